@@ -37,7 +37,9 @@ TEST_F(NaxAssertTest, SwitchingTheHandlerOffMakesAssertionsFatal) {
 
 namespace {
 int resets = 0;
-void countReset() { ++resets; }
+void countReset() {
+    ++resets;
+}
 }  // namespace
 
 TEST(ModuleSeam, ResetsRunOncePerRegistration) {

@@ -86,7 +86,8 @@ TEST(QueryCast, AsksWithoutAReference) {
 TEST(OwnedPointers, ArrayGrowthMovesReferences) {
     IPtr<TestObject> objects[4] = {new TestObject, new TestObject, new TestObject, new TestObject};
     IterStack<IPtr<IBeta>> array(4);  // capacity 5
-    for (int i = 1; i <= 4; ++i) array.at(i) = objects[i - 1].get();
+    for (int i = 1; i <= 4; ++i)
+        array.at(i) = objects[i - 1].get();
     EXPECT_EQ(objects[0]->refCount(), 2);
     array.at(9);
     EXPECT_EQ(array.capacity(), 10);

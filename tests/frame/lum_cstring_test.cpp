@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string text(const LumCString& s) { return s.c_str() ? s.c_str() : "<null>"; }
+std::string text(const LumCString& s) {
+    return s.c_str() ? s.c_str() : "<null>";
+}
 
 }  // namespace
 

@@ -22,7 +22,8 @@ TEST(NameSet, InsertFindUpdate) {
 TEST(NameSet, GrowsToNextTablePrimeAtEightyPercent) {
     NameSet set;
     std::vector<std::string> names;
-    for (int i = 0; i < 13; ++i) names.push_back("name" + std::to_string(i));
+    for (int i = 0; i < 13; ++i)
+        names.push_back("name" + std::to_string(i));
     for (int i = 0; i < 13; ++i) {
         set.insert(LumCString(names[i].c_str()), i);
         // 17 buckets hold 13 entries until the 14th (13.6 = 0.8 x 17).

@@ -64,7 +64,8 @@ TEST(NaxID, ComparisonAccessAndCopies) {
     const NaxID bigger(0x0a1b2c3e, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(kSample < bigger);
     EXPECT_FALSE(bigger < kSample);
-    const NaxID lastByte(0x0a1b2c3d, 0x0001, 0x00ff, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf1);
+    const NaxID lastByte(0x0a1b2c3d, 0x0001, 0x00ff, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde,
+                         0xf1);
     EXPECT_TRUE(kSample < lastByte);
     NaxID copy;
     copy = kSample;

@@ -108,7 +108,8 @@ TEST(QueryInterface, FirstMatchStopsTheChain) {
         int marker = 0;
     };
     IPtr<Twice> object(new Twice);
-    EXPECT_EQ(query(object.get(), "IAlpha"), static_cast<void*>(static_cast<IAlpha*>(object.get())));
+    EXPECT_EQ(query(object.get(), "IAlpha"),
+              static_cast<void*>(static_cast<IAlpha*>(object.get())));
 }
 
 TEST(QueryInterface, NullContextAnswersWithoutWriting) {
@@ -122,11 +123,8 @@ TEST(QueryInterface, NullContextAnswersWithoutWriting) {
 TEST(QueryInterface, EnumerationListsNamesKindsAndOwnersInChainOrder) {
     IPtr<TestObject> object(new TestObject);
     const std::vector<Listed> expected = {
-        {"TestObject", 1, "<null>"},
-        {"TestBase", 1, "TestObject"},
-        {"IAlpha", 0, "TestBase"},
-        {"IBeta", 0, "TestObject"},
-        {"IGamma", 0, "TestObject"},
+        {"TestObject", 1, "<null>"}, {"TestBase", 1, "TestObject"}, {"IAlpha", 0, "TestBase"},
+        {"IBeta", 0, "TestObject"},  {"IGamma", 0, "TestObject"},
     };
     EXPECT_EQ(listNames(object.get()), expected);
     EXPECT_FALSE(listInterfaceNames(nullptr, nullptr));
@@ -160,8 +158,9 @@ TEST(QueryInterface, DuplicatesRemovedByFirstEntryOrSameOwner) {
 }
 
 TEST(QueryInterface, StopNameEmptiesTheList) {
-    for (const char* stop : {"INaxComponent", "INaxComponentManager", "INaxComponentLoader",
-                             "INaxComponentContainer", "INaxClassAccessGate", "LumComponentManager"}) {
+    for (const char* stop :
+         {"INaxComponent", "INaxComponentManager", "INaxComponentLoader", "INaxComponentContainer",
+          "INaxClassAccessGate", "LumComponentManager"}) {
         struct Stopper : public virtual INaxUnknown {
             explicit Stopper(const char* s) : stop(s) {}
             bool queryInterface(const char* name, void* context, bool) override {

@@ -38,7 +38,8 @@ public:
     static bool queryInterface(const char* name, void* context, TestBase* self, bool) {
         return queryBase(name, context, [&] {
             return queryInterfaceClass(name, context, self, "TestBase") ||
-                   matchInterfaceName(name, context, static_cast<IAlpha*>(self), IAlpha::kInterfaceName);
+                   matchInterfaceName(name, context, static_cast<IAlpha*>(self),
+                                      IAlpha::kInterfaceName);
         });
     }
 };
@@ -48,7 +49,8 @@ public:
 class TestObject : public TestBase, public virtual IBeta, public virtual IGamma {
 public:
     static constexpr const char kInterfaceName[] = "TestObject";
-    explicit TestObject(std::function<void(TestObject*)> onDestroy = {}) : onDestroy_(std::move(onDestroy)) {}
+    explicit TestObject(std::function<void(TestObject*)> onDestroy = {})
+        : onDestroy_(std::move(onDestroy)) {}
     ~TestObject() override {
         if (onDestroy_) onDestroy_(this);
     }
@@ -58,8 +60,10 @@ public:
         ++queries;
         return queryInterfaceClass(name, context, this, "TestObject") ||
                TestBase::queryInterface(name, context, this, flag) ||
-               matchInterfaceName(name, context, static_cast<IBeta*>(this), IBeta::kInterfaceName) ||
-               matchInterfaceName(name, context, static_cast<IGamma*>(this), IGamma::kInterfaceName);
+               matchInterfaceName(name, context, static_cast<IBeta*>(this),
+                                  IBeta::kInterfaceName) ||
+               matchInterfaceName(name, context, static_cast<IGamma*>(this),
+                                  IGamma::kInterfaceName);
     }
     const char* className() const override { return "TestObject"; }
 

@@ -6,7 +6,8 @@
 TEST(IterStack, NumericGrowthKeepsItemsAndZeroesNewSlots) {
     IterStack<int> stack(3);  // capacity 4
     EXPECT_EQ(stack.capacity(), 4);
-    for (int i = 1; i <= 3; ++i) stack.push(i * 10);
+    for (int i = 1; i <= 3; ++i)
+        stack.push(i * 10);
     stack.at(7) = 70;
     EXPECT_EQ(stack.capacity(), 8);
     EXPECT_EQ(stack[1], 10);
