@@ -33,7 +33,8 @@ bool BinInput::readTyped(T* dst, unsigned n, Decode decode) {
             static_cast<int>(std::min<uint64_t>(remaining * Size, uint64_t(kBufferSize)));
         const int got = readDevice(buffer_, want);
         const int whole = got / Size;
-        for (int i = 0; i < whole; ++i) dst[i] = decode(buffer_ + i * Size);
+        for (int i = 0; i < whole; ++i)
+            dst[i] = decode(buffer_ + i * Size);
         dst += whole;
         remaining -= static_cast<unsigned>(whole);
         if (got < want) return false;
@@ -122,7 +123,9 @@ int BinInput::peekInt() {
     return ok ? value : -1;
 }
 
-int BinInput::readRaw(void* dst, int len) { return readDevice(dst, len); }
+int BinInput::readRaw(void* dst, int len) {
+    return readDevice(dst, len);
+}
 
 int BinInput::fillBuffer(char** out, unsigned n) {
     const int len = static_cast<int>(std::min(n, unsigned(kBufferSize)));

@@ -2,23 +2,31 @@
 
 #include <sys/types.h>
 
-BinInputFile::BinInputFile(FILE* file) : file_(file) { measure(0); }
+BinInputFile::BinInputFile(FILE* file) : file_(file) {
+    measure(0);
+}
 
-BinInputFile::~BinInputFile() { close(); }
+BinInputFile::~BinInputFile() {
+    close();
+}
 
 int BinInputFile::read(void* dst, int len) {
     if (!file_ || len <= 0) return 0;
     return static_cast<int>(std::fread(dst, 1, static_cast<size_t>(len), file_));
 }
 
-int64_t BinInputFile::tell() { return file_ ? static_cast<int64_t>(ftello(file_)) : 0; }
+int64_t BinInputFile::tell() {
+    return file_ ? static_cast<int64_t>(ftello(file_)) : 0;
+}
 
 bool BinInputFile::seek(int64_t pos, bool fromStart) {
     if (!file_) return false;
     return fseeko(file_, static_cast<off_t>(pos), fromStart ? SEEK_SET : SEEK_END) == 0;
 }
 
-bool BinInputFile::isGood() { return file_ && std::ferror(file_) == 0; }
+bool BinInputFile::isGood() {
+    return file_ && std::ferror(file_) == 0;
+}
 
 void BinInputFile::close() {
     if (!file_) return;

@@ -8,7 +8,7 @@
 #include "data/bin_input.h"
 
 class BinInputFile : public BinInput {
-public:
+  public:
     // Takes an open file (or none), measures its size and reads it from the
     // start. A file that cannot seek has no measured size.
     explicit BinInputFile(FILE* file = nullptr);
@@ -25,7 +25,7 @@ public:
     // new file, keeping its position.
     void setFile(FILE* file);
 
-private:
+  private:
     // Measures the size of file_; leaves the file at `restore` (from the start).
     void measure(int64_t restore);
 

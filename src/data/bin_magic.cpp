@@ -28,7 +28,9 @@ bool BinMagic::read(BinInput& in) {
     return ok && type() == oldType;
 }
 
-bool BinMagic::write(BinOutput& out) const { return out.writeInts(&word_, 1); }
+bool BinMagic::write(BinOutput& out) const {
+    return out.writeInts(&word_, 1);
+}
 
 std::ostream& operator<<(std::ostream& out, const BinMagic& magic) {
     return out << magic.type() << ' ' << magic.version();

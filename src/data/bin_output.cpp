@@ -8,9 +8,13 @@
 
 using namespace byte_order;
 
-bool BinOutput::flush() { return false; }
+bool BinOutput::flush() {
+    return false;
+}
 
-bool BinOutput::reservedQuery() { return false; }
+bool BinOutput::reservedQuery() {
+    return false;
+}
 
 bool BinOutput::flushBuffer() {
     if (buffered_ == 0) return true;
@@ -41,7 +45,8 @@ bool BinOutput::writeTyped(const T* src, unsigned n, Encode encode) {
         const uint64_t room = static_cast<uint64_t>(kBufferSize - buffered_);
         const int count = static_cast<int>(std::min(remaining * Size, room) / Size);
         unsigned char* out = buffer_ + buffered_;
-        for (int i = 0; i < count; ++i) encode(out + i * Size, src[i]);
+        for (int i = 0; i < count; ++i)
+            encode(out + i * Size, src[i]);
         buffered_ += count * Size;
         src += count;
         remaining -= static_cast<unsigned>(count);
@@ -87,8 +92,7 @@ bool BinOutput::writeInt64s(const int64_t* src, unsigned n) {
 }
 
 bool BinOutput::writeFloats(const float* src, unsigned n) {
-    return writeTyped<4>(src, n,
-                         [](unsigned char* out, float v) { storeBE32(out, floatBits(v)); });
+    return writeTyped<4>(src, n, [](unsigned char* out, float v) { storeBE32(out, floatBits(v)); });
 }
 
 bool BinOutput::writeDoubles(const double* src, unsigned n) {
@@ -109,7 +113,9 @@ bool BinOutput::writeBytes(const void* src, unsigned n) {
     return true;
 }
 
-int64_t BinOutput::position() { return tell() + buffered_; }
+int64_t BinOutput::position() {
+    return tell() + buffered_;
+}
 
 bool BinOutput::seekFromStart(int64_t pos) {
     const bool flushed = flushBuffer();

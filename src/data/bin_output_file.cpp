@@ -32,7 +32,9 @@ int BinOutputFile::read(void* dst, int len) {
     return static_cast<int>(std::fread(dst, 1, static_cast<size_t>(len), file_));
 }
 
-int64_t BinOutputFile::tell() { return file_ ? static_cast<int64_t>(ftello(file_)) : 0; }
+int64_t BinOutputFile::tell() {
+    return file_ ? static_cast<int64_t>(ftello(file_)) : 0;
+}
 
 bool BinOutputFile::seek(int64_t pos, bool fromStart) {
     if (!file_) return false;
@@ -40,7 +42,9 @@ bool BinOutputFile::seek(int64_t pos, bool fromStart) {
     return fseeko(file_, static_cast<off_t>(pos), fromStart ? SEEK_SET : SEEK_END) == 0;
 }
 
-bool BinOutputFile::isGood() { return file_ && std::ferror(file_) == 0 && !writeFailed(); }
+bool BinOutputFile::isGood() {
+    return file_ && std::ferror(file_) == 0 && !writeFailed();
+}
 
 bool BinOutputFile::close() {
     if (!file_) return false;

@@ -8,7 +8,7 @@
 #include "data/bin_output.h"
 
 class BinOutputFile : public BinOutput {
-public:
+  public:
     explicit BinOutputFile(FILE* file = nullptr) : file_(file) {}
     // Flushes, then closes the file.
     ~BinOutputFile() override;
@@ -34,7 +34,7 @@ public:
     void setCommitOnFlush(bool commit) { commitOnFlush_ = commit; }
     bool commitOnFlush() const { return commitOnFlush_; }
 
-private:
+  private:
     // A stream opened for update needs a flush or a seek between a write and
     // a read, and a seek between a read and a write.
     enum class LastOp { kNone, kRead, kWrite };

@@ -12,4 +12,6 @@ void setScrambler(BinIO_Scrambler* scrambler) {
     gScrambler = scrambler;
 }
 
-BinIO_Scrambler* binScrambler() { return gScrambler; }
+BinIO_Scrambler* binScrambler() {
+    return gScrambler;
+}

@@ -48,7 +48,8 @@ bool readValues(FILE* file, T* values, unsigned n) {
     while (n > 0) {
         const size_t want = std::min<size_t>(n, kPerChunk);
         const size_t got = std::fread(chunk, sizeof(T), want, file);
-        for (size_t i = 0; i < got; ++i) values[i] = decode<T, O>(chunk + i * sizeof(T));
+        for (size_t i = 0; i < got; ++i)
+            values[i] = decode<T, O>(chunk + i * sizeof(T));
         values += got;
         n -= static_cast<unsigned>(got);
         if (got < want) return false;
@@ -65,7 +66,8 @@ bool writeValues(FILE* file, const T* values, unsigned n) {
     constexpr size_t kPerChunk = kChunkBytes / sizeof(T);
     while (n > 0) {
         const size_t count = std::min<size_t>(n, kPerChunk);
-        for (size_t i = 0; i < count; ++i) encode<T, O>(chunk + i * sizeof(T), values[i]);
+        for (size_t i = 0; i < count; ++i)
+            encode<T, O>(chunk + i * sizeof(T), values[i]);
         if (std::fwrite(chunk, sizeof(T), count, file) != count) return false;
         values += count;
         n -= static_cast<unsigned>(count);
@@ -83,26 +85,30 @@ void reverseBytes(char* bytes, unsigned n) {
 }
 
 // One family of eight functions per value type.
-#define BYTE_ORDER_FILE_FAMILY(T, Name, Names)                                                  \
-    bool fileRead##Name##LE(FILE* file, T* value) { return readValues<T, LE>(file, value, 1); } \
-    bool fileRead##Names##LE(FILE* file, T* values, unsigned n) {                               \
-        return readValues<T, LE>(file, values, n);                                              \
-    }                                                                                           \
-    bool fileRead##Name##BE(FILE* file, T* value) { return readValues<T, BE>(file, value, 1); } \
-    bool fileRead##Names##BE(FILE* file, T* values, unsigned n) {                               \
-        return readValues<T, BE>(file, values, n);                                              \
-    }                                                                                           \
-    bool fileWrite##Name##LE(FILE* file, const T* value) {                                      \
-        return writeValues<T, LE>(file, value, 1);                                              \
-    }                                                                                           \
-    bool fileWrite##Names##LE(FILE* file, const T* values, unsigned n) {                        \
-        return writeValues<T, LE>(file, values, n);                                             \
-    }                                                                                           \
-    bool fileWrite##Name##BE(FILE* file, const T* value) {                                      \
-        return writeValues<T, BE>(file, value, 1);                                              \
-    }                                                                                           \
-    bool fileWrite##Names##BE(FILE* file, const T* values, unsigned n) {                        \
-        return writeValues<T, BE>(file, values, n);                                             \
+#define BYTE_ORDER_FILE_FAMILY(T, Name, Names)                           \
+    bool fileRead##Name##LE(FILE* file, T* value) {                      \
+        return readValues<T, LE>(file, value, 1);                        \
+    }                                                                    \
+    bool fileRead##Names##LE(FILE* file, T* values, unsigned n) {        \
+        return readValues<T, LE>(file, values, n);                       \
+    }                                                                    \
+    bool fileRead##Name##BE(FILE* file, T* value) {                      \
+        return readValues<T, BE>(file, value, 1);                        \
+    }                                                                    \
+    bool fileRead##Names##BE(FILE* file, T* values, unsigned n) {        \
+        return readValues<T, BE>(file, values, n);                       \
+    }                                                                    \
+    bool fileWrite##Name##LE(FILE* file, const T* value) {               \
+        return writeValues<T, LE>(file, value, 1);                       \
+    }                                                                    \
+    bool fileWrite##Names##LE(FILE* file, const T* values, unsigned n) { \
+        return writeValues<T, LE>(file, values, n);                      \
+    }                                                                    \
+    bool fileWrite##Name##BE(FILE* file, const T* value) {               \
+        return writeValues<T, BE>(file, value, 1);                       \
+    }                                                                    \
+    bool fileWrite##Names##BE(FILE* file, const T* values, unsigned n) { \
+        return writeValues<T, BE>(file, values, n);                      \
     }
 
 BYTE_ORDER_FILE_FAMILY(short, Short, Shorts)
