@@ -64,8 +64,8 @@ class BinInput {
     // Reads one int into *out (0 when the read fails); true when it was read
     // and equals `expected`.
     bool readIntExpect(int* out, int expected);
-    // The next int without consuming it; -1 when it cannot be read, the
-    // position then also being left where it was.
+    // The next int without consuming it (the device must seek); -1 when it
+    // cannot be read, the position then also being left where it was.
     int peekInt();
 
     // Reads len bytes straight into dst (not through the scratch buffer),
