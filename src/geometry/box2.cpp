@@ -13,11 +13,19 @@ void Box2::getCorners(Vector2& lo, Vector2& hi) const {
     hi = max;
 }
 
-void Box2::makeEmpty() { *this = Box2(); }
+void Box2::makeEmpty() {
+    *this = Box2();
+}
 
-double Box2::width() const { return isEmpty() ? 0.0 : rawWidth(); }
-double Box2::height() const { return isEmpty() ? 0.0 : rawHeight(); }
-double Box2::area() const { return isEmpty() ? 0.0 : rawWidth() * rawHeight(); }
+double Box2::width() const {
+    return isEmpty() ? 0.0 : rawWidth();
+}
+double Box2::height() const {
+    return isEmpty() ? 0.0 : rawHeight();
+}
+double Box2::area() const {
+    return isEmpty() ? 0.0 : rawWidth() * rawHeight();
+}
 
 double Box2::maxSide() const {
     double w = width(), h = height();
@@ -29,7 +37,9 @@ double Box2::diagonal() const {
     return std::sqrt(w * w + h * h);
 }
 
-Vector2 Box2::center() const { return {rawCenterX(), rawCenterY()}; }
+Vector2 Box2::center() const {
+    return {rawCenterX(), rawCenterY()};
+}
 
 void Box2::extend(const Vector2& p) {
     if (p.x < min.x) min.x = p.x;

@@ -11,7 +11,9 @@ FloatBox3 gFloatBox = {{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MA
 
 }  // namespace
 
-const Box3* Box3::emptyValue() { return &kEmptyBox3; }
+const Box3* Box3::emptyValue() {
+    return &kEmptyBox3;
+}
 
 void Box3::extend(const NaxVector& p) {
     if (p.x < min.x) min.x = p.x;
@@ -38,7 +40,9 @@ double Box3::maxExtent() const {
     return s.z;
 }
 
-double Box3::diagonal() const { return sides().length(); }
+double Box3::diagonal() const {
+    return sides().length();
+}
 
 void Box3::corners(NaxVector out[8]) const {
     const double zs[2] = {max.z, min.z};
@@ -50,8 +54,12 @@ void Box3::corners(NaxVector out[8]) const {
     }
 }
 
-NaxVector Box3::minCorner(const Box3* box) { return box ? box->min : *NaxVector::zero(); }
-NaxVector Box3::maxCorner(const Box3* box) { return box ? box->max : *NaxVector::zero(); }
+NaxVector Box3::minCorner(const Box3* box) {
+    return box ? box->min : *NaxVector::zero();
+}
+NaxVector Box3::maxCorner(const Box3* box) {
+    return box ? box->max : *NaxVector::zero();
+}
 
 std::ostream& operator<<(std::ostream& out, const Box3& box) {
     return out << '(' << box.min << ' ' << box.max << ") ";
@@ -65,4 +73,6 @@ FloatBox3* FloatBox3::emptied() {
     return &gFloatBox;
 }
 
-FloatBox3* FloatBox3::instance() { return &gFloatBox; }
+FloatBox3* FloatBox3::instance() {
+    return &gFloatBox;
+}

@@ -8,7 +8,7 @@
 #include "geometry/nax_vector.h"
 
 class Box3 {
-public:
+  public:
     // The largest single-precision value, as a double.
     static constexpr double kEmptyBound = 3.4028234663852886e38;
 
@@ -39,7 +39,7 @@ public:
     static NaxVector minCorner(const Box3* box);
     static NaxVector maxCorner(const Box3* box);
 
-private:
+  private:
     // Side lengths, all 0 for an empty box.
     NaxVector sides() const;
 };

@@ -9,7 +9,9 @@ constexpr int64_t kExponentCap = int64_t{1} << 40;
 constexpr int64_t kLowestResult = -2147483646;
 constexpr int64_t kHighestResult = 2147483647;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int64_t capped(int64_t v) {
     if (v > kExponentCap) return kExponentCap;
@@ -80,7 +82,8 @@ bool scanDecimalExponents(const char* text, int* high, int* low, int* zero) {
         }
         // As many digits as there are; a long exponent saturates.
         int64_t v = 0;
-        for (; isDigit(*p); ++p) v = capped(v * 10 + (*p - '0'));
+        for (; isDigit(*p); ++p)
+            v = capped(v * 10 + (*p - '0'));
         hi += sign * v;
         lo += sign * v;
     }

@@ -20,7 +20,9 @@ float clampUnit(double v) {
 }
 
 // Kept when in [0, 1], otherwise (NaN included) 1.
-float validUnit(double v) { return (v >= 0 && v <= 1) ? static_cast<float>(v) : 1.0f; }
+float validUnit(double v) {
+    return (v >= 0 && v <= 1) ? static_cast<float>(v) : 1.0f;
+}
 
 float hueToChannel(float p, float q, float t) {
     if (t >= 1) {
@@ -56,7 +58,9 @@ LumColor LumColor::scaled(double f) const {
     return {clampUnit(red * f), clampUnit(green * f), clampUnit(blue * f), 1.0f};
 }
 
-double LumColor::luminance() const { return 0.3 * red + 0.59 * green + 0.11 * blue; }
+double LumColor::luminance() const {
+    return 0.3 * red + 0.59 * green + 0.11 * blue;
+}
 
 LumColor LumColor::contrastColor() const {
     if (red + green + blue < 1) return {1, 1, 1, 1};
@@ -137,8 +141,7 @@ void LumColor::fromHSL(LumHSLColor& c) {
 }
 
 std::ostream& operator<<(std::ostream& out, const LumColor& color) {
-    return out << ' ' << color.red << ' ' << color.green << ' ' << color.blue << ' '
-               << color.alpha;
+    return out << ' ' << color.red << ' ' << color.green << ' ' << color.blue << ' ' << color.alpha;
 }
 
 void LumHSLColor::setRGB(double r, double g, double b) {

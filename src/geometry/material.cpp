@@ -30,8 +30,8 @@ void Material::set(const LumColor& ambientColor, const LumColor& diffuseColor,
 
 bool Material::operator==(const Material& o) const {
     return ambient == o.ambient && diffuse == o.diffuse && specular == o.specular &&
-           emission == o.emission && transmission == o.transmission &&
-           shininess == o.shininess && face == o.face;
+           emission == o.emission && transmission == o.transmission && shininess == o.shininess &&
+           face == o.face;
 }
 
 void Material::setTransparency(double x) {
@@ -53,8 +53,8 @@ LumColor Material::displayColor() const {
     const double c = std::cos(kDisplayAngle);
     LumColor r(0, 0, 0, 1);
     for (int i = 0; i < 3; ++i)
-        r[i] = clampUnit(0.8 * (c * (static_cast<double>(diffuse[i]) + specular[i]) + ambient[i] +
-                                emission[i]));
+        r[i] = clampUnit(
+            0.8 * (c * (static_cast<double>(diffuse[i]) + specular[i]) + ambient[i] + emission[i]));
     return r;
 }
 

@@ -8,7 +8,7 @@
 #include "geometry/lum_color.h"
 
 class Material {
-public:
+  public:
     // Which faces the material applies to.
     enum Face : int32_t { kFront = 0, kBack = 1, kFrontAndBack = 2 };
 

@@ -24,13 +24,15 @@ double det3(double a00, double a01, double a02, double a10, double a11, double a
            a02 * (a10 * a21 - a11 * a20);
 }
 
-bool validIndex(int i) { return i >= 0 && i <= 3; }
+bool validIndex(int i) {
+    return i >= 0 && i <= 3;
+}
 
 }  // namespace
 
-Matrix4::Matrix4(double m00, double m01, double m02, double m03, double m10, double m11,
-                 double m12, double m13, double m20, double m21, double m22, double m23,
-                 double m30, double m31, double m32, double m33)
+Matrix4::Matrix4(double m00, double m01, double m02, double m03, double m10, double m11, double m12,
+                 double m13, double m20, double m21, double m22, double m23, double m30, double m31,
+                 double m32, double m33)
     : m{{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}, {m30, m31, m32, m33}} {}
 
 Matrix4::Matrix4(const NaxVector& a, const NaxVector& b, const NaxVector& c, const NaxVector& o)
@@ -39,10 +41,13 @@ Matrix4::Matrix4(const NaxVector& a, const NaxVector& b, const NaxVector& c, con
 Matrix4::Matrix4(const double* values) : Matrix4() {
     if (!values) return;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) m[i][j] = values[4 * i + j];
+        for (int j = 0; j < 4; ++j)
+            m[i][j] = values[4 * i + j];
 }
 
-const Matrix4* Matrix4::identity() { return &kIdentity; }
+const Matrix4* Matrix4::identity() {
+    return &kIdentity;
+}
 
 NaxVector Matrix4::row(int i) const {
     if (!validIndex(i)) return *NaxVector::zero();
@@ -68,8 +73,12 @@ void Matrix4::setColumn(int j, const NaxVector& v) {
     m[2][j] = v.z;
 }
 
-NaxVector Matrix4::translationPart() const { return column(3); }
-void Matrix4::setTranslation(const NaxVector& t) { setColumn(3, t); }
+NaxVector Matrix4::translationPart() const {
+    return column(3);
+}
+void Matrix4::setTranslation(const NaxVector& t) {
+    setColumn(3, t);
+}
 
 void Matrix4::swapColumn(int j, double values[4]) {
     for (int i = 0; i < 4; ++i) {
@@ -85,7 +94,9 @@ Matrix4 Matrix4::translation(const NaxVector& t) {
     return r;
 }
 
-Matrix4 Matrix4::translationOf(const Matrix4& other) { return translation(other.translationPart()); }
+Matrix4 Matrix4::translationOf(const Matrix4& other) {
+    return translation(other.translationPart());
+}
 
 Matrix4 Matrix4::scaling(double sx, double sy, double sz) {
     Matrix4 r;
@@ -95,16 +106,21 @@ Matrix4 Matrix4::scaling(double sx, double sy, double sz) {
     return r;
 }
 
-Matrix4 Matrix4::scaling(double s) { return scaling(s, s, s); }
+Matrix4 Matrix4::scaling(double s) {
+    return scaling(s, s, s);
+}
 
 Matrix4 Matrix4::reflection(const NaxVector& v) {
     Matrix4 r;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r.m[i][j] = (i == j ? 1.0 : 0.0) - 2.0 * v[i] * v[j];
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = (i == j ? 1.0 : 0.0) - 2.0 * v[i] * v[j];
     return r;
 }
 
-Matrix4 Matrix4::fromQuaternion(const Double4& q) { return fromQuaternion(q, NaxVector()); }
+Matrix4 Matrix4::fromQuaternion(const Double4& q) {
+    return fromQuaternion(q, NaxVector());
+}
 
 Matrix4 Matrix4::fromQuaternion(const Double4& q, const NaxVector& t) {
     double w = q[0], x = q[1], y = q[2], z = q[3];
@@ -165,7 +181,8 @@ void Matrix4::multiply(const Matrix4& a, const Matrix4& b) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             m[i][j] = 0.0;
-            for (int k = 0; k < 4; ++k) m[i][j] += a.m[i][k] * b.m[k][j];
+            for (int k = 0; k < 4; ++k)
+                m[i][j] += a.m[i][k] * b.m[k][j];
         }
 }
 
@@ -184,13 +201,15 @@ Matrix4 Matrix4::rotationPartTimes(const Matrix4& b) const {
 
 NaxVector Matrix4::transformPoint(const NaxVector& p) const {
     double q[4];
-    for (int i = 0; i < 4; ++i) q[i] = m[i][0] * p.x + m[i][1] * p.y + m[i][2] * p.z + m[i][3];
+    for (int i = 0; i < 4; ++i)
+        q[i] = m[i][0] * p.x + m[i][1] * p.y + m[i][2] * p.z + m[i][3];
     return {q[0] / q[3], q[1] / q[3], q[2] / q[3]};
 }
 
 void Matrix4::transformPointInto(const NaxVector& p, NaxVector& out) const {
     double q[4];
-    for (int i = 0; i < 4; ++i) q[i] = m[i][0] * p.x + m[i][1] * p.y + m[i][2] * p.z + m[i][3];
+    for (int i = 0; i < 4; ++i)
+        q[i] = m[i][0] * p.x + m[i][1] * p.y + m[i][2] * p.z + m[i][3];
     double r = 1.0 / q[3];
     out.set(q[0] * r, q[1] * r, q[2] * r);
 }
@@ -203,7 +222,8 @@ NaxVector Matrix4::transformVector(const NaxVector& v) const {
 
 void Matrix4::transformVectorInto(const NaxVector& v, NaxVector& out) const {
     double q[3];
-    for (int i = 0; i < 3; ++i) q[i] = m[i][0] * v.x + m[i][1] * v.y + m[i][2] * v.z;
+    for (int i = 0; i < 3; ++i)
+        q[i] = m[i][0] * v.x + m[i][1] * v.y + m[i][2] * v.z;
     out.set(q[0], q[1], q[2]);
 }
 
@@ -305,14 +325,16 @@ double Matrix4::determinant() const {
         int c[3], n = 0;
         for (int k = 0; k < 4; ++k)
             if (k != j) c[n++] = k;
-        double minor = det3(m[1][c[0]], m[1][c[1]], m[1][c[2]], m[2][c[0]], m[2][c[1]],
-                            m[2][c[2]], m[3][c[0]], m[3][c[1]], m[3][c[2]]);
+        double minor = det3(m[1][c[0]], m[1][c[1]], m[1][c[2]], m[2][c[0]], m[2][c[1]], m[2][c[2]],
+                            m[3][c[0]], m[3][c[1]], m[3][c[2]]);
         d += (j % 2 == 0 ? 1.0 : -1.0) * m[0][j] * minor;
     }
     return d;
 }
 
-double Matrix4::scaleFactor() const { return std::cbrt(std::fabs(determinant3())); }
+double Matrix4::scaleFactor() const {
+    return std::cbrt(std::fabs(determinant3()));
+}
 
 bool Matrix4::operator==(const Matrix4& other) const {
     for (int i = 0; i < 4; ++i)
@@ -321,7 +343,9 @@ bool Matrix4::operator==(const Matrix4& other) const {
     return true;
 }
 
-bool Matrix4::isIdentity() const { return *this == kIdentity; }
+bool Matrix4::isIdentity() const {
+    return *this == kIdentity;
+}
 
 bool Matrix4::isAffine() const {
     return m[3][0] == 0.0 && m[3][1] == 0.0 && m[3][2] == 0.0 && m[3][3] == 1.0;
@@ -375,7 +399,8 @@ bool Matrix4::isSimilarity(double* scale) const {
 double Matrix4::identityDeviation() const {
     double sum = 0.0;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) sum += square(m[i][j] - kIdentity.m[i][j]);
+        for (int j = 0; j < 4; ++j)
+            sum += square(m[i][j] - kIdentity.m[i][j]);
     return sum;
 }
 
@@ -439,23 +464,27 @@ bool solve4x4(const Matrix4& matrix, const double rhs[4], double x[4]) {
     Matrix4 a = matrix;
     double column[4], result[4];
     for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 4; ++i) column[i] = rhs[i];
+        for (int i = 0; i < 4; ++i)
+            column[i] = rhs[i];
         a.swapColumn(j, column);
         result[j] = a.determinant() / d;
         a.swapColumn(j, column);
     }
-    for (int j = 0; j < 4; ++j) x[j] = result[j];
+    for (int j = 0; j < 4; ++j)
+        x[j] = result[j];
     return true;
 }
 
 std::ostream& operator<<(std::ostream& out, const Matrix4& matrix) {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out << matrix.m[i][j] << ' ';
+        for (int j = 0; j < 4; ++j)
+            out << matrix.m[i][j] << ' ';
     return out;
 }
 
 std::istream& operator>>(std::istream& in, Matrix4& matrix) {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) in >> matrix.m[i][j];
+        for (int j = 0; j < 4; ++j)
+            in >> matrix.m[i][j];
     return in;
 }

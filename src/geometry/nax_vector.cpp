@@ -23,8 +23,12 @@ double normalizedComponent(double old, double othersSquared, double lengthSquare
 
 }  // namespace
 
-const NaxVector* NaxVector::zero() { return &kZeroVector; }
-const NaxVector* NaxVector::unitX() { return &kUnitX; }
+const NaxVector* NaxVector::zero() {
+    return &kZeroVector;
+}
+const NaxVector* NaxVector::unitX() {
+    return &kUnitX;
+}
 
 bool NaxVector::lessThan(const NaxVector& b) const {
     if (x < b.x) return true;
@@ -78,7 +82,9 @@ NaxVector NaxVector::cross(const NaxVector& b) const {
     return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x};
 }
 
-double NaxVector::length() const { return std::sqrt(lengthSquared()); }
+double NaxVector::length() const {
+    return std::sqrt(lengthSquared());
+}
 
 double NaxVector::maxAbsComponent() const {
     double m = std::fabs(x);
@@ -141,7 +147,9 @@ NaxVector NaxVector::anyPerpendicular() const {
     return p;
 }
 
-bool NaxVector::isShorterThan(double r) const { return r * r > lengthSquared(); }
+bool NaxVector::isShorterThan(double r) const {
+    return r * r > lengthSquared();
+}
 
 bool NaxVector::isUnitWithin(double t) const {
     double l = length();
@@ -184,7 +192,9 @@ double tripleProduct(const NaxVector& a, const NaxVector& b, const NaxVector& c)
     return dotProduct(a.cross(b), c);
 }
 
-double squaredDistance(const NaxVector& a, const NaxVector& b) { return (a - b).lengthSquared(); }
+double squaredDistance(const NaxVector& a, const NaxVector& b) {
+    return (a - b).lengthSquared();
+}
 
 NaxVector& addVectors(const NaxVector& a, const NaxVector& b, NaxVector& out) {
     out.set(a.x + b.x, a.y + b.y, a.z + b.z);

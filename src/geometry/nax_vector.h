@@ -13,7 +13,7 @@
 class Plane;
 
 class NaxVector {
-public:
+  public:
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
@@ -105,7 +105,9 @@ public:
 
 static_assert(sizeof(NaxVector) == 3 * sizeof(double), "NaxVector is three doubles");
 
-inline NaxVector operator*(double s, const NaxVector& v) { return v * s; }
+inline NaxVector operator*(double s, const NaxVector& v) {
+    return v * s;
+}
 
 double dotProduct(const NaxVector& a, const NaxVector& b);
 // (a x b). out is zeroed first, so it must not alias a or b.

@@ -11,9 +11,13 @@ constexpr uint32_t kNextNextEdge[8] = {4, 3, 0, 5, 2, 1, 0, 0};
 
 }  // namespace
 
-OrTri OrTri::enext() const { return OrTri((value & ~7u) | kNextEdge[value & 7u]); }
+OrTri OrTri::enext() const {
+    return OrTri((value & ~7u) | kNextEdge[value & 7u]);
+}
 
-OrTri OrTri::enext2() const { return OrTri((value & ~7u) | kNextNextEdge[value & 7u]); }
+OrTri OrTri::enext2() const {
+    return OrTri((value & ~7u) | kNextNextEdge[value & 7u]);
+}
 
 OrTri OrTri::apply(OrTri b) const {
     switch (value & 7u) {

@@ -10,7 +10,7 @@
 #include <iosfwd>
 
 class OrTri {
-public:
+  public:
     uint32_t value = 0;
 
     constexpr OrTri() = default;

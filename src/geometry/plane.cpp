@@ -23,17 +23,21 @@ void Plane::set(double na, double nb, double nc, double nd) {
     d = nd;
 }
 
-NaxVector Plane::project(const NaxVector& p) const { return p - normal() * signedDistance(p); }
+NaxVector Plane::project(const NaxVector& p) const {
+    return p - normal() * signedDistance(p);
+}
 
-void Plane::flip() { set(-a, -b, -c, -d); }
+void Plane::flip() {
+    set(-a, -b, -c, -d);
+}
 
 bool Plane::isValid() const {
     if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d)) return false;
     return !(a == 0.0 && b == 0.0 && c == 0.0);
 }
 
-bool Plane::intersectSegment(const NaxVector& e1, const NaxVector& e2, NaxVector* point,
-                             double* t, bool crossingOnly) const {
+bool Plane::intersectSegment(const NaxVector& e1, const NaxVector& e2, NaxVector* point, double* t,
+                             bool crossingOnly) const {
     double s1 = signedDistance(e1), s2 = signedDistance(e2);
     if (crossingOnly) {
         if ((s1 < 0) == (s2 < 0)) return false;
@@ -85,7 +89,8 @@ bool Plane::intersectsBox(const Box3& box) const {
 
 bool Plane::rectangleOverBox(const Box3& box, NaxVector r[4]) const {
     if (box.isEmpty()) {
-        for (int i = 0; i < 4; ++i) r[i].setZero();
+        for (int i = 0; i < 4; ++i)
+            r[i].setZero();
         return false;
     }
     NaxVector corners[8];

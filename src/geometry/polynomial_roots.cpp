@@ -86,6 +86,10 @@ double cubeRoot(double x) {
     return std::exp(std::log(x) / 3);  // NaN stays NaN
 }
 
-double squareRoot(double x) { return std::sqrt(x); }
+double squareRoot(double x) {
+    return std::sqrt(x);
+}
 
-double fourthRoot(double x) { return std::sqrt(std::sqrt(x)); }
+double fourthRoot(double x) {
+    return std::sqrt(std::sqrt(x));
+}

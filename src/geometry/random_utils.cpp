@@ -66,6 +66,10 @@ int randomInRange(int a, int b) {
     return static_cast<int>(a + product / (int64_t{1} << 30));
 }
 
-double randomScaled(double x) { return random30() * x / kMax30; }
+double randomScaled(double x) {
+    return random30() * x / kMax30;
+}
 
-double randomBetween(double lo, double hi) { return lo + random30() * (hi - lo) / kMax30; }
+double randomBetween(double lo, double hi) {
+    return lo + random30() * (hi - lo) / kMax30;
+}

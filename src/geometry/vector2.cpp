@@ -32,7 +32,9 @@ void Vector2::swap(Vector2& other) {
     other = t;
 }
 
-double perpDot(const Vector2& a, const Vector2& b) { return a.y * b.x - a.x * b.y; }
+double perpDot(const Vector2& a, const Vector2& b) {
+    return a.y * b.x - a.x * b.y;
+}
 
 std::ostream& operator<<(std::ostream& out, const Vector2& p) {
     return out << '(' << p.x << ", " << p.y << ") ";
