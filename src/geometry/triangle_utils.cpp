@@ -123,7 +123,9 @@ double polarAngle(double x, double y) {
     double r = std::sqrt(x * x + y * y);
     if (r == 0.0) return 0.0;
     double t = std::acos(x / r);
-    return y / r < 0 ? kTwoPi - t : t;
+    // A point just below the positive x axis has t == 0: its angle is 0, not
+    // 2 pi, so that the result stays inside [0, 2 pi).
+    return y / r < 0 && t > 0 ? kTwoPi - t : t;
 }
 
 double linearMap(double v, double a0, double a1, double b0, double b1) {
