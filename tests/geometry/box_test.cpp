@@ -12,8 +12,8 @@ namespace {
 TEST(Box3Test, EmptyValueUsesTheLargestFloat) {
     Box3 box;
     EXPECT_TRUE(box.isEmpty());
-    EXPECT_EQ(box.min, NaxVector(3.4028234663852886e38, 3.4028234663852886e38,
-                                 3.4028234663852886e38));
+    EXPECT_EQ(box.min,
+              NaxVector(3.4028234663852886e38, 3.4028234663852886e38, 3.4028234663852886e38));
     EXPECT_EQ(box.max, box.min.negated());
     EXPECT_EQ(box.min.x, static_cast<double>(FLT_MAX));
     EXPECT_EQ(box.maxExtent(), 0.0);
@@ -59,7 +59,8 @@ TEST(Box3Test, ExtendMeasureAndCorners) {
     b.corners(corners);
     const NaxVector expected[8] = {{0, 2, 1}, {2, 2, 1}, {2, 0, 1}, {0, 0, 1},
                                    {0, 2, 0}, {2, 2, 0}, {2, 0, 0}, {0, 0, 0}};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(corners[i], expected[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(corners[i], expected[i]) << i;
 
     EXPECT_EQ(Box3::minCorner(&b), NaxVector(0, 0, 0));
     EXPECT_EQ(Box3::maxCorner(&b), NaxVector(2, 2, 1));

@@ -14,7 +14,8 @@ constexpr double kPi = std::numbers::pi;
 
 void expectMatrixNear(const Matrix4& a, const Matrix4& b, double tol) {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], tol) << i << "," << j;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(a.m[i][j], b.m[i][j], tol) << i << "," << j;
 }
 
 void expectNear(const NaxVector& a, const NaxVector& b, double tol = 1e-15) {
@@ -153,7 +154,8 @@ TEST(Matrix4Test, PointAndVectorTransforms) {
 
     Double4 h;
     h.set(1, 2, 3, 1);
-    Double4 r = Matrix4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16).transformHomogeneous(h);
+    Double4 r =
+        Matrix4(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16).transformHomogeneous(h);
     EXPECT_EQ(r[0], 18.0);
     EXPECT_EQ(r[3], 13 + 28 + 45 + 16.0);
 }
@@ -243,7 +245,7 @@ TEST(Matrix4Test, RotationsAndQuaternions) {
 
     // Round trips through all four branches of the conversion.
     const Matrix4 rotations[] = {
-        Matrix4::rotationAboutAxis(NaxVector(1, 2, 3), 0.4),     // positive trace
+        Matrix4::rotationAboutAxis(NaxVector(1, 2, 3), 0.4),      // positive trace
         Matrix4::rotationAboutAxis(NaxVector(1, 0.1, 0.2), 3.0),  // m00 largest
         Matrix4::rotationAboutAxis(NaxVector(0.1, 1, 0.2), 3.0),  // m11 largest
         Matrix4::rotationAboutAxis(NaxVector(0.1, 0.2, 1), 3.0),  // m22 largest

@@ -88,10 +88,10 @@ TEST(PlaneTest, SegmentIntersection) {
         {{0, 0, 1}, {0, 0, -3}, false, true, 0.75, {0, 0, 0}},
         {{0, 0, 1}, {0, 0, 2}, true, false, 0, {}},
         {{0, 0, 1}, {0, 0, 2}, false, true, 2, {0, 0, 0}},
-        {{4, 2, 0}, {0, 0, -1}, true, true, 1, {4, 2, 0}},   // an end on the plane
-        {{0, 0, -1}, {4, 2, 0}, true, true, 0, {4, 2, 0}},   // the other end on it
-        {{1, 1, 0}, {2, 2, 0}, true, false, 0, {}},          // both on it: same side
-        {{0, 0, 3}, {5, 5, 3}, false, false, 0, {}},         // parallel line
+        {{4, 2, 0}, {0, 0, -1}, true, true, 1, {4, 2, 0}},  // an end on the plane
+        {{0, 0, -1}, {4, 2, 0}, true, true, 0, {4, 2, 0}},  // the other end on it
+        {{1, 1, 0}, {2, 2, 0}, true, false, 0, {}},         // both on it: same side
+        {{0, 0, 3}, {5, 5, 3}, false, false, 0, {}},        // parallel line
         {{2, 0, 1}, {0, 2, -1}, true, true, 0.5, {1, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -107,8 +107,8 @@ TEST(PlaneTest, SegmentIntersection) {
         }
     }
     // Both outputs are optional.
-    EXPECT_TRUE(ground.intersectSegment(NaxVector(0, 0, 1), NaxVector(0, 0, -1), nullptr,
-                                        nullptr, true));
+    EXPECT_TRUE(
+        ground.intersectSegment(NaxVector(0, 0, 1), NaxVector(0, 0, -1), nullptr, nullptr, true));
 }
 
 TEST(PlaneTest, LineIntersection) {
@@ -167,7 +167,8 @@ TEST(PlaneTest, BoxIntersection) {
         {plane(s, s, s, 3.01 * s), false},
         {plane(1, -1, 0, 0), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.p.intersectsBox(unit), c.hit) << c.p;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.p.intersectsBox(unit), c.hit) << c.p;
     // An empty box meets no plane.
     EXPECT_FALSE(plane(0, 0, 1, 0).intersectsBox(Box3()));
 }
@@ -185,7 +186,8 @@ TEST(PlaneTest, RectangleOverBox) {
     // projection of every box corner.
     Plane tilted(NaxVector(1, 1, 2), NaxVector(0.5, 0.5, 0.5));
     ASSERT_TRUE(tilted.rectangleOverBox(box, r));
-    for (const NaxVector& c : r) EXPECT_NEAR(tilted.signedDistance(c), 0.0, 1e-14);
+    for (const NaxVector& c : r)
+        EXPECT_NEAR(tilted.signedDistance(c), 0.0, 1e-14);
     NaxVector e1 = r[2] - r[0], e2 = r[1] - r[0];
     EXPECT_NEAR(dotProduct(e1, e2), 0.0, 1e-14);
     expectNear(r[3], r[1] + e1, 1e-14);
@@ -201,9 +203,11 @@ TEST(PlaneTest, RectangleOverBox) {
         EXPECT_LE(v, 1 + 1e-12);
     }
 
-    for (NaxVector& c : r) c.set(7, 7, 7);
+    for (NaxVector& c : r)
+        c.set(7, 7, 7);
     EXPECT_FALSE(plane(0, 0, 1, 2).rectangleOverBox(Box3(), r));
-    for (const NaxVector& c : r) EXPECT_EQ(c, NaxVector(0, 0, 0));
+    for (const NaxVector& c : r)
+        EXPECT_EQ(c, NaxVector(0, 0, 0));
 }
 
 TEST(PlaneTest, TransformFollowsThePoints) {

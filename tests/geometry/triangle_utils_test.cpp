@@ -60,8 +60,8 @@ TEST(TriangleUtilsTest, SmallSolvers) {
                                   NaxVector(1, -2, 3), x));
     EXPECT_EQ(x, NaxVector(-1, 2, -3));
     // A diagonal matrix always passes the conditioning test.
-    ASSERT_TRUE(solveConditioned3(NaxVector(1e-6, 0, 0), NaxVector(0, 1e6, 0),
-                                  NaxVector(0, 0, 1), NaxVector(1, 1, 1), x));
+    ASSERT_TRUE(solveConditioned3(NaxVector(1e-6, 0, 0), NaxVector(0, 1e6, 0), NaxVector(0, 0, 1),
+                                  NaxVector(1, 1, 1), x));
     expectNear(x, NaxVector(-1e6, -1e-6, -1), 1e-9);
     // Badly conditioned although the determinant is 1e-3.
     NaxVector kept(9, 9, 9);
@@ -135,10 +135,11 @@ TEST(TriangleUtilsTest, ScalarHelpers) {
     struct Angle {
         double x, y, angle;
     };
-    const Angle angles[] = {{1, 0, 0},           {0, 1, kPi / 2},   {-1, 0, kPi},
-                            {0, -1, 3 * kPi / 2}, {1, -1, 7 * kPi / 4}, {0, 0, 0},
-                            {-2, 2, 3 * kPi / 4}};
-    for (const Angle& a : angles) EXPECT_NEAR(polarAngle(a.x, a.y), a.angle, 1e-15);
+    const Angle angles[] = {
+        {1, 0, 0}, {0, 1, kPi / 2},     {-1, 0, kPi}, {0, -1, 3 * kPi / 2}, {1, -1, 7 * kPi / 4},
+        {0, 0, 0}, {-2, 2, 3 * kPi / 4}};
+    for (const Angle& a : angles)
+        EXPECT_NEAR(polarAngle(a.x, a.y), a.angle, 1e-15);
     // Just below the positive x axis the angle stays inside [0, 2 pi).
     EXPECT_EQ(polarAngle(1, -1e-300), 0.0);
     EXPECT_LT(polarAngle(1, -1e-7), 2 * kPi);
@@ -186,13 +187,10 @@ TEST(PolynomialRootsTest, Quadratics) {
         double first, second;
     };
     const Case cases[] = {
-        {1, -3, 2, 1e-9, 2, 2, 1},
-        {-1, 3, -2, 1e-9, 2, 2, 1},
-        {0, 0, 1, 1e-9, 0, 0, 0},
-        {1e-12, 2, -4, 1e-9, 1, 2, 0},   // linear within the tolerance
-        {1, -2, 1, 1e-9, 1, 1, 0},       // double root
-        {1, -2, 1 - 1e-20, 1e-9, 1, 1, 0},
-        {1, 0, 1, 1e-9, 0, 0, 0},
+        {1, -3, 2, 1e-9, 2, 2, 1},         {-1, 3, -2, 1e-9, 2, 2, 1}, {0, 0, 1, 1e-9, 0, 0, 0},
+        {1e-12, 2, -4, 1e-9, 1, 2, 0},  // linear within the tolerance
+        {1, -2, 1, 1e-9, 1, 1, 0},      // double root
+        {1, -2, 1 - 1e-20, 1e-9, 1, 1, 0}, {1, 0, 1, 1e-9, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int count = -1;
@@ -215,20 +213,19 @@ TEST(PolynomialRootsTest, Cubics) {
         double roots[3];
     };
     const Case cases[] = {
-        {-6, 11, -6, 3, {3, 1, 2}},
-        {0, 0, -1, 1, {1}},
-        {0, 0, 8, 1, {-2}},
-        {-3, 3, -1, 3, {1, 1, 1}},   // (x - 1)^3
-        {0, -1, 0, 3, {1, -1, 0}},   // x^3 - x
-        {1, 1, 1, 1, {-1}},          // (x + 1)(x^2 + 1)
-        {-2, -5, 6, 3, {3, -2, 1}},  // (x - 1)(x + 2)(x - 3)
+        {-6, 11, -6, 3, {3, 1, 2}}, {0, 0, -1, 1, {1}},
+        {0, 0, 8, 1, {-2}},         {-3, 3, -1, 3, {1, 1, 1}},  // (x - 1)^3
+        {0, -1, 0, 3, {1, -1, 0}},                              // x^3 - x
+        {1, 1, 1, 1, {-1}},                                     // (x + 1)(x^2 + 1)
+        {-2, -5, 6, 3, {3, -2, 1}},                             // (x - 1)(x + 2)(x - 3)
     };
     for (const Case& c : cases) {
         int count = 0;
         double roots[3] = {0, 0, 0};
         cubicRoots(c.a, c.b, c.c, &count, roots);
         ASSERT_EQ(count, c.count) << c.a << " " << c.b << " " << c.c;
-        for (int i = 0; i < count; ++i) EXPECT_NEAR(roots[i], c.roots[i], 1e-12) << i;
+        for (int i = 0; i < count; ++i)
+            EXPECT_NEAR(roots[i], c.roots[i], 1e-12) << i;
     }
 
     EXPECT_NEAR(cubeRoot(27), 3.0, 1e-15);
