@@ -24,8 +24,9 @@ foreach(list_name IN LISTS list_order)
   set(count_${list_name} 0)
 endforeach()
 
-set(hex "[0-9a-fA-F]")
-set(guid_pattern "^{${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}-${hex}${hex}${hex}${hex}-${hex}${hex}${hex}${hex}-${hex}${hex}${hex}${hex}-${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}}$")
+string(REPEAT "[0-9a-fA-F]" 4 hex4)
+string(REPEAT "${hex4}" 2 hex8)
+set(guid_pattern "^{${hex8}-${hex4}-${hex4}-${hex4}-${hex8}${hex4}}$")
 
 # "0x" followed by `length` characters of `text` from `offset`.
 function(hex_field text offset length out)
@@ -134,6 +135,4 @@ std::span<const ManifestEntry> classManifest(ClassList list) {
 }
 ")
 
-file(WRITE "${OUTPUT}.tmp" "${content}")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.tmp")
+file(WRITE "${OUTPUT}" "${content}")
