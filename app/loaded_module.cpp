@@ -13,8 +13,7 @@ void LoadedModule::unload() {
     host_->releaseComponent();
     host_->removeAllServices();
     module_seam::clearHostHook();
-    if (handle_) dlclose(handle_);
-    handle_ = nullptr;
+    handle_ = nullptr;  // not closed: see the class comment
 }
 
 bool LoadedModule::load(const std::string& path) {

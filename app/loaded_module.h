@@ -1,8 +1,9 @@
 #pragma once
 // LoadedModule: a module library opened with dlopen, its EntryPoint called
-// and its component attached to a stand-in host. Everything is undone in
-// reverse order when it goes: the host lets go of the component before the
-// library is closed.
+// and its component attached to a stand-in host. When it goes, the host lets
+// go of the component; the library itself stays loaded for the rest of the
+// process, as a host keeps its modules: the module's registry and class
+// factories are made once and live until the process ends.
 
 #include <memory>
 #include <string>

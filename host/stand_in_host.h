@@ -28,7 +28,8 @@ public:
 
     // Offers `service` under `name` (the host keeps one reference); a look-up
     // answers the interface of that name as the service's queryInterface gives
-    // it. Refused (false) when the attached module has a class of that name.
+    // it. Refused (false, and the service released) when the attached module
+    // creates a class for that name.
     bool addService(const std::string& name, INaxUnknown* service);
     void removeService(const std::string& name);
     void removeAllServices();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "module/class_binding.h"
+
 namespace {
 
 struct ProgramRun {
@@ -43,10 +45,14 @@ TEST(Program, ClassesReportsTheComponent) {
     }
 }
 
-TEST(Program, UnboundListsManifestEntries) {
+TEST(Program, UnboundListsEveryManifestClassNotBoundYet) {
     const ProgramRun result = run("classes --unbound");
     EXPECT_EQ(result.status, 0) << result.out;
-    EXPECT_TRUE(contains(result.out, "classes:")) << result.out;
+    int classLines = 0;
+    for (size_t at = result.out.find("\n{"); at != std::string::npos;
+         at = result.out.find("\n{", at + 1))
+        ++classLines;
+    EXPECT_EQ(classLines, 189 - static_cast<int>(classBindings().size())) << result.out;
 }
 
 TEST(Program, ModuleThatCannotBeLoadedIsAOneLineError) {
