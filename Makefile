@@ -24,7 +24,7 @@ tsan:
 	@$(MAKE) --no-print-directory test PRESET=tsan
 
 demo: build
-	@$(BUILD)/tests/test_frame --gtest_brief=1
+	@$(BUILD)/cloudops classes
 
 bench: deps
 	@cmake --preset bench >/dev/null
