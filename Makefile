@@ -1,5 +1,6 @@
 # Two entry points: `make demo` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
+export GNUMAKEFLAGS := --no-print-directory
 PRESET ?= release
 BUILD := build/$(PRESET)
 
