@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "data/bin_input.h"
+#include "data/bin_output.h"
 #include "frame/host_hook.h"
 
 namespace {
@@ -161,4 +163,36 @@ void LumHSLColor::setHSL(double h, double s, double l) {
     saturation_ = static_cast<float>(s);
     lightness_ = static_cast<float>(l);
     LumColor::fromHSL(*this);
+}
+
+bool LumColor::write(BinOutput& out) const {
+    const float v[4] = {red, green, blue, alpha};
+    return out.writeFloats(v, 4) && out.isGood();
+}
+
+bool LumColor::read(BinInput& in) {
+    // The stream's good state alone stays true at the end of the data, so the
+    // read's own answer decides.
+    float v[4] = {red, green, blue, alpha};
+    const bool ok = in.readFloats(v, 4);
+    set(v[0], v[1], v[2], v[3]);
+    return ok && in.isGood();
+}
+
+bool LumHSLColor::write(BinOutput& out) const {
+    const int tag = kBinaryTag;
+    const float rgb[3] = {red_, green_, blue_};
+    bool ok = out.writeInts(&tag, 1);
+    ok = out.writeFloats(rgb, 3) && ok;
+    return ok && out.isGood();
+}
+
+bool LumHSLColor::read(BinInput& in) {
+    int tag = 0;
+    if (!in.readInts(&tag, 1)) return false;
+    if (tag < 0 || (tag >> 8) != kBinaryType || (tag & 0xFF) > kBinaryVersion) return false;
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    if (!in.readFloats(rgb, 3)) return false;
+    setRGB(rgb[0], rgb[1], rgb[2]);
+    return in.isGood();
 }

@@ -6,6 +6,8 @@
 
 #include <iosfwd>
 
+class BinInput;
+class BinOutput;
 class LumHSLColor;
 
 class LumColor {
@@ -63,6 +65,13 @@ class LumColor {
     LumColor& makeBlue() { return set(0, 0, 1, 1); }
     LumColor& makeYellow() { return set(1, 1, 0, 1); }
     LumColor& makeOrange() { return set(1, 0.5f, 0, 1); }
+
+    // Red, green, blue and alpha as four big-endian floats in one call (16
+    // bytes); true when they were taken and the stream is still good.
+    bool write(BinOutput& out) const;
+    // Reads the four floats in one call (those read before a short read stay
+    // written); true only when all four were read and the stream is good.
+    bool read(BinInput& in);
 };
 
 static_assert(sizeof(LumColor) == 4 * sizeof(float), "LumColor is four floats");
@@ -90,6 +99,20 @@ class LumHSLColor {
     float hue() const { return hue_; }
     float saturation() const { return saturation_; }
     float lightness() const { return lightness_; }
+
+    // Binary form: a tag word, the type in the top 24 bits and the version
+    // in the low byte, then red, green and blue as three big-endian floats.
+    static constexpr int kBinaryType = 0x74BB4;
+    static constexpr int kBinaryVersion = 0;
+    static constexpr int kBinaryTag = kBinaryType << 8 | kBinaryVersion;  // 0x074BB400
+
+    // The tag and the three floats (16 bytes); true when everything was taken
+    // and the stream is still good.
+    bool write(BinOutput& out) const;
+    // False for a short read, a negative tag, another type or a version above
+    // kBinaryVersion; otherwise stores red, green and blue and recomputes hue,
+    // saturation and lightness. The record changes only when all was read.
+    bool read(BinInput& in);
 
   private:
     friend class LumColor;

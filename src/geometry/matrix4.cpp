@@ -5,6 +5,8 @@
 #include <istream>
 #include <ostream>
 
+#include "data/bin_input.h"
+#include "data/bin_output.h"
 #include "geometry/box2.h"
 #include "geometry/scalar_helpers.h"
 
@@ -487,4 +489,19 @@ std::istream& operator>>(std::istream& in, Matrix4& matrix) {
         for (int j = 0; j < 4; ++j)
             in >> matrix.m[i][j];
     return in;
+}
+
+bool Matrix4::write(BinOutput& out) const {
+    // Every row is written even after a failed one, so the layout stays the
+    // same; any failure makes the whole write fail.
+    bool ok = true;
+    for (int i = 0; i < 4; ++i)
+        ok = out.writeDoubles(m[i], 4) && ok;
+    return ok;
+}
+
+bool Matrix4::read(BinInput& in) {
+    for (int i = 0; i < 4; ++i)
+        if (!in.readDoubles(m[i], 4)) return false;
+    return true;
 }

@@ -9,6 +9,8 @@
 
 #include "geometry/nax_vector.h"
 
+class BinInput;
+class BinOutput;
 class Box2;
 
 // Four doubles in order: a quaternion (w, x, y, z) or a homogeneous vector.
@@ -154,6 +156,13 @@ class Matrix4 {
     // printf to the standard output: the title line, four rows
     // "(%12.6f %12.6f %12.6f %12.6f", then an empty line.
     void print(const char* title) const;
+
+    // The four rows, each as four big-endian doubles in one call (128
+    // bytes); true only when every row was taken.
+    bool write(BinOutput& out) const;
+    // Reads the rows in order and stops at the first row that falls short
+    // (the rows before it stay read); true only when all four were read.
+    bool read(BinInput& in);
 };
 
 static_assert(sizeof(Matrix4) == 16 * sizeof(double), "Matrix4 is sixteen doubles");

@@ -4,6 +4,9 @@
 #include <istream>
 #include <ostream>
 
+#include "data/bin_input.h"
+#include "data/bin_output.h"
+
 namespace {
 
 constexpr NaxVector kZeroVector(0.0, 0.0, 0.0);
@@ -251,4 +254,16 @@ std::istream& operator>>(std::istream& in, NaxVector& v) {
     if (!in.good()) return in;
     expectDelimiter(in, ')');
     return in;
+}
+
+bool NaxVector::write(BinOutput& out) const {
+    const double v[3] = {x, y, z};
+    return out.writeDoubles(v, 3);
+}
+
+bool NaxVector::read(BinInput& in) {
+    double v[3] = {x, y, z};
+    const bool ok = in.readDoubles(v, 3);
+    set(v[0], v[1], v[2]);
+    return ok;
 }

@@ -10,6 +10,8 @@
 
 #include <iosfwd>
 
+class BinInput;
+class BinOutput;
 class Plane;
 
 class NaxVector {
@@ -101,6 +103,11 @@ class NaxVector {
     bool isNotParallel(NaxVector b, double k, double r) const;
     // (n . this)^2 > t with the plane's normal n as stored (plane.cpp).
     bool isNotParallelTo(const Plane& plane, double t) const;
+
+    // x, y, z as three big-endian doubles (24 bytes) in one call; the
+    // stream's answer. Components read before a short read stay written.
+    bool write(BinOutput& out) const;
+    bool read(BinInput& in);
 };
 
 static_assert(sizeof(NaxVector) == 3 * sizeof(double), "NaxVector is three doubles");

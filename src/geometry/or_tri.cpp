@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "data/bin_input.h"
+#include "data/bin_output.h"
 #include "frame/host_hook.h"
 
 namespace {
@@ -41,4 +43,16 @@ OrTri OrTri::apply(OrTri b) const {
 
 std::ostream& operator<<(std::ostream& out, const OrTri& t) {
     return out << '(' << static_cast<int>(t.triangle()) << ", " << t.version() << ") ";
+}
+
+bool OrTri::write(BinOutput& out) const {
+    const unsigned v = value;
+    return out.writeUInts(&v, 1);
+}
+
+bool OrTri::read(BinInput& in) {
+    unsigned v = value;
+    const bool ok = in.readUInts(&v, 1);
+    value = v;
+    return ok;
 }

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <iosfwd>
 
+class BinInput;
+class BinOutput;
+
 class OrTri {
   public:
     uint32_t value = 0;
@@ -44,6 +47,11 @@ class OrTri {
 
     bool operator==(const OrTri& o) const { return value == o.value; }
     bool operator!=(const OrTri& o) const { return value != o.value; }
+
+    // The value as one big-endian unsigned 32-bit word; the stream's answer.
+    bool write(BinOutput& out) const;
+    // Unchanged when the word could not be read.
+    bool read(BinInput& in);
 };
 
 static_assert(sizeof(OrTri) == 4, "OrTri is one 32-bit word");

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "data/bin_input.h"
+#include "data/bin_output.h"
 #include "geometry/box3.h"
 #include "geometry/matrix4.h"
 
@@ -131,4 +133,34 @@ bool NaxVector::isNotParallelTo(const Plane& plane, double t) const {
 
 std::ostream& operator<<(std::ostream& out, const Plane& plane) {
     return out << '(' << plane.a << ' ' << plane.b << ' ' << plane.c << " : " << plane.d << ") ";
+}
+
+bool Plane::write(BinOutput& out) const {
+    bool ok = out.writeDoubles(&a, 1);
+    ok = out.writeDoubles(&b, 1) && ok;
+    ok = out.writeDoubles(&c, 1) && ok;
+    ok = out.writeDoubles(&d, 1) && ok;
+    return ok && out.isGood();
+}
+
+namespace {
+
+// One double into a temporary that starts at 0, so a short read stores 0.
+bool readPlaneValue(BinInput& in, double& value) {
+    double v = 0.0;
+    const bool ok = in.readDoubles(&v, 1);
+    value = v;
+    return ok;
+}
+
+}  // namespace
+
+bool Plane::read(BinInput& in) {
+    // The stream's good state alone stays true at the end of the data, so
+    // each read's own answer decides.
+    bool ok = readPlaneValue(in, a);
+    ok = readPlaneValue(in, b) && ok;
+    ok = readPlaneValue(in, c) && ok;
+    ok = readPlaneValue(in, d) && ok;
+    return ok && in.isGood();
 }

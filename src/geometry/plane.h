@@ -7,6 +7,8 @@
 
 #include "geometry/nax_vector.h"
 
+class BinInput;
+class BinOutput;
 class Box3;
 class Matrix4;
 
@@ -70,6 +72,13 @@ class Plane {
     // Replaces the plane by its image under the point transform m, with a
     // unit normal. An invalid plane stays as it is.
     void transform(const Matrix4& m);
+
+    // a, b, c and d, each as its own big-endian double (32 bytes); true when
+    // every value was taken and the stream is still good.
+    bool write(BinOutput& out) const;
+    // Reads a, b, c and d one at a time; a value that could not be read is
+    // stored as 0. True only when all four were read and the stream is good.
+    bool read(BinInput& in);
 };
 
 static_assert(sizeof(Plane) == 4 * sizeof(double), "Plane is four doubles");

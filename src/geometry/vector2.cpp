@@ -2,6 +2,9 @@
 
 #include <ostream>
 
+#include "data/bin_input.h"
+#include "data/bin_output.h"
+
 Vector2& Vector2::operator=(const double* xy) {
     x = xy[0];
     y = xy[1];
@@ -38,4 +41,17 @@ double perpDot(const Vector2& a, const Vector2& b) {
 
 std::ostream& operator<<(std::ostream& out, const Vector2& p) {
     return out << '(' << p.x << ", " << p.y << ") ";
+}
+
+bool Vector2::write(BinOutput& out) const {
+    const double v[2] = {x, y};
+    return out.writeDoubles(v, 2);
+}
+
+bool Vector2::read(BinInput& in) {
+    double v[2] = {x, y};
+    const bool ok = in.readDoubles(v, 2);
+    x = v[0];
+    y = v[1];
+    return ok;
 }

@@ -5,6 +5,9 @@
 
 #include <iosfwd>
 
+class BinInput;
+class BinOutput;
+
 class Vector2 {
   public:
     // 3.4028234663852886e38: the largest single-precision value, as a double.
@@ -28,6 +31,11 @@ class Vector2 {
     Vector2& operator-=(const Vector2& b);
     Vector2& operator*=(double s);
     void swap(Vector2& other);
+
+    // x, y as two big-endian doubles (16 bytes) in one call; the stream's
+    // answer. A coordinate read before a short read stays written.
+    bool write(BinOutput& out) const;
+    bool read(BinInput& in);
 };
 
 static_assert(sizeof(Vector2) == 2 * sizeof(double), "Vector2 is two doubles");
