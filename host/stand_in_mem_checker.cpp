@@ -4,7 +4,8 @@
 
 bool StandInMemChecker::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
-           matchInterfaceName(name, context, static_cast<IMemChecker*>(this), IMemChecker::kInterfaceName);
+           matchInterfaceName(name, context, static_cast<IMemChecker*>(this),
+                              IMemChecker::kInterfaceName);
 }
 
 int StandInMemChecker::memoryStatus(std::uint64_t* freePhysical, std::uint64_t* totalPhysical,

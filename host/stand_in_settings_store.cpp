@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string keyOf(const char* key) { return key ? key : ""; }
+std::string keyOf(const char* key) {
+    return key ? key : "";
+}
 
 double asDouble(const std::variant<bool, int, double, std::u16string>& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b ? 1.0 : 0.0;
@@ -19,7 +21,8 @@ double asDouble(const std::variant<bool, int, double, std::u16string>& value) {
 
 bool StandInSettingsStore::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
-           matchInterfaceName(name, context, static_cast<IDataStore*>(this), IDataStore::kInterfaceName);
+           matchInterfaceName(name, context, static_cast<IDataStore*>(this),
+                              IDataStore::kInterfaceName);
 }
 
 bool StandInSettingsStore::lookUp(const char* key, Value* value) const {
@@ -59,7 +62,9 @@ int StandInSettingsStore::getInt(const char* key, bool* found) {
     if (found) *found = present;
     if (!present) return 0;
     const double d = asDouble(value);
-    return d >= 2147483647.0 ? 2147483647 : d <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(d);
+    return d >= 2147483647.0    ? 2147483647
+           : d <= -2147483648.0 ? -2147483647 - 1
+                                : static_cast<int>(d);
 }
 
 LumWString StandInSettingsStore::getString(const char* key, bool* found) {
@@ -83,26 +88,31 @@ double StandInSettingsStore::getDouble(const char* key, bool* found) {
 
 void StandInSettingsStore::setBool(int, const char* key, bool value) {
     store(key, value);
-    for (auto& receiver : receiversOf(key)) receiver->onBool(key, value);
+    for (auto& receiver : receiversOf(key))
+        receiver->onBool(key, value);
 }
 
 void StandInSettingsStore::setInt(int, const char* key, int value) {
     store(key, value);
-    for (auto& receiver : receiversOf(key)) receiver->onInt(key, value);
+    for (auto& receiver : receiversOf(key))
+        receiver->onInt(key, value);
 }
 
 void StandInSettingsStore::setString(int, const char* key, const LumWString& value) {
     store(key, std::u16string(value.text()));
-    for (auto& receiver : receiversOf(key)) receiver->onString(key, &value);
+    for (auto& receiver : receiversOf(key))
+        receiver->onString(key, &value);
 }
 
 void StandInSettingsStore::setDouble(int, const char* key, double value) {
     store(key, value);
-    for (auto& receiver : receiversOf(key)) receiver->onDouble(key, value);
+    for (auto& receiver : receiversOf(key))
+        receiver->onDouble(key, value);
 }
 
 void StandInSettingsStore::notifyChanged(int, const char* key) {
-    for (auto& receiver : receiversOf(key)) receiver->onChanged(key);
+    for (auto& receiver : receiversOf(key))
+        receiver->onChanged(key);
 }
 
 void StandInSettingsStore::addReceiver(const char* key, INaxDataReceiver* receiver) {

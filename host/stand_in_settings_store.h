@@ -14,7 +14,7 @@
 #include "host_api/inax_data_receiver.h"
 
 class StandInSettingsStore : public virtual IDataStore {
-public:
+  public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "StandInSettingsStore"; }
 
@@ -36,7 +36,7 @@ public:
     // Registrations for a key.
     int receiverCount(const char* key) const;
 
-private:
+  private:
     using Value = std::variant<bool, int, double, std::u16string>;
 
     bool lookUp(const char* key, Value* value) const;

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::u16string textOf(const char16_t* text) { return text ? std::u16string(text) : std::u16string(); }
+std::u16string textOf(const char16_t* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ char16_t StandInStrSupport::upper(char16_t u) {
 
 void StandInStrSupport::narrow(LumCString* out, const char16_t* text) {
     std::string bytes;
-    for (const char16_t* p = text; p && *p; ++p) bytes += *p < 0x100 ? static_cast<char>(*p) : '?';
+    for (const char16_t* p = text; p && *p; ++p)
+        bytes += *p < 0x100 ? static_cast<char>(*p) : '?';
     *out = LumCString(bytes.c_str());
 }
 
@@ -40,17 +43,21 @@ int StandInStrSupport::compare(const char16_t* a, const char16_t* b) {
 }
 
 bool StandInStrSupport::isSpace(char16_t u) {
-    return u == 32 || (u >= 9 && u <= 13) || u == 0x85 || u == 0xA0 || (u >= 0x2000 && u <= 0x200A) ||
-           u == 0x2028 || u == 0x2029 || u == 0x3000;
+    return u == 32 || (u >= 9 && u <= 13) || u == 0x85 || u == 0xA0 ||
+           (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x3000;
 }
 
-bool StandInStrSupport::isDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+bool StandInStrSupport::isDigit(char16_t u) {
+    return u >= u'0' && u <= u'9';
+}
 
 bool StandInStrSupport::contains(const char16_t* text, const char16_t* pattern, bool flag) {
     std::u16string t = textOf(text), p = textOf(pattern);
     if (flag) {
-        for (auto& u : t) u = lower(u);
-        for (auto& u : p) u = lower(u);
+        for (auto& u : t)
+            u = lower(u);
+        for (auto& u : p)
+            u = lower(u);
     }
     return t.find(p) != std::u16string::npos;
 }
@@ -77,16 +84,19 @@ void StandInStrSupport::rewrite(char16_t* text) {
 }
 
 void StandInStrSupport::foldCase(char16_t* text) {
-    for (char16_t* p = text; p && *p; ++p) *p = lower(*p);
+    for (char16_t* p = text; p && *p; ++p)
+        *p = lower(*p);
 }
 
 void StandInStrSupport::convert(char16_t* text) {
-    for (char16_t* p = text; p && *p; ++p) *p = upper(*p);
+    for (char16_t* p = text; p && *p; ++p)
+        *p = upper(*p);
 }
 
 double StandInStrSupport::parseNumber(const char16_t* text, int) {
     std::string ascii;
-    for (const char16_t* p = text; p && *p; ++p) ascii += *p < 0x80 ? static_cast<char>(*p) : '?';
+    for (const char16_t* p = text; p && *p; ++p)
+        ascii += *p < 0x80 ? static_cast<char>(*p) : '?';
     double value = 0.0;
     return lumScanDoubleC(ascii.c_str(), &value) ? value : 0.0;
 }

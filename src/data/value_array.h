@@ -14,14 +14,15 @@
 
 template <class T>
 class ValueArray {
-public:
+  public:
     // Capacity n + 1 (item 0 and n more), count 0.
     explicit ValueArray(int n = 0) : capacity_(std::max(n, 0) + 1) {
         items_ = new T[static_cast<size_t>(capacity_)]();
     }
     ValueArray(const ValueArray& other) : capacity_(other.capacity_), count_(other.count_) {
         items_ = new T[static_cast<size_t>(capacity_)]();
-        for (int i = 0; i < capacity_; ++i) items_[i] = other.items_[i];
+        for (int i = 0; i < capacity_; ++i)
+            items_[i] = other.items_[i];
     }
     ValueArray(ValueArray&& other) noexcept
         : capacity_(other.capacity_), items_(other.items_), count_(other.count_) {
@@ -74,11 +75,12 @@ public:
         std::swap(count_, other.count_);
     }
 
-private:
+  private:
     void grow(int capacity) {
         T* grown = new T[static_cast<size_t>(capacity)]();
         const int keep = std::min(capacity_, capacity);
-        for (int i = 0; i < keep; ++i) grown[i] = items_[i];
+        for (int i = 0; i < keep; ++i)
+            grown[i] = items_[i];
         delete[] items_;
         items_ = grown;
         capacity_ = capacity;

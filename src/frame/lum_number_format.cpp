@@ -21,7 +21,7 @@ locale_t cLocale() {
 
 // Switches the calling thread to the "C" locale for the scope.
 class CLocaleScope {
-public:
+  public:
     CLocaleScope() {
         if (locale_t c = cLocale()) previous_ = uselocale(c);
     }
@@ -31,7 +31,7 @@ public:
     CLocaleScope(const CLocaleScope&) = delete;
     CLocaleScope& operator=(const CLocaleScope&) = delete;
 
-private:
+  private:
     locale_t previous_ = static_cast<locale_t>(nullptr);
 };
 
@@ -55,11 +55,14 @@ bool lumScanDoubleC(const char* text, double* value) {
 bool lumIsNumberSpec(const char* spec) {
     if (!spec) return false;
     const char* p = spec;
-    while (*p && std::strchr("-+ #0", *p)) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
+    while (*p && std::strchr("-+ #0", *p))
+        ++p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
     if (*p == '.') {
         ++p;
-        while (*p >= '0' && *p <= '9') ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
     }
     return *p == '\0';
 }
@@ -82,7 +85,9 @@ LumNumberFormat& LumNumberFormat::operator=(const LumNumberFormat& other) {
     return *this;
 }
 
-LumNumberFormat::~LumNumberFormat() { std::free(spec_); }
+LumNumberFormat::~LumNumberFormat() {
+    std::free(spec_);
+}
 
 void LumNumberFormat::setSpec(const char* spec) {
     const char* kept = lumIsNumberSpec(spec) ? spec : "";

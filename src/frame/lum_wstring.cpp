@@ -19,7 +19,9 @@ namespace {
 
 const char16_t kEmptyText[1] = {0};
 
-int clampTo(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+int clampTo(int value, int low, int high) {
+    return std::max(low, std::min(value, high));
+}
 
 // Whether `p` points into the block [buffer, buffer + bytes).
 bool pointsInto(const void* p, const void* buffer, int bytes) {
@@ -30,8 +32,12 @@ bool pointsInto(const void* p, const void* buffer, int bytes) {
 }
 
 // White space and digits of the "C" locale, on the code unit's value.
-bool isCSpace(char16_t u) { return u == 32 || (u >= 9 && u <= 13); }
-bool isCDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+bool isCSpace(char16_t u) {
+    return u == 32 || (u >= 9 && u <= 13);
+}
+bool isCDigit(char16_t u) {
+    return u >= u'0' && u <= u'9';
+}
 
 bool sameUnits(const char16_t* a, const char16_t* b, int n) {
     return n <= 0 || std::memcmp(a, b, static_cast<size_t>(n) * sizeof(char16_t)) == 0;
@@ -59,14 +65,16 @@ std::string numberPattern(const LumNumberFormat& format, const char* length) {
 int lumWStrLen(const char16_t* text) {
     if (!text) return 0;
     const char16_t* p = text;
-    while (*p) ++p;
+    while (*p)
+        ++p;
     return static_cast<int>(p - text);
 }
 
 // ---- buffers ------------------------------------------------------------
 
 char16_t* LumWString::allocate(int units, int* capacity) {
-    return static_cast<char16_t*>(lumPoolAlloc(units * static_cast<int>(sizeof(char16_t)), capacity));
+    return static_cast<char16_t*>(
+        lumPoolAlloc(units * static_cast<int>(sizeof(char16_t)), capacity));
 }
 
 void LumWString::releaseText() {
@@ -130,7 +138,8 @@ void LumWString::adoptNarrow(const char* text, int length) {
     // string's own narrow or UTF-8 form.
     int capacity = 0;
     char16_t* buffer = allocate(length + 1, &capacity);
-    for (int i = 0; i < length; ++i) buffer[i] = static_cast<unsigned char>(text[i]);
+    for (int i = 0; i < length; ++i)
+        buffer[i] = static_cast<unsigned char>(text[i]);
     buffer[length] = 0;
     releaseText();
     dropTwin();
@@ -145,11 +154,17 @@ LumWString::LumWString(const char16_t* text) : data_(const_cast<char16_t*>(text)
 LumWString::LumWString(const char16_t* text, const char* narrowTwin)
     : data_(const_cast<char16_t*>(text)), narrow_(const_cast<char*>(narrowTwin)) {}
 
-LumWString::LumWString(const char* text) { widenFrom(text); }
+LumWString::LumWString(const char* text) {
+    widenFrom(text);
+}
 
-LumWString::LumWString(const LumCString& text) { widenFrom(text.c_str()); }
+LumWString::LumWString(const LumCString& text) {
+    widenFrom(text.c_str());
+}
 
-LumWString::LumWString(char ch) { adoptNarrow(&ch, 1); }
+LumWString::LumWString(char ch) {
+    adoptNarrow(&ch, 1);
+}
 
 LumWString::LumWString(int value) : LumWString(formatted("%d", value)) {}
 
@@ -373,15 +388,20 @@ void LumWString::parseCounted(ValueArray<LumWString>& list) const {
         }
         if (n < 0) break;
         list.push(mid(blank + 1, n));
-        position = static_cast<int>(std::min<long long>(total, static_cast<long long>(blank) + 1 + n));
+        position =
+            static_cast<int>(std::min<long long>(total, static_cast<long long>(blank) + 1 + n));
     }
 }
 
 // ---- queries ------------------------------------------------------------
 
-const char16_t* LumWString::text() const { return data_ ? data_ : kEmptyText; }
+const char16_t* LumWString::text() const {
+    return data_ ? data_ : kEmptyText;
+}
 
-int LumWString::length() const { return lumWStrLen(data_); }
+int LumWString::length() const {
+    return lumWStrLen(data_);
+}
 
 bool LumWString::equals(const LumWString& other) const {
     const int n = length();
@@ -588,7 +608,8 @@ LumWString LumWString::elided(int n, int mode, int dots) const {
     n = std::max(n, 0);
     if (n <= dots) {
         LumWString result;
-        for (int i = 0; i < n; ++i) result.append(u'.');
+        for (int i = 0; i < n; ++i)
+            result.append(u'.');
         return result;
     }
     const int current = length();
@@ -596,9 +617,15 @@ LumWString LumWString::elided(int n, int mode, int dots) const {
     const int keep = n - dots;
     int head = 0;
     switch (mode) {
-        case 0: head = keep; break;
-        case 1: head = 0; break;
-        case 2: head = keep / 2; break;
+        case 0:
+            head = keep;
+            break;
+        case 1:
+            head = 0;
+            break;
+        case 2:
+            head = keep / 2;
+            break;
         default:
             naxAssert("0", "lumwstring", __LINE__);
             return *this;
@@ -608,7 +635,8 @@ LumWString LumWString::elided(int n, int mode, int dots) const {
     int capacity = 0;
     char16_t* buffer = allocate(n + 1, &capacity);
     std::memcpy(buffer, data_, static_cast<size_t>(head) * 2);
-    for (int i = 0; i < dots; ++i) buffer[head + i] = u'.';
+    for (int i = 0; i < dots; ++i)
+        buffer[head + i] = u'.';
     std::memcpy(buffer + head + dots, data_ + current - tail, static_cast<size_t>(tail) * 2);
     buffer[n] = 0;
     result.data_ = buffer;
@@ -633,7 +661,8 @@ const char* LumWString::narrow() const {
     }
     const int n = length();
     int kept = 0;
-    for (int i = 0; i < n; ++i) kept += data_[i] < 128 ? 1 : 0;
+    for (int i = 0; i < n; ++i)
+        kept += data_[i] < 128 ? 1 : 0;
     narrow_ = static_cast<char*>(lumPoolAlloc(kept + 1, &narrowCapacity_));
     int out = 0;
     for (int i = 0; i < n; ++i)
@@ -749,8 +778,11 @@ int LumWString::toInt() const {
 
 int LumWString::codeSum() const {
     unsigned sum = 0;
-    for (const char16_t* p = data_; p && *p; ++p) sum += *p;
+    for (const char16_t* p = data_; p && *p; ++p)
+        sum += *p;
     return static_cast<int>(sum);
 }
 
-std::ostream& operator<<(std::ostream& out, const LumWString& text) { return out << text.narrow(); }
+std::ostream& operator<<(std::ostream& out, const LumWString& text) {
+    return out << text.narrow();
+}

@@ -19,7 +19,7 @@ template <class T>
 class ValueArray;
 
 class LumWString {
-public:
+  public:
     // Empty (null).
     LumWString() = default;
     // Borrows a wide text without copying; `text` must outlive the string.
@@ -147,7 +147,7 @@ public:
     int toInt() const;
     int codeSum() const;
 
-private:
+  private:
     void releaseText();
     void releaseNarrow() const;
     void releaseUtf8() const;

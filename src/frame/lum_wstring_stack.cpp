@@ -10,17 +10,21 @@ constexpr int kInitialSlots = 21;
 LumWStringStack::LumWStringStack()
     : capacity_(kInitialSlots), items_(new LumWString[kInitialSlots]) {}
 
-LumWStringStack::~LumWStringStack() { delete[] items_; }
+LumWStringStack::~LumWStringStack() {
+    delete[] items_;
+}
 
 void LumWStringStack::push(const LumWString& text) {
     const LumWString item(text);  // `text` may be one of the items moved below
     ++count_;
     if (count_ >= capacity_) {
         long long grown = std::max(capacity_, 1);
-        while (grown <= count_) grown *= 2;
+        while (grown <= count_)
+            grown *= 2;
         const int capacity = static_cast<int>(std::min<long long>(grown, 0x7fffffff));
         LumWString* items = new LumWString[static_cast<size_t>(capacity)];
-        for (int i = 0; i < capacity_; ++i) items[i] = items_[i];
+        for (int i = 0; i < capacity_; ++i)
+            items[i] = items_[i];
         delete[] items_;
         items_ = items;
         capacity_ = capacity;

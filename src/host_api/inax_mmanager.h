@@ -21,17 +21,17 @@ constexpr int kUnitBytes = 24576;
 // A block record, created and owned by the manager; the module reads and
 // writes these fields directly.
 struct Block {
-    int id = -1;              // -1 for a new record
-    void* data = nullptr;     // the block's memory; null while not resident
-    std::uint8_t dirty = 0;   // set to 1 after every write into the block
-    std::uint8_t state = 0;   // 0 and 1 ordinary; above 1 left alone by bulk loads
-    int queued = 0;           // non-zero while the manager tracks the block's use
-    Block* next = nullptr;    // next record of the same triple
+    int id = -1;             // -1 for a new record
+    void* data = nullptr;    // the block's memory; null while not resident
+    std::uint8_t dirty = 0;  // set to 1 after every write into the block
+    std::uint8_t state = 0;  // 0 and 1 ordinary; above 1 left alone by bulk loads
+    int queued = 0;          // non-zero while the manager tracks the block's use
+    Block* next = nullptr;   // next record of the same triple
     int extra = 0;
 };
 
 class INaxMManager : public virtual INaxUnknown {
-public:
+  public:
     static constexpr const char kInterfaceName[] = "INaxMManager";
 
     // Public counters, read directly by the module.

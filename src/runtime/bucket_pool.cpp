@@ -28,7 +28,7 @@ using PoolLock = std::lock_guard<std::recursive_mutex>;
 
 // Frees whole blocks (header included) with the heap.
 class BucketMemoryAllocator {
-public:
+  public:
     virtual ~BucketMemoryAllocator() = default;
     virtual void free(void* start) {
         PoolLock lock(poolMutex());
@@ -145,7 +145,9 @@ int BucketMemoryPool::bucketOf(int size, int* rounded) {
     return index;
 }
 
-int BucketMemoryPool::blockCapacity(const void* block) { return headerOf(block)->capacity; }
+int BucketMemoryPool::blockCapacity(const void* block) {
+    return headerOf(block)->capacity;
+}
 
 BucketMemoryPool::Bucket* BucketMemoryPool::bucketAt(int index) {
     return index < bucketCount_ ? buckets_[index] : nullptr;
@@ -230,14 +232,16 @@ void BucketMemoryPool::migrateInto(BucketMemoryPool& other) {
             other.buckets_[i] = bucket;  // the whole stack moves over
             continue;
         }
-        for (int k = 1; k <= bucket->count(); ++k) other.pushPooled(i, (*bucket)[k]);
+        for (int k = 1; k <= bucket->count(); ++k)
+            other.pushPooled(i, (*bucket)[k]);
         delete bucket;
     }
 }
 
 int BucketMemoryPool::pooledCount(int bucket) const {
     PoolLock lock(poolMutex());
-    return (bucket >= 0 && bucket < bucketCount_ && buckets_[bucket]) ? buckets_[bucket]->count() : 0;
+    return (bucket >= 0 && bucket < bucketCount_ && buckets_[bucket]) ? buckets_[bucket]->count()
+                                                                      : 0;
 }
 
 // ---- module entry points --------------------------------------------------
@@ -315,6 +319,8 @@ bool poolIsPrivate() {
     return gCurrent && gPrivate;
 }
 
-int poolCounter() { return gCounter.load(); }
+int poolCounter() {
+    return gCounter.load();
+}
 
 }  // namespace alloc_seam

@@ -16,13 +16,13 @@ template <class T>
 class IterStack;
 
 class BucketMemoryPool : public virtual IBucketMemoryPool {
-public:
+  public:
     static constexpr const char kClassName[] = "BucketMemoryPool";
-    static constexpr int kGranularity = 4;     // small sizes round up to a multiple of 4
-    static constexpr int kSmallMax = 8192;     // above it sizes round up to 8192 x 2^k
-    static constexpr int kPoolMax = 262144;    // larger requests bypass the buckets
+    static constexpr int kGranularity = 4;   // small sizes round up to a multiple of 4
+    static constexpr int kSmallMax = 8192;   // above it sizes round up to 8192 x 2^k
+    static constexpr int kPoolMax = 262144;  // larger requests bypass the buckets
     static constexpr int kInitialBuckets = 2050;
-    static constexpr int kHeaderBytes = 16;    // one pointer and the capacity, kept aligned
+    static constexpr int kHeaderBytes = 16;  // one pointer and the capacity, kept aligned
 
     // Tag of a pool that leaves the module's current pool alone (the host's
     // shared pool).
@@ -57,7 +57,7 @@ public:
     // The real capacity recorded in a block's header.
     static int blockCapacity(const void* block);
 
-private:
+  private:
     struct Pooled {
         int size;
         void* block;

@@ -22,8 +22,12 @@ std::atomic<bool> lumAllocTrace{false};
 
 namespace {
 
-void* standardMalloc(size_t bytes) { return std::malloc(bytes); }
-void* standardRealloc(void* block, size_t bytes) { return std::realloc(block, bytes); }
+void* standardMalloc(size_t bytes) {
+    return std::malloc(bytes);
+}
+void* standardRealloc(void* block, size_t bytes) {
+    return std::realloc(block, bytes);
+}
 void standardExit(int code, bool immediate) {
     if (immediate) std::_Exit(code);
     std::exit(code);
@@ -37,9 +41,15 @@ std::atomic<alloc_seam::ExitFn> gExit{&standardExit};
 
 namespace alloc_seam {
 
-void setMalloc(MallocFn fn) { gMalloc.store(fn ? fn : &standardMalloc); }
-void setRealloc(ReallocFn fn) { gRealloc.store(fn ? fn : &standardRealloc); }
-void setExit(ExitFn fn) { gExit.store(fn ? fn : &standardExit); }
+void setMalloc(MallocFn fn) {
+    gMalloc.store(fn ? fn : &standardMalloc);
+}
+void setRealloc(ReallocFn fn) {
+    gRealloc.store(fn ? fn : &standardRealloc);
+}
+void setExit(ExitFn fn) {
+    gExit.store(fn ? fn : &standardExit);
+}
 
 void restore() {
     setMalloc(nullptr);
@@ -47,13 +57,17 @@ void restore() {
     setExit(nullptr);
 }
 
-void* heapMalloc(size_t bytes) { return gMalloc.load(std::memory_order_relaxed)(bytes); }
+void* heapMalloc(size_t bytes) {
+    return gMalloc.load(std::memory_order_relaxed)(bytes);
+}
 
 void* heapRealloc(void* block, size_t bytes) {
     return gRealloc.load(std::memory_order_relaxed)(block, bytes);
 }
 
-void endProcess(int code, bool immediate) { gExit.load()(code, immediate); }
+void endProcess(int code, bool immediate) {
+    gExit.load()(code, immediate);
+}
 
 }  // namespace alloc_seam
 
@@ -186,7 +200,8 @@ int lumRealloc(void** buffer, int elemSize, int curSize, int minNewSize, int max
     if (maxNewSize == -1) maxNewSize = minNewSize;
     const bool maxBelowMin = maxNewSize < minNewSize;
     if (maxBelowMin) naxAssert("maxNewSize >= minNewSize", "lumrealloc", 397);
-    if (elemSize < 0 || curSize < 0 || minNewSize < 0 || maxNewSize < 0) return lumFailAllocation(0);
+    if (elemSize < 0 || curSize < 0 || minNewSize < 0 || maxNewSize < 0)
+        return lumFailAllocation(0);
     // A maximum below the minimum has been reported; the minimum still holds.
     const int target = maxBelowMin ? minNewSize : maxNewSize;
     if (lumAllocTrace)
@@ -205,7 +220,8 @@ int lumRealloc(void** buffer, int elemSize, int curSize, int minNewSize, int max
     }
     if (minNewSize <= curSize) return curSize;
 
-    if (maxBelowMin) naxAssert("minNewSize > curSize && maxNewSize >= minNewSize", "lumrealloc", 430);
+    if (maxBelowMin)
+        naxAssert("minNewSize > curSize && maxNewSize >= minNewSize", "lumrealloc", 430);
     const size_t oldBytes = byteSize(elemSize, curSize);
     size_t newBytes = byteSize(elemSize, target);
     if (void* grown = heapRealloc(*buffer, newBytes); grown || newBytes == 0)
@@ -218,14 +234,17 @@ int lumRealloc(void** buffer, int elemSize, int curSize, int minNewSize, int max
     int last = target;
     for (int tries = 7; minNewSize < last; --tries) {
         if (tries < 0) break;
-        const int count =
-            tries > 0 ? static_cast<int>((static_cast<long long>(minNewSize) + last) >> 1) : minNewSize;
+        const int count = tries > 0
+                              ? static_cast<int>((static_cast<long long>(minNewSize) + last) >> 1)
+                              : minNewSize;
         newBytes = byteSize(elemSize, count);
         if (void* grown = heapRealloc(*buffer, newBytes))
             return finishGrowth(buffer, grown, oldBytes, newBytes, count);
         if (tries <= 5 && manager) {
             const long long units =
-                (static_cast<long long>(newBytes) - static_cast<long long>(oldBytes)) / NaxMM::kUnitBytes + 1;
+                (static_cast<long long>(newBytes) - static_cast<long long>(oldBytes)) /
+                    NaxMM::kUnitBytes +
+                1;
             for (long long i = 0; i <= units; ++i) {
                 const bool released = manager->releaseMemory();
                 if (void* grown = heapRealloc(*buffer, newBytes))
@@ -249,7 +268,8 @@ int lumFree(void* buffer) {
 int lumDoubleCapacity(int current, int needed) {
     if (current >= needed) return current;
     long long capacity = current > 1 ? current : 1;
-    while (capacity < needed) capacity *= 2;
+    while (capacity < needed)
+        capacity *= 2;
     return capacity > INT_MAX ? INT_MAX : static_cast<int>(capacity);
 }
 

@@ -48,7 +48,8 @@ int lumMallocT(T*& buffer, int count) {
 template <class T>
 int lumReallocT(T*& buffer, int curSize, int minNewSize, int maxNewSize) {
     void* raw = buffer;
-    const int result = lumRealloc(&raw, static_cast<int>(sizeof(T)), curSize, minNewSize, maxNewSize);
+    const int result =
+        lumRealloc(&raw, static_cast<int>(sizeof(T)), curSize, minNewSize, maxNewSize);
     buffer = static_cast<T*>(raw);
     return result;
 }

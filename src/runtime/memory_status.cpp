@@ -18,9 +18,13 @@ namespace {
 constexpr std::uint64_t kCap = 0xFFFFFFFFull;
 constexpr std::uint64_t kFallbackBytes = 1843200;
 
-std::uint64_t capped(std::uint64_t bytes, int unit) { return std::min(bytes / unit, kCap); }
+std::uint64_t capped(std::uint64_t bytes, int unit) {
+    return std::min(bytes / unit, kCap);
+}
 
-int validUnit(int unit) { return unit > 0 ? unit : 1; }
+int validUnit(int unit) {
+    return unit > 0 ? unit : 1;
+}
 
 std::mutex& checkerMutex() {
     static std::mutex mutex;
@@ -156,7 +160,8 @@ std::uint64_t lumUsableMemory(double swapShare, int unit) {
     MachineMemory figures;
     if (!lumMachineMemory(&figures)) return kFallbackBytes / unit;
     const double swap = swapShare > 0 ? swapShare * static_cast<double>(figures.freeSwap) : 0.0;
-    return static_cast<std::uint64_t>((swap + static_cast<double>(figures.availablePhysical)) / unit);
+    return static_cast<std::uint64_t>((swap + static_cast<double>(figures.availablePhysical)) /
+                                      unit);
 }
 
 std::uint64_t lumFreeMemoryWithSwap(int unit, double swapShare) {

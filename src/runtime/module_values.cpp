@@ -19,8 +19,14 @@ int gProcessorCount = 1;
 
 }  // namespace
 
-std::recursive_mutex& lumModuleCriticalSection() { return gModuleCriticalSection; }
+std::recursive_mutex& lumModuleCriticalSection() {
+    return gModuleCriticalSection;
+}
 
-int lumProcessorCount() { return gProcessorCount; }
+int lumProcessorCount() {
+    return gProcessorCount;
+}
 
-const LumCString& lumEmptyCString() { return gEmptyCString; }
+const LumCString& lumEmptyCString() {
+    return gEmptyCString;
+}

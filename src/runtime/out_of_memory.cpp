@@ -45,13 +45,13 @@ std::mutex& reportMutex() {
 }
 
 class ReportScope {
-public:
+  public:
     ReportScope() : lock_(reportMutex()) { tReporting = true; }
     ~ReportScope() { tReporting = false; }
     ReportScope(const ReportScope&) = delete;
     ReportScope& operator=(const ReportScope&) = delete;
 
-private:
+  private:
     std::lock_guard<std::mutex> lock_;
 };
 
@@ -90,7 +90,9 @@ void addLine(std::string& text, const char* format, Args... args) {
 }
 
 // A manager figure in kilobytes: units x 24 as a 32-bit product.
-int kilobytes(int units) { return static_cast<int>(static_cast<unsigned>(units) * 24u); }
+int kilobytes(int units) {
+    return static_cast<int>(static_cast<unsigned>(units) * 24u);
+}
 
 }  // namespace
 
@@ -113,7 +115,8 @@ bool lumMakeSpillFileName(LumWString& path) {
 void lumWriteMemoryLog(size_t attempted) {
     SPtr<IDataStore> store;
     if (!store) return;
-    const std::string path = joinedPath(store->getString("Directories/Logs Directory", nullptr), "memory.log");
+    const std::string path =
+        joinedPath(store->getString("Directories/Logs Directory", nullptr), "memory.log");
 
     std::uint64_t freePhysical = 0, totalPhysical = 0, freeSwap = 0, totalSwap = 0;
     lumMemoryStatus(&freePhysical, &totalPhysical, &freeSwap, &totalSwap, 1024);

@@ -14,7 +14,8 @@ int lumResumeRendering() {
 }
 
 RenderSuspendGuard::~RenderSuspendGuard() {
-    while (count_ > 0) resume();
+    while (count_ > 0)
+        resume();
 }
 
 void RenderSuspendGuard::suspend() {

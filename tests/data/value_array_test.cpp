@@ -12,7 +12,8 @@ TEST(ValueArray, OneBasedGrowingArray) {
     ValueArray<LumWString> list;
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.capacity(), 1);
-    for (int i = 1; i <= 10; ++i) list.push(LumWString(i * 10));
+    for (int i = 1; i <= 10; ++i)
+        list.push(LumWString(i * 10));
     EXPECT_EQ(list.count(), 10);
     EXPECT_EQ(list.capacity(), 16);  // doubled from 1 until above 10
     EXPECT_TRUE(list[0].isNull());   // item 0 stays empty

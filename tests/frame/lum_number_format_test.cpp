@@ -8,7 +8,9 @@
 
 namespace {
 
-std::u16string u16(const LumWString& s) { return std::u16string(s.text()); }
+std::u16string u16(const LumWString& s) {
+    return std::u16string(s.text());
+}
 
 TEST(LumNumberFormat, Doubles) {
     const struct {
@@ -25,7 +27,8 @@ TEST(LumNumberFormat, Doubles) {
         {LumNumberFormat("s%n"), 1.0, u"1.000000"},  // not a number spec: ignored
         {LumNumberFormat("*"), 1.0, u"1.000000"},
     };
-    for (const auto& c : cases) EXPECT_EQ(u16(c.format.format(c.value)), c.expected) << c.format.spec();
+    for (const auto& c : cases)
+        EXPECT_EQ(u16(c.format.format(c.value)), c.expected) << c.format.spec();
 }
 
 TEST(LumNumberFormat, LongTextsGrowTheBuffer) {

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::u16string u16(const LumWString& s) { return std::u16string(s.text()); }
+std::u16string u16(const LumWString& s) {
+    return std::u16string(s.text());
+}
 
 // ---- construction, ownership, narrow forms ----------------------------------
 
@@ -55,7 +57,9 @@ TEST(LumWString, NullAndEmpty) {
 }
 
 TEST(LumWString, WideningIsByteByByte) {
-    EXPECT_EQ(u16(LumWString("A\xE9" "B")), std::u16string(u"A\u00E9B"));
+    EXPECT_EQ(u16(LumWString("A\xE9"
+                             "B")),
+              std::u16string(u"A\u00E9B"));
     EXPECT_EQ(u16(LumWString('\xE9')), std::u16string(u"\u00E9"));
     EXPECT_EQ(u16(LumWString(LumCString("xy"))), u"xy");
     EXPECT_TRUE(LumWString(static_cast<const char*>(nullptr)).isNull());
@@ -89,7 +93,7 @@ TEST(LumWString, Utf8Encoding) {
         {u"A", "A"},
         {u"\u00E9", "\xC3\xA9"},
         {u"\u20AC", "\xE2\x82\xAC"},
-        {u"\U0001F600", "\xF0\x9F\x98\x80"},       // a pair is one 4-byte sequence
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},                    // a pair is one 4-byte sequence
         {std::u16string(1, char16_t(0xD83D)), "\xED\xA0\xBD"},  // a lone half: three bytes
         {std::u16string({char16_t(0xDE00), char16_t(0xD83D)}), "\xED\xB8\x80\xED\xA0\xBD"},
         {u"", ""},
@@ -106,18 +110,22 @@ TEST(LumWString, Utf8Decoding) {
         std::u16string text;
     } cases[] = {
         {"\xC3\xA9", u"\u00E9"},
-        {"a\xE2\x82\xAC" "b", u"a\u20ACb"},
+        {"a\xE2\x82\xAC"
+         "b",
+         u"a\u20ACb"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
-        {"\xA9x", u")x"},                 // a stray continuation byte: its low seven bits
-        {"\xC0\x80", u""},                // overlong
-        {"\xE0\x80\xAF", u""},            // overlong
-        {"\xF0\x8F\xBF\xBF", u""},        // overlong
-        {"\xF4\x90\x80\x80", u""},        // above U+10FFFF
-        {"\xF8\x88\x80\x80\x80", u""},    // five bytes
-        {"\xE2", u""},                    // cut by the terminator
+        {"\xA9x", u")x"},               // a stray continuation byte: its low seven bits
+        {"\xC0\x80", u""},              // overlong
+        {"\xE0\x80\xAF", u""},          // overlong
+        {"\xF0\x8F\xBF\xBF", u""},      // overlong
+        {"\xF4\x90\x80\x80", u""},      // above U+10FFFF
+        {"\xF8\x88\x80\x80\x80", u""},  // five bytes
+        {"\xE2", u""},                  // cut by the terminator
         {"\xE2\x82", u""},
-        {"\xE2" "A\xAC", u""},            // a continuation that is not 10xxxxxx
+        {"\xE2"
+         "A\xAC",
+         u""},  // a continuation that is not 10xxxxxx
         {"\xC3\xC3", u""},
         {"", u""},
     };
@@ -257,7 +265,8 @@ TEST(LumWString, Slicing) {
         {"elided to dots", s.elided(2, 0, 3), u".."},
         {"elided short", s.elided(10), u"abcdef"},
     };
-    for (const auto& c : cases) EXPECT_EQ(u16(c.result), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(u16(c.result), c.expected) << c.what;
 }
 
 TEST(LumWString, ReplaceAll) {
@@ -304,7 +313,8 @@ TEST(LumWString, Search) {
         {"findLast empty pattern, limit", s.findLast(empty, 2), 2},
         {"findLast overlapping", LumWString(u"aaaa").findLast(LumWString(u"aa")), 2},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.what;
 }
 
 TEST(LumWString, ContainsWithoutTheService) {
@@ -356,12 +366,14 @@ TEST(LumWString, ClassificationWithoutTheService) {
 TEST(LumWString, CountedListsRoundTrip) {
     LumWString serial;
     const char16_t* items[] = {u"ab", u"c d", u"x 3 y", u"\u20AC"};
-    for (const char16_t* item : items) serial.appendCounted(LumWString(item));
+    for (const char16_t* item : items)
+        serial.appendCounted(LumWString(item));
     EXPECT_EQ(u16(serial), u"2 ab3 c d5 x 3 y1 \u20AC");
     ValueArray<LumWString> list;
     serial.parseCounted(list);
     ASSERT_EQ(list.count(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(u16(list[i + 1]), items[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(u16(list[i + 1]), items[i]);
 }
 
 TEST(LumWString, CountedListEdges) {
@@ -369,18 +381,20 @@ TEST(LumWString, CountedListEdges) {
         const char16_t* text;
         std::vector<std::u16string> items;
     } cases[] = {
-        {u"3 abc-2 zz", {u"abc"}},          // a negative count ends the parse
+        {u"3 abc-2 zz", {u"abc"}},  // a negative count ends the parse
         {u"-1 abc", {}},
-        {u"two words", {u"two words"}},     // no number: the whole text is one item
-        {u"5 ab", {u"ab"}},                 // a count beyond the end takes the rest
+        {u"two words", {u"two words"}},  // no number: the whole text is one item
+        {u"5 ab", {u"ab"}},              // a count beyond the end takes the rest
         {u"noblank", {}},
         {u"", {}},
     };
     for (const auto& c : cases) {
         ValueArray<LumWString> list;
         LumWString(c.text).parseCounted(list);
-        ASSERT_EQ(list.count(), static_cast<int>(c.items.size())) << std::string(LumWString(c.text).narrow());
-        for (int i = 0; i < list.count(); ++i) EXPECT_EQ(u16(list[i + 1]), c.items[i]);
+        ASSERT_EQ(list.count(), static_cast<int>(c.items.size()))
+            << std::string(LumWString(c.text).narrow());
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_EQ(u16(list[i + 1]), c.items[i]);
     }
 }
 
@@ -388,7 +402,7 @@ TEST(LumWString, CountedListEdges) {
 
 // A string service whose answers carry its tag, counting its calls.
 class TaggedStrSupport : public StandInStrSupport {
-public:
+  public:
     explicit TaggedStrSupport(int tag) : tag_(tag) {}
     const char* className() const override { return "TaggedStrSupport"; }
     int compare(const char16_t*, const char16_t*) override {
@@ -405,7 +419,7 @@ public:
     }
     int calls = 0;
 
-private:
+  private:
     int tag_;
 };
 

@@ -12,8 +12,10 @@
 namespace {
 
 class RecordingReceiver : public LumDataReceiver {
-public:
-    void onInt(const char* key, int value) override { seen.push_back(std::string(key) + "=" + std::to_string(value)); }
+  public:
+    void onInt(const char* key, int value) override {
+        seen.push_back(std::string(key) + "=" + std::to_string(value));
+    }
     void onDouble(const char* key, double value) override {
         seen.push_back(std::string(key) + "=" + std::to_string(value));
     }
@@ -41,7 +43,8 @@ TEST_F(SettingsStoreTest, ValuesByKey) {
     EXPECT_EQ(store->getInt("Advanced/Max Number of Threads", &found), 3);
     EXPECT_TRUE(found);
     EXPECT_EQ(store->getDouble("Advanced/Max Number of Threads", nullptr), 3.0);
-    EXPECT_EQ(std::string(store->getString("Directories/Save Directory", nullptr).utf8()), "/home/caf\xC3\xA9");
+    EXPECT_EQ(std::string(store->getString("Directories/Save Directory", nullptr).utf8()),
+              "/home/caf\xC3\xA9");
     EXPECT_TRUE(store->getBool("Memory/UseErrorService", nullptr));
 }
 
@@ -56,8 +59,9 @@ TEST_F(SettingsStoreTest, ReceiversHearTheirKeysOnly) {
     store->setInt(0, "Memory/Other", 1);
     store->notifyChanged(0, "Document/ModelInfo");
     store->setString(0, "Memory/MemLimit", LumWString(u"x"));
-    EXPECT_EQ(receiver->seen, (std::vector<std::string>{"Memory/MemLimit=2.500000", "Document/ModelInfo!",
-                                                         "Memory/MemLimit=x"}));
+    EXPECT_EQ(receiver->seen,
+              (std::vector<std::string>{"Memory/MemLimit=2.500000", "Document/ModelInfo!",
+                                        "Memory/MemLimit=x"}));
     store->removeReceiver("Memory/MemLimit", receiver.get());
     EXPECT_EQ(store->receiverCount("Memory/MemLimit"), 0);
     store->setDouble(0, "Memory/MemLimit", 1.0);

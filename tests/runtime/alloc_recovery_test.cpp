@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class CountingRenderer : public virtual IGfxRenderer {
-public:
+  public:
     bool queryInterface(const char* name, void* context, bool) override {
         return queryInterfaceClass(name, context, this, className()) ||
                matchInterfaceName(name, context, static_cast<IGfxRenderer*>(this),
@@ -47,7 +47,7 @@ public:
 
 // A directory of its own, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         char pattern[] = "/tmp/cloudops-test-XXXXXX";
         path_ = ::mkdtemp(pattern);
@@ -56,11 +56,12 @@ public:
     const std::string& path() const { return path_; }
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(path_))
+            names.push_back(entry.path().filename());
         return names;
     }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -91,7 +92,8 @@ std::vector<std::string> openSpillFiles() {
 int* numbered(int count) {
     int* buffer = nullptr;
     lumMallocT(buffer, count);
-    for (int i = 0; i < count; ++i) buffer[i] = i + 1;
+    for (int i = 0; i < count; ++i)
+        buffer[i] = i + 1;
     return buffer;
 }
 
@@ -108,7 +110,7 @@ bool zeroFrom(const int* buffer, int from, int to) {
 }
 
 class RecoveryTest : public HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
         store_ = new StandInSettingsStore;
@@ -234,7 +236,8 @@ TEST_F(RecoveryTest, SpillMovesTheContentsThroughARemovedTemporaryFile) {
             for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
                 char target[4096];
                 const ssize_t n = ::readlink(entry.path().c_str(), target, sizeof target - 1);
-                if (n > 0 && std::string(target, n) == during[0] && ::stat(entry.path().c_str(), &info) == 0)
+                if (n > 0 && std::string(target, n) == during[0] &&
+                    ::stat(entry.path().c_str(), &info) == 0)
                     sizeDuring = info.st_size;
             }
         }
@@ -271,7 +274,8 @@ TEST_F(RecoveryTest, SpillFileNames) {
     // Without a directory setting: the bare name.
     host().removeService(IDataStore::kInterfaceName);
     lumMakeSpillFileName(path);
-    EXPECT_TRUE(std::regex_match(std::string(path.utf8()), std::regex("nax-[0-9a-f]{8}-[0-9a-f]{8}-temp")));
+    EXPECT_TRUE(
+        std::regex_match(std::string(path.utf8()), std::regex("nax-[0-9a-f]{8}-[0-9a-f]{8}-temp")));
 }
 
 TEST_F(RecoveryTest, SpillFailuresReportTheirCode) {
@@ -326,7 +330,7 @@ const char kLogWithoutManager[] =
     "\n";
 
 class ReportTest : public RecoveryTest {
-protected:
+  protected:
     void SetUp() override {
         RecoveryTest::SetUp();
         auto* checker = new StandInMemChecker;
@@ -349,7 +353,8 @@ TEST_F(ReportTest, MemoryLogWithoutManager) {
 }
 
 TEST_F(ReportTest, MemoryLogWithManager) {
-    std::ofstream(logs_.path() + "/memory.log") << "an earlier, longer report that must not survive\n\n\n\n\n\n\n\n\n";
+    std::ofstream(logs_.path() + "/memory.log")
+        << "an earlier, longer report that must not survive\n\n\n\n\n\n\n\n\n";
     FakeMemoryManager* manager = addManager();
     manager->coreInUse_ = 100;
     manager->core = 1000;
@@ -415,7 +420,7 @@ TEST_F(ReportTest, CodesOutsideTheRangeShowNoMessage) {
 
 // An error service that itself runs out of memory while showing the message.
 class FailingErrorService : public RecordingErrorService {
-public:
+  public:
     int show(const LumWString& message, int* kind, const LumCString& extra) override {
         RecordingErrorService::show(message, kind, extra);
         void* buffer = nullptr;
@@ -444,7 +449,8 @@ TEST(OutOfMemoryDeathTest, EndsTheProcessWithStatus255) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            alloc_seam::setMalloc([](size_t bytes) -> void* { return bytes > 4096 ? nullptr : std::malloc(bytes); });
+            alloc_seam::setMalloc(
+                [](size_t bytes) -> void* { return bytes > 4096 ? nullptr : std::malloc(bytes); });
             void* buffer = nullptr;
             lumMalloc(&buffer, 1, 1 << 20);
         },

@@ -17,9 +17,17 @@ TEST(BucketIndex, SizesMapToBuckets) {
     const struct {
         int size, bucket, rounded;
     } cases[] = {
-        {1, 0, 4},           {3, 0, 4},           {4, 0, 4},           {5, 1, 8},
-        {8192, 2047, 8192},  {8193, 2048, 16384}, {16384, 2048, 16384}, {32768, 2049, 32768},
-        {65536, 2050, 65536}, {131072, 2051, 131072}, {262144, 2052, 262144},
+        {1, 0, 4},
+        {3, 0, 4},
+        {4, 0, 4},
+        {5, 1, 8},
+        {8192, 2047, 8192},
+        {8193, 2048, 16384},
+        {16384, 2048, 16384},
+        {32768, 2049, 32768},
+        {65536, 2050, 65536},
+        {131072, 2051, 131072},
+        {262144, 2052, 262144},
     };
     for (const auto& c : cases) {
         int rounded = 0;
@@ -29,7 +37,7 @@ TEST(BucketIndex, SizesMapToBuckets) {
 }
 
 class PoolTest : public HostTest {
-protected:
+  protected:
     IPtr<BucketMemoryPool> pool_{new BucketMemoryPool(BucketMemoryPool::Standalone{})};
 };
 
@@ -53,7 +61,8 @@ TEST_F(PoolTest, LargeRequestsBypassTheBuckets) {
     void* block = pool_->alloc(262145, &actual);
     EXPECT_EQ(actual, 262145);
     EXPECT_TRUE(pool_->free(262145, &block));
-    for (int bucket = 2050; bucket < 2060; ++bucket) EXPECT_EQ(pool_->pooledCount(bucket), 0);
+    for (int bucket = 2050; bucket < 2060; ++bucket)
+        EXPECT_EQ(pool_->pooledCount(bucket), 0);
 }
 
 TEST_F(PoolTest, NullBlockOrZeroSizeIsNotTaken) {
@@ -136,7 +145,7 @@ TEST_F(PoolTest, QueryAnswers) {
 // ---- the module's pool ------------------------------------------------------
 
 class ModulePoolTest : public HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
         lumReleaseModulePool();
@@ -157,7 +166,8 @@ TEST_F(ModulePoolTest, PrivatePoolMovesToTheHostPoolAtTheNextCheck) {
 
     auto* shared = new BucketMemoryPool(BucketMemoryPool::Standalone{});
     host().addService(IBucketMemoryPool::kInterfaceName, shared);
-    for (int i = 2; i <= 601; ++i) allocAndFree(12);
+    for (int i = 2; i <= 601; ++i)
+        allocAndFree(12);
     EXPECT_EQ(alloc_seam::currentPool(), privatePool);  // not yet asked again
     EXPECT_EQ(alloc_seam::poolCounter(), 601);
 
@@ -168,7 +178,8 @@ TEST_F(ModulePoolTest, PrivatePoolMovesToTheHostPoolAtTheNextCheck) {
 }
 
 TEST_F(ModulePoolTest, WithoutAHostPoolTheCheckRepeats) {
-    for (int i = 1; i <= 602; ++i) allocAndFree(12);
+    for (int i = 1; i <= 602; ++i)
+        allocAndFree(12);
     EXPECT_TRUE(alloc_seam::poolIsPrivate());
     EXPECT_EQ(alloc_seam::poolCounter(), 1);  // restarted at the check, then counted
 }
@@ -220,14 +231,18 @@ TEST_F(ModulePoolTest, SwitchToTheHostPoolUnderConcurrentUse) {
             std::vector<void*> blocks;
             work(t, 1000, blocks);  // on the private pool
             ++ready;
-            while (!hostHasPool) std::this_thread::yield();
+            while (!hostHasPool)
+                std::this_thread::yield();
             work(t, 1000, blocks);  // across the switch
-            for (void* block : blocks) lumPoolFree(BucketMemoryPool::blockCapacity(block), &block);
+            for (void* block : blocks)
+                lumPoolFree(BucketMemoryPool::blockCapacity(block), &block);
         });
-    while (ready < 4) std::this_thread::yield();
+    while (ready < 4)
+        std::this_thread::yield();
     host().addService(IBucketMemoryPool::kInterfaceName, shared);
     hostHasPool = true;
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(alloc_seam::currentPool(), shared);
 }
 

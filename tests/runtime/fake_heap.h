@@ -76,7 +76,8 @@ struct FakeHeap {
     static std::vector<int> reallocCounts(int elemSize) {
         std::lock_guard lock(mutex());
         std::vector<int> counts;
-        for (size_t bytes : reallocSizes()) counts.push_back(static_cast<int>(bytes / elemSize));
+        for (size_t bytes : reallocSizes())
+            counts.push_back(static_cast<int>(bytes / elemSize));
         return counts;
     }
 };
@@ -84,7 +85,7 @@ struct FakeHeap {
 // A memory manager with a stock of units to release; each release can also
 // run a callback (to let the fake heap grow).
 class FakeMemoryManager : public virtual NaxMM::INaxMManager {
-public:
+  public:
     bool queryInterface(const char* name, void* context, bool) override;
     const char* className() const override { return "FakeMemoryManager"; }
 

@@ -15,7 +15,8 @@ namespace {
 int* numbered(int count) {
     int* buffer = nullptr;
     lumMallocT(buffer, count);
-    for (int i = 0; i < count; ++i) buffer[i] = i + 1;
+    for (int i = 0; i < count; ++i)
+        buffer[i] = i + 1;
     return buffer;
 }
 
@@ -32,7 +33,7 @@ bool zeroFrom(const int* buffer, int from, int to) {
 }
 
 class LumReallocTest : public HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
         FakeHeap::install();
@@ -125,9 +126,11 @@ TEST_F(LumReallocTest, NegativeSizesAreAllocationFailures) {
     EXPECT_EQ(lumMalloc(&buffer, 4, -10), 0);
     int* kept = numbered(4);
     EXPECT_EQ(lumReallocT(kept, 4, -8, -8), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("you have run out of memory"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("you have run out of memory"),
+              std::string::npos);
     ASSERT_EQ(FakeHeap::exits().size(), 3u);
-    for (const auto& exit : FakeHeap::exits()) EXPECT_EQ(exit.code, -1);
+    for (const auto& exit : FakeHeap::exits())
+        EXPECT_EQ(exit.code, -1);
     EXPECT_TRUE(keeps(kept, 4));
     lumFree(kept);
 }
@@ -183,7 +186,8 @@ TEST(LumAllocTrace, PrintsOneLinePerCall) {
     lumMalloc(&buffer, 4, 3);
     lumRealloc(&buffer, 4, 3, 5, 6);
     lumAllocTrace = false;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "lumMalloc: 4 : 3 : 12\nlumRealloc: 4 : 3 : 6 : 24\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "lumMalloc: 4 : 3 : 12\nlumRealloc: 4 : 3 : 6 : 24\n");
     lumFree(buffer);
 }
 

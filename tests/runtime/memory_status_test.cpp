@@ -59,7 +59,8 @@ TEST_F(MemoryStatusTest, ActiveCheckerFiguresWin) {
 TEST_F(MemoryStatusTest, BudgetsAreFractionsOfTheMachine) {
     MachineMemory machine;
     ASSERT_TRUE(lumMachineMemory(&machine));
-    EXPECT_EQ(lumVirtualBudget(), static_cast<std::int64_t>(0.9 * static_cast<double>(machine.totalPhysical)));
+    EXPECT_EQ(lumVirtualBudget(),
+              static_cast<std::int64_t>(0.9 * static_cast<double>(machine.totalPhysical)));
     EXPECT_GT(lumAvailableVirtual(1024), 0u);
     EXPECT_GE(lumUsableMemory(1.0, 1), lumUsableMemory(0.0, 1));
 }
