@@ -54,27 +54,29 @@ TEST(NaxThreadTest, StartsRunsAndJoins) {
     EXPECT_TRUE(thread.join());
 }
 
+// The work of a thread that outlives the start of its object's destruction
+// touches no member of the object (its derived part is gone by the time the
+// base destructor joins).
+std::atomic<bool> gSlowBegan{false};
+std::atomic<bool> gSlowFinished{false};
+
+class SlowThread : public NaxThreadClass {
+public:
+    void run() override {
+        gSlowBegan = true;
+        std::this_thread::sleep_for(5ms);
+        gSlowFinished = true;
+    }
+};
+
 TEST(NaxThreadTest, DestructorJoinsARunningThread) {
-    std::atomic<bool> began{false};
-    std::atomic<bool> finished{false};
-    struct Slow : NaxThreadClass {
-        std::atomic<bool>* began;
-        std::atomic<bool>* finished;
-        void run() override {
-            began->store(true);
-            std::this_thread::sleep_for(5ms);
-            finished->store(true);
-        }
-    };
     {
-        Slow slow;
-        slow.began = &began;
-        slow.finished = &finished;
+        SlowThread slow;
         ASSERT_TRUE(slow.start());
-        while (!began.load())  // the work is under way when the object goes
+        while (!gSlowBegan.load())
             std::this_thread::yield();
     }
-    EXPECT_TRUE(finished.load());
+    EXPECT_TRUE(gSlowFinished.load());
 }
 
 TEST(NaxThreadTest, RefusedStartAnswersFalse) {
