@@ -138,6 +138,21 @@ class LumWString {
     // head, 1 the tail, 2 both ends.
     LumWString elided(int n, int mode = 0, int dots = 3) const;
 
+    // ---- placeholders of translated messages ----
+    // A placeholder is '%' followed by '1' to '9' or ':' (the tenth argument).
+    // Replaces every placeholder of this text by argument 1 to 10 of
+    // `arguments` (`count` pointers); a null pointer, an argument with a null
+    // text or a number beyond `count` counts as an empty argument, so its
+    // placeholder disappears. A '%' followed by anything else is kept together
+    // with that unit ("%%1" stays), a '%' at the end stays, and "%10" is
+    // placeholder 1 followed by '0'. A borrowed or null text is left
+    // unchanged; the arguments may include this string.
+    void substituteArgs(const LumWString* const* arguments, int count);
+    // Replaces the first '%' followed by n in decimal, and not by a further
+    // digit ("%1" never matches the start of "%10"), by `argument`. Nothing
+    // when the text has no such placeholder or n < 1.
+    void substituteArg(int n, const LumWString& argument);
+
     // The 8-bit form: through the service, else the code units below 128.
     // Valid until the next call, a change of the text or destruction.
     const char* narrow() const;

@@ -10,8 +10,10 @@
 #include <mutex>
 #include <string>
 
+#include "frame/current_translator.h"
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"
+#include "frame/translate_message.h"
 #include "host_api/idata_store.h"
 #include "host_api/inax_error_service.h"
 #include "host_api/inax_mmanager.h"
@@ -28,7 +30,8 @@ const char kOutOfMemoryMessage[] =
 
 namespace {
 
-// The same message as a wide literal: showing it allocates nothing.
+// The message as the module's own translator gives it (the English text
+// widened), as a wide literal: showing it allocates nothing.
 constexpr char16_t kOutOfMemoryMessageWide[] =
     u"While running this function, you have run out of memory.\n"
     u"The application will close. After restarting, please read\n"
@@ -156,8 +159,13 @@ bool lumOutOfMemory(int code) {
     }
     if (code < -5 || code > -1) return false;
 
-    // Until messages are translated, the English text is shown as it is.
-    const LumWString message(kOutOfMemoryMessageWide, kOutOfMemoryMessage);
+    // In the user's language. While the module's own translator is current
+    // its result is the wide literal, which needs no memory; a host
+    // translator is asked (should that run out of memory, the report is
+    // re-entered and the process ends at once).
+    LumWString message(kOutOfMemoryMessageWide, kOutOfMemoryMessage);
+    if (!isTrivialTranslator(currentTranslator().get()))
+        translateMessage(message, kOutOfMemoryMessage);
     RenderSuspendGuard guard;
     guard.suspend();
     if (errors) {
