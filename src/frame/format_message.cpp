@@ -14,17 +14,13 @@ LumCString placeholder(int n) {
     return LumCString(text);
 }
 
-// The separate-argument forms: each replaces its own highest placeholder,
-// then hands the rest to the form with one argument less.
-LumCString& fill(LumCString& text, int n, const char* const* arguments) {
-    for (int i = n; i >= 1; --i)
-        text.replaceAll(placeholder(i).c_str(), arguments[i - 1]);
-    return text;
-}
-
+// The separate-argument forms: the highest placeholder first, each
+// replaced everywhere, down to "%1".
 LumWString filled(const char* message, int n, const char* const* arguments) {
     LumCString text(message);  // an owned copy
-    return LumWString(fill(text, n, arguments));
+    for (int i = n; i >= 1; --i)
+        text.replaceAll(placeholder(i).c_str(), arguments[i - 1]);
+    return LumWString(text);
 }
 
 bool isDigit(char c) {
