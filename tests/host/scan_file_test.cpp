@@ -3,6 +3,8 @@
 
 #include "host/scan_file.h"
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "scan_io_fixture.h"
@@ -115,6 +117,26 @@ TEST_F(ScanFileTest, FailedWriteKeepsTheExistingFile) {
         EXPECT_EQ(readFile(file), "old contents");
     }
     EXPECT_EQ(entries(), (std::set<std::string>{"scan.ply", "scan.xyz"}));
+}
+
+// The committed example scan (made by examples/make_example_scan) reads as
+// the scene it shows: a few hundred thousand coloured points around a crate.
+TEST(ExampleScan, ReadsAsAColouredScan) {
+    const std::string file =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" /
+        "scan.ply";
+    ScanCloud cloud;
+    std::string error;
+    ASSERT_TRUE(readScanFile(file, cloud, error)) << error;
+    EXPECT_EQ(cloud.size(), 301730u);
+    EXPECT_FALSE(cloud.hasNormals());
+    EXPECT_EQ(cloud.colourType, ScanColourType::UChar);
+    std::size_t nearCrate = 0;
+    for (std::size_t i = 0; i < cloud.size(); ++i) {
+        const double* p = &cloud.positions[3 * i];
+        if (std::fabs(p[0]) < 1.5 && std::fabs(p[1]) < 1.5 && p[2] > 0.05) ++nearCrate;
+    }
+    EXPECT_GT(nearCrate, cloud.size() / 20);
 }
 
 }  // namespace

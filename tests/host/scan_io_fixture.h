@@ -75,7 +75,8 @@ protected:
 // Bitwise equality of two double arrays (tells -0.0 from 0.0 and compares NaN
 // payloads).
 inline bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 // While it lives, files this process writes cannot grow beyond `limit` bytes
