@@ -43,6 +43,10 @@ char* formatWhole(char* out, std::uint64_t value) {
 std::string quoted(std::string_view text) {
     constexpr std::size_t kShown = 40;
     std::string shown(text.substr(0, kShown));
+    // Bytes of a binary file would garble the message.
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+    }
     if (text.size() > kShown) shown += "...";
     return "'" + shown + "'";
 }

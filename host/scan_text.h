@@ -19,7 +19,8 @@ char* formatNumber(char* out, float value);
 // An unsigned whole number; `out` needs room for 20 characters.
 char* formatWhole(char* out, std::uint64_t value);
 
-// `text` in single quotes, cut after 40 characters.
+// `text` in single quotes, cut after 40 characters, with every byte that is
+// not printable ASCII shown as '?'.
 std::string quoted(std::string_view text);
 // A value for a message: "nan", "inf", "-inf" or the shortest text.
 std::string numberText(double value);

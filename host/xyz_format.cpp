@@ -18,11 +18,15 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-// Splits a data line into its values: runs of spaces and tabs separate, and
-// so does one comma with optional spaces around it. Keeps the first
-// kMaxValues values and counts all; false (with the reason) on an empty value.
+// Splits a data line into its values: runs of spaces and tabs separate, or
+// else commas with optional spaces around them; one line does not mix the
+// two (that would read "1,5 2,5 3,5" with decimal commas as six numbers).
+// Keeps the first kMaxValues values and counts all; false (with the reason)
+// on an empty value or mixed separators.
 bool splitValues(std::string_view line, std::string_view* values, int& count, std::string& reason) {
     count = 0;
+    bool commas = false;
+    bool spaces = false;
     std::size_t pos = 0;
     while (pos < line.size() && isSpace(line[pos]))
         ++pos;
@@ -40,6 +44,7 @@ bool splitValues(std::string_view line, std::string_view* values, int& count, st
             ++pos;
         if (pos == line.size()) return true;
         if (line[pos] == ',') {
+            commas = true;
             ++pos;
             while (pos < line.size() && isSpace(line[pos]))
                 ++pos;
@@ -47,6 +52,12 @@ bool splitValues(std::string_view line, std::string_view* values, int& count, st
                 reason = "line ends with a comma";
                 return false;
             }
+        } else {
+            spaces = true;
+        }
+        if (commas && spaces) {
+            reason = "values separated partly by commas and partly by spaces (decimal commas?)";
+            return false;
         }
     }
 }

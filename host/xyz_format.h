@@ -9,9 +9,9 @@
 // 0..255 (read as 1/255 steps; 0..1 fractions are refused, not guessed).
 // Normal columns that are 0 0 0 on every line mean "no normals": that is how
 // the writer stores colours of points without normals. Numbers are separated
-// by spaces, tabs or a comma (with optional spaces around it). Blank lines and
-// lines starting with '#' or "//" are skipped. Every data line has the same
-// number of values.
+// by spaces and tabs, or by commas (with optional spaces around them), not by
+// both on one line. Blank lines and lines starting with '#' or "//" are
+// skipped. Every data line has the same number of values.
 //
 // Refused, with nothing loaded: another count of numbers, a line with a
 // different count from the first data line, a value that is not a number, a

@@ -5,10 +5,12 @@
 
 #include "host/ply_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -36,31 +38,42 @@ struct Element {
     long long announced = -1;  // count written in the header; -1: records.size()
 };
 
-void putBytes(std::string& out, const void* p, std::size_t n, bool bigEndian) {
-    const char* bytes = static_cast<const char*>(p);
-    std::string chunk(bytes, n);
-    if (bigEndian == (std::endian::native == std::endian::little)) {
-        chunk.assign(chunk.rbegin(), chunk.rend());
-    }
-    out += chunk;
-}
-
 template <typename T>
 void putAs(std::string& out, double v, bool bigEndian) {
     const T t = static_cast<T>(v);
-    putBytes(out, &t, sizeof t, bigEndian);
+    char bytes[sizeof t];
+    std::memcpy(bytes, &t, sizeof t);
+    if (bigEndian == (std::endian::native == std::endian::little)) {
+        std::reverse(bytes, bytes + sizeof t);
+    }
+    out.append(bytes, sizeof t);
 }
 
-void putValue(std::string& out, const std::string& type, double v, bool bigEndian) {
-    if (type == "char" || type == "int8") return putAs<std::int8_t>(out, v, bigEndian);
-    if (type == "uchar" || type == "uint8") return putAs<std::uint8_t>(out, v, bigEndian);
-    if (type == "short" || type == "int16") return putAs<std::int16_t>(out, v, bigEndian);
-    if (type == "ushort" || type == "uint16") return putAs<std::uint16_t>(out, v, bigEndian);
-    if (type == "int" || type == "int32") return putAs<std::int32_t>(out, v, bigEndian);
-    if (type == "uint" || type == "uint32") return putAs<std::uint32_t>(out, v, bigEndian);
-    if (type == "float" || type == "float32") return putAs<float>(out, v, bigEndian);
-    if (type == "double" || type == "float64") return putAs<double>(out, v, bigEndian);
-    ADD_FAILURE() << "unknown type " << type;
+void putValue(std::string& out, PlyType type, double v, bool bigEndian) {
+    switch (type) {
+        case PlyType::Int8:
+            return putAs<std::int8_t>(out, v, bigEndian);
+        case PlyType::UInt8:
+            return putAs<std::uint8_t>(out, v, bigEndian);
+        case PlyType::Int16:
+            return putAs<std::int16_t>(out, v, bigEndian);
+        case PlyType::UInt16:
+            return putAs<std::uint16_t>(out, v, bigEndian);
+        case PlyType::Int32:
+            return putAs<std::int32_t>(out, v, bigEndian);
+        case PlyType::UInt32:
+            return putAs<std::uint32_t>(out, v, bigEndian);
+        case PlyType::Float32:
+            return putAs<float>(out, v, bigEndian);
+        case PlyType::Float64:
+            return putAs<double>(out, v, bigEndian);
+    }
+}
+
+PlyType typeNamed(const std::string& name) {
+    PlyType type = PlyType::UInt8;
+    EXPECT_TRUE(plyTypeFromName(name, type)) << name;
+    return type;
 }
 
 std::string encodingName(PlyEncoding encoding) {
@@ -99,17 +112,22 @@ std::string makeBody(PlyEncoding encoding, const std::vector<Element>& elements)
     const bool big = encoding == PlyEncoding::BinaryBigEndian;
     std::string body;
     for (const Element& e : elements) {
+        std::vector<PlyType> types, countTypes;
+        for (const Prop& p : e.props) {
+            types.push_back(typeNamed(p.type));
+            countTypes.push_back(p.countType.empty() ? PlyType::UInt8 : typeNamed(p.countType));
+        }
         for (const std::vector<double>& r : e.records) {
             std::size_t i = 0;
-            for (const Prop& p : e.props) {
-                const bool list = !p.countType.empty();
+            for (std::size_t j = 0; j < e.props.size(); ++j) {
+                const bool list = !e.props[j].countType.empty();
                 const std::size_t n = list ? 1 + static_cast<std::size_t>(r.at(i)) : 1;
                 for (std::size_t k = 0; k < n; ++k, ++i) {
-                    const std::string& type = list && k == 0 ? p.countType : p.type;
                     if (encoding == PlyEncoding::Ascii) {
-                        body += (i == 0 ? "" : " ") + numberText(r.at(i));
+                        if (i > 0) body += ' ';
+                        body += numberText(r.at(i));
                     } else {
-                        putValue(body, type, r.at(i), big);
+                        putValue(body, list && k == 0 ? countTypes[j] : types[j], r.at(i), big);
                     }
                 }
             }
@@ -184,6 +202,28 @@ TEST_F(PlyFormatTest, ReadsVerticesAmongOtherPropertiesAndElements) {
         EXPECT_EQ(cloud.normals, (std::vector<double>{0, 0, 1, 0.6f, 0.8f, 0}));
         EXPECT_EQ(cloud.colours, (std::vector<float>{0, 0.5f, 1, 1, 1, 1}));
         EXPECT_EQ(cloud.colourType, ScanColourType::Float);
+    }
+}
+
+TEST_F(PlyFormatTest, SkipsLargeElementsBeforeTheVertices) {
+    // More than a megabyte of faces, so that lists straddle the reader's buffer.
+    constexpr int kFaces = 100000;
+    const Element oneFace{
+        "face", {{"int", "vertex_indices", "uchar"}, {"uchar", "flag"}}, {{3, 0, 1, 2, 1}}};
+    Element faces = oneFace;
+    faces.announced = kFaces;
+    for (PlyEncoding encoding : kEncodings) {
+        SCOPED_TRACE(encodingName(encoding));
+        std::string text = makeHeader(encoding, {faces, simpleVertices()});
+        const std::string face = makeBody(encoding, {oneFace});
+        for (int i = 0; i < kFaces; ++i)
+            text += face;
+        const std::string file =
+            writeFile("scan.ply", text + makeBody(encoding, {simpleVertices()}));
+        ScanCloud cloud;
+        std::string error;
+        ASSERT_TRUE(readPly(file, cloud, error)) << error;
+        EXPECT_EQ(cloud.positions, (std::vector<double>{1, 2, 3, -4.5, 0.25, 6, 7, 8, -9.75}));
     }
 }
 
@@ -288,7 +328,7 @@ std::vector<BadFile> badFiles() {
     const Element negative{"face", {{"int", "idx", "int"}}, {{}}};
     const std::string negativeHeader = makeHeader(E::BinaryBigEndian, {negative, v});
     std::string minusOne;
-    putValue(minusOne, "int", -1, true);
+    putValue(minusOne, PlyType::Int32, -1, true);
     cases.push_back({"negative list length",
                      negativeHeader + minusOne + makeBody(E::BinaryBigEndian, {v}),
                      "byte " + std::to_string(negativeHeader.size()) +
