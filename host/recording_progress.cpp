@@ -24,6 +24,17 @@ void RecordingProgress::reset() {
     clearRecord();
 }
 
+LumWString RecordingProgress::text() {
+    std::lock_guard lock(mutex_);
+    return LumWString::copyOf(text_.text());
+}
+
+void RecordingProgress::setText(const LumWString& text) {
+    const LumWString copy = LumWString::copyOf(text.text());  // `text` may be borrowed
+    std::lock_guard lock(mutex_);
+    text_ = copy;
+}
+
 void RecordingProgress::setCancelling(bool on) {
     std::lock_guard lock(mutex_);
     cancelling_ = on;

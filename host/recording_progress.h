@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in host's progress service: records every fraction shown and
 // every cancel poll, and answers as the test tells it (update answers false
-// once cancelling is switched on; polls answer the cancel switch).
+// once cancelling is switched on; polls answer the cancel switch; the
+// progress text is the one set last).
 
 #include <mutex>
 #include <vector>
@@ -22,11 +23,15 @@ public:
     void notify6(int, int) override {}
     void notify7(int) override {}
     void notify8(int, int) override {}
+    // The text set last (empty at first).
+    LumWString text() override;
 
     // From now on update answers false and polls answer true (or the reverse).
     void setCancelling(bool on);
     std::vector<float> updates() const;
     int polls() const;
+    // The text `text` answers from now on.
+    void setText(const LumWString& text);
     // Forgets the recorded updates and polls.
     void clearRecord();
 
@@ -35,4 +40,5 @@ private:
     std::vector<float> updates_;
     int polls_ = 0;
     bool cancelling_ = false;
+    LumWString text_;
 };

@@ -2,9 +2,13 @@
 
 #include <sys/types.h>
 
+#include "data/file_ops.h"
+
 BinInputFile::BinInputFile(FILE* file) : file_(file) {
     measure(0);
 }
+
+BinInputFile::BinInputFile(const LumWString& path) : BinInputFile(wfopenPath(path, "rb")) {}
 
 BinInputFile::~BinInputFile() {
     close();

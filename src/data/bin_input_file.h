@@ -7,11 +7,16 @@
 
 #include "data/bin_input.h"
 
+class LumWString;
+
 class BinInputFile : public BinInput {
   public:
     // Takes an open file (or none), measures its size and reads it from the
     // start. A file that cannot seek has no measured size.
     explicit BinInputFile(FILE* file = nullptr);
+    // Opens the path for reading ("rb"); an empty path or a failed open
+    // leaves no file, and the stream reports not good.
+    explicit BinInputFile(const LumWString& path);
     ~BinInputFile() override;
 
     int read(void* dst, int len) override;

@@ -3,6 +3,12 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "data/file_ops.h"
+
+BinOutputFile::BinOutputFile(const LumWString& path) : file_(wfopenPath(path, "w+bc")) {
+    setCommitOnFlush(true);
+}
+
 BinOutputFile::~BinOutputFile() {
     if (!file_) return;
     flush();

@@ -7,9 +7,15 @@
 
 #include "data/bin_output.h"
 
+class LumWString;
+
 class BinOutputFile : public BinOutput {
   public:
     explicit BinOutputFile(FILE* file = nullptr) : file_(file) {}
+    // Creates or truncates the path for reading and writing in binary, and
+    // commits every flush to the disk (the fopen mode "w+bc"). An empty path
+    // or a failed open leaves no file, and the stream reports not good.
+    explicit BinOutputFile(const LumWString& path);
     // Flushes, then closes the file.
     ~BinOutputFile() override;
 

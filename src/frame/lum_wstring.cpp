@@ -644,6 +644,99 @@ LumWString LumWString::elided(int n, int mode, int dots) const {
     return result;
 }
 
+// ---- placeholders of translated messages --------------------------------
+
+namespace {
+
+// The argument number (0 for "%1" .. 9 for "%:") named by the unit after a
+// '%', or -1 when it names none.
+int placeholderIndex(char16_t unit) {
+    return (unit >= 0x31 && unit <= 0x3A) ? unit - 0x31 : -1;
+}
+
+}  // namespace
+
+void LumWString::substituteArgs(const LumWString* const* arguments, int count) {
+    if (capacity_ < 2 || !data_) return;
+    // The scan never leaves the owned buffer, even without a terminator.
+    const int limit = capacity_ / 2;
+    int current = 0;
+    while (current < limit && data_[current])
+        ++current;
+    auto argument = [&](int index) -> const LumWString* {
+        if (!arguments || index >= count) return nullptr;
+        const LumWString* item = arguments[index];
+        return item && item->data_ ? item : nullptr;
+    };
+
+    // First pass: the length of the result. Every occurrence of a
+    // placeholder is replaced, however often its number repeats.
+    long long total = current;
+    bool found = false;
+    for (int i = 0; i + 1 < current;) {  // a '%' in the last place stays
+        if (data_[i] != u'%') {
+            ++i;
+            continue;
+        }
+        const int index = placeholderIndex(data_[i + 1]);
+        if (index >= 0) {
+            const LumWString* item = argument(index);
+            total += (item ? item->length() : 0) - 2;
+            found = true;
+        }
+        i += 2;  // any other unit after a '%' is kept with it
+    }
+    if (!found || total > INT_MAX / 2 - 1) return;
+
+    // Second pass: copy the text and the arguments into a new buffer before
+    // the old one goes (an argument may be this string).
+    int capacity = 0;
+    char16_t* buffer = allocate(static_cast<int>(total) + 1, &capacity);
+    int out = 0;
+    int copied = 0;  // end of the text copied so far
+    for (int i = 0; i + 1 < current;) {
+        if (data_[i] != u'%') {
+            ++i;
+            continue;
+        }
+        const int index = placeholderIndex(data_[i + 1]);
+        if (index >= 0) {
+            std::memcpy(buffer + out, data_ + copied, static_cast<size_t>(i - copied) * 2);
+            out += i - copied;
+            if (const LumWString* item = argument(index)) {
+                const int n = item->length();
+                std::memcpy(buffer + out, item->data_, static_cast<size_t>(n) * 2);
+                out += n;
+            }
+            copied = i + 2;
+        }
+        i += 2;
+    }
+    std::memcpy(buffer + out, data_ + copied, static_cast<size_t>(current - copied) * 2);
+    out += current - copied;
+    buffer[out] = 0;
+    releaseText();
+    dropTwin();
+    data_ = buffer;
+    capacity_ = capacity;
+}
+
+void LumWString::substituteArg(int n, const LumWString& argument) {
+    if (n < 1) return;
+    char16_t digits[12];
+    int width = 0;
+    for (int v = n; v > 0; v /= 10)
+        digits[width++] = static_cast<char16_t>(u'0' + v % 10);
+    std::reverse(digits, digits + width);
+    const int current = length();
+    for (int j = 0; j + width < current; ++j) {
+        if (data_[j] != u'%' || !sameUnits(data_ + j + 1, digits, width)) continue;
+        if (isCDigit(data_[j + 1 + width])) continue;  // a longer number: another placeholder
+        *this = replace(j, j + 1 + width, argument);
+        return;
+    }
+}
+
 // ---- conversions --------------------------------------------------------
 
 const char* LumWString::narrow() const {

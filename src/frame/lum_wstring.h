@@ -138,6 +138,85 @@ class LumWString {
     // head, 1 the tail, 2 both ends.
     LumWString elided(int n, int mode = 0, int dots = 3) const;
 
+    // ---- placeholders of translated messages ----
+    // A placeholder is '%' followed by '1' to '9' or ':' (the tenth argument).
+    // Replaces every placeholder of this text by argument 1 to 10 of
+    // `arguments` (`count` pointers); a null pointer, an argument with a null
+    // text or a number beyond `count` counts as an empty argument, so its
+    // placeholder disappears. A '%' followed by anything else is kept together
+    // with that unit ("%%1" stays), a '%' at the end stays, and "%10" is
+    // placeholder 1 followed by '0'. A borrowed or null text is left
+    // unchanged; the arguments may include this string.
+    void substituteArgs(const LumWString* const* arguments, int count);
+    // Replaces the first '%' followed by n in decimal, and not by a further
+    // digit ("%1" never matches the start of "%10"), by `argument`. Nothing
+    // when the text has no such placeholder or n < 1.
+    void substituteArg(int n, const LumWString& argument);
+
+    // ---- paths (defined in data/lum_path.cpp) ----
+    // A path is kept in the module's own form: "\" separates, a drive is a
+    // letter and ":". A normalised path has no "/" and no trailing "\"
+    // unless it is one code unit long. Paths reach and leave the operating
+    // system only through data/os_path.h.
+    //
+    // In place: "//x/rest" becomes "x:\rest", every "/" becomes "\", and
+    // trailing "\" go (a path of separators only keeps one).
+    void normalizePath();
+    // Removes "dir\..\" steps (also "/../"); true when something was removed.
+    // A step at the very start, or with no separator before it, stays.
+    bool collapseParentRefs();
+    // A normalised copy of a path.
+    static LumWString normalizedPathCopy(const LumWString& path);
+    // The root path "\".
+    static LumWString rootPath();
+    // Assigns a path and normalises it.
+    LumWString& assignPath(const LumWString& path);
+    // A copy; a bare drive ("c:") gets its root backslash ("c:\").
+    LumWString pathWithDriveRoot() const;
+    // In place: an empty path becomes `part`; otherwise "\" (unless the path
+    // already ends with one) and `part` are appended; then normalised. The
+    // narrow form widens byte by byte.
+    void pathAppend(const LumWString& part);
+    void pathAppend(const char* part);
+    LumWString pathAppended(const LumWString& part) const;
+    LumWString pathAppended(const char* part) const;
+    // A normalised copy with `part` appended.
+    LumWString pathJoined(const LumWString& part) const;
+    // The text before the last "/" or "\": "\" when that is the first unit,
+    // ".\" when there is none.
+    LumWString pathDirectory() const;
+    // The text after the last "\" ("/" does not count here); without the
+    // extension it is cut at its last "." (".profile" gives "").
+    LumWString pathFileName(bool keepExtension) const;
+    // The text after the last "/" or "\", cut at its last "." unless that is
+    // its first unit (".profile" stays).
+    LumWString pathBaseName() const;
+    // The text after a last "." that follows the last "\", else empty.
+    LumWString pathExtension() const;
+    // Replaces the extension (an empty one removes it); a leading "." of
+    // `extension` is optional.
+    void setPathExtension(const LumWString& extension);
+    // Inserts `text` before the extension, or appends it when there is none.
+    void insertBeforeExtension(const LumWString& text);
+    // Starts with "\" or with a letter and ":".
+    bool isAbsolutePath() const;
+    bool isRelativePath() const { return !isAbsolutePath(); }
+    // Makes a relative path absolute against the working directory: leading
+    // ".\" steps are dropped, each leading "..\" goes one directory up (never
+    // above a root). True when the path is absolute afterwards; false, with
+    // the path unchanged, when the working directory cannot be read.
+    bool makeAbsolute();
+    // Compared in folded case.
+    bool samePath(const LumWString& other) const;
+    bool differentPath(const LumWString& other) const { return !samePath(other); }
+    // Creates the directory (permissions 0777, less the umask); true when it
+    // was created or already existed.
+    bool makeDirectory() const;
+    // Writes a path to a stream: the narrow form of pathWithDriveRoot. (Also
+    // called the stream operator for paths; the plain operator<< below
+    // prints any text as it is.)
+    std::ostream& printPath(std::ostream& out) const;
+
     // The 8-bit form: through the service, else the code units below 128.
     // Valid until the next call, a change of the text or destruction.
     const char* narrow() const;

@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/lum_wstring.h"
 #include "frame/nax_object.h"
 
 // The host's progress service. The module shows how far a long operation has
@@ -28,6 +29,6 @@ public:
     virtual void notify7(int a) = 0;
     // slot 8: a notification with two arguments.
     virtual void notify8(int a, int b) = 0;
-    // slot 9, the progress text (a wide string), follows here once the wide
-    // strings exist.
+    // slot 9: the text the display shows with the progress.
+    virtual LumWString text() = 0;
 };

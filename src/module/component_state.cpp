@@ -1,5 +1,6 @@
 #include "module/component_state.h"
 
+#include "frame/current_translator.h"
 #include "frame/nax_default_class_factory.h"
 #include "module/class_manifest.h"
 #include "module/cloud_ops_comp_initializer.h"
@@ -8,6 +9,9 @@
 namespace {
 
 const NaxID gComponentId = componentIdFromManifest();
+// The host's translator service is asked for this module's translator by
+// the component identifier.
+const bool gTranslationIdSet = (setTranslationComponentId(gComponentId), true);
 NaxBaseComponentFact gComponentFactoryObject;
 INaxComponentFactory* gComponentFactory = &gComponentFactoryObject;
 INaxClassFactory* gRegistry = NaxDefaultClassFactory::instance();
@@ -18,20 +22,34 @@ bool gTestsRunning = false;
 
 }  // namespace
 
-const NaxID& moduleComponentId() { return gComponentId; }
-INaxComponentFactory* moduleComponentFactory() { return gComponentFactory; }
-INaxClassFactory* moduleRegistry() { return gRegistry; }
-INaxComponentCustomizer* moduleInitializer() { return gInitializer; }
+const NaxID& moduleComponentId() {
+    return gComponentId;
+}
+INaxComponentFactory* moduleComponentFactory() {
+    return gComponentFactory;
+}
+INaxClassFactory* moduleRegistry() {
+    return gRegistry;
+}
+INaxComponentCustomizer* moduleInitializer() {
+    return gInitializer;
+}
 
-NaxBaseComponent* lastComponent() { return gComponent; }
-void keepComponent(NaxBaseComponent* component) { gComponent = component; }
+NaxBaseComponent* lastComponent() {
+    return gComponent;
+}
+void keepComponent(NaxBaseComponent* component) {
+    gComponent = component;
+}
 
 IterStack<ComponentTest*>& componentTests() {
     static IterStack<ComponentTest*> tests(20);
     return tests;
 }
 
-bool& componentTestsRunning() { return gTestsRunning; }
+bool& componentTestsRunning() {
+    return gTestsRunning;
+}
 
 namespace component_seam {
 

@@ -1,13 +1,17 @@
 #include "module/nax_base_component.h"
 
 #include "frame/host_hook.h"
+#include "frame/iptr.h"
+#include "frame/lum_wstring.h"
 #include "frame/module_seam.h"
 #include "frame/query_context.h"
 #include "host_api/inax_class_factory.h"
 #include "host_api/inax_component_factory.h"
+#include "host_api/inax_error_service.h"
 #include "host_api/inax_test_service.h"
 #include "host_api/nax_host_hook.h"
 #include "module/component_state.h"
+#include "runtime/module_values.h"
 
 bool NaxBaseComponent::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className(), true) ||
@@ -33,7 +37,9 @@ int NaxBaseComponent::createInstance(const NaxID& id, INaxUnknown** out) {
     return 0;
 }
 
-const NaxID* NaxBaseComponent::componentId() { return &moduleComponentId(); }
+const NaxID* NaxBaseComponent::componentId() {
+    return &moduleComponentId();
+}
 
 int NaxBaseComponent::classCount() {
     INaxClassFactory* registry = moduleRegistry();
@@ -55,6 +61,18 @@ const char* NaxBaseComponent::classNameOf(const NaxID& id) {
     return registry ? registry->factoryName(id) : nullptr;
 }
 
+namespace {
+
+// Shows one message through the host's error service, when it has one.
+void showThroughErrorService(const LumWString& message) {
+    SPtr<INaxErrorService> errors;
+    if (!errors) return;
+    int kind = 1;
+    errors->show(message, &kind, lumEmptyCString());
+}
+
+}  // namespace
+
 void NaxBaseComponent::runTests(INaxTestService* service) {
     bool& running = componentTestsRunning();
     if (running) return;
@@ -63,11 +81,14 @@ void NaxBaseComponent::runTests(INaxTestService* service) {
         IterStack<ComponentTest*>& tests = componentTests();
         for (int i = 1; i <= tests.count(); ++i)
             if (ComponentTest* test = tests[i]) service->runTest(test->handle);
-    } else if (INaxHostHook* hook = hostHook()) {
-        // Asks the host for its test status (never without a hook). Showing
-        // "Unable to get test service" and the status's low byte through the
-        // host's error service comes with that service's interface.
-        hook->testStatus();
+    } else {
+        showThroughErrorService(LumWString(u"Unable to get test service"));
+        // The host's test status, shown as one character (its low byte).
+        // Without a hook there is no status to ask for.
+        if (INaxHostHook* hook = hostHook()) {
+            const int status = hook->testStatus();
+            showThroughErrorService(LumWString(static_cast<char>(status & 0xFF)));
+        }
     }
     running = false;
 }

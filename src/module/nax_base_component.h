@@ -33,7 +33,8 @@ public:
     const char* classNameOf(const NaxID& id) override;
     bool reserved9() override { return true; }
     // With a service, hands it each registered test in order. Without one,
-    // reads the host's test status (when a hook is installed). A call made
-    // while another runs returns at once.
+    // shows "Unable to get test service" through the host's error service,
+    // then the host's test status as one character (only when a hook is
+    // installed). A call made while another runs returns at once.
     void runTests(INaxTestService* service) override;
 };

@@ -138,15 +138,11 @@ int spillAndReallocate(void** buffer, size_t oldBytes, size_t newBytes, int coun
         *buffer = nullptr;
         return 0;
     }
-    const char* path = name.utf8();
-    const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = lumOpenSpillFile(name);
     if (fd < 0) {
         lumLogAndReport(newBytes, -1);
         return 0;
     }
-    // Removed at once: the open descriptor keeps the file until it is
-    // closed, so it goes with the process whatever happens.
-    ::unlink(path);
     if (!writeAll(fd, *buffer, oldBytes)) {
         ::close(fd);
         lumLogAndReport(newBytes, -2);

@@ -10,8 +10,13 @@
 #include <mutex>
 #include <string>
 
+#include "frame/current_translator.h"
+#include "data/file_ops.h"
+#include "data/lum_path.h"
+#include "data/nax_fstream.h"
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"
+#include "frame/translate_message.h"
 #include "host_api/idata_store.h"
 #include "host_api/inax_error_service.h"
 #include "host_api/inax_mmanager.h"
@@ -28,7 +33,8 @@ const char kOutOfMemoryMessage[] =
 
 namespace {
 
-// The same message as a wide literal: showing it allocates nothing.
+// The message as the module's own translator gives it (the English text
+// widened), as a wide literal: showing it allocates nothing.
 constexpr char16_t kOutOfMemoryMessageWide[] =
     u"While running this function, you have run out of memory.\n"
     u"The application will close. After restarting, please read\n"
@@ -63,24 +69,6 @@ bool reentered() {
     return true;
 }
 
-// The directory of a setting joined with a file name by "/" (a directory
-// of "" leaves the bare name, relative to the working directory).
-std::string joinedPath(const LumWString& directory, const char* name) {
-    std::string path = directory.utf8();
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path + name;
-}
-
-bool writeAll(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, text, length);
-        if (n <= 0) return false;
-        text += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Appends one formatted line to the report text.
 template <class... Args>
 void addLine(std::string& text, const char* format, Args... args) {
@@ -105,18 +93,27 @@ bool lumMakeSpillFileName(LumWString& path) {
         SPtr<IDataStore> store;
         if (store) path = store->getString("Directories/Temp Directory", nullptr);
     }
+    if (path.isEmpty()) path = tempDirectory().pathWithDriveRoot();
     char name[64];
-    std::snprintf(name, sizeof name, "nax-%08x-%08x-temp", process, counter);
-    if (!path.isEmpty() && path.charAt(path.length() - 1) != u'/') path.append(u'/');
+    std::snprintf(name, sizeof name, "\\nax-%08x-%08x-temp", process, counter);
     path.append(LumWString(name));
     return true;
+}
+
+int lumOpenSpillFile(const LumWString& path) {
+    const int fd = openPath(path, O_RDWR | O_CREAT | O_EXCL, 0600);
+    // Removed at once: the open descriptor keeps the file until it is
+    // closed, so it goes with the process whatever happens.
+    if (fd >= 0) removeFile(path);
+    return fd;
 }
 
 void lumWriteMemoryLog(size_t attempted) {
     SPtr<IDataStore> store;
     if (!store) return;
-    const std::string path =
-        joinedPath(store->getString("Directories/Logs Directory", nullptr), "memory.log");
+    LumWString path =
+        LumWString::normalizedPathCopy(store->getString("Directories/Logs Directory", nullptr));
+    path.pathAppend("memory.log");
 
     std::uint64_t freePhysical = 0, totalPhysical = 0, freeSwap = 0, totalSwap = 0;
     lumMemoryStatus(&freePhysical, &totalPhysical, &freeSwap, &totalSwap, 1024);
@@ -137,10 +134,11 @@ void lumWriteMemoryLog(size_t attempted) {
     }
     text += '\n';
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    writeAll(fd, text.data(), text.size());
-    ::close(fd);
+    // Each report replaces the one before.
+    NaxOfstream log(path.pathWithDriveRoot(), NaxOpenMode::kOut | NaxOpenMode::kTrunc);
+    if (!log.isOpen()) return;
+    log.write(text.data(), static_cast<std::streamsize>(text.size()));
+    log.close();
 }
 
 bool lumOutOfMemory(int code) {
@@ -156,8 +154,13 @@ bool lumOutOfMemory(int code) {
     }
     if (code < -5 || code > -1) return false;
 
-    // Until messages are translated, the English text is shown as it is.
-    const LumWString message(kOutOfMemoryMessageWide, kOutOfMemoryMessage);
+    // In the user's language. While the module's own translator is current
+    // its result is the wide literal, which needs no memory; a host
+    // translator is asked (should that run out of memory, the report is
+    // re-entered and the process ends at once).
+    LumWString message(kOutOfMemoryMessageWide, kOutOfMemoryMessage);
+    if (!isTrivialTranslator(currentTranslator().get()))
+        translateMessage(message, kOutOfMemoryMessage);
     RenderSuspendGuard guard;
     guard.suspend();
     if (errors) {

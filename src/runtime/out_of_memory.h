@@ -14,13 +14,21 @@ class LumWString;
 // The out-of-memory message, in English.
 extern const char kOutOfMemoryMessage[];
 
-// Names a new spill file: the setting "Directories/Temp Directory" joined
-// with "nax-<process id>-<low 32 bits of a monotonic counter>-temp", both in
-// eight lower-case hexadecimal digits. Answers true.
+// Names a new spill file: the setting "Directories/Temp Directory" (when
+// that is empty or there is no settings store, the module's temporary
+// directory, a bare drive with its root) followed by
+// "\nax-<process id>-<low 32 bits of a monotonic counter>-temp", both
+// numbers in eight lower-case hexadecimal digits. Answers true.
 bool lumMakeSpillFileName(LumWString& path);
 
+// Creates the spill file for reading and writing, exclusively and readable
+// by the owner only (0600), and removes its name at once: the file lives
+// as long as the descriptor. Answers the descriptor, or -1.
+int lumOpenSpillFile(const LumWString& path);
+
 // Writes memory.log into the setting "Directories/Logs Directory" (nothing
-// without a settings store), replacing an earlier report. `attempted` is the
+// without a settings store; the working directory when it is empty),
+// replacing an earlier report. `attempted` is the
 // byte size that could not be had (0: no such line).
 void lumWriteMemoryLog(size_t attempted);
 

@@ -11,6 +11,7 @@
 #include "frame/module_seam.h"
 #include "frame/nax_default_class_factory.h"
 #include "frame/query_context.h"
+#include "host/recording_error_service.h"
 #include "host_api/inax_test_service.h"
 #include "module/class_binding.h"
 #include "module/class_manifest.h"
@@ -161,6 +162,52 @@ TEST(ComponentRunTests, WithoutServiceAsksTheTestStatusOnlyWithAHook) {
     EXPECT_EQ(host.calls, 1) << "the nested call from the host returned at once";
     EXPECT_FALSE(componentTestsRunning());
     module_seam::clearHostHook();
+}
+
+// An error service that calls runTests again while showing a message.
+class NestingErrorService : public RecordingErrorService {
+public:
+    int show(const LumWString& message, int* kind, const LumCString& extra) override {
+        RecordingErrorService::show(message, kind, extra);
+        if (nestInto) nestInto->runTests(nullptr);
+        return 0;
+    }
+    INaxCompInternal* nestInto = nullptr;
+};
+
+TEST_F(ComponentTest, RunTestsWithoutServiceShowsTheMessageAndTheStatus) {
+    auto* errors = new NestingErrorService;
+    host().addService(INaxErrorService::kInterfaceName, errors);
+    errors->nestInto = component_.get();  // nested calls return at once
+    struct Case {
+        int status;
+        const char* shown;  // UTF-8 of the one character
+    };
+    const Case cases[] = {{'A', "A"}, {0x100 | '7', "7"}, {0xE9, "\xC3\xA9"}};
+    for (const Case& c : cases) {
+        errors->clear();
+        host().setTestStatus(c.status);
+        component_->runTests(nullptr);
+        const auto messages = errors->messages();
+        ASSERT_EQ(messages.size(), 2u) << c.status;
+        EXPECT_EQ(messages[0].text, "Unable to get test service");
+        EXPECT_EQ(messages[1].text, c.shown);
+        for (const auto& m : messages) {
+            EXPECT_EQ(m.kind, 1);
+            EXPECT_EQ(m.extra, "");
+        }
+    }
+    EXPECT_FALSE(componentTestsRunning());
+
+    // With a test service nothing is shown.
+    errors->clear();
+    IPtr<RecordingTestService> service(new RecordingTestService);
+    component_->runTests(service.get());
+    EXPECT_EQ(errors->count(), 0u);
+
+    // Without the error service the status is still asked for, and nothing breaks.
+    host().removeService(INaxErrorService::kInterfaceName);
+    component_->runTests(nullptr);
 }
 
 }  // namespace

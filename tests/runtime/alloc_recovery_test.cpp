@@ -15,9 +15,11 @@
 #include <sstream>
 #include <string>
 
+#include "data/os_path.h"
 #include "frame/lum_wstring.h"
 #include "frame/query_context.h"
 #include "host/recording_error_service.h"
+#include "host/stand_in_dir_service.h"
 #include "host/stand_in_mem_checker.h"
 #include "host/stand_in_settings_store.h"
 #include "host_api/igfx_renderer.h"
@@ -259,23 +261,82 @@ TEST_F(RecoveryTest, SpillMovesTheContentsThroughARemovedTemporaryFile) {
     lumFree(buffer);
 }
 
+// The system's form of a module path.
+std::string osForm(const LumWString& path) {
+    std::string os;
+    EXPECT_TRUE(pathToOs(path, &os));
+    return os;
+}
+
 TEST_F(RecoveryTest, SpillFileNames) {
+    const std::string name = "nax-[0-9a-f]{8}-[0-9a-f]{8}-temp";
     LumWString path;
     EXPECT_TRUE(lumMakeSpillFileName(path));
-    EXPECT_TRUE(std::regex_match(std::string(path.utf8()),
-                                 std::regex(temp_.path() + "/nax-[0-9a-f]{8}-[0-9a-f]{8}-temp")));
-    store_->setText("Directories/Temp Directory", "/var/tmp/");
-    lumMakeSpillFileName(path);
-    EXPECT_TRUE(std::regex_match(std::string(path.utf8()),
-                                 std::regex("/var/tmp/nax-[0-9a-f]{8}-[0-9a-f]{8}-temp")));
+    EXPECT_TRUE(std::regex_match(osForm(path), std::regex(temp_.path() + "/" + name)))
+        << osForm(path);
     char pid[16];
     std::snprintf(pid, sizeof pid, "%08x", static_cast<unsigned>(::getpid()));
-    EXPECT_NE(std::string(path.utf8()).find(std::string("nax-") + pid + "-"), std::string::npos);
-    // Without a directory setting: the bare name.
-    host().removeService(IDataStore::kInterfaceName);
+    EXPECT_NE(osForm(path).find(std::string("/nax-") + pid + "-"), std::string::npos);
+    // The setting is taken as it is: a trailing separator stays.
+    store_->setText("Directories/Temp Directory", "/var/tmp/");
+    lumMakeSpillFileName(path);
+    EXPECT_TRUE(std::regex_match(osForm(path), std::regex("/var/tmp//" + name)));
+
+    // Without the setting: the host's temporary directory.
+    auto* dirs = new StandInDirService;
+    host().addService(INaxDirService::kInterfaceName, dirs);
+    ASSERT_TRUE(dirs->setDirectory("temp", "/srv/scratch"));
+    store_->setText("Directories/Temp Directory", "");
     lumMakeSpillFileName(path);
     EXPECT_TRUE(
-        std::regex_match(std::string(path.utf8()), std::regex("nax-[0-9a-f]{8}-[0-9a-f]{8}-temp")));
+        std::regex_match(std::string(path.utf8()), std::regex(R"(\\srv\\scratch\\)" + name)))
+        << path.utf8();
+    host().removeService(IDataStore::kInterfaceName);
+    lumMakeSpillFileName(path);
+    EXPECT_TRUE(std::regex_match(osForm(path), std::regex("/srv/scratch/" + name)));
+
+    // A bare drive gets its root before the name.
+    ASSERT_TRUE(dirs->setDirectory("temp", "d:"));
+    lumMakeSpillFileName(path);
+    EXPECT_TRUE(std::regex_match(std::string(path.utf8()), std::regex(R"(d:\\\\)" + name)))
+        << path.utf8();
+}
+
+TEST_F(RecoveryTest, SpillGoesToTheHostTemporaryDirectoryWithoutTheSetting) {
+    TempDir scratch;
+    auto* dirs = new StandInDirService;
+    host().addService(INaxDirService::kInterfaceName, dirs);
+    ASSERT_TRUE(dirs->setDirectory("temp", scratch.path().c_str()));
+    store_->setText("Directories/Temp Directory", "");
+    std::vector<std::string> during;
+    FakeHeap::onMalloc = [&](size_t bytes) {
+        if (bytes == 800) during = openSpillFiles();
+    };
+    int* buffer = numbered(100);
+    FakeHeap::reallocLimit = 400;
+    EXPECT_EQ(lumReallocT(buffer, 100, 200, 400), 200);
+    FakeHeap::onMalloc = nullptr;
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].rfind(scratch.path() + "/nax-", 0), 0u) << during[0];
+    EXPECT_TRUE(scratch.entries().empty());
+    EXPECT_TRUE(keeps(buffer, 100));
+    lumFree(buffer);
+}
+
+TEST_F(RecoveryTest, SpillFileIsPrivateAndExclusive) {
+    LumWString path;
+    lumMakeSpillFileName(path);
+    const int fd = lumOpenSpillFile(path);
+    ASSERT_GE(fd, 0);
+    struct stat info {};
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_nlink, 0u);  // no name left
+    ::close(fd);
+    // An existing file of that name is never opened.
+    std::ofstream(osForm(path)) << "someone else's";
+    EXPECT_EQ(lumOpenSpillFile(path), -1);
+    EXPECT_EQ(readFile(osForm(path)), "someone else's");
 }
 
 TEST_F(RecoveryTest, SpillFailuresReportTheirCode) {
@@ -362,6 +423,30 @@ TEST_F(ReportTest, MemoryLogWithManager) {
     manager->swapMax = 10000;
     lumWriteMemoryLog(123456);
     EXPECT_EQ(memoryLog(), kLogWithManager);  // replaces the earlier report
+}
+
+TEST_F(ReportTest, MemoryLogDirectoryIsNormalisedAndReachedThroughTheSystemForm) {
+    fs::create_directories(logs_.path() + "/caf\xC3\xA9");
+    const std::string cases[] = {logs_.path() + "/", logs_.path() + "//",
+                                 logs_.path() + "/caf\xC3\xA9"};
+    for (const std::string& directory : cases) {
+        SCOPED_TRACE(directory);
+        store_->setText("Directories/Logs Directory", directory.c_str());
+        lumWriteMemoryLog(0);
+        const std::string written =
+            (directory.back() == '/' ? logs_.path() : directory) + "/memory.log";
+        EXPECT_EQ(readFile(written), kLogWithoutManager);
+        fs::remove(written);
+    }
+}
+
+TEST_F(ReportTest, MemoryLogIsNotWrittenWhereThePathHasNoSystemForm) {
+    const char16_t broken[] = {u'/', u't', u'm', u'p', u'/', 0xD800, 0};
+    store_->setString(0, "Directories/Logs Directory", LumWString::copyOf(broken));
+    const bool before = fs::exists("memory.log");
+    lumWriteMemoryLog(0);
+    EXPECT_EQ(fs::exists("memory.log"), before);  // no empty directory in its place
+    EXPECT_FALSE(fs::exists(logs_.path() + "/memory.log"));
 }
 
 TEST_F(ReportTest, FailedMallocReportsThroughTheErrorService) {

@@ -1,0 +1,47 @@
+#pragma once
+// The points of a scan file in memory: what the scan-file readers fill and the
+// writers save. The host's point objects load from and save to this record.
+//
+// Positions and normals are doubles, three per point, point after point.
+// Colours are floats in 0..1, three per point (red, green, blue); the record
+// remembers how the file stored them. Normals and colours are either absent
+// (empty) or present for every point.
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+// How a scan file stored its colours.
+enum class ScanColourType {
+    None,   // no colours
+    UChar,  // 0..255 per channel
+    Float,  // 0..1 per channel
+};
+
+struct ScanCloud {
+    std::vector<double> positions;  // x, y, z per point
+    std::vector<double> normals;    // nx, ny, nz per point, or empty
+    std::vector<float> colours;     // red, green, blue per point in 0..1, or empty
+    ScanColourType colourType = ScanColourType::None;
+
+    std::size_t size() const { return positions.size() / 3; }
+    bool empty() const { return positions.empty(); }
+    bool hasNormals() const { return !normals.empty(); }
+    bool hasColours() const { return !colours.empty(); }
+
+    // Removes every point, normal and colour.
+    void clear();
+    // True when the arrays hold whole points and the optional arrays match the
+    // point count.
+    bool isConsistent() const;
+};
+
+// Says which points a writer saves (by index); an empty filter saves all.
+using ScanPointFilter = std::function<bool(std::size_t)>;
+
+// A filter that keeps point i when mask[i] is true (points beyond the mask are
+// not kept). The mask must outlive the filter.
+ScanPointFilter keepMaskFilter(const std::vector<bool>& mask);
+
+// A colour channel in 0..1 as a byte: rounded to nearest, clamped (NaN is 0).
+unsigned char colourToByte(float channel);

@@ -1,0 +1,66 @@
+#pragma once
+// Buffered reading of a scan file: bulk reads into one buffer, byte access for
+// binary bodies and line access for text, with the absolute byte offset and
+// the line number for error messages. Only regular files are read, and only
+// as many bytes as the file had when it was opened, so that every count a
+// header announces can be checked against `remaining()` before anything is
+// allocated.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ScanInput {
+public:
+    ScanInput() = default;
+    ~ScanInput();
+    ScanInput(const ScanInput&) = delete;
+    ScanInput& operator=(const ScanInput&) = delete;
+
+    // Opens a regular file. False with error() ("cannot open: ...", "not a
+    // regular file") otherwise.
+    bool open(const std::string& path);
+
+    std::uint64_t size() const { return size_; }
+    // Absolute offset of the next unread byte.
+    std::uint64_t offset() const { return fileOffset_ - (end_ - begin_); }
+    std::uint64_t remaining() const { return size_ - offset(); }
+
+    // Makes at least n unread bytes available at data(). False when fewer are
+    // left in the file, or on a read error (ioFailed()).
+    bool ensure(std::size_t n) { return end_ - begin_ >= n || fill(n); }
+    const unsigned char* data() const { return buffer_.data() + begin_; }
+    std::size_t available() const { return end_ - begin_; }
+    void consume(std::size_t n) { begin_ += n; }
+    // Skips n bytes; false when the file has fewer left.
+    bool skip(std::uint64_t n);
+
+    // The next line without its end ("\n" or "\r\n"); the view stays valid
+    // until the next read. False at the end of the file, when a line is longer
+    // than maxLength (lineTooLong()) or on a read error.
+    bool nextLine(std::string_view& line, std::size_t maxLength = kMaxLine);
+    // Number of the line nextLine returned last (1-based; counting from the
+    // start of the file, header lines included).
+    std::uint64_t lineNumber() const { return line_; }
+    bool lineTooLong() const { return lineTooLong_; }
+
+    bool ioFailed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    static constexpr std::size_t kMaxLine = 64u << 20;
+
+private:
+    bool fill(std::size_t n);
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t fileOffset_ = 0;  // bytes read from the file so far
+    std::vector<unsigned char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::uint64_t line_ = 0;
+    bool lineTooLong_ = false;
+    std::string error_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Numbers in text scan files: parsing with std::from_chars (locale-free, also
+// accepting a leading '+'), printing the shortest text that reads back as the
+// same value, and quoting file text in error messages.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The whole of `text` as a decimal number ("1", "-2.5", "3e-4", "nan", "inf").
+bool parseNumber(std::string_view text, double& value);
+// The whole of `text` as a non-negative whole number without sign or point.
+bool parseWhole(std::string_view text, std::uint64_t& value);
+
+// Writes the shortest text of `value` that parses back to the same value;
+// returns the end. `out` needs room for 32 characters.
+char* formatNumber(char* out, double value);
+char* formatNumber(char* out, float value);
+// An unsigned whole number; `out` needs room for 20 characters.
+char* formatWhole(char* out, std::uint64_t value);
+
+// `text` in single quotes, cut after 40 characters, with every byte that is
+// not printable ASCII shown as '?'.
+std::string quoted(std::string_view text);
+// A value for a message: "nan", "inf", "-inf" or the shortest text.
+std::string numberText(double value);
