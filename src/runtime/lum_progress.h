@@ -44,7 +44,7 @@ public:
     void notify7(int) override {}             // slot 7
     void notify8(int, int) override {}        // slot 8
     // slot 9: the progress text; empty.
-    virtual LumWString text();
+    LumWString text() override;
     void notify10() override {}  // slot 10
     void notify11() override {}  // slot 11
 
