@@ -70,6 +70,8 @@ public:
 };
 
 TEST(NaxThreadTest, DestructorJoinsARunningThread) {
+    gSlowBegan = false;
+    gSlowFinished = false;
     {
         SlowThread slow;
         ASSERT_TRUE(slow.start());
@@ -215,14 +217,16 @@ TEST(NaxBarrierTest, WaitsForArrivalsAndCompletesOnAFalsePoll) {
 
     barrier.setCount(1);
     barrier.stopAt = barrier.polls + 1;  // the next poll answers false
-    std::thread signaller([&] { barrier.signal(); });
-    std::thread late([&] {
-        std::this_thread::sleep_for(1ms);
-        barrier.signal();
+    std::atomic<bool> returned{false};
+    std::thread signaller([&] {
+        while (!returned.load()) {
+            barrier.signal();
+            std::this_thread::sleep_for(200us);
+        }
     });
     barrier.waitUntil(0);  // ends at the false poll although nobody arrived
+    returned = true;
     signaller.join();
-    late.join();
     EXPECT_EQ(barrier.completes, 1);
     EXPECT_EQ(barrier.count(), 1);
 }
