@@ -103,6 +103,7 @@ void NaxThreadPool::run(int n) {
 
     SPtr<INaxProgress> progress;  // held for the length of the run
     progress_ = progress.get();
+    nested_ = NaxThreadPoolWorker::onWorkerThread();
     NaxMM::INaxMManager* manager = NaxMM::manager();
     activeThreads_ = (singleThreaded_ || isParallelSectionOpen(manager)) ? 1 : m;
     const bool entered = n > 1 && manager;
@@ -158,7 +159,13 @@ void NaxThreadPool::arrive() {
 }
 
 bool NaxThreadPool::poll() {
-    if (reporting_ && progress_) {
+    if (reporting_ && progress_ && nested_) {
+        // The host's display belongs to the outermost calling thread.
+        if (checkCancel_ && progress_->isCancelled()) {
+            aborted_.store(true);
+            return false;
+        }
+    } else if (reporting_ && progress_) {
         float sum = 0.0f;
         for (int i = 0; i < numWorkers_; ++i)
             sum += fractions_[i].load() / static_cast<float>(numWorkers_);
@@ -190,6 +197,6 @@ bool NaxThreadPool::complete() {
             w->joined_ = true;
         }
     }
-    if (joined && reporting_ && progress_) progress_->update(rangeEnd_ * 0.01f);
+    if (joined && reporting_ && progress_ && !nested_) progress_->update(rangeEnd_ * 0.01f);
     return joined;
 }

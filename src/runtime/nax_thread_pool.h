@@ -9,9 +9,10 @@
 // Threads exist only inside run. Workers write only their own progress slot;
 // the calling thread merges the fractions and alone calls the host's
 // progress `update`. The host's `isCancelled` is asked from worker threads
-// when cancel checking is on. Every run that asks for two or more threads is
-// bracketed by the memory manager's parallel section; while a section is
-// open a pool runs inline.
+// when cancel checking is on. A pool run on a worker thread of another pool
+// (nested) never calls `update`: it only asks `isCancelled`. Every run that asks for two or more
+// threads is bracketed by the memory manager's parallel section; while a section is open a pool
+// runs inline.
 
 #include <atomic>
 #include <memory>
@@ -65,8 +66,9 @@ public:
 
     // Counts an arrival unless the pool is single-threaded.
     void arrive() override;
-    // On the calling thread: reports the merged fractions to the host and
-    // joins finished workers; false when the user cancelled.
+    // On the calling thread: reports the merged fractions to the host (a
+    // nested run only asks whether the user cancelled) and joins finished
+    // workers; false when the user cancelled.
     bool poll() override;
     // Joins every started worker and reports the end of the range; false
     // when a join failed.
@@ -92,5 +94,6 @@ private:
     bool checkCancel_ = false;
     // Set for the length of a run.
     INaxProgress* progress_ = nullptr;
+    bool nested_ = false;  // the run is on another pool's worker thread
     std::thread::id caller_;
 };

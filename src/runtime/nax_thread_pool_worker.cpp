@@ -2,11 +2,24 @@
 
 #include "runtime/nax_thread_pool.h"
 
+namespace {
+
+// Set on a thread while it runs a pool worker.
+thread_local bool tOnWorkerThread = false;
+
+}  // namespace
+
 void NaxThreadPoolWorker::main() {
     started_.store(true);
+    tOnWorkerThread = true;
     run();
+    tOnWorkerThread = false;
     if (pool_) pool_->arrive();
     finished_.store(true);
+}
+
+bool NaxThreadPoolWorker::onWorkerThread() {
+    return tOnWorkerThread;
 }
 
 bool NaxThreadPoolWorker::reportProgress(double fraction) {

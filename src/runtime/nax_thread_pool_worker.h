@@ -34,6 +34,10 @@ public:
     bool isFinished() const { return finished_.load(); }
     bool isJoined() const { return joined_; }
 
+    // Whether the calling thread is running a pool worker (so that a pool run
+    // there is nested inside another pool's run).
+    static bool onWorkerThread();
+
 private:
     friend class NaxThreadPool;
 

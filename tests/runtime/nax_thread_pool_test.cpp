@@ -305,7 +305,7 @@ TEST_F(ThreadPoolTest, NestedPoolRunsInlineOnTheWorkerThread) {
         const std::thread::id outerThread = std::this_thread::get_id();
         RunRecord inner(kInner);
         NaxThreadPool nested(kInner, false);
-        fill(nested, inner);
+        fill(nested, inner, [](NaxThreadPoolWorker& w) { w.reportProgress(1.0); });
         nested.run(kInner);
         std::lock_guard lock(mutex);
         innerCounts[o] = count;
@@ -326,6 +326,37 @@ TEST_F(ThreadPoolTest, NestedPoolRunsInlineOnTheWorkerThread) {
     EXPECT_EQ(manager().entered.load(), manager().left.load());
     EXPECT_EQ(manager().openSections(), 0);
     EXPECT_EQ(lumThreadCount(), kProcessors);
+    EXPECT_EQ(progress().foreignUpdates(), 0) << "nested reports stay off the host display";
+}
+
+TEST_F(ThreadPoolTest, NestedPoolAsksForCancelInsteadOfUpdating) {
+    constexpr int kInner = 3;
+    std::mutex mutex;
+    std::vector<std::vector<int>> innerRuns;
+    std::vector<bool> innerAborted;
+
+    RunRecord outer(2);
+    NaxThreadPool pool(2, false);
+    fill(pool, outer, [&](NaxThreadPoolWorker&) {
+        RunRecord inner(kInner);
+        NaxThreadPool nested(kInner, false);
+        nested.setCheckCancel(true);
+        fill(nested, inner, [](NaxThreadPoolWorker& w) { w.reportProgress(1.0); });
+        nested.run(kInner);
+        std::lock_guard lock(mutex);
+        innerRuns.push_back(inner.runs);
+        innerAborted.push_back(nested.isAborted());
+    });
+    progress().cancel();  // the outer run does not check; the nested ones do
+    pool.run(2);
+
+    ASSERT_EQ(innerRuns.size(), 2u);
+    for (size_t o = 0; o < 2; ++o) {
+        EXPECT_EQ(innerRuns[o], (std::vector<int>{1, 0, 0}));
+        EXPECT_TRUE(innerAborted[o]);
+    }
+    EXPECT_FALSE(pool.isAborted());
+    EXPECT_GE(progress().cancelPolls(), 2);
     EXPECT_EQ(progress().foreignUpdates(), 0);
 }
 
