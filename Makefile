@@ -1,5 +1,6 @@
 # Two entry points: `make demo` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
+export GNUMAKEFLAGS := --no-print-directory
 PRESET ?= release
 BUILD := build/$(PRESET)
 
@@ -24,7 +25,7 @@ tsan:
 	@$(MAKE) --no-print-directory test PRESET=tsan
 
 demo: build
-	@$(BUILD)/tests/test_frame --gtest_brief=1
+	@$(BUILD)/cloudops classes
 
 bench: deps
 	@cmake --preset bench >/dev/null

@@ -1,11 +1,28 @@
 #include "host/stand_in_host.h"
 
-StandInHost::~StandInHost() { removeAllServices(); }
+#include <vector>
 
-void StandInHost::addService(const std::string& name, INaxUnknown* service) {
+#include "host_api/inax_component.h"
+
+namespace {
+
+// Set while this thread builds a class index: look-ups made by the
+// constructors of the classes being indexed find no module class.
+thread_local bool tBuildingIndex = false;
+
+}  // namespace
+
+StandInHost::~StandInHost() {
+    removeAllServices();
+    releaseComponent();
+}
+
+bool StandInHost::addService(const std::string& name, INaxUnknown* service) {
     IPtr<INaxUnknown> held(service);
+    if (moduleClassFor(name).isValid()) return false;
     std::lock_guard lock(mutex_);
     services_[name] = held;
+    return true;
 }
 
 void StandInHost::removeService(const std::string& name) {
@@ -28,6 +45,85 @@ bool StandInHost::hasService(const std::string& name) const {
     return services_.count(name) != 0;
 }
 
+bool StandInHost::attachComponent(INaxUnknown* object) {
+    IPtr<INaxUnknown> holder(object);  // taken first: `object` may be the one attached now
+    releaseComponent();
+    if (!object) return false;
+    void* component = nullptr;
+    void* internal = nullptr;
+    object->queryInterface(INaxComponent::kInterfaceName, &component, false);
+    object->queryInterface(INaxCompInternal::kInterfaceName, &internal, false);
+    if (!component || !internal) return false;
+
+    componentHolder_ = holder;
+    component_ = static_cast<INaxComponent*>(component);
+    internal_ = static_cast<INaxCompInternal*>(internal);
+    component_->attach(this);
+
+    std::vector<std::string> names;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [name, service] : services_)
+            names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        if (moduleClassFor(name).isValid()) {
+            releaseComponent();
+            return false;
+        }
+    }
+    return true;
+}
+
+void StandInHost::releaseComponent() {
+    {
+        std::lock_guard lock(indexMutex_);
+        index_.clear();
+        indexBuilt_ = false;
+    }
+    component_ = nullptr;
+    internal_ = nullptr;
+    componentHolder_.release();
+}
+
+bool StandInHost::ensureIndex() {
+    if (tBuildingIndex || !component_) return false;
+    std::lock_guard lock(indexMutex_);
+    if (!indexBuilt_) {
+        tBuildingIndex = true;
+        index_.build(component_, internal_);
+        tBuildingIndex = false;
+        indexBuilt_ = true;
+    }
+    return true;
+}
+
+NaxID StandInHost::moduleClassFor(const std::string& interfaceName) {
+    if (!ensureIndex()) return NaxID();
+    std::lock_guard lock(indexMutex_);
+    return index_.resolve(interfaceName);
+}
+
+INaxUnknown* StandInHost::makeModuleObject(const std::string& interfaceName, void** iface) {
+    const NaxID id = moduleClassFor(interfaceName);
+    if (!id.isValid() || !component_) return nullptr;
+    INaxUnknown* object = nullptr;
+    component_->createInstance(id, &object);
+    if (!object) return nullptr;
+    void* found = nullptr;
+    object->queryInterface(interfaceName.c_str(), &found, false);
+    if (!found) {
+        IPtr<INaxUnknown> discard(object);
+        return nullptr;
+    }
+    if (iface) *iface = found;
+    return object;
+}
+
+IPtr<INaxUnknown> StandInHost::createModuleObject(const std::string& interfaceName, void** iface) {
+    return IPtr<INaxUnknown>(makeModuleObject(interfaceName, iface));
+}
+
 int StandInHost::createInstance(const NaxID*, const LumCString*, void**) {
     // No host classes can be created yet.
     return 0;
@@ -39,13 +135,19 @@ int StandInHost::lookUp(const LumCString* interfaceName, void** out) {
     {
         std::lock_guard lock(mutex_);
         auto it = services_.find(interfaceName->c_str());
-        if (it == services_.end()) return 0;
-        service = it->second;
+        if (it != services_.end()) service = it->second;
     }
+    if (service) {
+        void* found = nullptr;
+        service->queryInterface(interfaceName->c_str(), &found, false);
+        if (found) *out = found;
+        return found ? 1 : 0;
+    }
+    // Handed over with count 0: the module caller that keeps it adds the reference.
     void* found = nullptr;
-    service->queryInterface(interfaceName->c_str(), &found, false);
-    if (found) *out = found;
-    return found ? 1 : 0;
+    if (!makeModuleObject(interfaceName->c_str(), &found)) return 0;
+    *out = found;
+    return 1;
 }
 
 void StandInHost::increment(int* refCount) {

@@ -27,7 +27,9 @@ ResetRegistry& resetRegistry() {
 
 }  // namespace
 
-INaxHostHook* hostHook() { return gHostHook.load(std::memory_order_acquire); }
+INaxHostHook* hostHook() {
+    return gHostHook.load(std::memory_order_acquire);
+}
 
 int lookupHostService(const LumCString* interfaceName, void** out) {
     INaxHostHook* hook = hostHook();
@@ -63,9 +65,13 @@ void naxAssert(const char* expression, const char* file, int line) {
 
 namespace module_seam {
 
-void setHostHook(INaxHostHook* hook) { gHostHook.store(hook, std::memory_order_release); }
+void setHostHook(INaxHostHook* hook) {
+    gHostHook.store(hook, std::memory_order_release);
+}
 
-void clearHostHook() { gHostHook.store(nullptr, std::memory_order_release); }
+void clearHostHook() {
+    gHostHook.store(nullptr, std::memory_order_release);
+}
 
 void registerReset(void (*reset)()) {
     ResetRegistry& registry = resetRegistry();
@@ -82,7 +88,8 @@ void resetCachedLookups() {
         std::lock_guard lock(registry.mutex);
         resets = registry.resets;
     }
-    for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
+    for (auto it = resets.rbegin(); it != resets.rend(); ++it)
+        (*it)();
 }
 
 }  // namespace module_seam

@@ -14,7 +14,9 @@
 
 namespace {
 
-int clampTo(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+int clampTo(int value, int low, int high) {
+    return std::max(low, std::min(value, high));
+}
 
 bool overlaps(const char* text, const char* buffer, int capacity) {
     return text && buffer && text >= buffer && text < buffer + capacity;
@@ -69,7 +71,9 @@ LumCString::LumCString(const char* a, const char* b, const char* c) {
     *out = '\0';
 }
 
-LumCString::LumCString(char ch) { adoptCopy(&ch, 1); }
+LumCString::LumCString(char ch) {
+    adoptCopy(&ch, 1);
+}
 
 LumCString::LumCString(int value) {
     char buffer[16];
@@ -96,12 +100,15 @@ LumCString::LumCString(const LumCString& other) {
     }
 }
 
-LumCString::LumCString(LumCString&& other) noexcept : data_(other.data_), capacity_(other.capacity_) {
+LumCString::LumCString(LumCString&& other) noexcept
+    : data_(other.data_), capacity_(other.capacity_) {
     other.data_ = nullptr;
     other.capacity_ = 0;
 }
 
-LumCString::~LumCString() { releaseBuffer(); }
+LumCString::~LumCString() {
+    releaseBuffer();
+}
 
 LumCString LumCString::borrowed(const char* text) {
     LumCString result;
@@ -231,12 +238,14 @@ void LumCString::makeOwned() {
 
 void LumCString::toLower() {
     makeOwned();
-    for (char* p = data_; p && *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    for (char* p = data_; p && *p; ++p)
+        *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
 }
 
 void LumCString::toUpper() {
     makeOwned();
-    for (char* p = data_; p && *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char* p = data_; p && *p; ++p)
+        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
 }
 
 void LumCString::reverse() {
@@ -266,7 +275,9 @@ void LumCString::replaceAt(int position, int count, const char* text) {
     if (position) std::memcpy(buffer, data_, static_cast<size_t>(position));
     if (replacement) std::memcpy(buffer + position, text, static_cast<size_t>(replacement));
     const int tail = current - position - count;
-    if (tail) std::memcpy(buffer + position + replacement, data_ + position + count, static_cast<size_t>(tail));
+    if (tail)
+        std::memcpy(buffer + position + replacement, data_ + position + count,
+                    static_cast<size_t>(tail));
     buffer[newLength] = '\0';
     releaseBuffer();
     data_ = buffer;
@@ -288,7 +299,9 @@ void LumCString::replaceAll(const char* pattern, const char* text) {
     }
 }
 
-void LumCString::clear() { releaseBuffer(); }
+void LumCString::clear() {
+    releaseBuffer();
+}
 
 bool LumCString::readLine(std::istream& in) {
     releaseBuffer();
@@ -299,7 +312,9 @@ bool LumCString::readLine(std::istream& in) {
     return true;
 }
 
-int LumCString::length() const { return lumStrLen(data_); }
+int LumCString::length() const {
+    return lumStrLen(data_);
+}
 
 int LumCString::find(const char* pattern, int start) const {
     const int textLength = length();
@@ -311,7 +326,8 @@ int LumCString::find(const char* pattern, int start) const {
         return -1;
     }
     for (int i = start; i <= textLength - patternLength; ++i)
-        if (data_[i] == pattern[0] && std::memcmp(data_ + i, pattern, static_cast<size_t>(patternLength)) == 0)
+        if (data_[i] == pattern[0] &&
+            std::memcmp(data_ + i, pattern, static_cast<size_t>(patternLength)) == 0)
             return i;
     return -1;
 }
@@ -360,9 +376,11 @@ LumCString LumCString::plus(char ch) const {
 LumCString LumCString::trimmed() const {
     if (!data_) return LumCString();
     const char* begin = data_;
-    while (*begin && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+    while (*begin && std::isspace(static_cast<unsigned char>(*begin)))
+        ++begin;
     const char* end = data_ + length();
-    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1])))
+        --end;
     return LumCString(begin, static_cast<int>(end - begin));
 }
 
@@ -402,9 +420,15 @@ LumCString LumCString::elided(int n, int mode, int dots) const {
     const int keep = n - dots;
     int head = 0;
     switch (mode) {
-        case 0: head = keep; break;
-        case 1: head = 0; break;
-        case 2: head = keep / 2; break;
+        case 0:
+            head = keep;
+            break;
+        case 1:
+            head = 0;
+            break;
+        case 2:
+            head = keep / 2;
+            break;
         default:
             naxAssert("0", "lumcstring", 723);
             return *this;
@@ -419,9 +443,13 @@ LumCString LumCString::elided(int n, int mode, int dots) const {
     return result;
 }
 
-int LumCString::toInt() const { return data_ ? std::atoi(data_) : 0; }
+int LumCString::toInt() const {
+    return data_ ? std::atoi(data_) : 0;
+}
 
-double LumCString::toDouble() const { return data_ ? std::atof(data_) : 0.0; }
+double LumCString::toDouble() const {
+    return data_ ? std::atof(data_) : 0.0;
+}
 
 int LumCString::compare(const LumCString& other) const {
     if (!data_) return other.data_ ? -1 : 0;
@@ -447,19 +475,24 @@ bool LumCString::operator<=(const char* text) const {
     return std::strcmp(data_, text) <= 0;
 }
 
-unsigned LumCString::hash() const { return lumStrHash(data_); }
+unsigned LumCString::hash() const {
+    return lumStrHash(data_);
+}
 
 std::ostream& operator<<(std::ostream& out, const LumCString& text) {
     if (text.c_str()) out << text.c_str();
     return out;
 }
 
-int lumStrLen(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int lumStrLen(const char* text) {
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
 
 unsigned lumStrHash(const char* text) {
     if (!text) return 0;
     unsigned h = 5381;
-    for (const char* p = text; *p; ++p) h = h * 33u + static_cast<unsigned>(static_cast<signed char>(*p));
+    for (const char* p = text; *p; ++p)
+        h = h * 33u + static_cast<unsigned>(static_cast<signed char>(*p));
     return h;
 }
 

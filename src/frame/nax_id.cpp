@@ -7,6 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "data/bin_input.h"
+#include "data/bin_output.h"
+
 NaxID::NaxID(uint32_t data1, uint16_t data2, uint16_t data3, uint8_t b0, uint8_t b1, uint8_t b2,
              uint8_t b3, uint8_t b4, uint8_t b5, uint8_t b6, uint8_t b7)
     : data1_(data1), data2_(data2), data3_(data3), data4_{b0, b1, b2, b3, b4, b5, b6, b7} {}
@@ -145,4 +148,22 @@ NaxID NaxID::fromCommaText(const char* text) {
                  static_cast<uint8_t>(fields[5]), static_cast<uint8_t>(fields[6]),
                  static_cast<uint8_t>(fields[7]), static_cast<uint8_t>(fields[8]),
                  static_cast<uint8_t>(fields[9]), static_cast<uint8_t>(fields[10]));
+}
+
+bool NaxID::read(BinInput& in) {
+    uint32_t data1 = 0;
+    uint16_t data2 = 0, data3 = 0;
+    uint8_t data4[8] = {};
+    if (!in.readUInts(&data1, 1) || !in.isGood()) return false;
+    if (!in.readUShorts(&data2, 1) || !in.isGood()) return false;
+    if (!in.readUShorts(&data3, 1) || !in.isGood()) return false;
+    if (!in.readUChars(data4, 8) || !in.isGood()) return false;
+    *this = NaxID(data1, data2, data3, data4);
+    return true;
+}
+
+bool NaxID::write(BinOutput& out) const {
+    const bool written = out.writeUInts(&data1_, 1) && out.writeUShorts(&data2_, 1) &&
+                         out.writeUShorts(&data3_, 1) && out.writeUChars(data4_, 8);
+    return written && out.isGood();
 }

@@ -7,6 +7,9 @@
 
 #include "frame/lum_cstring.h"
 
+class BinInput;
+class BinOutput;
+
 class NaxID {
 public:
     // The null identifier (all bytes 0).
@@ -49,6 +52,13 @@ public:
     // Reads up to 150 characters of comma-separated "%x" pieces; fields from
     // the first missing or bad piece on stay 0.
     static NaxID fromCommaText(const char* text);
+
+    // Binary form, big-endian: Data1 (32 bits), Data2 and Data3 (16 bits
+    // each), then the eight bytes of Data4. read answers false and leaves the
+    // identifier unchanged when any field cannot be read.
+    bool read(BinInput& in);
+    // Answers whether the stream took all sixteen bytes and is still good.
+    bool write(BinOutput& out) const;
 
 private:
     uint32_t data1_ = 0;

@@ -20,9 +20,9 @@ public:
     NaxShared(const NaxShared&) {}
     NaxShared& operator=(const NaxShared&) { return *this; }
 
-    virtual void addRef() final;           // [1]
-    virtual void release() final;          // [2]
-    virtual int refCount() const final;    // [3]
+    virtual void addRef() final;         // [1]
+    virtual void release() final;        // [2]
+    virtual int refCount() const final;  // [3]
 
 private:
     int refCount_ = 0;

@@ -15,5 +15,6 @@ void releaseAll(IterStack<I*>& stack) {
 // Pops every element from the top down and destroys each non-null one directly.
 template <class I>
 void deleteAll(IterStack<I*>& stack) {
-    while (!stack.isEmpty()) delete stack.pop();
+    while (!stack.isEmpty())
+        delete stack.pop();
 }

@@ -4,15 +4,17 @@
 
 namespace {
 
-constexpr const char* kStopNames[] = {"INaxComponent",          "INaxComponentManager",
-                                      "INaxComponentLoader",    "INaxComponentContainer",
-                                      "INaxClassAccessGate",    "LumComponentManager"};
+constexpr const char* kStopNames[] = {"INaxComponent",       "INaxComponentManager",
+                                      "INaxComponentLoader", "INaxComponentContainer",
+                                      "INaxClassAccessGate", "LumComponentManager"};
 
 void store(void* context, void* value) {
     if (context) *static_cast<void**>(context) = value;
 }
 
-bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool sameName(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
 
 void emptyLists(QueryContext* context) {
     if (context->names) context->names->clear();
@@ -22,7 +24,8 @@ void emptyLists(QueryContext* context) {
 }  // namespace
 
 QueryContext::QueryContext() {
-    for (const char* stop : kStopNames) stopNames.insert(LumCString::borrowed(stop), 1);
+    for (const char* stop : kStopNames)
+        stopNames.insert(LumCString::borrowed(stop), 1);
 }
 
 void QueryContext::addName(const char* name, int isClass, QueryContext* context) {
@@ -36,7 +39,8 @@ void QueryContext::addName(const char* name, int isClass, QueryContext* context)
         NameEntry entry;
         entry.name = LumCString(name);
         entry.isClass = isClass;
-        if (context->classes && !context->classes->isEmpty()) entry.owner = *context->classes->top();
+        if (context->classes && !context->classes->isEmpty())
+            entry.owner = *context->classes->top();
         context->names->push(entry);
     }
     if (isClass != 0 && context->classes) context->classes->push(LumCString(name));

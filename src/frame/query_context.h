@@ -54,8 +54,7 @@ bool queryInterfaceClassRaw(const char* name, void* context, void* selfAsClass,
 
 // Stores `iface` when the name is `interfaceName`; answers whether the found
 // slot holds a pointer. Enumeration mode adds the interface name.
-bool matchInterfaceNameRaw(const char* name, void* context, void* iface,
-                           const char* interfaceName);
+bool matchInterfaceNameRaw(const char* name, void* context, void* iface, const char* interfaceName);
 
 template <class C>
 bool queryInterfaceClass(const char* name, void* context, C* self, const char* className,

@@ -55,7 +55,8 @@ public:
     // Removes item i; later items move down one place.
     void removeAt(int i) {
         if (i < 1 || i > count_) return;
-        for (int k = i; k < count_; ++k) items_[k] = items_[k + 1];
+        for (int k = i; k < count_; ++k)
+            items_[k] = items_[k + 1];
         if constexpr (!kTrivial) items_[count_] = T{};
         --count_;
     }
@@ -87,7 +88,8 @@ private:
             lumReallocT(items_, capacity_, capacity, capacity);
         } else {
             T* grown = new T[static_cast<size_t>(capacity)]();
-            for (int i = 0; i < std::min(capacity_, capacity); ++i) grown[i] = items_[i];
+            for (int i = 0; i < std::min(capacity_, capacity); ++i)
+                grown[i] = items_[i];
             delete[] items_;
             items_ = grown;
         }
