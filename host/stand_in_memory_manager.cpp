@@ -104,10 +104,10 @@ Block* StandInMemoryManager::createBlock(NaxMM::ArrayBase* array, int blockIndex
     if (!array || blockIndex < 0) return nullptr;
     std::lock_guard lock(mutex_);
     PagedArray<Block*>& table = array->blocks();
-    if (Block* existing = table.load(blockIndex)) {
-        if (Unit* unit = unitOf(existing)) makeResident(*unit, true);
-        return existing;
-    }
+    // Like any manager, this one trusts the caller: a slot that already
+    // holds a block is overwritten, and the block it held is lost to the
+    // array (it stays live here, which the counts show).
+    if (table.load(blockIndex)) ++stats_.replacedSlots;
     auto unit = std::make_unique<Unit>();
     unit->id = nextId_++;
     unit->records = array->blockBytes() == kUnitBytes ? 1 : 3;
@@ -125,7 +125,7 @@ Block* StandInMemoryManager::createBlock(NaxMM::ArrayBase* array, int blockIndex
     }
     publishData(*unit);
     for (int k = 0; k < unit->records; ++k)
-        if (!table.load(first + k)) table.publish(first + k, &unit->blocks[k]);
+        table.publish(first + k, &unit->blocks[k]);
     Block* answer = &unit->blocks[blockIndex - first];
     units_.emplace(unit->id, std::move(unit));
     ++resident_;

@@ -38,6 +38,7 @@ public:
         int touches = 0;
         int batches = 0;              // batches opened
         int releases = 0;             // releaseMemory calls that gave a unit back
+        int replacedSlots = 0;        // creates over a slot that held a block
     };
     struct FreedBlock {
         const void* table;

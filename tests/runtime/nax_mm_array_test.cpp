@@ -410,6 +410,7 @@ TEST_F(PagedArrayTest, ConcurrentWritersIntoNewBlocksLoseNothing) {
             if (triples.back() != triple) triples.push_back(triple);
         }
         EXPECT_EQ(memoryManager().liveUnits(), static_cast<int>(triples.size()));
+        EXPECT_EQ(memoryManager().stats().replacedSlots, 0);
     }
     EXPECT_EQ(memoryManager().liveUnits(), 0);
 }
