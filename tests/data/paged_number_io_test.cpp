@@ -6,6 +6,7 @@
 
 #include "data/bin_memory_input.h"
 #include "data/bin_memory_output.h"
+#include "data/bin_test_devices.h"
 #include "support/paged_fixture.h"
 
 namespace {
@@ -67,6 +68,17 @@ TEST(PagedNumbers, ReadersFailOnRefusedCountsAndShortStreams) {
     }
 }
 
+TEST(PagedNumbers, ShortStreamFailsEvenWhenTheCountPassed) {
+    // An input of unknown size lets the count through; the values run out.
+    UnsizedInput in(std::string("\0\0\0\3\0\0\0\7\0\0", 10));
+    PagedArray<int> table;
+    EXPECT_FALSE(readPagedNumbers(in, table));
+
+    UnsizedInput floats(std::string("\0\0\0\2\x3f\x80\0\0", 8));
+    PagedArray<float> floatTable;
+    EXPECT_FALSE(readPagedNumbers(floats, floatTable));
+}
+
 using PagedFloatsTest = PagedTest;
 
 TEST_F(PagedFloatsTest, FloatArrayFormRoundTrip) {
@@ -94,6 +106,9 @@ TEST_F(PagedFloatsTest, FloatArrayFormRoundTrip) {
     EXPECT_FALSE(readPagedNumbers(bad, kept));
     EXPECT_EQ(kept.get(3), 4.0f);
     EXPECT_EQ(kept.size(), 6144);
+
+    UnsizedInput shortValues(std::string("\0\0\0\5\x3f\x80\0\0", 8));
+    EXPECT_FALSE(readPagedNumbers(shortValues, kept));
 }
 
 }  // namespace
