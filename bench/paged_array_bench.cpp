@@ -31,7 +31,9 @@ struct Host {
     StandInHost host;
 };
 
-void installHost() { static Host host; }
+void installHost() {
+    static Host host;
+}
 
 // Random indices below n: xorshift, mapped by multiply and shift.
 struct Indices {
@@ -47,7 +49,9 @@ struct Indices {
 };
 
 // Random accesses per iteration: all n up to 10^7.
-int randomCount(int n) { return n < 10000000 ? n : 10000000; }
+int randomCount(int n) {
+    return n < 10000000 ? n : 10000000;
+}
 
 std::unique_ptr<IntArray> filledPaged(int n) {
     auto array = std::make_unique<IntArray>(n);

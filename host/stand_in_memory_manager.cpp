@@ -190,7 +190,9 @@ bool StandInMemoryManager::releaseMemory() {
     return true;
 }
 
-void StandInMemoryManager::enterParallelSection() { atomicAdd(parallelSections_, 1); }
+void StandInMemoryManager::enterParallelSection() {
+    atomicAdd(parallelSections_, 1);
+}
 
 void StandInMemoryManager::leaveParallelSection() {
     std::lock_guard lock(mutex_);

@@ -30,15 +30,15 @@ public:
 
     struct Stats {
         int creates = 0;
-        int loads = 0;                // every load that made a unit resident
+        int loads = 0;  // every load that made a unit resident
         int loadsWithoutContents = 0;
         int unloads = 0;
-        int storeWrites = 0;          // unloads that copied the unit to the store
-        int frees = 0;                // block records freed
+        int storeWrites = 0;  // unloads that copied the unit to the store
+        int frees = 0;        // block records freed
         int touches = 0;
-        int batches = 0;              // batches opened
-        int releases = 0;             // releaseMemory calls that gave a unit back
-        int replacedSlots = 0;        // creates over a slot that held a block
+        int batches = 0;        // batches opened
+        int releases = 0;       // releaseMemory calls that gave a unit back
+        int replacedSlots = 0;  // creates over a slot that held a block
     };
     struct FreedBlock {
         const void* table;

@@ -2,22 +2,14 @@
 
 #include <climits>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/bin_values.h"
 
 namespace {
-
-bool readValues(BinInput& in, int* dst, unsigned n) { return in.readInts(dst, n); }
-bool readValues(BinInput& in, float* dst, unsigned n) { return in.readFloats(dst, n); }
-bool readValues(BinInput& in, double* dst, unsigned n) { return in.readDoubles(dst, n); }
-void writeValues(BinOutput& out, const int* src, unsigned n) { out.writeInts(src, n); }
-void writeValues(BinOutput& out, const float* src, unsigned n) { out.writeFloats(src, n); }
-void writeValues(BinOutput& out, const double* src, unsigned n) { out.writeDoubles(src, n); }
 
 template <class T>
 void writeCounted(BinOutput& out, int n, const T* data) {
     out.writeInts(&n, 1);
-    if (n > 0) writeValues(out, data, static_cast<unsigned>(n));
+    if (n > 0) writeBinValues(out, data, static_cast<unsigned>(n));
 }
 
 // Reads n values into `array`, growing it in steps ahead of the data in an
@@ -31,7 +23,7 @@ bool readCounted(BinInput& in, CountedArray<T>& array) {
     for (int done = 0; done < n;) {
         const int step = static_cast<int>(in.readStep(n - done, sizeof(T)));
         if (array.size() < done + step) array.resize(done + step);
-        if (!readValues(in, array.data() + done, static_cast<unsigned>(step))) return false;
+        if (!readBinValues(in, array.data() + done, static_cast<unsigned>(step))) return false;
         done += step;
     }
     return true;
@@ -40,14 +32,26 @@ bool readCounted(BinInput& in, CountedArray<T>& array) {
 }  // namespace
 
 template <>
-void CountedArray<int>::write(BinOutput& out) const { writeCounted(out, n_, data_); }
+void CountedArray<int>::write(BinOutput& out) const {
+    writeCounted(out, n_, data_);
+}
 template <>
-void CountedArray<float>::write(BinOutput& out) const { writeCounted(out, n_, data_); }
+void CountedArray<float>::write(BinOutput& out) const {
+    writeCounted(out, n_, data_);
+}
 template <>
-void CountedArray<double>::write(BinOutput& out) const { writeCounted(out, n_, data_); }
+void CountedArray<double>::write(BinOutput& out) const {
+    writeCounted(out, n_, data_);
+}
 template <>
-bool CountedArray<int>::read(BinInput& in) { return readCounted(in, *this); }
+bool CountedArray<int>::read(BinInput& in) {
+    return readCounted(in, *this);
+}
 template <>
-bool CountedArray<float>::read(BinInput& in) { return readCounted(in, *this); }
+bool CountedArray<float>::read(BinInput& in) {
+    return readCounted(in, *this);
+}
 template <>
-bool CountedArray<double>::read(BinInput& in) { return readCounted(in, *this); }
+bool CountedArray<double>::read(BinInput& in) {
+    return readCounted(in, *this);
+}

@@ -19,7 +19,9 @@ void growToHold(IndexArray& array, int i) {
 
 }  // namespace
 
-int indexAt(const IndexArray& array, int i) { return array.get(i); }
+int indexAt(const IndexArray& array, int i) {
+    return array.get(i);
+}
 
 bool invertIndexArray(const IndexArray& in, IndexArray& out) {
     const int size = in.size();

@@ -54,6 +54,7 @@ bool readIntBlocks(BinInput& in, IntArray& array, int first, int last,
     return transfer(first, last, progress, [&](int start, int run) {
         int room = 0;
         int* target = array.writeSpan(start, &room);
-        return target && in.readUInts(reinterpret_cast<unsigned*>(target), static_cast<unsigned>(run));
+        return target &&
+               in.readUInts(reinterpret_cast<unsigned*>(target), static_cast<unsigned>(run));
     });
 }

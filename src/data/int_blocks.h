@@ -14,8 +14,8 @@ class BinInput;
 class BinOutput;
 class ProgressCallbackBase;
 
-bool writeIntBlocks(BinOutput& out, const NaxMM::Array<int, NaxMM::Splitter<int>>& array,
-                    int first, int last, ProgressCallbackBase* progress);
+bool writeIntBlocks(BinOutput& out, const NaxMM::Array<int, NaxMM::Splitter<int>>& array, int first,
+                    int last, ProgressCallbackBase* progress);
 // The array grows to hold `last` first; false, with nothing changed, when
 // the input cannot hold last - first + 1 values.
 bool readIntBlocks(BinInput& in, NaxMM::Array<int, NaxMM::Splitter<int>>& array, int first,

@@ -2,26 +2,18 @@
 
 #include <algorithm>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/bin_values.h"
 
 namespace {
 
 constexpr unsigned kStep = 1024;  // values per read or write
-
-bool readValues(BinInput& in, int* dst, unsigned n) { return in.readInts(dst, n); }
-bool readValues(BinInput& in, float* dst, unsigned n) { return in.readFloats(dst, n); }
-bool readValues(BinInput& in, double* dst, unsigned n) { return in.readDoubles(dst, n); }
-void writeValues(BinOutput& out, const int* src, unsigned n) { out.writeInts(src, n); }
-void writeValues(BinOutput& out, const float* src, unsigned n) { out.writeFloats(src, n); }
-void writeValues(BinOutput& out, const double* src, unsigned n) { out.writeDoubles(src, n); }
 
 template <class T>
 void writeTable(BinOutput& out, const PagedArray<T>& table) {
     const int count = table.count();
     out.writeInts(&count, 1);
     for (int p = 0; p < table.pageCount(); ++p)
-        writeValues(out, table.page(p), static_cast<unsigned>(table.pageSlots(p)));
+        writeBinValues(out, table.page(p), static_cast<unsigned>(table.pageSlots(p)));
 }
 
 template <class T>
@@ -34,7 +26,7 @@ bool readTable(BinInput& in, PagedArray<T>& table) {
     T values[kStep];
     for (int done = 0; done < count;) {
         const unsigned n = std::min<unsigned>(kStep, static_cast<unsigned>(count - done));
-        if (!readValues(in, values, n)) return false;
+        if (!readBinValues(in, values, n)) return false;
         for (unsigned k = 0; k < n; ++k)
             table.set(done + static_cast<int>(k), values[k]);
         done += static_cast<int>(n);
@@ -44,12 +36,24 @@ bool readTable(BinInput& in, PagedArray<T>& table) {
 
 }  // namespace
 
-void writePagedNumbers(BinOutput& out, const PagedArray<int>& table) { writeTable(out, table); }
-void writePagedNumbers(BinOutput& out, const PagedArray<float>& table) { writeTable(out, table); }
-void writePagedNumbers(BinOutput& out, const PagedArray<double>& table) { writeTable(out, table); }
-bool readPagedNumbers(BinInput& in, PagedArray<int>& table) { return readTable(in, table); }
-bool readPagedNumbers(BinInput& in, PagedArray<float>& table) { return readTable(in, table); }
-bool readPagedNumbers(BinInput& in, PagedArray<double>& table) { return readTable(in, table); }
+void writePagedNumbers(BinOutput& out, const PagedArray<int>& table) {
+    writeTable(out, table);
+}
+void writePagedNumbers(BinOutput& out, const PagedArray<float>& table) {
+    writeTable(out, table);
+}
+void writePagedNumbers(BinOutput& out, const PagedArray<double>& table) {
+    writeTable(out, table);
+}
+bool readPagedNumbers(BinInput& in, PagedArray<int>& table) {
+    return readTable(in, table);
+}
+bool readPagedNumbers(BinInput& in, PagedArray<float>& table) {
+    return readTable(in, table);
+}
+bool readPagedNumbers(BinInput& in, PagedArray<double>& table) {
+    return readTable(in, table);
+}
 
 void writePagedNumbers(BinOutput& out, const NaxMM::Array<float, NaxMM::Splitter<float>>& array) {
     const int size = array.size();
@@ -58,7 +62,7 @@ void writePagedNumbers(BinOutput& out, const NaxMM::Array<float, NaxMM::Splitter
     for (int i = 0; i < size;) {
         int run = 0;
         const float* values = array.readSpan(i, &run);
-        writeValues(out, values ? values : zeros, static_cast<unsigned>(run));
+        writeBinValues(out, values ? values : zeros, static_cast<unsigned>(run));
         i += run;
     }
 }
@@ -71,7 +75,7 @@ bool readPagedNumbers(BinInput& in, NaxMM::Array<float, NaxMM::Splitter<float>>&
     float values[kStep];
     for (int done = 0; done < size;) {
         const unsigned n = std::min<unsigned>(kStep, static_cast<unsigned>(size - done));
-        if (!readValues(in, values, n)) return false;
+        if (!readBinValues(in, values, n)) return false;
         for (unsigned k = 0; k < n; ++k) {
             const int i = done + static_cast<int>(k);
             if (i >= array.size()) array.ensure(i);

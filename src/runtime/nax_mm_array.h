@@ -45,8 +45,8 @@ struct LargeBlockSplitter {
 // Record types with 8192-byte blocks (the grid cell) specialise Splitter
 // from SmallBlockSplitter.
 template <class T>
-struct Splitter : std::conditional_t<std::is_arithmetic_v<T>, SmallBlockSplitter<T>,
-                                     LargeBlockSplitter<T>> {};
+struct Splitter
+    : std::conditional_t<std::is_arithmetic_v<T>, SmallBlockSplitter<T>, LargeBlockSplitter<T>> {};
 
 class ArrayBase {
 public:
@@ -203,7 +203,8 @@ public:
         initPages(zero != 0);
     }
     // An empty array that copies the source's blocks.
-    Array(const Array& other) : ArrayBase(0, static_cast<int>(sizeof(T)), kElemsPerBlock, kBlockBytes) {
+    Array(const Array& other)
+        : ArrayBase(0, static_cast<int>(sizeof(T)), kElemsPerBlock, kBlockBytes) {
         initPages(false);
         copyFrom(other, other.size());
     }
@@ -265,7 +266,8 @@ public:
             *n = 0;
             return nullptr;
         }
-        const int end = std::min<long long>(static_cast<long long>(blockOf(i) + 1) * kElemsPerBlock, size);
+        const int end =
+            std::min<long long>(static_cast<long long>(blockOf(i) + 1) * kElemsPerBlock, size);
         *n = end - i;
         const void* data = readableBlock(blockOf(i));
         return data ? &static_cast<const T*>(data)[slotOf(i)] : nullptr;

@@ -20,7 +20,9 @@ const int* zeroChunk() {
 
 }  // namespace
 
-int readArrayChunkSize() { return kChunk; }
+int readArrayChunkSize() {
+    return kChunk;
+}
 
 bool readArray(BinInput& in, IntArray& array, int last) {
     if (last < 0) return true;
@@ -115,7 +117,9 @@ int NonZeroIter::seek(int from) const {
     return size;
 }
 
-int NonZeroIter::first() { return index_ = seek(0); }
+int NonZeroIter::first() {
+    return index_ = seek(0);
+}
 
 int NonZeroIter::next() {
     if (index_ < array_->size()) index_ = seek(index_ + 1);

@@ -6,7 +6,9 @@
 
 namespace {
 
-int pagesFor(int count, int shift) { return count > 0 ? ((count - 1) >> shift) + 1 : 0; }
+int pagesFor(int count, int shift) {
+    return count > 0 ? ((count - 1) >> shift) + 1 : 0;
+}
 
 // Slots held by page k of a table of `count` slots.
 int slotsOfPage(int k, int count, int shift) {
@@ -67,7 +69,8 @@ bool growTo(void*** pages, int slotSize, int shift, int* count, int target, int*
     void** table = *pages;
     if (newPages > *capacity) {
         const int grown = lumDoubleCapacity(*capacity, newPages);
-        table = static_cast<void**>(resizeBuffer(table, int(sizeof(void*)), *capacity, grown, retired));
+        table =
+            static_cast<void**>(resizeBuffer(table, int(sizeof(void*)), *capacity, grown, retired));
         put(*pages, table, retired);
         *capacity = grown;
     }
@@ -75,7 +78,8 @@ bool growTo(void*** pages, int slotSize, int shift, int* count, int target, int*
         const int last = oldPages - 1;
         const int had = slotsOfPage(last, oldCount, shift);
         const int want = slotsOfPage(last, target, shift);
-        if (want > had) put(table[last], resizeBuffer(table[last], slotSize, had, want, retired), retired);
+        if (want > had)
+            put(table[last], resizeBuffer(table[last], slotSize, had, want, retired), retired);
     }
     for (int k = oldPages; k < newPages; ++k)
         put(table[k], newBuffer(slotSize, slotsOfPage(k, target, shift), zero), retired);
@@ -99,7 +103,8 @@ bool shrinkTo(void*** pages, int slotSize, int shift, int* count, int target, in
         const int last = newPages - 1;
         const int had = slotsOfPage(last, oldCount, shift);
         const int want = slotsOfPage(last, target, shift);
-        if (want < had) put(table[last], resizeBuffer(table[last], slotSize, had, want, retired), retired);
+        if (want < had)
+            put(table[last], resizeBuffer(table[last], slotSize, had, want, retired), retired);
     }
     if (newPages * 2 < *capacity) {
         table = static_cast<void**>(
@@ -112,7 +117,9 @@ bool shrinkTo(void*** pages, int slotSize, int shift, int* count, int target, in
 
 }  // namespace
 
-int pagedPageShift(int slotSize) { return pagedPageShiftFor(slotSize); }
+int pagedPageShift(int slotSize) {
+    return pagedPageShiftFor(slotSize);
+}
 
 bool pagedAlloc(void*** pages, int slotSize, int shift, int count, int* pageCount, bool zero) {
     const int n = pagesFor(count, shift);
@@ -151,7 +158,8 @@ bool pagedResize(void*** pages, int slotSize, int shift, int* count, int newCoun
         target = limit;
     }
     if (target == *count) return true;
-    if (target > *count) return growTo(pages, slotSize, shift, count, target, capacity, zero, retired);
+    if (target > *count)
+        return growTo(pages, slotSize, shift, count, target, capacity, zero, retired);
     return shrinkTo(pages, slotSize, shift, count, target, capacity, retired);
 }
 

@@ -29,7 +29,8 @@ using PagedRetired = std::vector<void*>;
 // Smallest k >= 1 with slotSize << k above 12288 bytes.
 constexpr int pagedPageShiftFor(int slotSize) {
     int k = 1;
-    while ((static_cast<long long>(slotSize) << k) <= 12288) ++k;
+    while ((static_cast<long long>(slotSize) << k) <= 12288)
+        ++k;
     return k;
 }
 int pagedPageShift(int slotSize);

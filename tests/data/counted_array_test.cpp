@@ -52,9 +52,9 @@ TEST(CountedArray, StreamFormsRoundTrip) {
 
 TEST(CountedArray, RefusedCountsLeaveTheBufferAndShortValuesFail) {
     const std::vector<std::vector<unsigned char>> refused = {
-        {0xFF, 0xFF, 0xFF, 0xFF},                // n = -1
+        {0xFF, 0xFF, 0xFF, 0xFF},                 // n = -1
         {0, 0, 0, 2, 0x3F, 0xF8, 0, 0, 0, 0, 0},  // 2 doubles promised, 7 bytes there
-        {0, 0, 0},                               // no count
+        {0, 0, 0},                                // no count
     };
     for (const auto& bytes : refused) {
         CountedArray<double> kept(2);

@@ -22,7 +22,8 @@ TEST(PagedNumbers, IntTableOfThreeWrites16Bytes) {
     PagedArray<int> table(2);  // count 3
     table.set(1, 7);
     table.set(2, 9);
-    EXPECT_EQ(formOf(table), (std::vector<unsigned char>{0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 9}));
+    EXPECT_EQ(formOf(table),
+              (std::vector<unsigned char>{0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 9}));
 }
 
 TEST(PagedNumbers, TablesRoundTripAndGrowOnly) {
@@ -54,9 +55,9 @@ TEST(PagedNumbers, TablesRoundTripAndGrowOnly) {
 
 TEST(PagedNumbers, ReadersFailOnRefusedCountsAndShortStreams) {
     const std::vector<std::vector<unsigned char>> cases = {
-        {0x80, 0, 0, 1},              // negative
-        {0, 0, 0, 3, 0, 0, 0, 1},     // 3 promised, 1 there
-        {0, 0, 1},                    // no count
+        {0x80, 0, 0, 1},           // negative
+        {0, 0, 0, 3, 0, 0, 0, 1},  // 3 promised, 1 there
+        {0, 0, 1},                 // no count
     };
     for (const auto& bytes : cases) {
         PagedArray<int> table(1);

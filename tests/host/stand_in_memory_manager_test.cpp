@@ -50,7 +50,8 @@ TEST_F(MemoryManagerTest, TriplesAndLargeBlocksAndTheCounters) {
     EXPECT_EQ(memoryManager().swapInUse(), 1);
 
     memoryManager().loadBlock(ints.block(3), false);
-    EXPECT_EQ(static_cast<unsigned char*>(ints.block(5)->data)[0], StandInMemoryManager::kUnreadFill);
+    EXPECT_EQ(static_cast<unsigned char*>(ints.block(5)->data)[0],
+              StandInMemoryManager::kUnreadFill);
     EXPECT_EQ(memoryManager().stats().loadsWithoutContents, 1);
 
     memoryManager().freeBlock(&ints.blocks(), 3, 8192);

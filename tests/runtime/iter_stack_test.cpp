@@ -181,7 +181,7 @@ TEST(IterStackBinary, RoundTripAndRefusedCounts) {
     const Case refused[] = {
         {{0xFF, 0xFF, 0xFF, 0xFF}, 2},              // negative
         {{0x00, 0x00, 0x01, 0x00, 0, 0, 0, 1}, 2},  // 256 promised, 1 there
-        {{0x00, 0x00}, 2},                           // no count
+        {{0x00, 0x00}, 2},                          // no count
     };
     for (const Case& c : refused) {
         IterStack<int> kept = stackOf({1, 2});

@@ -42,8 +42,10 @@ TEST_F(PagedArrayTest, BlockGeometryOfTheInstances) {
         int elemsPerBlock, blockBytes, sizeForOne;
     };
     const Case cases[] = {
-        {Array<unsigned char>::kElemsPerBlock, Array<unsigned char>::kBlockBytes, Array<unsigned char>(1).size()},
-        {Array<unsigned short>::kElemsPerBlock, Array<unsigned short>::kBlockBytes, Array<unsigned short>(1).size()},
+        {Array<unsigned char>::kElemsPerBlock, Array<unsigned char>::kBlockBytes,
+         Array<unsigned char>(1).size()},
+        {Array<unsigned short>::kElemsPerBlock, Array<unsigned short>::kBlockBytes,
+         Array<unsigned short>(1).size()},
         {Array<int>::kElemsPerBlock, Array<int>::kBlockBytes, Array<int>(1).size()},
         {Array<double>::kElemsPerBlock, Array<double>::kBlockBytes, Array<double>(1).size()},
         {Array<Record8>::kElemsPerBlock, Array<Record8>::kBlockBytes, Array<Record8>(1).size()},
@@ -272,11 +274,11 @@ TEST_F(PagedArrayTest, SetSizeRules) {
         int expected;
     };
     const Case cases[] = {
-        {6144, 20000, -1, 24576},   // -1: to the minimum
-        {24576, 3000, -1, 6144},    // also shrinking
-        {6144, 3000, 50000, 6144},  // positive: nothing when the minimum fits
-        {6144, 7000, 50000, 55296}, // else to the maximum
-        {12288, 3000, 0, 12288},    // 0: max(size, minimum)
+        {6144, 20000, -1, 24576},    // -1: to the minimum
+        {24576, 3000, -1, 6144},     // also shrinking
+        {6144, 3000, 50000, 6144},   // positive: nothing when the minimum fits
+        {6144, 7000, 50000, 55296},  // else to the maximum
+        {12288, 3000, 0, 12288},     // 0: max(size, minimum)
         {6144, 7000, 0, 12288},
     };
     for (const Case& c : cases) {

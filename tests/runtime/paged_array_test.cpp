@@ -22,8 +22,9 @@ TEST(PagedTable, GrowingResizeDoublesUpToThePageBoundary) {
     struct Case {
         int count, wanted, expected;
     };
-    for (const Case& c : {Case{3, 6, 6}, Case{3, 4, 6}, Case{4097, 4098, 8192}, Case{5000, 4096, 5000},
-                          Case{0, 1, 1}, Case{1000, 4096, 8000}, Case{4096, 4097, 8192}}) {
+    for (const Case& c :
+         {Case{3, 6, 6}, Case{3, 4, 6}, Case{4097, 4098, 8192}, Case{5000, 4096, 5000},
+          Case{0, 1, 1}, Case{1000, 4096, 8000}, Case{4096, 4097, 8192}}) {
         PagedArray<int> table(c.count - 1);
         ASSERT_EQ(table.count(), c.count);
         table.resize(c.wanted);
@@ -41,7 +42,8 @@ TEST(PagedTable, SlotsSurviveGrowthAndShrinkAndNewSlotsAreZero) {
     EXPECT_EQ(table.get(1), 7);
     EXPECT_EQ(table.get(19999), 19999);
     EXPECT_EQ(table.get(table.count() - 1), 0);
-    EXPECT_EQ(table.pageSlots(table.pageCount() - 1), table.count() - (table.pageCount() - 1) * 4096);
+    EXPECT_EQ(table.pageSlots(table.pageCount() - 1),
+              table.count() - (table.pageCount() - 1) * 4096);
 
     table.resize(5000, -1);  // exact: pages beyond go, the last one is cut
     EXPECT_EQ(table.count(), 5000);

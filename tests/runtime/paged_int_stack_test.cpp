@@ -55,9 +55,9 @@ TEST(PagedIntStack, BinaryRoundTrip) {
 
 TEST(PagedIntStack, RefusedCountsLeaveTheStackAndShortReadsEmptyIt) {
     const std::vector<std::vector<unsigned char>> refused = {
-        {0x80, 0, 0, 0},             // negative
-        {0, 0, 0, 9, 0, 0, 0, 1},    // more than the input holds
-        {0, 0},                      // no count at all
+        {0x80, 0, 0, 0},           // negative
+        {0, 0, 0, 9, 0, 0, 0, 1},  // more than the input holds
+        {0, 0},                    // no count at all
     };
     for (const auto& bytes : refused) {
         PagedIntStack stack;
