@@ -16,8 +16,10 @@
 // array while a parallel section of the manager is open. Creating a block,
 // growing the block table and resizing then run under the module critical
 // section, which re-checks the slot so that two writers into the same new
-// block share one block; slots are read with acquire loads and a table grown
-// during the section keeps its old buffers until the section has closed.
+// block share one block; slots are read with acquire loads, and a table
+// grown during the section keeps its old buffers for readers that may still
+// hold them, until a table operation after the section (or the array's
+// end) frees them.
 
 #include <algorithm>
 #include <cstddef>
