@@ -1,0 +1,365 @@
+#include "host/point_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <nanoflann.hpp>
+
+namespace {
+
+// Points per leaf of the k-d tree (measured: see bench/point_index_bench.cpp).
+constexpr std::size_t kLeafSize = 16;
+
+inline double squaredDistance(const double* a, const double* b) {
+    const double dx = a[0] - b[0];
+    const double dy = a[1] - b[1];
+    const double dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+inline bool isFinitePoint(const double* p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// The tree prunes with bounds it updates incrementally, which can exceed a
+// true squared distance by a few rounding errors. The result sets below hand
+// the tree a slightly larger bound than the one they test, so no member at
+// exactly the bound is pruned; each candidate is then tested exactly.
+inline double widen(double bound) {
+    return std::nextafter(bound + bound * 1e-12, std::numeric_limits<double>::infinity());
+}
+
+// Strict order of entries: squared distance, then point number.
+inline bool comesBefore(const Neighbour& a, const Neighbour& b) {
+    return a.squaredDistance < b.squaredDistance ||
+           (a.squaredDistance == b.squaredDistance && a.id < b.id);
+}
+
+// The members' positions as the tree reads them: slot i at data[3 i].
+struct PackedPoints {
+    const double* data = nullptr;
+    std::size_t count = 0;
+
+    std::size_t kdtree_get_point_count() const { return count; }
+    double kdtree_get_pt(std::size_t slot, std::size_t axis) const {
+        return data[3 * slot + axis];
+    }
+    template <class Box>
+    bool kdtree_get_bbox(Box&) const {
+        return false;
+    }
+};
+
+// The squared distance of the tree, computed exactly as squaredDistance.
+struct ExactL2 {
+    using ElementType = double;
+    using DistanceType = double;
+
+    const PackedPoints& points;
+    explicit ExactL2(const PackedPoints& p) : points(p) {}
+
+    double evalMetric(const double* a, std::size_t slot, std::size_t) const {
+        return squaredDistance(a, points.data + 3 * slot);
+    }
+    template <class U, class V>
+    double accum_dist(U a, V b, std::size_t) const {
+        const double d = a - b;
+        return d * d;
+    }
+};
+
+using Tree = nanoflann::KDTreeSingleIndexAdaptor<ExactL2, PackedPoints, 3, std::uint32_t>;
+
+// Collects every member within the squared radius, except the one in `skip`.
+class WithinSet {
+public:
+    WithinSet(double r2, const int* ids, std::int64_t skip, std::vector<Neighbour>& out)
+        : r2_(r2), bound_(widen(r2)), ids_(ids), skip_(skip), out_(out) {}
+
+    bool full() const { return true; }
+    double worstDist() const { return bound_; }
+    bool addPoint(double d2, std::uint32_t slot) {
+        if (d2 <= r2_ && slot != skip_) {
+            out_.push_back({d2, ids_[slot], static_cast<int>(slot)});
+        }
+        return true;
+    }
+
+private:
+    double r2_;
+    double bound_;
+    const int* ids_;
+    std::int64_t skip_;
+    std::vector<Neighbour>& out_;
+};
+
+// Keeps the k entries that come first (squared distance, then number) among
+// the members within the squared limit, except the one in `skip`. The entries
+// from out[first] on form a heap whose top is the last of them.
+class NearestSet {
+public:
+    NearestSet(std::size_t k, double limit2, const int* ids, std::int64_t skip,
+               std::vector<Neighbour>& out)
+        : k_(k),
+          limit2_(limit2),
+          bound_(widen(limit2)),
+          ids_(ids),
+          skip_(skip),
+          out_(out),
+          first_(out.size()) {}
+
+    bool full() const { return out_.size() - first_ == k_; }
+    double worstDist() const { return bound_; }
+    bool addPoint(double d2, std::uint32_t slot) {
+        if (d2 > limit2_ || slot == skip_) return true;
+        const Neighbour entry{d2, ids_[slot], static_cast<int>(slot)};
+        if (!full()) {
+            out_.push_back(entry);
+            std::push_heap(heap(), out_.end(), comesBefore);
+        } else if (comesBefore(entry, *heap())) {
+            std::pop_heap(heap(), out_.end(), comesBefore);
+            out_.back() = entry;
+            std::push_heap(heap(), out_.end(), comesBefore);
+        } else {
+            return true;
+        }
+        if (full()) bound_ = std::min(bound_, widen(heap()->squaredDistance));
+        return true;
+    }
+    // Puts the kept entries in order.
+    void finish() { std::sort(heap(), out_.end(), comesBefore); }
+
+private:
+    std::vector<Neighbour>::iterator heap() {
+        return out_.begin() + static_cast<std::ptrdiff_t>(first_);
+    }
+
+    std::size_t k_;
+    double limit2_;
+    double bound_;
+    const int* ids_;
+    std::int64_t skip_;
+    std::vector<Neighbour>& out_;
+    std::size_t first_;
+};
+
+}  // namespace
+
+void NeighbourList::keepFirst(int k) {
+    if (k <= 0) {
+        entries_.clear();
+    } else if (static_cast<std::size_t>(k) < entries_.size()) {
+        entries_.resize(static_cast<std::size_t>(k));
+    }
+}
+
+std::vector<int> indexablePointIds(const double* xyz, int n, const std::span<const int>* liveIds) {
+    std::vector<int> ids;
+    if (xyz == nullptr || n <= 0) return ids;
+    if (liveIds == nullptr) {
+        ids.reserve(static_cast<std::size_t>(n));
+        for (int id = 1; id <= n; ++id) {
+            if (isFinitePoint(xyz + 3 * static_cast<std::size_t>(id - 1))) ids.push_back(id);
+        }
+        return ids;
+    }
+    std::vector<bool> chosen(static_cast<std::size_t>(n) + 1, false);
+    std::size_t count = 0;
+    for (int id : *liveIds) {
+        if (id < 1 || id > n || chosen[static_cast<std::size_t>(id)]) continue;
+        if (!isFinitePoint(xyz + 3 * static_cast<std::size_t>(id - 1))) continue;
+        chosen[static_cast<std::size_t>(id)] = true;
+        ++count;
+    }
+    ids.reserve(count);
+    for (int id = 1; id <= n; ++id) {
+        if (chosen[static_cast<std::size_t>(id)]) ids.push_back(id);
+    }
+    return ids;
+}
+
+struct PointIndex::Impl {
+    int idRange = 0;
+    std::vector<double> xyz;  // three per member, in slot order
+    std::vector<int> ids;     // the point number in each slot
+    std::vector<int> slotOf;  // per number 0..idRange: its slot, or -1
+    PackedPoints points;
+    std::unique_ptr<Tree> tree;
+
+    void build(const double* source, int n, const std::span<const int>* liveIds);
+    int slotFor(int id) const {
+        if (id < 1 || id > idRange) return -1;
+        return slotOf[static_cast<std::size_t>(id)];
+    }
+};
+
+void PointIndex::Impl::build(const double* source, int n, const std::span<const int>* liveIds) {
+    tree.reset();
+    idRange = (source != nullptr && n > 0) ? n : 0;
+    ids = indexablePointIds(source, idRange, liveIds);
+    const std::size_t count = ids.size();
+    xyz.assign(3 * count, 0.0);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const double* p = source + 3 * static_cast<std::size_t>(ids[slot] - 1);
+        std::copy(p, p + 3, xyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
+    }
+    points.data = xyz.data();
+    points.count = count;
+    if (count > 0) {
+        tree = std::make_unique<Tree>(3, points, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
+        // Store the members in the tree's own order, so that each leaf reads
+        // one contiguous run of positions; the tree's permutation becomes the
+        // identity (its nodes hold split values, not slots).
+        std::vector<std::uint32_t>& order = tree->vAcc;
+        std::vector<double> sortedXyz(3 * count);
+        std::vector<int> sortedIds(count);
+        for (std::size_t slot = 0; slot < count; ++slot) {
+            const std::size_t from = order[slot];
+            std::copy(xyz.begin() + static_cast<std::ptrdiff_t>(3 * from),
+                      xyz.begin() + static_cast<std::ptrdiff_t>(3 * from + 3),
+                      sortedXyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
+            sortedIds[slot] = ids[from];
+            order[slot] = static_cast<std::uint32_t>(slot);
+        }
+        xyz.swap(sortedXyz);
+        ids.swap(sortedIds);
+        points.data = xyz.data();
+    }
+    slotOf.assign(static_cast<std::size_t>(idRange) + 1, -1);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        slotOf[static_cast<std::size_t>(ids[slot])] = static_cast<int>(slot);
+    }
+}
+
+PointIndex::PointIndex() : impl_(std::make_unique<Impl>()) {}
+PointIndex::~PointIndex() = default;
+PointIndex::PointIndex(PointIndex&&) noexcept = default;
+PointIndex& PointIndex::operator=(PointIndex&&) noexcept = default;
+
+void PointIndex::build(const double* xyz, int n) { impl_->build(xyz, n, nullptr); }
+
+void PointIndex::build(const double* xyz, int n, std::span<const int> liveIds) {
+    impl_->build(xyz, n, &liveIds);
+}
+
+int PointIndex::idRange() const { return impl_->idRange; }
+int PointIndex::size() const { return static_cast<int>(impl_->ids.size()); }
+bool PointIndex::contains(int id) const { return impl_->slotFor(id) >= 0; }
+
+const double* PointIndex::position(int id) const {
+    const int slot = impl_->slotFor(id);
+    return slot < 0 ? nullptr : positionAt(slot);
+}
+
+const double* PointIndex::positionAt(int slot) const {
+    return impl_->xyz.data() + 3 * static_cast<std::size_t>(slot);
+}
+
+int PointIndex::idAt(int slot) const { return impl_->ids[static_cast<std::size_t>(slot)]; }
+
+bool PointIndex::findWithin(int id, double radius, NeighbourList& out) const {
+    out.clear();
+    const int slot = impl_->slotFor(id);
+    if (slot < 0 || !(radius >= 0.0)) return false;
+    const double r2 = radius * radius;
+    out.centre_ = id;
+    out.entries_.push_back({0.0, id, slot});
+    WithinSet found(r2, impl_->ids.data(), slot, out.entries_);
+    impl_->tree->findNeighbors(found, positionAt(slot), nanoflann::SearchParams());
+    std::sort(out.entries_.begin() + 1, out.entries_.end(), comesBefore);
+    return true;
+}
+
+void PointIndex::findWithinAt(const double* point, double radius, NeighbourList& out) const {
+    out.clear();
+    if (!impl_->tree || !(radius >= 0.0) || !isFinitePoint(point)) return;
+    WithinSet found(radius * radius, impl_->ids.data(), -1, out.entries_);
+    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    std::sort(out.entries_.begin(), out.entries_.end(), comesBefore);
+}
+
+bool PointIndex::findNearest(int id, int k, NeighbourList& out) const {
+    out.clear();
+    const int slot = impl_->slotFor(id);
+    if (slot < 0 || k <= 0) return false;
+    out.centre_ = id;
+    out.entries_.push_back({0.0, id, slot});
+    if (k > 1) {
+        NearestSet found(static_cast<std::size_t>(k - 1), std::numeric_limits<double>::infinity(),
+                         impl_->ids.data(), slot, out.entries_);
+        impl_->tree->findNeighbors(found, positionAt(slot), nanoflann::SearchParams());
+        found.finish();
+    }
+    return true;
+}
+
+void PointIndex::findNearestAt(const double* point, int k, NeighbourList& out) const {
+    out.clear();
+    if (!impl_->tree || k <= 0 || !isFinitePoint(point)) return;
+    NearestSet found(static_cast<std::size_t>(k), std::numeric_limits<double>::infinity(),
+                     impl_->ids.data(), -1, out.entries_);
+    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    found.finish();
+}
+
+NearestPoint PointIndex::nearest(const double* point) const {
+    return nearestWithin(point, std::numeric_limits<double>::infinity());
+}
+
+NearestPoint PointIndex::nearestWithin(const double* point, double limit) const {
+    NearestPoint answer;
+    if (!impl_->tree || !(limit >= 0.0) || !isFinitePoint(point)) return answer;
+    std::vector<Neighbour> best;
+    best.reserve(1);
+    NearestSet found(1, limit * limit, impl_->ids.data(), -1, best);
+    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    if (!best.empty()) {
+        answer.id = best[0].id;
+        answer.squaredDistance = best[0].squaredDistance;
+    }
+    return answer;
+}
+
+double PointIndex::radiusForCount(int k, int samples) const {
+    const int count = size();
+    if (k <= 1 || samples <= 0 || count == 0) return 0.0;
+    const int taken = std::min(samples, count);
+    std::vector<double> distances;
+    distances.reserve(static_cast<std::size_t>(taken));
+    NeighbourList list;
+    for (int j = 0; j < taken; ++j) {
+        const auto slot = static_cast<int>(static_cast<std::int64_t>(j) * count / taken);
+        findNearest(idAt(slot), k, list);
+        distances.push_back(std::sqrt(list[list.size() - 1].squaredDistance));
+    }
+    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>((distances.size() - 1) / 2);
+    std::nth_element(distances.begin(), middle, distances.end());
+    return *middle;
+}
+
+double PointIndex::radiusForCount(int k, int samples, std::span<const int> centreIds) const {
+    if (k <= 1 || samples <= 0 || size() == 0 || centreIds.empty()) return 0.0;
+    const std::size_t available = centreIds.size();
+    const std::size_t taken = std::min(static_cast<std::size_t>(samples), available);
+    std::vector<double> distances;
+    distances.reserve(taken);
+    NeighbourList list;
+    for (std::size_t j = 0; j < taken; ++j) {
+        if (!findNearest(centreIds[j * available / taken], k, list)) continue;
+        distances.push_back(std::sqrt(list[list.size() - 1].squaredDistance));
+    }
+    if (distances.empty()) return 0.0;
+    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>((distances.size() - 1) / 2);
+    std::nth_element(distances.begin(), middle, distances.end());
+    return *middle;
+}
+
+std::size_t PointIndex::memoryBytes() const {
+    std::size_t bytes = impl_->xyz.capacity() * sizeof(double) +
+                        impl_->ids.capacity() * sizeof(int) +
+                        impl_->slotOf.capacity() * sizeof(int);
+    if (impl_->tree) bytes += impl_->tree->usedMemory(*impl_->tree);
+    return bytes;
+}
