@@ -22,10 +22,9 @@
 //              the centroid; (0, 0, 0) when the fit failed.
 // curvature    lambda0 / (lambda0 + lambda1 + lambda2), the surface variation:
 //              0 on an exact plane, 1/3 for points spread alike in every
-//              direction (a ball, or a sphere patch as large as its sphere);
-//              on a small patch of a sphere of radius R with patch radius r
-//              it grows as about r^2 / (8 R^2) (in 0..1/3). 0 when the fit
-//              failed.
+//              direction (a ball, or a whole sphere); on a small, evenly
+//              sampled cap of patch radius r on a sphere of radius R it is
+//              about r^2 / (24 R^2). Always in 0..1/3; 0 when the fit failed.
 // score        an integer in 0..32767: round(32767 * 3 * curvature), so 0 on
 //              a plane and 32767 for points spread alike in every direction;
 //              0 when the fit failed.

@@ -90,7 +90,7 @@ void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& id
         codeOf_[static_cast<std::size_t>(ids[j])] = static_cast<int>(code);
         keyed[j] = (std::uint64_t{code} << 32) | static_cast<std::uint32_t>(ids[j]);
     }
-    sortKeyed(keyed);
+    sortByCode(keyed, depth_);  // the values are in ascending point number
     sortedCodes_.resize(count);
     order_.resize(count);
     for (std::size_t j = 0; j < count; ++j) {
@@ -99,12 +99,12 @@ void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& id
     }
 }
 
-void OctreeCells::sortKeyed(std::vector<std::uint64_t>& keyed) const {
-    // Least-significant-digit radix sort on the Morton bits of the code, a
-    // byte per pass. The input is in ascending point number and every pass is
-    // stable, so equal codes stay in point-number order.
+void OctreeCells::sortByCode(std::vector<std::uint64_t>& keyed, int depth) {
+    // Least-significant-digit radix sort on the Morton bits of the code (the
+    // sentinel bit above them is the same in every code); every pass is
+    // stable.
     std::vector<std::uint64_t> buffer(keyed.size());
-    const int mortonBits = 3 * depth_;
+    const int mortonBits = 3 * depth;
     for (int bit = 0; bit < mortonBits; bit += 8) {
         std::size_t starts[257] = {};
         const int shift = 32 + bit;

@@ -91,11 +91,13 @@ public:
     // pairs with itself; -1 for a key that is not valid.
     int pairedCell(int key) const;
 
+    // Sorts values (cell code << 32 | point number) of cells of depth `depth`
+    // by code, keeping the order of equal codes: a radix sort, a byte of the
+    // code per pass (measured faster than std::sort on the 64-bit values).
+    static void sortByCode(std::vector<std::uint64_t>& keyed, int depth);
+
 private:
     void buildOver(const double* xyz, int n, const std::vector<int>& ids);
-    // Sorts (code << 32 | point number) values by code, keeping the order of
-    // equal codes.
-    void sortKeyed(std::vector<std::uint64_t>& keyed) const;
     int step(int key, int axis, int delta) const;
 
     int depth_ = 1;

@@ -10,7 +10,7 @@
 namespace {
 
 // Points per leaf of the k-d tree (measured: see bench/point_index_bench.cpp).
-constexpr std::size_t kLeafSize = 16;
+constexpr std::size_t kLeafSize = 32;
 
 inline double squaredDistance(const double* a, const double* b) {
     const double dx = a[0] - b[0];
@@ -27,15 +27,20 @@ inline bool isFinitePoint(const double* p) {
 // true squared distance by a few rounding errors. The result sets below hand
 // the tree a slightly larger bound than the one they test, so no member at
 // exactly the bound is pruned; each candidate is then tested exactly.
+// (At least the smallest normal double, so that a bound of 0 still lets the
+// members at distance 0 through the tree's strict test.)
 inline double widen(double bound) {
-    return std::nextafter(bound + bound * 1e-12, std::numeric_limits<double>::infinity());
+    return std::max(bound + bound * 1e-12, std::numeric_limits<double>::min());
 }
 
 // Strict order of entries: squared distance, then point number.
-inline bool comesBefore(const Neighbour& a, const Neighbour& b) {
-    return a.squaredDistance < b.squaredDistance ||
-           (a.squaredDistance == b.squaredDistance && a.id < b.id);
-}
+struct ComesBefore {
+    bool operator()(const Neighbour& a, const Neighbour& b) const {
+        return a.squaredDistance < b.squaredDistance ||
+               (a.squaredDistance == b.squaredDistance && a.id < b.id);
+    }
+};
+constexpr ComesBefore comesBefore;
 
 // The members' positions as the tree reads them: slot i at data[3 i].
 struct PackedPoints {
@@ -96,10 +101,15 @@ private:
 };
 
 // Keeps the k entries that come first (squared distance, then number) among
-// the members within the squared limit, except the one in `skip`. The entries
-// from out[first] on form a heap whose top is the last of them.
+// the members within the squared limit, except the one in `skip`, in
+// out[first] on. Up to kInsertionLimit entries stay in order by insertion
+// from the back (most candidates arrive while the list fills, so this is the
+// fastest for the usual small k); above it they form a heap whose top is the
+// last entry, put in order by `finish`.
 class NearestSet {
 public:
+    static constexpr std::size_t kInsertionLimit = 64;
+
     NearestSet(std::size_t k, double limit2, const int* ids, std::int64_t skip,
                std::vector<Neighbour>& out)
         : k_(k),
@@ -115,6 +125,36 @@ public:
     bool addPoint(double d2, std::uint32_t slot) {
         if (d2 > limit2_ || slot == skip_) return true;
         const Neighbour entry{d2, ids_[slot], static_cast<int>(slot)};
+        if (k_ <= kInsertionLimit) {
+            insert(entry);
+        } else {
+            push(entry);
+        }
+        return true;
+    }
+    void finish() {
+        if (k_ > kInsertionLimit) std::sort(heap(), out_.end(), comesBefore);
+    }
+
+private:
+    void insert(const Neighbour& entry) {
+        std::size_t at = out_.size();
+        if (!full()) {
+            out_.push_back(entry);
+        } else if (comesBefore(entry, out_.back())) {
+            --at;
+        } else {
+            return;
+        }
+        while (at > first_ && comesBefore(entry, out_[at - 1])) {
+            out_[at] = out_[at - 1];
+            --at;
+        }
+        out_[at] = entry;
+        if (full()) bound_ = std::min(bound_, widen(out_.back().squaredDistance));
+    }
+
+    void push(const Neighbour& entry) {
         if (!full()) {
             out_.push_back(entry);
             std::push_heap(heap(), out_.end(), comesBefore);
@@ -123,15 +163,11 @@ public:
             out_.back() = entry;
             std::push_heap(heap(), out_.end(), comesBefore);
         } else {
-            return true;
+            return;
         }
         if (full()) bound_ = std::min(bound_, widen(heap()->squaredDistance));
-        return true;
     }
-    // Puts the kept entries in order.
-    void finish() { std::sort(heap(), out_.end(), comesBefore); }
 
-private:
     std::vector<Neighbour>::iterator heap() {
         return out_.begin() + static_cast<std::ptrdiff_t>(first_);
     }
@@ -200,7 +236,7 @@ void PointIndex::Impl::build(const double* source, int n, const std::span<const 
     idRange = (source != nullptr && n > 0) ? n : 0;
     ids = indexablePointIds(source, idRange, liveIds);
     const std::size_t count = ids.size();
-    xyz.assign(3 * count, 0.0);
+    xyz = std::vector<double>(3 * count);  // releases an earlier build's storage
     for (std::size_t slot = 0; slot < count; ++slot) {
         const double* p = source + 3 * static_cast<std::size_t>(ids[slot] - 1);
         std::copy(p, p + 3, xyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
@@ -211,23 +247,32 @@ void PointIndex::Impl::build(const double* source, int n, const std::span<const 
         tree = std::make_unique<Tree>(3, points, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
         // Store the members in the tree's own order, so that each leaf reads
         // one contiguous run of positions; the tree's permutation becomes the
-        // identity (its nodes hold split values, not slots).
+        // identity (its nodes hold split values, not slots). The permutation
+        // is applied in place, cycle by cycle, marking each slot done by
+        // making it its own entry.
         std::vector<std::uint32_t>& order = tree->vAcc;
-        std::vector<double> sortedXyz(3 * count);
-        std::vector<int> sortedIds(count);
-        for (std::size_t slot = 0; slot < count; ++slot) {
-            const std::size_t from = order[slot];
-            std::copy(xyz.begin() + static_cast<std::ptrdiff_t>(3 * from),
-                      xyz.begin() + static_cast<std::ptrdiff_t>(3 * from + 3),
-                      sortedXyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
-            sortedIds[slot] = ids[from];
-            order[slot] = static_cast<std::uint32_t>(slot);
+        for (std::size_t start = 0; start < count; ++start) {
+            if (order[start] == start) continue;
+            double heldXyz[3];
+            std::copy_n(xyz.begin() + static_cast<std::ptrdiff_t>(3 * start), 3, heldXyz);
+            const int heldId = ids[start];
+            std::size_t to = start;
+            for (;;) {
+                const std::size_t from = order[to];
+                order[to] = static_cast<std::uint32_t>(to);
+                double* target = xyz.data() + 3 * to;
+                if (from == start) {
+                    std::copy_n(heldXyz, 3, target);
+                    ids[to] = heldId;
+                    break;
+                }
+                std::copy_n(xyz.data() + 3 * from, 3, target);
+                ids[to] = ids[from];
+                to = from;
+            }
         }
-        xyz.swap(sortedXyz);
-        ids.swap(sortedIds);
-        points.data = xyz.data();
     }
-    slotOf.assign(static_cast<std::size_t>(idRange) + 1, -1);
+    slotOf = std::vector<int>(static_cast<std::size_t>(idRange) + 1, -1);
     for (std::size_t slot = 0; slot < count; ++slot) {
         slotOf[static_cast<std::size_t>(ids[slot])] = static_cast<int>(slot);
     }

@@ -230,7 +230,7 @@ TEST(PointIndex, MatchesBruteForceOnLatticeWithExactTies) {
         PointIndex index;
         index.build(c.xyz.data(), c.size());
         const std::vector<Query> queries =
-            queriesFor(c, {h, 2.0 * h, std::sqrt(3.0) * h, 0.5 * h}, {1, 7, 10, 27, 30}, 5, 2);
+            queriesFor(c, {h, 2.0 * h, std::sqrt(3.0) * h, 0.5 * h}, {1, 7, 10, 27, 30, 100}, 5, 2);
         SCOPED_TRACE("spacing " + std::to_string(h));
         expectMatchesReference(index, c, queries);
     }
@@ -286,7 +286,8 @@ TEST(PointIndex, NearestCountsTheCentreAndStopsAtTheMembers) {
         int k;
         int size;
     };
-    for (const Case& k : {Case{1, 1}, Case{7, 7}, Case{27, 27}, Case{28, 27}, Case{1000, 27}}) {
+    for (const Case& k : {Case{1, 1}, Case{7, 7}, Case{27, 27}, Case{28, 27}, Case{1000, 27},
+                          Case{std::numeric_limits<int>::max(), 27}}) {
         ASSERT_TRUE(index.findNearest(14, k.k, list));
         EXPECT_EQ(list.size(), k.size) << k.k;
         EXPECT_EQ(list[0].id, 14);  // the middle of the lattice
