@@ -61,8 +61,9 @@ public:
     // The cube's lowest corner and its centre (three doubles each).
     const double* corner() const { return corner_; }
     const double* centre() const { return centre_; }
-    // A model length in integer units (length * 2^24 / side).
+    // A model length in integer units (length * 2^24 / side), and back.
     double toUnits(double modelLength) const { return modelLength * unitsPerModel_; }
+    double fromUnits(double units) const { return units / unitsPerModel_; }
     // The integer coordinates of a position (clamped into the cube).
     void unitCoordinates(const double* point, std::int64_t out[3]) const;
 

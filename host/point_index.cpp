@@ -9,7 +9,9 @@
 
 namespace {
 
-// Points per leaf of the k-d tree (measured: see bench/point_index_bench.cpp).
+// Points per leaf of the k-d tree. Measured with bench/point_index_bench.cpp:
+// 8, 16 and 32 query alike (within noise); 32 builds fastest and holds the
+// fewest nodes.
 constexpr std::size_t kLeafSize = 32;
 
 inline double squaredDistance(const double* a, const double* b) {

@@ -36,7 +36,6 @@
 // own NeighbourList. `build` itself must not run concurrently with queries.
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>

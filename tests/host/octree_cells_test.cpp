@@ -144,6 +144,7 @@ TEST(OctreeCells, CubeUnitsAndScale) {
     // spacing x 1024 x unitScale is the spacing in integer units.
     EXPECT_DOUBLE_EQ(0.25 * 1024 * cells.unitScale(), cells.toUnits(0.25));
     EXPECT_NEAR(cells.toUnits(10.0), 16777216.0, 0.1);
+    EXPECT_DOUBLE_EQ(cells.fromUnits(cells.toUnits(0.37)), 0.37);
     std::int64_t u[3];
     cells.unitCoordinates(&xyz[0], u);
     EXPECT_EQ(u[0], 0);
