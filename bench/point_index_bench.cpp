@@ -70,8 +70,8 @@ const std::vector<double>& scan(int n) {
         const double phi = 2.0 * M_PI * (t * rings - ring) + 0.01 * jitter(random);
         const double s = std::sqrt(std::max(0.0, 1.0 - z * z));
         const double r = 10.0 + noise(random);
-        xyz.insert(xyz.end(), {50.0 + r * s * std::cos(phi), 50.0 + r * s * std::sin(phi),
-                               12.0 + r * z});
+        xyz.insert(xyz.end(),
+                   {50.0 + r * s * std::cos(phi), 50.0 + r * s * std::sin(phi), 12.0 + r * z});
     }
     return xyz;
 }
@@ -88,7 +88,8 @@ const PointIndex& index(int n) {
 
 std::vector<int> querySample(int n) {
     std::vector<int> ids;
-    for (int j = 0; j < kQueries; ++j) ids.push_back(1 + static_cast<int>(std::int64_t{j} * n / kQueries));
+    for (int j = 0; j < kQueries; ++j)
+        ids.push_back(1 + static_cast<int>(std::int64_t{j} * n / kQueries));
     return ids;
 }
 
@@ -113,7 +114,8 @@ void runQueries(const std::vector<int>& ids, int threads, Query query) {
             }
         });
     }
-    for (std::thread& w : workers) w.join();
+    for (std::thread& w : workers)
+        w.join();
     benchmark::DoNotOptimize(found.data());
 }
 
@@ -142,7 +144,8 @@ void BM_Radius30(benchmark::State& state) {
     const std::vector<int> ids = querySample(n);
     double mean = 0.0;
     for (auto _ : state) {
-        runQueries(ids, threads, [&](int id, NeighbourList& list) { built.findWithin(id, radius, list); });
+        runQueries(ids, threads,
+                   [&](int id, NeighbourList& list) { built.findWithin(id, radius, list); });
     }
     NeighbourList list;
     for (int j = 0; j < 1000; ++j) {
@@ -161,7 +164,8 @@ void BM_Nearest(benchmark::State& state) {
     const PointIndex& built = index(n);
     const std::vector<int> ids = querySample(n);
     for (auto _ : state) {
-        runQueries(ids, threads, [&](int id, NeighbourList& list) { built.findNearest(id, k, list); });
+        runQueries(ids, threads,
+                   [&](int id, NeighbourList& list) { built.findNearest(id, k, list); });
     }
     state.counters["threads"] = threads;
     finishCounters(state, state.iterations() * kQueries, &built);
@@ -223,7 +227,10 @@ void BM_CellSort(benchmark::State& state) {
 void registerAll() {
     for (int n : {1000000, 10000000}) {
         const int iterations = n > 1000000 ? 1 : 3;
-        benchmark::RegisterBenchmark("Build", BM_Build)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(iterations);
+        benchmark::RegisterBenchmark("Build", BM_Build)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
         for (int threads : {1, 0}) {
             benchmark::RegisterBenchmark("Radius30", BM_Radius30)
                 ->Args({n, threads})

@@ -21,10 +21,12 @@ LocalFit fit(int count, PositionAt at) {
     double sum[3] = {0.0, 0.0, 0.0};
     for (int j = 0; j < count; ++j) {
         const double* p = at(j);
-        for (int a = 0; a < 3; ++a) sum[a] += p[a];
+        for (int a = 0; a < 3; ++a)
+            sum[a] += p[a];
     }
     double centroid[3];
-    for (int a = 0; a < 3; ++a) centroid[a] = sum[a] / count;
+    for (int a = 0; a < 3; ++a)
+        centroid[a] = sum[a] / count;
     double c00 = 0.0, c01 = 0.0, c02 = 0.0, c11 = 0.0, c12 = 0.0, c22 = 0.0;
     for (int j = 0; j < count; ++j) {
         const double* p = at(j);
@@ -41,8 +43,8 @@ LocalFit fit(int count, PositionAt at) {
     Eigen::Matrix3d covariance;
     covariance << c00, c01, c02, c01, c11, c12, c02, c12, c22;
     covariance /= count;
-    if (!std::isfinite(centroid[0]) || !std::isfinite(centroid[1]) ||
-        !std::isfinite(centroid[2]) || !covariance.allFinite()) {
+    if (!std::isfinite(centroid[0]) || !std::isfinite(centroid[1]) || !std::isfinite(centroid[2]) ||
+        !covariance.allFinite()) {
         f.status = LocalFit::Status::NotFinite;
         return f;
     }
@@ -70,7 +72,8 @@ LocalFit fit(int count, PositionAt at) {
     vectors.col(1) = vectors.col(2).cross(vectors.col(0)).normalized();
     for (int i = 0; i < 3; ++i) {
         f.eigenvalues[i] = std::max(values[i], 0.0);
-        for (int a = 0; a < 3; ++a) f.axes[i][a] = vectors(a, i);
+        for (int a = 0; a < 3; ++a)
+            f.axes[i][a] = vectors(a, i);
     }
 
     const double total = f.eigenvalues[0] + f.eigenvalues[1] + f.eigenvalues[2];

@@ -34,7 +34,8 @@ constexpr std::uint32_t kAxisBits = 0x9249249u;  // bits 0, 3, 6, ...: axis 0 of
 
 int OctreeCells::depthForCount(int count) {
     int depth = 1;
-    while (depth < kMaxDepth && (std::int64_t{1} << (2 * depth)) < count) ++depth;
+    while (depth < kMaxDepth && (std::int64_t{1} << (2 * depth)) < count)
+        ++depth;
     return depth;
 }
 
@@ -74,7 +75,8 @@ void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& id
         unitsPerModel_ = static_cast<double>(kUnitsPerSide);
     }
     unitScale_ = unitsPerModel_ / 1024.0;
-    for (int a = 0; a < 3; ++a) corner_[a] = centre_[a] - length_ * 0.5;
+    for (int a = 0; a < 3; ++a)
+        corner_[a] = centre_[a] - length_ * 0.5;
 
     codeOf_.assign(n > 0 && xyz != nullptr ? static_cast<std::size_t>(n) + 1 : 1, -1);
     std::vector<std::uint64_t> keyed(count);
@@ -108,9 +110,12 @@ void OctreeCells::sortByCode(std::vector<std::uint64_t>& keyed, int depth) {
     for (int bit = 0; bit < mortonBits; bit += 8) {
         std::size_t starts[257] = {};
         const int shift = 32 + bit;
-        for (std::uint64_t v : keyed) ++starts[((v >> shift) & 0xffu) + 1];
-        for (int b = 0; b < 256; ++b) starts[b + 1] += starts[b];
-        for (std::uint64_t v : keyed) buffer[starts[(v >> shift) & 0xffu]++] = v;
+        for (std::uint64_t v : keyed)
+            ++starts[((v >> shift) & 0xffu) + 1];
+        for (int b = 0; b < 256; ++b)
+            starts[b + 1] += starts[b];
+        for (std::uint64_t v : keyed)
+            buffer[starts[(v >> shift) & 0xffu]++] = v;
         keyed.swap(buffer);
     }
 }

@@ -50,9 +50,7 @@ struct PackedPoints {
     std::size_t count = 0;
 
     std::size_t kdtree_get_point_count() const { return count; }
-    double kdtree_get_pt(std::size_t slot, std::size_t axis) const {
-        return data[3 * slot + axis];
-    }
+    double kdtree_get_pt(std::size_t slot, std::size_t axis) const { return data[3 * slot + axis]; }
     template <class Box>
     bool kdtree_get_bbox(Box&) const {
         return false;
@@ -106,8 +104,8 @@ private:
 // the members within the squared limit, except the one in `skip`, in
 // out[first] on. Up to kInsertionLimit entries stay in order by insertion
 // from the back (most candidates arrive while the list fills, so this is the
-// fastest for the usual small k); above it they form a heap whose top is the
-// last entry, put in order by `finish`.
+// fastest for the usual small k); above it they form a heap with the entry
+// that comes last on top, put in order by `finish`.
 class NearestSet {
 public:
     static constexpr std::size_t kInsertionLimit = 64;
@@ -183,6 +181,49 @@ private:
     std::size_t first_;
 };
 
+// The entry that comes first among the members within the squared limit.
+class NearestOneSet {
+public:
+    NearestOneSet(double limit2, const int* ids)
+        : limit2_(limit2), bound_(widen(limit2)), ids_(ids) {}
+
+    bool full() const { return found_; }
+    double worstDist() const { return bound_; }
+    bool addPoint(double d2, std::uint32_t slot) {
+        if (d2 > limit2_) return true;
+        const Neighbour entry{d2, ids_[slot], static_cast<int>(slot)};
+        if (!found_ || comesBefore(entry, best_)) {
+            best_ = entry;
+            found_ = true;
+            bound_ = std::min(bound_, widen(d2));
+        }
+        return true;
+    }
+    NearestPoint answer() const {
+        NearestPoint a;
+        if (found_) {
+            a.id = best_.id;
+            a.squaredDistance = best_.squaredDistance;
+        }
+        return a;
+    }
+
+private:
+    double limit2_;
+    double bound_;
+    const int* ids_;
+    Neighbour best_{0.0, 0, 0};
+    bool found_ = false;
+};
+
+// The lower median of the values (reordered), 0 for none.
+double lowerMedian(std::vector<double>& values) {
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 }  // namespace
 
 void NeighbourList::keepFirst(int k) {
@@ -246,7 +287,8 @@ void PointIndex::Impl::build(const double* source, int n, const std::span<const 
     points.data = xyz.data();
     points.count = count;
     if (count > 0) {
-        tree = std::make_unique<Tree>(3, points, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
+        tree =
+            std::make_unique<Tree>(3, points, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
         // Store the members in the tree's own order, so that each leaf reads
         // one contiguous run of positions; the tree's permutation becomes the
         // identity (its nodes hold split values, not slots). The permutation
@@ -285,15 +327,23 @@ PointIndex::~PointIndex() = default;
 PointIndex::PointIndex(PointIndex&&) noexcept = default;
 PointIndex& PointIndex::operator=(PointIndex&&) noexcept = default;
 
-void PointIndex::build(const double* xyz, int n) { impl_->build(xyz, n, nullptr); }
+void PointIndex::build(const double* xyz, int n) {
+    impl_->build(xyz, n, nullptr);
+}
 
 void PointIndex::build(const double* xyz, int n, std::span<const int> liveIds) {
     impl_->build(xyz, n, &liveIds);
 }
 
-int PointIndex::idRange() const { return impl_->idRange; }
-int PointIndex::size() const { return static_cast<int>(impl_->ids.size()); }
-bool PointIndex::contains(int id) const { return impl_->slotFor(id) >= 0; }
+int PointIndex::idRange() const {
+    return impl_->idRange;
+}
+int PointIndex::size() const {
+    return static_cast<int>(impl_->ids.size());
+}
+bool PointIndex::contains(int id) const {
+    return impl_->slotFor(id) >= 0;
+}
 
 const double* PointIndex::position(int id) const {
     const int slot = impl_->slotFor(id);
@@ -304,7 +354,9 @@ const double* PointIndex::positionAt(int slot) const {
     return impl_->xyz.data() + 3 * static_cast<std::size_t>(slot);
 }
 
-int PointIndex::idAt(int slot) const { return impl_->ids[static_cast<std::size_t>(slot)]; }
+int PointIndex::idAt(int slot) const {
+    return impl_->ids[static_cast<std::size_t>(slot)];
+}
 
 bool PointIndex::findWithin(int id, double radius, NeighbourList& out) const {
     out.clear();
@@ -356,17 +408,10 @@ NearestPoint PointIndex::nearest(const double* point) const {
 }
 
 NearestPoint PointIndex::nearestWithin(const double* point, double limit) const {
-    NearestPoint answer;
-    if (!impl_->tree || !(limit >= 0.0) || !isFinitePoint(point)) return answer;
-    std::vector<Neighbour> best;
-    best.reserve(1);
-    NearestSet found(1, limit * limit, impl_->ids.data(), -1, best);
+    if (!impl_->tree || !(limit >= 0.0) || !isFinitePoint(point)) return NearestPoint();
+    NearestOneSet found(limit * limit, impl_->ids.data());
     impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
-    if (!best.empty()) {
-        answer.id = best[0].id;
-        answer.squaredDistance = best[0].squaredDistance;
-    }
-    return answer;
+    return found.answer();
 }
 
 double PointIndex::radiusForCount(int k, int samples) const {
@@ -381,9 +426,7 @@ double PointIndex::radiusForCount(int k, int samples) const {
         findNearest(idAt(slot), k, list);
         distances.push_back(std::sqrt(list[list.size() - 1].squaredDistance));
     }
-    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>((distances.size() - 1) / 2);
-    std::nth_element(distances.begin(), middle, distances.end());
-    return *middle;
+    return lowerMedian(distances);
 }
 
 double PointIndex::radiusForCount(int k, int samples, std::span<const int> centreIds) const {
@@ -397,10 +440,7 @@ double PointIndex::radiusForCount(int k, int samples, std::span<const int> centr
         if (!findNearest(centreIds[j * available / taken], k, list)) continue;
         distances.push_back(std::sqrt(list[list.size() - 1].squaredDistance));
     }
-    if (distances.empty()) return 0.0;
-    const auto middle = distances.begin() + static_cast<std::ptrdiff_t>((distances.size() - 1) / 2);
-    std::nth_element(distances.begin(), middle, distances.end());
-    return *middle;
+    return lowerMedian(distances);
 }
 
 std::size_t PointIndex::memoryBytes() const {

@@ -12,17 +12,23 @@ namespace {
 
 using Status = LocalFit::Status;
 
-int count(const std::vector<double>& xyz) { return static_cast<int>(xyz.size() / 3); }
+int count(const std::vector<double>& xyz) {
+    return static_cast<int>(xyz.size() / 3);
+}
 
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const double* a, const double* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 void expectAllFinite(const LocalFit& f) {
     std::vector<double> values(f.centroid, f.centroid + 3);
     values.insert(values.end(), f.eigenvalues, f.eigenvalues + 3);
-    for (const auto& axis : f.axes) values.insert(values.end(), axis, axis + 3);
+    for (const auto& axis : f.axes)
+        values.insert(values.end(), axis, axis + 3);
     values.insert(values.end(), f.normal, f.normal + 3);
     values.push_back(f.curvature);
-    for (double v : values) EXPECT_TRUE(std::isfinite(v));
+    for (double v : values)
+        EXPECT_TRUE(std::isfinite(v));
     EXPECT_GE(f.score, 0);
     EXPECT_LE(f.score, 32767);
 }
@@ -45,15 +51,18 @@ void expectEigenFrame(const LocalFit& f, const std::vector<double>& xyz) {
     const double scale = f.eigenvalues[2];
     for (int i = 0; i < 3; ++i) {
         for (int a = 0; a < 3; ++a) {
-            const double cv = c[a][0] * f.axes[i][0] + c[a][1] * f.axes[i][1] + c[a][2] * f.axes[i][2];
+            const double cv =
+                c[a][0] * f.axes[i][0] + c[a][1] * f.axes[i][1] + c[a][2] * f.axes[i][2];
             EXPECT_NEAR(cv, f.eigenvalues[i] * f.axes[i][a], 1e-12 * scale) << "axis " << i;
         }
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(dot(f.axes[i], f.axes[j]), i == j ? 1.0 : 0.0, 1e-12);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(dot(f.axes[i], f.axes[j]), i == j ? 1.0 : 0.0, 1e-12);
     }
     const double cross[3] = {f.axes[0][1] * f.axes[1][2] - f.axes[0][2] * f.axes[1][1],
                              f.axes[0][2] * f.axes[1][0] - f.axes[0][0] * f.axes[1][2],
                              f.axes[0][0] * f.axes[1][1] - f.axes[0][1] * f.axes[1][0]};
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(cross[a], f.axes[2][a], 1e-12);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(cross[a], f.axes[2][a], 1e-12);
     for (int i : {0, 2}) {
         int largest = 0;
         for (int a = 1; a < 3; ++a) {
@@ -110,8 +119,10 @@ TEST(LocalFit, WholeSphereIsSpreadAlikeEveryWay) {
     const std::vector<double> xyz = spherePoints(centre, 2.0, M_PI, 20000, 1);
     const LocalFit f = LocalFit::ofPoints(xyz.data(), count(xyz));
     ASSERT_EQ(f.status, Status::Ok);
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(f.centroid[a], centre[a], 0.05);
-    for (double lambda : f.eigenvalues) EXPECT_NEAR(lambda, 4.0 / 3.0, 0.05);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(f.centroid[a], centre[a], 0.05);
+    for (double lambda : f.eigenvalues)
+        EXPECT_NEAR(lambda, 4.0 / 3.0, 0.05);
     EXPECT_NEAR(f.curvature, 1.0 / 3.0, 0.02);
     EXPECT_LE(f.curvature, 1.0 / 3.0);
     EXPECT_GT(f.score, 30000);
@@ -137,7 +148,8 @@ TEST(LocalFit, SmallSphereCapCurvatureGrowsWithTheSquareOfItsSize) {
 
 TEST(LocalFit, LineIsCollinear) {
     std::vector<double> xyz;
-    for (int i = 0; i < 10; ++i) xyz.insert(xyz.end(), {100.0 + i, 200.0 + 2 * i, -50.0 + 3 * i});
+    for (int i = 0; i < 10; ++i)
+        xyz.insert(xyz.end(), {100.0 + i, 200.0 + 2 * i, -50.0 + 3 * i});
     const LocalFit f = LocalFit::ofPoints(xyz.data(), count(xyz));
     EXPECT_EQ(f.status, Status::Collinear);
     EXPECT_FALSE(f.ok());
@@ -181,16 +193,20 @@ TEST(LocalFit, FailuresGiveTheirDocumentedValues) {
         expectAllFinite(f);
         EXPECT_EQ(f.curvature, 0.0);
         EXPECT_EQ(f.score, 0);
-        for (double v : f.normal) EXPECT_EQ(v, 0.0);
-        for (double v : f.eigenvalues) EXPECT_EQ(v, 0.0);
+        for (double v : f.normal)
+            EXPECT_EQ(v, 0.0);
+        for (double v : f.eigenvalues)
+            EXPECT_EQ(v, 0.0);
         if (c.status == Status::Coincident) {
             EXPECT_EQ(f.centroid[0], 7.0);
             EXPECT_EQ(f.centroid[2], 9.0);
             for (int i = 0; i < 3; ++i) {
-                for (int a = 0; a < 3; ++a) EXPECT_EQ(f.axes[i][a], i == a ? 1.0 : 0.0);
+                for (int a = 0; a < 3; ++a)
+                    EXPECT_EQ(f.axes[i][a], i == a ? 1.0 : 0.0);
             }
         } else {
-            for (double v : f.centroid) EXPECT_EQ(v, 0.0);
+            for (double v : f.centroid)
+                EXPECT_EQ(v, 0.0);
         }
     }
     EXPECT_EQ(LocalFit::ofPoints(nullptr, 5).status, Status::TooFewPoints);
@@ -205,24 +221,29 @@ TEST(LocalFit, FrameOfRandomFlattenedClouds) {
         const double q[4] = {normal(random), normal(random), normal(random), normal(random)};
         const double qn = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
         const double w = q[0] / qn, x = q[1] / qn, y = q[2] / qn, z = q[3] / qn;
-        const double rot[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
-                                  {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
-                                  {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
+        const double rot[3][3] = {
+            {1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
+            {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
+            {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
         std::vector<double> xyz;
         for (int j = 0; j < 40; ++j) {
             const double local[3] = {3 * normal(random), normal(random), 0.05 * normal(random)};
             for (int a = 0; a < 3; ++a) {
-                xyz.push_back(1e4 + rot[a][0] * local[0] + rot[a][1] * local[1] + rot[a][2] * local[2]);
+                xyz.push_back(1e4 + rot[a][0] * local[0] + rot[a][1] * local[1] +
+                              rot[a][2] * local[2]);
             }
         }
         const LocalFit f = LocalFit::ofPoints(xyz.data(), count(xyz));
         ASSERT_EQ(f.status, Status::Ok);
         expectEigenFrame(f, xyz);
-        for (int a = 0; a < 3; ++a) EXPECT_EQ(f.normal[a], f.axes[0][a]);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(f.normal[a], f.axes[0][a]);
         // The normal is the rotated z axis, up to sign.
-        EXPECT_NEAR(std::fabs(f.normal[0] * rot[0][2] + f.normal[1] * rot[1][2] + f.normal[2] * rot[2][2]),
-                    1.0, 1e-3);
-        EXPECT_NEAR(f.curvature, f.eigenvalues[0] / (f.eigenvalues[0] + f.eigenvalues[1] + f.eigenvalues[2]),
+        EXPECT_NEAR(
+            std::fabs(f.normal[0] * rot[0][2] + f.normal[1] * rot[1][2] + f.normal[2] * rot[2][2]),
+            1.0, 1e-3);
+        EXPECT_NEAR(f.curvature,
+                    f.eigenvalues[0] / (f.eigenvalues[0] + f.eigenvalues[1] + f.eigenvalues[2]),
                     1e-15);
     }
 }

@@ -16,7 +16,8 @@ namespace {
 int morton(const std::int64_t c[3], int bits) {
     int m = 0;
     for (int b = 0; b < bits; ++b) {
-        for (int a = 0; a < 3; ++a) m |= static_cast<int>((c[a] >> b) & 1) << (3 * b + a);
+        for (int a = 0; a < 3; ++a)
+            m |= static_cast<int>((c[a] >> b) & 1) << (3 * b + a);
     }
     return m;
 }
@@ -24,7 +25,8 @@ int morton(const std::int64_t c[3], int bits) {
 void unmorton(int m, int bits, std::int64_t c[3]) {
     for (int a = 0; a < 3; ++a) {
         c[a] = 0;
-        for (int b = 0; b < bits; ++b) c[a] |= static_cast<std::int64_t>((m >> (3 * b + a)) & 1) << b;
+        for (int b = 0; b < bits; ++b)
+            c[a] |= static_cast<std::int64_t>((m >> (3 * b + a)) & 1) << b;
     }
 }
 
@@ -35,7 +37,8 @@ int referenceKey(const OctreeCells& cells, const double* p, int level) {
     cells.unitCoordinates(p, u);
     const int bits = cells.depth() - level;
     std::int64_t c[3];
-    for (int a = 0; a < 3; ++a) c[a] = u[a] >> (OctreeCells::kUnitBits - bits);
+    for (int a = 0; a < 3; ++a)
+        c[a] = u[a] >> (OctreeCells::kUnitBits - bits);
     return (1 << (3 * bits)) | morton(c, bits);
 }
 
@@ -45,7 +48,8 @@ std::vector<double> ball(std::vector<double> xyz, const double centre[3], double
     for (int i = 0; i < n;) {
         const double d[3] = {unit(random), unit(random), unit(random)};
         if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > 1.0) continue;
-        for (int a = 0; a < 3; ++a) xyz.push_back(centre[a] + radius * d[a]);
+        for (int a = 0; a < 3; ++a)
+            xyz.push_back(centre[a] + radius * d[a]);
         ++i;
     }
     return xyz;
@@ -107,8 +111,8 @@ std::vector<int> componentSizes(const OctreeCells& cells, int level) {
 }
 
 TEST(OctreeCells, DepthFollowsThePointCount) {
-    const std::pair<int, int> cases[] = {{0, 1},    {1, 1},    {4, 1},     {5, 2},
-                                         {16, 2},   {17, 3},   {4096, 6},  {4097, 7},
+    const std::pair<int, int> cases[] = {{0, 1},     {1, 1},     {4, 1},       {5, 2},
+                                         {16, 2},    {17, 3},    {4096, 6},    {4097, 7},
                                          {65536, 8}, {65537, 8}, {10000000, 8}};
     for (const auto& [count, depth] : cases) {
         EXPECT_EQ(OctreeCells::depthForCount(count), depth) << count;
@@ -117,7 +121,8 @@ TEST(OctreeCells, DepthFollowsThePointCount) {
     std::vector<double> xyz;
     std::mt19937 random(1);
     std::uniform_real_distribution<double> coordinate(0.0, 1.0);
-    for (int i = 0; i < 3 * 70000; ++i) xyz.push_back(coordinate(random));
+    for (int i = 0; i < 3 * 70000; ++i)
+        xyz.push_back(coordinate(random));
     OctreeCells cells;
     cells.build(xyz.data(), 70000);
     EXPECT_EQ(cells.depth(), 8);
@@ -172,7 +177,8 @@ TEST(OctreeCells, CodesAndRunsAtEveryLevel) {
         expected.push_back({cells.cellCode(id), id});
     }
     std::sort(expected.begin(), expected.end());
-    for (int i = 0; i < n; ++i) ASSERT_EQ(cells.pointAt(i), expected[i].second);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(cells.pointAt(i), expected[i].second);
     EXPECT_EQ(cells.pointAt(-1), -1);
     EXPECT_EQ(cells.pointAt(n), -1);
 
@@ -180,7 +186,8 @@ TEST(OctreeCells, CodesAndRunsAtEveryLevel) {
     for (int level = 0; level <= cells.depth() + 1; ++level) {
         for (int i = 0; i < n; ++i) {
             const int key = cells.cellCode(cells.pointAt(i)) >> (3 * level);
-            const bool starts = i == 0 || (cells.cellCode(cells.pointAt(i - 1)) >> (3 * level)) != key;
+            const bool starts =
+                i == 0 || (cells.cellCode(cells.pointAt(i - 1)) >> (3 * level)) != key;
             if (starts) {
                 ASSERT_EQ(cells.firstInCell(key), i) << "level " << level;
                 EXPECT_EQ(cells.levelOf(key), level);
@@ -215,9 +222,11 @@ TEST(OctreeCells, StepsMoveOneCellAlongOneAxis) {
         const std::int64_t side = std::int64_t{1} << bits;
         for (int trial = 0; trial < 300; ++trial) {
             std::int64_t c[3];
-            for (std::int64_t& v : c) v = static_cast<std::int64_t>(random() % side);
+            for (std::int64_t& v : c)
+                v = static_cast<std::int64_t>(random() % side);
             if (trial < 8) {  // the corners of the cube
-                for (int a = 0; a < 3; ++a) c[a] = (trial >> a) & 1 ? side - 1 : 0;
+                for (int a = 0; a < 3; ++a)
+                    c[a] = (trial >> a) & 1 ? side - 1 : 0;
             }
             const int key = (1 << (3 * bits)) | morton(c, bits);
             for (int axis = 0; axis < 3; ++axis) {
@@ -233,7 +242,8 @@ TEST(OctreeCells, StepsMoveOneCellAlongOneAxis) {
             }
             // Pairing mirrors every coordinate and is its own inverse.
             std::int64_t mirrored[3];
-            for (int a = 0; a < 3; ++a) mirrored[a] = side - 1 - c[a];
+            for (int a = 0; a < 3; ++a)
+                mirrored[a] = side - 1 - c[a];
             ASSERT_EQ(cells.pairedCell(key), (1 << (3 * bits)) | morton(mirrored, bits));
             ASSERT_EQ(cells.pairedCell(cells.pairedCell(key)), key);
             std::int64_t back[3];
@@ -337,7 +347,8 @@ TEST(OctreeCells, SubsetOfLiveIds) {
     }
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(cells.pointCount(), static_cast<int>(expected.size()));
-    for (int i = 0; i < cells.pointCount(); ++i) ASSERT_EQ(cells.pointAt(i), expected[i].second);
+    for (int i = 0; i < cells.pointCount(); ++i)
+        ASSERT_EQ(cells.pointAt(i), expected[i].second);
     EXPECT_EQ(cells.cellCode(0), -1);
     EXPECT_EQ(cells.cellCode(n + 1), -1);
 }

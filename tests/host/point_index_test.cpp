@@ -23,7 +23,8 @@ struct Cloud {
 Cloud allMembers(std::vector<double> xyz) {
     Cloud c;
     c.xyz = std::move(xyz);
-    for (int id = 1; id <= c.size(); ++id) c.members.push_back(id);
+    for (int id = 1; id <= c.size(); ++id)
+        c.members.push_back(id);
     return c;
 }
 
@@ -31,7 +32,8 @@ Cloud randomCloud(int n, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
     std::vector<double> xyz(3 * static_cast<std::size_t>(n));
-    for (double& v : xyz) v = coordinate(random);
+    for (double& v : xyz)
+        v = coordinate(random);
     return allMembers(std::move(xyz));
 }
 
@@ -191,7 +193,8 @@ void expectAnswers(const PointIndex& index, const Cloud& c, const std::vector<Qu
             }
         });
     }
-    for (std::thread& w : workers) w.join();
+    for (std::thread& w : workers)
+        w.join();
     int mismatches = 0;
     for (std::size_t q = 0; q < queries.size() && mismatches < 5; ++q) {
         if (results[q] != expected[q]) {
@@ -208,7 +211,8 @@ void expectAnswers(const PointIndex& index, const Cloud& c, const std::vector<Qu
 void expectMatchesReference(const PointIndex& index, const Cloud& c,
                             const std::vector<Query>& queries) {
     std::vector<std::vector<Found>> expected;
-    for (const Query& q : queries) expected.push_back(reference(c, q));
+    for (const Query& q : queries)
+        expected.push_back(reference(c, q));
     expectAnswers(index, c, queries, expected, 1);
     expectAnswers(index, c, queries, expected, 8);
 }
@@ -218,7 +222,8 @@ TEST(PointIndex, MatchesBruteForceOnRandomCloudAtOneAndEightThreads) {
     PointIndex index;
     index.build(c.xyz.data(), c.size());
     ASSERT_EQ(index.size(), 1500);
-    const std::vector<Query> queries = queriesFor(c, {0.0, 0.8, 1.6, 30.0}, {1, 2, 10, 30, 2000}, 11, 1);
+    const std::vector<Query> queries =
+        queriesFor(c, {0.0, 0.8, 1.6, 30.0}, {1, 2, 10, 30, 2000}, 11, 1);
     expectMatchesReference(index, c, queries);
 }
 
@@ -241,7 +246,8 @@ TEST(PointIndex, MatchesBruteForceWithCoincidentPoints) {
     // distance 0, the others follow by number.
     Cloud base = lattice(6, 1.0);
     std::vector<double> xyz;
-    for (int copy = 0; copy < 3; ++copy) xyz.insert(xyz.end(), base.xyz.begin(), base.xyz.end());
+    for (int copy = 0; copy < 3; ++copy)
+        xyz.insert(xyz.end(), base.xyz.begin(), base.xyz.end());
     const Cloud c = allMembers(std::move(xyz));
     PointIndex index;
     index.build(c.xyz.data(), c.size());
@@ -266,13 +272,14 @@ TEST(PointIndex, RadiusIsInclusive) {
         double radius;
         std::vector<int> ids;
     };
-    for (const Case& c : {Case{1.0, {1, 4, 3, 2}}, Case{std::nextafter(1.0, 0.0), {1, 4, 3}},
-                          Case{0.5, {1, 4, 3}}, Case{0.0, {1, 4}}, Case{-1.0, {}},
-                          Case{std::nan(""), {}},
-                          Case{std::numeric_limits<double>::infinity(), {1, 4, 3, 2}}}) {
+    for (const Case& c :
+         {Case{1.0, {1, 4, 3, 2}}, Case{std::nextafter(1.0, 0.0), {1, 4, 3}}, Case{0.5, {1, 4, 3}},
+          Case{0.0, {1, 4}}, Case{-1.0, {}}, Case{std::nan(""), {}},
+          Case{std::numeric_limits<double>::infinity(), {1, 4, 3, 2}}}) {
         EXPECT_EQ(index.findWithin(1, c.radius, list), !c.ids.empty()) << c.radius;
         std::vector<int> ids;
-        for (const Neighbour& n : list) ids.push_back(n.id);
+        for (const Neighbour& n : list)
+            ids.push_back(n.id);
         EXPECT_EQ(ids, c.ids) << "radius " << c.radius;
     }
 }
@@ -297,7 +304,8 @@ TEST(PointIndex, NearestCountsTheCentreAndStopsAtTheMembers) {
     // Around the middle: 6 face neighbours at 1, in ascending number.
     ASSERT_TRUE(index.findNearest(14, 7, list));
     std::vector<int> ids;
-    for (const Neighbour& n : list) ids.push_back(n.id);
+    for (const Neighbour& n : list)
+        ids.push_back(n.id);
     EXPECT_EQ(ids, (std::vector<int>{14, 5, 11, 13, 15, 17, 23}));
 
     EXPECT_FALSE(index.findNearest(14, 0, list));
@@ -342,7 +350,7 @@ TEST(PointIndex, EmptyAndOnePointClouds) {
 
 TEST(PointIndex, SubsetOfLiveIds) {
     Cloud c = randomCloud(600, 11);
-    c.xyz[3 * 9 + 1] = std::nan("");  // point 10 cannot be indexed
+    c.xyz[3 * 9 + 1] = std::nan("");                          // point 10 cannot be indexed
     c.xyz[3 * 19] = std::numeric_limits<double>::infinity();  // nor point 20
     std::vector<int> live;
     for (int id = 1; id <= c.size(); ++id) {
@@ -422,7 +430,8 @@ TEST(PointIndex, RadiusForCountIsTheMedianKthDistance) {
     // next 4 at 2 sqrt 2, then 4 at 4.
     std::vector<double> xyz;
     for (int i = 0; i < 40; ++i) {
-        for (int j = 0; j < 40; ++j) xyz.insert(xyz.end(), {2.0 * i, 2.0 * j, 7.0});
+        for (int j = 0; j < 40; ++j)
+            xyz.insert(xyz.end(), {2.0 * i, 2.0 * j, 7.0});
     }
     PointIndex index;
     index.build(xyz.data(), 1600);
