@@ -50,6 +50,7 @@ bool ChunkFileWriter::open(const LumWString& path) {
     }
     output_ = file;
     ownsOutput_ = true;
+    closesFile_ = true;  // the file header is ended when the writer is done
     good_ = true;
     start_.clear();
     beginChunk(chunk_type::kFileHeader, narrowLengths() ? 0 : 1);

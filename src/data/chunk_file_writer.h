@@ -40,8 +40,9 @@ public:
     ~ChunkFileWriter();
 
     // Creates the file (truncating it) with the writer's format level, owns
-    // it and begins the file-header chunk. False when the file cannot be
-    // created, or when the writer already has an output ("!bo_").
+    // it, manages it as a whole file and begins the file-header chunk. False
+    // when the file cannot be created, or when the writer already has an
+    // output ("!bo_").
     bool open(const LumWString& path);
     // Begins the file-header chunk on the current output; answers isGood.
     bool beginFileHeader();

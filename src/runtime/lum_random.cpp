@@ -67,30 +67,34 @@ int LumRandom::nextInt(int lo, int hi) {
 int* LumRandom::permutation(int n) {
     if (n <= 0) return new int[0];
     int* out = new int[static_cast<size_t>(n)];
-    // A Fenwick tree over positions 1..n counting the values not yet drawn;
-    // value p - 1 sits at position p.
-    int* tree = new int[static_cast<size_t>(n) + 1];
-    tree[0] = 0;
-    for (int p = 1; p <= n; ++p)
-        tree[p] = p & -p;  // every position holds one value
-    int top = 1;
-    while (top * 2 <= n)
-        top *= 2;
+    // A Fenwick tree over positions 1..size (a power of two at least n)
+    // counting the values not yet drawn: value p - 1 sits at position p, and
+    // the positions beyond n are empty from the start.
+    int size = 1;
+    while (size < n)
+        size *= 2;
+    int* tree = new int[static_cast<size_t>(size) + 1]();
+    for (int p = 1; p <= size; ++p) {
+        if (p <= n) tree[p] += 1;
+        const int parent = p + (p & -p);
+        if (parent <= size) tree[parent] += tree[p];
+    }
     for (int m = n; m > 0; --m) {
         // The (i + 1)-th value still present: the smallest position whose
-        // prefix count reaches i + 1, found by descending the tree.
+        // prefix count reaches i + 1, found by descending the tree. The
+        // steps are written without branches: their direction is random.
         int rank = nextInt(m) + 1;
         int position = 0;
-        for (int step = top; step > 0; step /= 2) {
+        for (int step = size / 2; step > 0; step /= 2) {
             const int probe = position + step;
-            if (probe <= n && tree[probe] < rank) {
-                position = probe;
-                rank -= tree[probe];
-            }
+            const int count = tree[probe];
+            const bool right = count < rank;
+            position = right ? probe : position;
+            rank -= right ? count : 0;
         }
         ++position;
         out[m - 1] = position - 1;
-        for (int p = position; p <= n; p += p & -p)
+        for (int p = position; p <= size; p += p & -p)
             --tree[p];
     }
     delete[] tree;

@@ -465,6 +465,28 @@ TEST(ChunkFileReaderTest, AWrongTypeMakesTheFixedReadersBadAndKeepsTheValue) {
     }
 }
 
+TEST(ChunkFileReaderTest, ABadReaderReadsNothing) {
+    const Bytes bytes = concat({chunk(0x10003, 0, text("abc")), chunk(0x10005, 0, Bytes{0, 65})});
+    BinMemoryInput in = inputOver(bytes);
+    ChunkFileReader reader(&in);
+    reader.setBad();
+    LumCString s("kept");
+    LumWString w(u"cleared");
+    NaxID id = kId;
+    EXPECT_FALSE(reader.readCString(s));
+    EXPECT_FALSE(reader.readWString(w));
+    EXPECT_FALSE(reader.readId(id));
+    EXPECT_FALSE(reader.skipChunk());
+    EXPECT_EQ(in.tell(), 0);
+    EXPECT_EQ(s, "kept");
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(id, kId);
+    EXPECT_EQ(reader.peekType(), -1);
+    EXPECT_FALSE(reader.peekChunk(0x10003, nullptr));
+    EXPECT_EQ(reader.bytesLeft(), 0);
+    EXPECT_TRUE(reader.atChunkEnd());
+}
+
 TEST(ChunkFileReaderTest, AShortPayloadFailsTheFixedReaders) {
     const Bytes bytes = chunk(0x10000, 0, doubleBytes({7, 8}));
     BinMemoryInput in = inputOver(bytes);
@@ -511,6 +533,18 @@ TEST(ChunkFileTest, OpenWritesAndReadsAWholeFile) {
     EXPECT_TRUE(reader.readCString(s));
     EXPECT_EQ(s, "in a file");
     EXPECT_TRUE(reader.atChunkEnd());
+}
+
+TEST(ChunkFileTest, AWriterOpenedAfterAttachStillEndsItsFile) {
+    TempFile temp;
+    BinMemoryOutput other;
+    {
+        ChunkFileWriter writer;
+        writer.attach(&other);
+        writer.close();
+        ASSERT_TRUE(writer.open(LumWString(temp.path())));
+    }
+    EXPECT_EQ(temp.contents(), chunk(0x4C554D, 1, {}, true));
 }
 
 TEST(ChunkFileTest, AHeaderOfVersion2LeavesTheReaderBad) {
