@@ -498,7 +498,8 @@ TEST(ChunkFileReaderTest, AShortPayloadFailsTheFixedReaders) {
 
 TEST(ChunkFileReaderTest, AttachRestartsAndCloseEndsTheReader) {
     const Bytes bytes = chunk(0x30, 0, {});
-    BinMemoryInput bad = inputOver(Bytes{1});
+    const Bytes oneByte{1};
+    BinMemoryInput bad = inputOver(oneByte);
     BinMemoryInput good = inputOver(bytes);
     ChunkFileReader reader(&bad);
     EXPECT_FALSE(reader.beginChunk());
