@@ -1,0 +1,92 @@
+#pragma once
+// The stand-in host's command dialog: records the controls a command builds,
+// one line each ("addEdit Percentage 0 Percentage"), and keeps every value,
+// range, enabled and shown state by control id, so that tests can set values
+// as a user would and read what a command set. Values start at 0, false and
+// the empty text.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/lum_wstring.h"
+#include "host_api/igui_dialog_builder.h"
+
+class StandInDialog : public virtual IGuiDialogBuilder {
+public:
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "StandInDialog"; }
+
+    void setReceiver(IGuiReceiver* receiver) override;
+    void setNotifier(IGuiReceiver* receiver) override;
+    void beginGroup(int titled, const LumWString& title, int flag) override;
+    void beginCheckGroup(const GuiControlId& id, int a, const LumWString& label, int b) override;
+    void beginRow(int a, const LumWString& title, int flag) override;
+    void endGroup() override { record("endGroup"); }
+    void beginColumns(int a) override;
+    void endColumns() override { record("endColumns"); }
+    void addEdit(const GuiControlId& id, const LumWString& label, int a, int b, int c, int d, int e,
+                 int f) override;
+    void addLabel(const LumWString& text, int a, int b, int size, int c, int d) override;
+    void addStaticText(const GuiControlId& id, const LumWString& text, int a, int b, int size,
+                       int c, int d) override;
+    void addSlider(const GuiControlId& id, int a, int b) override;
+    void addComboBox(const GuiControlId& id, const LumWString& label, LumWStringStack* items, int a,
+                     int b, int c, int d, int e, int size, int f, int g) override;
+    void addPushButton(const GuiControlId& id, const LumWString& label, int a) override;
+    void addRadioItem(const GuiControlId& id, const LumWString& label, int a) override;
+    void addCheckBox(const GuiControlId& id, const LumWString& label) override;
+    void addListBox(const GuiControlId& id, int rows, int columns, int a, int b, int c) override;
+    void beginIndent() override { record("beginIndent"); }
+    void endIndent() override { record("endIndent"); }
+    void addSpacing(int n) override;
+    void setRange(int id, double min, double max, double step, int decimals, int a) override;
+    void setIntRange(int id, int min, int max, int step) override;
+    void setTextLength(int id, int min, int max) override;
+    void setDisplayedDouble(int id, double value, int decimals) override;
+    bool isValid(int id, int a) override;
+    void setEnabled(int id, bool on, int a) override;
+    bool isControlEnabled(int id, int a) override;
+    void showControl(int id, bool shown) override;
+    void setListItems(int id, LumWStringStack* items) override;
+    void getListSelection(int id, IterStack<int>* positions) override;
+    int selectedIndex(int id) override;
+    void selectItem(int id, int index, int a) override;
+    void clearField(int id) override;
+    void setDouble(int id, double value, int a) override;
+    void setInt(int id, int value) override;
+    void setText(int id, const LumWString& text) override;
+    void getText(LumWString& text, int id, int a) override;
+    int getInt(int id) override;
+    double getDouble(int id) override;
+    void setBool(int id, bool on) override;
+    bool getBool(int id) override;
+    int selectedRadio(int firstId) override;
+    void setLabel(int id, const LumWString& text, int a) override;
+    void setSliderMode(int id, int mode) override;
+
+    // The state of one control.
+    struct Control {
+        double number = 0.0;
+        int integer = 0;
+        bool on = false;
+        std::u16string text;
+        double min = 0.0, max = 0.0;
+        bool enabled = true;
+        bool shown = true;
+        std::vector<std::u16string> items;
+        std::vector<int> selection;
+    };
+    Control& control(int id) { return controls_[id]; }
+    bool hasControl(int id) const { return controls_.count(id) != 0; }
+    const std::vector<std::string>& layout() const { return layout_; }
+    IGuiReceiver* receiver() const { return receiver_; }
+
+private:
+    void record(const std::string& line) { layout_.push_back(line); }
+    void recordControl(const char* kind, const GuiControlId& id, const LumWString& label);
+
+    std::map<int, Control> controls_;
+    std::vector<std::string> layout_;
+    IGuiReceiver* receiver_ = nullptr;
+};
