@@ -11,6 +11,7 @@
 
 #include "host/recording_progress.h"
 #include "runtime/iter_stack.h"
+#include "runtime/lum_random.h"
 #include "runtime/nax_mm_int_array.h"
 #include "support/paged_fixture.h"
 
@@ -318,6 +319,93 @@ TEST_F(BitVectorTest, PartitionReduceToAndPrint) {
     e.setAll(8);
     eight << e;
     EXPECT_EQ(eight.str(), "numSet=8\n1 2 3 4 5 6 7 8 \n");
+}
+
+// A generator that answers a fixed script of draws (then 0).
+class ScriptedRandom : public virtual INaxRandom {
+public:
+    explicit ScriptedRandom(std::vector<int> draws) : draws_(std::move(draws)) {}
+    bool queryInterface(const char*, void*, bool) override { return false; }
+    const char* className() const override { return "ScriptedRandom"; }
+    double uniform(double lo, double) override { return lo; }
+    double uniform(double) override { return 0; }
+    int nextInt(int lo, int) override { return lo; }
+    int nextInt(int n) override {
+        bounds.push_back(n);
+        return next_ < draws_.size() ? draws_[next_++] : 0;
+    }
+    void seed(int) override {}
+    int* permutation(int) override { return nullptr; }
+    double gaussian(double, double mean) override { return mean; }
+
+    std::vector<int> bounds;
+
+private:
+    std::vector<int> draws_;
+    size_t next_ = 0;
+};
+
+TEST_F(BitVectorTest, KeepRandomFraction) {
+    BitVector seven(0);
+    seven.setAll(7);
+    // trunc(7 x 0.5 + 0.5) = 4 kept; draws below the number still to keep
+    // keep the member.
+    ScriptedRandom script({5, 0, 6, 1, 3, 0, 0});
+    EXPECT_EQ(seven.keepRandomFraction(0.5, &script), 4);
+    EXPECT_EQ(script.bounds, (std::vector<int>{7, 6, 5, 4, 3, 2, 1}));
+    // 1: 5 >= 4 drop; 2: 0 keep (3 left); 3: 6 drop; 4: 1 keep (2);
+    // 5: 3 drop; 6: 0 keep (1); 7: 0 keep (0).
+    EXPECT_EQ(members(seven), (std::vector<int>{2, 4, 6, 7}));
+    EXPECT_EQ(seven.cachedNumSet(), 4);
+
+    // Any generator keeps exactly that many.
+    for (int seed : {1, 42, 450229}) {
+        BitVector v(0);
+        v.setAll(7);
+        LumRandom random(seed);
+        EXPECT_EQ(v.keepRandomFraction(0.5, &random), 4);
+        EXPECT_EQ(v.getNumSet(), 4);
+    }
+
+    // Without a generator: the host's, seeded with count x 2 + 412.
+    BitVector fromHost(0);
+    fromHost.setAll(300);
+    BitVector expected(fromHost);
+    LumRandom own(300 * 2 + 412);
+    expected.keepRandomFraction(0.25, &own);
+    EXPECT_EQ(fromHost.keepRandomFraction(0.25), 75);
+    EXPECT_TRUE(fromHost.isEqual(expected));
+
+    // No "INaxRandom" service: nothing changes.
+    host().removeService(INaxRandom::kInterfaceName);
+    BitVector unchanged(0);
+    unchanged.setAll(300);
+    EXPECT_EQ(unchanged.keepRandomFraction(0.25), 300);
+    EXPECT_EQ(unchanged.getNumSet(), 300);
+
+    // Fractions outside 0..1 keep none or all.
+    LumRandom random(7);
+    BitVector all(0);
+    all.setAll(20);
+    EXPECT_EQ(all.keepRandomFraction(1.5, &random), 20);
+    EXPECT_EQ(all.keepRandomFraction(-1, &random), 0);
+    EXPECT_EQ(all.getNumSet(), 0);
+}
+
+TEST_F(BitVectorTest, KeepRandomFractionIsUniform) {
+    // Every member of 10 is kept in about 3 of 10 runs.
+    std::vector<int> kept(11);
+    LumRandom random(99);
+    const int runs = 20000;
+    for (int r = 0; r < runs; ++r) {
+        BitVector v(0);
+        v.setAll(10);
+        v.keepRandomFraction(0.3, &random);
+        for (int m : members(v))
+            ++kept[size_t(m)];
+    }
+    for (int m = 1; m <= 10; ++m)
+        EXPECT_NEAR(kept[size_t(m)] / double(runs), 0.3, 0.02) << m;
 }
 
 TEST_F(BitVectorTest, CountsAndRearrangements) {
