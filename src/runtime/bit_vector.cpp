@@ -597,23 +597,24 @@ BitVector& BitVector::andNot(const BitVector& other) {
 
 namespace {
 
-// Calls f(a, b) for the word pairs of both vectors over the longer length
-// (the shorter one reading zeros beyond its end); f answers false to stop.
+// Calls f(a, b) for the word pairs of both vectors over `words` words
+// (a vector shorter than that reading zeros beyond its end), span by span;
+// spans missing in both vectors are skipped whole (zero pairs never stop
+// these walks). f answers false to stop.
 template <class F>
 bool forWordPairs(const BitVector& x, const BitVector& y, int words, F f) {
-    WordCursor other(y);
     for (int w = 0; w < words;) {
-        int n = 0;
-        const uint32_t* p = x.readWords(w, &n);
-        if (n <= 0) {
-            // Beyond x: zeros.
-            for (; w < words; ++w)
-                if (!f(0u, other(w))) return false;
-            break;
+        int nx = 0;
+        int ny = 0;
+        const uint32_t* px = x.readWords(w, &nx);
+        const uint32_t* py = y.readWords(w, &ny);
+        if (nx <= 0) nx = words - w;  // beyond x: zeros
+        if (ny <= 0) ny = words - w;
+        const int n = std::min({nx, ny, words - w});
+        if (px || py) {
+            for (int k = 0; k < n; ++k)
+                if (!f(px ? px[k] : 0u, py ? py[k] : 0u)) return false;
         }
-        n = std::min(n, words - w);
-        for (int k = 0; k < n; ++k)
-            if (!f(p ? p[k] : 0u, other(w + k))) return false;
         w += n;
     }
     return true;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kWords = BlockBitVector::kBlockWords;
-constexpr int kFull = BlockBitVector::kFull;
 
 int popcountBlock(const uint32_t* words) {
     int total = 0;
@@ -503,9 +502,25 @@ void BlockBitVector::copyTo(BitVector& target) const {
     const int last = lastSet();
     if (last < 0) return;
     if (last > target.lastIndex()) target.resize(last);
-    const int lastWord = last >> 5;
-    bitwords::transform(target, 0, lastWord + 1,
-                        [this](int w, uint32_t) { return blockWord(w / kWords, w % kWords); });
+    // Block by block: the target is all zero, so empty blocks are skipped
+    // and only the words of the others are written.
+    const int words = target.wordCount();
+    for (int k = 0; k <= last >> kShift; ++k) {
+        if (counts_[k] == 0) continue;
+        const int first = k * kWords;
+        const int end = std::min(first + kWords, words);
+        for (int w = first; w < end;) {
+            int n = 0;
+            uint32_t* p = target.writeWords(w, &n);
+            if (!p) break;
+            n = std::min(n, end - w);
+            if (blocks_[k])
+                std::memcpy(p, blocks_[k] + (w - first), size_t(n) * 4);
+            else
+                std::fill(p, p + n, ~0u);
+            w += n;
+        }
+    }
     target.numSet_ = getNumSet();
 }
 
