@@ -148,6 +148,17 @@ TEST_F(BitVectorTest, SearchAtTheEdges) {
     EXPECT_EQ(large.prevClear(290001), 289999);
     ASSERT_TRUE(memoryManager().unloadEverything());
     EXPECT_EQ(large.nextSet(5), 290000);  // reloads
+
+    // A search that starts inside a missing block looks at the whole of the
+    // next block's first (or last) word. Blocks hold 65536 bits and exist
+    // in triples: blocks 3 to 5 are missing here.
+    BitVector edges(500000);
+    edges.set(3 * 65536 - 1);
+    edges.set(6 * 65536);
+    EXPECT_EQ(edges.prevSet(3 * 65536 + 3), 3 * 65536 - 1);
+    EXPECT_EQ(edges.nextSet(3 * 65536 + 3), 6 * 65536);
+    EXPECT_EQ(edges.nextClear(3 * 65536 - 2), 3 * 65536);
+    EXPECT_EQ(edges.prevClear(6 * 65536 + 1), 6 * 65536 - 1);
 }
 
 TEST_F(BitVectorTest, SetAllInvertAndWholeSetOperations) {
