@@ -62,6 +62,7 @@ BitVector::~BitVector() {
 }
 
 void BitVector::freeStores() {
+    ++generation_;
     lumFree(bvwords_);
     bvwords_ = nullptr;
     delete large_;
@@ -87,6 +88,7 @@ void BitVector::makeEmpty() {
 
 BitVector& BitVector::operator=(const BitVector& other) {
     if (this == &other) return *this;
+    ++generation_;
     if (other.large_) {
         lumFree(bvwords_);
         bvwords_ = nullptr;
@@ -113,6 +115,8 @@ BitVector& BitVector::operator=(const BitVector& other) {
 }
 
 void BitVector::swap(BitVector& other) noexcept {
+    ++generation_;
+    ++other.generation_;
     std::swap(bvwords_, other.bvwords_);
     std::swap(large_, other.large_);
     std::swap(lastIndex_, other.lastIndex_);
@@ -169,6 +173,7 @@ void BitVector::resize(int i) {
 void BitVector::resizeTo(int i, bool exact) {
     i = std::max(i, 31);
     if (i == lastIndex_) return;
+    ++generation_;
     int64_t target = i;
     if (i > lastIndex_ && !exact) {
         // Doubling in 64 bits: an index near INT_MAX must not overflow.
@@ -251,46 +256,46 @@ void BitVector::resizeTo(int i, bool exact) {
 
 // ---- single bits ------------------------------------------------------------
 
-bool BitVector::set(int i) {
+bool BitVector::setSlow(int i) {
     if (i < 0) return false;
     if (i > lastIndex_) resize(i);
+    if (bvwords_) return set(i);
+    // Paged: one look-up of the block record; a word whose bit is already
+    // set is left clean.
     const int w = i >> 5;
     const uint32_t bit = 1u << (i & 31);
-    if (bvwords_) {
-        uint32_t& x = bvwords_[w];
-        if (!(x & bit)) {
-            x |= bit;
-            if (numSet_ >= 0) ++numSet_;
-        }
-        return true;
+    const int bi = WordStore::blockOf(w);
+    uint32_t* words = nullptr;
+    if (NaxMM::Block* b = large_->block(bi)) {
+        const void* resident = atomicLoadAcquire(b->data);
+        if (resident && (static_cast<const uint32_t*>(resident)[WordStore::slotOf(w)] & bit))
+            return true;
+        words = static_cast<uint32_t*>(large_->writableData(b));
+    } else {
+        words = static_cast<uint32_t*>(large_->writableBlock(bi));
     }
-    if (large_->get(w) & bit) return true;
-    (*large_)[w] |= bit;
-    if (numSet_ >= 0) ++numSet_;
+    if (!words) return false;
+    uint32_t& x = words[WordStore::slotOf(w)];
+    const bool added = !(x & bit);
+    x |= bit;
+    if (numSet_ >= 0) numSet_ += added;
     return true;
 }
 
-void BitVector::clear(int i) {
-    if (i < 0 || i > lastIndex_) return;
+void BitVector::clearSlow(int i) {
+    if (i < 0 || i > lastIndex_ || bvwords_) return;
     const int w = i >> 5;
     const uint32_t bit = 1u << (i & 31);
-    if (bvwords_) {
-        uint32_t& x = bvwords_[w];
-        if (x & bit) {
-            x &= ~bit;
-            if (numSet_ > 0) --numSet_;
-        }
-        return;
-    }
-    if (!(large_->get(w) & bit)) return;
-    (*large_)[w] &= ~bit;
-    if (numSet_ > 0) --numSet_;
-}
-
-bool BitVector::isSet(int i) const {
-    if (i < 0 || i > lastIndex_) return false;
-    const uint32_t x = bvwords_ ? bvwords_[i >> 5] : large_->get(i >> 5);
-    return (x >> (i & 31)) & 1u;
+    NaxMM::Block* b = large_->block(WordStore::blockOf(w));
+    if (!b) return;  // a missing block holds no bits
+    const void* resident = atomicLoadAcquire(b->data);
+    if (resident && !(static_cast<const uint32_t*>(resident)[WordStore::slotOf(w)] & bit)) return;
+    uint32_t* words = static_cast<uint32_t*>(large_->writableData(b));
+    if (!words) return;
+    uint32_t& x = words[WordStore::slotOf(w)];
+    const bool removed = (x & bit) != 0;
+    x &= ~bit;
+    if (numSet_ > 0) numSet_ -= removed;
 }
 
 bool BitVector::testAndSet(int i) {
@@ -468,6 +473,7 @@ void BitVector::clearAll() {
         std::memset(bvwords_, 0, size_t(wordCount()) * 4);
     } else {
         // Giving every block back is cheaper than zeroing it.
+        ++generation_;
         const int size = large_->size();
         large_->resize(0, false);
         large_->resize(size, false);

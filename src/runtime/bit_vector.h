@@ -23,6 +23,8 @@
 // A vector is not locked: callers that share one between threads serialise
 // the writes themselves.
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iosfwd>
 
@@ -77,11 +79,35 @@ public:
 
     // Sets bit i, growing the vector first when i is beyond lastIndex. False
     // (and nothing done) for a negative i.
-    bool set(int i);
+    bool set(int i) {
+        if (bvwords_ && unsigned(i) <= unsigned(lastIndex_)) {
+            uint32_t& x = bvwords_[i >> 5];
+            const uint32_t bit = 1u << (i & 31);
+            const bool added = !(x & bit);
+            x |= bit;
+            if (numSet_ >= 0) numSet_ += added;
+            return true;
+        }
+        return setSlow(i);
+    }
     // Clears bit i (nothing beyond lastIndex or below 0).
-    void clear(int i);
+    void clear(int i) {
+        if (bvwords_ && unsigned(i) <= unsigned(lastIndex_)) {
+            uint32_t& x = bvwords_[i >> 5];
+            const uint32_t bit = 1u << (i & 31);
+            const bool removed = (x & bit) != 0;
+            x &= ~bit;
+            if (numSet_ > 0) numSet_ -= removed;
+            return;
+        }
+        clearSlow(i);
+    }
     void assign(int i, bool value) { value ? (void)set(i) : clear(i); }
-    bool isSet(int i) const;
+    bool isSet(int i) const {
+        if (unsigned(i) > unsigned(lastIndex_)) return false;
+        const uint32_t x = bvwords_ ? bvwords_[i >> 5] : large_->get(i >> 5);
+        return (x >> (i & 31)) & 1u;
+    }
     // Grows to cover i, sets bit i and answers whether it was already set.
     // False (and nothing done) for a negative i.
     bool testAndSet(int i);
@@ -202,6 +228,12 @@ public:
     uint32_t word(int w) const;
     void invalidateCount() { numSet_ = -1; }
 
+    // Calls f(index) for every member from `from` on, in increasing order,
+    // a block span at a time; f answers false to stop. Answers false when
+    // stopped. The vector must not change during the walk.
+    template <class F>
+    bool forEachMember(int from, F f) const;
+
     // ---- threads, sampling and output ---------------------------------------
 
     // Splits the members into n runs: firstIndices and ordinals (n + 1
@@ -234,7 +266,10 @@ public:
 
 private:
     friend class BlockBitVector;
+    friend class BitVectorIter;
 
+    bool setSlow(int i);
+    void clearSlow(int i);
     // resize; exact growth stops at the word of i instead of doubling.
     void resizeTo(int i, bool exact);
     // The empty vector: one zero word, lastIndex 31, count 0.
@@ -255,11 +290,43 @@ private:
     uint32_t* tag_ = nullptr;
     int lastIndex_ = 31;
     mutable int numSet_ = 0;
+    // Changes whenever paged blocks may be freed or the store replaced.
+    uint32_t generation_ = 0;
 };
+
+template <class F>
+bool BitVector::forEachMember(int from, F f) const {
+    if (from < 0) from = 0;
+    if (from > lastIndex_) return true;
+    const int words = wordCount();
+    uint32_t mask = ~0u << (from & 31);
+    for (int w = from >> 5; w < words;) {
+        int n = 0;
+        const uint32_t* p = readWords(w, &n);
+        if (n <= 0) break;
+        if (p) {
+            for (int k = 0; k < n; ++k) {
+                uint32_t x = p[k] & mask;
+                mask = ~0u;
+                const int base = (w + k) << 5;
+                while (x) {
+                    if (!f(base | std::countr_zero(x))) return false;
+                    x &= x - 1;
+                }
+            }
+        }
+        mask = ~0u;
+        w += n;
+    }
+    return true;
+}
 
 // Walks the members (or the non-members) of a vector in increasing order.
 // Each step searches from the current index, so the vector may change
-// behind the iterator.
+// behind the iterator. On a paged vector the member walk keeps the record
+// of the block it is in (checked against the vector's store generation, so
+// that a block freed behind the iterator is never used) and scans it
+// directly, without a table look-up per member.
 class BitVectorIter {
 public:
     enum Step { Members, NonMembers };
@@ -274,15 +341,67 @@ public:
     const BitVector* vector() const { return vector_; }
 
 protected:
-    int advance(int from) const {
+    int advance(int from) {
         if (!vector_) return -1;
-        return step_ == Members ? vector_->nextSet(from) : vector_->nextClear(from);
+        if (step_ != Members) return vector_->nextClear(from);
+        if (vector_->bvwords_ && from >= 0) return nextInWords(from);
+        if (vector_->large_ && from >= 0) {
+            const int found = nextInBlock(from);
+            if (found >= 0) return found;
+        }
+        return vector_->nextSet(from);
     }
+    // The next member of a plain vector, or -1.
+    int nextInWords(int from) const {
+        const BitVector& v = *vector_;
+        if (from >= v.lastIndex_) return -1;
+        const int start = from + 1;
+        const int words = v.wordCount();
+        int w = start >> 5;
+        uint32_t x = v.bvwords_[w] & (~0u << (start & 31));
+        while (!x) {
+            if (++w >= words) return -1;
+            x = v.bvwords_[w];
+        }
+        return (w << 5) | std::countr_zero(x);
+    }
+    // The next member in the block of from + 1, or -1 (also when that block
+    // is missing, not resident or the vector ends first).
+    int nextInBlock(int from);
 
     const BitVector* vector_;
     int current_ = -1;
     Step step_;
+    // The block record of the walk, valid while the store generation holds.
+    const NaxMM::Block* block_ = nullptr;
+    int blockIndex_ = -1;
+    uint32_t generation_ = 0;
 };
+
+inline int BitVectorIter::nextInBlock(int from) {
+    const BitVector& v = *vector_;
+    if (from >= v.lastIndex_) return -1;
+    const int start = from + 1;
+    const int w = start >> 5;
+    const int bi = BitVector::WordStore::blockOf(w);
+    if (bi != blockIndex_ || generation_ != v.generation_) {
+        block_ = v.large_->block(bi);
+        blockIndex_ = bi;
+        generation_ = v.generation_;
+    }
+    if (!block_) return -1;
+    const void* data = atomicLoadAcquire(block_->data);
+    if (!data) return -1;
+    const uint32_t* words = static_cast<const uint32_t*>(data);
+    const int blockStart = bi * BitVector::WordStore::kElemsPerBlock;
+    const int end = std::min(blockStart + BitVector::WordStore::kElemsPerBlock, v.wordCount());
+    uint32_t x = words[w - blockStart] & (~0u << (start & 31));
+    for (int k = w;;) {
+        if (x) return (k << 5) | std::countr_zero(x);
+        if (++k >= end) return -1;
+        x = words[k - blockStart];
+    }
+}
 
 // A BitVectorIter that shows its position through the host's progress
 // service every lastIndex / 100 indices; its end reports 1.0.

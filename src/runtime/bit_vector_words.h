@@ -110,29 +110,7 @@ void transform(BitVector& v, int from, int to, F f) {
 // order; f answers false to stop. Answers false when stopped.
 template <class F>
 bool forEachMember(const BitVector& v, int from, F f) {
-    from = std::max(from, 0);
-    if (from > v.lastIndex()) return true;
-    const int words = v.wordCount();
-    uint32_t mask = maskFrom(from & 31);
-    for (int w = from >> 5; w < words;) {
-        int n = 0;
-        const uint32_t* p = v.readWords(w, &n);
-        if (n <= 0) break;
-        if (p) {
-            for (int k = 0; k < n; ++k) {
-                uint32_t x = p[k] & mask;
-                mask = ~0u;
-                const int base = (w + k) << 5;
-                while (x) {
-                    if (!f(base | std::countr_zero(x))) return false;
-                    x &= x - 1;
-                }
-            }
-        }
-        mask = ~0u;
-        w += n;
-    }
-    return true;
+    return v.forEachMember(from, f);
 }
 
 // Members among the bits a..b (clamped to the vector).
