@@ -509,6 +509,27 @@ TEST_F(BitVectorTest, Iterators) {
     clear.next();
     EXPECT_EQ(clear.current(), 4);
 
+    // A paged walk sees changes behind it: blocks unloaded, freed and made
+    // again, members added and cleared ahead of it.
+    BitVector paged(300000);
+    for (int m : {10, 20, 70000, 200000})
+        paged.set(m);
+    BitVectorIter walk(&paged);
+    EXPECT_EQ(walk.first(), 10);
+    paged.clear(20);
+    paged.set(5);  // behind: not seen
+    paged.set(30);
+    EXPECT_EQ(walk.next(), 30);  // 20 cleared ahead, 30 added
+    ASSERT_TRUE(memoryManager().unloadEverything());
+    EXPECT_EQ(walk.next(), 70000);
+    paged.clearAll();  // every block freed
+    paged.set(70001);
+    paged.set(250000);
+    EXPECT_EQ(walk.next(), 70001);
+    EXPECT_EQ(walk.next(), 250000);
+    EXPECT_EQ(walk.next(), -1);
+    EXPECT_TRUE(walk.isDone());
+
     auto* progress = new RecordingProgress;
     host().addService(INaxProgress::kInterfaceName, static_cast<INaxUnknown*>(progress));
     BitVector dense(0);
