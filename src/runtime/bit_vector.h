@@ -88,6 +88,22 @@ public:
             if (numSet_ >= 0) numSet_ += added;
             return true;
         }
+        if (large_ && unsigned(i) <= unsigned(lastIndex_)) {
+            // A resident block: one record look-up; a bit already set
+            // leaves the block clean.
+            const int w = i >> 5;
+            if (NaxMM::Block* b = large_->block(WordStore::blockOf(w))) {
+                if (void* data = atomicLoadAcquire(b->data)) {
+                    uint32_t& x = static_cast<uint32_t*>(data)[WordStore::slotOf(w)];
+                    const uint32_t bit = 1u << (i & 31);
+                    if (x & bit) return true;
+                    large_->writableData(b);  // touched when due, marked dirty
+                    x |= bit;
+                    if (numSet_ >= 0) ++numSet_;
+                    return true;
+                }
+            }
+        }
         return setSlow(i);
     }
     // Clears bit i (nothing beyond lastIndex or below 0).
