@@ -25,9 +25,17 @@ bool StandInHost::addService(const std::string& name, INaxUnknown* service) {
     return true;
 }
 
+bool StandInHost::addServiceMaker(const std::string& name, ServiceMaker maker) {
+    if (!maker || moduleClassFor(name).isValid()) return false;
+    std::lock_guard lock(mutex_);
+    makers_[name] = std::move(maker);
+    return true;
+}
+
 void StandInHost::removeService(const std::string& name) {
     IPtr<INaxUnknown> dropped;  // released outside the lock
     std::lock_guard lock(mutex_);
+    makers_.erase(name);
     auto it = services_.find(name);
     if (it == services_.end()) return;
     dropped = it->second;
@@ -38,11 +46,12 @@ void StandInHost::removeAllServices() {
     std::map<std::string, IPtr<INaxUnknown>> dropped;
     std::lock_guard lock(mutex_);
     dropped.swap(services_);
+    makers_.clear();
 }
 
 bool StandInHost::hasService(const std::string& name) const {
     std::lock_guard lock(mutex_);
-    return services_.count(name) != 0;
+    return services_.count(name) != 0 || makers_.count(name) != 0;
 }
 
 bool StandInHost::attachComponent(INaxUnknown* object) {
@@ -64,6 +73,8 @@ bool StandInHost::attachComponent(INaxUnknown* object) {
     {
         std::lock_guard lock(mutex_);
         for (const auto& [name, service] : services_)
+            names.push_back(name);
+        for (const auto& [name, maker] : makers_)
             names.push_back(name);
     }
     for (const std::string& name : names) {
@@ -132,10 +143,26 @@ int StandInHost::createInstance(const NaxID*, const LumCString*, void**) {
 int StandInHost::lookUp(const LumCString* interfaceName, void** out) {
     if (!interfaceName || interfaceName->isEmpty() || !out) return 0;
     IPtr<INaxUnknown> service;
+    ServiceMaker maker;
     {
         std::lock_guard lock(mutex_);
         auto it = services_.find(interfaceName->c_str());
         if (it != services_.end()) service = it->second;
+        auto made = makers_.find(interfaceName->c_str());
+        if (made != makers_.end()) maker = made->second;
+    }
+    if (!service && maker) {
+        // A new object per look-up, handed over with count 0.
+        INaxUnknown* object = maker();
+        if (!object) return 0;
+        void* found = nullptr;
+        object->queryInterface(interfaceName->c_str(), &found, false);
+        if (!found) {
+            IPtr<INaxUnknown> discard(object);
+            return 0;
+        }
+        *out = found;
+        return 1;
     }
     if (service) {
         void* found = nullptr;

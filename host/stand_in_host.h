@@ -8,6 +8,7 @@
 // a module class.
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,11 @@ public:
     // it. Refused (false, and the service released) when the attached module
     // creates a class for that name.
     bool addService(const std::string& name, INaxUnknown* service);
+    // Offers a service that is a new object on every look-up: `maker` builds
+    // it (reference count 0) and the module caller that keeps it adds the
+    // first reference. Refused like addService. removeService removes it.
+    using ServiceMaker = std::function<INaxUnknown*()>;
+    bool addServiceMaker(const std::string& name, ServiceMaker maker);
     void removeService(const std::string& name);
     void removeAllServices();
     bool hasService(const std::string& name) const;
@@ -79,6 +85,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, IPtr<INaxUnknown>> services_;
+    std::map<std::string, ServiceMaker> makers_;
     IPtr<INaxUnknown> componentHolder_;
     INaxComponent* component_ = nullptr;
     INaxCompInternal* internal_ = nullptr;
