@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "host/stand_in_random_service.h"
 #include "host_api/inax_component.h"
+#include "host_api/inax_random.h"
 
 namespace {
 
@@ -11,6 +13,10 @@ namespace {
 thread_local bool tBuildingIndex = false;
 
 }  // namespace
+
+StandInHost::StandInHost() {
+    factories_[INaxRandom::kInterfaceName] = newStandInRandom;
+}
 
 StandInHost::~StandInHost() {
     removeAllServices();
@@ -25,17 +31,17 @@ bool StandInHost::addService(const std::string& name, INaxUnknown* service) {
     return true;
 }
 
-bool StandInHost::addServiceMaker(const std::string& name, ServiceMaker maker) {
-    if (!maker || moduleClassFor(name).isValid()) return false;
+bool StandInHost::addServiceFactory(const std::string& name, ServiceFactory factory) {
+    if (!factory || moduleClassFor(name).isValid()) return false;
     std::lock_guard lock(mutex_);
-    makers_[name] = std::move(maker);
+    factories_[name] = factory;
     return true;
 }
 
 void StandInHost::removeService(const std::string& name) {
     IPtr<INaxUnknown> dropped;  // released outside the lock
     std::lock_guard lock(mutex_);
-    makers_.erase(name);
+    factories_.erase(name);
     auto it = services_.find(name);
     if (it == services_.end()) return;
     dropped = it->second;
@@ -46,12 +52,12 @@ void StandInHost::removeAllServices() {
     std::map<std::string, IPtr<INaxUnknown>> dropped;
     std::lock_guard lock(mutex_);
     dropped.swap(services_);
-    makers_.clear();
+    factories_.clear();
 }
 
 bool StandInHost::hasService(const std::string& name) const {
     std::lock_guard lock(mutex_);
-    return services_.count(name) != 0 || makers_.count(name) != 0;
+    return services_.count(name) != 0 || factories_.count(name) != 0;
 }
 
 bool StandInHost::attachComponent(INaxUnknown* object) {
@@ -74,7 +80,7 @@ bool StandInHost::attachComponent(INaxUnknown* object) {
         std::lock_guard lock(mutex_);
         for (const auto& [name, service] : services_)
             names.push_back(name);
-        for (const auto& [name, maker] : makers_)
+        for (const auto& [name, factory] : factories_)
             names.push_back(name);
     }
     for (const std::string& name : names) {
@@ -143,24 +149,18 @@ int StandInHost::createInstance(const NaxID*, const LumCString*, void**) {
 int StandInHost::lookUp(const LumCString* interfaceName, void** out) {
     if (!interfaceName || interfaceName->isEmpty() || !out) return 0;
     IPtr<INaxUnknown> service;
-    ServiceMaker maker;
+    ServiceFactory factory = nullptr;
     {
         std::lock_guard lock(mutex_);
         auto it = services_.find(interfaceName->c_str());
         if (it != services_.end()) service = it->second;
-        auto made = makers_.find(interfaceName->c_str());
-        if (made != makers_.end()) maker = made->second;
+        auto made = factories_.find(interfaceName->c_str());
+        if (made != factories_.end()) factory = made->second;
     }
-    if (!service && maker) {
-        // A new object per look-up, handed over with count 0.
-        INaxUnknown* object = maker();
-        if (!object) return 0;
+    if (!service && factory) {
+        // Handed over with count 0, like a module object made on request.
         void* found = nullptr;
-        object->queryInterface(interfaceName->c_str(), &found, false);
-        if (!found) {
-            IPtr<INaxUnknown> discard(object);
-            return 0;
-        }
+        if (!factory(&found) || !found) return 0;
         *out = found;
         return 1;
     }

@@ -5,10 +5,10 @@
 // module component attached it also creates module objects by interface
 // name: a look-up that no service answers creates the module class that
 // answers the name (see ModuleClassIndex). No name may be both a service and
-// a module class.
+// a module class. Some services (the random generator) answer every look-up
+// with a new object.
 
 #include <atomic>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,7 +22,8 @@ class INaxCompInternal;
 
 class StandInHost : public INaxHostHook {
 public:
-    StandInHost() = default;
+    // Answers "INaxRandom" with a new generator on every look-up.
+    StandInHost();
     StandInHost(const StandInHost&) = delete;
     StandInHost& operator=(const StandInHost&) = delete;
     virtual ~StandInHost();
@@ -32,14 +33,14 @@ public:
     // it. Refused (false, and the service released) when the attached module
     // creates a class for that name.
     bool addService(const std::string& name, INaxUnknown* service);
-    // Offers a service that is a new object on every look-up: `maker` builds
-    // it (reference count 0) and the module caller that keeps it adds the
-    // first reference. Refused like addService. removeService removes it.
-    using ServiceMaker = std::function<INaxUnknown*()>;
-    bool addServiceMaker(const std::string& name, ServiceMaker maker);
     void removeService(const std::string& name);
     void removeAllServices();
     bool hasService(const std::string& name) const;
+
+    // A service that answers each look-up of `name` with a new object (count
+    // 0) and its interface in *iface. Removed like a service.
+    using ServiceFactory = INaxUnknown* (*)(void** iface);
+    bool addServiceFactory(const std::string& name, ServiceFactory factory);
 
     void setTestStatus(int status) { testStatus_ = status; }
 
@@ -85,7 +86,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, IPtr<INaxUnknown>> services_;
-    std::map<std::string, ServiceMaker> makers_;
+    std::map<std::string, ServiceFactory> factories_;
     IPtr<INaxUnknown> componentHolder_;
     INaxComponent* component_ = nullptr;
     INaxCompInternal* internal_ = nullptr;

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "data/chunk_file_reader.h"
+#include "data/chunk_file_writer.h"
 #include "frame/host_hook.h"
 #include "runtime/bucket_pool.h"
 
@@ -523,4 +525,22 @@ int lumCompareParts(const char* text, std::initializer_list<const char*> parts) 
 
 int lumCompareParts(const char* text, int n, std::initializer_list<const char*> parts) {
     return compareParts(text, n, parts);
+}
+
+// ---- binary form -------------------------------------------------------------
+
+bool operator<<(BinOutput& out, const LumCString& text) {
+    ChunkFileWriter& writer = ChunkFileWriter::stringWriter();
+    writer.attach(nullptr);  // restarts the shared writer: the stream may be new
+    writer.attach(&out);
+    writer.writeCString(text);
+    return writer.isGood();
+}
+
+bool operator>>(BinInput& in, LumCString& text) {
+    ChunkFileReader& reader = ChunkFileReader::stringReader();
+    reader.attach(nullptr);  // restarts the shared reader: the stream may be new
+    reader.attach(&in);
+    reader.readCString(text);
+    return reader.isGood();
 }

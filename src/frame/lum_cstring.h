@@ -111,6 +111,21 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const LumCString& text);
 
+// ---- binary form ----
+// One chunk of type 0x10003, version 0, holding the text's bytes without a
+// terminator (a null text gives an empty payload). Both go through the chunk
+// writer and reader that the string forms share, attached afresh to the
+// stream; the chunk's length width follows the stream (the output's format
+// level, the length width decided in the input).
+class BinInput;
+class BinOutput;
+// True when the chunk was written and the stream is good.
+bool operator<<(BinOutput& out, const LumCString& text);
+// Reads the next chunk into the text. A chunk of another type, a short or
+// invalid chunk leaves the text unchanged and the shared reader bad; true
+// only when the reader and the stream are good.
+bool operator>>(BinInput& in, LumCString& text);
+
 // Length of a plain text; 0 for null.
 int lumStrLen(const char* text);
 // The hash of LumCString::hash on a plain text: djb2 over signed bytes; null gives 0.

@@ -7,6 +7,10 @@
 #include <ostream>
 #include <string>
 
+#include "data/bin_input.h"
+#include "data/chunk_file_reader.h"
+#include "data/chunk_file_writer.h"
+#include "data/chunk_types.h"
 #include "data/value_array.h"
 #include "frame/host_hook.h"
 #include "frame/iptr.h"
@@ -878,4 +882,68 @@ int LumWString::codeSum() const {
 
 std::ostream& operator<<(std::ostream& out, const LumWString& text) {
     return out << text.narrow();
+}
+
+// ---- binary form -------------------------------------------------------------
+
+bool LumWString::write(BinOutput& out) const {
+    ChunkFileWriter& writer = ChunkFileWriter::stringWriter();
+    writer.attach(nullptr);  // restarts the shared writer: the stream may be new
+    writer.attach(&out);
+    writer.writeWString(*this);
+    return writer.isGood();
+}
+
+bool LumWString::read(BinInput& in) {
+    ChunkFileReader& reader = ChunkFileReader::stringReader();
+    reader.attach(nullptr);  // restarts the shared reader: the stream may be new
+    reader.attach(&in);
+    return readChunk(reader);
+}
+
+bool LumWString::writeTo(BinOutput& out, const LumWString& text) {
+    ChunkFileWriter writer(&out, false);
+    writer.writeWString(text);
+    return writer.isGood();
+}
+
+bool LumWString::readFrom(BinInput& in, LumWString& text) {
+    ChunkFileReader reader(&in);
+    return text.readChunk(reader);
+}
+
+bool LumWString::readChunk(ChunkFileReader& reader) {
+    clear();
+    if (!reader.beginChunk()) return false;
+    if (reader.chunkType() != chunk_type::kWString) reader.setBad();
+    if (reader.isGood()) {
+        // bytesLeft is bounded by the input's size: the chunk was accepted
+        // only because it ends within the input.
+        const int64_t count = reader.bytesLeft() / 2;
+        if (count >= INT_MAX / 2) {
+            reader.setBad();
+        } else {
+            const int units = static_cast<int>(count);
+            int capacity = 0;
+            char16_t* buffer = allocate(units + 1, &capacity);
+            if (reader.input()->readRaw(buffer, 2 * units) == 2 * units) {
+                // Big-endian pairs to code units, in place.
+                unsigned char* bytes = reinterpret_cast<unsigned char*>(buffer);
+                for (int i = 0; i < units; ++i) {
+                    const unsigned hi = bytes[2 * i];
+                    const unsigned lo = bytes[2 * i + 1];
+                    buffer[i] = static_cast<char16_t>(hi << 8 | lo);
+                }
+                buffer[units] = 0;
+                data_ = buffer;
+                capacity_ = capacity;
+            } else {
+                void* block = buffer;
+                lumPoolFree(capacity, &block);
+                reader.setBad();
+            }
+        }
+    }
+    reader.endChunk();
+    return reader.isGood();
 }

@@ -13,6 +13,9 @@
 
 #include <iosfwd>
 
+class BinInput;
+class BinOutput;
+class ChunkFileReader;
 class LumCString;
 class LumNumberFormat;
 template <class T>
@@ -225,6 +228,26 @@ class LumWString {
     double toDouble() const;
     int toInt() const;
     int codeSum() const;
+
+    // ---- binary form ----
+    // One chunk of type 0x10005, version 0, holding the code units as
+    // big-endian 16-bit values without a terminator (a null text gives an
+    // empty payload). The chunk's length width follows the stream (the
+    // output's format level, the length width decided in the input).
+    //
+    // Through the chunk writer and reader that the string forms share,
+    // attached afresh to the stream: true only when the writer or reader and
+    // the stream are good.
+    bool write(BinOutput& out) const;
+    bool read(BinInput& in);
+    // The same, each through a writer or reader made for the call.
+    static bool writeTo(BinOutput& out, const LumWString& text);
+    static bool readFrom(BinInput& in, LumWString& text);
+    // Reads the next chunk through `reader`. The text is cleared in any case;
+    // a chunk of another type makes the reader bad, and nothing is read or
+    // allocated while the reader is bad. An empty payload gives an owned,
+    // empty (non-null) text. Answers the reader's isGood.
+    bool readChunk(ChunkFileReader& reader);
 
   private:
     void releaseText();

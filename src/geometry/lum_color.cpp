@@ -5,6 +5,8 @@
 
 #include "data/bin_input.h"
 #include "data/bin_output.h"
+#include "data/chunk_file_reader.h"
+#include "data/chunk_file_writer.h"
 #include "frame/host_hook.h"
 
 namespace {
@@ -195,4 +197,23 @@ bool LumHSLColor::read(BinInput& in) {
     if (!in.readFloats(rgb, 3)) return false;
     setRGB(rgb[0], rgb[1], rgb[2]);
     return in.isGood();
+}
+
+// ---- chunk form ----------------------------------------------------------------
+
+bool LumColor::writeChunk(ChunkFileWriter& writer) const {
+    writer.beginChunk(kChunkType, 0);
+    writer.writeFloat(red).writeFloat(green).writeFloat(blue).writeFloat(alpha);
+    writer.endChunk();
+    return writer.isGood();
+}
+
+bool LumColor::readChunk(ChunkFileReader& reader) {
+    if (reader.beginChunk() && reader.chunkType() != kChunkType) reader.setBad();
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    reader.readFloat(r).readFloat(g).readFloat(b).readFloat(a);
+    reader.endChunk();
+    if (!reader.isGood()) return false;
+    set(r, g, b, a);
+    return true;
 }

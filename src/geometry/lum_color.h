@@ -8,6 +8,8 @@
 
 class BinInput;
 class BinOutput;
+class ChunkFileReader;
+class ChunkFileWriter;
 class LumHSLColor;
 
 class LumColor {
@@ -72,6 +74,17 @@ class LumColor {
     // Reads the four floats in one call (those read before a short read stay
     // written); true only when all four were read and the stream is good.
     bool read(BinInput& in);
+
+    // ---- chunk form ----
+    // A chunk of type 0x10001, version 0, holding red, green, blue and alpha
+    // as four big-endian floats.
+    static constexpr int kChunkType = 0x10001;
+    // Answers the writer's isGood.
+    bool writeChunk(ChunkFileWriter& writer) const;
+    // Reads the next chunk; a chunk of another type makes the reader bad but
+    // is read through, so the position stays consistent. The colour changes
+    // only when the reader is still good; answers the reader's isGood.
+    bool readChunk(ChunkFileReader& reader);
 };
 
 static_assert(sizeof(LumColor) == 4 * sizeof(float), "LumColor is four floats");

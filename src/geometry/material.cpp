@@ -3,6 +3,9 @@
 #include <cmath>
 #include <ostream>
 
+#include "data/chunk_file_reader.h"
+#include "data/chunk_file_writer.h"
+
 namespace {
 
 // 40 degrees in radians.
@@ -79,4 +82,33 @@ std::ostream& operator<<(std::ostream& out, const Material& material) {
             break;
     }
     return out;
+}
+
+// ---- chunk form ----------------------------------------------------------------
+
+bool Material::write(ChunkFileWriter& writer) const {
+    writer.beginChunk(kChunkType, 0);
+    ambient.writeChunk(writer);
+    diffuse.writeChunk(writer);
+    specular.writeChunk(writer);
+    emission.writeChunk(writer);
+    writer.writeFloat(transmission).writeFloat(shininess).writeInt(face);
+    writer.endChunk();
+    return writer.isGood();
+}
+
+bool Material::read(ChunkFileReader& reader) {
+    if (reader.beginChunk() && reader.chunkType() != kChunkType) reader.setBad();
+    Material read;
+    read.ambient.readChunk(reader);
+    read.diffuse.readChunk(reader);
+    read.specular.readChunk(reader);
+    read.emission.readChunk(reader);
+    int32_t faceValue = 0;
+    reader.readFloat(read.transmission).readFloat(read.shininess).readInt(faceValue);
+    read.face = faceValue;
+    reader.endChunk();
+    if (!reader.isGood()) return false;
+    *this = read;
+    return true;
 }

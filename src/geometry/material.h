@@ -7,6 +7,9 @@
 
 #include "geometry/lum_color.h"
 
+class ChunkFileReader;
+class ChunkFileWriter;
+
 class Material {
   public:
     // Which faces the material applies to.
@@ -41,6 +44,18 @@ class Material {
     // 0.8 (cos 40deg (diffuse + specular) + ambient + emission), clamped to
     // [0, 1]; alpha 1.
     LumColor displayColor() const;
+
+    // ---- chunk form ----
+    // A chunk of type 0x10002, version 0: the four colours (ambient, diffuse,
+    // specular, emission) as nested colour chunks, then transmission and
+    // shininess as big-endian floats and face as a big-endian 32-bit int.
+    static constexpr int kChunkType = 0x10002;
+    // Answers the writer's isGood.
+    bool write(ChunkFileWriter& writer) const;
+    // Reads the next chunk; a chunk of another type makes the reader bad but
+    // is read through. The material changes only when the reader is still
+    // good; answers the reader's isGood.
+    bool read(ChunkFileReader& reader);
 };
 
 // "ambient:\t r g b a\n" ... "shininess:\t<v>\n" then "face:\t\tFront",

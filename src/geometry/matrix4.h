@@ -163,6 +163,12 @@ class Matrix4 {
     // Reads the rows in order and stops at the first row that falls short
     // (the rows before it stay read); true only when all four were read.
     bool read(BinInput& in);
+
+    // ---- chunk form ----
+    // In chunked files a matrix is a chunk of this type, version 0, holding
+    // the sixteen doubles row by row (ChunkFileWriter::writeMatrix,
+    // ChunkFileReader::readMatrix).
+    static constexpr int kChunkType = 0x10004;
 };
 
 static_assert(sizeof(Matrix4) == 16 * sizeof(double), "Matrix4 is sixteen doubles");
