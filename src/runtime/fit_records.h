@@ -1,0 +1,37 @@
+#pragma once
+// The value records in which circle and sphere fits return their results.
+// A cleared record holds zeros; a fit that found a circle or sphere leaves a
+// positive radius.
+
+#include "geometry/nax_vector.h"
+
+// Seven doubles: centre, normal, radius.
+struct CircleRecord {
+    NaxVector center;
+    NaxVector normal;
+    double radius = 0.0;
+
+    void clear() {
+        center.setZero();
+        normal.setZero();
+        radius = 0.0;
+    }
+    // A radius >= 0 (false for NaN) and a normal whose length is a number.
+    bool isValid() const;
+    bool hasRadius() const { return radius > 0.0; }
+};
+
+// Four doubles: centre, radius.
+struct SphereRecord {
+    NaxVector center;
+    double radius = 0.0;
+
+    void clear() {
+        center.setZero();
+        radius = 0.0;
+    }
+    bool hasRadius() const { return radius > 0.0; }
+};
+
+static_assert(sizeof(CircleRecord) == 56, "CircleRecord is seven doubles");
+static_assert(sizeof(SphereRecord) == 32, "SphereRecord is four doubles");
