@@ -36,7 +36,8 @@ class Material {
     bool operator==(const Material& o) const;
     bool operator!=(const Material& o) const { return !(*this == o); }
 
-    // Sets the alpha of all four colours and the transmission to x.
+    // Sets the alpha of all four colours and the transmission to x (also
+    // called setAlpha by the display records).
     void setTransparency(double x);
     // The four colours scaled (LumColor::scaled, alpha 1), the rest copied.
     Material scaled(double f) const;
