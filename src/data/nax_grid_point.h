@@ -22,7 +22,8 @@ public:
     int16_t col = kNone;
 
     constexpr NaxGridPoint() = default;
-    constexpr NaxGridPoint(int r, int c) : row(static_cast<int16_t>(r)), col(static_cast<int16_t>(c)) {}
+    constexpr NaxGridPoint(int r, int c)
+        : row(static_cast<int16_t>(r)), col(static_cast<int16_t>(c)) {}
 
     bool operator==(const NaxGridPoint& o) const { return row == o.row && col == o.col; }
     bool operator!=(const NaxGridPoint& o) const { return !(*this == o); }
