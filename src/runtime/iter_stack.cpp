@@ -5,7 +5,15 @@
 #include "data/bin_input.h"
 #include "data/bin_output.h"
 #include "geometry/or_tri.h"
+#include "runtime/bit_vector.h"
 #include "runtime/nax_mm_array.h"
+
+template <>
+IterStack<int>::IterStack(const BitVector& members) {
+    allocate(11);
+    for (int m = members.nextSet(-1); m >= 0; m = members.nextSet(m))
+        push(m);
+}
 
 template <>
 void IterStack<int>::remap(const NaxMM::Array<int, NaxMM::Splitter<int>>& map) {

@@ -19,6 +19,7 @@
 
 class BinInput;
 class BinOutput;
+class BitVector;
 
 namespace NaxMM {
 template <class T>
@@ -34,6 +35,9 @@ class IterStack {
 public:
     // Capacity n + 1, items zero (or default), count 0.
     explicit IterStack(int n = 0) { allocate(std::max(n, 0) + 1); }
+    // IterStack<int> only: capacity 11, then every member of the vector
+    // pushed in increasing order.
+    explicit IterStack(const BitVector& members);
     // A copy holds the items 0..capacity - 1 of the source and its count,
     // with a capacity trimmed to what the count needs: count + 1 when the
     // count is 10 or more and count + 1 is below the source capacity;
@@ -216,6 +220,8 @@ private:
     int count_ = 0;
 };
 
+template <>
+IterStack<int>::IterStack(const BitVector& members);
 template <>
 void IterStack<int>::remap(const NaxMM::Array<int, NaxMM::Splitter<int>>& map);
 template <>

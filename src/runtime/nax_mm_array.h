@@ -332,3 +332,10 @@ private:
 };
 
 }  // namespace NaxMM
+
+// Block geometry of the bit words of BitVector: 2048 32-bit words per
+// 8192-byte block, blocks held in triples like the other number arrays.
+struct BitVectorSplitter {
+    static constexpr int kBlockBytes = 8192;
+    static constexpr int kElemsPerBlock = kBlockBytes / 4;
+};

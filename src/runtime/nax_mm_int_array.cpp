@@ -1,11 +1,13 @@
 #include "runtime/nax_mm_int_array.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "data/bin_input.h"
 #include "data/bin_output.h"
 #include "frame/host_hook.h"
+#include "runtime/bit_vector.h"
 
 namespace NaxMM {
 
@@ -66,6 +68,15 @@ bool fillIdentity(IntArray& array, int last, int first) {
         array.ensure(k);
         array.set(k, k);
     }
+    return true;
+}
+
+bool fillIdentity(IntArray& array, const BitVector& members) {
+    const int last = members.prevSet(INT_MAX);
+    if (last < 0) return true;
+    array.ensure(last);
+    for (int k = members.nextSet(-1); k >= 0; k = members.nextSet(k))
+        array.set(k, k);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 class BinInput;
 class BinOutput;
+class BitVector;
 
 namespace NaxMM {
 
@@ -29,6 +30,9 @@ bool writeCountedArray(BinOutput& out, const IntArray& array, int last);
 // Element k becomes k for every k from first to last (a negative last means
 // size - 1), growing the array before writing beyond its size.
 bool fillIdentity(IntArray& array, int last, int first = 0);
+// Element k becomes k for every member k of the vector, growing the array
+// before writing beyond its size.
+bool fillIdentity(IntArray& array, const BitVector& members);
 
 // Follows a to its parent (the element at a; 0 beyond the size) until an
 // element is its own parent, stores that root at a (growing the array when

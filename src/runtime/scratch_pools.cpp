@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "runtime/bit_vector.h"
 #include "runtime/nax_mutex.h"
 #include "runtime/paged_int_stack.h"
+#include "runtime/scratch_bit_vector_pool.h"
 
 namespace {
 
+ScratchBitVectorPool* gBitVectors = nullptr;
 IterStack<IterStack<int>*>* gIntStacks = nullptr;
 IterStack<PagedIntStack*>* gPagedStacks = nullptr;
 bool gTeardownRegistered = false;
@@ -34,6 +37,8 @@ void freePagedStacks() {
 
 void teardown() {
     std::lock_guard lock(lumScratchPoolMutex());
+    delete gBitVectors;  // with its spares
+    gBitVectors = nullptr;
     freeIntStacks();
     freePagedStacks();
 }
@@ -42,6 +47,16 @@ void registerTeardown() {
     if (gTeardownRegistered) return;
     gTeardownRegistered = true;
     std::atexit(&teardown);
+}
+
+// The teardown is registered by this pool too, so that its spares are
+// freed at exit even when no stack pool was ever made.
+ScratchBitVectorPool& bitVectors() {
+    if (!gBitVectors) {
+        gBitVectors = new ScratchBitVectorPool;
+        registerTeardown();
+    }
+    return *gBitVectors;
 }
 
 IterStack<IterStack<int>*>& intStacks() {
@@ -69,6 +84,26 @@ NaxMutex& lumScratchPoolMutex() {
 
 // Made while the library loads, ahead of any take.
 [[maybe_unused]] static NaxMutex& gPoolMutexAtLoad = lumScratchPoolMutex();
+
+BitVector* lumTakeScratchBitVector() {
+    std::lock_guard lock(lumScratchPoolMutex());
+    return bitVectors().take();
+}
+
+void lumReturnScratchBitVector(BitVector*& vector) {
+    if (!vector) return;
+    std::lock_guard lock(lumScratchPoolMutex());
+    if (gBitVectors)
+        gBitVectors->put(vector);
+    else
+        delete vector;
+    vector = nullptr;
+}
+
+ScratchBitVectorPool& lumScratchBitVectorPool() {
+    std::lock_guard lock(lumScratchPoolMutex());
+    return bitVectors();
+}
 
 IterStack<int>* lumTakeScratchIntStack() {
     std::lock_guard lock(lumScratchPoolMutex());
@@ -147,6 +182,11 @@ void lumDropScratchPagedStacks() {
 int lumScratchIntStackSpares() {
     std::lock_guard lock(lumScratchPoolMutex());
     return gIntStacks ? gIntStacks->count() : 0;
+}
+
+int lumScratchBitVectorSpares() {
+    std::lock_guard lock(lumScratchPoolMutex());
+    return gBitVectors ? gBitVectors->count() : 0;
 }
 
 int lumScratchPagedStackSpares() {

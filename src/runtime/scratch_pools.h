@@ -1,17 +1,30 @@
 #pragma once
-// The module's scratch pools: algorithms take short-lived index stacks from
-// them and give them back instead of freeing them. A returned stack comes
-// back empty (count 0) with its capacity. Every take and return holds the
-// module pool mutex for its whole duration. The pools are made on first use;
-// their spares are freed at process exit.
+// The module's scratch pools: algorithms take short-lived index stacks and
+// bit vectors from them and give them back instead of freeing them. A
+// returned stack comes back empty (count 0) with its capacity; a returned
+// bit vector comes back without members. Every take and return holds the
+// module pool mutex for its whole duration (the bit-vector pool's own mutex
+// is taken inside it). The pools are made on first use; their spares are
+// freed at process exit.
 
 #include "runtime/iter_stack.h"
 
+class BitVector;
 class NaxMutex;
 class PagedIntStack;
+class ScratchBitVectorPool;
 
 // The module pool mutex (recursive), made when the library loads.
 NaxMutex& lumScratchPoolMutex();
+
+// A spare bit vector (made on first use of the module's bit-vector pool),
+// else a new one of length 10.
+BitVector* lumTakeScratchBitVector();
+// Into the pool, cleared (deleted when there is no pool); nulls the
+// caller's pointer. A null pointer does nothing.
+void lumReturnScratchBitVector(BitVector*& vector);
+// The module's bit-vector pool, made on first use (for holders).
+ScratchBitVectorPool& lumScratchBitVectorPool();
 
 // A spare int stack, the last one returned first, else a new one of
 // capacity 41.
@@ -36,4 +49,5 @@ void lumDropScratchPagedStacks();
 
 // Spares waiting in each pool (0 while the pool does not exist).
 int lumScratchIntStackSpares();
+int lumScratchBitVectorSpares();
 int lumScratchPagedStackSpares();
