@@ -40,8 +40,8 @@ public:
     virtual int setSize(int n) = 0;
     // [9] Count 0; answers 0.
     virtual int clear() = 0;
-    // [10] Keeps the cells whose indices are members, in order, compacted to
-    // 1..k; answers the result of resize(k).
+    // [10] Keeps the cells 1..count whose indices are members, in order,
+    // compacted to 1..k; count k; answers the result of resize(k).
     virtual int keep(const BitVector& members) = 0;
     // [11] A new index array perm (count + 1 entries) with the cells
     // perm[1], perm[2], ... in (row, column) order; the caller owns it.
