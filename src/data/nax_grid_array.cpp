@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 #include "data/bin_input.h"
 #include "data/bin_output.h"
 #include "data/nax_grid_array_gather.h"
+#include "data/sorting.h"
 #include "frame/progress_callback_base.h"
 #include "frame/query_context.h"
 #include "runtime/bit_vector.h"
@@ -131,12 +131,19 @@ INaxGridArray::IndexArray* NaxGridArray::sortPermutation() const {
 }
 
 void NaxGridArray::sortCellIndices(IndexArray& perm) const {
-    std::vector<int> order(static_cast<size_t>(count_));
-    for (int i = 1; i <= count_; ++i)
-        order[static_cast<size_t>(i - 1)] = perm.get(i);
-    std::sort(order.begin(), order.end(), [this](int a, int b) { return at(a) < at(b); });
-    for (int i = 1; i <= count_; ++i)
-        perm.set(i, order[static_cast<size_t>(i - 1)]);
+    // Compares the cells two entries name, in (row, column) order.
+    class CellOrder : public QuickSort_Compare {
+    public:
+        explicit CellOrder(const NaxGridArray& grid) : grid_(grid) {}
+        int compare(int a, int b) override {
+            const NaxGridPoint p = grid_.at(a), q = grid_.at(b);
+            return p < q ? -1 : (q < p ? 1 : 0);
+        }
+
+    private:
+        const NaxGridArray& grid_;
+    } order(*this);
+    quickSort(perm, count_, order);
 }
 
 void NaxGridArray::permute(const IndexArray& perm) {
