@@ -8,6 +8,7 @@
 #include "data/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "geometry/matrix4.h"
+#include "host/stand_in_real_p_array_factory.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
 
@@ -308,6 +309,27 @@ TEST_F(NormalArraysTest, Normal2RefusesMalformedChunks) {
     EXPECT_EQ(a->size(), 2);
     EXPECT_EQ(at(*a, 1), NaxVector(0, 0, 0));
     EXPECT_EQ(at(*a, 2), NaxVector(0, 0, 0));
+}
+
+TEST_F(NormalArraysTest, TheHostFactoryReadsBothForms) {
+    ASSERT_TRUE(addPointArrayServices(host()));
+    IPtr<LumNormal2Array> a2(new LumNormal2Array);
+    IPtr<LumNormal4Array> a4(new LumNormal4Array);
+    a2->append(NaxVector(0, 0, 1));
+    a4->append(NaxVector(0, 0, 1));
+    for (RealPArray* a : {static_cast<RealPArray*>(a2.get()), static_cast<RealPArray*>(a4.get())}) {
+        BinMemoryOutput out;
+        out.setFormatLevel(a == a2.get() ? 1 : 0);
+        ASSERT_TRUE(a->write(out, 0));
+        const Bytes bytes = written(out);
+        BinMemoryInput in = inputOver(bytes);
+        IPtr<IRealPArray> back(RealPArray::arrayForStream(in));
+        ASSERT_TRUE(back);
+        ASSERT_TRUE(back->read(in));
+        NaxVector v;
+        back->get(1, v);
+        EXPECT_EQ(v, a->point(1));
+    }
 }
 
 TEST_F(NormalArraysTest, CancelledWritesAnswerFalse) {
