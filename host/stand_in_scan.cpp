@@ -85,3 +85,26 @@ void StandInScan::edgeEndPoints(int edge, int* first, int* second) {
     if (first) *first = p;
     if (second) *second = across > 0 ? across : p;
 }
+
+bool StandInScan::pointsInState(BitVector& out, int state, int mode) {
+    state = pointState(state);
+    BitVector members;
+    switch (state) {
+        case kAllPoints:
+            members.setAll(pointCount());
+            break;
+        case kValidPoints:
+            members = valid_;
+            break;
+        case kSelectedPoints:
+            members = selection_;
+            break;
+        default:
+            return false;
+    }
+    if (mode == 0)
+        out = members;
+    else
+        out |= members;
+    return true;
+}

@@ -53,6 +53,11 @@ public:
     BitVector* selection() override { return &selection_; }
     int neighbour(int point, int direction, int flag) override;
     void edgeEndPoints(int edge, int* first, int* second) override;
+    // The point array; the current state starts as kValidPoints.
+    IRealPArray* statePoints() override { return points(); }
+    int pointState(int state) override { return state == kCurrentState ? currentState_ : state; }
+    bool pointsInState(BitVector& out, int state, int mode = 0) override;
+    void setCurrentState(int state) { currentState_ = state; }
 
 private:
     int pointAt(int row, int column);
@@ -65,6 +70,7 @@ private:
     BitVector selection_;
     NaxVector centre_;
     int scanType_ = 1;
+    int currentState_ = kValidPoints;
     std::unordered_map<uint32_t, int> cells_;
     int mappedCells_ = -1;  // grid size when the map was built
 };

@@ -4,7 +4,8 @@
 // look-ups. Grid algorithms and grid attributes hold it without owning it.
 //
 // This is the first form of the interface: the operations that the grid
-// attributes and the scan attributes use. The further operations of the
+// attributes and the scan attributes use (the scan attributes: the point
+// states below). The further operations of the
 // host scan (progress object, update and change notices, scanner frame,
 // locators, masks of points, edge pairing, sorting by grid, residency) come
 // with the grid algorithms that call them; the slot numbers in brackets
@@ -78,4 +79,22 @@ public:
     // first again when the cell across holds no valid point (always so for
     // a boundary edge). Both 0 for a code that names no edge.
     virtual void edgeEndPoints(int edge, int* first, int* second) = 0;
+
+    // Point states. A point state is a number naming one class of the
+    // scan's points, the points an operation on the scan works on:
+    //   1 (kAllPoints)       every point of the scan;
+    //   2 (kValidPoints)     the points of the valid-point mask;
+    //   3 (kSelectedPoints)  the points of the selection.
+    // The scan keeps a current state: the class the user works on now,
+    // chosen by the host. 0 names no class and stands for the current state.
+    enum PointState { kCurrentState = 0, kAllPoints = 1, kValidPoints = 2, kSelectedPoints = 3 };
+    // [42] The point array the point states count over: its size sizes the
+    // bit vectors that hold points of the scan.
+    virtual IRealPArray* statePoints() = 0;
+    // [43] The state itself, or the current state for 0 (kCurrentState).
+    virtual int pointState(int state) = 0;
+    // [44] Fills `out` with the points in a state (0: the current state):
+    // mode 0 replaces its members, mode 1 adds to them. False, and `out`
+    // unchanged, for a number that names no state.
+    virtual bool pointsInState(BitVector& out, int state, int mode = 0) = 0;
 };

@@ -3,11 +3,18 @@
 #include <cstring>
 #include <iterator>
 
+#include "data/point_attribute.h"
+#include "data/scan_vert_attribute.h"
+#include "data/scan_vert_attribute_filler.h"
+
 namespace {
 
 // One line per built class, {"Name", &registerFactoryOnce<Name>}, in any
 // order: registration follows the manifest. The end marker stays last.
 const ClassBinding kBindings[] = {
+    {"Scan_VertAttribute", &registerFactoryOnce<Scan_VertAttribute>},
+    {"Scan_VertAttributeFiller", &registerFactoryOnce<Scan_VertAttributeFiller>},
+    {"Point_Attribute", &registerFactoryOnce<Point_Attribute>},
     {nullptr, nullptr},
 };
 
