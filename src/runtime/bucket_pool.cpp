@@ -26,7 +26,16 @@ std::recursive_mutex& poolMutex() {
 
 using PoolLock = std::lock_guard<std::recursive_mutex>;
 
-// Frees whole blocks (header included) with the heap.
+}  // namespace
+
+// Frees whole blocks (header included) with the heap. A block made by the
+// loaded module may be freed by the program that loaded it and the other
+// way round (names handed across in an interface enumeration): the header's
+// allocator then belongs to the other image. The class has a namespace
+// name rather than internal linkage, so that both images' copies are one
+// type by name to the run-time type checks.
+namespace bucket_pool_detail {
+
 class BucketMemoryAllocator {
   public:
     virtual ~BucketMemoryAllocator() = default;
@@ -35,6 +44,12 @@ class BucketMemoryAllocator {
         lumFree(start);
     }
 };
+
+}  // namespace bucket_pool_detail
+
+namespace {
+
+using bucket_pool_detail::BucketMemoryAllocator;
 
 BucketMemoryAllocator gAllocator;
 
