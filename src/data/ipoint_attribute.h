@@ -6,7 +6,7 @@
 #include "frame/nax_object.h"
 
 class BitVector;
-class IRealPArray;
+class RealPArray;
 
 class IPoint_Attribute : public virtual INaxUnknown {
 public:
@@ -16,11 +16,11 @@ public:
     // unset; the selection is every point without `selection`, the points
     // outside it with `invert`, else a copy of it. False for a null array
     // or when already attached.
-    virtual bool attach(IRealPArray* points, BitVector* selection, bool invert) = 0;
+    virtual bool attach(RealPArray* points, BitVector* selection, bool invert) = 0;
     // [1] The attached array (null before attach).
-    virtual IRealPArray* points() = 0;
+    virtual RealPArray* points() = 0;
     // [2] The same pointer, for a constant attribute.
-    virtual IRealPArray* points() const = 0;
+    virtual RealPArray* points() const = 0;
 };
 
 class IPoint_AttributeFilter : public virtual INaxUnknown {

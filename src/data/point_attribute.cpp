@@ -1,6 +1,6 @@
 #include "data/point_attribute.h"
 
-#include "data/ireal_p_array.h"
+#include "data/real_p_array.h"
 #include "frame/query_context.h"
 #include "runtime/bit_vector.h"
 
@@ -15,7 +15,7 @@ bool Point_Attribute::queryInterface(const char* name, void* context, bool flag)
            LumAttribute::queryInterface(name, context, static_cast<LumAttribute*>(this), flag);
 }
 
-bool Point_Attribute::attach(IRealPArray* points, BitVector* selection, bool invert) {
+bool Point_Attribute::attach(RealPArray* points, BitVector* selection, bool invert) {
     if (!points || points_) return false;
     const int n = points->size();
     ownedSelection_ = new BitVector(n);

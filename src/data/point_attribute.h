@@ -21,13 +21,13 @@ public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }
 
-    bool attach(IRealPArray* points, BitVector* selection, bool invert) override;
-    IRealPArray* points() override { return points_; }
-    IRealPArray* points() const override { return points_; }
+    bool attach(RealPArray* points, BitVector* selection, bool invert) override;
+    RealPArray* points() override { return points_; }
+    RealPArray* points() const override { return points_; }
 
     BitVector* ownedSelection() const { return ownedSelection_; }
 
 private:
-    IRealPArray* points_ = nullptr;        // not counted
+    RealPArray* points_ = nullptr;        // not counted
     BitVector* ownedSelection_ = nullptr;  // one reference held
 };
