@@ -52,12 +52,17 @@ private:
     int invalid_ = 0;
 };
 
-// Runs the passes over `pending` (the points that may be written): `pass`
-// (BitVector& filled) gives values to pending points and marks them in
-// filled. Points with a value are dropped from pending first; the points
-// left at the end without a value take defaultValue.
+// Runs the passes over `pending` (the points that may be written; members
+// outside 1..size are dropped): `pass` (BitVector& filled) gives values to
+// pending points and marks them in filled. Points with a value are dropped
+// from pending first; the points left at the end without a value take
+// defaultValue.
 template <class Pass>
 void fillPending(INaxAttribute* attribute, BitVector& pending, float defaultValue, Pass pass) {
+    // Only the attribute's own points 1..size are ever written.
+    pending.clear(0);
+    if (pending.lastIndex() > attribute->size())
+        pending.clearBits(attribute->size() + 1, pending.lastIndex());
     for (int p = pending.nextSet(-1); p >= 0; p = pending.nextSet(p))
         if (attribute->isSet(p)) pending.clear(p);
     BitVector filled(pending.lastIndex());

@@ -6,6 +6,7 @@
 #include "data/scan_vert_attribute.h"
 #include "data/typed_p_arrays.h"
 #include "frame/iptr.h"
+#include "frame/query_context.h"
 #include "host/stand_in_scan.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
@@ -75,6 +76,15 @@ TEST_F(ScanPointAttributeTest, ScanAttributeAnswersItsNames) {
     EXPECT_EQ(found, static_cast<INaxAttribute*>(a.get()));
     EXPECT_FALSE(a->queryInterface("IPoint_Attribute", &found, false));
     EXPECT_STREQ(a->className(), "Scan_VertAttribute");
+
+    IterStack<NameEntry> names;
+    ASSERT_TRUE(listInterfaceNames(&names, a.get()));
+    std::vector<std::string> listed;
+    for (int i = 1; i <= names.count(); ++i)
+        listed.push_back(std::string(names[i].isClass ? "class " : "") + names[i].name.c_str());
+    EXPECT_EQ(listed, (std::vector<std::string>{"class Scan_VertAttribute", "IScan_VertAttribute",
+                                                "class LumAttribute", "INaxAttribute",
+                                                "INaxLargeDataFloatAttribute"}));
 }
 
 TEST_F(ScanPointAttributeTest, PointAttributeSelections) {

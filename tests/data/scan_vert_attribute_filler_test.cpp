@@ -130,6 +130,12 @@ TEST_F(ScanFillerTest, PointsOutsideTheSelectionAreNeverWritten) {
     // 2 from 1; 3 is not selected and stays unset, so 4 has no set
     // neighbour and takes the default.
     EXPECT_EQ(valuesOf(*a), (std::vector<float>{1, 1, U, 50, U}));
+
+    // Members beyond the attribute's points are not written either.
+    selection.set(40);
+    filler->apply(a.get());
+    EXPECT_EQ(a->size(), 5);
+    EXPECT_NE(a->value(40), 50.0f);
     a->setSelection(nullptr);
 }
 
