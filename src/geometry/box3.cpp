@@ -4,6 +4,9 @@
 #include <cmath>
 #include <ostream>
 
+#include "data/ireal_p_array.h"
+#include "runtime/bit_vector.h"
+
 namespace {
 
 constexpr Box3 kEmptyBox3;
@@ -75,4 +78,44 @@ FloatBox3* FloatBox3::emptied() {
 
 FloatBox3* FloatBox3::instance() {
     return &gFloatBox;
+}
+
+// ---- points of an array ----------------------------------------------------
+
+namespace {
+
+void addPoint(Box3& box, const IRealPArray& points, int i) {
+    double p[3] = {0.0, 0.0, 0.0};
+    points.getDoubles(i, p);
+    box.extend(NaxVector(p[0], p[1], p[2]));
+}
+
+}  // namespace
+
+void Box3::addPoints(const IRealPArray& points, const BitVector* selection, bool invert) {
+    const int n = points.size();
+    if (n <= 0) return;
+    const int selected = selection ? selection->getNumSet() : 0;
+    if (!selection || (invert && selected == 0)) {
+        for (int i = 1; i <= n; ++i)
+            addPoint(*this, points, i);
+        return;
+    }
+    if (invert && selected > n - n / 4) {
+        // Few gaps: walk them. The search ends at the selection's last
+        // index; every point beyond it is unselected as well.
+        int i = selection->nextClear(0);
+        for (; i >= 1 && i <= n; i = selection->nextClear(i))
+            addPoint(*this, points, i);
+        for (int j = selection->lastIndex() + 1; j <= n; ++j)
+            addPoint(*this, points, j);
+        return;
+    }
+    if (!invert && selected < n / 4) {
+        for (int i = selection->nextSet(0); i >= 1 && i <= n; i = selection->nextSet(i))
+            addPoint(*this, points, i);
+        return;
+    }
+    for (int i = 1; i <= n; ++i)
+        if (selection->isSet(i) != invert) addPoint(*this, points, i);
 }

@@ -7,6 +7,9 @@
 
 #include "geometry/nax_vector.h"
 
+class BitVector;
+class IRealPArray;
+
 class Box3 {
   public:
     // The largest single-precision value, as a double.
@@ -24,6 +27,12 @@ class Box3 {
     bool isEmpty() const { return min.x > max.x; }
     // Per axis: min lowered to p, max raised to p (six independent tests).
     void extend(const NaxVector& p);
+    // Extends the box by points 1..n of an array (read as doubles): all of
+    // them without a selection (or with an empty one and invert); else the
+    // selected points, or with invert the unselected ones, up to n (indices
+    // beyond the selection's last index count as unselected). Sparse
+    // selections walk their members, nearly full ones their gaps.
+    void addPoints(const IRealPArray& points, const BitVector* selection, bool invert);
     // (min + max) / 2 per axis, without an emptiness test.
     NaxVector center() const;
     // The largest side length (0 for an empty box).

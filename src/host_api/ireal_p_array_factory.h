@@ -1,0 +1,17 @@
+#pragma once
+// The host's point-array factory, looked up as "IRealPArrayFactory": it makes
+// the point array whose stream form starts with a given 32-bit word.
+
+#include "frame/nax_object.h"
+
+class IRealPArray;
+
+class IRealPArrayFactory : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "IRealPArrayFactory";
+
+    // A new empty array (reference count 0) that reads the stream form
+    // starting with `word`, with room for `capacity` points; null when no
+    // array reads that form.
+    virtual IRealPArray* arrayForWord(int word, int capacity) = 0;
+};
