@@ -27,8 +27,7 @@ std::vector<double> positions(const RealPArray* array) {
     std::vector<double> xyz(3 * static_cast<std::size_t>(n > 0 ? n : 0));
     if (n <= 0) return xyz;
     if (copyTyped<FloatPoint>(array, n, xyz.data()) ||
-        copyTyped<DoublePoint>(array, n, xyz.data()) ||
-        copyTyped<IntPoint>(array, n, xyz.data())) {
+        copyTyped<DoublePoint>(array, n, xyz.data()) || copyTyped<IntPoint>(array, n, xyz.data())) {
         return xyz;
     }
     for (int i = 1; i <= n; ++i)

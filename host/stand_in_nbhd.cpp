@@ -153,8 +153,8 @@ double StandInNbhd::curvatureAt(int point, const Plane* plane, double* k1, doubl
     double normal[3];
     double offset = 0.0;  // of p from the plane along the unit normal
     if (plane) {
-        const double length = std::sqrt(plane->a * plane->a + plane->b * plane->b +
-                                        plane->c * plane->c);
+        const double length =
+            std::sqrt(plane->a * plane->a + plane->b * plane->b + plane->c * plane->c);
         if (!(length > 0.0) || !std::isfinite(length)) return 0.0;
         normal[0] = plane->a / length;
         normal[1] = plane->b / length;

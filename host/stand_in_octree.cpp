@@ -7,6 +7,7 @@
 #include "host/live_points.h"
 #include "host/point_array_access.h"
 #include "host/stand_in_pt_nbhd.h"
+#include "host_api/icomplex0d.h"
 #include "runtime/bit_vector.h"
 
 namespace {
@@ -50,7 +51,8 @@ bool StandInOctree::build(IComplex0D* set, int keyBits, int allPoints) {
     points_ = set ? set->points() : nullptr;
     const int n = point_array_access::size(points_);
     const std::vector<double> xyz = point_array_access::positions(points_);
-    const std::vector<int> ids = livePointIds(n, allPoints || !set ? nullptr : set->exclusion(), nullptr);
+    const std::vector<int> ids =
+        livePointIds(n, allPoints || !set ? nullptr : set->exclusion(), nullptr);
     const int maxDepth = (keyBits - 1) / 3;
     index_.build(xyz.data(), n, ids);
     cells_.build(xyz.data(), n, ids, maxDepth);

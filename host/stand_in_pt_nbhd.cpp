@@ -3,6 +3,7 @@
 #include "frame/query_context.h"
 #include "host/stand_in_nbhd.h"
 #include "host/stand_in_octree.h"
+#include "host_api/icomplex0d.h"
 
 StandInPtNbhd::StandInPtNbhd(StandInOctree* octree, int radius)
     : octree_(octree), fitData_(octree) {
@@ -17,7 +18,8 @@ StandInPtNbhd::~StandInPtNbhd() {
 
 bool StandInPtNbhd::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
-           matchInterfaceName(name, context, static_cast<IPtNbhd*>(this), IPtNbhd::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<IPtNbhd*>(this),
+                              IPtNbhd::kInterfaceName) ||
            matchInterfaceName(name, context, static_cast<IPtList*>(this), IPtList::kInterfaceName);
 }
 

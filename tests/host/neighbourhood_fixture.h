@@ -86,7 +86,8 @@ inline std::vector<int> bruteForce(const Cloud& c, int centre, double radius,
     std::vector<int> ids{centre};
     for (const auto& [d2, id] : found)
         ids.push_back(id);
-    if (keep >= 0 && static_cast<int>(ids.size()) > keep) ids.resize(static_cast<std::size_t>(keep));
+    if (keep >= 0 && static_cast<int>(ids.size()) > keep)
+        ids.resize(static_cast<std::size_t>(keep));
     return ids;
 }
 

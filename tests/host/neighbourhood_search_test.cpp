@@ -11,8 +11,8 @@
 #include "host_api/icomplex0d_locator_nbhd.h"
 #include "host_api/ioctree.h"
 #include "host_api/ipt_nbhd.h"
-#include "runtime/bit_vector.h"
 #include "neighbourhood_fixture.h"
+#include "runtime/bit_vector.h"
 
 namespace {
 
@@ -71,8 +71,7 @@ void expectMatches(const Cloud& c, const Results& r, double radius, int k, doubl
             continue;
         }
         const std::vector<int> within = bruteForce(c, id, radius, &live);
-        const std::vector<int> nearest =
-            bruteForce(c, id, std::min(radius, maxDistance), &live, k);
+        const std::vector<int> nearest = bruteForce(c, id, std::min(radius, maxDistance), &live, k);
         EXPECT_EQ(r.counts[at], static_cast<int>(within.size())) << "centre " << id;
         if (r.within[at] != within || r.nearest[at] != nearest) ++mismatches;
         EXPECT_EQ(r.within[at], within) << "radius list of " << id;
@@ -110,8 +109,8 @@ protected:
         auto octree = lookUpNew<IOctree>();
         ASSERT_TRUE(octree && octree->build(set.get(), 25, 0));
         int units = 0;
-        ASSERT_TRUE(octree->radiiForCounts(nullptr, count, &units, 0, nullptr, 0, nullptr, 0,
-                                           nullptr));
+        ASSERT_TRUE(
+            octree->radiiForCounts(nullptr, count, &units, 0, nullptr, 0, nullptr, 0, nullptr));
         ASSERT_GT(units, 0);
         double model = 0.0;
         {
@@ -137,9 +136,9 @@ TEST_P(NeighbourhoodSearch, OctreeListsMatchBruteForceOnRandomClouds) {
 
 TEST_P(NeighbourhoodSearch, OctreeListsMatchBruteForceOnALattice) {
     const Cloud c = lattice(11, 1.0);
-    checkOctree(c, 7, 1.0);             // exactly the six face neighbours
+    checkOctree(c, 7, 1.0);              // exactly the six face neighbours
     checkOctree(c, 19, std::sqrt(2.0));  // and the twelve edge neighbours
-    checkOctree(c, 7, 0.0);             // at the estimated radius
+    checkOctree(c, 7, 0.0);              // at the estimated radius
 }
 
 TEST_P(NeighbourhoodSearch, LocatorListsMatchBruteForceWithASelection) {

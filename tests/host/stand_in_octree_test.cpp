@@ -108,7 +108,9 @@ TEST_F(StandInOctreeTest, CellOrderKeysAndSteps) {
             EXPECT_EQ(octree->cellCode(octree->pointAt(first)) >> (3 * level), key);
             EXPECT_EQ(octree->pairedCell(octree->pairedCell(key)), key);
             const int up = octree->stepUp1(key);
-            if (up >= 0) EXPECT_EQ(octree->stepDown1(up), key);
+            if (up >= 0) {
+                EXPECT_EQ(octree->stepDown1(up), key);
+            }
         }
     }
     EXPECT_EQ(seen.size(), 3000u);
@@ -213,7 +215,7 @@ TEST_F(StandInOctreeTest, OwnNeighbourhoodIsReusedAndArraysStartEmpty) {
     double back[3];
     octree->vectorArray()->getDoubles(17, back);
     EXPECT_EQ(back[1], -0.5);
-    octree->curvatureArray()->set(600, 0.5f);
+    octree->curvatureArray()->setGrow(600, 0.5f);
     EXPECT_EQ(octree->curvatureArray()->get(600), 0.5f);
 
     EXPECT_TRUE(octree->makeResident());

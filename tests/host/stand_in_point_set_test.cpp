@@ -128,16 +128,16 @@ TEST_F(StandInPointSetTest, LocatorEstimatesAndCounterparts) {
 
     double position[3] = {0, 0, 0};
     int index = 0;
-    // Near (0, 0, 0), which is excluded: its neighbours at 0.5 are tied;
-    // the lowest number wins.
-    const double q[3] = {0.01, 0.01, 0.01};
+    // At (0, 0, 0), which is excluded: its neighbours at 0.5 are tied; the
+    // lowest number wins.
+    const double q[3] = {0.0, 0.0, 0.0};
     ASSERT_TRUE(locator->findCounterpart(q, nullptr, 0.0, 1.0, position, &index));
     EXPECT_EQ(index, 2);  // (0, 0, 0.5)
     EXPECT_EQ(position[2], 0.5);
-    // Along the normal z only points within 0.1 count: (0.5, 0, 0) then.
+    // Along the normal z only points within 0.1 count: (0, 0.5, 0) then.
     const double up[3] = {0, 0, 2};
     ASSERT_TRUE(locator->findCounterpart(q, up, 0.1, 1.0, position, &index));
-    EXPECT_EQ(index, 1 + 100);
+    EXPECT_EQ(index, 1 + 10);
     EXPECT_FALSE(locator->findCounterpart(q, nullptr, 0.0, 0.4, position, &index))
         << "nothing within the search radius";
 
@@ -146,14 +146,14 @@ TEST_F(StandInPointSetTest, LocatorEstimatesAndCounterparts) {
     EXPECT_EQ(nbhd->centre(2), 4);  // 2, then 3 and 12 and 102 (1 is excluded)
     EXPECT_EQ(nbhd->centre(1), 0);
     nbhd->setRadius(0.75);
-    EXPECT_EQ(nbhd->centre(2), 7);
+    EXPECT_EQ(nbhd->centre(2), 9);  // and the five live points at sqrt(0.5)
 
     locator->releaseMemory();
     EXPECT_FALSE(locator->radiusForCount(7, &radius, 500));
     EXPECT_FALSE(locator->findCounterpart(q, nullptr, 0.0, 1.0, position, &index));
     EXPECT_EQ(nbhd->centre(2), 0);
     ASSERT_TRUE(locator->configure(16));
-    EXPECT_EQ(nbhd->centre(2), 7);
+    EXPECT_EQ(nbhd->centre(2), 9);
 }
 
 TEST_F(StandInPointSetTest, DistanceTreeMatchesBruteForceOnManyThreads) {
