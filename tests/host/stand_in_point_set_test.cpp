@@ -8,6 +8,7 @@
 #include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
 #include "host/box_point_selection.h"
+#include "host/stand_in_complex0d.h"
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/icomplex0d_locator_nbhd.h"
 #include "host_api/idist_tree.h"
@@ -94,6 +95,15 @@ TEST_F(StandInPointSetTest, PointSetGettersNormalsAndOrientation) {
     // The set carries progress settings for the algorithms it is given to.
     QueryCast<INaxProgressObject> progress(set.get());
     EXPECT_TRUE(progress);
+
+    // Scan-line data the host attaches passes through both getters.
+    auto* own = dynamic_cast<StandInComplex0D*>(set.get());
+    ASSERT_NE(own, nullptr);
+    int marker = 0;
+    auto* lines = reinterpret_cast<INaxScanLineArray*>(&marker);
+    own->setScanLines(lines);
+    EXPECT_EQ(set->scanLines(), lines);
+    EXPECT_EQ(set->writableScanLines(), lines);
 }
 
 TEST_F(StandInPointSetTest, BoxSelection) {
