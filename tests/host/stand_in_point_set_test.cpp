@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <thread>
 
+#include "data/nax_scan_line_array.h"
 #include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
 #include "host/box_point_selection.h"
@@ -99,11 +100,11 @@ TEST_F(StandInPointSetTest, PointSetGettersNormalsAndOrientation) {
     // Scan-line data the host attaches passes through both getters.
     auto* own = dynamic_cast<StandInComplex0D*>(set.get());
     ASSERT_NE(own, nullptr);
-    int marker = 0;
-    auto* lines = reinterpret_cast<INaxScanLineArray*>(&marker);
-    own->setScanLines(lines);
-    EXPECT_EQ(set->scanLines(), lines);
-    EXPECT_EQ(set->writableScanLines(), lines);
+    NaxScanLineArray lines(10);
+    own->setScanLines(&lines);
+    EXPECT_EQ(set->scanLines(), &lines);
+    EXPECT_EQ(set->writableScanLines(), &lines);
+    own->setScanLines(nullptr);
 }
 
 TEST_F(StandInPointSetTest, BoxSelection) {
