@@ -146,7 +146,9 @@ bool StandInPoints::readFrom(BinInput& in) {
     IPtr<RealPArray> array;
     if (IRealPArray* found = RealPArray::arrayForStream(in)) {
         IPtr<IRealPArray> holder(found);
-        array = QueryCast<RealPArray>(found).get();
+        void* self = nullptr;  // asked for by the class name: a virtual base
+        if (found->queryInterface(RealPArray::kClassName, &self, false))
+            array = static_cast<RealPArray*>(self);
     }
     if (!array) array = new FloatPArray();
     if (!array->read(in)) return false;
