@@ -1,0 +1,46 @@
+#pragma once
+// NaxPointsInfo: the information record of a host point object
+// (INaxPoints::info). It is a plain record owned by the point object and
+// lives as long as the object; callers read and write it in place.
+//
+// - stateValue: an int the host keeps with the object's contents. Undo
+//   items save it and exchange it back (INaxPoints::exchangeInfoState); its
+//   meaning is the host's (the stand-in host changes it only when asked).
+// - sampleRatio: the share of the originally loaded points that the object
+//   still holds, 1 for a complete set. Samplers scale it when they finish;
+//   no undo item restores it.
+// - transform: the placement of the object's points relative to the frame
+//   of its source file (row-major, the identity by default).
+// - reloadBox: the box and cell resolution that a reloading sampler uses to
+//   decide which re-read points fall into cells the object still occupies.
+
+#include "geometry/box3.h"
+#include "geometry/matrix4.h"
+
+// The box and resolution (cells per side, 1..1024; 0 when unset) of a
+// reloading sampler.
+struct NaxReloadBox {
+    Box3 box;
+    int resolution = 0;
+};
+
+class NaxPointsInfo {
+public:
+    int stateValue() const { return stateValue_; }
+    void setStateValue(int value) { stateValue_ = value; }
+
+    double sampleRatio() const { return sampleRatio_; }
+    void setSampleRatio(double ratio) { sampleRatio_ = ratio; }
+
+    const Matrix4& transform() const { return transform_; }
+    void setTransform(const Matrix4& m) { transform_ = m; }
+
+    const NaxReloadBox& reloadBox() const { return reloadBox_; }
+    void setReloadBox(const NaxReloadBox& box) { reloadBox_ = box; }
+
+private:
+    int stateValue_ = 0;
+    double sampleRatio_ = 1.0;
+    Matrix4 transform_;
+    NaxReloadBox reloadBox_;
+};
