@@ -1,0 +1,35 @@
+#pragma once
+// IDistTree: the host's nearest-point search over the live points of a
+// reference point set, for distances from other points to that set. Every
+// look-up of "IDistTree" gives a new tree (the caller owns it). Distances are
+// model units; points are numbered 1..n as in the reference set.
+//
+// Threads: after build, every query may run on many threads at once.
+//
+// Operations in slot order.
+
+#include "frame/nax_object.h"
+
+class IComplex0D;
+
+class IDistTree : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "IDistTree";
+
+    // slot 0: Indexes the set's live points (those not in its exclusion set,
+    // as they are now). False for a null set.
+    virtual bool build(IComplex0D* set) = 0;
+    // slot 1: The nearest indexed point to `query` (three doubles) within
+    // `limit` (inclusive; ties: the lowest number): answers the squared
+    // distance, writes its position to `nearest` (three doubles) and its
+    // number to *index. None within the limit: answers the largest double,
+    // *index 0, nearest untouched.
+    virtual double nearest(const double* query, double* nearest, int* index, double limit) = 0;
+    // slot 2: The same search; answers the number (0 for none) and writes
+    // the position to `position` when found.
+    virtual int nearestWithin(const double* query, double* position, double limit) = 0;
+    // slot 3: The cell code of reference point `point` in the octree cell
+    // coding of host_api/ioctree.h (a cube around the reference points, cells
+    // at depth at most 8); -1 when the point is not indexed.
+    virtual int cellCode(int point) const = 0;
+};
