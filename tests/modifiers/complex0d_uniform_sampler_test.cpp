@@ -164,7 +164,9 @@ TEST_F(SamplerTest, PointsAtOnePositionFormOneCellCentredThere) {
         EXPECT_EQ(exclusion.getNumSet(), 4);
         const int kept = candidates.nextSet(-1);
         EXPECT_EQ(kept, s->cellIndices().get(0)) << "the first in the sorted order";
-        if (method == Method::CellKeys) EXPECT_EQ(kept, 1);
+        if (method == Method::CellKeys) {
+            EXPECT_EQ(kept, 1);
+        }
 
         int64_t cell[3];
         s->cellOf(3, cell);
@@ -198,7 +200,9 @@ TEST_F(SamplerTest, OfEquidistantCandidatesTheEarlierInTheSortedOrderStays) {
             if (s->cellIndices().get(j) == 4) position4 = j;
         }
         EXPECT_EQ(candidates.nextSet(-1), position3 < position4 ? 3 : 4);
-        if (method == Method::CellKeys) EXPECT_TRUE(candidates.isSet(3)) << "the lower number";
+        if (method == Method::CellKeys) {
+            EXPECT_TRUE(candidates.isSet(3)) << "the lower number";
+        }
         EXPECT_EQ(members(exclusion), (std::vector<int>{candidates.isSet(3) ? 4 : 3}));
     }
 }
@@ -291,7 +295,9 @@ TEST_F(SamplerTest, CellIndicesBeyondTheIntRangeStayApart) {
         EXPECT_TRUE(candidates.isSet(2));
         ASSERT_EQ(exclusion.getNumSet(), 1) << "only the twins share a cell";
         EXPECT_TRUE(exclusion.isSet(3) || exclusion.isSet(4));
-        if (method == Method::CellKeys) EXPECT_TRUE(exclusion.isSet(4));
+        if (method == Method::CellKeys) {
+            EXPECT_TRUE(exclusion.isSet(4));
+        }
         int64_t cell[3];
         s->cellOf(3, cell);
         EXPECT_EQ(cell[0], 10000000000LL);
