@@ -403,8 +403,9 @@ TEST_F(SamplerTest, JitteredLatticeKeepsTheCandidateNearestEachCellCentre) {
                 EXPECT_TRUE(exclusion.isSet(i)) << i;
                 EXPECT_EQ(candidates.isSet(i), lattice.candidate[i - 1]) << i;
             }
-            if (!lattice.candidate[i - 1])
+            if (!lattice.candidate[i - 1]) {
                 EXPECT_EQ(exclusion.isSet(i), excludedBefore.isSet(i)) << i;
+            }
         }
         keptSets.push_back(members(candidates));
     }
