@@ -27,6 +27,11 @@ int bitWidth(uint64_t v) {
     return static_cast<int>(std::bit_width(v));
 }
 
+// v << s, 0 for a shift of 64 (a zero-width field above a full key).
+uint64_t shiftLeft(uint64_t v, int s) {
+    return s >= 64 ? 0 : v << s;
+}
+
 // Restores the progress range of a run on every way out.
 class SavedRange {
 public:
@@ -140,8 +145,10 @@ void Complex0D_UniformSampler::fitCellGrid(double spacing) {
     // Without extent (all live points at one position), or with an infinite
     // one, every point is in cell (0, 0, 0).
     const double scale = extent > 0.0 && std::isfinite(extent) ? (1.0 / spacing) / extent : 0.0;
-    for (double& s : cellScale_)
-        s = scale;
+    for (int k = 0; k < 3; ++k) {
+        cellScale_[k] = scale;
+        cellMax_[k] = box.isEmpty() ? 0 : cellIndex(static_cast<float>(box.max[k]), k);
+    }
 }
 
 // ---- sorting -------------------------------------------------------------------------
@@ -178,34 +185,27 @@ bool Complex0D_UniformSampler::heapSortIndices(int n) {
 bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
     *fits = false;
     keys_.clear();
-    // Bits per axis for the largest cell index in use.
+    // Bits per axis for the largest cell index, that of the box's max corner
+    // (cells grow with the coordinate); the largest point number is the last
+    // of the ascending list.
     int bits[3] = {0, 0, 0};
-    int lastPoint = 0;
-    int64_t maxCell[3] = {0, 0, 0};
-    for (int j = 0; j < n; ++j) {
-        const int point = cellIndices_.get(j);
-        lastPoint = std::max(lastPoint, point);
-        int64_t cell[3];
-        cellOf(point, cell);
-        for (int k = 0; k < 3; ++k)
-            maxCell[k] = std::max(maxCell[k], cell[k]);
-    }
     for (int k = 0; k < 3; ++k)
-        bits[k] = bitWidth(static_cast<uint64_t>(maxCell[k]));
+        bits[k] = bitWidth(static_cast<uint64_t>(cellMax_[k]));
+    const int lastPoint = n > 0 ? cellIndices_.get(n - 1) : 0;
     const int keyBits = bits[0] + bits[1] + bits[2];
     if (keyBits > 64) return false;
     *fits = true;
-    if (!reportFraction(0.25f)) return false;
 
     const int pointBits = bitWidth(static_cast<uint64_t>(lastPoint));
     const auto keyOf = [&](int point) {
         int64_t cell[3];
         cellOf(point, cell);
-        return (static_cast<uint64_t>(cell[0]) << (bits[1] + bits[2])) |
-               (static_cast<uint64_t>(cell[1]) << bits[2]) | static_cast<uint64_t>(cell[2]);
+        return shiftLeft(static_cast<uint64_t>(cell[0]), bits[1] + bits[2]) |
+               shiftLeft(static_cast<uint64_t>(cell[1]), bits[2]) | static_cast<uint64_t>(cell[2]);
     };
     if (keyBits + pointBits <= 64) {
         // One word per point: key above, point number below.
+        lastSort_ = SortUsed::PackedKeys;
         keyShift_ = pointBits;
         keys_.resize(static_cast<size_t>(n));
         for (int j = 0; j < n; ++j) {
@@ -213,8 +213,9 @@ bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
             keys_[static_cast<size_t>(j)] =
                 (keyOf(point) << keyShift_) | static_cast<uint64_t>(point);
         }
-        if (!reportFraction(0.5f)) return false;
+        if (!reportFraction(0.3f)) return false;
         std::sort(keys_.begin(), keys_.end());
+        if (!reportFraction(0.9f)) return false;
         const uint64_t pointMask = keyShift_ >= 64 ? ~0ull : (1ull << keyShift_) - 1;
         for (int j = 0; j < n; ++j)
             cellIndices_.set(j, static_cast<int>(keys_[static_cast<size_t>(j)] & pointMask));
@@ -226,15 +227,17 @@ bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
         uint64_t key;
         int point;
     };
+    lastSort_ = SortUsed::KeyRecords;
     std::vector<Record> records(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
         const int point = cellIndices_.get(j);
         records[static_cast<size_t>(j)] = {keyOf(point), point};
     }
-    if (!reportFraction(0.5f)) return false;
+    if (!reportFraction(0.3f)) return false;
     std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
         return a.key != b.key ? a.key < b.key : a.point < b.point;
     });
+    if (!reportFraction(0.9f)) return false;
     for (int j = 0; j < n; ++j)
         cellIndices_.set(j, records[static_cast<size_t>(j)].point);
     return reportFraction(1.0f);
@@ -327,6 +330,7 @@ bool Complex0D_UniformSampler::sample(double spacing) {
         return false;
     }
     int n = workingSelection_ ? workingSelection_->getNumSet() : 0;
+    lastSort_ = SortUsed::None;
     if (n == 0) return true;
     if (cellIndices_.size() <= n) cellIndices_.setSize(n + 1, -1, true);
 
@@ -373,6 +377,7 @@ bool Complex0D_UniformSampler::sample(double spacing) {
         sortStep_ = static_cast<int>(std::log(static_cast<double>(n)) * 1.5 * n / kSortSteps);
         sortFraction_ = 0.0f;
         sortAborted_ = 0;
+        lastSort_ = SortUsed::Heap;
         sorted = heapSortIndices(n);
     }
     if (!sorted) {

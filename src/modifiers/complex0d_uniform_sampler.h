@@ -78,6 +78,10 @@ public:
 
     void setSortMethod(SortMethod method) { sortMethod_ = method; }
     SortMethod sortMethod() const { return sortMethod_; }
+    // How the last sample sorted: by heap, by packed words (key and point in
+    // 64 bits) or by key records (key and point side by side).
+    enum class SortUsed { None, Heap, PackedKeys, KeyRecords };
+    SortUsed lastSort() const { return lastSort_; }
     // The live point indices at positions 0..N-1, in cell order after a
     // sample.
     const NaxMM::Array<int>& cellIndices() const { return cellIndices_; }
@@ -114,11 +118,13 @@ private:
     NaxMM::Array<int> cellIndices_;
     double cellOffset_[3] = {0.0, 0.0, 0.0};
     double cellScale_[3] = {0.0, 0.0, 0.0};
+    int64_t cellMax_[3] = {0, 0, 0};  // the cell of the box's max corner
     int sortCount_ = 0;
     int sortStep_ = 0;
     float sortFraction_ = 0.0f;
     uint8_t sortAborted_ = 0;
     SortMethod sortMethod_ = SortMethod::CellKeys;
+    SortUsed lastSort_ = SortUsed::None;
     // The sorted cell keys of the key sort (position j: the key of the point
     // at position j), kept for the group pass; empty after the heap sort.
     std::vector<uint64_t> keys_;

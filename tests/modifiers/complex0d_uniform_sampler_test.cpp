@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -304,6 +305,44 @@ TEST_F(SamplerTest, CellIndicesBeyondTheIntRangeStayApart) {
     }
 }
 
+TEST_F(SamplerTest, KeySortFallsBackForWideKeysAndKeepsTheSamePoints) {
+    // 2^30 cells per axis: keys of 60 bits beside point numbers go in records,
+    // keys of 90 bits need the heap sort. Twins share a cell; the rest do not.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int axes : {2, 3}) {
+        SCOPED_TRACE(axes);
+        std::vector<Point> points;
+        for (int i = 0; i < 50; ++i) {
+            const Point p = {unit(random), unit(random), axes == 3 ? unit(random) : 0.0f};
+            points.push_back(p);
+            if (i % 5 == 0) points.push_back(p);
+        }
+        const int n = static_cast<int>(points.size());
+        std::vector<std::vector<int>> kept;
+        for (Method method : kMethods) {
+            SCOPED_TRACE(nameOf(method));
+            BitVector exclusion(10);
+            BitVector candidates = allOf(n);
+            Complex0D_UniformSampler* s = nullptr;
+            EXPECT_TRUE(run(method, cloud(points), &exclusion, &candidates, 1e-9, &s));
+            EXPECT_EQ(exclusion.getNumSet(), 10) << "one of each twin";
+            using Used = Complex0D_UniformSampler::SortUsed;
+            EXPECT_EQ(s->lastSort(), method == Method::Heap || axes == 3 ? Used::Heap
+                                                                          : Used::KeyRecords);
+            kept.push_back(members(candidates));
+        }
+        if (axes == 2) {
+            EXPECT_EQ(kept[0].size(), kept[1].size());
+            // The records keep the lower number of each twin.
+            for (int i = 1; i <= n; ++i)
+                if (i > 1 && points[i - 1] == points[i - 2]) {
+                    EXPECT_FALSE(std::binary_search(kept[1].begin(), kept[1].end(), i)) << i;
+                }
+        }
+    }
+}
+
 // A jittered lattice with empty cells, excluded points and non-candidates.
 struct Lattice {
     std::vector<Point> points;
@@ -425,7 +464,11 @@ TEST_F(SamplerTest, BothSortsKeepTheSamePointsOnANoisyCloud) {
     for (Method method : kMethods) {
         BitVector exclusion(10);
         BitVector candidates = allOf(20000);
-        EXPECT_TRUE(run(method, cloud(points), &exclusion, &candidates, 0.013));
+        Complex0D_UniformSampler* s = nullptr;
+        EXPECT_TRUE(run(method, cloud(points), &exclusion, &candidates, 0.013, &s));
+        EXPECT_EQ(s->lastSort(), method == Method::Heap
+                                     ? Complex0D_UniformSampler::SortUsed::Heap
+                                     : Complex0D_UniformSampler::SortUsed::PackedKeys);
         kept.push_back(members(candidates));
     }
     EXPECT_LT(kept[0].size(), 15000u);
