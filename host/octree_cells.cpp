@@ -32,26 +32,27 @@ constexpr std::uint32_t kAxisBits = 0x9249249u;  // bits 0, 3, 6, ...: axis 0 of
 
 }  // namespace
 
-int OctreeCells::depthForCount(int count) {
+int OctreeCells::depthForCount(int count, int maxDepth) {
+    maxDepth = std::clamp(maxDepth, 1, kMaxDepth);
     int depth = 1;
-    while (depth < kMaxDepth && (std::int64_t{1} << (2 * depth)) < count)
+    while (depth < maxDepth && (std::int64_t{1} << (2 * depth)) < count)
         ++depth;
     return depth;
 }
 
-void OctreeCells::build(const double* xyz, int n) {
+void OctreeCells::build(const double* xyz, int n, int maxDepth) {
     const std::vector<int> ids = indexablePointIds(xyz, n, nullptr);
-    buildOver(xyz, n, ids);
+    buildOver(xyz, n, ids, maxDepth);
 }
 
-void OctreeCells::build(const double* xyz, int n, std::span<const int> liveIds) {
+void OctreeCells::build(const double* xyz, int n, std::span<const int> liveIds, int maxDepth) {
     const std::vector<int> ids = indexablePointIds(xyz, n, &liveIds);
-    buildOver(xyz, n, ids);
+    buildOver(xyz, n, ids, maxDepth);
 }
 
-void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& ids) {
+void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& ids, int maxDepth) {
     const std::size_t count = ids.size();
-    depth_ = depthForCount(static_cast<int>(count));
+    depth_ = depthForCount(static_cast<int>(count), maxDepth);
 
     double low[3] = {0.0, 0.0, 0.0};
     double high[3] = {0.0, 0.0, 0.0};

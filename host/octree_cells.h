@@ -43,15 +43,16 @@ public:
     static constexpr int kMaxDepth = 8;
 
     // The depth for `count` points: the smallest D with 4^D >= count, within
-    // 1..kMaxDepth. Scans are surfaces, which fill about 4^D cells of depth D,
-    // so the finest cells hold a point or a few.
-    static int depthForCount(int count);
+    // 1..maxDepth (maxDepth itself within 1..kMaxDepth). Scans are surfaces,
+    // which fill about 4^D cells of depth D, so the finest cells hold a point
+    // or a few.
+    static int depthForCount(int count, int maxDepth = kMaxDepth);
 
     // Sorts points 1..n of `xyz` (3 n doubles), or only the numbers in
-    // `liveIds`, into cells (see indexablePointIds for which points count).
-    // Replaces an earlier build.
-    void build(const double* xyz, int n);
-    void build(const double* xyz, int n, std::span<const int> liveIds);
+    // `liveIds`, into cells (see indexablePointIds for which points count),
+    // at most maxDepth levels deep. Replaces an earlier build.
+    void build(const double* xyz, int n, int maxDepth = kMaxDepth);
+    void build(const double* xyz, int n, std::span<const int> liveIds, int maxDepth = kMaxDepth);
 
     int depth() const { return depth_; }
     // The side of the cube, in model units.
@@ -98,7 +99,7 @@ public:
     static void sortByCode(std::vector<std::uint64_t>& keyed, int depth);
 
 private:
-    void buildOver(const double* xyz, int n, const std::vector<int>& ids);
+    void buildOver(const double* xyz, int n, const std::vector<int>& ids, int maxDepth);
     int step(int key, int axis, int delta) const;
 
     int depth_ = 1;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/neighbourhood_services.h"
 #include "host/stand_in_random_service.h"
 #include "host_api/inax_component.h"
 #include "host_api/inax_random.h"
@@ -16,6 +17,7 @@ thread_local bool tBuildingIndex = false;
 
 StandInHost::StandInHost() {
     factories_[INaxRandom::kInterfaceName] = newStandInRandom;
+    addNeighbourhoodServices(*this);
 }
 
 StandInHost::~StandInHost() {

@@ -22,7 +22,9 @@ class INaxCompInternal;
 
 class StandInHost : public INaxHostHook {
 public:
-    // Answers "INaxRandom" with a new generator on every look-up.
+    // Answers "INaxRandom" with a new generator on every look-up, and the
+    // point set and neighbourhood search names with new objects (see
+    // host/neighbourhood_services.h).
     StandInHost();
     StandInHost(const StandInHost&) = delete;
     StandInHost& operator=(const StandInHost&) = delete;

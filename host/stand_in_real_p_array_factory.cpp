@@ -1,5 +1,7 @@
 #include "host/stand_in_real_p_array_factory.h"
 
+#include "data/lum_normal2_array.h"
+#include "data/lum_normal4_array.h"
 #include "data/nax_vector_array.h"
 #include "data/typed_p_arrays.h"
 #include "frame/query_context.h"
@@ -22,6 +24,10 @@ IRealPArray* StandInRealPArrayFactory::arrayForWord(int word, int capacity) {
         array = new IntPArray(capacity);
     else if (NaxVectorArray::isVectorArrayHeader(word))
         array = new NaxVectorArray(capacity);
+    else if (word == LumNormal4Array::kTypeTag)
+        array = new LumNormal4Array(capacity);
+    else if (static_cast<uint32_t>(word) >> 8 == LumNormal2Array::kTypeTag)  // its outer chunk
+        array = new LumNormal2Array(capacity);
     return array ? static_cast<IRealPArray*>(array) : nullptr;
 }
 

@@ -24,9 +24,10 @@ public:
     class Nbhd;  // host_api/icomplex0d_locator_nbhd.h
 
     // slot 0: Binds the locator to a point set: the points it searches are
-    // the set's live points (not in its exclusion set), and only those in
-    // `selection` when one is given, as they are at configure. False for a
-    // null set (the locator stays unbound).
+    // the set's live points (not in its exclusion set as it is at configure)
+    // and, when a selection is given, only its members (the selection is
+    // copied here). Drops an earlier search. False for a null set (the
+    // locator stays unbound).
     virtual bool bind(IComplex0D* set, const BitVector* selection) = 0;
     // slot 1: Builds the search over the bound points. `candidates` is the
     // number of nearest points findCounterpart examines (at least 1; the
@@ -48,6 +49,7 @@ public:
     virtual bool findCounterpart(const double* point, const double* normal, double matchDistance,
                                  double searchRadius, double* position, int* index) = 0;
     // slot 4: Drops the search structure to free memory; configure builds it
-    // again.
+    // again. Neighbourhoods bound to the locator find nothing meanwhile and
+    // must be centred anew afterwards.
     virtual void releaseMemory() = 0;
 };

@@ -27,7 +27,9 @@
 // - normal (normal(), normalOf()): axes[0], the normal of the plane through
 //   the centroid, unit length; (0, 0, 0) when the fit failed. Its sign
 //   follows the sign rule, which says nothing about the surface's outside;
-//   fit() can orient it by per-point data.
+//   fit() can orient it by per-point data, and when it turns the normal,
+//   axes[0] and axes[1] turn with it (the frame stays right-handed) for as
+//   long as that fit is current.
 // - curvature value (fit()): lambda0 / (lambda0 + lambda1 + lambda2), the
 //   surface variation: 0 on an exact plane, about r^2 / (24 R^2) on a small
 //   evenly sampled cap of patch radius r on a sphere of radius R, 1/3 for

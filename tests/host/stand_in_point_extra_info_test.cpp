@@ -138,6 +138,7 @@ TEST_F(ColourStoreTest, TheFactoryMakesTheArrayOfEachStreamWord) {
     const Case cases[] = {{0x87E2E7, "FloatPArray"},  {0x87DEFF, "FloatPArray"},
                           {0x87E2E5, "DoublePArray"}, {0x87DEFD, "DoublePArray"},
                           {0x87E2E9, "IntPArray"},    {0x0B916B00, "NaxVectorArray"},
+                          {0x87E6CF, "RealPArray"},   {static_cast<int>(0x87E6CD00u), "RealPArray"},
                           {0x87E2E9 - 1000, nullptr}, {-1, nullptr}};
     for (const Case& c : cases) {
         IPtr<IRealPArray> made(factory->arrayForWord(c.word, 1024));

@@ -1,0 +1,31 @@
+#pragma once
+// The stand-in host's grid normal calculator (IGrid_NormalCalculator): one
+// normal per point of the scan from its valid grid neighbours, turned
+// towards the scanner (the scan's centre); (0, 0, 0) where the neighbours
+// span no plane.
+
+#include "frame/query_context.h"
+#include "geometry/nax_vector.h"
+#include "host_api/igrid_normal_calculator.h"
+
+class StandInGridNormalCalculator : public virtual IGrid_NormalCalculator {
+public:
+    static constexpr const char kClassName[] = "StandInGridNormalCalculator";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool setScan(IScan* scan) override;
+    bool setOutput(IRealPArray* normals) override;
+    bool compute() override { return run(false); }
+    bool computeFromQuads() override { return run(true); }
+
+private:
+    bool run(bool quads);
+    NaxVector position(int point) const;
+    NaxVector differenceNormal(int point) const;
+    NaxVector quadNormal(int point) const;
+
+    IScan* scan_ = nullptr;          // not owned
+    IRealPArray* output_ = nullptr;  // not owned
+};

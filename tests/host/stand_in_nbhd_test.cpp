@@ -1,0 +1,331 @@
+// The stand-in host's fitter (INbhd) and the point-list operations it reads:
+// fit values on planes, spheres, cylinders and degenerate neighbourhoods,
+// orientation by per-point data, staleness after a new centring, the
+// companion fitter, and the operations that are not built yet.
+
+#include <cmath>
+
+#include "frame/iptr.h"
+#include "geometry/nax_vector.h"
+#include "geometry/plane.h"
+#include "host_api/inbhd.h"
+#include "host_api/ioctree.h"
+#include "host_api/ipt_nbhd.h"
+#include "host_api/ipt_star_nbhd.h"
+#include "neighbourhood_fixture.h"
+#include "runtime/bit_vector.h"
+#include "runtime/iter_stack.h"
+
+namespace {
+
+using namespace nbhd_test;
+
+double dot(const NaxVector& a, const NaxVector& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Points spread evenly over a sphere of radius r around the origin.
+Cloud sphere(int n, double r) {
+    Cloud c;
+    const double golden = M_PI * (3.0 - std::sqrt(5.0));
+    for (int i = 0; i < n; ++i) {
+        const double z = 1.0 - 2.0 * (i + 0.5) / n;
+        const double s = std::sqrt(1.0 - z * z);
+        c.add(r * s * std::cos(golden * i), r * s * std::sin(golden * i), r * z);
+    }
+    return c;
+}
+
+class StandInNbhdTest : public PagedTest {
+protected:
+    void TearDown() override {
+        fitter_.reset();
+        nbhd_.reset();
+        octree_.reset();
+        set_.reset();
+        PagedTest::TearDown();
+    }
+
+    // An octree over the cloud (with its normals when given) and a point
+    // neighbourhood of the model radius, with a fitter from the host.
+    void index(const Cloud& c, double radius, RealPArray* normals = nullptr) {
+        set_ = lookUpNew<IComplex0D>();
+        ASSERT_TRUE(set_->init(c.points.get(), nullptr, normals, 0));
+        octree_ = lookUpNew<IOctree>();
+        ASSERT_TRUE(octree_->build(set_.get(), 25, 0));
+        nbhd_.reset(octree_->newPointNeighbourhood(1));
+        nbhd_->setRadius(radius);
+        fitter_ = lookUpNew<INbhd>();
+        ASSERT_TRUE(fitter_->bind(nbhd_.get()));
+    }
+    int nearestTo(const Cloud& c, double x, double y, double z) const {
+        const double q[3] = {x, y, z};
+        int best = 1;
+        for (int id = 2; id <= c.size(); ++id) {
+            if (squaredDistance(c.at(id), q) < squaredDistance(c.at(best), q)) best = id;
+        }
+        return best;
+    }
+
+    std::unique_ptr<IComplex0D> set_;
+    std::unique_ptr<IOctree> octree_;
+    std::unique_ptr<IPtNbhd> nbhd_;
+    std::unique_ptr<INbhd> fitter_;
+};
+
+TEST_F(StandInNbhdTest, PlaneFitValues) {
+    Cloud c;
+    for (int i = -10; i <= 10; ++i)
+        for (int j = -10; j <= 10; ++j)
+            c.add(0.1 * i, 0.1 * j, 1.0 + 0.03 * i + 0.02 * j);
+    index(c, 0.35);
+    const int centre = nearestTo(c, 0, 0, 1);
+    ASSERT_GT(nbhd_->centre(centre), 20);
+
+    NaxVector n;
+    ASSERT_TRUE(fitter_->normal(n));
+    const NaxVector expected = NaxVector(-0.3, -0.2, 1.0).normalized();
+    EXPECT_NEAR(dot(n, expected), 1.0, 1e-6) << "sign rule: the largest component positive";
+    EXPECT_NEAR(fitter_->fit(n, nullptr), 0.0, 1e-9);
+    EXPECT_EQ(fitter_->score(), 0);
+    Plane plane;
+    EXPECT_EQ(fitter_->check(&plane), 1);
+    EXPECT_NEAR(plane.signedDistance(NaxVector(c.at(centre)[0], c.at(centre)[1], c.at(centre)[2])),
+                0.0, 1e-6);
+    NaxVector origin;
+    ASSERT_TRUE(fitter_->origin(origin));
+    EXPECT_NEAR(origin.x, c.at(centre)[0], 1e-6);  // a symmetric neighbourhood
+    NaxVector axes[3];
+    ASSERT_TRUE(fitter_->axes(axes));
+    EXPECT_NEAR(dot(axes[0], n), 1.0, 1e-12);
+    EXPECT_NEAR(dot(axes[0], axes[1]), 0.0, 1e-12);
+    const NaxVector cross = axes[0].cross(axes[1]);
+    EXPECT_NEAR(dot(cross, axes[2]), 1.0, 1e-12) << "right-handed";
+    double foot[3];
+    EXPECT_NEAR(fitter_->valueAt(centre, foot, 0, 0, 0), 0.0, 1e-6);
+    EXPECT_NEAR(foot[2], c.at(centre)[2], 1e-6);
+    double k1 = 1.0, k2 = 1.0;
+    fitter_->curvatureAt(centre, nullptr, &k1, &k2);
+    EXPECT_NEAR(k1, 0.0, 1e-4);
+    EXPECT_NEAR(k2, 0.0, 1e-4);
+}
+
+TEST_F(StandInNbhdTest, SphereOrientationAndCurvatures) {
+    const double R = 10.0;
+    const Cloud c = sphere(20000, R);
+    FloatPArray outward;
+    for (int id = 1; id <= c.size(); ++id) {
+        const double* p = c.at(id);
+        const double u[3] = {p[0] / R, p[1] / R, p[2] / R};
+        outward.appendDoubles(u);
+    }
+    index(c, 1.5, &outward);
+    EXPECT_EQ(nbhd_->fitData()->data(1), &outward);
+    EXPECT_EQ(nbhd_->fitData()->data(0), nullptr);
+    EXPECT_EQ(nbhd_->fitData()->data(3), octree_->normals());
+
+    // A point whose sign-rule normal points inwards: its largest coordinate
+    // is negative.
+    const int centre = nearestTo(c, -R, 0.5, 0.5);
+    ASSERT_GT(nbhd_->centre(centre), 50);
+    const NaxVector out(c.at(centre)[0] / R, c.at(centre)[1] / R, c.at(centre)[2] / R);
+    NaxVector n;
+    fitter_->normal(n);
+    EXPECT_LT(dot(n, out), -0.99);
+    const double value = fitter_->fit(n, nbhd_->fitData()->data(1));
+    EXPECT_GT(dot(n, out), 0.99) << "oriented by the point set's normals";
+    NaxVector again;
+    fitter_->normal(again);
+    EXPECT_NEAR(dot(again, n), 1.0, 1e-12) << "the oriented fit stays current";
+    EXPECT_NEAR(value, 1.5 * 1.5 / (24 * R * R), 0.3 * 1.5 * 1.5 / (24 * R * R));
+    EXPECT_EQ(fitter_->check(nullptr), 1);
+
+    double k1 = 0.0, k2 = 0.0;
+    const double k = fitter_->curvatureAt(centre, nullptr, &k1, &k2);
+    EXPECT_NEAR(k1, -1.0 / R, 0.005) << "bends away from the outward normal";
+    EXPECT_NEAR(k2, -1.0 / R, 0.005);
+    EXPECT_EQ(k, std::max(std::fabs(k1), std::fabs(k2)));
+    // The same with an explicit plane facing inwards.
+    const Plane inwards(NaxVector(-out.x, -out.y, -out.z),
+                        NaxVector(c.at(centre)[0], c.at(centre)[1], c.at(centre)[2]));
+    fitter_->curvatureAt(centre, &inwards, &k1, &k2);
+    EXPECT_NEAR(k1, 1.0 / R, 0.005);
+
+    // normalOf centres the list on another point and fits there.
+    const int other = nearestTo(c, 0, 0, R);
+    const NaxVector top = fitter_->normalOf(other);
+    EXPECT_EQ(nbhd_->member(1), other);
+    EXPECT_GT(std::fabs(top.z), 0.999);
+}
+
+TEST_F(StandInNbhdTest, CylinderHasOnePrincipalCurvature) {
+    Cloud c;
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 60; ++j)
+            c.add(5.0 * std::cos(i * 2 * M_PI / 200), 5.0 * std::sin(i * 2 * M_PI / 200),
+                  -3.0 + 0.1 * j);
+    index(c, 0.8);
+    ASSERT_GT(nbhd_->centre(nearestTo(c, 5, 0, 0)), 40);
+    double k1 = 0.0, k2 = 0.0;
+    const double k = fitter_->curvatureAt(nearestTo(c, 5, 0, 0), nullptr, &k1, &k2);
+    EXPECT_NEAR(k, 0.2, 0.005);
+    EXPECT_NEAR(std::min(std::fabs(k1), std::fabs(k2)), 0.0, 0.005);
+}
+
+TEST_F(StandInNbhdTest, DegenerateNeighbourhoods) {
+    Cloud c;
+    for (int i = 0; i < 20; ++i)
+        c.add(0.1 * i, 0.05 * i, 0.0);  // a line
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {  // a corner of three planes at (10, 10, 10)
+            c.add(10.0 + 0.1 * i, 10.0 + 0.1 * j, 10.0);
+            c.add(10.0 + 0.1 * i, 10.0, 10.0 + 0.1 * j);
+            c.add(10.0, 10.0 + 0.1 * i, 10.0 + 0.1 * j);
+        }
+    c.add(50, 50, 50);  // alone
+    index(c, 0.5);
+
+    ASSERT_GE(nbhd_->centre(10), 3);
+    NaxVector n(1, 1, 1);
+    EXPECT_EQ(fitter_->fit(n, nullptr), 0.0);
+    EXPECT_EQ(dot(n, n), 0.0);
+    EXPECT_EQ(fitter_->check(nullptr), 0);
+    EXPECT_EQ(fitter_->score(), 0);
+    NaxVector axes[3];
+    EXPECT_FALSE(fitter_->axes(axes));
+    EXPECT_NEAR(std::fabs(dot(axes[2], NaxVector(2, 1, 0).normalized())), 1.0, 1e-9)
+        << "collinear entries keep the line's axis";
+    NaxVector origin;
+    EXPECT_TRUE(fitter_->origin(origin));
+    EXPECT_EQ(fitter_->valueAt(10, nullptr, 0, 0, 0), 0.0);
+
+    nbhd_->setRadius(1.0);
+    ASSERT_GT(nbhd_->centre(nearestTo(c, 10, 10, 10)), 20);
+    EXPECT_EQ(fitter_->check(nullptr), 2) << "a corner is no clean patch";
+
+    EXPECT_EQ(nbhd_->centre(c.size()), 1);
+    EXPECT_FALSE(fitter_->normal(n));
+    EXPECT_FALSE(fitter_->origin(origin));
+    double k1 = 5.0;
+    EXPECT_EQ(fitter_->curvatureAt(c.size(), nullptr, &k1, nullptr), 0.0);
+    EXPECT_EQ(k1, 0.0);
+}
+
+TEST_F(StandInNbhdTest, PointListOperations) {
+    Cloud c;
+    for (int i = 0; i < 10; ++i)
+        c.add(i, 0, 0);  // points 1..10 along x, 1 apart
+    FloatPArray normals;
+    for (int i = 0; i < 10; ++i) {
+        const double n[3] = {0.0, 0.0, i % 3 == 2 ? -1.0 : 1.0};
+        normals.appendDoubles(n);
+    }
+    index(c, 3.0);
+    ASSERT_EQ(nbhd_->centre(5), 7);  // 5, then 4 and 6, 3 and 7, 2 and 8
+    const int expected[] = {5, 4, 6, 3, 7, 2, 8};
+    for (int j = 1; j <= 7; ++j)
+        EXPECT_EQ(nbhd_->member(j), expected[j - 1]);
+    EXPECT_EQ(nbhd_->member(0), 0);
+    EXPECT_EQ(nbhd_->member(8), 0);
+
+    EXPECT_EQ(nbhd_->prepareFit(5), 7) << "already centred there";
+    EXPECT_EQ(nbhd_->keepNearest(4, 10.0, &normals), 4);  // drops 3 and 6 (normals down)
+    EXPECT_EQ(nbhd_->member(2), 4);
+    EXPECT_EQ(nbhd_->member(3), 7);
+    EXPECT_EQ(nbhd_->member(4), 2);
+    nbhd_->centre(5);
+    EXPECT_EQ(nbhd_->keepNearest(10, 1.0, nullptr), 3) << "inclusive maximum distance";
+    EXPECT_EQ(nbhd_->keepNearest(0, 1.0, nullptr), 0);
+
+    nbhd_->centre(5);
+    BitVector drop(10);
+    drop.set(5);
+    drop.set(7);
+    EXPECT_EQ(nbhd_->dropPoints(&drop, 1), 6) << "the centre stays";
+    EXPECT_EQ(nbhd_->member(1), 5);
+    EXPECT_EQ(nbhd_->dropPoints(&drop, 0), 5);
+    EXPECT_EQ(nbhd_->member(1), 4);
+    EXPECT_EQ(nbhd_->dropPoints(nullptr, 0), 5);
+
+    EXPECT_EQ(nbhd_->prepareFit(2), 5) << "centres on another point";
+    EXPECT_EQ(nbhd_->member(1), 2);
+}
+
+TEST_F(StandInNbhdTest, CompanionIsTheNeighbourhoodsOwnFitter) {
+    const Cloud c = sphere(2000, 3.0);
+    index(c, 0.6);
+    INbhd* companion = nbhd_->companion();
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(nbhd_->companion(), companion);
+    EXPECT_TRUE(QueryCast<IPtStarNbhd>(companion));
+    ASSERT_GT(nbhd_->centre(1), 5);
+    NaxVector n;
+    EXPECT_TRUE(companion->normal(n));
+
+    // A caller that holds it keeps it past the neighbourhood, unbound.
+    IPtr<INbhd> held(companion);
+    nbhd_.reset();
+    EXPECT_FALSE(held->normal(n));
+    EXPECT_EQ(held->score(), 0);
+    // The host's fitter bound to the gone neighbourhood is unbound too.
+    EXPECT_FALSE(fitter_->normal(n));
+}
+
+// A point list that the host did not make.
+class ForeignList : public virtual IPtList {
+public:
+    bool queryInterface(const char*, void*, bool) override { return false; }
+    const char* className() const override { return "ForeignList"; }
+    int centre(int) override { return 0; }
+    int count() const override { return 0; }
+    int member(int) const override { return 0; }
+    int prepareFit(int) override { return 0; }
+    int keepNearest(int, double, const RealPArray*) override { return 0; }
+    int dropPoints(const BitVector*, int) override { return 0; }
+};
+
+TEST_F(StandInNbhdTest, BindAcceptsOnlyTheHostsLists) {
+    auto fitter = lookUpNew<INbhd>();
+    ForeignList foreign;
+    EXPECT_FALSE(fitter->bind(&foreign));
+    EXPECT_TRUE(fitter->bind(nullptr));
+    NaxVector n;
+    EXPECT_FALSE(fitter->normal(n));
+    EXPECT_EQ(fitter->normalOf(1).x, 0.0);
+}
+
+TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
+    const Cloud c = sphere(500, 3.0);
+    index(c, 1.0);
+    nbhd_->centre(1);
+    Plane plane;
+    const float normal[3] = {0, 0, 1};
+    IterStack<int> fan(4);
+    IPtStarNbhd* star = QueryCast<IPtStarNbhd>(nbhd_->companion()).get();
+    ASSERT_NE(star, nullptr);
+
+    struct Case {
+        const char* name;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"fitPlaneNear", !fitter_->fitPlaneNear(plane, 1, 100)},
+        {"fitPlane", !fitter_->fitPlane(plane, 0)},
+        {"refine", !fitter_->refine(plane, 1)},
+        {"refineWide", !fitter_->refineWide(plane, 1, 0, 0)},
+        {"setNormal", !fitter_->setNormal(normal, 0)},
+        {"evaluate", !fitter_->evaluate()},
+        {"star build", star->build(1, 10, 100, 0, 1e300) == 0},
+        {"star fillFan", star->fillFan(&fan, 1) == 0},
+        {"star count", star->count() == 0},
+        {"star member", star->member(1) == 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.failed) << c.name;
+    const auto reports = asserts().reports();
+    ASSERT_EQ(reports.size(), std::size(cases));
+    for (const auto& report : reports)
+        EXPECT_EQ(report.expression, "not implemented");
+}
+
+}  // namespace
