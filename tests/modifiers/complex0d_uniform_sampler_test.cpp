@@ -35,12 +35,9 @@ std::vector<int> members(const BitVector& v) {
     return out;
 }
 
+// The sampler over the stand-in host's own point sets.
 class SamplerTest : public ModifierTest {
 protected:
-    void SetUp() override {
-        ModifierTest::SetUp();
-        useFakeSearch();
-    }
     void TearDown() override {
         samplers_.clear();
         sets_.clear();
