@@ -75,12 +75,13 @@ void installHost() {
     static Host host;
 }
 
-// The synthetic scan of n points in a float array, made once per size.
+// The synthetic scan of n points in a float array, made once per size. The
+// host goes up first, so that the arrays go before its memory manager at exit.
 FloatPArray& scan(int n) {
+    installHost();
     static std::map<int, std::unique_ptr<FloatPArray>> clouds;
     std::unique_ptr<FloatPArray>& cloud = clouds[n];
     if (cloud) return *cloud;
-    installHost();
     const std::vector<double> xyz = syntheticScan(n);
     cloud = std::make_unique<FloatPArray>(n);
     for (int i = 0; i < n; ++i)
