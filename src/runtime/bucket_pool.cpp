@@ -18,7 +18,7 @@
 // host's copy of this code and the other way round; the class has external
 // linkage so that both copies agree on its type.
 class BucketMemoryAllocator {
-  public:
+public:
     virtual ~BucketMemoryAllocator() = default;
     virtual void free(void* start);
 };
