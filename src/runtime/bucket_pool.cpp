@@ -13,6 +13,16 @@
 #include "runtime/lum_alloc.h"
 #include "runtime/out_of_memory.h"
 
+// Frees whole blocks (header included) with the heap. Every block names its
+// allocator in its header, so a block made by the module may be freed by the
+// host's copy of this code and the other way round; the class has external
+// linkage so that both copies agree on its type.
+class BucketMemoryAllocator {
+public:
+    virtual ~BucketMemoryAllocator() = default;
+    virtual void free(void* start);
+};
+
 namespace {
 
 // The pool critical section: every piece of bucket work, the choice of the
@@ -25,16 +35,6 @@ std::recursive_mutex& poolMutex() {
 }
 
 using PoolLock = std::lock_guard<std::recursive_mutex>;
-
-// Frees whole blocks (header included) with the heap.
-class BucketMemoryAllocator {
-  public:
-    virtual ~BucketMemoryAllocator() = default;
-    virtual void free(void* start) {
-        PoolLock lock(poolMutex());
-        lumFree(start);
-    }
-};
 
 BucketMemoryAllocator gAllocator;
 
@@ -99,6 +99,11 @@ void registerPoolReset() {
 }
 
 }  // namespace
+
+void BucketMemoryAllocator::free(void* start) {
+    PoolLock lock(poolMutex());
+    lumFree(start);
+}
 
 // ---- BucketMemoryPool -----------------------------------------------------
 
