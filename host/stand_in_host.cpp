@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/neighbourhood_services.h"
+#include "host/stand_in_points.h"
 #include "host/stand_in_random_service.h"
 #include "host_api/inax_component.h"
 #include "host_api/inax_random.h"
@@ -17,6 +18,7 @@ thread_local bool tBuildingIndex = false;
 
 StandInHost::StandInHost() {
     factories_[INaxRandom::kInterfaceName] = newStandInRandom;
+    factories_[INaxPoints::kInterfaceName] = StandInPoints::create;
     addNeighbourhoodServices(*this);
 }
 

@@ -22,8 +22,9 @@ class INaxCompInternal;
 
 class StandInHost : public INaxHostHook {
 public:
-    // Answers "INaxRandom" with a new generator on every look-up, and the
-    // point set and neighbourhood search names with new objects (see
+    // Answers "INaxRandom" with a new generator and "INaxPoints" with a new,
+    // empty point object on every look-up, and the point set and
+    // neighbourhood search names with new objects (see
     // host/neighbourhood_services.h).
     StandInHost();
     StandInHost(const StandInHost&) = delete;

@@ -67,9 +67,10 @@ struct PointBase {
     }
     bool less(const P& other) const { return compare(other) > 0; }
     bool greater(const P& other) const { return compare(other) < 0; }
-    bool operator==(const P& o) const {
-        const P& self = static_cast<const P&>(*this);
-        return self.x == o.x && self.y == o.y && self.z == o.z;
+    // A friend of two P, so that C++20's reversed candidates are the same
+    // function and no comparison is ambiguous.
+    friend bool operator==(const P& a, const P& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
     }
 
     // One point, or n points, as 3 or 3n values of the element's type.

@@ -3,10 +3,9 @@
 // (INaxPoints::info). It is a plain record owned by the point object and
 // lives as long as the object; callers read and write it in place.
 //
-// - stateValue: an int the host keeps with the object's contents (the
-//   stand-in host counts finished edits in it). Undo items save it and
-//   exchange it back (INaxPoints::exchangeInfoState); its meaning is the
-//   host's.
+// - stateValue: an int the host keeps with the object's contents. Undo
+//   items save it and exchange it back (INaxPoints::exchangeInfoState); its
+//   meaning is the host's (the stand-in host changes it only when asked).
 // - sampleRatio: the share of the originally loaded points that the object
 //   still holds, 1 for a complete set. Samplers scale it when they finish;
 //   no undo item restores it.

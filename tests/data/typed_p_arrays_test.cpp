@@ -355,9 +355,12 @@ TEST_F(TypedArrayTest, TransformsMatchThePointByPointDefinition) {
             else
                 expected = m->transformPoint(p);
             EXPECT_EQ(pointOf(d, i), expected) << i;
-            const NaxVector fromFloat(static_cast<float>(expected.x),
-                                      static_cast<float>(expected.y),
-                                      static_cast<float>(expected.z));
+            // Stored through a float so that each coordinate is rounded
+            // exactly once, as the float array rounds it.
+            volatile float rounded[3] = {static_cast<float>(expected.x),
+                                         static_cast<float>(expected.y),
+                                         static_cast<float>(expected.z)};
+            const NaxVector fromFloat(rounded[0], rounded[1], rounded[2]);
             EXPECT_EQ(pointOf(f, i), fromFloat) << i;
         }
     }

@@ -1,0 +1,50 @@
+#pragma once
+// The undo history of the stand-in host's point object: a list of undo
+// items, oldest first, and the number of them that are done (the rest were
+// undone and wait for a redo). The history holds one reference per item.
+//
+// - add appends an item after dropping the undone ones (a new step ends
+//   every redo);
+// - undo swaps the newest done item back (swap(false)) and keeps it for
+//   redo; redo swaps the oldest undone item again (swap(true));
+// - dropLast drops the undone items, undoes the newest done item and
+//   releases it.
+// Switching the history off only changes what `enabled` answers (tools ask
+// it before they hand items over); items handed over anyway are kept.
+
+#include <vector>
+
+#include "frame/iptr.h"
+#include "host_api/ihistory_item.h"
+
+class PointHistory {
+public:
+    PointHistory() = default;
+    PointHistory(const PointHistory&) = delete;
+    PointHistory& operator=(const PointHistory&) = delete;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+
+    // False for null.
+    bool add(IHistoryItem* item);
+    // False when there is nothing to undo (or redo).
+    bool undo();
+    bool redo();
+    bool dropLast();
+    // Releases every item without swapping.
+    void clear();
+
+    int size() const { return static_cast<int>(items_.size()); }
+    int undoCount() const { return done_; }
+    int redoCount() const { return size() - done_; }
+    // Item i (0 the oldest), null outside the list.
+    IHistoryItem* item(int i) const;
+
+private:
+    void dropUndone();
+
+    std::vector<IPtr<IHistoryItem>> items_;
+    int done_ = 0;
+    bool enabled_ = true;
+};
