@@ -205,3 +205,7 @@ void StandInDialog::setLabel(int id, const LumWString& text, int) {
 }
 
 void StandInDialog::setSliderMode(int, int) {}
+
+void StandInDialog::prepare(int a) {
+    record("prepare " + std::to_string(a));
+}

@@ -64,6 +64,7 @@ public:
     int selectedRadio(int firstId) override;
     void setLabel(int id, const LumWString& text, int a) override;
     void setSliderMode(int id, int mode) override;
+    void prepare(int a) override;
 
     // The state of one control.
     struct Control {
