@@ -71,6 +71,15 @@ void ScriptCatalog::build(StandInHost& host) {
               [](const ScriptCommandInfo& a, const ScriptCommandInfo& b) { return a.name < b.name; });
 }
 
+bool ScriptCatalog::add(ScriptCommandInfo command) {
+    if (find(command.name)) return false;
+    auto at = std::lower_bound(
+        commands_.begin(), commands_.end(), command.name,
+        [](const ScriptCommandInfo& c, const std::string& name) { return c.name < name; });
+    commands_.insert(at, std::move(command));
+    return true;
+}
+
 const ScriptCommandInfo* ScriptCatalog::find(const std::string& name) const {
     for (const ScriptCommandInfo& c : commands_)
         if (c.name == name) return &c;

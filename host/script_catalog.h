@@ -44,6 +44,10 @@ public:
     // two classes declare keeps the first class (in the module's order).
     void build(StandInHost& host);
 
+    // Adds a command declared by other means (a host's own commands, tests);
+    // false when the name is taken.
+    bool add(ScriptCommandInfo command);
+
     // Sorted by script name.
     const std::vector<ScriptCommandInfo>& commands() const { return commands_; }
     const ScriptCommandInfo* find(const std::string& name) const;
