@@ -1,6 +1,8 @@
 #include "host/stand_in_document.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "host/points_cloud_io.h"
 #include "host/scan_file.h"
@@ -38,6 +40,18 @@ bool StandInDocument::save(StandInDocObject& object, const std::string& path,
     ScanCloud cloud;
     saveLivePoints(object.points(), cloud);
     ScanWriteOptions options;
+    // Floats when they hold every coordinate exactly (a scan read from a
+    // float file): the same values in half the space.
+    options.plyFloatPositions = true;
+    for (double v : cloud.positions) {
+        const bool fits = !std::isfinite(v) ||
+                          (std::fabs(v) <= std::numeric_limits<float>::max() &&
+                           static_cast<double>(static_cast<float>(v)) == v);
+        if (!fits) {
+            options.plyFloatPositions = false;
+            break;
+        }
+    }
     return writeScanFile(path, cloud, options, error);
 }
 

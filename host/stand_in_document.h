@@ -33,7 +33,9 @@ public:
     // file. False with a one-line reason; nothing added.
     StandInDocObject* open(const std::string& path, std::string& error);
     // Saves the live points of one object to a scan file (its type by the
-    // name), all or nothing. False with a one-line reason.
+    // name), all or nothing; a PLY file keeps the coordinates as floats when
+    // floats hold every one of them exactly, else as doubles. False with a
+    // one-line reason.
     static bool save(StandInDocObject& object, const std::string& path, std::string& error);
 
     int objectCount() const { return static_cast<int>(objects_.size()); }

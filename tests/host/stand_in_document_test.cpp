@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -231,6 +234,25 @@ TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
     reopened->points().positions()->getDoubles(2, p);
     EXPECT_EQ(p[0], 4.0);
     EXPECT_EQ(p[2], 6.0);
+    std::remove(path.c_str());
+}
+
+TEST_F(DocumentTest, SavedPlyKeepsFloatsOnlyWhenTheyHoldTheCoordinates) {
+    StandInDocument document;
+    std::string error;
+    const std::string path = ::testing::TempDir() + "document_test.ply";
+    for (const double x : {0.5, 0.1}) {  // 0.1 is no float
+        IPtr<StandInPoints> a = pointsAt({{x, 2, 3}, {1e6, -0.25, 8}});
+        ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
+        StandInDocObject* back = document.open(path, error);
+        ASSERT_NE(back, nullptr) << error;
+        double p[3];
+        back->points().positions()->getDoubles(1, p);
+        EXPECT_EQ(p[0], x);
+        std::ifstream in(path, std::ios::binary);
+        std::string header((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(header.find("property float x") != std::string::npos, x == 0.5);
+    }
     std::remove(path.c_str());
 }
 
