@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "commands/gen_random_sample_cmd.h"
+#include "commands/gen_uniform_sample_cmd.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "tools/point_history_move.h"
@@ -21,6 +23,8 @@ const ClassBinding kBindings[] = {
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
+    {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
+    {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {nullptr, nullptr},
 };
 
