@@ -153,6 +153,23 @@ TEST_F(RandomSampleLife, StartApplyOkFinish) {
     command.finish();
 }
 
+TEST_F(RandomSampleLife, ApplyPassesOnlyPercentagesFrom0To100) {
+    GenRandomSampleCmd command;
+    attach(command);
+    ASSERT_TRUE(command.start());
+    for (double typed : {150.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        clearLogs();
+        dialog().setDouble(0, typed, 0);
+        command.apply();
+        EXPECT_TRUE(hostLog().empty()) << typed;
+    }
+    dialog().setDouble(0, 100.0, 0);
+    command.apply();
+    EXPECT_EQ(logLines("sampler"), (Lines{"sampler apply 1", "sampler apply 1"}));
+    command.cancel();
+    command.finish();
+}
+
 TEST_F(RandomSampleLife, CancelRestoresUnderItsBusyText) {
     GenRandomSampleCmd command;
     attach(command);

@@ -166,6 +166,16 @@ TEST_F(GridSampleLife, ApplySamplesOncePerSpacing) {
     command().apply();
     EXPECT_EQ(logLines("sampler"), (Lines{"sampler sample 0.5", "sampler sample 0.5"}))
         << "a failed sample makes the next apply sample again";
+    clearLogs();
+    gSampleAnswer = true;
+    for (double typed : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        dialog().setDouble(0, typed, 0);
+        command().apply();
+    }
+    EXPECT_TRUE(hostLog().empty()) << "a spacing that is no length is not sampled";
+    dialog().setDouble(0, 2.0, 0);
+    command().apply();
+    EXPECT_EQ(logLines("sampler"), Lines{"sampler sample 0.5"});
     command().cancel();
     command().finish();
 }
