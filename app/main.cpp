@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -90,18 +91,28 @@ int usageError(const std::string& message, const char* usage) {
     return 2;
 }
 
-bool loadModule(LoadedModule& module, const std::string& requested, std::string& error) {
+bool loadModule(LoadedModule& module, const std::string& requested, std::string& error,
+                const std::function<void(StandInHost&)>& prepare = nullptr) {
     const std::string path = findModulePath(requested);
     if (path.empty()) {
         error = std::string("cannot find ") + kModuleFileName +
                 " next to the program or in the build tree; use --module PATH";
         return false;
     }
-    if (!module.load(path)) {
+    if (!module.load(path, prepare)) {
         error = module.error();
         return false;
     }
     return true;
+}
+
+// The services every module object may ask for, offered before any is made
+// (some keep what their first look-up found).
+void addHostServices(StandInHost& host) {
+    host.addService(INaxAssertHandlerCB::kInterfaceName, new PrintingAssertHandler);
+    host.addService(NaxMM::INaxMManager::kInterfaceName,
+                    static_cast<INaxUnknown*>(new StandInMemoryManager));
+    addPointArrayServices(host);
 }
 
 int runClasses(const std::string& requestedModule, const std::vector<std::string>& args) {
@@ -134,7 +145,7 @@ int runCommands(const std::string& requestedModule, const std::vector<std::strin
     }
     LoadedModule module;
     std::string error;
-    if (!loadModule(module, requestedModule, error)) return fail(error);
+    if (!loadModule(module, requestedModule, error, addHostServices)) return fail(error);
     ScriptCatalog catalog;
     catalog.build(module.host());
     printCommandsReport(std::cout, catalog);
@@ -207,17 +218,13 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
 
     LoadedModule module;
     std::string error;
-    if (!loadModule(module, requestedModule, error)) return fail(error);
+    if (!loadModule(module, requestedModule, error, addHostServices)) return fail(error);
     ScriptCatalog catalog;
     catalog.build(module.host());
     std::vector<ScriptStep> steps;
     if (!parseScript(source, catalog, steps, error)) return fail(error, 2);
 
     StandInHost& host = module.host();
-    host.addService(INaxAssertHandlerCB::kInterfaceName, new PrintingAssertHandler);
-    host.addService(NaxMM::INaxMManager::kInterfaceName,
-                    static_cast<INaxUnknown*>(new StandInMemoryManager));
-    addPointArrayServices(host);
     IPtr<TerminalProgress> progress(new TerminalProgress(stderr, isatty(STDERR_FILENO) != 0, quiet));
     host.addService(INaxProgress::kInterfaceName, static_cast<LumProgress*>(progress.get()));
     TerminalProgress::installInterruptHandler();

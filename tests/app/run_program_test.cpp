@@ -271,7 +271,7 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
     // Enough points that the sample runs for a while.
     ScanCloud cloud;
-    const int n = 3000000;
+    const int n = 1000000;
     cloud.positions.resize(3 * static_cast<size_t>(n));
     unsigned state = 12345;
     for (double& v : cloud.positions) {
