@@ -66,6 +66,7 @@ void TerminalProgress::beginCommand(const std::string& name) {
     command_ = name;
     step_.clear();
     lastPermille_ = -1;
+    draw(0.0f, true);
 }
 
 void TerminalProgress::endCommand() {
@@ -113,8 +114,9 @@ void TerminalProgress::draw(float shown, bool force) {
     std::snprintf(percent, sizeof percent, "] %3d%% ", permille / 10);
     line += percent;
     line += step_.empty() ? command_ : step_;
-    // One column short of the width, so the line never wraps.
-    line.resize(static_cast<size_t>(width - 1), ' ');
+    // Short of the width, so the line never wraps, even with the terminal's
+    // echo of Ctrl+C after it.
+    line.resize(static_cast<size_t>(width - 4), ' ');
     line.insert(line.begin(), '\r');
     std::fputs(line.c_str(), stream_);
     std::fflush(stream_);
