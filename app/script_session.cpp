@@ -176,7 +176,7 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
         return false;
     }
     if (!answered) {
-        reason = info.name + ": the command did not run to the end (values refused or it failed)";
+        reason = info.name + ": the command refused its values or did not finish; nothing was changed";
         return false;
     }
     out_ << info.name << argumentsText(step) << ": " << before << " -> " << liveCount(objects)

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
@@ -90,18 +90,10 @@ std::string scriptValueText(const StandInScriptArgs::Value& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
     if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
     if (const double* d = std::get_if<double>(&value)) {
-        std::ostringstream out;
-        out.precision(17);
-        out << *d;
-        std::string shortest = out.str();
-        // The shortest form that reads back as the same number.
-        for (int precision = 1; precision <= 17; ++precision) {
-            std::ostringstream trial;
-            trial.precision(precision);
-            trial << *d;
-            if (std::strtod(trial.str().c_str(), nullptr) == *d) return trial.str();
-        }
-        return shortest;
+        // The shortest text that reads back as the same number.
+        char text[64];
+        const auto written = std::to_chars(text, text + sizeof text, *d);
+        return std::string(text, written.ptr);
     }
     const std::u16string& text = std::get<std::u16string>(value);
     return "\"" + std::string(LumWString::copyOf(text.c_str()).utf8()) + "\"";

@@ -267,6 +267,35 @@ TEST(RunProgram, UniformSampleOfTheExampleScanKeepsOnePointPerCell) {
     std::remove(out.c_str());
 }
 
+TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
+    if (!moduleHasCommand("random_sample")) GTEST_SKIP() << "the module has no random_sample yet";
+    ScanCloud cloud;
+    for (int i = 0; i < 1000; ++i)
+        cloud.positions.insert(cloud.positions.end(), {i * 0.5, (i % 7) * 1.0, (i % 13) * 0.25});
+    const std::string in = temp("thousand.xyz");
+    const std::string sampled = temp("sampled.xyz");
+    const std::string undone = temp("undone.xyz");
+    const std::string redone = temp("redone.xyz");
+    writeCloud(in, cloud);
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "random_sample percentage=25", "-e",
+             "save " + sampled, "-e", "undo", "-e", "save " + undone, "-e", "redo", "-e",
+             "save " + redone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "random_sample percentage=25: 1000 -> 250 points in "))
+        << result.out;
+    ScanCloud a, b, c;
+    std::string error;
+    ASSERT_TRUE(readScanFile(sampled, a, error)) << error;
+    ASSERT_TRUE(readScanFile(undone, b, error)) << error;
+    ASSERT_TRUE(readScanFile(redone, c, error)) << error;
+    EXPECT_EQ(a.size(), 250u);
+    EXPECT_EQ(b.positions, cloud.positions);
+    EXPECT_EQ(c.positions, a.positions);
+    for (const std::string& path : {in, sampled, undone, redone})
+        std::remove(path.c_str());
+}
+
 TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
     // Enough points that the sample runs for a while.

@@ -137,6 +137,8 @@ TEST(ScriptProgram, ValuesReadBackFromTheirText) {
         EXPECT_EQ(back, value) << text;
     }
     EXPECT_EQ(scriptValueText(0.1), "0.1");
+    EXPECT_EQ(scriptValueText(10.0), "10");
+    EXPECT_EQ(scriptValueText(-1.0), "-1");
 }
 
 }  // namespace
