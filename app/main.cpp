@@ -17,13 +17,11 @@
 #include "app/commands_report.h"
 #include "app/loaded_module.h"
 #include "app/module_path.h"
-#include "app/printing_assert_handler.h"
+#include "app/program_services.h"
 #include "app/script_program.h"
 #include "app/script_session.h"
 #include "app/terminal_progress.h"
 #include "host/script_catalog.h"
-#include "host/stand_in_memory_manager.h"
-#include "host/stand_in_real_p_array_factory.h"
 #include "host_api/inax_progress.h"
 
 namespace {
@@ -106,15 +104,6 @@ bool loadModule(LoadedModule& module, const std::string& requested, std::string&
     return true;
 }
 
-// The services every module object may ask for, offered before any is made
-// (some keep what their first look-up found).
-void addHostServices(StandInHost& host) {
-    host.addService(INaxAssertHandlerCB::kInterfaceName, new PrintingAssertHandler);
-    host.addService(NaxMM::INaxMManager::kInterfaceName,
-                    static_cast<INaxUnknown*>(new StandInMemoryManager));
-    addPointArrayServices(host);
-}
-
 int runClasses(const std::string& requestedModule, const std::vector<std::string>& args) {
     bool unboundOnly = false;
     for (const std::string& arg : args) {
@@ -145,7 +134,7 @@ int runCommands(const std::string& requestedModule, const std::vector<std::strin
     }
     LoadedModule module;
     std::string error;
-    if (!loadModule(module, requestedModule, error, addHostServices)) return fail(error);
+    if (!loadModule(module, requestedModule, error, addProgramServices)) return fail(error);
     ScriptCatalog catalog;
     catalog.build(module.host());
     printCommandsReport(std::cout, catalog);
@@ -218,7 +207,7 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
 
     LoadedModule module;
     std::string error;
-    if (!loadModule(module, requestedModule, error, addHostServices)) return fail(error);
+    if (!loadModule(module, requestedModule, error, addProgramServices)) return fail(error);
     ScriptCatalog catalog;
     catalog.build(module.host());
     std::vector<ScriptStep> steps;
