@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -106,6 +108,31 @@ TEST_F(SessionTest, ACompletedCommandIsOneUndoStep) {
     ASSERT_EQ(session.run(steps({"undo", "undo"}), "test"), 0) << err.str();
     EXPECT_EQ(fingerprintOf(points, false), before)
         << fingerprintDifference(before, fingerprintOf(points, false));
+}
+
+TEST_F(SessionTest, SettingsTakeTheTypeTheirValueReads) {
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+    std::string reason;
+    ASSERT_TRUE(session.applySetting("Advanced/LDH Flag = 3", reason));
+    ASSERT_TRUE(session.applySetting("Advanced/Select Outliers Sensitivity=0.25", reason));
+    ASSERT_TRUE(session.applySetting("General/History Mode=true", reason));
+    ASSERT_TRUE(session.applySetting("Directories/Save Directory=/tmp/a b", reason));
+    EXPECT_FALSE(session.applySetting("=1", reason));
+    EXPECT_FALSE(session.applySetting("no value", reason));
+    StandInSettingsStore& settings = session.services().settings();
+    EXPECT_EQ(settings.getInt("Advanced/LDH Flag", nullptr), 3);
+    EXPECT_EQ(settings.getDouble("Advanced/Select Outliers Sensitivity", nullptr), 0.25);
+    EXPECT_TRUE(settings.getBool("General/History Mode", nullptr));
+    EXPECT_EQ(std::u16string(settings.getString("Directories/Save Directory", nullptr).text()),
+              u"/tmp/a b");
+
+    const std::string file = ::testing::TempDir() + "session_settings.txt";
+    std::ofstream(file) << "# saved settings\n\nGraphics/Max Static Tris=5000\nbroken line\n";
+    EXPECT_FALSE(session.applySettingsFile(file, reason));
+    EXPECT_EQ(reason, file + ":4: 'broken line' is not KEY=VALUE");
+    EXPECT_EQ(settings.getInt("Graphics/Max Static Tris", nullptr), 5000);
+    std::remove(file.c_str());
 }
 
 }  // namespace
