@@ -16,8 +16,7 @@ void LoadedModule::unload() {
     handle_ = nullptr;  // not closed: see the class comment
 }
 
-bool LoadedModule::load(const std::string& path,
-                        const std::function<void(StandInHost&)>& prepare) {
+bool LoadedModule::load(const std::string& path, const std::function<void(StandInHost&)>& prepare) {
     unload();
     error_.clear();
     version_ = 0;

@@ -23,8 +23,7 @@ public:
     // host's services first: the module makes one object of every class
     // while it is attached, and some keep what their first look-up found.
     // False with a one-line reason in error() when any step fails.
-    bool load(const std::string& path,
-              const std::function<void(StandInHost&)>& prepare = nullptr);
+    bool load(const std::string& path, const std::function<void(StandInHost&)>& prepare = nullptr);
 
     const std::string& error() const { return error_; }
     int version() const { return version_; }

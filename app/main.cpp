@@ -214,7 +214,8 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
     if (!parseScript(source, catalog, steps, error)) return fail(error, 2);
 
     StandInHost& host = module.host();
-    IPtr<TerminalProgress> progress(new TerminalProgress(stderr, isatty(STDERR_FILENO) != 0, quiet));
+    IPtr<TerminalProgress> progress(
+        new TerminalProgress(stderr, isatty(STDERR_FILENO) != 0, quiet));
     host.addService(INaxProgress::kInterfaceName, static_cast<LumProgress*>(progress.get()));
     TerminalProgress::installInterruptHandler();
 

@@ -93,8 +93,10 @@ std::string withoutComment(const std::string& line) {
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {
-            if (c == '\\' && i + 1 < line.size()) ++i;
-            else if (c == '"') quoted = false;
+            if (c == '\\' && i + 1 < line.size())
+                ++i;
+            else if (c == '"')
+                quoted = false;
         } else if (c == '"') {
             quoted = inWord = true;
         } else if (c == '#' && !inWord) {
@@ -156,7 +158,8 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
     return true;
 }
 
-bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catalog, ScriptStep& step, std::string& reason) {
+bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
+               ScriptStep& step, std::string& reason) {
     const std::string& verb = words.front();
     const size_t count = words.size() - 1;
     if (verb == "open") {

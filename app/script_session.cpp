@@ -53,7 +53,8 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
     const size_t equals = assignment.find('=');
-    const std::string key = equals == std::string::npos ? "" : trimmed(assignment.substr(0, equals));
+    const std::string key =
+        equals == std::string::npos ? "" : trimmed(assignment.substr(0, equals));
     if (key.empty()) {
         reason = "'" + assignment + "' is not KEY=VALUE";
         return false;
@@ -149,8 +150,8 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
         reason = info.name + ": cannot run on the active objects (" +
-                 std::to_string(objects.size()) + " active, " +
-                 std::to_string(liveCount(objects)) + " live points)";
+                 std::to_string(objects.size()) + " active, " + std::to_string(liveCount(objects)) +
+                 " live points)";
         return false;
     }
     IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
@@ -176,7 +177,8 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
         return false;
     }
     if (!answered) {
-        reason = info.name + ": the command refused its values or did not finish; nothing was changed";
+        reason =
+            info.name + ": the command refused its values or did not finish; nothing was changed";
         return false;
     }
     out_ << info.name << argumentsText(step) << ": " << before << " -> " << liveCount(objects)

@@ -49,8 +49,9 @@ CommandHostServices::CommandHostServices(StandInHost& host, BusyDisplay* display
     host.addService(IMacroMgr::kInterfaceName, macros_.get());
     host.addService(IDataStore::kInterfaceName, settings_.get());
     BusyDisplay* shown = display_;
-    host.addServiceFactory(IGuiBusyBlock::kInterfaceName,
-                           [shown](void** iface) { return StandInBusyBlock::create(*shown, iface); });
+    host.addServiceFactory(IGuiBusyBlock::kInterfaceName, [shown](void** iface) {
+        return StandInBusyBlock::create(*shown, iface);
+    });
     host.addServiceFactory(INaxMarkersWidget::kInterfaceName, RecordingMarkersWidget::create);
     host.addServiceFactory(IPointSpacingFinder::kInterfaceName, StandInSpacingFinder::create);
 }

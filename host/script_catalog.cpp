@@ -1,10 +1,10 @@
 #include "host/script_catalog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -20,7 +20,8 @@ const ScriptParameterInfo* ScriptCommandInfo::parameter(const std::string& param
     return nullptr;
 }
 
-IPtr<INaxUnknown> ScriptCatalog::createCommand(StandInHost& host, const ScriptCommandInfo& command) {
+IPtr<INaxUnknown> ScriptCatalog::createCommand(StandInHost& host,
+                                               const ScriptCommandInfo& command) {
     INaxComponent* component = host.component();
     if (!component) return IPtr<INaxUnknown>();
     INaxUnknown* made = nullptr;
@@ -67,8 +68,9 @@ void ScriptCatalog::build(StandInHost& host) {
         commands_.push_back(std::move(info));
     }
     host.removeService(IScriptFactory::kInterfaceName);
-    std::sort(commands_.begin(), commands_.end(),
-              [](const ScriptCommandInfo& a, const ScriptCommandInfo& b) { return a.name < b.name; });
+    std::sort(
+        commands_.begin(), commands_.end(),
+        [](const ScriptCommandInfo& a, const ScriptCommandInfo& b) { return a.name < b.name; });
 }
 
 bool ScriptCatalog::add(ScriptCommandInfo command) {

@@ -35,8 +35,7 @@ StandInDocObject* StandInDocument::open(const std::string& path, std::string& er
     return add(fileNameOf(path), points.get());
 }
 
-bool StandInDocument::save(StandInDocObject& object, const std::string& path,
-                           std::string& error) {
+bool StandInDocument::save(StandInDocObject& object, const std::string& path, std::string& error) {
     ScanCloud cloud;
     saveLivePoints(object.points(), cloud);
     ScanWriteOptions options;
@@ -44,9 +43,8 @@ bool StandInDocument::save(StandInDocObject& object, const std::string& path,
     // float file): the same values in half the space.
     options.plyFloatPositions = true;
     for (double v : cloud.positions) {
-        const bool fits = !std::isfinite(v) ||
-                          (std::fabs(v) <= std::numeric_limits<float>::max() &&
-                           static_cast<double>(static_cast<float>(v)) == v);
+        const bool fits = !std::isfinite(v) || (std::fabs(v) <= std::numeric_limits<float>::max() &&
+                                                static_cast<double>(static_cast<float>(v)) == v);
         if (!fits) {
             options.plyFloatPositions = false;
             break;

@@ -118,7 +118,7 @@ TEST(RunProgram, VerbsWorkOnScanFiles) {
     writeCloud(in, cloud);
 
     const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e", "select all", "-e",
-                            "set General/History Mode=1", "-e", "save " + out});
+                                   "set General/History Mode=1", "-e", "save " + out});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(contains(result.out, ": 10 points\n")) << result.out;
@@ -171,7 +171,8 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
         const char* part;
     };
     const Case cases[] = {
-        {{"run", "-e", "open /nonexistent/scan.ply", "-e", "save " + out}, 1,
+        {{"run", "-e", "open /nonexistent/scan.ply", "-e", "save " + out},
+         1,
          "/nonexistent/scan.ply"},
         {{"run", "-e", "save " + out}, 1, "no active object"},
         {{"run", "-e", "undo"}, 1, "nothing to undo"},
@@ -179,7 +180,8 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
         {{"run"}, 2, "no script given"},
         {{"run", "-e", "undo", "script"}, 2, "not both"},
         {{"run", "--bogus", "-e", "undo"}, 2, "unknown option '--bogus'"},
-        {{"run", "--settings", "/nonexistent/settings", "-e", "select all"}, 1,
+        {{"run", "--settings", "/nonexistent/settings", "-e", "select all"},
+         1,
          "/nonexistent/settings"},
     };
     for (const Case& c : cases) {
@@ -198,8 +200,7 @@ TEST(RunProgram, HelpForTheProgramAndEachCommand) {
     for (const char* command : {"run", "commands", "classes"}) {
         const ProgramRun help = run({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
-        EXPECT_EQ(help.out.rfind(std::string("Usage: cloudops [--module PATH] ") + command, 0),
-                  0u)
+        EXPECT_EQ(help.out.rfind(std::string("Usage: cloudops [--module PATH] ") + command, 0), 0u)
             << help.out;
     }
     const ProgramRun help = run({"--help"});
@@ -211,18 +212,20 @@ TEST(RunProgram, CommandsListsTheDeclaredParameters) {
     const ProgramRun result = run({"commands"});
     EXPECT_EQ(result.status, 0) << result.err;
     if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
-    EXPECT_TRUE(contains(result.out, "uniform_sample  (GenUniformSampleCmd)\n"
-                                     "    size  real   required  default -1\n"))
+    EXPECT_TRUE(contains(result.out,
+                         "uniform_sample  (GenUniformSampleCmd)\n"
+                         "    size  real   required  default -1\n"))
         << result.out;
-    EXPECT_TRUE(contains(result.out, "random_sample  (GenRandomSampleCmd)\n"
-                                     "    percentage  real   required  default -1\n"))
+    EXPECT_TRUE(contains(result.out,
+                         "random_sample  (GenRandomSampleCmd)\n"
+                         "    percentage  real   required  default -1\n"))
         << result.out;
 }
 
 // The cell of a position in a grid of edge `size` anchored at `low`, by the
 // grid's own formula over the box's largest side.
-std::tuple<long long, long long, long long> cellOf(const double* p, const double* low,
-                                                   double size, double side) {
+std::tuple<long long, long long, long long> cellOf(const double* p, const double* low, double size,
+                                                   double side) {
     const double spacing = size / side;
     const double scale = (1.0 / spacing) / side;
     return {static_cast<long long>(std::floor((p[0] - low[0]) * scale)),
@@ -235,8 +238,8 @@ TEST(RunProgram, UniformSampleOfTheExampleScanKeepsOnePointPerCell) {
     const std::string in = sourceRoot() + "/examples/scan.ply";
     const std::string out = temp("sampled.ply");
     const double size = 0.05;
-    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "uniform_sample size=0.05", "-e",
-                            "save " + out});
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "uniform_sample size=0.05", "-e", "save " + out});
     ASSERT_EQ(result.status, 0) << result.err;
 
     ScanCloud input, output;
@@ -260,9 +263,8 @@ TEST(RunProgram, UniformSampleOfTheExampleScanKeepsOnePointPerCell) {
             << "two kept points share a cell";
     EXPECT_EQ(kept, occupied);
     EXPECT_TRUE(output.hasColours());
-    EXPECT_TRUE(contains(result.out, "uniform_sample size=0.05: " +
-                                         std::to_string(input.size()) + " -> " +
-                                         std::to_string(output.size()) + " points in "))
+    EXPECT_TRUE(contains(result.out, "uniform_sample size=0.05: " + std::to_string(input.size()) +
+                                         " -> " + std::to_string(output.size()) + " points in "))
         << result.out;
     std::remove(out.c_str());
 }
@@ -277,10 +279,9 @@ TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
     const std::string undone = temp("undone.xyz");
     const std::string redone = temp("redone.xyz");
     writeCloud(in, cloud);
-    const ProgramRun result =
-        run({"run", "-e", "open " + in, "-e", "random_sample percentage=25", "-e",
-             "save " + sampled, "-e", "undo", "-e", "save " + undone, "-e", "redo", "-e",
-             "save " + redone});
+    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "random_sample percentage=25",
+                                   "-e", "save " + sampled, "-e", "undo", "-e", "save " + undone,
+                                   "-e", "redo", "-e", "save " + redone});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "random_sample percentage=25: 1000 -> 250 points in "))
         << result.out;
@@ -313,8 +314,9 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
 
     int errPipe[2];
     ASSERT_EQ(pipe(errPipe), 0);
-    std::vector<std::string> words = {CLOUDOPS_APP_PATH, "run",         "-e", "open " + in, "-e",
-                                      "uniform_sample size=0.001", "-e", "save " + out};
+    std::vector<std::string> words = {
+        CLOUDOPS_APP_PATH,           "run", "-e",         "open " + in, "-e",
+        "uniform_sample size=0.001", "-e",  "save " + out};
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());

@@ -38,11 +38,11 @@ TEST(ScriptProgram, ReadsVerbsAndCommands) {
     const ScriptCatalog commands = catalog();
     std::vector<ScriptStep> steps;
     std::string error;
-    ASSERT_TRUE(parseScript(source({"# thin a scan", "", "open a.ply \"my scan.xyz\"  # two",
-                                    "random_sample percentage=25", "demo label=\"a b\" count=-2",
-                                    "select all", "undo", "redo", "set Advanced/LDH Flag = 1",
-                                    "save out.ply"}),
-                            commands, steps, error))
+    ASSERT_TRUE(parseScript(
+        source({"# thin a scan", "", "open a.ply \"my scan.xyz\"  # two",
+                "random_sample percentage=25", "demo label=\"a b\" count=-2", "select all", "undo",
+                "redo", "set Advanced/LDH Flag = 1", "save out.ply"}),
+        commands, steps, error))
         << error;
     ASSERT_EQ(steps.size(), 8u);
     EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Open);
@@ -129,8 +129,8 @@ TEST(ScriptProgram, ValuesReadBackFromTheirText) {
           StandInScriptArgs::Value(12), StandInScriptArgs::Value(false)}) {
         const std::string text = scriptValueText(value);
         const char* type = std::holds_alternative<double>(value) ? "real"
-                           : std::holds_alternative<int>(value) ? "int"
-                                                                : "bool";
+                           : std::holds_alternative<int>(value)  ? "int"
+                                                                 : "bool";
         StandInScriptArgs::Value back;
         std::string reason;
         ASSERT_TRUE(parseScriptValue(type, text, back, reason)) << text;

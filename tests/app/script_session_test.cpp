@@ -99,9 +99,9 @@ TEST_F(SessionTest, ACompletedCommandIsOneUndoStep) {
     ASSERT_EQ(session.run(steps({"open " + exampleScan()}), "test"), 0) << err.str();
     StandInPoints& points = session.document().current()->points();
     const PointFingerprint before = fingerprintOf(points, false);
-    ASSERT_EQ(session.run(steps({"random_sample percentage=10", "random_sample percentage=50"}),
-                          "test"),
-              0)
+    ASSERT_EQ(
+        session.run(steps({"random_sample percentage=10", "random_sample percentage=50"}), "test"),
+        0)
         << err.str();
     EXPECT_EQ(points.liveCount(), 15087);  // half of a tenth, rounded
     EXPECT_EQ(session.document().undoSteps(), 2);

@@ -134,21 +134,20 @@ TEST_P(ScriptRunContract, HostEndsTheCommandAsTheRunLeftIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptRunContract,
-    ::testing::Values(
-        ContractCase{"Completed", Script::Complete, true, true, false, true,
-                     "buildDialog setDialog start apply ok finish"},
-        ContractCase{"OkAnswersFalse", Script::Complete, true, false, false, false,
-                     "buildDialog setDialog start apply ok finish"},
-        ContractCase{"StartRefused", Script::Complete, false, true, false, false,
-                     "buildDialog setDialog start"},
-        ContractCase{"RefusedBeforeBegin", Script::RefuseBeforeBegin, true, true, false, false,
-                     ""},
-        ContractCase{"RefusedWhileOpen", Script::BeginThenRefuse, true, true, false, false,
-                     "buildDialog setDialog start cancel finish"},
-        ContractCase{"FailedAfterEnd", Script::EndThenFail, true, true, false, false,
-                     "buildDialog setDialog start apply ok finish"},
-        ContractCase{"OkDisabled", Script::Complete, true, true, true, false,
-                     "buildDialog setDialog start apply cancel finish"}),
+    ::testing::Values(ContractCase{"Completed", Script::Complete, true, true, false, true,
+                                   "buildDialog setDialog start apply ok finish"},
+                      ContractCase{"OkAnswersFalse", Script::Complete, true, false, false, false,
+                                   "buildDialog setDialog start apply ok finish"},
+                      ContractCase{"StartRefused", Script::Complete, false, true, false, false,
+                                   "buildDialog setDialog start"},
+                      ContractCase{"RefusedBeforeBegin", Script::RefuseBeforeBegin, true, true,
+                                   false, false, ""},
+                      ContractCase{"RefusedWhileOpen", Script::BeginThenRefuse, true, true, false,
+                                   false, "buildDialog setDialog start cancel finish"},
+                      ContractCase{"FailedAfterEnd", Script::EndThenFail, true, true, false, false,
+                                   "buildDialog setDialog start apply ok finish"},
+                      ContractCase{"OkDisabled", Script::Complete, true, true, true, false,
+                                   "buildDialog setDialog start apply cancel finish"}),
     [](const ::testing::TestParamInfo<ContractCase>& info) { return info.param.name; });
 
 TEST_F(ContainerTest, ScriptBracketsWithoutACommandAnswerWhatTheTestSetUp) {

@@ -83,10 +83,10 @@ TEST_F(DocumentTest, MeasureIsTheLargestSideOfTheLiveBoxOfTheCommandsObjects) {
         double measure;
     };
     const Case cases[] = {
-        {{first}, 2.0},            // x from 0 to 2
-        {{second}, 3.0},           // y from 0 to 3
-        {{first, second}, 3.0},    // x -1..2, y 0..3
-        {{}, 1.0},                 // no live point
+        {{first}, 2.0},          // x from 0 to 2
+        {{second}, 3.0},         // y from 0 to 3
+        {{first, second}, 3.0},  // x -1..2, y 0..3
+        {{}, 1.0},               // no live point
     };
     for (const Case& c : cases) {
         document.setActive(c.active);
