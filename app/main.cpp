@@ -73,7 +73,7 @@ const char kRunUsage[] =
     "\n"
     "While a command runs, its progress shows on standard error. Ctrl+C cancels\n"
     "the running command: its objects are restored, no later step runs, and the\n"
-    "program exits with status 130.\n"
+    "program exits with status 130 (a second Ctrl+C ends it at once).\n"
     "\n"
     "Exit status: 0 success, 1 a step failed, 2 usage error or script refused,\n"
     "130 interrupted.\n"

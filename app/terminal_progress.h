@@ -8,7 +8,8 @@
 // - nothing when quiet.
 // A SIGINT (Ctrl+C) marks the program interrupted (see interruptRequested):
 // from then on every progress report answers "cancel" and the busy state
-// says abort, so the running command stops and restores its objects.
+// says abort, so the running command stops and restores its objects. A
+// second SIGINT ends the program at once.
 
 #include <chrono>
 #include <cstdio>
