@@ -105,6 +105,10 @@ TEST_F(SessionTest, ACompletedCommandIsOneUndoStep) {
         << err.str();
     EXPECT_EQ(points.liveCount(), 15087);  // half of a tenth, rounded
     EXPECT_EQ(session.document().undoSteps(), 2);
+    // The commands told the document's listeners and asked for redraws.
+    EXPECT_GE(session.services().settings().noticeCount("Document/ModelInfo"), 2);
+    EXPECT_FALSE(session.services().renderer().redraws().empty());
+    EXPECT_EQ(session.document().current()->endChanges(), 2);  // one per OK
     ASSERT_EQ(session.run(steps({"undo", "undo"}), "test"), 0) << err.str();
     EXPECT_EQ(fingerprintOf(points, false), before)
         << fingerprintDifference(before, fingerprintOf(points, false));
