@@ -3,8 +3,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "commands/gen_random_sample_cmd.h"
+#include "commands/gen_uniform_sample_cmd.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_uniform_sampler.h"
+#include "tools/point_history_move.h"
+#include "tools/point_history_state.h"
+#include "tools/point_random_sampler.h"
+#include "tools/point_uniform_sampler.h"
 
 namespace {
 
@@ -13,6 +19,12 @@ namespace {
 const ClassBinding kBindings[] = {
     {"Complex0D_Modifier", &registerFactoryOnce<Complex0D_Modifier>},
     {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
+    {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
+    {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
+    {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
+    {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
+    {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
+    {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {nullptr, nullptr},
 };
 
