@@ -16,7 +16,7 @@ void LoadedModule::unload() {
     handle_ = nullptr;  // not closed: see the class comment
 }
 
-bool LoadedModule::load(const std::string& path) {
+bool LoadedModule::load(const std::string& path, const std::function<void(StandInHost&)>& prepare) {
     unload();
     error_.clear();
     version_ = 0;
@@ -43,6 +43,7 @@ bool LoadedModule::load(const std::string& path) {
     version_ = version;
     // This program's own copies of the shared classes count through the same host.
     module_seam::setHostHook(host_.get());
+    if (prepare) prepare(*host_);
     if (!host_->attachComponent(static_cast<INaxUnknown*>(component))) {
         error_ = "the component of the module " + path + " could not be attached";
         return false;

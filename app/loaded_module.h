@@ -5,6 +5,7 @@
 // process, as a host keeps its modules: the module's registry and class
 // factories are made once and live until the process ends.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,11 @@ public:
     ~LoadedModule();
 
     // Opens the library at `path`, calls its EntryPoint and attaches the
-    // component to this object's host. False with a one-line reason in
-    // error() when any step fails.
-    bool load(const std::string& path);
+    // component to this object's host. `prepare` (when given) offers the
+    // host's services first: the module makes one object of every class
+    // while it is attached, and some keep what their first look-up found.
+    // False with a one-line reason in error() when any step fails.
+    bool load(const std::string& path, const std::function<void(StandInHost&)>& prepare = nullptr);
 
     const std::string& error() const { return error_; }
     int version() const { return version_; }

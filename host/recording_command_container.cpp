@@ -1,6 +1,16 @@
 #include "host/recording_command_container.h"
 
+#include "frame/icomponent_command.h"
+#include "frame/iscriptable.h"
 #include "frame/query_context.h"
+#include "host/stand_in_macro_mgr.h"
+
+namespace {
+
+// The standard OK button of a command's dialog.
+constexpr int kOkButton = -20000;
+
+}  // namespace
 
 bool RecordingCommandContainer::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
@@ -88,10 +98,61 @@ bool RecordingCommandContainer::executeCommand() {
 
 bool RecordingCommandContainer::beginScriptRun() {
     record("beginScriptRun");
-    return beginScriptAnswer;
+    if (!command_ || !beginScriptAnswer) return beginScriptAnswer;
+    dialog_ = new StandInDialog;
+    command_->buildDialog(dialog_.get());
+    command_->setDialog(dialog_.get());
+    runOpen_ = command_->start();
+    return runOpen_;
 }
 
 bool RecordingCommandContainer::endScriptRun() {
     record("endScriptRun");
-    return endScriptAnswer;
+    if (!command_) return endScriptAnswer;
+    if (!runOpen_) return false;
+    if (dialog_ && dialog_->hasControl(kOkButton) && !dialog_->isControlEnabled(kOkButton, -30000))
+        return false;
+    runOpen_ = false;
+    const bool answer = command_->ok();
+    command_->finish();
+    return answer;
+}
+
+bool RecordingCommandContainer::attachCommand(INaxUnknown* object) {
+    RecordingCommandContainer::detachCommand();
+    if (!object) return false;
+    IPtr<INaxUnknown> held(object);
+    void* command = nullptr;
+    object->queryInterface(IComponentCommand::kInterfaceName, &command, false);
+    if (!command) return false;
+    void* scriptable = nullptr;
+    object->queryInterface(IScriptable::kInterfaceName, &scriptable, false);
+    commandObject_ = held;
+    command_ = static_cast<IComponentCommand*>(command);
+    scriptable_ = static_cast<IScriptable*>(scriptable);
+    command_->attachContainer(static_cast<IComponentCommandContainerInt*>(this));
+    return true;
+}
+
+void RecordingCommandContainer::detachCommand() {
+    if (command_) command_->attachContainer(nullptr);
+    command_ = nullptr;
+    scriptable_ = nullptr;
+    runOpen_ = false;
+    commandObject_.release();
+}
+
+bool RecordingCommandContainer::runScript(IScriptArgs* arguments) {
+    if (!command_ || !scriptable_) return false;
+    runOpen_ = false;
+    if (macros_) macros_->setScriptRunning(true);
+    const bool answer = scriptable_->runScript(arguments, 0, 0);
+    if (!answer && runOpen_) {
+        runOpen_ = false;
+        command_->cancel();
+        command_->finish();
+    }
+    if (macros_) macros_->setScriptRunning(false);
+    detachCommand();
+    return answer;
 }

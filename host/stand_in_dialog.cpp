@@ -1,5 +1,6 @@
 #include "host/stand_in_dialog.h"
 
+#include "frame/icomponent_command.h"
 #include "frame/lum_wstring_stack.h"
 #include "frame/query_context.h"
 #include "runtime/iter_stack.h"
@@ -19,7 +20,9 @@ std::vector<std::u16string> textsOf(const LumWStringStack* items) {
 bool StandInDialog::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
            matchInterfaceName(name, context, static_cast<IGuiDialogBuilder*>(this),
-                              IGuiDialogBuilder::kInterfaceName);
+                              IGuiDialogBuilder::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<IGuiBaseV2*>(this),
+                              IGuiBaseV2::kInterfaceName);
 }
 
 void StandInDialog::recordControl(const char* kind, const GuiControlId& id,
@@ -83,7 +86,11 @@ void StandInDialog::addPushButton(const GuiControlId& id, const LumWString& labe
 }
 
 void StandInDialog::addRadioItem(const GuiControlId& id, const LumWString& label, int) {
+    const int choice = choiceOpen_ ? openChoice_ : id.id;
     recordControl("addRadioItem", id, label);
+    radioChoice_[id.id] = choice;
+    openChoice_ = choice;
+    choiceOpen_ = true;
 }
 
 void StandInDialog::addCheckBox(const GuiControlId& id, const LumWString& label) {
@@ -187,6 +194,10 @@ double StandInDialog::getDouble(int id) {
 
 void StandInDialog::setBool(int id, bool on) {
     controls_[id].on = on;
+    auto item = radioChoice_.find(id);
+    if (!on || item == radioChoice_.end()) return;
+    for (const auto& [other, choice] : radioChoice_)
+        if (choice == item->second && other != id) controls_[other].on = false;
 }
 
 bool StandInDialog::getBool(int id) {
@@ -194,9 +205,11 @@ bool StandInDialog::getBool(int id) {
 }
 
 int StandInDialog::selectedRadio(int firstId) {
-    // Radio items are consecutive ids: the first one that is on.
-    for (auto it = controls_.lower_bound(firstId); it != controls_.end(); ++it)
-        if (it->second.on) return it->first;
+    // The item of firstId's choice that is on; firstId when none is.
+    auto first = radioChoice_.find(firstId);
+    if (first == radioChoice_.end()) return firstId;
+    for (const auto& [item, choice] : radioChoice_)
+        if (choice == first->second && controls_[item].on) return item;
     return firstId;
 }
 
@@ -205,3 +218,29 @@ void StandInDialog::setLabel(int id, const LumWString& text, int) {
 }
 
 void StandInDialog::setSliderMode(int, int) {}
+
+void StandInDialog::prepare(int a) {
+    record("prepare " + std::to_string(a));
+}
+
+bool StandInDialog::press(int buttonId) {
+    auto it = controls_.find(buttonId);
+    if (it != controls_.end() && (!it->second.enabled || !it->second.shown)) return false;
+    pressed_.push_back(buttonId);
+    if (buttonId == kApplyButton && receiver_) {
+        void* found = nullptr;
+        if (receiver_->queryInterface(IComponentCommand::kInterfaceName, &found, false) && found)
+            static_cast<IComponentCommand*>(found)->apply();
+    }
+    return true;
+}
+
+void StandInDialog::enterDouble(int id, double value) {
+    controls_[id].number = value;
+    if (receiver_) receiver_->onNumberChanged(id, value, 0);
+}
+
+void StandInDialog::toggle(int id, bool on) {
+    setBool(id, on);
+    if (receiver_) receiver_->onToggle(id, on ? 1 : 0);
+}

@@ -3,17 +3,28 @@
 // one line each ("addEdit Percentage 0 Percentage"), and keeps every value,
 // range, enabled and shown state by control id, so that tests can set values
 // as a user would and read what a command set. Values start at 0, false and
-// the empty text.
+// the empty text; values are stored as given, never clamped to a range.
+//
+// Radio items added one right after the other form one choice: turning one
+// on turns the others of its choice off. The dialog also answers
+// "IGuiBaseV2" (sections are recorded like controls) and has the host's
+// standard buttons OK, cancel and apply, which a user presses through press.
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "frame/lum_wstring.h"
+#include "host_api/igui_base_v2.h"
 #include "host_api/igui_dialog_builder.h"
 
-class StandInDialog : public virtual IGuiDialogBuilder {
+class StandInDialog : public virtual IGuiDialogBuilder, public virtual IGuiBaseV2 {
 public:
+    // The host's standard buttons.
+    static constexpr int kOkButton = -20000;
+    static constexpr int kCancelButton = -19999;
+    static constexpr int kApplyButton = -19998;
+
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "StandInDialog"; }
 
@@ -64,6 +75,23 @@ public:
     int selectedRadio(int firstId) override;
     void setLabel(int id, const LumWString& text, int a) override;
     void setSliderMode(int id, int mode) override;
+    void prepare(int a) override;
+
+    void beginSection() override { record("beginSection"); }
+    void endSection() override { record("endSection"); }
+
+    // A user presses a standard button. A disabled or hidden button does
+    // nothing and answers false. Apply calls the receiving command's apply
+    // (when the receiver is a command); OK and cancel are only recorded
+    // (pressed()), for the host that runs the dialog to end the command.
+    bool press(int buttonId);
+    // The standard buttons pressed so far, in order.
+    const std::vector<int>& pressed() const { return pressed_; }
+
+    // A user changes a control: the value is stored and the receiver hears
+    // of it (onNumberChanged (id, value, 0); onToggle (id, 1 or 0)).
+    void enterDouble(int id, double value);
+    void toggle(int id, bool on);
 
     // The state of one control.
     struct Control {
@@ -83,10 +111,18 @@ public:
     IGuiReceiver* receiver() const { return receiver_; }
 
 private:
-    void record(const std::string& line) { layout_.push_back(line); }
+    // Every layout line ends an open radio choice; addRadioItem reopens it.
+    void record(const std::string& line) {
+        layout_.push_back(line);
+        choiceOpen_ = false;
+    }
     void recordControl(const char* kind, const GuiControlId& id, const LumWString& label);
 
     std::map<int, Control> controls_;
     std::vector<std::string> layout_;
     IGuiReceiver* receiver_ = nullptr;
+    std::map<int, int> radioChoice_;  // radio item id -> first item of its choice
+    int openChoice_ = 0;              // the choice the next radio item joins
+    bool choiceOpen_ = false;
+    std::vector<int> pressed_;
 };

@@ -9,6 +9,7 @@
 // with a new object.
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,8 +42,9 @@ public:
     bool hasService(const std::string& name) const;
 
     // A service that answers each look-up of `name` with a new object (count
-    // 0) and its interface in *iface. Removed like a service.
-    using ServiceFactory = INaxUnknown* (*)(void** iface);
+    // 0) and its interface in *iface. Removed like a service. A factory may
+    // carry state (the objects it makes may share a display, a document).
+    using ServiceFactory = std::function<INaxUnknown*(void** iface)>;
     bool addServiceFactory(const std::string& name, ServiceFactory factory);
 
     void setTestStatus(int status) { testStatus_ = status; }

@@ -111,6 +111,10 @@ void StandInSettingsStore::setDouble(int, const char* key, double value) {
 }
 
 void StandInSettingsStore::notifyChanged(int, const char* key) {
+    {
+        std::lock_guard lock(mutex_);
+        ++notices_[keyOf(key)];
+    }
     for (auto& receiver : receiversOf(key))
         receiver->onChanged(key);
 }
@@ -146,4 +150,10 @@ int StandInSettingsStore::receiverCount(const char* key) const {
     std::lock_guard lock(mutex_);
     auto it = receivers_.find(keyOf(key));
     return it == receivers_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+int StandInSettingsStore::noticeCount(const char* key) const {
+    std::lock_guard lock(mutex_);
+    auto it = notices_.find(keyOf(key));
+    return it == notices_.end() ? 0 : it->second;
 }

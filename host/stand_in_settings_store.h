@@ -14,7 +14,7 @@
 #include "host_api/inax_data_receiver.h"
 
 class StandInSettingsStore : public virtual IDataStore {
-  public:
+public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "StandInSettingsStore"; }
 
@@ -35,8 +35,12 @@ class StandInSettingsStore : public virtual IDataStore {
     void setText(const char* key, const char* utf8);
     // Registrations for a key.
     int receiverCount(const char* key) const;
+    // The change notices sent for a key (notifyChanged), counted whether or
+    // not a receiver is registered ("Document/ModelInfo" after a command's
+    // change).
+    int noticeCount(const char* key) const;
 
-  private:
+private:
     using Value = std::variant<bool, int, double, std::u16string>;
 
     bool lookUp(const char* key, Value* value) const;
@@ -46,4 +50,5 @@ class StandInSettingsStore : public virtual IDataStore {
     mutable std::mutex mutex_;
     std::map<std::string, Value> values_;
     std::map<std::string, std::vector<IPtr<INaxDataReceiver>>> receivers_;
+    std::map<std::string, int> notices_;
 };

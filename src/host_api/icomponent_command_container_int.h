@@ -41,10 +41,16 @@ public:
     // slot 7: has the host run the command's execute at once.
     virtual bool executeCommand() = 0;
     virtual void scriptReserved8() {}  // slot 8
-    // slot 9: prepares a script run as for an interactive one (dialog built
-    // and kept, start done); false refuses the run.
+    // slot 9: prepares a script run as for an interactive one: builds and
+    // keeps the command's dialog and calls its start, answering start's
+    // result; false refuses the run. A run is open from a true answer until
+    // endScriptRun.
     virtual bool beginScriptRun() = 0;
-    // slot 10: ends the script run as OK does; its answer is the run's.
+    // slot 10: ends the script run as OK does (the command's ok, then its
+    // finish) and answers ok's result, which is the run's. When a command's
+    // runScript answers false while its run is open, the host ends the
+    // command with cancel and finish; when no run was begun, or it was
+    // already ended, the host only detaches the command.
     virtual bool endScriptRun() = 0;
 };
 

@@ -4,7 +4,9 @@
 // through setDialog) to read and set control values by control id. Labels and
 // texts are translated wide strings.
 //
-// The host's standard buttons have the ids -20000, -19999 and -19998 (apply).
+// The host's standard buttons have the ids -20000 (OK), -19999 (cancel) and
+// -19998 (apply: pressing it calls the command's apply). The builder also
+// answers "IGuiBaseV2" (igui_base_v2.h), whose sections bracket a check group.
 // The value accessors setDouble .. getDouble lie in slots 148 to 153 of the
 // host dialog's second table; the other operations keep their order here.
 
@@ -89,4 +91,8 @@ public:
     virtual int selectedRadio(int firstId) = 0;
     virtual void setLabel(int id, const LumWString& text, int a) = 0;
     virtual void setSliderMode(int id, int mode) = 0;
+    // The dialog's own operation (the builder operations above are its
+    // building part): readies the kept dialog before a start fills in its
+    // values; commands pass 1.
+    virtual void prepare(int a) = 0;
 };

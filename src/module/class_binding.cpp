@@ -3,9 +3,17 @@
 #include <cstring>
 #include <iterator>
 
+#include "commands/gen_random_sample_cmd.h"
+#include "commands/gen_uniform_sample_cmd.h"
 #include "data/point_attribute.h"
 #include "data/scan_vert_attribute.h"
 #include "data/scan_vert_attribute_filler.h"
+#include "modifiers/complex0d_modifier.h"
+#include "modifiers/complex0d_uniform_sampler.h"
+#include "tools/point_history_move.h"
+#include "tools/point_history_state.h"
+#include "tools/point_random_sampler.h"
+#include "tools/point_uniform_sampler.h"
 
 namespace {
 
@@ -15,6 +23,14 @@ const ClassBinding kBindings[] = {
     {"Scan_VertAttribute", &registerFactoryOnce<Scan_VertAttribute>},
     {"Scan_VertAttributeFiller", &registerFactoryOnce<Scan_VertAttributeFiller>},
     {"Point_Attribute", &registerFactoryOnce<Point_Attribute>},
+    {"Complex0D_Modifier", &registerFactoryOnce<Complex0D_Modifier>},
+    {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
+    {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
+    {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
+    {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
+    {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
+    {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
+    {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {nullptr, nullptr},
 };
 

@@ -13,6 +13,10 @@
 #include "module/component_state.h"
 #include "runtime/module_values.h"
 
+NaxBaseComponent::~NaxBaseComponent() {
+    module_seam::resetCachedLookups();
+}
+
 bool NaxBaseComponent::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className(), true) ||
            matchInterfaceName(name, context, static_cast<INaxComponent*>(this),

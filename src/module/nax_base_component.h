@@ -13,6 +13,12 @@ public:
     static constexpr const char kName[] = "CloudOpsComponent";
     static constexpr const char kBuildStamp[] = "2011-10-27 17:52";
 
+    // When the host drops the component, the module lets go of every host
+    // object it cached (the translator, service pointers) while the hook
+    // still reaches the host: nothing the module caches may be released
+    // after the host that made it is gone.
+    ~NaxBaseComponent() override;
+
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "NaxBaseComponent"; }
 

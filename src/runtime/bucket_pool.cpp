@@ -13,6 +13,16 @@
 #include "runtime/lum_alloc.h"
 #include "runtime/out_of_memory.h"
 
+// Frees whole blocks (header included) with the heap. Every block names its
+// allocator in its header, so a block made by the module may be freed by the
+// host's copy of this code and the other way round; the class has external
+// linkage so that both copies agree on its type.
+class BucketMemoryAllocator {
+public:
+    virtual ~BucketMemoryAllocator() = default;
+    virtual void free(void* start);
+};
+
 namespace {
 
 // The pool critical section: every piece of bucket work, the choice of the
@@ -25,31 +35,6 @@ std::recursive_mutex& poolMutex() {
 }
 
 using PoolLock = std::lock_guard<std::recursive_mutex>;
-
-}  // namespace
-
-// Frees whole blocks (header included) with the heap. A block made by the
-// loaded module may be freed by the program that loaded it and the other
-// way round (names handed across in an interface enumeration): the header's
-// allocator then belongs to the other image. The class has a namespace
-// name rather than internal linkage, so that both images' copies are one
-// type by name to the run-time type checks.
-namespace bucket_pool_detail {
-
-class BucketMemoryAllocator {
-  public:
-    virtual ~BucketMemoryAllocator() = default;
-    virtual void free(void* start) {
-        PoolLock lock(poolMutex());
-        lumFree(start);
-    }
-};
-
-}  // namespace bucket_pool_detail
-
-namespace {
-
-using bucket_pool_detail::BucketMemoryAllocator;
 
 BucketMemoryAllocator gAllocator;
 
@@ -114,6 +99,11 @@ void registerPoolReset() {
 }
 
 }  // namespace
+
+void BucketMemoryAllocator::free(void* start) {
+    PoolLock lock(poolMutex());
+    lumFree(start);
+}
 
 // ---- BucketMemoryPool -----------------------------------------------------
 

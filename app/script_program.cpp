@@ -1,0 +1,246 @@
+#include "app/script_program.h"
+
+#include <set>
+
+const char kScriptVerbsHelp[] =
+    "Script lines (one step per line; '#' starts a comment):\n"
+    "  open FILE...          load scan files (.ply, .xyz, .txt, .asc); they become\n"
+    "                        the active objects\n"
+    "  save FILE             save the live points of the active object (written to a\n"
+    "                        temporary file, then renamed into place)\n"
+    "  select all|none       select every point of the active objects, or none\n"
+    "  undo                  take back the last module command (all its objects)\n"
+    "  redo                  run again what undo took back\n"
+    "  set KEY=VALUE         set a host setting (quote a key with blanks:\n"
+    "                        set \"Advanced/LDH Flag=1\")\n"
+    "  NAME [PARAM=VALUE]... run a module command on the active objects as the\n"
+    "                        host runs it from a script (`cloudops commands` lists\n"
+    "                        them with their parameters)\n";
+
+ScriptSource ScriptSource::fromText(const std::string& name, const std::string& text) {
+    ScriptSource source;
+    source.name = name;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            source.lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) {
+        if (line.back() == '\r') line.pop_back();
+        source.lines.push_back(line);
+    }
+    return source;
+}
+
+bool splitScriptWords(const std::string& line, std::vector<std::string>& words,
+                      std::string& reason) {
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else if (c == '#' && !inWord) {
+            break;
+        } else if (c == '"') {
+            inWord = true;
+            bool closed = false;
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '"') {
+                    closed = true;
+                    break;
+                }
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    (line[i + 1] == '"' || line[i + 1] == '\\'))
+                    ++i;
+                word += line[i];
+            }
+            if (!closed) {
+                reason = "unclosed quote";
+                return false;
+            }
+        } else {
+            inWord = true;
+            word += c;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return true;
+}
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The line without its comment.
+std::string withoutComment(const std::string& line) {
+    bool quoted = false;
+    bool inWord = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < line.size())
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == '#' && !inWord) {
+            return line.substr(0, i);
+        } else {
+            inWord = c != ' ' && c != '\t';
+        }
+    }
+    return line;
+}
+
+bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo& command,
+                  ScriptStep& step, std::string& reason) {
+    step.kind = ScriptStep::Kind::Command;
+    step.command = &command;
+    std::vector<std::pair<std::string, StandInScriptArgs::Value>> given;
+    std::set<std::string> names;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const size_t equals = word.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            reason = command.name + ": '" + word + "' is not NAME=VALUE";
+            return false;
+        }
+        const std::string name = word.substr(0, equals);
+        const ScriptParameterInfo* parameter = command.parameter(name);
+        if (!parameter) {
+            std::string known;
+            for (const ScriptParameterInfo& p : command.parameters)
+                known += (known.empty() ? "" : ", ") + p.name;
+            reason = command.name + ": unknown parameter '" + name + "'" +
+                     (known.empty() ? " (it takes none)" : " (known: " + known + ")");
+            return false;
+        }
+        if (!names.insert(name).second) {
+            reason = command.name + ": parameter '" + name + "' given twice";
+            return false;
+        }
+        StandInScriptArgs::Value value;
+        std::string why;
+        if (!parseScriptValue(parameter->type, word.substr(equals + 1), value, why)) {
+            reason = command.name + ": " + name + " (" + parameter->type + "): '" +
+                     word.substr(equals + 1) + "' is " + why;
+            return false;
+        }
+        given.emplace_back(name, value);
+    }
+    for (const ScriptParameterInfo& parameter : command.parameters) {
+        const StandInScriptArgs::Value* value = &parameter.defaultValue;
+        for (const auto& entry : given)
+            if (entry.first == parameter.name) value = &entry.second;
+        if (value == &parameter.defaultValue && parameter.required) {
+            reason = command.name + ": missing required parameter '" + parameter.name + "' (" +
+                     parameter.type + ")";
+            return false;
+        }
+        step.arguments.emplace_back(parameter.name, *value);
+    }
+    return true;
+}
+
+bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
+               ScriptStep& step, std::string& reason) {
+    const std::string& verb = words.front();
+    const size_t count = words.size() - 1;
+    if (verb == "open") {
+        if (count == 0) {
+            reason = "open needs at least one FILE";
+            return false;
+        }
+        step.kind = ScriptStep::Kind::Open;
+        step.files.assign(words.begin() + 1, words.end());
+        return true;
+    }
+    if (verb == "save") {
+        if (count != 1) {
+            reason = "save needs exactly one FILE";
+            return false;
+        }
+        step.kind = ScriptStep::Kind::Save;
+        step.files.assign(words.begin() + 1, words.end());
+        return true;
+    }
+    if (verb == "select") {
+        if (count != 1 || (words[1] != "all" && words[1] != "none")) {
+            reason = "select needs 'all' or 'none'";
+            return false;
+        }
+        step.kind = ScriptStep::Kind::Select;
+        step.selectAll = words[1] == "all";
+        return true;
+    }
+    if (verb == "undo" || verb == "redo") {
+        if (count != 0) {
+            reason = verb + " takes nothing";
+            return false;
+        }
+        step.kind = verb == "undo" ? ScriptStep::Kind::Undo : ScriptStep::Kind::Redo;
+        return true;
+    }
+    if (verb == "set") {
+        // The key may hold blanks: everything after the verb, quotes removed.
+        std::string rest;
+        for (size_t i = 1; i < words.size(); ++i)
+            rest += (i > 1 ? " " : "") + words[i];
+        const size_t equals = rest.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            reason = "set needs KEY=VALUE";
+            return false;
+        }
+        step.kind = ScriptStep::Kind::Set;
+        step.key = trimmed(rest.substr(0, equals));
+        step.value = trimmed(rest.substr(equals + 1));
+        return true;
+    }
+    if (const ScriptCommandInfo* command = catalog.find(verb))
+        return parseCommand(words, *command, step, reason);
+    reason = "unknown command '" + verb + "' (see `cloudops commands`)";
+    return false;
+}
+
+}  // namespace
+
+bool parseScript(const ScriptSource& source, const ScriptCatalog& catalog,
+                 std::vector<ScriptStep>& steps, std::string& error) {
+    steps.clear();
+    std::vector<ScriptStep> read;
+    for (size_t i = 0; i < source.lines.size(); ++i) {
+        const int number = source.firstNumber + static_cast<int>(i);
+        const std::string text = trimmed(withoutComment(source.lines[i]));
+        std::vector<std::string> words;
+        std::string reason;
+        ScriptStep step;
+        step.line = number;
+        step.text = text;
+        bool ok = splitScriptWords(source.lines[i], words, reason);
+        if (ok && words.empty()) continue;
+        if (ok) ok = parseLine(words, catalog, step, reason);
+        if (!ok) {
+            error = source.name + ":" + std::to_string(number) + ": " + reason;
+            return false;
+        }
+        read.push_back(std::move(step));
+    }
+    steps = std::move(read);
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The scripts of `cloudops run`: one step per line, read and checked as a
+// whole before anything runs.
+//
+// A line is blank, a comment (from a '#' outside quotes to the end of the
+// line), a host verb or a module script command:
+//   open FILE...        load scan files; they become the active objects
+//   save FILE           save the live points of the active object
+//   select all|none     select every point of the active objects, or none
+//   undo, redo          step back or forward through the commands run
+//   set KEY=VALUE       a setting of the host's settings store
+//   NAME [PARAM=VALUE]... a module script command (see `cloudops commands`)
+// Words are separated by blanks; double quotes keep blanks in a word
+// ("my scan.ply", size="0.5"), with \" and \\ inside them.
+//
+// A script is refused, with the source name and line number, for an unknown
+// verb or command, an unknown, repeated or misspelt parameter, a missing
+// required parameter, a value that is not of the parameter's type, and a
+// verb with the wrong words.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/script_catalog.h"
+
+// The lines of a script: a file's lines numbered from 1, or `-e` lines
+// numbered by their place on the command line.
+struct ScriptSource {
+    std::string name;  // the file name, "<stdin>" or "-e"
+    std::vector<std::string> lines;
+    int firstNumber = 1;
+
+    // Splits text at line ends ("\n", "\r\n").
+    static ScriptSource fromText(const std::string& name, const std::string& text);
+};
+
+struct ScriptStep {
+    enum class Kind { Open, Save, Select, Undo, Redo, Set, Command };
+
+    Kind kind = Kind::Command;
+    int line = 0;      // its number in the source
+    std::string text;  // the line as written, without comment and outer blanks
+
+    std::vector<std::string> files;  // open: one or more; save: one
+    bool selectAll = false;          // select all (true) or none
+    std::string key, value;          // set
+    // A command: its declaration and every declared parameter's value in
+    // declaration order, defaults for the optional ones not given.
+    const ScriptCommandInfo* command = nullptr;
+    std::vector<std::pair<std::string, StandInScriptArgs::Value>> arguments;
+};
+
+// Splits a line into words (quotes removed, comment dropped). False with the
+// reason for an unclosed quote.
+bool splitScriptWords(const std::string& line, std::vector<std::string>& words,
+                      std::string& reason);
+
+// Reads every line. False with one message "NAME:LINE: reason" for the first
+// line refused; `steps` then holds nothing.
+bool parseScript(const ScriptSource& source, const ScriptCatalog& catalog,
+                 std::vector<ScriptStep>& steps, std::string& error);
+
+// The verbs' help, for `cloudops run --help`.
+extern const char kScriptVerbsHelp[];

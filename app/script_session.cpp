@@ -1,0 +1,235 @@
+#include "app/script_session.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "frame/icomponent_command.h"
+#include "frame/iscriptable.h"
+#include "frame/lum_wstring.h"
+#include "host/stand_in_host.h"
+#include "host/stand_in_script_args.h"
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::string argumentsText(const ScriptStep& step) {
+    std::string text;
+    for (const auto& [name, value] : step.arguments)
+        text += " " + name + "=" + scriptValueText(value);
+    return text;
+}
+
+std::string seconds(double s) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(s < 10.0 ? 2 : 1) << s << " s";
+    return out.str();
+}
+
+}  // namespace
+
+ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
+                             TerminalProgress& progress, std::ostream& out, std::ostream& err)
+    : host_(host),
+      catalog_(catalog),
+      progress_(progress),
+      out_(out),
+      err_(err),
+      services_(host, &progress),
+      container_(document_),
+      state_(new StandInCommandState) {
+    container_.setMacroManager(&services_.macros());
+}
+
+bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
+    const size_t equals = assignment.find('=');
+    const std::string key =
+        equals == std::string::npos ? "" : trimmed(assignment.substr(0, equals));
+    if (key.empty()) {
+        reason = "'" + assignment + "' is not KEY=VALUE";
+        return false;
+    }
+    const std::string value = trimmed(assignment.substr(equals + 1));
+    StandInSettingsStore& settings = services_.settings();
+    StandInScriptArgs::Value parsed;
+    std::string why;
+    if (parseScriptValue("int", value, parsed, why))
+        settings.setInt(0, key.c_str(), std::get<int>(parsed));
+    else if (parseScriptValue("real", value, parsed, why))
+        settings.setDouble(0, key.c_str(), std::get<double>(parsed));
+    else if (value == "true" || value == "false")
+        settings.setBool(0, key.c_str(), value == "true");
+    else
+        settings.setText(key.c_str(), value.c_str());
+    return true;
+}
+
+bool ScriptSession::applySettingsFile(const std::string& path, std::string& reason) {
+    std::ifstream in(path);
+    if (!in) {
+        reason = path + ": cannot read the settings file";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string text = trimmed(line);
+        if (text.empty() || text[0] == '#') continue;
+        std::string why;
+        if (!applySetting(text, why)) {
+            reason = path + ":" + std::to_string(number) + ": " + why;
+            return false;
+        }
+    }
+    if (in.bad()) {
+        reason = path + ": cannot read the settings file";
+        return false;
+    }
+    return true;
+}
+
+int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
+    int live = 0;
+    for (StandInDocObject* object : objects)
+        live += object->points().liveCount();
+    return live;
+}
+
+bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
+    std::vector<StandInDocObject*> opened;
+    for (const std::string& path : step.files) {
+        StandInDocObject* object = document_.open(path, reason);
+        if (!object) return false;
+        object->points().setProgressSink(true);
+        opened.push_back(object);
+        out_ << "open " << path << ": " << object->points().liveCount() << " points\n";
+    }
+    document_.setActive(opened);
+    return true;
+}
+
+bool ScriptSession::save(const ScriptStep& step, std::string& reason) {
+    const auto& active = document_.active();
+    if (active.size() != 1) {
+        reason = active.empty() ? "save: no active object (open a scan file first)"
+                                : "save: " + std::to_string(active.size()) +
+                                      " objects are active; save writes one";
+        return false;
+    }
+    if (!StandInDocument::save(*active.front(), step.files.front(), reason)) return false;
+    out_ << "save " << step.files.front() << ": " << active.front()->points().liveCount()
+         << " points\n";
+    return true;
+}
+
+bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool* interrupted) {
+    const ScriptCommandInfo& info = *step.command;
+    const std::vector<StandInDocObject*> objects = document_.active();
+    if (objects.empty()) {
+        reason = info.name + ": no active object (open a scan file first)";
+        return false;
+    }
+    IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, info);
+    if (!object || !container_.attachCommand(object.get())) {
+        reason = info.name + ": the module cannot make its command " + info.className;
+        return false;
+    }
+    IComponentCommand* command = container_.command();
+    document_.describe(*state_, false, false);
+    if (!command->isEnabled(state_.get())) {
+        container_.detachCommand();
+        reason = info.name + ": cannot run on the active objects (" +
+                 std::to_string(objects.size()) + " active, " + std::to_string(liveCount(objects)) +
+                 " live points)";
+        return false;
+    }
+    IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
+    for (const auto& [name, value] : step.arguments)
+        arguments->put(name, value);
+
+    const LumWString* name = command->text();
+    progress_.beginCommand(name ? name->utf8() : info.name);
+    const int before = liveCount(objects);
+    const int stepsBefore = document_.undoSteps();
+    const auto started = std::chrono::steady_clock::now();
+    const bool answered = container_.runScript(arguments.get());
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    progress_.endCommand();
+
+    if (TerminalProgress::interruptRequested()) {
+        *interrupted = true;
+        // A command that finished before it saw the request is taken back.
+        if (answered && document_.undoSteps() > stepsBefore) document_.undo();
+        reason = info.name + ": cancelled; the objects are as they were (" +
+                 std::to_string(liveCount(objects)) + " points)";
+        return false;
+    }
+    if (!answered) {
+        reason =
+            info.name + ": the command refused its values or did not finish; nothing was changed";
+        return false;
+    }
+    out_ << info.name << argumentsText(step) << ": " << before << " -> " << liveCount(objects)
+         << " points in " << seconds(took) << "\n";
+    return true;
+}
+
+int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& sourceName) {
+    for (const ScriptStep& step : steps) {
+        if (TerminalProgress::interruptRequested()) {
+            err_ << "cloudops: interrupted before " << sourceName << ":" << step.line << "\n";
+            return kInterrupted;
+        }
+        std::string reason;
+        bool interrupted = false;
+        bool ok = true;
+        switch (step.kind) {
+            case ScriptStep::Kind::Open:
+                ok = open(step, reason);
+                break;
+            case ScriptStep::Kind::Save:
+                ok = save(step, reason);
+                break;
+            case ScriptStep::Kind::Select:
+                document_.selectActive(step.selectAll);
+                out_ << "select " << (step.selectAll ? "all" : "none") << ": "
+                     << document_.active().size() << " objects\n";
+                break;
+            case ScriptStep::Kind::Undo:
+            case ScriptStep::Kind::Redo: {
+                const bool undo = step.kind == ScriptStep::Kind::Undo;
+                ok = undo ? document_.undo() : document_.redo();
+                if (!ok)
+                    reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
+                else
+                    out_ << (undo ? "undo" : "redo") << ": " << liveCount(document_.active())
+                         << " points\n";
+                break;
+            }
+            case ScriptStep::Kind::Set:
+                ok = applySetting(step.key + "=" + step.value, reason);
+                break;
+            case ScriptStep::Kind::Command:
+                ok = runCommand(step, reason, &interrupted);
+                break;
+        }
+        out_.flush();
+        if (!ok) {
+            err_ << "cloudops: " << sourceName << ":" << step.line << ": " << reason << "\n";
+            return interrupted ? kInterrupted : 1;
+        }
+    }
+    return 0;
+}

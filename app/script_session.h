@@ -1,0 +1,68 @@
+#pragma once
+// ScriptSession: runs the steps of a checked script (see script_program.h)
+// on a document of the stand-in host, with the loaded module's commands.
+// A module command runs as the host runs it from a script: created by its
+// class, attached to the document's command container with the active
+// objects, its enabled test asked with the document's state, then its
+// scripted path (runScript) with the line's arguments.
+//
+// Each step prints one line on `out` (what was opened, saved, sampled, with
+// point counts and the time a command took). The first failure prints one
+// line on `err` and ends the run:
+//   0   every step ran
+//   1   a step failed (file not read or written, command not enabled or
+//       answering false, nothing to undo, ...)
+//   130 the user interrupted (Ctrl+C): the running command was cancelled
+//       and its objects are as they were; later steps (a save) do not run.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/script_program.h"
+#include "app/terminal_progress.h"
+#include "host/command_host_services.h"
+#include "host/document_command_container.h"
+#include "host/stand_in_command_state.h"
+#include "host/stand_in_document.h"
+
+class StandInHost;
+
+class ScriptSession {
+public:
+    static constexpr int kInterrupted = 130;
+
+    ScriptSession(StandInHost& host, const ScriptCatalog& catalog, TerminalProgress& progress,
+                  std::ostream& out, std::ostream& err);
+    ScriptSession(const ScriptSession&) = delete;
+    ScriptSession& operator=(const ScriptSession&) = delete;
+
+    // Applies "KEY=VALUE" to the settings store (a number, true/false, or a
+    // text). False with the reason for a line without a key.
+    bool applySetting(const std::string& assignment, std::string& reason);
+    // Applies a settings file: KEY=VALUE lines, '#' comments, blank lines.
+    bool applySettingsFile(const std::string& path, std::string& reason);
+
+    // Runs the steps; answers the exit status (see the file comment).
+    int run(const std::vector<ScriptStep>& steps, const std::string& sourceName);
+
+    StandInDocument& document() { return document_; }
+    CommandHostServices& services() { return services_; }
+
+private:
+    bool open(const ScriptStep& step, std::string& reason);
+    bool save(const ScriptStep& step, std::string& reason);
+    // False with the reason; *interrupted when the user stopped it.
+    bool runCommand(const ScriptStep& step, std::string& reason, bool* interrupted);
+    int liveCount(const std::vector<StandInDocObject*>& objects) const;
+
+    StandInHost& host_;
+    const ScriptCatalog& catalog_;
+    TerminalProgress& progress_;
+    std::ostream& out_;
+    std::ostream& err_;
+    CommandHostServices services_;
+    StandInDocument document_;
+    DocumentCommandContainer container_;
+    IPtr<StandInCommandState> state_;
+};

@@ -1,0 +1,136 @@
+#include "app/terminal_progress.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/query_context.h"
+
+namespace {
+
+volatile sig_atomic_t gInterrupted = 0;
+
+extern "C" void onInterrupt(int) {
+    gInterrupted = 1;
+}
+
+int terminalWidth(FILE* stream) {
+    winsize size{};
+    if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 20) return size.ws_col;
+    return 80;
+}
+
+}  // namespace
+
+TerminalProgress::TerminalProgress(FILE* stream, bool terminal, bool quiet)
+    : stream_(stream), terminal_(terminal), quiet_(quiet) {}
+
+bool TerminalProgress::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           LumProgress::queryInterface(name, context, static_cast<LumProgress*>(this), flag);
+}
+
+void TerminalProgress::installInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    // A second Ctrl+C ends the program at once, should a step never look.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool TerminalProgress::interruptRequested() {
+    return gInterrupted != 0;
+}
+
+void TerminalProgress::setInterrupted(bool on) {
+    gInterrupted = on ? 1 : 0;
+}
+
+bool TerminalProgress::update(float fraction) {
+    draw(map(fraction), false);
+    return !interruptRequested();
+}
+
+bool TerminalProgress::isCancelled() {
+    return interruptRequested();
+}
+
+bool TerminalProgress::abortRequested() const {
+    return interruptRequested() || BusyDisplay::abortRequested();
+}
+
+void TerminalProgress::beginCommand(const std::string& name) {
+    command_ = name;
+    step_.clear();
+    lastPermille_ = -1;
+    draw(0.0f, true);
+}
+
+void TerminalProgress::endCommand() {
+    clearLine();
+    command_.clear();
+    step_.clear();
+}
+
+void TerminalProgress::beginBusy(const std::string& text, bool abortable) {
+    BusyDisplay::beginBusy(text, abortable);
+    if (text.empty()) return;
+    step_ = text;
+    if (quiet_) return;
+    if (terminal_) {
+        draw(0.0f, true);
+    } else {
+        std::fprintf(stream_, "%s\n", text.c_str());
+        std::fflush(stream_);
+    }
+}
+
+void TerminalProgress::endBusy() {
+    BusyDisplay::endBusy();
+    if (terminal_ && !quiet_ && !step_.empty()) draw(1.0f, true);
+    step_.clear();
+}
+
+void TerminalProgress::draw(float shown, bool force) {
+    if (quiet_ || !terminal_) return;
+    if (!(shown >= 0.0f)) shown = 0.0f;
+    shown = std::min(shown, 1.0f);
+    const int permille = static_cast<int>(std::lround(shown * 1000.0f));
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && (permille == lastPermille_ || now - lastDraw_ < std::chrono::milliseconds(50)))
+        return;
+    lastPermille_ = permille;
+    lastDraw_ = now;
+    const int width = terminalWidth(stream_);
+    const int barWidth = 30;
+    const int filled = permille * barWidth / 1000;
+    std::string line = "[";
+    line.append(static_cast<size_t>(filled), '#');
+    line.append(static_cast<size_t>(barWidth - filled), '-');
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "] %3d%% ", permille / 10);
+    line += percent;
+    line += step_.empty() ? command_ : step_;
+    // Short of the width, so the line never wraps, even with the terminal's
+    // echo of Ctrl+C after it.
+    line.resize(static_cast<size_t>(width - 4), ' ');
+    line.insert(line.begin(), '\r');
+    std::fputs(line.c_str(), stream_);
+    std::fflush(stream_);
+    lineShown_ = true;
+}
+
+void TerminalProgress::clearLine() {
+    if (!lineShown_) return;
+    const int width = terminalWidth(stream_);
+    std::string blank = "\r";
+    blank.append(static_cast<size_t>(width - 1), ' ');
+    blank += '\r';
+    std::fputs(blank.c_str(), stream_);
+    std::fflush(stream_);
+    lineShown_ = false;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The stand-in host's picking service. There is no view: each pick answers
+// the next of the hits a test queued (a position, or a miss), and a miss
+// when none is queued. Every pick is recorded with the event's position
+// ("pick 10 20").
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_api/inax_pick_on_model.h"
+
+class RecordingPickOnModel : public virtual INaxPickOnModel {
+public:
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "RecordingPickOnModel"; }
+
+    void pick(IGuiEvent* event) override;
+    bool hasHit(int index) override;
+    NaxVector hitPoint(int index) override;
+
+    // What the next picks answer, in order (nullopt: a miss).
+    void queueHit(const NaxVector& position) { queued_.push_back(position); }
+    void queueMiss() { queued_.push_back(std::nullopt); }
+    const std::vector<std::string>& calls() const { return calls_; }
+
+private:
+    std::deque<std::optional<NaxVector>> queued_;
+    std::optional<NaxVector> last_;
+    std::vector<std::string> calls_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The stand-in host's selection tool. There is no view to paint in: the
+// region it answers for every object is the box a test or the program set
+// (all of space until then), with the add mode; it is a BoxPointSelection,
+// so it answers "INaxGeneralPointSelection". Every call is recorded
+// ("press", "selectionOf object 1").
+
+#include <string>
+#include <vector>
+
+#include "host_api/inax_selector.h"
+
+class RecordingSelector : public virtual INaxSelector {
+public:
+    RecordingSelector();
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "RecordingSelector"; }
+
+    void press(IGuiEvent* event, int a, int b, int c) override;
+    void drag(IGuiEvent* event) override;
+    void release(IGuiEvent* event) override;
+    void handleEvent(IGuiEvent* event) override;
+    // A new region (one reference for the caller).
+    INaxUnknown* selectionOf(INaxDocObject* object, int mode, int a) override;
+
+    // The box the next regions cover (three doubles each, bounds included).
+    void setBox(const double* low, const double* high);
+    const std::vector<std::string>& calls() const { return calls_; }
+
+private:
+    double low_[3];
+    double high_[3];
+    std::vector<std::string> calls_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The stand-in host's spacing estimate (IPointSpacingFinder): the mean
+// distance from a point to its nearest other live point, over a sample of
+// at most kSamples live points taken at a fixed stride through the point
+// numbers (so the same points give the same answer), with the host's k-d
+// tree over all live points. Deleted points and points with a coordinate
+// that is not finite take no part. 0 with fewer than two such points.
+// Each look-up of "IPointSpacingFinder" makes a new finder.
+
+#include "host_api/ipoint_spacing_finder.h"
+
+class StandInSpacingFinder : public virtual IPointSpacingFinder {
+public:
+    static constexpr int kSamples = 1000;
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "StandInSpacingFinder"; }
+
+    // The host's answer to a look-up (count 0, interface in *iface).
+    static INaxUnknown* create(void** iface);
+
+    void setPoints(INaxPoints* points) override { points_ = points; }
+    double spacing(int mode) override;
+
+private:
+    INaxPoints* points_ = nullptr;  // borrowed
+};

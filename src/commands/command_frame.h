@@ -1,0 +1,42 @@
+#pragma once
+// The helpers every command shares: the model parts of a document object,
+// the enabled test of the point commands, redraw requests, the model-change
+// notice and operation objects created by interface name.
+
+#include "frame/iptr.h"
+
+class IComponentCommandState;
+class INaxDocObject;
+class INaxPoints;
+class INaxScan;
+
+// The object's point set: its "PointModel" part asked for "INaxPoints".
+// Null when the object is null, has no such part or the part refuses. No
+// reference is added for the caller.
+INaxPoints* iNaxPoints(INaxDocObject* object);
+// The object's ordered scan: its "ScanModel" part asked for "INaxScan".
+INaxScan* iNaxScan(INaxDocObject* object);
+
+// The enabled test of a command on point objects: no command running, no
+// section current, the active objects are points and not all of them empty;
+// with `singleObject` exactly one object must be active as well.
+bool pointCommandEnabled(IComponentCommandState* state, bool singleObject);
+
+// Asks the host renderer for a redraw: 0 after a change of what is shown
+// (selection, deleted points), 1 after point positions changed. Nothing
+// happens without a renderer.
+void requestRedraw(int flag);
+
+// Tells the settings store's receivers that the document's model changed
+// ("Document/ModelInfo"); nothing happens without a store.
+void notifyModelChanged();
+
+// A new operation object made by the host for the interface name, with one
+// reference held by the answer; empty when the host makes none.
+template <class I>
+IPtr<I> createByName() {
+    const LumCString name = LumCString::borrowed(I::kInterfaceName);
+    void* out = nullptr;
+    lookupHostService(&name, &out);
+    return IPtr<I>(static_cast<I*>(out));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// IMacroMgr: the host's macro manager, a service looked up by name. Commands
+// ask it whether a script or macro is running them, so that an OK reached
+// from a script applies the script's values first.
+//
+// Operations in slot order.
+
+#include "frame/nax_object.h"
+
+class IMacroMgr : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "IMacroMgr";
+
+    // slot 0: With `what` 1: whether a script is running the current command.
+    virtual bool check(int what) = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// INaxDocObject: an object of the host's document, as the command container
+// hands it out (IComponentCommandContainerInt::object, currentObject). Its
+// data lies in named model parts: "PointModel" (answers "INaxPoints") for a
+// point object, "ScanModel" (answers "INaxScan") for an ordered scan.
+//
+// Operations in slot order; the further operations of a document object
+// (name, bounds, display settings, sub-objects, ...) come with the commands
+// that call them.
+
+#include "frame/lum_cstring.h"
+#include "frame/nax_object.h"
+
+class INaxDocObject : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "INaxDocObject";
+
+    // slot 0: The model part of that name, borrowed (no reference for the
+    // caller); null when the object has none.
+    virtual INaxUnknown* modelPart(const LumCString& name) = 0;
+    // slot 1: Ends the change a command made to the object (an OK calls it
+    // once per changed object, with 0).
+    virtual void endChange(int flag) = 0;
+};

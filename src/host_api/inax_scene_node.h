@@ -1,0 +1,22 @@
+#pragma once
+// INaxSceneNode: a node of the host's scene graph, as commands use it for
+// their display feedback: the node of a document object (the container's
+// objectNode), a node a command shows its own display under, or a display
+// node a host widget hands out. Nodes are owned by the scene; commands only
+// borrow them.
+//
+// Operations in slot order; the further node operations (clearing a group,
+// removing and finding children) come with the commands that call them.
+
+#include "frame/nax_object.h"
+
+class INaxSceneNode : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "INaxSceneNode";
+
+    // slot 0: Makes `child` a child of this node (the node keeps a
+    // reference); adding a child it already holds changes nothing.
+    virtual void addChild(INaxSceneNode* child) = 0;
+    // slot 1: Shows (true) or hides (false) the node and everything under it.
+    virtual void setVisible(bool visible) = 0;
+};

@@ -1,0 +1,439 @@
+#include "modifiers/complex0d_modifier.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "data/real_p_array.h"
+#include "frame/query_context.h"
+#include "geometry/nax_vector.h"
+#include "geometry/plane.h"
+#include "host_api/icomplex0d.h"
+#include "host_api/icomplex0d_locator.h"
+#include "host_api/inbhd.h"
+#include "host_api/ioctree.h"
+#include "host_api/ipt_nbhd.h"
+#include "modifiers/host_object.h"
+#include "runtime/bit_vector.h"
+
+namespace {
+
+// The octree build parameters every modifier uses: keys below 2^25, live
+// points only.
+constexpr int kOctreeKeyBits = 25;
+constexpr int kOctreeLiveOnly = 0;
+// Nearest candidates the locator examines for counterparts.
+constexpr int kLocatorCandidates = 16;
+// Fitted values above this count as this much for the normalisation.
+constexpr float kCurvatureCap = 100000.0f;
+
+// ceil(v) as an int; NaN gives 0 and values beyond the int range the
+// nearest int, so that a huge or broken spacing cannot overflow.
+int ceilToInt(double v) {
+    if (std::isnan(v)) return 0;
+    const double c = std::ceil(v);
+    if (c >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (c <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(c);
+}
+
+// Appends zero entries to an array until it holds n.
+void padWithZeros(RealPArray* array, int n) {
+    if (!array || array->size() >= n) return;
+    if (array->capacity() < n + 1) array->reserve(n);
+    array->padTo(n);
+}
+
+}  // namespace
+
+Complex0D_Modifier::Complex0D_Modifier() = default;
+
+Complex0D_Modifier::Complex0D_Modifier(const IComplex0D* input) {
+    if (!input) return;
+    IComplex0D* set = const_cast<IComplex0D*>(input);
+    input_ = set;
+    bind(set, Binding::ReadOnly);
+    linkProgress(set);
+    updateWorkingSelection();
+}
+
+Complex0D_Modifier::Complex0D_Modifier(IComplex0D* input) {
+    if (!input) return;
+    input_ = input;
+    bind(input, Binding::AllWritable);
+    linkProgress(input);
+    updateWorkingSelection();
+}
+
+Complex0D_Modifier::~Complex0D_Modifier() {
+    // What was built over the points goes before the built point set.
+    dropIndexes();
+    dropBuiltInput();
+    workingSelection_.reset();
+}
+
+bool Complex0D_Modifier::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IComplex0D_Modifier*>(this),
+                              IComplex0D_Modifier::kInterfaceName) ||
+           INaxProgressObject::queryInterface(name, context, static_cast<INaxProgressObject*>(this),
+                                              flag);
+}
+
+bool Complex0D_Modifier::queryInterface(const char* name, void* context, Complex0D_Modifier* self,
+                                        bool flag) {
+    return queryBase(name, context, [&] {
+        queryInterfaceClass(name, context, self, kClassName) ||
+            matchInterfaceName(name, context, static_cast<IComplex0D_Modifier*>(self),
+                               IComplex0D_Modifier::kInterfaceName) ||
+            INaxProgressObject::queryInterface(name, context,
+                                               static_cast<INaxProgressObject*>(self), flag);
+    });
+}
+
+// ---- binding -------------------------------------------------------------------
+
+void Complex0D_Modifier::bind(IComplex0D* set, Binding binding) {
+    const IComplex0D* reader = set;
+    switch (binding) {
+    case Binding::ReadOnly:
+    case Binding::Writable:
+    case Binding::AllReadGetters:
+        inPoints_ = reader->points();
+        inNormals_ = reader->normals();
+        inExclusion_ = reader->exclusion();
+        break;
+    case Binding::AllWritable:
+        inPoints_ = set->writablePoints();
+        inNormals_ = set->writableNormals();
+        inExclusion_ = set->writableExclusion();
+        break;
+    }
+    switch (binding) {
+    case Binding::ReadOnly:
+        outPoints_ = nullptr;
+        outNormals_ = nullptr;
+        outExclusion_ = nullptr;
+        auxiliary_ = reader->scanLines();
+        break;
+    case Binding::Writable:
+    case Binding::AllWritable:
+        outPoints_ = set->writablePoints();
+        outNormals_ = set->writableNormals();
+        outExclusion_ = set->writableExclusion();
+        auxiliary_ = set->writableScanLines();
+        break;
+    case Binding::AllReadGetters:
+        outPoints_ = reader->points();
+        outNormals_ = reader->normals();
+        outExclusion_ = reader->exclusion();
+        auxiliary_ = reader->scanLines();
+        break;
+    }
+}
+
+void Complex0D_Modifier::linkProgress(IComplex0D* set) {
+    QueryCast<INaxProgressObject> progress(set);
+    if (progress) progress->copySettings(static_cast<ProgressCallbackBase*>(this));
+}
+
+void Complex0D_Modifier::dropIndexes() {
+    octree_.release();
+    locator_.release();
+}
+
+void Complex0D_Modifier::dropBuiltInput() {
+    if (!builtInput_) return;
+    if (input_ == builtInput_.get()) input_ = nullptr;
+    builtInput_.release();
+}
+
+bool Complex0D_Modifier::setInput(IComplex0D* input) {
+    if (!input) return false;
+    dropIndexes();
+    // A set the modifier built stays when it is the one handed in again.
+    if (builtInput_.get() != input) dropBuiltInput();
+    input_ = input;
+    flag_ = 0;
+    bind(input, Binding::Writable);
+    linkProgress(input);
+    updateWorkingSelection();
+    return true;
+}
+
+bool Complex0D_Modifier::setInput(const IComplex0D* input) {
+    if (!input) return false;
+    IComplex0D* set = const_cast<IComplex0D*>(input);
+    dropIndexes();
+    if (builtInput_.get() != set) dropBuiltInput();
+    input_ = set;
+    flag_ = 0;
+    bind(set, Binding::ReadOnly);
+    linkProgress(set);
+    updateWorkingSelection();
+    return true;
+}
+
+void Complex0D_Modifier::reloadInput() {
+    if (!input_) return;
+    IComplex0D* set = input_;
+    flag_ = 0;
+    bind(set, Binding::AllReadGetters);
+    dropIndexes();
+    if (builtInput_.get() != set) dropBuiltInput();
+    linkProgress(set);
+    updateWorkingSelection();
+}
+
+void Complex0D_Modifier::updateWorkingSelection() {
+    workingSelection_.reset();
+    if (inPoints_) {
+        const int n = inPoints_->size();
+        auto working = std::make_unique<BitVector>(n);
+        working->setAll(n);
+        if (inExclusion_) working->andNot(*inExclusion_);
+        workingSelection_ = std::move(working);
+    }
+    dropIndexes();
+}
+
+// ---- selections ---------------------------------------------------------------------
+
+bool Complex0D_Modifier::setSelection(const BitVector* selection) {
+    userSelection_ = selection;
+    outUserSelection_ = nullptr;
+    if (!workingSelection_ || !selection || selection->getNumSet() == 0) return false;
+    *workingSelection_ &= *selection;
+    return true;
+}
+
+bool Complex0D_Modifier::setSelection(BitVector* selection) {
+    userSelection_ = selection;
+    outUserSelection_ = selection;
+    if (!workingSelection_ || !selection || selection->getNumSet() == 0) return false;
+    *workingSelection_ &= *selection;
+    return true;
+}
+
+// ---- neighbourhood search -------------------------------------------------------------
+
+bool Complex0D_Modifier::buildInput() {
+    if (input_ || !inPoints_) return false;
+    IPtr<IComplex0D> set = newHostObject<IComplex0D>();
+    if (!set) return false;
+    set->init(inPoints_, const_cast<BitVector*>(inExclusion_), inNormals_, 0);
+    builtInput_ = set;
+    input_ = set.get();
+    return true;
+}
+
+bool Complex0D_Modifier::buildOctree() {
+    if (!input_ && inPoints_) buildInput();
+    octree_.release();
+    if (!input_) return true;
+    octree_ = newHostObject<IOctree>();
+    if (!octree_) return false;
+    octree_->build(input_, kOctreeKeyBits, kOctreeLiveOnly);
+    return true;
+}
+
+bool Complex0D_Modifier::buildLocator() {
+    locator_.release();
+    if (!input_) return false;
+    locator_ = newHostObject<IComplex0D_Locator>();
+    if (!locator_) return false;
+    locator_->bind(input_, nullptr);
+    return locator_->configure(kLocatorCandidates);
+}
+
+bool Complex0D_Modifier::computeRadii(double spacing, double unitScale) {
+    const double x = spacing * 1024.0 * unitScale;
+    const double third = 1.0 / 3.0;
+    radii_[3] = ceilToInt(x);
+    radii_[2] = ceilToInt(x * std::pow(0.5, third));
+    radii_[1] = ceilToInt(x * std::pow(0.25, third));
+    radii_[0] = ceilToInt(x * std::pow(1.0 / 12.0, third));
+    return true;
+}
+
+bool Complex0D_Modifier::setRadiiFromSpacing(double spacing) {
+    if (!octree_) return false;
+    return computeRadii(spacing, octree_->unitScale());
+}
+
+bool Complex0D_Modifier::setRadiiFromCounts(int k0, int k1, int k2, int k3) {
+    if (!octree_) return false;
+    octree_->radiiForCounts(workingSelection_.get(), k0, &radii_[0], k1, &radii_[1], k2,
+                            &radii_[2], k3, &radii_[3]);
+    return true;
+}
+
+int Complex0D_Modifier::radius(int scaleIndex) const {
+    switch (scaleIndex) {
+    case 0:
+        return radii_[0];
+    case 1:
+        return radii_[1];
+    case 3:
+        return radii_[3];
+    default:
+        return radii_[2];
+    }
+}
+
+IPtNbhd* Complex0D_Modifier::nbhd(int scaleIndex) {
+    return octree_ ? octree_->neighbourhood(radius(scaleIndex)) : nullptr;
+}
+
+RealPArray* Complex0D_Modifier::octreeNormals() {
+    return octree_ ? octree_->normals() : nullptr;
+}
+
+RealPArray* Complex0D_Modifier::estimatedNormals() {
+    return octree_ ? octree_->vectorArray() : nullptr;
+}
+
+NaxMM::Array<float>* Complex0D_Modifier::curvatureValues() {
+    return octree_ ? octree_->curvatureArray() : nullptr;
+}
+
+// ---- curvature --------------------------------------------------------------------------
+
+float Complex0D_Modifier::computeCurvature(int mode) {
+    if (!octree_) return 0.0f;
+    // The list first, so that the fitter bound to it goes before it.
+    IPtr<IPtNbhd> list(octree_->newPointNeighbourhood(radius(2)));
+    SPtr<INbhd> fitter;
+    if (!list || !fitter) return 0.0f;
+    fitter->bind(list.get());
+
+    const RealPArray* points = octree_->points();
+    const int n = points ? points->size() : 0;
+    RealPArray* vectors = octree_->vectorArray();
+    NaxMM::Array<float>* values = octree_->curvatureArray();
+    if (!values) return 0.0f;
+    padWithZeros(vectors, n);
+    values->setSize(n, -1, true);
+
+    const BitVector* working = workingSelection_.get();
+    const int count = working ? working->getNumSet() : 0;
+    const int step = std::max(1, count / 100);
+    const IPtNbhd::FitData* fitData = list->fitData();
+    const RealPArray* data = fitData ? fitData->data(mode) : nullptr;
+
+    // Fit every working point; values above the cap count as the cap for
+    // the maximum, the stored values stay as fitted.
+    float maxValue = 0.0f;
+    int done = 0;
+    const bool completed = !working || working->forEachMember(1, [&](int i) {
+        double value = 0.0;
+        NaxVector fitted;
+        if (list->centre(i) >= 3) {
+            value = fitter->fit(fitted, data);
+            if (mode >= 2 && fitter->check(nullptr) != 1) fitted = NaxVector();
+        }
+        const float stored = static_cast<float>(value);
+        values->setGrow(i, stored);
+        if (vectors) vectors->setXYZ(i, fitted.x, fitted.y, fitted.z);
+        maxValue = std::max(maxValue, std::min(stored, kCurvatureCap));
+        ++done;
+        if (done % step == 0 && !reportFraction(static_cast<float>(done) / count)) return false;
+        return true;
+    });
+    if (!completed) return 0.0f;
+
+    // Normalise: the maximum maps to 1, 0 to 0, one logarithm per point in
+    // single precision.
+    if (maxValue == 0.0f) maxValue = 1.0f;
+    const float scale = 99999.0f / maxValue;
+    RealPArray* normals = mode == 3 ? octree_->normals() : nullptr;
+    padWithZeros(normals, n);
+    if (working) {
+        working->forEachMember(1, [&](int i) {
+            const float v = values->get(i);
+            values->set(i, 0.2f * std::log10(1.0f + scale * v));
+            if (normals && vectors) {
+                float f[3] = {0.0f, 0.0f, 0.0f};
+                vectors->getFloats(i, f);
+                normals->setFloats(i, f);
+            }
+            return true;
+        });
+    }
+    endReport();
+    return scale;
+}
+
+int Complex0D_Modifier::meanNeighbourCount(int count, const int* indices, int radius) {
+    if (!octree_ || count <= 0 || !indices) return 0;
+    IPtr<IPtNbhd> list(octree_->newPointNeighbourhood(radius));
+    if (!list) return 0;
+    long long sum = 0;
+    for (int k = 0; k < count; ++k)
+        sum += list->centre(indices[k]);
+    return static_cast<int>(sum / count);
+}
+
+// Fits a vector v at `point` over the near neighbourhood, oriented by the
+// octree's normals. When the near fitter judges the patch clean, the wide
+// fitter fits again over the wide neighbourhood, and when it judges that
+// patch clean too refines its plane at the point: v becomes the refined
+// normal, or zero when the refinement fails. v goes into the fitted-vector
+// array; a v whose components sum to 0 is replaced by the octree normal.
+int Complex0D_Modifier::fitNormalAt(int point, IPtNbhd* nearNbhd, IPtNbhd* wideNbhd,
+                                    INbhd* nearFit, INbhd* wideFit) {
+    if (!octree_ || !nearNbhd || !nearFit) return 0;
+    const int count = nearNbhd->centre(point);
+    if (count <= 2) return count;
+    RealPArray* normals = octree_->normals();
+    RealPArray* vectors = octree_->vectorArray();
+    if (!vectors) return 0;
+    NaxVector v;
+    nearFit->fit(v, normals);
+    if (nearFit->check(nullptr) == 1 && wideNbhd && wideFit) {
+        wideNbhd->centre(point);
+        wideFit->fit(v, normals);
+        Plane plane;
+        if (wideFit->check(&plane) == 1)
+            v = wideFit->refine(plane, point) ? plane.normal() : NaxVector();
+    }
+    if (v.x + v.y + v.z == 0.0) {
+        double p[3] = {0.0, 0.0, 0.0};
+        if (normals) normals->getDoubles(point, p);
+        return vectors->setDoubles(point, p) ? 1 : 0;
+    }
+    const double p[3] = {v.x, v.y, v.z};
+    return vectors->setDoubles(point, p) ? 1 : 0;
+}
+
+// ---- residency ------------------------------------------------------------------------------
+
+void Complex0D_Modifier::lock() {
+    if (inPoints_) inPoints_->pageIn();
+    if (inNormals_) inNormals_->pageIn();
+    if (workingSelection_) workingSelection_->load();
+    if (octree_) octree_->makeResident();
+}
+
+int Complex0D_Modifier::unlock() {
+    int result = 0;
+    if (inPoints_) {
+        inPoints_->pageOut();
+        result = 1;
+    }
+    if (inNormals_) {
+        inNormals_->pageOut();
+        result = 1;
+    }
+    if (workingSelection_) result = workingSelection_->releaseBlocks() ? 1 : 0;
+    if (octree_) result = octree_->pageOut();
+    return result;
+}
+
+bool Complex0D_Modifier::isLocked() const {
+    if (inPoints_ && !inPoints_->isResident()) return false;
+    if (inNormals_ && !inNormals_->isResident()) return false;
+    if (workingSelection_ && !workingSelection_->isLoaded()) return false;
+    if (octree_ && !octree_->isResident()) return false;
+    return true;
+}

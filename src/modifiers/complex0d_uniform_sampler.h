@@ -1,0 +1,132 @@
+#pragma once
+// Complex0D_UniformSampler: thins an unordered point set to at most one
+// point per cell of a regular cubic grid laid over the live points. Of the
+// points that share a cell it keeps the candidate closest to the cell's
+// centre and marks the other candidates removed: set in the input's
+// exclusion set and cleared from the candidates. When the points carry
+// colours the kept point takes the mean colour of the group's candidates.
+// Registered as "Complex0D_UniformSampler"; runs on the caller's thread.
+//
+// The live points are the base's working selection (1..n minus the input's
+// exclusion set); the candidates are the BitVector given to setInput. Cells
+// that hold no candidate are left as they are.
+//
+// The grid. With B the bounding box of the live points and L its largest
+// side, the cell of a point p is, per axis, c = floor((p - B.min) s) with the
+// scale s = (1 / spacing) / L (double arithmetic on the float coordinates;
+// 64-bit cell indices), and the centre of cell c is float(float(c + 0.5) / s
+// + B.min). When L is 0 (every live point at one position) all of them form
+// cell (0, 0, 0) with that position as its centre.
+//
+// The sort. The live point indices are sorted by cell, x major, then y,
+// then z:
+// - SortMethod::Heap: an in-place heap sort over the paged index list that
+//   recomputes the cells in every comparison and reports progress by a
+//   comparison count (about 1.5 N ln N comparisons, reported in 70 steps).
+//   Inside a cell the points end in whatever order the heap leaves.
+// - SortMethod::CellKeys (the default): the three cell indices are packed
+//   into one 64-bit key per point and the (key, point) pairs sorted at
+//   once: 8 or 16 bytes per live point while the sort runs, many times
+//   faster. Inside a cell the points are in ascending point number, so of
+//   candidates exactly as near the centre the lowest number stays; otherwise
+//   the kept points are those of the heap sort. Grids whose keys need more
+//   than 64 bits use the heap sort.
+//
+// Progress: the first tenth of the range for collecting the points, the
+// next seven tenths for the sort, the last fifth for the groups. A report
+// answering false stops the run with false: before and during the sort
+// nothing has been removed; during the groups the cells processed so far
+// keep their removals and colours.
+
+#include "modifiers/complex0d_modifier.h"
+#include "modifiers/icomplex0d_uniform_sampler.h"
+#include "runtime/nax_mm_array.h"
+
+#include <cstdint>
+#include <vector>
+
+class Complex0D_UniformSampler : public Complex0D_Modifier,
+                                 public virtual IComplex0D_UniformSampler {
+public:
+    static constexpr const char kClassName[] = "Complex0D_UniformSampler";
+
+    enum class SortMethod { Heap, CellKeys };
+
+    Complex0D_UniformSampler();
+    ~Complex0D_UniformSampler() override;
+
+    // Answers "Complex0D_UniformSampler", "IComplex0D_UniformSampler", then
+    // the base's names.
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // ---- IComplex0D_UniformSampler -------------------------------------------
+
+    // Binds the set answering "IComplex0D" (reloading the base), reads and
+    // writes its writable point array, reads its exclusion set and writes
+    // its writable one; the candidates are the user selection (writable).
+    // The working selection stays all live points.
+    bool setInput(INaxUnknown* object, BitVector* candidates) override;
+    using Complex0D_Modifier::setInput;
+    // Refused (false) without input. A spacing that is not a positive finite
+    // number, or one so small that a cell index would pass 2^62, is refused
+    // too (false; the live points' exclusion bits cleared). True at once
+    // without live points.
+    bool sample(double spacing) override;
+
+    // ---- own operations ------------------------------------------------------------
+
+    void setSortMethod(SortMethod method) { sortMethod_ = method; }
+    SortMethod sortMethod() const { return sortMethod_; }
+    // How the last sample sorted: by heap, by packed words (key and point in
+    // 64 bits) or by key records (key and point side by side).
+    enum class SortUsed { None, Heap, PackedKeys, KeyRecords };
+    SortUsed lastSort() const { return lastSort_; }
+    // The live point indices at positions 0..N-1, in cell order after a
+    // sample.
+    const NaxMM::Array<int>& cellIndices() const { return cellIndices_; }
+
+    // -1, 0 or 1 as the cell of point a comes before, equals or follows the
+    // cell of point b (x major); in counting mode the comparison also counts
+    // towards the sort's progress.
+    int compareCells(int a, int b, bool counting);
+    // The cell indices of a point.
+    void cellOf(int point, int64_t* cell) const;
+    // The centre of a cell.
+    void cellCentre(const int64_t* cell, float* centre) const;
+    // Within positions [first, last) of the index list (one cell): keeps
+    // the candidate nearest `centre` (the earlier position on a tie) and
+    // removes the other candidates; the kept point takes the mean colour of
+    // the candidates. Nothing changes when the group holds no candidate.
+    void keepClosest(int first, int last, const float* centre);
+
+private:
+    // Scale and offset of the grid over the live points.
+    void fitCellGrid(double spacing);
+    // The cell index of a coordinate on an axis.
+    int64_t cellIndex(float coordinate, int axis) const;
+    // Sorts positions [0, n) of the index list by compareCells (counting);
+    // false when a progress report asked to stop.
+    bool heapSortIndices(int n);
+    void siftDownIndices(int n, int b);
+    // Sorts by packed cell keys; false when stopped, or when the keys do
+    // not fit 64 bits (then *fits is false and nothing changed).
+    bool sortByCellKeys(int n, bool* fits);
+    // The group pass; false when stopped.
+    bool processGroups(int n);
+
+    NaxMM::Array<int> cellIndices_;
+    double cellOffset_[3] = {0.0, 0.0, 0.0};
+    double cellScale_[3] = {0.0, 0.0, 0.0};
+    int64_t cellMax_[3] = {0, 0, 0};  // the cell of the box's max corner
+    int sortCount_ = 0;
+    int sortStep_ = 0;
+    float sortFraction_ = 0.0f;
+    uint8_t sortAborted_ = 0;
+    SortMethod sortMethod_ = SortMethod::CellKeys;
+    SortUsed lastSort_ = SortUsed::None;
+    // The sorted cell keys of the key sort (position j: the key of the point
+    // at position j), kept for the group pass; empty after the heap sort.
+    std::vector<uint64_t> keys_;
+    int keyShift_ = 0;  // packed records: key << keyShift_ | point
+};

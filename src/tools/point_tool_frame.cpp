@@ -1,0 +1,60 @@
+#include "tools/point_tool_frame.h"
+
+#include "data/real_p_array.h"
+#include "frame/inax_progress_object.h"
+#include "host_api/ihistory_item.h"
+#include "host_api/inax_points.h"
+#include "host_api/nax_points_info.h"
+
+IPtr<IPointHistoryState> createPointHistoryState() {
+    const LumCString name = LumCString::borrowed(IPointHistoryState::kInterfaceName);
+    void* out = nullptr;
+    lookupHostService(&name, &out);
+    return IPtr<IPointHistoryState>(static_cast<IPointHistoryState*>(out));
+}
+
+bool recordPointHistoryState(INaxPoints* points, int mask) {
+    if (!points) return false;
+    IPtr<IPointHistoryState> state = createPointHistoryState();
+    if (!state || !state->init(points, mask)) return false;
+    QueryCast<IHistoryItem> item(state.get());
+    return item && points->addHistoryItem(item.get());
+}
+
+BitVector livePoints(INaxPoints& points) {
+    const int n = points.positions()->size();
+    BitVector live(n);
+    live.setAll(n);
+    live.andNot(*points.deletedBits());
+    return live;
+}
+
+int livePointCount(INaxPoints& points) {
+    // Counted over 1..n, so that stray bits beyond the points (or bit 0)
+    // never make the count smaller.
+    return livePoints(points).getNumSet();
+}
+
+Box3 liveBounds(INaxPoints& points) {
+    Box3 box;
+    box.addPoints(*points.positions(), points.deletedBits(), true);
+    return box;
+}
+
+void clearPointSelection(INaxPoints& points) {
+    points.selectedBits()->clearAll();
+    points.pointsChanged();
+    points.selectionChanged();
+}
+
+void scaleSampleRatio(INaxPoints& points, int countAtAttach) {
+    NaxPointsInfo* info = points.info();
+    const double divisor = countAtAttach > 0 ? countAtAttach : 1;
+    info->setSampleRatio(info->sampleRatio() * points.liveCount() / divisor);
+}
+
+void copyProgressSettings(INaxPoints& points, INaxUnknown* algorithm) {
+    QueryCast<INaxProgressObject> source(&points);
+    QueryCast<INaxProgressObject> target(algorithm);
+    if (source && target) source->copySettings(target.get());
+}

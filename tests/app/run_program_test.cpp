@@ -1,0 +1,360 @@
+// `cloudops run` and `cloudops commands` as a user runs them: the built
+// program on scan files, its exit status and messages, the example scan
+// sampled end to end, and Ctrl+C during a long command.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "host/scan_file.h"
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;  // the exit code; -1 when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string temp(const std::string& name) {
+    return ::testing::TempDir() + "run_program_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Runs the program with the arguments (no shell), standard input from
+// `input` (a file path, or /dev/null).
+ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "/dev/null") {
+    const std::string outPath = temp("stdout");
+    const std::string errPath = temp("stderr");
+    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    ProgramRun result;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return result;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+// The repository's root, from this file's place in it.
+std::string sourceRoot() {
+    std::string file = __FILE__;
+    return file.substr(0, file.rfind("/tests/app/"));
+}
+
+// Whether the module offers a script command.
+bool moduleHasCommand(const std::string& name) {
+    const ProgramRun commands = run({"commands"});
+    return contains(commands.out, name + "  (");
+}
+
+void writeCloud(const std::string& path, const ScanCloud& cloud) {
+    std::string error;
+    ASSERT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;
+}
+
+TEST(RunProgram, VerbsWorkOnScanFiles) {
+    ScanCloud cloud;
+    for (int i = 0; i < 10; ++i)
+        cloud.positions.insert(cloud.positions.end(), {i * 1.0, i * 2.0, 0.5});
+    const std::string in = temp("in.xyz");
+    const std::string out = temp("out.ply");
+    writeCloud(in, cloud);
+
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e", "select all", "-e",
+                                   "set General/History Mode=1", "-e", "save " + out});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(contains(result.out, ": 10 points\n")) << result.out;
+    EXPECT_EQ(lineCount(result.out), 3) << result.out;  // open, select, save
+    ScanCloud saved;
+    std::string error;
+    ASSERT_TRUE(readScanFile(out, saved, error)) << error;
+    EXPECT_EQ(saved.positions, cloud.positions);
+
+    // The same script from a file and from standard input.
+    const std::string script = temp("script.cloudops");
+    std::ofstream(script) << "# copy\nopen " << in << "\nsave " << out << "\n";
+    EXPECT_EQ(run({"run", script}).status, 0);
+    EXPECT_EQ(run({"run", "-"}, script).status, 0);
+    std::remove(script.c_str());
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+}
+
+TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
+    const std::string out = temp("never.ply");
+    const std::string in = sourceRoot() + "/examples/scan.ply";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;  // how the one line starts
+    };
+    const Case cases[] = {
+        {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "frobnicate"},
+         "cloudops: -e:3: unknown command 'frobnicate'"},
+        {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "select"},
+         "cloudops: -e:3: select needs 'all' or 'none'"},
+        {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "undo now"},
+         "cloudops: -e:3: undo takes nothing"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+        EXPECT_EQ(lineCount(result.err), 1) << result.err;
+        EXPECT_EQ(result.out, "");  // not even the open ran
+        EXPECT_FALSE(exists(out));
+    }
+}
+
+TEST(RunProgram, FailuresAreOneLineAndNonZero) {
+    const std::string out = temp("never.ply");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* part;
+    };
+    const Case cases[] = {
+        {{"run", "-e", "open /nonexistent/scan.ply", "-e", "save " + out},
+         1,
+         "/nonexistent/scan.ply"},
+        {{"run", "-e", "save " + out}, 1, "no active object"},
+        {{"run", "-e", "undo"}, 1, "nothing to undo"},
+        {{"run", "/nonexistent/script"}, 1, "cannot read the script"},
+        {{"run"}, 2, "no script given"},
+        {{"run", "-e", "undo", "script"}, 2, "not both"},
+        {{"run", "--bogus", "-e", "undo"}, 2, "unknown option '--bogus'"},
+        {{"run", "--settings", "/nonexistent/settings", "-e", "select all"},
+         1,
+         "/nonexistent/settings"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.part << ": " << result.err;
+        EXPECT_TRUE(contains(result.err, c.part)) << result.err;
+        EXPECT_EQ(result.err.rfind("cloudops: ", 0), 0u) << result.err;
+        if (c.status == 1) {
+            EXPECT_EQ(lineCount(result.err), 1) << result.err;
+        }
+        EXPECT_FALSE(exists(out));
+    }
+}
+
+TEST(RunProgram, HelpForTheProgramAndEachCommand) {
+    for (const char* command : {"run", "commands", "classes"}) {
+        const ProgramRun help = run({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind(std::string("Usage: cloudops [--module PATH] ") + command, 0), 0u)
+            << help.out;
+    }
+    const ProgramRun help = run({"--help"});
+    EXPECT_TRUE(contains(help.out, "  run SCRIPT")) << help.out;
+    EXPECT_TRUE(contains(run({"run", "--help"}).out, "select all|none"));
+}
+
+TEST(RunProgram, CommandsListsTheDeclaredParameters) {
+    const ProgramRun result = run({"commands"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
+    EXPECT_TRUE(contains(result.out,
+                         "uniform_sample  (GenUniformSampleCmd)\n"
+                         "    size  real   required  default -1\n"))
+        << result.out;
+    EXPECT_TRUE(contains(result.out,
+                         "random_sample  (GenRandomSampleCmd)\n"
+                         "    percentage  real   required  default -1\n"))
+        << result.out;
+}
+
+// The cell of a position in a grid of edge `size` anchored at `low`, by the
+// grid's own formula over the box's largest side.
+std::tuple<long long, long long, long long> cellOf(const double* p, const double* low, double size,
+                                                   double side) {
+    const double spacing = size / side;
+    const double scale = (1.0 / spacing) / side;
+    return {static_cast<long long>(std::floor((p[0] - low[0]) * scale)),
+            static_cast<long long>(std::floor((p[1] - low[1]) * scale)),
+            static_cast<long long>(std::floor((p[2] - low[2]) * scale))};
+}
+
+TEST(RunProgram, UniformSampleOfTheExampleScanKeepsOnePointPerCell) {
+    if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
+    const std::string in = sourceRoot() + "/examples/scan.ply";
+    const std::string out = temp("sampled.ply");
+    const double size = 0.05;
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "uniform_sample size=0.05", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    ScanCloud input, output;
+    std::string error;
+    ASSERT_TRUE(readScanFile(in, input, error)) << error;
+    ASSERT_TRUE(readScanFile(out, output, error)) << error;
+    double low[3], high[3];
+    for (int a = 0; a < 3; ++a) {
+        low[a] = high[a] = input.positions[static_cast<size_t>(a)];
+        for (size_t i = 0; i < input.size(); ++i) {
+            low[a] = std::min(low[a], input.positions[3 * i + a]);
+            high[a] = std::max(high[a], input.positions[3 * i + a]);
+        }
+    }
+    const double side = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    std::set<std::tuple<long long, long long, long long>> occupied, kept;
+    for (size_t i = 0; i < input.size(); ++i)
+        occupied.insert(cellOf(&input.positions[3 * i], low, size, side));
+    for (size_t i = 0; i < output.size(); ++i)
+        EXPECT_TRUE(kept.insert(cellOf(&output.positions[3 * i], low, size, side)).second)
+            << "two kept points share a cell";
+    EXPECT_EQ(kept, occupied);
+    EXPECT_TRUE(output.hasColours());
+    EXPECT_TRUE(contains(result.out, "uniform_sample size=0.05: " + std::to_string(input.size()) +
+                                         " -> " + std::to_string(output.size()) + " points in "))
+        << result.out;
+    std::remove(out.c_str());
+}
+
+TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
+    if (!moduleHasCommand("random_sample")) GTEST_SKIP() << "the module has no random_sample yet";
+    ScanCloud cloud;
+    for (int i = 0; i < 1000; ++i)
+        cloud.positions.insert(cloud.positions.end(), {i * 0.5, (i % 7) * 1.0, (i % 13) * 0.25});
+    const std::string in = temp("thousand.xyz");
+    const std::string sampled = temp("sampled.xyz");
+    const std::string undone = temp("undone.xyz");
+    const std::string redone = temp("redone.xyz");
+    writeCloud(in, cloud);
+    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "random_sample percentage=25",
+                                   "-e", "save " + sampled, "-e", "undo", "-e", "save " + undone,
+                                   "-e", "redo", "-e", "save " + redone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "random_sample percentage=25: 1000 -> 250 points in "))
+        << result.out;
+    ScanCloud a, b, c;
+    std::string error;
+    ASSERT_TRUE(readScanFile(sampled, a, error)) << error;
+    ASSERT_TRUE(readScanFile(undone, b, error)) << error;
+    ASSERT_TRUE(readScanFile(redone, c, error)) << error;
+    EXPECT_EQ(a.size(), 250u);
+    EXPECT_EQ(b.positions, cloud.positions);
+    EXPECT_EQ(c.positions, a.positions);
+    for (const std::string& path : {in, sampled, undone, redone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
+    if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
+    // Enough points that the sample runs for a while.
+    ScanCloud cloud;
+    const int n = 1000000;
+    cloud.positions.resize(3 * static_cast<size_t>(n));
+    unsigned state = 12345;
+    for (double& v : cloud.positions) {
+        state = state * 1103515245u + 12345u;
+        v = (state >> 8) / 16777216.0;
+    }
+    const std::string in = temp("big.ply");
+    const std::string out = temp("big-out.ply");
+    writeCloud(in, cloud);
+
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+    std::vector<std::string> words = {
+        CLOUDOPS_APP_PATH,           "run", "-e",         "open " + in, "-e",
+        "uniform_sample size=0.001", "-e",  "save " + out};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(errPipe[1]);
+
+    // Standard error is no terminal: the busy step's text comes as one line
+    // when the sample begins. Interrupt then.
+    std::string err;
+    char buffer[256];
+    bool sent = false;
+    ssize_t got = 0;
+    while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+        err.append(buffer, static_cast<size_t>(got));
+        if (!sent && contains(err, "Performing uniform sample")) {
+            kill(pid, SIGINT);
+            sent = true;
+        }
+    }
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(sent) << err;
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+    EXPECT_TRUE(contains(err, "uniform_sample: cancelled; the objects are as they were (" +
+                                  std::to_string(n) + " points)"))
+        << err;
+    EXPECT_FALSE(exists(out));
+    std::remove(in.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Reading scripts of `cloudops run`: the steps read from good lines and the
+// refusals, with their line numbers, of lines that must not run.
+
+#include "app/script_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A catalogue as the module's declarations make it.
+ScriptCatalog catalog() {
+    ScriptCatalog c;
+    ScriptCommandInfo sample;
+    sample.name = "random_sample";
+    sample.className = "GenRandomSampleCmd";
+    sample.parameters = {{"percentage", "real", true, -1.0}};
+    c.add(sample);
+    ScriptCommandInfo other;
+    other.name = "demo";
+    other.parameters = {{"count", "int", false, 3},
+                        {"keep", "bool", false, true},
+                        {"label", "string", false, std::u16string(u"")}};
+    c.add(other);
+    return c;
+}
+
+ScriptSource source(const std::vector<std::string>& lines) {
+    ScriptSource s;
+    s.name = "test.cloudops";
+    s.lines = lines;
+    return s;
+}
+
+TEST(ScriptProgram, ReadsVerbsAndCommands) {
+    const ScriptCatalog commands = catalog();
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript(
+        source({"# thin a scan", "", "open a.ply \"my scan.xyz\"  # two",
+                "random_sample percentage=25", "demo label=\"a b\" count=-2", "select all", "undo",
+                "redo", "set Advanced/LDH Flag = 1", "save out.ply"}),
+        commands, steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Open);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[0].files, (std::vector<std::string>{"a.ply", "my scan.xyz"}));
+    EXPECT_EQ(steps[0].text, "open a.ply \"my scan.xyz\"");
+
+    EXPECT_EQ(steps[1].kind, ScriptStep::Kind::Command);
+    ASSERT_EQ(steps[1].arguments.size(), 1u);
+    EXPECT_EQ(std::get<double>(steps[1].arguments[0].second), 25.0);
+
+    // Every declared parameter, defaults for those not given, in declared order.
+    ASSERT_EQ(steps[2].arguments.size(), 3u);
+    EXPECT_EQ(std::get<int>(steps[2].arguments[0].second), -2);
+    EXPECT_EQ(std::get<bool>(steps[2].arguments[1].second), true);
+    EXPECT_EQ(std::get<std::u16string>(steps[2].arguments[2].second), u"a b");
+
+    EXPECT_TRUE(steps[3].selectAll);
+    EXPECT_EQ(steps[4].kind, ScriptStep::Kind::Undo);
+    EXPECT_EQ(steps[5].kind, ScriptStep::Kind::Redo);
+    EXPECT_EQ(steps[6].key, "Advanced/LDH Flag");
+    EXPECT_EQ(steps[6].value, "1");
+    EXPECT_EQ(steps[7].files, (std::vector<std::string>{"out.ply"}));
+}
+
+struct Refusal {
+    std::vector<std::string> lines;
+    std::string message;  // the whole message
+};
+
+TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
+    const ScriptCatalog commands = catalog();
+    const Refusal cases[] = {
+        {{"open a.ply", "frobnicate"},
+         "test.cloudops:2: unknown command 'frobnicate' (see `cloudops commands`)"},
+        {{"random_sample percent=5"},
+         "test.cloudops:1: random_sample: unknown parameter 'percent' (known: percentage)"},
+        {{"", "random_sample"},
+         "test.cloudops:2: random_sample: missing required parameter 'percentage' (real)"},
+        {{"random_sample percentage=many"},
+         "test.cloudops:1: random_sample: percentage (real): 'many' is not a number"},
+        {{"random_sample percentage=nan"},
+         "test.cloudops:1: random_sample: percentage (real): 'nan' is not a finite number"},
+        {{"random_sample percentage="},
+         "test.cloudops:1: random_sample: percentage (real): '' is not a number"},
+        {{"random_sample percentage=1 percentage=2"},
+         "test.cloudops:1: random_sample: parameter 'percentage' given twice"},
+        {{"random_sample 25"}, "test.cloudops:1: random_sample: '25' is not NAME=VALUE"},
+        {{"demo count=1.5"}, "test.cloudops:1: demo: count (int): '1.5' is not a whole number"},
+        {{"demo count=99999999999"},
+         "test.cloudops:1: demo: count (int): '99999999999' is out of the range of whole numbers"},
+        {{"demo keep=maybe"}, "test.cloudops:1: demo: keep (bool): 'maybe' is not true or false"},
+        {{"open"}, "test.cloudops:1: open needs at least one FILE"},
+        {{"save a.ply b.ply"}, "test.cloudops:1: save needs exactly one FILE"},
+        {{"select some"}, "test.cloudops:1: select needs 'all' or 'none'"},
+        {{"undo 2"}, "test.cloudops:1: undo takes nothing"},
+        {{"set novalue"}, "test.cloudops:1: set needs KEY=VALUE"},
+        {{"open \"a.ply"}, "test.cloudops:1: unclosed quote"},
+    };
+    for (const Refusal& c : cases) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_FALSE(parseScript(source(c.lines), commands, steps, error)) << c.message;
+        EXPECT_EQ(error, c.message);
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
+TEST(ScriptProgram, LinesOfTextAndOfTheCommandLine) {
+    const ScriptSource text = ScriptSource::fromText("s", "open a.ply\r\n\nundo");
+    ASSERT_EQ(text.lines.size(), 3u);
+    EXPECT_EQ(text.lines[0], "open a.ply");
+    EXPECT_EQ(text.lines[2], "undo");
+
+    std::vector<std::string> words;
+    std::string reason;
+    ASSERT_TRUE(splitScriptWords("a \"b \\\"c\\\\\" d#e #f", words, reason));
+    EXPECT_EQ(words, (std::vector<std::string>{"a", "b \"c\\", "d#e"}));
+}
+
+TEST(ScriptProgram, ValuesReadBackFromTheirText) {
+    for (const StandInScriptArgs::Value& value :
+         {StandInScriptArgs::Value(0.1), StandInScriptArgs::Value(-1.0),
+          StandInScriptArgs::Value(12), StandInScriptArgs::Value(false)}) {
+        const std::string text = scriptValueText(value);
+        const char* type = std::holds_alternative<double>(value) ? "real"
+                           : std::holds_alternative<int>(value)  ? "int"
+                                                                 : "bool";
+        StandInScriptArgs::Value back;
+        std::string reason;
+        ASSERT_TRUE(parseScriptValue(type, text, back, reason)) << text;
+        EXPECT_EQ(back, value) << text;
+    }
+    EXPECT_EQ(scriptValueText(0.1), "0.1");
+    EXPECT_EQ(scriptValueText(10.0), "10");
+    EXPECT_EQ(scriptValueText(-1.0), "-1");
+}
+
+}  // namespace

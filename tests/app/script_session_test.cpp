@@ -1,0 +1,142 @@
+// A script run in the program's own session, with the built module loaded as
+// the program loads it: an interrupted command leaves its object exactly as
+// it was, whether the command saw the interrupt (and cancelled) or finished
+// first (and is taken back).
+
+#include "app/script_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/loaded_module.h"
+#include "app/program_services.h"
+#include "host_api/inax_progress.h"
+#include "support/point_fingerprint.h"
+
+namespace {
+
+std::string exampleScan() {
+    std::string file = __FILE__;
+    return file.substr(0, file.rfind("/tests/app/")) + "/examples/scan.ply";
+}
+
+// A progress display whose user presses Ctrl+C as soon as a command shows
+// its first busy step (once armed).
+class InterruptingProgress : public TerminalProgress {
+public:
+    InterruptingProgress() : TerminalProgress(stderr, false, true) {}
+    void beginBusy(const std::string& text, bool abortable) override {
+        TerminalProgress::beginBusy(text, abortable);
+        if (armed) TerminalProgress::setInterrupted(true);
+    }
+    bool armed = false;
+};
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(module_.load(CLOUDOPS_MODULE_PATH, addProgramServices)) << module_.error();
+        catalog_.build(module_.host());
+        progress_ = new InterruptingProgress;
+        module_.host().addService(INaxProgress::kInterfaceName,
+                                  static_cast<LumProgress*>(progress_.get()));
+    }
+    void TearDown() override {
+        TerminalProgress::setInterrupted(false);
+        module_.host().removeService(INaxProgress::kInterfaceName);
+    }
+
+    // The steps of the lines; fails the test when they are refused.
+    std::vector<ScriptStep> steps(const std::vector<std::string>& lines) {
+        ScriptSource source;
+        source.name = "test";
+        source.lines = lines;
+        std::vector<ScriptStep> read;
+        std::string error;
+        EXPECT_TRUE(parseScript(source, catalog_, read, error)) << error;
+        return read;
+    }
+
+    LoadedModule module_;
+    ScriptCatalog catalog_;
+    IPtr<InterruptingProgress> progress_;
+};
+
+TEST_F(SessionTest, InterruptedCommandsLeaveTheObjectExactlyAsItWas) {
+    for (const char* command : {"uniform_sample size=0.02", "random_sample percentage=25"}) {
+        if (!catalog_.find(std::string(command).substr(0, std::string(command).find(' '))))
+            GTEST_SKIP() << "the module has no " << command;
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + exampleScan()}), "test"), 0) << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+
+        progress_->armed = true;
+        EXPECT_EQ(session.run(steps({command}), "test"), ScriptSession::kInterrupted);
+        progress_->armed = false;
+        TerminalProgress::setInterrupted(false);
+        EXPECT_NE(err.str().find("cancelled; the objects are as they were (301730 points)"),
+                  std::string::npos)
+            << err.str();
+        const PointFingerprint after = fingerprintOf(points, false);
+        PointFingerprint expected = before;
+        expected.withSampleRatio = false;
+        expected.sampleRatio = after.sampleRatio;
+        EXPECT_EQ(after, expected) << command << ": " << fingerprintDifference(expected, after);
+        EXPECT_TRUE(after.hasColours);
+    }
+}
+
+TEST_F(SessionTest, ACompletedCommandIsOneUndoStep) {
+    if (!catalog_.find("random_sample")) GTEST_SKIP() << "the module has no random_sample";
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+    ASSERT_EQ(session.run(steps({"open " + exampleScan()}), "test"), 0) << err.str();
+    StandInPoints& points = session.document().current()->points();
+    const PointFingerprint before = fingerprintOf(points, false);
+    ASSERT_EQ(
+        session.run(steps({"random_sample percentage=10", "random_sample percentage=50"}), "test"),
+        0)
+        << err.str();
+    EXPECT_EQ(points.liveCount(), 15087);  // half of a tenth, rounded
+    EXPECT_EQ(session.document().undoSteps(), 2);
+    // The commands told the document's listeners and asked for redraws.
+    EXPECT_GE(session.services().settings().noticeCount("Document/ModelInfo"), 2);
+    EXPECT_FALSE(session.services().renderer().redraws().empty());
+    EXPECT_EQ(session.document().current()->endChanges(), 2);  // one per OK
+    ASSERT_EQ(session.run(steps({"undo", "undo"}), "test"), 0) << err.str();
+    EXPECT_EQ(fingerprintOf(points, false), before)
+        << fingerprintDifference(before, fingerprintOf(points, false));
+}
+
+TEST_F(SessionTest, SettingsTakeTheTypeTheirValueReads) {
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+    std::string reason;
+    ASSERT_TRUE(session.applySetting("Advanced/LDH Flag = 3", reason));
+    ASSERT_TRUE(session.applySetting("Advanced/Select Outliers Sensitivity=0.25", reason));
+    ASSERT_TRUE(session.applySetting("General/History Mode=true", reason));
+    ASSERT_TRUE(session.applySetting("Directories/Save Directory=/tmp/a b", reason));
+    EXPECT_FALSE(session.applySetting("=1", reason));
+    EXPECT_FALSE(session.applySetting("no value", reason));
+    StandInSettingsStore& settings = session.services().settings();
+    EXPECT_EQ(settings.getInt("Advanced/LDH Flag", nullptr), 3);
+    EXPECT_EQ(settings.getDouble("Advanced/Select Outliers Sensitivity", nullptr), 0.25);
+    EXPECT_TRUE(settings.getBool("General/History Mode", nullptr));
+    EXPECT_EQ(std::u16string(settings.getString("Directories/Save Directory", nullptr).text()),
+              u"/tmp/a b");
+
+    const std::string file = ::testing::TempDir() + "session_settings.txt";
+    std::ofstream(file) << "# saved settings\n\nGraphics/Max Static Tris=5000\nbroken line\n";
+    EXPECT_FALSE(session.applySettingsFile(file, reason));
+    EXPECT_EQ(reason, file + ":4: 'broken line' is not KEY=VALUE");
+    EXPECT_EQ(settings.getInt("Graphics/Max Static Tris", nullptr), 5000);
+    std::remove(file.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The fixture of the point-tool tests: the stand-in host with paged memory
+// and the module's component attached, so that tools, undo steps and
+// algorithms are made by interface name as the commands make them; and the
+// point clouds the tests thin and restore.
+
+#include <gtest/gtest.h>
+
+#include "data/typed_p_arrays.h"
+#include "frame/iptr.h"
+#include "host/stand_in_points.h"
+#include "host_api/nax_entry_point.h"
+#include "support/paged_fixture.h"
+#include "support/point_fingerprint.h"
+
+class ToolTest : public PagedTest {
+protected:
+    void SetUp() override {
+        PagedTest::SetUp();
+        void* made = nullptr;
+        ASSERT_EQ(EntryPoint(nullptr, &made), 1);
+        ASSERT_TRUE(host().attachComponent(static_cast<INaxUnknown*>(made)));
+    }
+
+    // A new module object made by interface name through the host, with
+    // the reference the caller keeps.
+    template <class I>
+    static IPtr<I> make() {
+        const LumCString name = LumCString::borrowed(I::kInterfaceName);
+        void* found = nullptr;
+        lookupHostService(&name, &found);
+        return IPtr<I>(static_cast<I*>(found));
+    }
+
+    // The object itself, asked for by its class name (null when it is not
+    // of class C).
+    template <class C, class I>
+    static C* asClass(I* object) {
+        void* found = nullptr;
+        if (object) object->queryInterface(C::kClassName, &found, false);
+        return static_cast<C*>(found);
+    }
+
+    // A cloud of n points spread over a unit cube by a fixed formula (no
+    // two alike), optionally coloured, with every seventh point from the
+    // third on deleted (when `deleteSome`).
+    static IPtr<StandInPoints> cloud(int n, bool coloured, bool deleteSome) {
+        IPtr<StandInPoints> points(new StandInPoints());
+        auto* positions = new FloatPArray(n);
+        for (int i = 1; i <= n; ++i) {
+            const double t = i;
+            positions->append(NaxVector(fraction(t * 0.6180339887), fraction(t * 0.7548776662),
+                                        fraction(t * 0.5698402910)));
+        }
+        points->setPositions(positions);
+        if (coloured) {
+            points->enableScanLineData(true);
+            for (int i = 1; i <= n; ++i) {
+                const float rgb[3] = {static_cast<float>(i % 17) / 16.0f,
+                                      static_cast<float>(i % 5) / 4.0f, 0.25f};
+                positions->putColorFloats(i, rgb);
+            }
+        }
+        if (deleteSome)
+            for (int i = 3; i <= n; i += 7)
+                points->deletedBits()->set(i);
+        return points;
+    }
+
+private:
+    static double fraction(double x) { return x - static_cast<long long>(x); }
+};
