@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "analysis/point_attribute_filler.h"
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
 #include "data/point_attribute.h"
@@ -23,6 +24,7 @@ const ClassBinding kBindings[] = {
     {"Scan_VertAttribute", &registerFactoryOnce<Scan_VertAttribute>},
     {"Scan_VertAttributeFiller", &registerFactoryOnce<Scan_VertAttributeFiller>},
     {"Point_Attribute", &registerFactoryOnce<Point_Attribute>},
+    {"Point_AttributeFiller", &registerFactoryOnce<Point_AttributeFiller>},
     {"Complex0D_Modifier", &registerFactoryOnce<Complex0D_Modifier>},
     {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
