@@ -19,7 +19,9 @@ PointHistoryAddPoints::PointHistoryAddPoints(INaxPoints* points) : points_(point
     points->groupsChanged();
 }
 
-PointHistoryAddPoints::~PointHistoryAddPoints() { releaseHeld(groups_); }
+PointHistoryAddPoints::~PointHistoryAddPoints() {
+    releaseHeld(groups_);
+}
 
 bool PointHistoryAddPoints::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||

@@ -57,6 +57,6 @@ private:
 
     INaxPoints* points_ = nullptr;  // not owned
     IPtr<IComplex0D> set_;
-    IPtr<RealPArray> ownNormals_;   // normals given to the view
+    IPtr<RealPArray> ownNormals_;  // normals given to the view
     INaxUnknown* progressSource_ = nullptr;
 };

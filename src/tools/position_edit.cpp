@@ -4,7 +4,9 @@
 #include "host_api/inax_points.h"
 #include "tools/point_tool_frame.h"
 
-PositionEdit::~PositionEdit() { cancel(); }
+PositionEdit::~PositionEdit() {
+    cancel();
+}
 
 bool PositionEdit::open(INaxPoints* points, INaxUnknown* algorithm, Step step) {
     if (!points || points_) return false;

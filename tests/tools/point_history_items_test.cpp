@@ -74,7 +74,8 @@ TEST_F(ToolTest, AddPointsStepRemovesAndAppendsItsPoints) {
     EXPECT_EQ(rgb[2], 2 / 8.0f);
 
     ASSERT_TRUE(add->swap(false));
-    EXPECT_EQ(fingerprintOf(*points), before) << fingerprintDifference(fingerprintOf(*points), before);
+    EXPECT_EQ(fingerprintOf(*points), before)
+        << fingerprintDifference(fingerprintOf(*points), before);
     EXPECT_EQ(points->pointGroups()->members(0)->getNumSet(), groupMembers);
     ASSERT_TRUE(add->swap(true));
     PointFingerprint redone = fingerprintOf(*points);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/box_point_selection.h"
 #include "tools/ipoint_random_sampler.h"
 #include "tools/point_random_sampler.h"
 #include "tools_fixture.h"
@@ -156,6 +157,41 @@ TEST_F(RandomSamplerTest, HostUndoAfterFinishGivesBackTheOriginal) {
     EXPECT_EQ(fingerprintOf(*points, false), result);
     ASSERT_TRUE(points->undo());
     EXPECT_EQ(fingerprintOf(*points, false), original);
+}
+
+TEST_F(RandomSamplerTest, ASelectionRegionRestrictsTheCandidates) {
+    IPtr<StandInPoints> points = thousand();
+    IPtr<IPointRandomSampler> sampler = make<IPointRandomSampler>();
+    ASSERT_TRUE(sampler->attach(points.get()));
+    const double low[3] = {-1.0, -1.0, -1.0};
+    const double high[3] = {0.5, 2.0, 2.0};
+    // Any mode other than add or remove: exactly the covered points.
+    IPtr<BoxPointSelection> left(new BoxPointSelection(low, high, 0));
+    IPtr<IPointRandomSampler> other = make<IPointRandomSampler>();
+    EXPECT_FALSE(sampler->setSelectionObject(other.get())) << "no selection region";
+    ASSERT_TRUE(sampler->setSelectionObject(left.get()));
+
+    int covered = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        double p[3];
+        points->positions()->getDoubles(i, p);
+        if (p[0] <= 0.5 && i % 10 != 0) ++covered;
+    }
+    EXPECT_EQ(asClass<PointRandomSampler>(sampler.get())->candidateCount(), covered);
+    ASSERT_TRUE(sampler->apply(0.0));
+    EXPECT_EQ(points->liveCount(), 900 - covered);
+    for (int i = 1; i <= 1000; ++i) {
+        double p[3];
+        points->positions()->getDoubles(i, p);
+        if (p[0] > 0.5) {
+            EXPECT_EQ(points->deletedBits()->isSet(i), i % 10 == 0) << i;
+        }
+    }
+    EXPECT_DOUBLE_EQ(sampler->keptFraction(), 0.0);
+
+    EXPECT_TRUE(sampler->selectCandidates(false));
+    EXPECT_EQ(asClass<PointRandomSampler>(sampler.get())->candidateCount(), 900)
+        << "no candidates left: all points live at attach";
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The point-tool frame: candidates, live points and bounds, clearing the
 // selection, the sample ratio, the point-set view and the position edit.
 
+#include "tools/point_tool_frame.h"
 #include "data/typed_p_arrays.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/nax_points_info.h"
 #include "tools/point_candidates.h"
 #include "tools/point_set_view.h"
-#include "tools/point_tool_frame.h"
 #include "tools/position_edit.h"
 #include "tools_fixture.h"
 

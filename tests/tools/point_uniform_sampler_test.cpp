@@ -3,11 +3,11 @@
 // averages), a failed or cancelled run leaves the state at attach, reset
 // gives it back, and the host's undo after finish the original.
 
+#include "tools/point_uniform_sampler.h"
 #include "host/stand_in_progress.h"
 #include "host_api/inax_progress.h"
 #include "tools/ipoint_uniform_sampler.h"
 #include "tools/point_uniform_sample_history.h"
-#include "tools/point_uniform_sampler.h"
 #include "tools_fixture.h"
 
 namespace {
