@@ -26,7 +26,13 @@ std::recursive_mutex& poolMutex() {
 
 using PoolLock = std::lock_guard<std::recursive_mutex>;
 
-// Frees whole blocks (header included) with the heap.
+}  // namespace
+
+// Frees whole blocks (header included) with the heap. A block may be freed
+// by the other side of the module boundary (the host program has its own
+// copy of this code) through the allocator its header names, so the class
+// has a name of its own rather than an anonymous one: both copies are then
+// the same type to the runtime's type checks.
 class BucketMemoryAllocator {
   public:
     virtual ~BucketMemoryAllocator() = default;
@@ -35,6 +41,8 @@ class BucketMemoryAllocator {
         lumFree(start);
     }
 };
+
+namespace {
 
 BucketMemoryAllocator gAllocator;
 
