@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/bin_memory_input.h"
 #include "data/bin_memory_output.h"
@@ -110,29 +113,24 @@ TEST_F(StandInPointsTest, ExchangingTwiceRestoresBothSides) {
 
     const std::vector<Case> cases = {
         {"positions, colours stay", "positions",
-         [=](StandInPoints& p) { p.exchangePositions(moved->p, 0); },
-         [=] { return moved->p; }},
-        {"positions, whole", "colours",
-         [=](StandInPoints& p) { p.exchangePositions(whole->p, 1); },
+         [=](StandInPoints& p) { p.exchangePositions(moved->p, 0); }, [=] { return moved->p; }},
+        {"positions, whole", "colours", [=](StandInPoints& p) { p.exchangePositions(whole->p, 1); },
          [=] { return whole->p; }},
         {"normals", "normals, normals usable",
          [=](StandInPoints& p) { p.exchangeNormals(normals->p, *usable); },
          [=] { return normals->p; }},
-        {"colour object", "colours",
-         [=](StandInPoints& p) { p.exchangeColorInfo(colourSlot->p); },
+        {"colour object", "colours", [=](StandInPoints& p) { p.exchangeColorInfo(colourSlot->p); },
          [=] { return colourSlot->p; }},
-        {"scan lines", "scan lines",
-         [=](StandInPoints& p) { p.exchangeScanLines(lines->p); }, [=] { return lines->p; }},
-        {"groups", "groups",
-         [=](StandInPoints& p) { p.exchangePointGroups(groups->p); },
+        {"scan lines", "scan lines", [=](StandInPoints& p) { p.exchangeScanLines(lines->p); },
+         [=] { return lines->p; }},
+        {"groups", "groups", [=](StandInPoints& p) { p.exchangePointGroups(groups->p); },
          [=] { return groups->p; }},
-        {"extra data", "extra data",
-         [=](StandInPoints& p) { p.exchangeExtraData(extra->p); }, [=] { return extra->p; }},
+        {"extra data", "extra data", [=](StandInPoints& p) { p.exchangeExtraData(extra->p); },
+         [=] { return extra->p; }},
         {"state value", "state value", [=](StandInPoints& p) { p.exchangeInfoState(*state); },
          [=] { return nullptr; }},
         {"selection by content", "selected",
-         [=](StandInPoints& p) { selection->swap(*p.selectedBits()); },
-         [=] { return nullptr; }},
+         [=](StandInPoints& p) { selection->swap(*p.selectedBits()); }, [=] { return nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,9 +277,9 @@ TEST_F(StandInPointsTest, SelectionOperations) {
         std::vector<int> expected;
     };
     const std::vector<Step> steps = {
-        {INaxGeneralPointSelection::kAdd, {9}, {1, 3, 4, 9}},     // 2 is deleted
-        {INaxGeneralPointSelection::kRemove, {1, 2, 9}, {9}},     // removes covered, deleted too
-        {1, {9, 10}, {1, 3, 4}},                                  // replaces
+        {INaxGeneralPointSelection::kAdd, {9}, {1, 3, 4, 9}},  // 2 is deleted
+        {INaxGeneralPointSelection::kRemove, {1, 2, 9}, {9}},  // removes covered, deleted too
+        {1, {9, 10}, {1, 3, 4}},                               // replaces
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.mode);
@@ -423,6 +421,48 @@ TEST_F(StandInPointsTest, StreamFormHoldsTheLivePoints) {
     }
 }
 
+// Tools keep pointers to the per-point bit vectors across whole-object
+// operations: every one of them changes contents, never the objects.
+TEST_F(StandInPointsTest, BitVectorsStayTheSameObjectsThroughWholeObjectOperations) {
+    ASSERT_TRUE(addPointArrayServices(host()));  // the stream reader's colour store
+    auto points = fullPoints();
+    BinMemoryOutput out;
+    ASSERT_TRUE(points->writeTo(out));
+    out.close();
+    const std::string bytes(out.data(), static_cast<size_t>(out.size()));
+    const std::vector<BitVector*> vectors = {points->selectedBits(), points->deletedBits(),
+                                             points->excludedBits(), points->seedBitsA(),
+                                             points->seedBitsB()};
+    auto other = fullPoints(16);
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"compact", [&] { points->compact(0); }},
+        {"assign from another count", [&] { points->assignFrom(other.get()); }},
+        {"copy attributes", [&] { points->copyAttributesFrom(other.get()); }},
+        {"add and remove",
+         [&] {
+             points->addPoint(NaxVector(1, 1, 1), NaxVector(0, 0, 1), 1);
+             points->removeLastPoint();
+         }},
+        {"select all", [&] { points->selectAll(); }},
+        {"finish edit", [&] { points->finishEdit(1, other->seedBitsB(), 1, other->seedBitsA()); }},
+        {"read",
+         [&] {
+             BinMemoryInput in(bytes.data(), static_cast<int64_t>(bytes.size()));
+             ASSERT_TRUE(points->readFrom(in));
+         }},
+        {"reset", [&] { points->resetObject(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        const std::vector<BitVector*> now = {points->selectedBits(), points->deletedBits(),
+                                             points->excludedBits(), points->seedBitsA(),
+                                             points->seedBitsB()};
+        EXPECT_EQ(now, vectors);
+    }
+    EXPECT_EQ(points->complexView()->exclusion(), vectors[1]);
+}
+
 TEST_F(StandInPointsTest, EditsAndNoticesAreRecorded) {
     auto points = fullPoints();
     BitVector seeds;
@@ -442,7 +482,7 @@ TEST_F(StandInPointsTest, EditsAndNoticesAreRecorded) {
     points->invalidate();
     points->abortEdit();
     const std::vector<PointNotice> expected = {
-        {PointNotice::FinishEdit, 1},   {PointNotice::UseSweepAxis},
+        {PointNotice::FinishEdit, 1},    {PointNotice::UseSweepAxis},
         {PointNotice::SelectionChanged}, {PointNotice::PointsChanged, 5},
         {PointNotice::Redraw, 2},        {PointNotice::Modified},
         {PointNotice::GroupsChanged},    {PointNotice::GroupsRestored},

@@ -104,12 +104,15 @@ TEST_F(StandInPointsViewTest, ViewCarriesTheObjectsProgressAndHonoursCancel) {
     EXPECT_FALSE(algorithm.reportFraction(0.75f)) << "cancelled";
     EXPECT_TRUE(algorithm.isAborted());
 
-    // Settings changed on the object reach the view the next time it is
-    // handed out.
+    // Settings changed on the object (range and flags) reach the view the
+    // next time it is handed out.
     objectProgress->setRangePercent(0, 10);
+    objectProgress->enableReporting(false);
     points->complexView();
     viewProgress->getRangePercent(start, end);
     EXPECT_EQ(end, 10);
+    EXPECT_EQ(viewProgress->flags(), objectProgress->flags());
+    EXPECT_TRUE(viewProgress->flags() & ProgressCallbackBase::kQuiet);
 }
 
 }  // namespace
