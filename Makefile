@@ -25,7 +25,7 @@ tsan:
 	@$(MAKE) --no-print-directory test PRESET=tsan
 
 demo: build
-	@$(BUILD)/cloudops classes
+	@$(BUILD)/cloudops run examples/sample.cloudops
 
 bench: deps
 	@cmake --preset bench >/dev/null

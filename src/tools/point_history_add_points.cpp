@@ -19,7 +19,9 @@ PointHistoryAddPoints::PointHistoryAddPoints(INaxPoints* points) : points_(point
     points->groupsChanged();
 }
 
-PointHistoryAddPoints::~PointHistoryAddPoints() { releaseHeld(groups_); }
+PointHistoryAddPoints::~PointHistoryAddPoints() {
+    releaseHeld(groups_);
+}
 
 bool PointHistoryAddPoints::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
@@ -75,13 +77,19 @@ bool PointHistoryAddPoints::swap(bool redo) {
     if (redo) {
         for (const AddedPointRecord& record : added_)
             append(record);
+        points_->pointsChanged();
+        points_->selectionChanged();
+        points_->exchangePointGroups(groups_);
     } else {
+        // The groups are taken before the points go: removing a point takes
+        // it out of every group, and the redo must give back the groups as
+        // they were, the added points' memberships included.
+        points_->exchangePointGroups(groups_);
         for (size_t k = 0; k < added_.size(); ++k)
             points_->removeLastPoint();
+        points_->pointsChanged();
+        points_->selectionChanged();
     }
-    points_->pointsChanged();
-    points_->selectionChanged();
-    points_->exchangePointGroups(groups_);
     points_->groupsRestored();
     return true;
 }

@@ -3,9 +3,13 @@
 // host point object. The tool adds its points through the step, which
 // records each one (identifier, position as stored, normal, and colour when
 // the object has colours); swap with false removes as many points from the
-// end as were recorded, swap with true appends them again. Both then tell
-// the object pointsChanged and selectionChanged and exchange the point
-// groups (saved when the step was made) with the object's.
+// end as were recorded, swap with true appends them again. Both exchange
+// the point groups (saved when the step was made) with the object's, the
+// undo before it removes the points (so the groups it takes still hold the
+// added points' memberships for the redo), and tell the object
+// pointsChanged, selectionChanged and groupsRestored. The other per-point
+// bit vectors are not part of the step: an added point comes back
+// unselected.
 //
 // Made directly by the tools (not registered). Type code 21. The step owns
 // its records, colours and saved groups; the point object is not owned.
@@ -46,11 +50,11 @@ public:
 
     // ---- IHistoryItem ------------------------------------------------------------
     bool accepts(INaxUnknown*) override { return true; }
-    // redo false: removes the recorded number of points from the end.
-    // redo true: appends the recorded points again (every per-point part
-    // grows, as with INaxPoints::addPoint), with their recorded colours
-    // when the object has colours. Then pointsChanged, selectionChanged,
-    // the groups exchanged and groupsRestored. True.
+    // redo false: exchanges the groups, then removes the recorded number of
+    // points from the end. redo true: appends the recorded points again
+    // (every per-point part grows, as with INaxPoints::addPoint), with
+    // their recorded colours when the object has colours, then exchanges
+    // the groups. Notices as above. True.
     bool swap(bool redo) override;
     void reserved1() override {}
     void reserved2() override {}

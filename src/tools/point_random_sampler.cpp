@@ -21,7 +21,9 @@ constexpr int kAttachMask = IPointHistoryState::kBitVectors | IPointHistoryState
 
 }  // namespace
 
-PointRandomSampler::PointRandomSampler() { order_.reserve(kFirstOrderCapacity); }
+PointRandomSampler::PointRandomSampler() {
+    order_.reserve(kFirstOrderCapacity);
+}
 
 PointRandomSampler::~PointRandomSampler() = default;
 

@@ -8,9 +8,7 @@
 #include "tools/held_part.h"
 
 PointUniformSampleHistory::PointUniformSampleHistory(INaxPoints* points)
-    : points_(points),
-      deleted_(*points->deletedBits()),
-      selected_(*points->selectedBits()) {
+    : points_(points), deleted_(*points->deletedBits()), selected_(*points->selectedBits()) {
     if (INaxPointExtraInfo* colors = points->positions()->colorInfo())
         colors_ = holdNew(colors->clone());
     if (points->hasScanLines()) {

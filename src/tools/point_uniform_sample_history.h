@@ -60,8 +60,8 @@ public:
     INaxPointExtraInfo* savedColors() const { return colors_; }
 
 private:
-    INaxPoints* points_;                      // not owned
-    INaxPointExtraInfo* colors_ = nullptr;    // one reference each
+    INaxPoints* points_;                    // not owned
+    INaxPointExtraInfo* colors_ = nullptr;  // one reference each
     INaxScanLineArray* scanLines_ = nullptr;
     BitVector deleted_;
     BitVector selected_;

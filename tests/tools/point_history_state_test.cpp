@@ -2,12 +2,12 @@
 // (init, change, swap gives the snapshot back, swap again the change), and
 // parts the object gains after init are taken away and given back.
 
+#include "tools/point_history_state.h"
 #include "data/nax_scan_line_array.h"
 #include "host/points_fixture.h"
 #include "host_api/ihistory_item.h"
 #include "host_api/inax_point_groups.h"
 #include "tools/ipoint_history_state.h"
-#include "tools/point_history_state.h"
 #include "tools_fixture.h"
 
 namespace {

@@ -1,0 +1,165 @@
+// The point-tool frame: candidates, live points and bounds, clearing the
+// selection, the sample ratio, the point-set view and the position edit.
+
+#include "tools/point_tool_frame.h"
+#include "data/typed_p_arrays.h"
+#include "host_api/icomplex0d.h"
+#include "host_api/nax_points_info.h"
+#include "tools/point_candidates.h"
+#include "tools/point_set_view.h"
+#include "tools/position_edit.h"
+#include "tools_fixture.h"
+
+namespace {
+
+TEST_F(ToolTest, CandidatesComeFromTheSubsetTheSelectionOrAllLivePoints) {
+    IPtr<StandInPoints> points = cloud(10, false, false);
+    points->deletedBits()->set(2);
+    points->deletedBits()->set(5);
+    points->selectedBits()->set(2);
+    points->selectedBits()->set(3);
+
+    PointCandidates selection;
+    BitVector* chosen = selection.setUp(*points, true);
+    EXPECT_EQ(chosen, points->selectedBits());
+    EXPECT_EQ(chosen->getNumSet(), 1) << "the deleted member left the selection";
+
+    BitVector given(10);
+    given.set(5);
+    given.set(6);
+    PointCandidates subset;
+    subset.set(&given, false);
+    EXPECT_EQ(subset.setUp(*points, true), &given);
+    EXPECT_EQ(given.getNumSet(), 1);
+    EXPECT_FALSE(subset.ownsSubset());
+
+    points->selectedBits()->clearAll();
+    PointCandidates empty;
+    chosen = empty.setUp(*points, true);
+    EXPECT_TRUE(empty.allPoints()) << "a sampler with no candidates works on all points";
+    EXPECT_TRUE(empty.ownsSubset());
+    EXPECT_EQ(chosen->getNumSet(), 8);
+    EXPECT_FALSE(chosen->isSet(2) || chosen->isSet(5));
+
+    PointCandidates selector;
+    EXPECT_EQ(selector.setUp(*points, false)->getNumSet(), 0) << "selectors keep an empty set";
+}
+
+TEST_F(ToolTest, LivePointsBoundsAndSelectionHelpers) {
+    IPtr<StandInPoints> points(new StandInPoints());
+    EXPECT_TRUE(liveBounds(*points).isEmpty());
+    EXPECT_EQ(livePointCount(*points), 0);
+
+    auto* positions = new FloatPArray(4);
+    positions->append(NaxVector(0, 0, 0));
+    positions->append(NaxVector(9, 9, 9));  // deleted: outside the bounds
+    positions->append(NaxVector(-1, 2, 0.5));
+    positions->append(NaxVector(1, -2, 3));
+    points->setPositions(positions);
+    points->deletedBits()->set(2);
+    points->deletedBits()->set(7);  // beyond the points: not counted
+    EXPECT_EQ(livePointCount(*points), 3);
+    const Box3 box = liveBounds(*points);
+    EXPECT_EQ(box.min, NaxVector(-1, -2, 0));
+    EXPECT_EQ(box.max, NaxVector(1, 2, 3));
+
+    points->selectedBits()->set(1);
+    points->clearNotices();
+    clearPointSelection(*points);
+    EXPECT_EQ(points->selectedCount(), 0);
+    const std::vector<PointNotice> expected = {{PointNotice::PointsChanged, 7},
+                                               {PointNotice::SelectionChanged}};
+    EXPECT_EQ(points->notices(), expected);
+}
+
+TEST_F(ToolTest, SampleRatioScalesByTheLiveShare) {
+    IPtr<StandInPoints> points = cloud(10, false, false);
+    points->info()->setSampleRatio(0.5);
+    points->deletedBits()->setRange(1, 4);
+    scaleSampleRatio(*points, 12);
+    EXPECT_DOUBLE_EQ(points->info()->sampleRatio(), 0.5 * 6 / 12);
+    scaleSampleRatio(*points, 0);  // no live points at attach: divisor 1
+    EXPECT_DOUBLE_EQ(points->info()->sampleRatio(), 0.5 * 6 / 12 * 6);
+}
+
+TEST_F(ToolTest, RecordedStateGoesToTheHistoryAtOnce) {
+    IPtr<StandInPoints> points = cloud(10, false, false);
+    const PointFingerprint before = fingerprintOf(*points);
+    ASSERT_TRUE(recordPointHistoryState(points.get(), 1));
+    EXPECT_EQ(points->history().size(), 1);
+    points->deletedBits()->set(4);
+    ASSERT_TRUE(points->undo());
+    EXPECT_EQ(fingerprintOf(*points), before);
+    EXPECT_FALSE(recordPointHistoryState(nullptr, 1));
+}
+
+TEST_F(ToolTest, ViewOverAnObjectSharesItsArraysAndHandsNormalsBack) {
+    IPtr<StandInPoints> points = cloud(6, false, true);
+    {
+        PointSetView view(points.get());
+        ASSERT_NE(view.set(), nullptr);
+        EXPECT_EQ(view.set()->points(), points->positions());
+        EXPECT_EQ(view.set()->exclusion(), points->deletedBits());
+        EXPECT_EQ(view.set()->normals(), nullptr);
+        auto* normals = new FloatPArray(6);
+        for (int i = 1; i <= 6; ++i)
+            normals->append(NaxVector(0, 0, 1));
+        ASSERT_TRUE(view.setNormals(normals, true));
+        PointSetView copy(view);
+        EXPECT_EQ(copy.set()->normals(), normals);
+        EXPECT_NE(copy.set(), view.set());
+    }
+    ASSERT_TRUE(points->hasNormals()) << "normals computed on the view stay with the object";
+    EXPECT_TRUE(points->normalsUsable());
+    EXPECT_EQ(points->normals()->size(), 6);
+
+    {
+        PointSetView view(points.get());
+        EXPECT_EQ(view.set()->normals(), points->normals());
+        view.set()->notifyNormalsChanged(0);  // the algorithm's normals are not oriented
+    }
+    EXPECT_FALSE(points->normalsUsable()) << "the object takes the view's flag";
+}
+
+TEST_F(ToolTest, PositionEditCancelsOrCommits) {
+    IPtr<StandInPoints> points = cloud(5, true, false);
+    const PointFingerprint before = fingerprintOf(*points);
+    auto shift = [&](double amount) {
+        for (int i = 1; i <= 5; ++i) {
+            double p[3];
+            points->positions()->getDoubles(i, p);
+            points->positions()->setXYZ(i, p[0] + amount, p[1], p[2]);
+        }
+        return true;
+    };
+
+    PositionEdit cancelled;
+    ASSERT_TRUE(cancelled.open(points.get(), nullptr, shift));
+    EXPECT_FALSE(cancelled.open(points.get(), nullptr, shift));
+    EXPECT_TRUE(cancelled.apply(0.5));
+    EXPECT_NE(fingerprintOf(*points), before);
+    cancelled.cancel();
+    EXPECT_EQ(fingerprintOf(*points), before);
+    EXPECT_FALSE(cancelled.apply(0.5)) << "closed";
+    EXPECT_EQ(points->history().size(), 0);
+
+    {
+        PositionEdit dropped;
+        ASSERT_TRUE(dropped.open(points.get(), nullptr, shift));
+        dropped.apply(2.0);
+    }
+    EXPECT_EQ(fingerprintOf(*points), before) << "an edit left open is cancelled";
+
+    PositionEdit committed;
+    ASSERT_TRUE(committed.open(points.get(), nullptr, shift));
+    committed.apply(1.0);
+    const PointFingerprint moved = fingerprintOf(*points);
+    committed.commit();
+    EXPECT_EQ(points->history().size(), 1);
+    ASSERT_TRUE(points->undo());
+    EXPECT_EQ(fingerprintOf(*points), before);
+    ASSERT_TRUE(points->redo());
+    EXPECT_EQ(fingerprintOf(*points), moved);
+}
+
+}  // namespace
