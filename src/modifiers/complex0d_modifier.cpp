@@ -48,8 +48,9 @@ void padWithZeros(RealPArray* array, int n) {
     array->padTo(n);
 }
 
-// Most workers one curvature pass uses.
-constexpr int kMaxCurvatureWorkers = 16;
+// Runs (workers) per thread of one curvature pass, and the most runs.
+constexpr int kRunsPerThread = 4;
+constexpr int kMaxCurvatureWorkers = 64;
 
 // One curvature pass: the working selection split into runs of nearly equal
 // size (BitVector::partition), one per worker. Each worker fits its run's
@@ -373,7 +374,13 @@ float Complex0D_Modifier::computeCurvature(int mode) {
     if (!octree_) return 0.0f;
     const BitVector* working = workingSelection_.get();
     const int count = working ? working->getNumSet() : 0;
-    const int workers = std::clamp(count, 1, std::min(lumThreadCount(), kMaxCurvatureWorkers));
+    // One worker on one thread; otherwise several runs per thread, so that
+    // threads whose runs are quick take further ones while dense parts of
+    // the cloud are still being fitted.
+    const int threads = lumThreadCount();
+    int workers = 1;
+    if (threads > 1)
+        workers = std::clamp(count, 1, std::min(kRunsPerThread * threads, kMaxCurvatureWorkers));
 
     // Every worker's own neighbourhood and fitter, made here so that a host
     // that gives none stops the run before anything is written.
@@ -413,7 +420,7 @@ float Complex0D_Modifier::computeCurvature(int mode) {
         pool.setProgress(*this);
         for (int k = 0; k < workers; ++k)
             pool.setWorker(k, new NaxThreadMethodWorker<CurvaturePass>(&pass, &CurvaturePass::run));
-        pool.run(lumThreadCount());
+        pool.run(threads);
         if (pool.isAborted()) {
             setAborted(true);
             return 0.0f;

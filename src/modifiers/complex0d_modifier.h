@@ -87,9 +87,11 @@ public:
     // in mode 3, the octree's normals); answers the scale 99999 / maximum, or
     // 0 without an octree, without a neighbourhood or fitter from the host,
     // or when cancelled (the values written so far stay as fitted). The fits
-    // run on min(thread count, 16) workers, each over its own run of the
-    // working points with its own neighbourhood and fitter; progress goes
-    // through the pool in this object's range.
+    // run on the thread pool: the working points split into runs (one on
+    // one thread, else four per thread, at most 64), each fitted by its own
+    // worker with its own neighbourhood and fitter; progress goes through
+    // the pool in this object's range. The results do not depend on the
+    // thread count.
     float computeCurvature(int mode) override;
     IOctree* octree() override { return octree_.get(); }
     const IOctree* octree() const override { return octree_.get(); }
