@@ -7,8 +7,9 @@
 // - BM_UniformSampler/n/method: one sample over every point as a candidate,
 //   cells of 0.2 units over the 100-unit scan; method 0 is the heap sort,
 //   1 the cell-key sort (the default).
-// - BM_ComputeCurvature/n: computeCurvature(0) with the radius of about 30
-//   neighbours at scale index 2 (counts 10/20/30/40), octree built beforehand.
+// - BM_ComputeCurvature/n/threads: computeCurvature(0) with the radius of
+//   about 30 neighbours at scale index 2 (counts 10/20/30/40), octree built
+//   beforehand, the thread count set to `threads`; timed by the wall clock.
 //
 // Counters: items_per_second is points per second; peak_MB the process's
 // peak resident memory during the timed run (the peak is reset before it),
@@ -37,6 +38,8 @@
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/host_object.h"
 #include "runtime/bit_vector.h"
+#include "runtime/lum_thread_count.h"
+#include "runtime/thread_seam.h"
 #include "synthetic_scan.h"
 
 namespace {
@@ -137,10 +140,13 @@ void BM_ComputeCurvature(benchmark::State& state) {
     modifier->buildOctree();
     modifier->setRadiiFromCounts(10, 20, 30, 40);
     float scale = 0.0f;
+    thread_seam::setProcessorCount(static_cast<int>(state.range(1)));
     const double base = resetPeak();
     for (auto _ : state)
         scale = modifier->computeCurvature(0);
     state.SetItemsProcessed(state.iterations() * n);
+    state.counters["threads"] = lumThreadCount();
+    thread_seam::restore();
     state.counters["radius2"] = modifier->radius(2);
     state.counters["scale"] = scale;
     state.counters["base_MB"] = base;
@@ -157,7 +163,10 @@ BENCHMARK(BM_UniformSampler)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_ComputeCurvature)
-    ->Arg(1000000)
-    ->Arg(10000000)
+    ->Args({1000000, 1})
+    ->Args({1000000, 8})
+    ->Args({10000000, 1})
+    ->Args({10000000, 8})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "data/real_p_array.h"
 #include "frame/query_context.h"
@@ -15,6 +16,9 @@
 #include "host_api/ipt_nbhd.h"
 #include "modifiers/host_object.h"
 #include "runtime/bit_vector.h"
+#include "runtime/lum_thread_count.h"
+#include "runtime/nax_thread_pool.h"
+#include "runtime/nax_thread_pool_worker.h"
 
 namespace {
 
@@ -42,6 +46,73 @@ void padWithZeros(RealPArray* array, int n) {
     if (!array || array->size() >= n) return;
     if (array->capacity() < n + 1) array->reserve(n);
     array->padTo(n);
+}
+
+// Runs (workers) per thread of one curvature pass, and the most runs.
+constexpr int kRunsPerThread = 4;
+constexpr int kMaxCurvatureWorkers = 64;
+
+// One curvature pass: the working selection split into runs of nearly equal
+// size (BitVector::partition), one per worker. Each worker fits its run's
+// points with its own neighbourhood and fitter, writes only its own points'
+// entries of the arrays (sized before the pool starts) and keeps its own
+// running maximum; the calling thread combines the maxima once the pool has
+// finished. In mode 2 a fit reads the fitted-vector entry of its centre
+// only, which no other worker writes.
+struct CurvaturePass {
+    struct Share {
+        // The list first, so that the fitter bound to it goes before it.
+        IPtr<IPtNbhd> list;
+        SPtr<INbhd> fitter;
+        const RealPArray* data = nullptr;
+        float maxValue = 0.0f;
+    };
+
+    explicit CurvaturePass(int workers)
+        : shares(static_cast<size_t>(workers)),
+          first(static_cast<size_t>(workers) + 1, -1),
+          ordinal(static_cast<size_t>(workers) + 1, 0) {}
+
+    void run(NaxThreadPoolWorker* worker);
+
+    std::vector<Share> shares;
+    std::vector<int> first;    // first member of each run; -1 after the last
+    std::vector<int> ordinal;  // ordinal of each run's first member; then the count
+    const BitVector* working = nullptr;
+    int mode = 0;
+    int step = 1;
+    RealPArray* vectors = nullptr;
+    NaxMM::Array<float>* values = nullptr;
+};
+
+// Fits every point of one run; values above the cap count as the cap for
+// the maximum, the stored values stay as fitted. Reports the run's fraction
+// at every step-th point and stops when the report answers false.
+void CurvaturePass::run(NaxThreadPoolWorker* worker) {
+    const int k = worker->index();
+    const int total = ordinal[k + 1] - ordinal[k];
+    if (total <= 0 || first[k] < 0) return;
+    Share& share = shares[static_cast<size_t>(k)];
+    IPtNbhd* list = share.list.get();
+    INbhd* fitter = share.fitter.get();
+    float maxValue = 0.0f;
+    int done = 0;
+    working->forEachMember(first[k], [&](int i) {
+        double value = 0.0;
+        NaxVector fitted;
+        if (list->centre(i) >= 3) {
+            value = fitter->fit(fitted, share.data);
+            if (mode >= 2 && fitter->check(nullptr) != 1) fitted = NaxVector();
+        }
+        const float stored = static_cast<float>(value);
+        values->set(i, stored);
+        if (vectors) vectors->setXYZ(i, fitted.x, fitted.y, fitted.z);
+        maxValue = std::max(maxValue, std::min(stored, kCurvatureCap));
+        ++done;
+        if (done % step == 0 && !worker->reportProgress(done, total)) return false;
+        return done < total;
+    });
+    share.maxValue = maxValue;
 }
 
 }  // namespace
@@ -301,11 +372,27 @@ NaxMM::Array<float>* Complex0D_Modifier::curvatureValues() {
 
 float Complex0D_Modifier::computeCurvature(int mode) {
     if (!octree_) return 0.0f;
-    // The list first, so that the fitter bound to it goes before it.
-    IPtr<IPtNbhd> list(octree_->newPointNeighbourhood(radius(2)));
-    SPtr<INbhd> fitter;
-    if (!list || !fitter) return 0.0f;
-    fitter->bind(list.get());
+    const BitVector* working = workingSelection_.get();
+    const int count = working ? working->getNumSet() : 0;
+    // One worker on one thread; otherwise several runs per thread, so that
+    // threads whose runs are quick take further ones while dense parts of
+    // the cloud are still being fitted.
+    const int threads = lumThreadCount();
+    int workers = 1;
+    if (threads > 1)
+        workers = std::clamp(count, 1, std::min(kRunsPerThread * threads, kMaxCurvatureWorkers));
+
+    // Every worker's own neighbourhood and fitter, made here so that a host
+    // that gives none stops the run before anything is written.
+    CurvaturePass pass(workers);
+    const int nbhdRadius = radius(2);
+    for (CurvaturePass::Share& share : pass.shares) {
+        share.list = octree_->newPointNeighbourhood(nbhdRadius);
+        if (!share.list || !share.fitter) return 0.0f;
+        share.fitter->bind(share.list.get());
+        const IPtNbhd::FitData* fitData = share.list->fitData();
+        share.data = fitData ? fitData->data(mode) : nullptr;
+    }
 
     const RealPArray* points = octree_->points();
     const int n = points ? points->size() : 0;
@@ -314,33 +401,36 @@ float Complex0D_Modifier::computeCurvature(int mode) {
     if (!values) return 0.0f;
     padWithZeros(vectors, n);
     values->setSize(n, -1, true);
+    // Grown here to hold the last working point, so that no worker grows it.
+    if (working) values->ensure(working->prevSet(INT_MAX));
 
-    const BitVector* working = workingSelection_.get();
-    const int count = working ? working->getNumSet() : 0;
-    const int step = std::max(1, count / 100);
-    const IPtNbhd::FitData* fitData = list->fitData();
-    const RealPArray* data = fitData ? fitData->data(mode) : nullptr;
+    pass.working = working;
+    pass.mode = mode;
+    pass.step = std::max(1, count / 100);
+    pass.vectors = vectors;
+    pass.values = values;
+    if (working && !working->partition(workers, pass.first.data(), pass.ordinal.data()))
+        return 0.0f;
 
-    // Fit every working point; values above the cap count as the cap for
-    // the maximum, the stored values stay as fitted.
-    float maxValue = 0.0f;
-    int done = 0;
-    const bool completed = !working || working->forEachMember(1, [&](int i) {
-        double value = 0.0;
-        NaxVector fitted;
-        if (list->centre(i) >= 3) {
-            value = fitter->fit(fitted, data);
-            if (mode >= 2 && fitter->check(nullptr) != 1) fitted = NaxVector();
+    // Workers report their share's fraction through the pool, which takes
+    // this object's progress range and cancel checking (and reports nothing
+    // while this object's reporting is off).
+    if (working && count > 0) {
+        NaxThreadPool pool(workers, false);
+        pool.setProgress(*this);
+        for (int k = 0; k < workers; ++k)
+            pool.setWorker(k, new NaxThreadMethodWorker<CurvaturePass>(&pass, &CurvaturePass::run));
+        pool.run(threads);
+        if (pool.isAborted()) {
+            setAborted(true);
+            return 0.0f;
         }
-        const float stored = static_cast<float>(value);
-        values->setGrow(i, stored);
-        if (vectors) vectors->setXYZ(i, fitted.x, fitted.y, fitted.z);
-        maxValue = std::max(maxValue, std::min(stored, kCurvatureCap));
-        ++done;
-        if (done % step == 0 && !reportFraction(static_cast<float>(done) / count)) return false;
-        return true;
-    });
-    if (!completed) return 0.0f;
+    }
+
+    // The maximum is exact in any order: the workers' own maxima combined.
+    float maxValue = 0.0f;
+    for (const CurvaturePass::Share& share : pass.shares)
+        maxValue = std::max(maxValue, share.maxValue);
 
     // Normalise: the maximum maps to 1, 0 to 0, one logarithm per point in
     // single precision.

@@ -18,7 +18,8 @@
 //
 // Threads: used by one thread at a time; the workers of runOnPool
 // (modifiers/run_on_pool.h) may read its members while the calling thread
-// waits for the pool.
+// waits for the pool. computeCurvature runs its fits on the thread pool
+// itself and gives the same results on any number of threads.
 
 #include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
@@ -80,6 +81,17 @@ public:
     // One IOctree::radiiForCounts over the working selection; true (false
     // only without an octree).
     bool setRadiiFromCounts(int k0, int k1, int k2, int k3) override;
+    // Fits every working point over the octree's scale-2 neighbourhood and
+    // stores the fit values, normalised by the largest (capped) one, in the
+    // curvature array and the fitted vectors in the fitted-vector array (and,
+    // in mode 3, the octree's normals); answers the scale 99999 / maximum, or
+    // 0 without an octree, without a neighbourhood or fitter from the host,
+    // or when cancelled (the values written so far stay as fitted). The fits
+    // run on the thread pool: the working points split into runs (one on
+    // one thread, else four per thread, at most 64), each fitted by its own
+    // worker with its own neighbourhood and fitter; progress goes through
+    // the pool in this object's range. The results do not depend on the
+    // thread count.
     float computeCurvature(int mode) override;
     IOctree* octree() override { return octree_.get(); }
     const IOctree* octree() const override { return octree_.get(); }

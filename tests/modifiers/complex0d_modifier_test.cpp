@@ -12,6 +12,7 @@
 #include "host_api/ioctree.h"
 #include "modifiers/complex0d_nbhd.h"
 #include "modifier_fakes.h"
+#include "runtime/thread_seam.h"
 
 namespace {
 
@@ -249,11 +250,17 @@ TEST_F(ModifierBaseTest, OctreeIsBuiltOverTheLivePointsAndAPointSetMadeWhenNeede
 }
 
 // Values chosen through the fake fitter: the normalisation is the base's.
+// One thread, so that the fakes see the points in order.
 class CurvatureTest : public ModifierBaseTest {
 protected:
     void SetUp() override {
         ModifierBaseTest::SetUp();
+        thread_seam::setProcessorCount(1);
         useFakeSearch();
+    }
+    void TearDown() override {
+        thread_seam::restore();
+        ModifierBaseTest::TearDown();
     }
 };
 

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "data/typed_p_arrays.h"
+#include "host/stand_in_progress.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/inbhd.h"
@@ -17,6 +20,8 @@
 #include "modifiers/complex0d_nbhd.h"
 #include "modifiers/host_object.h"
 #include "runtime/bit_vector.h"
+#include "runtime/lum_thread_count.h"
+#include "runtime/thread_seam.h"
 #include "support/paged_fixture.h"
 
 namespace {
@@ -46,9 +51,21 @@ protected:
         set_->init(points_.get(), &exclusion_, nullptr, 0);
     }
     void TearDown() override {
+        thread_seam::restore();
         set_.release();
         points_.reset();
         PagedTest::TearDown();
+    }
+
+    // A modifier over the points with its octree and radii, the thread
+    // count set to `threads`.
+    IPtr<Complex0D_Modifier> modifierOnThreads(int threads) {
+        thread_seam::setProcessorCount(threads);
+        EXPECT_EQ(lumThreadCount(), threads);
+        IPtr<Complex0D_Modifier> m(new Complex0D_Modifier(set_.get()));
+        EXPECT_TRUE(m->buildOctree());
+        m->setRadiiFromCounts(10, 20, 30, 40);
+        return m;
     }
 
     std::unique_ptr<FloatPArray> points_;
@@ -129,6 +146,86 @@ TEST_F(ModifierOnHostTest, CurvatureIsTheNormalisedFitValueOfEachPoint) {
     const NaxVector normal = m->octreeNormals()->point(15 * kSide + 15);
     EXPECT_NEAR(std::fabs(normal.z), 1.0, 1e-9);
     EXPECT_EQ(m->estimatedNormals()->point(15 * kSide + 15), normal);
+}
+
+// What computeCurvature left behind, bit for bit: the return values, then
+// per point the curvature value, the fitted vector and the octree normal.
+struct CurvatureRecord {
+    std::vector<uint32_t> scales;
+    std::vector<uint32_t> values;
+    std::vector<uint64_t> vectors;
+    std::vector<uint64_t> normals;
+
+    void take(Complex0D_Modifier& m, int n) {
+        const NaxMM::Array<float>& c = *m.curvatureValues();
+        for (int i = 0; i <= n; ++i)
+            values.push_back(std::bit_cast<uint32_t>(c.get(i)));
+        for (RealPArray* array : {m.estimatedNormals(), m.octreeNormals()}) {
+            std::vector<uint64_t>& out = array == m.octreeNormals() ? normals : vectors;
+            for (int i = 1; i <= n; ++i) {
+                double p[3] = {0.0, 0.0, 0.0};
+                array->getDoubles(i, p);
+                for (double v : p)
+                    out.push_back(std::bit_cast<uint64_t>(v));
+            }
+        }
+    }
+};
+
+// The pool splits the working points over the threads; 8 threads give what
+// one gives, over a working set with gaps and through a run of modes in
+// which each reads what the one before wrote (the normals of mode 3, the
+// fitted vectors in mode 2).
+TEST_F(ModifierOnHostTest, CurvatureIsTheSameOnOneAndOnEightThreads) {
+    for (int i = 1; i <= points_->size(); i += 7)
+        exclusion_.set(i);
+    const int n = points_->size();
+    const int modes[] = {3, 2, 0, 1, 3};
+    CurvatureRecord records[2];
+    const int threadCounts[2] = {1, 8};
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(threadCounts[t]);
+        IPtr<Complex0D_Modifier> m = modifierOnThreads(threadCounts[t]);
+        for (int mode : modes) {
+            const float scale = m->computeCurvature(mode);
+            ASSERT_GT(scale, 99999.0f) << "some point curves, mode " << mode;
+            records[t].scales.push_back(std::bit_cast<uint32_t>(scale));
+            records[t].take(*m, n);
+        }
+        EXPECT_EQ(m->curvatureValues()->get(1), 0.0f) << "excluded";
+    }
+    EXPECT_EQ(records[0].scales, records[1].scales);
+    ASSERT_EQ(records[0].values.size(), records[1].values.size());
+    for (size_t k = 0; k < records[0].values.size(); ++k)
+        ASSERT_EQ(records[0].values[k], records[1].values[k]) << "value " << k;
+    EXPECT_TRUE(records[0].vectors == records[1].vectors);
+    EXPECT_TRUE(records[0].normals == records[1].normals);
+}
+
+// A cancel on 8 threads answers 0 and leaves the values as they were fitted
+// (at most 1/3, never normalised); only the calling thread talks to the
+// host's progress display.
+TEST_F(ModifierOnHostTest, CancellingOnEightThreadsAnswersZero) {
+    auto* progress = new StandInProgress;
+    host().addService(INaxProgress::kInterfaceName, progress);
+    progress->cancelAtUpdate(3);
+    IPtr<Complex0D_Modifier> m = modifierOnThreads(8);
+    m->setProgressSink(true);
+    EXPECT_EQ(m->computeCurvature(0), 0.0f);
+    EXPECT_TRUE(m->isAborted());
+    const NaxMM::Array<float>& c = *m->curvatureValues();
+    for (int i = 1; i <= points_->size(); ++i)
+        ASSERT_LE(c.get(i), 1.0f / 3.0f) << i;
+
+    progress->cancelAtUpdate(0);
+    progress->clearRecord();
+    IPtr<Complex0D_Modifier> uncancelled = modifierOnThreads(8);
+    uncancelled->setProgressSink(true);
+    EXPECT_GT(uncancelled->computeCurvature(0), 0.0f);
+    EXPECT_FALSE(uncancelled->isAborted());
+    ASSERT_GE(progress->updateCount(), 2);
+    EXPECT_EQ(progress->updates().back().fraction, 1.0f) << "the end report";
+    EXPECT_EQ(progress->foreignUpdates(), 0);
 }
 
 TEST_F(ModifierOnHostTest, NeighbourhoodModifierHoldsTheSixtyNeighbourRadius) {
