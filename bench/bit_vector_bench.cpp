@@ -14,28 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/module_seam.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_memory_manager.h"
-#include "host_api/inax_mmanager.h"
+#include "bench/bench_host.h"
 #include "runtime/bit_vector.h"
 
 namespace {
-
-// The stand-in host with its memory manager, installed once for the run.
-struct Host {
-    Host() {
-        module_seam::resetCachedLookups();
-        module_seam::setHostHook(&host);
-        host.addService(NaxMM::INaxMManager::kInterfaceName,
-                        static_cast<INaxUnknown*>(new StandInMemoryManager));
-    }
-    StandInHost host;
-};
-
-void installHost() {
-    static Host host;
-}
 
 // Random indices below n: xorshift, mapped by multiply and shift.
 struct Indices {
@@ -67,7 +49,7 @@ void fill(BitVector& v, std::vector<bool>& b, int n, uint64_t seed) {
 // ---- set ---------------------------------------------------------------------
 
 void BitVectorSet(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     const int ops = randomCount(n);
     BitVector v(n - 1);
@@ -96,7 +78,7 @@ void VectorBoolSet(benchmark::State& state) {
 // ---- test --------------------------------------------------------------------
 
 void BitVectorTest(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     const int ops = randomCount(n);
     BitVector v(n - 1);
@@ -117,7 +99,7 @@ void VectorBoolTest(benchmark::State& state) {
     const int ops = randomCount(n);
     std::vector<bool> b(size_t(n), false);
     {
-        installHost();
+        installBenchHost();
         BitVector scratch(n - 1);
         fill(scratch, b, n, 7);
     }
@@ -134,7 +116,7 @@ void VectorBoolTest(benchmark::State& state) {
 // ---- count -------------------------------------------------------------------
 
 void BitVectorCount(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     BitVector v(n - 1);
     std::vector<bool> b(size_t(n), false);
@@ -145,7 +127,7 @@ void BitVectorCount(benchmark::State& state) {
 }
 
 void VectorBoolCount(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     BitVector v(n - 1);
     std::vector<bool> b(size_t(n), false);
@@ -158,7 +140,7 @@ void VectorBoolCount(benchmark::State& state) {
 // ---- iterate -------------------------------------------------------------------
 
 void BitVectorIterate(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     BitVector v(n - 1);
     std::vector<bool> b(size_t(n), false);
@@ -175,7 +157,7 @@ void BitVectorIterate(benchmark::State& state) {
 
 // The same walk through the block-wise member visitor.
 void BitVectorForEach(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     BitVector v(n - 1);
     std::vector<bool> b(size_t(n), false);
@@ -192,7 +174,7 @@ void BitVectorForEach(benchmark::State& state) {
 }
 
 void VectorBoolIterate(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     BitVector v(n - 1);
     std::vector<bool> b(size_t(n), false);
@@ -210,7 +192,7 @@ void VectorBoolIterate(benchmark::State& state) {
 
 template <bool kAnd>
 void BitVectorCombine(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     BitVector a(n - 1);
     BitVector b(n - 1);
@@ -232,7 +214,7 @@ void BitVectorCombine(benchmark::State& state) {
 
 template <bool kAnd>
 void VectorBoolCombine(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     BitVector a(n - 1);
     BitVector b(n - 1);

@@ -22,15 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_host.h"
 #include "data/typed_p_arrays.h"
 #include "frame/host_hook.h"
 #include "frame/lum_cstring.h"
-#include "frame/module_seam.h"
 #include "geometry/nax_vector.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_memory_manager.h"
 #include "host_api/icomplex0d.h"
-#include "host_api/inax_mmanager.h"
 #include "host_api/inbhd.h"
 #include "host_api/ioctree.h"
 #include "host_api/ipt_nbhd.h"
@@ -39,20 +36,6 @@
 namespace {
 
 constexpr int kQueries = 200000;
-
-struct Host {
-    Host() {
-        module_seam::resetCachedLookups();
-        module_seam::setHostHook(&host);
-        host.addService(NaxMM::INaxMManager::kInterfaceName,
-                        static_cast<INaxUnknown*>(new StandInMemoryManager));
-    }
-    StandInHost host;
-};
-
-void installHost() {
-    static Host host;
-}
 
 template <class I>
 std::unique_ptr<I> lookUpNew() {
@@ -88,7 +71,7 @@ std::unique_ptr<FloatPArray> scanArray(int n) {
 }
 
 Indexed& indexed(int n) {
-    installHost();
+    installBenchHost();
     static std::map<int, Indexed> built;
     Indexed& entry = built[n];
     if (!entry.octree) {
@@ -133,7 +116,7 @@ void runQueries(IOctree& octree, int radius, int n, int threads, Work work) {
 }
 
 void BM_OctreeBuild(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = static_cast<int>(state.range(0));
     auto points = scanArray(n);
     auto set = lookUpNew<IComplex0D>();

@@ -10,30 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "frame/module_seam.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_memory_manager.h"
-#include "host_api/inax_mmanager.h"
+#include "bench/bench_host.h"
 #include "runtime/nax_mm_array.h"
 
 namespace {
 
 using IntArray = NaxMM::Array<int>;
-
-// The stand-in host with its memory manager, installed once for the run.
-struct Host {
-    Host() {
-        module_seam::resetCachedLookups();
-        module_seam::setHostHook(&host);
-        host.addService(NaxMM::INaxMManager::kInterfaceName,
-                        static_cast<INaxUnknown*>(new StandInMemoryManager));
-    }
-    StandInHost host;
-};
-
-void installHost() {
-    static Host host;
-}
 
 // Random indices below n: xorshift, mapped by multiply and shift.
 struct Indices {
@@ -81,7 +63,7 @@ void VectorFirstFill(benchmark::State& state) {
 }
 
 void PagedFirstFill(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     for (auto _ : state) {
         IntArray array(n);
@@ -118,7 +100,7 @@ void VectorSeqRead(benchmark::State& state) {
 }
 
 void PagedSeqWriteSet(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     IntArray array(n);
     array.load();  // blocks exist: the steady state, not their creation
@@ -131,7 +113,7 @@ void PagedSeqWriteSet(benchmark::State& state) {
 }
 
 void PagedSeqWriteIndex(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     IntArray array(n);
     array.load();
@@ -144,7 +126,7 @@ void PagedSeqWriteIndex(benchmark::State& state) {
 }
 
 void PagedSeqWriteSpan(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     IntArray array(n);
     array.load();
@@ -163,7 +145,7 @@ void PagedSeqWriteSpan(benchmark::State& state) {
 }
 
 void PagedSeqReadGet(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     const auto array = filledPaged(n);
     for (auto _ : state) {
@@ -176,7 +158,7 @@ void PagedSeqReadGet(benchmark::State& state) {
 }
 
 void PagedSeqReadSpan(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     const auto array = filledPaged(n);
     for (auto _ : state) {
@@ -225,7 +207,7 @@ void VectorRandomWrite(benchmark::State& state) {
 }
 
 void PagedRandomRead(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     const auto array = filledPaged(n);
     const int count = randomCount(n);
@@ -240,7 +222,7 @@ void PagedRandomRead(benchmark::State& state) {
 }
 
 void PagedRandomWrite(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = int(state.range(0));
     const auto array = filledPaged(n);
     const int count = randomCount(n);

@@ -12,32 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_host.h"
 #include "data/typed_p_arrays.h"
-#include "frame/module_seam.h"
 #include "geometry/matrix4.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_memory_manager.h"
-#include "host_api/inax_mmanager.h"
 
 namespace {
 
 constexpr int kPoints = 10000000;
 constexpr int kChunk = 4096;  // points per bulk transfer
-
-// The stand-in host with its memory manager, installed once for the run.
-struct Host {
-    Host() {
-        module_seam::resetCachedLookups();
-        module_seam::setHostHook(&host);
-        host.addService(NaxMM::INaxMManager::kInterfaceName,
-                        static_cast<INaxUnknown*>(new StandInMemoryManager));
-    }
-    StandInHost host;
-};
-
-void installHost() {
-    static Host host;
-}
 
 // Point i is (i, 2i, -i) scaled down to stay exact in float.
 double coordinate(int i, int k) {
@@ -48,7 +30,7 @@ double coordinate(int i, int k) {
 template <class A>
 A& pagedArray() {
     static std::unique_ptr<A> array = [] {
-        installHost();
+        installBenchHost();
         auto a = std::make_unique<A>(kPoints);
         for (int i = 1; i <= kPoints; ++i)
             a->appendXYZ(coordinate(i, 0), coordinate(i, 1), coordinate(i, 2));
@@ -348,7 +330,7 @@ void BM_StdSortIndices(benchmark::State& state) {
 }
 
 void BM_SortPoints(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     std::mt19937 rng(7);
     for (auto _ : state) {
         state.PauseTiming();

@@ -27,12 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_host.h"
 #include "data/typed_p_arrays.h"
-#include "frame/module_seam.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_memory_manager.h"
 #include "host_api/icomplex0d.h"
-#include "host_api/inax_mmanager.h"
 #include "host_api/ioctree.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_uniform_sampler.h"
@@ -63,25 +60,10 @@ double resetPeak() {
     return statusMegabytes("VmRSS:");
 }
 
-// The stand-in host with its memory manager, installed once for the run.
-struct Host {
-    Host() {
-        module_seam::resetCachedLookups();
-        module_seam::setHostHook(&host);
-        host.addService(NaxMM::INaxMManager::kInterfaceName,
-                        static_cast<INaxUnknown*>(new StandInMemoryManager));
-    }
-    StandInHost host;
-};
-
-void installHost() {
-    static Host host;
-}
-
 // The synthetic scan of n points in a float array, made once per size. The
 // host goes up first, so that the arrays go before its memory manager at exit.
 FloatPArray& scan(int n) {
-    installHost();
+    installBenchHost();
     static std::map<int, std::unique_ptr<FloatPArray>> clouds;
     std::unique_ptr<FloatPArray>& cloud = clouds[n];
     if (cloud) return *cloud;

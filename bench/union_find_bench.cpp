@@ -7,29 +7,12 @@
 
 #include <cstdint>
 
-#include "frame/module_seam.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_memory_manager.h"
-#include "host_api/inax_mmanager.h"
+#include "bench/bench_host.h"
 #include "runtime/lum_hash_table.h"
 #include "runtime/lum_union_find.h"
 #include "runtime/vector_union_find.h"
 
 namespace {
-
-struct Host {
-    Host() {
-        module_seam::resetCachedLookups();
-        module_seam::setHostHook(&host);
-        host.addService(NaxMM::INaxMManager::kInterfaceName,
-                        static_cast<INaxUnknown*>(new StandInMemoryManager));
-    }
-    StandInHost host;
-};
-
-void installHost() {
-    static Host host;
-}
 
 // Random numbers below n (xorshift).
 struct Random {
@@ -45,7 +28,7 @@ struct Random {
 };
 
 void BM_DenseUnite(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         LumUnionFind uf(n);
@@ -59,7 +42,7 @@ void BM_DenseUnite(benchmark::State& state) {
 BENCHMARK(BM_DenseUnite)->Arg(1 << 16)->Arg(1 << 20);
 
 void BM_SparseUnite(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         LumSparseUnionFind uf(n);
@@ -92,7 +75,7 @@ void BM_VectorLink(benchmark::State& state) {
 BENCHMARK(BM_VectorLink)->Arg(1 << 16)->Arg(1 << 20);
 
 void BM_HashInsertFind(benchmark::State& state) {
-    installHost();
+    installBenchHost();
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         LumHashTable<int> table(n);

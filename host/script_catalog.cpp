@@ -98,7 +98,10 @@ std::string scriptValueText(const StandInScriptArgs::Value& value) {
         return std::string(text, written.ptr);
     }
     const std::u16string& text = std::get<std::u16string>(value);
-    return "\"" + std::string(LumWString::copyOf(text.c_str()).utf8()) + "\"";
+    std::string quoted = "\"";
+    quoted += LumWString::copyOf(text.c_str()).utf8();
+    quoted += '"';
+    return quoted;
 }
 
 namespace {

@@ -1,0 +1,22 @@
+#pragma once
+// The stand-in host with its memory manager, installed once for a benchmark
+// program (paged arrays need the manager). Call installBenchHost() before
+// anything makes module objects; it stays up until the program ends.
+
+#include "frame/module_seam.h"
+#include "host/stand_in_host.h"
+#include "host/stand_in_memory_manager.h"
+#include "host_api/inax_mmanager.h"
+
+inline void installBenchHost() {
+    struct Host {
+        Host() {
+            module_seam::resetCachedLookups();
+            module_seam::setHostHook(&host);
+            host.addService(NaxMM::INaxMManager::kInterfaceName,
+                            static_cast<INaxUnknown*>(new StandInMemoryManager));
+        }
+        StandInHost host;
+    };
+    static Host host;
+}
