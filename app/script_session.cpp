@@ -205,7 +205,8 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
             case ScriptStep::Kind::Select:
                 document_.selectActive(step.selectAll);
                 out_ << "select " << (step.selectAll ? "all" : "none") << ": "
-                     << document_.active().size() << " objects\n";
+                     << document_.active().size()
+                     << (document_.active().size() == 1 ? " object\n" : " objects\n");
                 break;
             case ScriptStep::Kind::Undo:
             case ScriptStep::Kind::Redo: {
