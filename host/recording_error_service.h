@@ -9,7 +9,7 @@
 #include "host_api/inax_error_service.h"
 
 class RecordingErrorService : public virtual INaxErrorService {
-  public:
+public:
     struct Message {
         std::string text;  // UTF-8
         int kind = 0;
@@ -24,7 +24,7 @@ class RecordingErrorService : public virtual INaxErrorService {
     size_t count() const;
     void clear();
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<Message> messages_;
 };

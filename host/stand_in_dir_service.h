@@ -11,7 +11,7 @@
 #include "host_api/inax_dir_service.h"
 
 class StandInDirService : public virtual INaxDirService {
-  public:
+public:
     StandInDirService();
 
     bool queryInterface(const char* name, void* context, bool flag) override;
@@ -26,7 +26,7 @@ class StandInDirService : public virtual INaxDirService {
     // Forgets a directory: it is then answered as empty.
     void removeDirectory(const char* name);
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::map<std::string, std::u16string> directories_;
 };

@@ -9,7 +9,7 @@
 #include "host_api/imem_checker.h"
 
 class StandInMemChecker : public virtual IMemChecker {
-  public:
+public:
     struct Figures {
         std::uint64_t freePhysical = 0;
         std::uint64_t totalPhysical = 0;
@@ -31,7 +31,7 @@ class StandInMemChecker : public virtual IMemChecker {
     // Makes memoryStatus answer -1 (with zero outputs).
     void setFailing(bool failing) { failing_.store(failing); }
 
-  private:
+private:
     std::atomic<bool> active_{true};
     std::atomic<bool> failing_{false};
     mutable std::mutex mutex_;

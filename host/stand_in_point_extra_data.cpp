@@ -11,7 +11,9 @@ bool StandInPointExtraData::queryInterface(const char* name, void* context, bool
                               INaxPointExtraData::kInterfaceName);
 }
 
-void StandInPointExtraData::resize(int n) { values_.resize(static_cast<size_t>(std::max(n, 0))); }
+void StandInPointExtraData::resize(int n) {
+    values_.resize(static_cast<size_t>(std::max(n, 0)));
+}
 
 double StandInPointExtraData::value(int i) const {
     return i >= 1 && i <= pointCount() ? values_[i - 1] : 0.0;

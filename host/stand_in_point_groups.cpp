@@ -6,8 +6,8 @@ StandInPointGroups::StandInPointGroups(const StandInPointGroups& other)
     : INaxUnknown(), INaxPointGroups() {
     groups_.reserve(other.groups_.size());
     for (const Group& g : other.groups_)
-        groups_.push_back({LumWString::copyOf(g.name.text()),
-                           std::make_unique<BitVector>(*g.members)});
+        groups_.push_back(
+            {LumWString::copyOf(g.name.text()), std::make_unique<BitVector>(*g.members)});
 }
 
 bool StandInPointGroups::queryInterface(const char* name, void* context, bool) {
@@ -16,7 +16,9 @@ bool StandInPointGroups::queryInterface(const char* name, void* context, bool) {
                               INaxPointGroups::kInterfaceName);
 }
 
-INaxPointGroups* StandInPointGroups::clone() const { return new StandInPointGroups(*this); }
+INaxPointGroups* StandInPointGroups::clone() const {
+    return new StandInPointGroups(*this);
+}
 
 int StandInPointGroups::addGroup() {
     groups_.push_back({LumWString(), std::make_unique<BitVector>()});

@@ -1,5 +1,6 @@
 #include "host/stand_in_points.h"
 
+#include "data/inax_scan_line_array.h"
 #include "data/real_p_array.h"
 #include "data/typed_p_arrays.h"
 #include "frame/iptr.h"
@@ -10,7 +11,6 @@
 #include "host/stand_in_points_view.h"
 #include "host_api/inax_general_point_selection.h"
 #include "host_api/inax_point_extra_data.h"
-#include "data/inax_scan_line_array.h"
 
 namespace {
 
@@ -92,20 +92,26 @@ void StandInPoints::setNormals(RealPArray* normals, bool usable) {
     normalsUsable_ = normals && usable;
 }
 
-int StandInPoints::selectedCount() const { return countWithin(selected_, pointCount()); }
+int StandInPoints::selectedCount() const {
+    return countWithin(selected_, pointCount());
+}
 
 int StandInPoints::liveCount() const {
     const int n = pointCount();
     return n - countWithin(deleted_, n);
 }
 
-int StandInPoints::pointCount() const { return positions_->size(); }
+int StandInPoints::pointCount() const {
+    return positions_->size();
+}
 
 int StandInPoints::pointId(int index) const {
     return index >= 1 && index <= pointCount() ? index : 0;
 }
 
-bool StandInPoints::hasScanLineData() const { return positions_->colorsInUse(); }
+bool StandInPoints::hasScanLineData() const {
+    return positions_->colorsInUse();
+}
 
 void StandInPoints::enableScanLineData(bool on) {
     if (on) {
@@ -120,7 +126,9 @@ IComplex0D* StandInPoints::complexView() {
     return static_cast<IComplex0D*>(view_);
 }
 
-bool StandInPoints::canReload() const { return !sourcePath_.isEmpty(); }
+bool StandInPoints::canReload() const {
+    return !sourcePath_.isEmpty();
+}
 
 INaxPoints* StandInPoints::copy() {
     auto* c = new StandInPoints();
@@ -284,11 +292,17 @@ void StandInPoints::exchangeColorInfo(INaxPointExtraInfo*& colors) {
     positions_->swapColorInfo(colors);
 }
 
-void StandInPoints::exchangeScanLines(INaxScanLineArray*& lines) { std::swap(scanLines_, lines); }
+void StandInPoints::exchangeScanLines(INaxScanLineArray*& lines) {
+    std::swap(scanLines_, lines);
+}
 
-void StandInPoints::exchangePointGroups(INaxPointGroups*& groups) { std::swap(groups_, groups); }
+void StandInPoints::exchangePointGroups(INaxPointGroups*& groups) {
+    std::swap(groups_, groups);
+}
 
-void StandInPoints::exchangeExtraData(INaxPointExtraData*& extra) { std::swap(extra_, extra); }
+void StandInPoints::exchangeExtraData(INaxPointExtraData*& extra) {
+    std::swap(extra_, extra);
+}
 
 void StandInPoints::exchangeInfoState(int& state) {
     const int mine = info_.stateValue();
@@ -379,17 +393,25 @@ void StandInPoints::pointsChanged(bool moved, bool added, bool deleted) {
 
 // ---- the host's own -------------------------------------------------------------
 
-void StandInPoints::setScanLines(INaxScanLineArray* lines) { hold(scanLines_, lines); }
+void StandInPoints::setScanLines(INaxScanLineArray* lines) {
+    hold(scanLines_, lines);
+}
 
-void StandInPoints::setPointGroups(INaxPointGroups* groups) { hold(groups_, groups); }
+void StandInPoints::setPointGroups(INaxPointGroups* groups) {
+    hold(groups_, groups);
+}
 
-void StandInPoints::setExtraData(INaxPointExtraData* extra) { hold(extra_, extra); }
+void StandInPoints::setExtraData(INaxPointExtraData* extra) {
+    hold(extra_, extra);
+}
 
 void StandInPoints::setSourcePath(const LumWString& path) {
     sourcePath_ = LumWString::copyOf(path.text());
 }
 
-bool StandInPoints::writeTo(BinOutput& out) { return positions_->writeSelection(out, &deleted_); }
+bool StandInPoints::writeTo(BinOutput& out) {
+    return positions_->writeSelection(out, &deleted_);
+}
 
 BitVector StandInPoints::livePoints() const {
     const int n = pointCount();

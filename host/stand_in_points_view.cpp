@@ -12,11 +12,17 @@ bool StandInPointsView::queryInterface(const char* name, void* context, bool fla
            INaxProgressObject::queryInterface(name, context, this, flag);
 }
 
-bool StandInPointsView::init(RealPArray*, BitVector*, RealPArray*, int) { return false; }
+bool StandInPointsView::init(RealPArray*, BitVector*, RealPArray*, int) {
+    return false;
+}
 
-RealPArray* StandInPointsView::points() const { return owner_ ? owner_->positions() : nullptr; }
+RealPArray* StandInPointsView::points() const {
+    return owner_ ? owner_->positions() : nullptr;
+}
 
-RealPArray* StandInPointsView::normals() const { return owner_ ? owner_->normals() : nullptr; }
+RealPArray* StandInPointsView::normals() const {
+    return owner_ ? owner_->normals() : nullptr;
+}
 
 BitVector* StandInPointsView::exclusion() const {
     return owner_ ? owner_->deletedBits() : nullptr;

@@ -9,7 +9,7 @@
 #include "host_api/inax_str_support.h"
 
 class StandInStrSupport : public virtual INaxStrSupport {
-  public:
+public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "StandInStrSupport"; }
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 class BinInput {
-  public:
+public:
     static constexpr int kBufferSize = 1024;
     // The most bytes a count may promise in an input without a measured size.
     static constexpr int64_t kUnsizedByteCap = int64_t(1) << 30;
@@ -97,12 +97,12 @@ class BinInput {
     bool setNarrowLengths();
     bool setWideLengths();
 
-  protected:
+protected:
     // For subclasses that measured their device (an empty device measures 0).
     void setSourceSize(int64_t size);
     void clearSourceSize();
 
-  private:
+private:
     // Reads up to len bytes through slot 1 until len arrived or the device
     // answers nothing, then hands them to the scrambler hook.
     int readDevice(void* dst, int len);

@@ -10,7 +10,7 @@
 class LumWString;
 
 class BinInputFile : public BinInput {
-  public:
+public:
     // Takes an open file (or none), measures its size and reads it from the
     // start. A file that cannot seek has no measured size.
     explicit BinInputFile(FILE* file = nullptr);
@@ -30,7 +30,7 @@ class BinInputFile : public BinInput {
     // new file, keeping its position.
     void setFile(FILE* file);
 
-  private:
+private:
     // Measures the size of file_; leaves the file at `restore` (from the start).
     void measure(int64_t restore);
 

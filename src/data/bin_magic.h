@@ -9,7 +9,7 @@ class BinInput;
 class BinOutput;
 
 class BinMagic {
-  public:
+public:
     BinMagic() = default;
     explicit BinMagic(int word) : word_(word) {}
     // Reads the word from the stream (0 when the read fails) and reports the
@@ -33,7 +33,7 @@ class BinMagic {
     // Writes the word as one 32-bit integer; true when the stream took it.
     bool write(BinOutput& out) const;
 
-  private:
+private:
     int word_ = -1;
 };
 

@@ -8,7 +8,7 @@
 #include "data/bin_input.h"
 
 class BinMemoryInput : public BinInput {
-  public:
+public:
     // A null block reads as empty.
     BinMemoryInput(const void* data, int64_t size);
 
@@ -19,7 +19,7 @@ class BinMemoryInput : public BinInput {
     bool isGood() override { return !closed_; }
     void close() override;
 
-  private:
+private:
     const unsigned char* data_;
     int64_t size_;
     int64_t position_ = 0;

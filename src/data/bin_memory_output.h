@@ -10,7 +10,7 @@
 #include "data/bin_output.h"
 
 class BinMemoryOutput : public BinOutput {
-  public:
+public:
     BinMemoryOutput() = default;
     ~BinMemoryOutput() override;
 
@@ -28,7 +28,7 @@ class BinMemoryOutput : public BinOutput {
     const char* data();
     int64_t size();
 
-  private:
+private:
     char* bytes_ = nullptr;
     int size_ = 0;
     int capacity_ = 0;

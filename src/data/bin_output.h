@@ -14,7 +14,7 @@
 #include <cstdint>
 
 class BinOutput {
-  public:
+public:
     static constexpr int kBufferSize = 1024;
     // A typed write first hands the buffer on when fewer bytes than this are free.
     static constexpr int kMinFree = 256;
@@ -93,12 +93,12 @@ class BinOutput {
     // Bytes in the buffer not yet handed to the device.
     int buffered() const { return buffered_; }
 
-  protected:
+protected:
     // Whether a buffer was lost because the device did not take it whole.
     bool writeFailed() const { return writeFailed_; }
     void clearWriteFailed() { writeFailed_ = false; }
 
-  private:
+private:
     template <int Size, class T, class Encode>
     bool writeTyped(const T* src, unsigned n, Encode encode);
 

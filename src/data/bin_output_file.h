@@ -10,7 +10,7 @@
 class LumWString;
 
 class BinOutputFile : public BinOutput {
-  public:
+public:
     explicit BinOutputFile(FILE* file = nullptr) : file_(file) {}
     // Creates or truncates the path for reading and writing in binary, and
     // commits every flush to the disk (the fopen mode "w+bc"). An empty path
@@ -40,7 +40,7 @@ class BinOutputFile : public BinOutput {
     void setCommitOnFlush(bool commit) { commitOnFlush_ = commit; }
     bool commitOnFlush() const { return commitOnFlush_; }
 
-  private:
+private:
     // A stream opened for update needs a flush or a seek between a write and
     // a read, and a seek between a read and a write.
     enum class LastOp { kNone, kRead, kWrite };

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class BinIO_Scrambler {
-  public:
+public:
     // Slot 0.
     virtual ~BinIO_Scrambler() = default;
     // Slot 1: called with a buffer about to be written; `position` is where

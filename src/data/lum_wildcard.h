@@ -9,7 +9,7 @@
 #include "frame/lum_wstring.h"
 
 class LumWildcard {
-  public:
+public:
     explicit LumWildcard(const LumWString& pattern);
     ~LumWildcard();
     LumWildcard(const LumWildcard&) = delete;
@@ -18,7 +18,7 @@ class LumWildcard {
     // True when the whole text matches the whole pattern.
     bool match(const LumWString& text);
 
-  private:
+private:
     // Sets state i + 1 for every set state i whose pattern unit is "*", in
     // increasing i, so that a star also matches nothing.
     void closeOverStars(unsigned char* states) const;

@@ -28,7 +28,7 @@ constexpr int kBinary = 32;
 }  // namespace NaxOpenMode
 
 class NaxFdStreambuf : public std::streambuf {
-  public:
+public:
     static constexpr int kBufferSize = 1024;
 
     NaxFdStreambuf() = default;
@@ -66,7 +66,7 @@ class NaxFdStreambuf : public std::streambuf {
     virtual std::streamsize readBounded(char* destination, std::streamsize capacity,
                                         std::streamsize count);
 
-  protected:
+protected:
     int_type overflow(int_type ch) override;
     int_type pbackfail(int_type ch) override;
     std::streamsize showmanyc() override;
@@ -81,7 +81,7 @@ class NaxFdStreambuf : public std::streambuf {
                                                      std::ios_base::out) override;
     int sync() override;
 
-  private:
+private:
     enum : int { kReadable = 1, kWritable = 2, kReading = 4, kWriting = 8 };
 
     bool canRead() const { return (state_ & kReadable) && !(state_ & kWriting); }

@@ -13,7 +13,7 @@ class LumWString;
 
 // Reads a file in binary (NaxOpenMode::kIn | kBinary).
 class NaxIfstream : public std::istream {
-  public:
+public:
     NaxIfstream();
     explicit NaxIfstream(const LumWString& path);
     ~NaxIfstream() override;
@@ -24,14 +24,14 @@ class NaxIfstream : public std::istream {
     void close();
     NaxFdStreambuf* buffer() { return &buffer_; }
 
-  private:
+private:
     NaxFdStreambuf buffer_;
 };
 
 // Writes a file opened with exactly the given NaxOpenMode bits (out alone
 // truncates; out | app appends).
 class NaxOfstream : public std::ostream {
-  public:
+public:
     NaxOfstream();
     NaxOfstream(const LumWString& path, int mode);
     ~NaxOfstream() override;
@@ -42,13 +42,13 @@ class NaxOfstream : public std::ostream {
     void close();
     NaxFdStreambuf* buffer() { return &buffer_; }
 
-  private:
+private:
     NaxFdStreambuf buffer_;
 };
 
 // Reads and writes a file opened with exactly the given NaxOpenMode bits.
 class NaxFstream : public std::iostream {
-  public:
+public:
     NaxFstream();
     NaxFstream(const LumWString& path, int mode);
     ~NaxFstream() override;
@@ -58,6 +58,6 @@ class NaxFstream : public std::iostream {
     void close();
     NaxFdStreambuf* buffer() { return &buffer_; }
 
-  private:
+private:
     NaxFdStreambuf buffer_;
 };

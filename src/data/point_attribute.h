@@ -28,6 +28,6 @@ public:
     BitVector* ownedSelection() const { return ownedSelection_; }
 
 private:
-    RealPArray* points_ = nullptr;        // not counted
+    RealPArray* points_ = nullptr;         // not counted
     BitVector* ownedSelection_ = nullptr;  // one reference held
 };

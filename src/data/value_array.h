@@ -14,7 +14,7 @@
 
 template <class T>
 class ValueArray {
-  public:
+public:
     // Capacity n + 1 (item 0 and n more), count 0.
     explicit ValueArray(int n = 0) : capacity_(std::max(n, 0) + 1) {
         items_ = new T[static_cast<size_t>(capacity_)]();
@@ -75,7 +75,7 @@ class ValueArray {
         std::swap(count_, other.count_);
     }
 
-  private:
+private:
     void grow(int capacity) {
         T* grown = new T[static_cast<size_t>(capacity)]();
         const int keep = std::min(capacity_, capacity);

@@ -21,7 +21,7 @@ locale_t cLocale() {
 
 // Switches the calling thread to the "C" locale for the scope.
 class CLocaleScope {
-  public:
+public:
     CLocaleScope() {
         if (locale_t c = cLocale()) previous_ = uselocale(c);
     }
@@ -31,7 +31,7 @@ class CLocaleScope {
     CLocaleScope(const CLocaleScope&) = delete;
     CLocaleScope& operator=(const CLocaleScope&) = delete;
 
-  private:
+private:
     locale_t previous_ = static_cast<locale_t>(nullptr);
 };
 

@@ -9,7 +9,7 @@
 class LumWString;
 
 class LumNumberFormat {
-  public:
+public:
     // `spec` holds printf flags ("-+ #0"), a width and a precision (".3"),
     // e.g. "08.3"; anything else in it (a conversion, a '*', a '%') would let
     // the caller's text steer the formatter, so such a spec counts as empty.
@@ -26,7 +26,7 @@ class LumNumberFormat {
     bool scientific() const { return scientific_ != 0; }
     bool exponent() const { return exponent_ != 0; }
 
-  private:
+private:
     void setSpec(const char* spec);
 
     unsigned char scientific_ = 0;

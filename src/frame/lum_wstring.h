@@ -22,7 +22,7 @@ template <class T>
 class ValueArray;
 
 class LumWString {
-  public:
+public:
     // Empty (null).
     LumWString() = default;
     // Borrows a wide text without copying; `text` must outlive the string.
@@ -249,7 +249,7 @@ class LumWString {
     // empty (non-null) text. Answers the reader's isGood.
     bool readChunk(ChunkFileReader& reader);
 
-  private:
+private:
     void releaseText();
     void releaseNarrow() const;
     void releaseUtf8() const;

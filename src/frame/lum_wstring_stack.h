@@ -7,7 +7,7 @@
 #include "frame/lum_wstring.h"
 
 class LumWStringStack {
-  public:
+public:
     LumWStringStack();
     LumWStringStack(const LumWStringStack&) = delete;
     LumWStringStack& operator=(const LumWStringStack&) = delete;
@@ -26,7 +26,7 @@ class LumWStringStack {
     // Item i (1..count); the caller keeps i inside the capacity.
     const LumWString& operator[](int i) const { return items_[i]; }
 
-  private:
+private:
     int capacity_ = 0;
     LumWString* items_ = nullptr;
     int count_ = 0;

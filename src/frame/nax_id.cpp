@@ -64,7 +64,7 @@ bool NaxID::createNew() {
     std::memcpy(&data1, bytes, 4);
     std::memcpy(&data2, bytes + 4, 2);
     std::memcpy(&data3, bytes + 6, 2);
-    data3 = static_cast<uint16_t>((data3 & 0x0FFF) | 0x4000);  // version 4
+    data3 = static_cast<uint16_t>((data3 & 0x0FFF) | 0x4000);   // version 4
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     copyFrom(NaxID(data1, data2, data3, bytes + 8));
     return true;
@@ -72,8 +72,8 @@ bool NaxID::createNew() {
 
 LumCString NaxID::toText() const {
     std::ostringstream out;
-    out << std::hex << std::nouppercase << std::setfill('0') << '{' << std::setw(8) << data1_
-        << '-' << std::setw(4) << data2_ << '-' << std::setw(4) << data3_ << '-';
+    out << std::hex << std::nouppercase << std::setfill('0') << '{' << std::setw(8) << data1_ << '-'
+        << std::setw(4) << data2_ << '-' << std::setw(4) << data3_ << '-';
     for (int i = 0; i < 8; ++i) {
         if (i == 2) out << '-';
         out << std::setw(2) << static_cast<unsigned>(data4_[i]);
@@ -96,10 +96,12 @@ int hexValue(char c) {
 // not begin with a hex digit.
 bool readHexPiece(const char* text, int length, uint32_t* value) {
     int i = 0;
-    while (i < length && text[i] == ' ') ++i;
+    while (i < length && text[i] == ' ')
+        ++i;
     if (i == length || hexValue(text[i]) < 0) return false;
     uint32_t result = 0;
-    for (; i < length && hexValue(text[i]) >= 0; ++i) result = (result << 4) | hexValue(text[i]);
+    for (; i < length && hexValue(text[i]) >= 0; ++i)
+        result = (result << 4) | hexValue(text[i]);
     *value = result;
     return true;
 }
@@ -115,17 +117,18 @@ NaxID NaxID::fromText(const char* text) {
         return NaxID();
     for (int i = 0; i < 6; ++i)
         if (!readHexPiece(text + 25 + 2 * i, 2, &b[2 + i])) return NaxID();
-    return NaxID(d1, static_cast<uint16_t>(d2), static_cast<uint16_t>(d3), static_cast<uint8_t>(b[0]),
-                 static_cast<uint8_t>(b[1]), static_cast<uint8_t>(b[2]), static_cast<uint8_t>(b[3]),
-                 static_cast<uint8_t>(b[4]), static_cast<uint8_t>(b[5]), static_cast<uint8_t>(b[6]),
-                 static_cast<uint8_t>(b[7]));
+    return NaxID(d1, static_cast<uint16_t>(d2), static_cast<uint16_t>(d3),
+                 static_cast<uint8_t>(b[0]), static_cast<uint8_t>(b[1]), static_cast<uint8_t>(b[2]),
+                 static_cast<uint8_t>(b[3]), static_cast<uint8_t>(b[4]), static_cast<uint8_t>(b[5]),
+                 static_cast<uint8_t>(b[6]), static_cast<uint8_t>(b[7]));
 }
 
 LumCString NaxID::toCommaText() const {
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x",
-                  data1_, data2_, data3_, data4_[0], data4_[1], data4_[2], data4_[3], data4_[4],
-                  data4_[5], data4_[6], data4_[7]);
+    std::snprintf(buffer, sizeof buffer,
+                  "0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x", data1_,
+                  data2_, data3_, data4_[0], data4_[1], data4_[2], data4_[3], data4_[4], data4_[5],
+                  data4_[6], data4_[7]);
     return LumCString(buffer);
 }
 
@@ -136,7 +139,8 @@ NaxID NaxID::fromCommaText(const char* text) {
     size_t start = 0;
     for (int f = 0; f < 11 && start <= head.size(); ++f) {
         const size_t comma = head.find(',', start);
-        const std::string piece = head.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string piece =
+            head.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         unsigned value = 0;
         if (piece.empty() || std::sscanf(piece.c_str(), "%x", &value) != 1) break;
         fields[f] = value;

@@ -127,7 +127,9 @@ bool ProgressCallbackBase::setCancelCheck(bool on) {
     return was != on;
 }
 
-bool ProgressCallbackBase::isAborted() { return (flags_ & kAborted) != 0; }
+bool ProgressCallbackBase::isAborted() {
+    return (flags_ & kAborted) != 0;
+}
 
 bool ProgressCallbackBase::enableReporting(bool on) {
     const bool wasQuiet = (flags_ & kQuiet) != 0;
@@ -146,6 +148,10 @@ bool ProgressCallbackBase::setAborted(bool on) {
     return true;
 }
 
-uint8_t ProgressCallbackBase::flags() { return flags_; }
+uint8_t ProgressCallbackBase::flags() {
+    return flags_;
+}
 
-bool ProgressCallbackBase::isCancelled() { return sink_ && sink_->isCancelled(); }
+bool ProgressCallbackBase::isCancelled() {
+    return sink_ && sink_->isCancelled();
+}

@@ -8,7 +8,7 @@
 #include "geometry/vector2.h"
 
 class Box2 {
-  public:
+public:
     static constexpr double kEmptyBound = 1.7976931348623157e308;
 
     Vector2 min{kEmptyBound, kEmptyBound};

@@ -11,7 +11,7 @@ class BitVector;
 class IRealPArray;
 
 class Box3 {
-  public:
+public:
     // The largest single-precision value, as a double.
     static constexpr double kEmptyBound = 3.4028234663852886e38;
 
@@ -48,7 +48,7 @@ class Box3 {
     static NaxVector minCorner(const Box3* box);
     static NaxVector maxCorner(const Box3* box);
 
-  private:
+private:
     // Side lengths, all 0 for an empty box.
     NaxVector sides() const;
 };

@@ -13,7 +13,7 @@ class ChunkFileWriter;
 class LumHSLColor;
 
 class LumColor {
-  public:
+public:
     float red = 0.5f;
     float green = 0.5f;
     float blue = 0.5f;
@@ -95,7 +95,7 @@ std::ostream& operator<<(std::ostream& out, const LumColor& color);
 // Six floats: red, green, blue (0..1), hue (a fraction of the colour circle),
 // saturation and lightness. Setting the colour recomputes the rest.
 class LumHSLColor {
-  public:
+public:
     // White: red = green = blue = 1, hue 2/3, saturation 0, lightness 1.
     LumHSLColor() = default;
 
@@ -127,7 +127,7 @@ class LumHSLColor {
     // saturation and lightness. The record changes only when all was read.
     bool read(BinInput& in);
 
-  private:
+private:
     friend class LumColor;
 
     float red_ = 1.0f;

@@ -11,7 +11,7 @@ class ChunkFileReader;
 class ChunkFileWriter;
 
 class Material {
-  public:
+public:
     // Which faces the material applies to.
     enum Face : int32_t { kFront = 0, kBack = 1, kFrontAndBack = 2 };
 

@@ -28,7 +28,7 @@ struct Double4 {
 };
 
 class Matrix4 {
-  public:
+public:
     double m[4][4];
 
     // The identity.

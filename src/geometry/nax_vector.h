@@ -15,7 +15,7 @@ class BinOutput;
 class Plane;
 
 class NaxVector {
-  public:
+public:
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;

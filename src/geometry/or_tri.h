@@ -13,7 +13,7 @@ class BinInput;
 class BinOutput;
 
 class OrTri {
-  public:
+public:
     uint32_t value = 0;
 
     constexpr OrTri() = default;

@@ -13,7 +13,7 @@ class Box3;
 class Matrix4;
 
 class Plane {
-  public:
+public:
     double a = 0.0;
     double b = 0.0;
     double c = 0.0;

@@ -9,7 +9,7 @@ class BinInput;
 class BinOutput;
 
 class Vector2 {
-  public:
+public:
     // 3.4028234663852886e38: the largest single-precision value, as a double.
     static constexpr double kUnset = 3.4028234663852886e38;
 

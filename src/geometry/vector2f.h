@@ -6,7 +6,7 @@ class BinInput;
 class BinOutput;
 
 class Vector2f {
-  public:
+public:
     float x = 0.0f;
     float y = 0.0f;
 

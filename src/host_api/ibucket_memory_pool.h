@@ -5,7 +5,7 @@
 #include "frame/nax_object.h"
 
 class IBucketMemoryPool : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "IBucketMemoryPool";
 
     // slot 0: frees every pooled block.

@@ -14,7 +14,7 @@
 class INaxDataReceiver;
 
 class IDataStore : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "IDataStore";
 
     // slot 0: whether the key holds a value.

@@ -4,7 +4,7 @@
 #include "frame/nax_object.h"
 
 class IGfxRenderer : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "IGfxRenderer";
 
     virtual void reserved0() {}  // slot 0: not called by the module

@@ -7,7 +7,7 @@
 #include "frame/nax_object.h"
 
 class IMemChecker : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "IMemChecker";
 
     // slot 0: whether the checker's figures are to be used.

@@ -7,7 +7,7 @@
 class LumWString;
 
 class INaxDataReceiver : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "INaxDataReceiver";
 
     // slots 0, 1: notices of three words the module does not use.

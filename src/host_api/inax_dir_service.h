@@ -6,7 +6,7 @@
 #include "frame/nax_object.h"
 
 class INaxDirService : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "INaxDirService";
 
     // slot 0: the directory of that name as a path in the module's form; an

@@ -7,7 +7,7 @@ class LumCString;
 class LumWString;
 
 class INaxErrorService : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "INaxErrorService";
 
     virtual void reserved0() {}  // slot 0: not called by the module

@@ -31,7 +31,7 @@ struct Block {
 };
 
 class INaxMManager : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "INaxMManager";
 
     // Public counters, read directly by the module.

@@ -9,7 +9,7 @@
 class LumCString;
 
 class INaxStrSupport : public virtual INaxUnknown {
-  public:
+public:
     static constexpr const char kInterfaceName[] = "INaxStrSupport";
 
     virtual void reserved0() {}  // slot 0: not called by the module

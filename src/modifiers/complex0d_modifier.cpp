@@ -167,39 +167,39 @@ bool Complex0D_Modifier::queryInterface(const char* name, void* context, Complex
 void Complex0D_Modifier::bind(IComplex0D* set, Binding binding) {
     const IComplex0D* reader = set;
     switch (binding) {
-    case Binding::ReadOnly:
-    case Binding::Writable:
-    case Binding::AllReadGetters:
-        inPoints_ = reader->points();
-        inNormals_ = reader->normals();
-        inExclusion_ = reader->exclusion();
-        break;
-    case Binding::AllWritable:
-        inPoints_ = set->writablePoints();
-        inNormals_ = set->writableNormals();
-        inExclusion_ = set->writableExclusion();
-        break;
+        case Binding::ReadOnly:
+        case Binding::Writable:
+        case Binding::AllReadGetters:
+            inPoints_ = reader->points();
+            inNormals_ = reader->normals();
+            inExclusion_ = reader->exclusion();
+            break;
+        case Binding::AllWritable:
+            inPoints_ = set->writablePoints();
+            inNormals_ = set->writableNormals();
+            inExclusion_ = set->writableExclusion();
+            break;
     }
     switch (binding) {
-    case Binding::ReadOnly:
-        outPoints_ = nullptr;
-        outNormals_ = nullptr;
-        outExclusion_ = nullptr;
-        auxiliary_ = reader->scanLines();
-        break;
-    case Binding::Writable:
-    case Binding::AllWritable:
-        outPoints_ = set->writablePoints();
-        outNormals_ = set->writableNormals();
-        outExclusion_ = set->writableExclusion();
-        auxiliary_ = set->writableScanLines();
-        break;
-    case Binding::AllReadGetters:
-        outPoints_ = reader->points();
-        outNormals_ = reader->normals();
-        outExclusion_ = reader->exclusion();
-        auxiliary_ = reader->scanLines();
-        break;
+        case Binding::ReadOnly:
+            outPoints_ = nullptr;
+            outNormals_ = nullptr;
+            outExclusion_ = nullptr;
+            auxiliary_ = reader->scanLines();
+            break;
+        case Binding::Writable:
+        case Binding::AllWritable:
+            outPoints_ = set->writablePoints();
+            outNormals_ = set->writableNormals();
+            outExclusion_ = set->writableExclusion();
+            auxiliary_ = set->writableScanLines();
+            break;
+        case Binding::AllReadGetters:
+            outPoints_ = reader->points();
+            outNormals_ = reader->normals();
+            outExclusion_ = reader->exclusion();
+            auxiliary_ = reader->scanLines();
+            break;
     }
 }
 
@@ -334,21 +334,21 @@ bool Complex0D_Modifier::setRadiiFromSpacing(double spacing) {
 
 bool Complex0D_Modifier::setRadiiFromCounts(int k0, int k1, int k2, int k3) {
     if (!octree_) return false;
-    octree_->radiiForCounts(workingSelection_.get(), k0, &radii_[0], k1, &radii_[1], k2,
-                            &radii_[2], k3, &radii_[3]);
+    octree_->radiiForCounts(workingSelection_.get(), k0, &radii_[0], k1, &radii_[1], k2, &radii_[2],
+                            k3, &radii_[3]);
     return true;
 }
 
 int Complex0D_Modifier::radius(int scaleIndex) const {
     switch (scaleIndex) {
-    case 0:
-        return radii_[0];
-    case 1:
-        return radii_[1];
-    case 3:
-        return radii_[3];
-    default:
-        return radii_[2];
+        case 0:
+            return radii_[0];
+        case 1:
+            return radii_[1];
+        case 3:
+            return radii_[3];
+        default:
+            return radii_[2];
     }
 }
 
@@ -470,8 +470,8 @@ int Complex0D_Modifier::meanNeighbourCount(int count, const int* indices, int ra
 // patch clean too refines its plane at the point: v becomes the refined
 // normal, or zero when the refinement fails. v goes into the fitted-vector
 // array; a v whose components sum to 0 is replaced by the octree normal.
-int Complex0D_Modifier::fitNormalAt(int point, IPtNbhd* nearNbhd, IPtNbhd* wideNbhd,
-                                    INbhd* nearFit, INbhd* wideFit) {
+int Complex0D_Modifier::fitNormalAt(int point, IPtNbhd* nearNbhd, IPtNbhd* wideNbhd, INbhd* nearFit,
+                                    INbhd* wideFit) {
     if (!octree_ || !nearNbhd || !nearFit) return 0;
     const int count = nearNbhd->centre(point);
     if (count <= 2) return count;

@@ -139,8 +139,7 @@ void OctreeComponents::pushNeighbours(int key) {
             if (k1 < 0) continue;
             for (int d2 = -1; d2 <= 1; ++d2) {
                 if (d0 == 0 && d1 == 0 && d2 == 0) continue;
-                const int k2 =
-                    d2 < 0 ? octree_->stepDown2(k1) : d2 > 0 ? octree_->stepUp2(k1) : k1;
+                const int k2 = d2 < 0 ? octree_->stepDown2(k1) : d2 > 0 ? octree_->stepUp2(k1) : k1;
                 if (k2 >= 0 && !visited_.isSet(k2)) push(k2);
             }
         }

@@ -59,4 +59,6 @@ inline const ManifestEntry* findManifestEntry(const NaxID& id) {
 }
 
 // The component's identifier.
-inline NaxID componentIdFromManifest() { return classManifest(ClassList::component)[0].id.toId(); }
+inline NaxID componentIdFromManifest() {
+    return classManifest(ClassList::component)[0].id.toId();
+}

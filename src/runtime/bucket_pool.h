@@ -16,7 +16,7 @@ template <class T>
 class IterStack;
 
 class BucketMemoryPool : public virtual IBucketMemoryPool {
-  public:
+public:
     static constexpr const char kClassName[] = "BucketMemoryPool";
     static constexpr int kGranularity = 4;   // small sizes round up to a multiple of 4
     static constexpr int kSmallMax = 8192;   // above it sizes round up to 8192 x 2^k
@@ -57,7 +57,7 @@ class BucketMemoryPool : public virtual IBucketMemoryPool {
     // The real capacity recorded in a block's header.
     static int blockCapacity(const void* block);
 
-  private:
+private:
     struct Pooled {
         int size;
         void* block;

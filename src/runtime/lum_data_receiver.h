@@ -6,7 +6,7 @@
 #include "host_api/inax_data_receiver.h"
 
 class LumDataReceiver : public virtual INaxDataReceiver {
-  public:
+public:
     static constexpr const char kClassName[] = "LumDataReceiver";
 
     // Answers "LumDataReceiver", "INaxUnknown" and "INaxDataReceiver".

@@ -9,7 +9,7 @@
 #include "runtime/lum_data_receiver.h"
 
 class MemLimitListener : public LumDataReceiver {
-  public:
+public:
     // The module-wide listener, made on first use and kept (the module holds
     // one reference); null when it cannot be made.
     static MemLimitListener* instance();
@@ -23,7 +23,7 @@ class MemLimitListener : public LumDataReceiver {
 
     std::int64_t limit() const { return limit_.load(std::memory_order_relaxed); }
 
-  private:
+private:
     void setLimit(double value);
 
     std::atomic<std::int64_t> limit_;

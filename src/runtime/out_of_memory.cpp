@@ -10,10 +10,10 @@
 #include <mutex>
 #include <string>
 
-#include "frame/current_translator.h"
 #include "data/file_ops.h"
 #include "data/lum_path.h"
 #include "data/nax_fstream.h"
+#include "frame/current_translator.h"
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"
 #include "frame/translate_message.h"
@@ -51,13 +51,13 @@ std::mutex& reportMutex() {
 }
 
 class ReportScope {
-  public:
+public:
     ReportScope() : lock_(reportMutex()) { tReporting = true; }
     ~ReportScope() { tReporting = false; }
     ReportScope(const ReportScope&) = delete;
     ReportScope& operator=(const ReportScope&) = delete;
 
-  private:
+private:
     std::lock_guard<std::mutex> lock_;
 };
 

@@ -10,7 +10,7 @@ int lumResumeRendering();
 // Counts the suspensions it made; resume undoes one of them, and what is
 // left when the guard goes is resumed then.
 class RenderSuspendGuard {
-  public:
+public:
     RenderSuspendGuard() = default;
     RenderSuspendGuard(const RenderSuspendGuard&) = delete;
     RenderSuspendGuard& operator=(const RenderSuspendGuard&) = delete;
@@ -22,6 +22,6 @@ class RenderSuspendGuard {
     void resume();
     int count() const { return count_; }
 
-  private:
+private:
     int count_ = 0;
 };

@@ -242,7 +242,7 @@ TEST(BinOutputTest, FormatLevelDefaultsToZero) {
 // Adds the low byte of each byte's device position, so that a buffer that
 // reached the device at the wrong place would read back wrong.
 class PositionScrambler : public BinIO_Scrambler {
-  public:
+public:
     explicit PositionScrambler(std::vector<int64_t>* positions) : positions_(positions) {}
     void processWriteBuffer(void* buffer, int64_t position, int len) override {
         positions_->push_back(position);
@@ -256,7 +256,7 @@ class PositionScrambler : public BinIO_Scrambler {
             p[i] = static_cast<unsigned char>(p[i] - 1 - (position + i));
     }
 
-  private:
+private:
     std::vector<int64_t>* positions_;
 };
 

@@ -24,7 +24,7 @@ inline std::vector<unsigned char> byteVector(const void* data, size_t n) {
 }
 
 class RecordingOutput : public BinOutput {
-  public:
+public:
     // Each device write takes at most this many bytes.
     int maxPerWrite = 1 << 30;
     // The device holds at most this many bytes; later writes take nothing.
@@ -65,7 +65,7 @@ class RecordingOutput : public BinOutput {
 };
 
 class UnsizedInput : public BinInput {
-  public:
+public:
     explicit UnsizedInput(std::string bytes, int maxPerRead = 1 << 30)
         : bytes_(std::move(bytes)), maxPerRead_(maxPerRead) {}
 
@@ -86,14 +86,14 @@ class UnsizedInput : public BinInput {
     bool isGood() override { return true; }
     void close() override {}
 
-  private:
+private:
     std::string bytes_;
     size_t at_ = 0;
     int maxPerRead_;
 };
 
 class TempFile {
-  public:
+public:
     TempFile() {
         std::string pattern = ::testing::TempDir() + "binio_XXXXXX";
         const int fd = mkstemp(pattern.data());
@@ -125,6 +125,6 @@ class TempFile {
         std::fclose(f);
     }
 
-  private:
+private:
     std::string path_;
 };

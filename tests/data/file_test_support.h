@@ -15,7 +15,7 @@
 #include "frame/lum_wstring.h"
 
 class TestDir {
-  public:
+public:
     TestDir() {
         std::string pattern = ::testing::TempDir() + "paths_XXXXXX";
         const char* made = ::mkdtemp(pattern.data());
@@ -30,7 +30,7 @@ class TestDir {
     // A file name inside the directory, in the system's form.
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-  private:
+private:
     std::string path_;
 };
 

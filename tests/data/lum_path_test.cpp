@@ -145,7 +145,7 @@ TEST(LumPathTest, AbsoluteAndRelative) {
 }
 
 class MakeAbsoluteTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { path_seam::setWorkingDirectory(nullptr); }
     static void workIn(bool (*fn)(LumWString*)) { path_seam::setWorkingDirectory(fn); }
 };

@@ -34,7 +34,7 @@ int pipeBytes(int fd) {
 }
 
 class Pipe {
-  public:
+public:
     Pipe() { EXPECT_EQ(::pipe(fds_), 0); }
     ~Pipe() {
         if (fds_[0] >= 0) ::close(fds_[0]);
@@ -48,7 +48,7 @@ class Pipe {
         return fd;
     }
 
-  private:
+private:
     int fds_[2] = {-1, -1};
 };
 

@@ -402,7 +402,7 @@ TEST(LumWString, CountedListEdges) {
 
 // A string service whose answers carry its tag, counting its calls.
 class TaggedStrSupport : public StandInStrSupport {
-  public:
+public:
     explicit TaggedStrSupport(int tag) : tag_(tag) {}
     const char* className() const override { return "TaggedStrSupport"; }
     int compare(const char16_t*, const char16_t*) override {
@@ -419,7 +419,7 @@ class TaggedStrSupport : public StandInStrSupport {
     }
     int calls = 0;
 
-  private:
+private:
     int tag_;
 };
 

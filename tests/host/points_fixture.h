@@ -16,7 +16,9 @@
 
 namespace points_test {
 
-inline NaxVector positionOf(int i) { return NaxVector(i * 1.25, -i * 0.5, i * i * 0.125); }
+inline NaxVector positionOf(int i) {
+    return NaxVector(i * 1.25, -i * 0.5, i * i * 0.125);
+}
 inline NaxVector normalOf(int i) {
     // 0.6 and 0.8 as the floats the normal array keeps.
     return i % 2 ? NaxVector(0.6f, 0.8f, 0.0) : NaxVector(0.0, 0.0, i % 4 ? 1.0 : -1.0);
@@ -26,8 +28,12 @@ inline void colourOf(int i, float* rgb) {
     rgb[1] = 1.0f - static_cast<float>(i) / 32.0f;
     rgb[2] = 0.5f;
 }
-inline int lineOf(int i) { return (i - 1) / 4 + 1; }
-inline double extraOf(int i) { return i * 10.5; }
+inline int lineOf(int i) {
+    return (i - 1) / 4 + 1;
+}
+inline double extraOf(int i) {
+    return i * 10.5;
+}
 
 inline void setBits(BitVector& bits, std::initializer_list<int> members) {
     bits.clearAll();

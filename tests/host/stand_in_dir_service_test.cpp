@@ -12,7 +12,7 @@ namespace {
 
 // Sets or clears TMPDIR for the life of the object.
 class ScopedTmpdir {
-  public:
+public:
     explicit ScopedTmpdir(const char* value) {
         if (const char* old = std::getenv("TMPDIR")) saved_ = old, hadValue_ = true;
         if (value)
@@ -27,7 +27,7 @@ class ScopedTmpdir {
             ::unsetenv("TMPDIR");
     }
 
-  private:
+private:
     std::string saved_;
     bool hadValue_ = false;
 };

@@ -12,7 +12,7 @@
 namespace {
 
 class RecordingReceiver : public LumDataReceiver {
-  public:
+public:
     void onInt(const char* key, int value) override {
         seen.push_back(std::string(key) + "=" + std::to_string(value));
     }

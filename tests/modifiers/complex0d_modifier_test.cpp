@@ -10,8 +10,8 @@
 
 #include "frame/query_context.h"
 #include "host_api/ioctree.h"
-#include "modifiers/complex0d_nbhd.h"
 #include "modifier_fakes.h"
+#include "modifiers/complex0d_nbhd.h"
 #include "runtime/thread_seam.h"
 
 namespace {

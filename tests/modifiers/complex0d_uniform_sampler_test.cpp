@@ -325,8 +325,8 @@ TEST_F(SamplerTest, KeySortFallsBackForWideKeysAndKeepsTheSamePoints) {
             EXPECT_TRUE(run(method, cloud(points), &exclusion, &candidates, 1e-9, &s));
             EXPECT_EQ(exclusion.getNumSet(), 10) << "one of each twin";
             using Used = Complex0D_UniformSampler::SortUsed;
-            EXPECT_EQ(s->lastSort(), method == Method::Heap || axes == 3 ? Used::Heap
-                                                                          : Used::KeyRecords);
+            EXPECT_EQ(s->lastSort(),
+                      method == Method::Heap || axes == 3 ? Used::Heap : Used::KeyRecords);
             kept.push_back(members(candidates));
         }
         if (axes == 2) {

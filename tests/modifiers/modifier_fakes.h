@@ -37,9 +37,8 @@ public:
         return queryInterfaceClass(name, context, this, "FakePointSet") ||
                matchInterfaceName(name, context, static_cast<IComplex0D*>(this),
                                   IComplex0D::kInterfaceName) ||
-               (answerProgress &&
-                INaxProgressObject::queryInterface(name, context,
-                                                   static_cast<INaxProgressObject*>(this), flag));
+               (answerProgress && INaxProgressObject::queryInterface(
+                                      name, context, static_cast<INaxProgressObject*>(this), flag));
     }
     const char* className() const override { return "FakePointSet"; }
 

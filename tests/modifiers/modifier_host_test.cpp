@@ -132,8 +132,7 @@ TEST_F(ModifierOnHostTest, CurvatureIsTheNormalisedFitValueOfEachPoint) {
     const NaxMM::Array<float>& curvature = *m->curvatureValues();
     int atMax = 0;
     for (int i = 1; i <= n; ++i) {
-        const float expected =
-            0.2f * std::log10(1.0f + scale * static_cast<float>(values[i]));
+        const float expected = 0.2f * std::log10(1.0f + scale * static_cast<float>(values[i]));
         ASSERT_NEAR(curvature.get(i), expected, 1e-6) << i;
         ASSERT_LE(curvature.get(i), 1.0f + 1e-6f);
         atMax += curvature.get(i) > 0.999999f;
@@ -233,8 +232,7 @@ TEST_F(ModifierOnHostTest, NeighbourhoodModifierHoldsTheSixtyNeighbourRadius) {
     IOctree* octree = service.octree();
     ASSERT_NE(octree, nullptr);
     int r[4] = {0, 0, 0, 0};
-    octree->radiiForCounts(service.workingSelection(), 5, &r[0], 30, &r[1], 60, &r[2], 120,
-                           &r[3]);
+    octree->radiiForCounts(service.workingSelection(), 5, &r[0], 30, &r[1], 60, &r[2], 120, &r[3]);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(service.radius(k), r[k]) << k;
     ASSERT_NE(service.octreeNbhd(), nullptr);

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class CountingRenderer : public virtual IGfxRenderer {
-  public:
+public:
     bool queryInterface(const char* name, void* context, bool) override {
         return queryInterfaceClass(name, context, this, className()) ||
                matchInterfaceName(name, context, static_cast<IGfxRenderer*>(this),
@@ -49,7 +49,7 @@ class CountingRenderer : public virtual IGfxRenderer {
 
 // A directory of its own, removed with everything in it.
 class TempDir {
-  public:
+public:
     TempDir() {
         char pattern[] = "/tmp/cloudops-test-XXXXXX";
         path_ = ::mkdtemp(pattern);
@@ -63,7 +63,7 @@ class TempDir {
         return names;
     }
 
-  private:
+private:
     std::string path_;
 };
 
@@ -112,7 +112,7 @@ bool zeroFrom(const int* buffer, int from, int to) {
 }
 
 class RecoveryTest : public HostTest {
-  protected:
+protected:
     void SetUp() override {
         HostTest::SetUp();
         store_ = new StandInSettingsStore;
@@ -391,7 +391,7 @@ const char kLogWithoutManager[] =
     "\n";
 
 class ReportTest : public RecoveryTest {
-  protected:
+protected:
     void SetUp() override {
         RecoveryTest::SetUp();
         auto* checker = new StandInMemChecker;
@@ -505,7 +505,7 @@ TEST_F(ReportTest, CodesOutsideTheRangeShowNoMessage) {
 
 // An error service that itself runs out of memory while showing the message.
 class FailingErrorService : public RecordingErrorService {
-  public:
+public:
     int show(const LumWString& message, int* kind, const LumCString& extra) override {
         RecordingErrorService::show(message, kind, extra);
         void* buffer = nullptr;

@@ -37,7 +37,7 @@ TEST(BucketIndex, SizesMapToBuckets) {
 }
 
 class PoolTest : public HostTest {
-  protected:
+protected:
     IPtr<BucketMemoryPool> pool_{new BucketMemoryPool(BucketMemoryPool::Standalone{})};
 };
 
@@ -145,7 +145,7 @@ TEST_F(PoolTest, QueryAnswers) {
 // ---- the module's pool ------------------------------------------------------
 
 class ModulePoolTest : public HostTest {
-  protected:
+protected:
     void SetUp() override {
         HostTest::SetUp();
         lumReleaseModulePool();

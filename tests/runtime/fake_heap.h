@@ -85,7 +85,7 @@ struct FakeHeap {
 // A memory manager with a stock of units to release; each release can also
 // run a callback (to let the fake heap grow).
 class FakeMemoryManager : public virtual NaxMM::INaxMManager {
-  public:
+public:
     bool queryInterface(const char* name, void* context, bool) override;
     const char* className() const override { return "FakeMemoryManager"; }
 

@@ -33,7 +33,7 @@ bool zeroFrom(const int* buffer, int from, int to) {
 }
 
 class LumReallocTest : public HostTest {
-  protected:
+protected:
     void SetUp() override {
         HostTest::SetUp();
         FakeHeap::install();

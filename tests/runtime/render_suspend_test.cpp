@@ -9,7 +9,7 @@
 namespace {
 
 class Renderer : public virtual IGfxRenderer {
-  public:
+public:
     bool queryInterface(const char* name, void* context, bool) override {
         return queryInterfaceClass(name, context, this, className()) ||
                matchInterfaceName(name, context, static_cast<IGfxRenderer*>(this), kInterfaceName);

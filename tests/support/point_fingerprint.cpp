@@ -119,15 +119,14 @@ std::string fingerprintDifference(const PointFingerprint& a, const PointFingerpr
     check(a.stateValue == b.stateValue, "state value");
     check(a.transform == b.transform, "transform");
     check(a.reloadBox == b.reloadBox, "reload box");
-    check(a.withSampleRatio == b.withSampleRatio && a.sampleRatio == b.sampleRatio,
-          "sample ratio");
+    check(a.withSampleRatio == b.withSampleRatio && a.sampleRatio == b.sampleRatio, "sample ratio");
     return out;
 }
 
 void PrintTo(const PointFingerprint& f, std::ostream* out) {
     *out << "{" << f.positions.size() / 3 << " points (" << f.positionsClass << ")"
-         << (f.hasColours ? ", colours" : "") << (f.hasNormals ? ", normals" : "")
-         << ", " << f.selected.size() << " selected, " << f.deleted.size() << " deleted"
+         << (f.hasColours ? ", colours" : "") << (f.hasNormals ? ", normals" : "") << ", "
+         << f.selected.size() << " selected, " << f.deleted.size() << " deleted"
          << (f.hasScanLines ? ", scan lines" : "") << ", " << f.groups.size() << " groups"
          << (f.hasExtra ? ", extra data" : "") << ", state " << f.stateValue << "}";
 }
