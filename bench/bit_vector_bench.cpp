@@ -15,22 +15,10 @@
 #include <vector>
 
 #include "bench/bench_host.h"
+#include "bench/random_indices.h"
 #include "runtime/bit_vector.h"
 
 namespace {
-
-// Random indices below n: xorshift, mapped by multiply and shift.
-struct Indices {
-    explicit Indices(int n, uint64_t seed = 88172645463325252ull) : n_(uint64_t(n)), state_(seed) {}
-    int next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(((state_ & 0xFFFFFFFFu) * n_) >> 32);
-    }
-    uint64_t n_;
-    uint64_t state_;
-};
 
 int randomCount(int n) {
     return std::min(n, 10000000);
@@ -38,7 +26,7 @@ int randomCount(int n) {
 
 // The same random members (about n / 8) in both kinds of vector.
 void fill(BitVector& v, std::vector<bool>& b, int n, uint64_t seed) {
-    Indices at(n, seed);
+    RandomIndices at(n, seed);
     for (int k = 0; k < n / 8; ++k) {
         const int i = at.next();
         v.set(i);
@@ -54,7 +42,7 @@ void BitVectorSet(benchmark::State& state) {
     const int ops = randomCount(n);
     BitVector v(n - 1);
     for (auto _ : state) {
-        Indices at(n);
+        RandomIndices at(n);
         for (int k = 0; k < ops; ++k)
             v.set(at.next());
         benchmark::ClobberMemory();
@@ -67,7 +55,7 @@ void VectorBoolSet(benchmark::State& state) {
     const int ops = randomCount(n);
     std::vector<bool> b(size_t(n), false);
     for (auto _ : state) {
-        Indices at(n);
+        RandomIndices at(n);
         for (int k = 0; k < ops; ++k)
             b[size_t(at.next())] = true;
         benchmark::ClobberMemory();
@@ -85,7 +73,7 @@ void BitVectorTest(benchmark::State& state) {
     std::vector<bool> b(size_t(n), false);
     fill(v, b, n, 7);
     for (auto _ : state) {
-        Indices at(n, 99);
+        RandomIndices at(n, 99);
         int hits = 0;
         for (int k = 0; k < ops; ++k)
             hits += v.isSet(at.next());
@@ -104,7 +92,7 @@ void VectorBoolTest(benchmark::State& state) {
         fill(scratch, b, n, 7);
     }
     for (auto _ : state) {
-        Indices at(n, 99);
+        RandomIndices at(n, 99);
         int hits = 0;
         for (int k = 0; k < ops; ++k)
             hits += b[size_t(at.next())];

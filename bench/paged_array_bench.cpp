@@ -11,24 +11,12 @@
 #include <vector>
 
 #include "bench/bench_host.h"
+#include "bench/random_indices.h"
 #include "runtime/nax_mm_array.h"
 
 namespace {
 
 using IntArray = NaxMM::Array<int>;
-
-// Random indices below n: xorshift, mapped by multiply and shift.
-struct Indices {
-    explicit Indices(int n) : n_(uint64_t(n)) {}
-    int next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(((state_ & 0xFFFFFFFFu) * n_) >> 32);
-    }
-    uint64_t n_;
-    uint64_t state_ = 88172645463325252ull;
-};
 
 // Random accesses per iteration: all n up to 10^7.
 int randomCount(int n) {
@@ -184,7 +172,7 @@ void VectorRandomRead(benchmark::State& state) {
     const std::vector<int> v = filledVector(n);
     const int count = randomCount(n);
     for (auto _ : state) {
-        Indices indices(n);
+        RandomIndices indices(n);
         int64_t sum = 0;
         for (int k = 0; k < count; ++k)
             sum += v[size_t(indices.next())];
@@ -198,7 +186,7 @@ void VectorRandomWrite(benchmark::State& state) {
     std::vector<int> v = filledVector(n);
     const int count = randomCount(n);
     for (auto _ : state) {
-        Indices indices(n);
+        RandomIndices indices(n);
         for (int k = 0; k < count; ++k)
             v[size_t(indices.next())] = k;
         benchmark::ClobberMemory();
@@ -212,7 +200,7 @@ void PagedRandomRead(benchmark::State& state) {
     const auto array = filledPaged(n);
     const int count = randomCount(n);
     for (auto _ : state) {
-        Indices indices(n);
+        RandomIndices indices(n);
         int64_t sum = 0;
         for (int k = 0; k < count; ++k)
             sum += array->get(indices.next());
@@ -227,7 +215,7 @@ void PagedRandomWrite(benchmark::State& state) {
     const auto array = filledPaged(n);
     const int count = randomCount(n);
     for (auto _ : state) {
-        Indices indices(n);
+        RandomIndices indices(n);
         for (int k = 0; k < count; ++k)
             (*array)[indices.next()] = k;
         benchmark::ClobberMemory();

@@ -8,31 +8,19 @@
 #include <cstdint>
 
 #include "bench/bench_host.h"
+#include "bench/random_indices.h"
 #include "runtime/lum_hash_table.h"
 #include "runtime/lum_union_find.h"
 #include "runtime/vector_union_find.h"
 
 namespace {
 
-// Random numbers below n (xorshift).
-struct Random {
-    explicit Random(int n) : n_(uint64_t(n)) {}
-    int next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<int>(((state_ & 0xFFFFFFFFu) * n_) >> 32);
-    }
-    uint64_t n_;
-    uint64_t state_ = 88172645463325252ull;
-};
-
 void BM_DenseUnite(benchmark::State& state) {
     installBenchHost();
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         LumUnionFind uf(n);
-        Random r(n);
+        RandomIndices r(n);
         for (int k = 0; k < n; ++k)
             uf.unite(r.next() + 1, r.next() + 1);
         benchmark::DoNotOptimize(uf.findRoot(1));
@@ -48,7 +36,7 @@ void BM_SparseUnite(benchmark::State& state) {
         LumSparseUnionFind uf(n);
         for (int id = 1; id <= n; ++id)
             uf.addId(id * 7919);
-        Random r(n);
+        RandomIndices r(n);
         for (int k = 0; k < n; ++k)
             uf.unite((r.next() + 1) * 7919, (r.next() + 1) * 7919);
         benchmark::DoNotOptimize(uf.findRoot(7919));
@@ -64,7 +52,7 @@ void BM_VectorLink(benchmark::State& state) {
         BitVector all(n);
         all.setAll(n - 1);
         uf.addMembers(all);
-        Random r(n);
+        RandomIndices r(n);
         for (int k = 0; k < n; ++k)
             uf.linkOrdered(r.next(), r.next());
         uf.flatten();
