@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "host/script_catalog.h"
+#include "host/document/script_catalog.h"
 
 int printCommandsReport(std::ostream& out, const ScriptCatalog& catalog) {
     for (const ScriptCommandInfo& command : catalog.commands()) {

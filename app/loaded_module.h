@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/stand_in_host.h"
+#include "host/document/stand_in_host.h"
 
 class LoadedModule {
 public:

@@ -21,7 +21,7 @@
 #include "app/script_program.h"
 #include "app/script_session.h"
 #include "app/terminal_progress.h"
-#include "host/script_catalog.h"
+#include "host/document/script_catalog.h"
 #include "host_api/inax_progress.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/script_catalog.h"
+#include "host/document/script_catalog.h"
 
 // The lines of a script: a file's lines numbered from 1, or `-e` lines
 // numbered by their place on the command line.

@@ -11,8 +11,8 @@
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_script_args.h"
+#include "host/document/stand_in_host.h"
+#include "host/document/stand_in_script_args.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 
 #include "app/script_program.h"
 #include "app/terminal_progress.h"
-#include "host/command_host_services.h"
-#include "host/document_command_container.h"
-#include "host/stand_in_command_state.h"
-#include "host/stand_in_document.h"
+#include "host/document/command_host_services.h"
+#include "host/document/document_command_container.h"
+#include "host/document/stand_in_command_state.h"
+#include "host/document/stand_in_document.h"
 
 class StandInHost;
 

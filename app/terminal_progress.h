@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/busy_display.h"
+#include "host/services/busy_display.h"
 #include "runtime/lum_progress.h"
 
 class TerminalProgress : public LumProgress, public BusyDisplay {

@@ -4,8 +4,8 @@
 // anything makes module objects; it stays up until the program ends.
 
 #include "frame/module_seam.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_memory_manager.h"
+#include "host/document/stand_in_host.h"
+#include "host/services/stand_in_memory_manager.h"
 #include "host_api/inax_mmanager.h"
 
 inline void installBenchHost() {

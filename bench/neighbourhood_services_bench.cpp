@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bench/bench_host.h"
-#include "data/typed_p_arrays.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/host_hook.h"
 #include "frame/lum_cstring.h"
 #include "geometry/nax_vector.h"

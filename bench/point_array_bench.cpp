@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_host.h"
-#include "data/typed_p_arrays.h"
+#include "data/points/typed_p_arrays.h"
 #include "geometry/matrix4.h"
 
 namespace {
@@ -284,7 +284,7 @@ BENCHMARK(BM_PagedBounds<DoublePArray>)->Name("bounds/DoublePArray")->Unit(bench
 #include <numeric>
 #include <random>
 
-#include "data/sorting.h"
+#include "data/arrays/sorting.h"
 
 namespace {
 

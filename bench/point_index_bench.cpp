@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/local_fit.h"
-#include "host/octree_cells.h"
-#include "host/point_index.h"
+#include "host/search/local_fit.h"
+#include "host/search/octree_cells.h"
+#include "host/search/point_index.h"
 #include "synthetic_scan.h"
 
 namespace {

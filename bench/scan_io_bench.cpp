@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/ply_format.h"
-#include "host/xyz_format.h"
+#include "host/io/ply_format.h"
+#include "host/io/xyz_format.h"
 
 namespace {
 

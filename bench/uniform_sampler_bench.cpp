@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "bench/bench_host.h"
-#include "data/typed_p_arrays.h"
+#include "data/points/typed_p_arrays.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/ioctree.h"
 #include "modifiers/complex0d_modifier.h"

@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "host/ply_format.h"
+#include "host/io/ply_format.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
 #include "frame/module_seam.h"
 #include "fuzz_support.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_memory_manager.h"
+#include "host/document/stand_in_host.h"
+#include "host/services/stand_in_memory_manager.h"
 #include "runtime/bit_vector.h"
 #include "runtime/bit_vector_record.h"
 #include "runtime/block_bit_vector.h"

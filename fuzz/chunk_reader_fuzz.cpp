@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/bin_memory_input.h"
-#include "data/chunk_file_reader.h"
-#include "data/chunk_types.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/chunk_file_reader.h"
+#include "data/io/chunk_types.h"
 #include "frame/lum_cstring.h"
 #include "frame/lum_wstring.h"
 #include "frame/nax_id.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "data/bin_input.h"
+#include "data/io/bin_input.h"
 
 namespace {
 

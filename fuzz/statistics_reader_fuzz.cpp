@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/bin_memory_input.h"
+#include "data/io/bin_memory_input.h"
 #include "frame/iptr.h"
 #include "fuzz_support.h"
 #include "runtime/deviation_info.h"

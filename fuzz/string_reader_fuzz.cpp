@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/bin_memory_input.h"
+#include "data/io/bin_memory_input.h"
 #include "frame/lum_cstring.h"
 #include "frame/lum_wstring.h"
 #include "fuzz_support.h"

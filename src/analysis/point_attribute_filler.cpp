@@ -1,7 +1,7 @@
 #include "analysis/point_attribute_filler.h"
 
-#include "data/attribute_filling.h"
-#include "data/real_p_array.h"
+#include "data/attributes/attribute_filling.h"
+#include "data/points/real_p_array.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "host_api/icomplex0d.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Point_AttributeFiller: completes a point attribute from its neighbours in
 // space. Every selected point without a value takes the mean of the values
-// of the points within a radius around it (see data/attribute_filling.h),
+// of the points within a radius around it (see data/attributes/attribute_filling.h),
 // pass after pass in ascending point order, and the points no value
 // reaches take the default value.
 //
@@ -12,7 +12,7 @@
 // radius of the chosen scale. The radii hold about 5, 30, 60 and 120
 // neighbours for scale indices 0, 1, 2 and 3 (any other index: 60).
 
-#include "data/ipoint_attribute.h"
+#include "data/attributes/ipoint_attribute.h"
 
 class Point_AttributeFiller : public virtual IPoint_AttributeFiller {
 public:

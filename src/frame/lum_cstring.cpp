@@ -9,8 +9,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "data/chunk_file_reader.h"
-#include "data/chunk_file_writer.h"
+#include "data/io/chunk_file_reader.h"
+#include "data/io/chunk_file_writer.h"
 #include "frame/host_hook.h"
 #include "runtime/bucket_pool.h"
 

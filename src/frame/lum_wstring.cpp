@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "data/bin_input.h"
-#include "data/chunk_file_reader.h"
-#include "data/chunk_file_writer.h"
-#include "data/chunk_types.h"
-#include "data/value_array.h"
+#include "data/arrays/value_array.h"
+#include "data/io/bin_input.h"
+#include "data/io/chunk_file_reader.h"
+#include "data/io/chunk_file_writer.h"
+#include "data/io/chunk_types.h"
 #include "frame/host_hook.h"
 #include "frame/iptr.h"
 #include "frame/lum_cstring.h"

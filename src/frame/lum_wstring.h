@@ -156,11 +156,11 @@ public:
     // when the text has no such placeholder or n < 1.
     void substituteArg(int n, const LumWString& argument);
 
-    // ---- paths (defined in data/lum_path.cpp) ----
+    // ---- paths (defined in data/io/lum_path.cpp) ----
     // A path is kept in the module's own form: "\" separates, a drive is a
     // letter and ":". A normalised path has no "/" and no trailing "\"
     // unless it is one code unit long. Paths reach and leave the operating
-    // system only through data/os_path.h.
+    // system only through data/io/os_path.h.
     //
     // In place: "//x/rest" becomes "x:\rest", every "/" becomes "\", and
     // trailing "\" go (a path of separators only keeps one).

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 
 NaxID::NaxID(uint32_t data1, uint16_t data2, uint16_t data3, uint8_t b0, uint8_t b1, uint8_t b2,
              uint8_t b3, uint8_t b4, uint8_t b5, uint8_t b6, uint8_t b7)

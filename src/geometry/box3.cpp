@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "data/ireal_p_array.h"
+#include "data/points/ireal_p_array.h"
 #include "runtime/bit_vector.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <ostream>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
-#include "data/chunk_file_reader.h"
-#include "data/chunk_file_writer.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
+#include "data/io/chunk_file_reader.h"
+#include "data/io/chunk_file_writer.h"
 #include "frame/host_hook.h"
 
 namespace {

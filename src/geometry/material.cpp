@@ -3,8 +3,8 @@
 #include <cmath>
 #include <ostream>
 
-#include "data/chunk_file_reader.h"
-#include "data/chunk_file_writer.h"
+#include "data/io/chunk_file_reader.h"
+#include "data/io/chunk_file_writer.h"
 
 namespace {
 

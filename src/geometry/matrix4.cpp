@@ -5,8 +5,8 @@
 #include <istream>
 #include <ostream>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 #include "geometry/box2.h"
 #include "geometry/scalar_helpers.h"
 

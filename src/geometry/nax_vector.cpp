@@ -4,8 +4,8 @@
 #include <istream>
 #include <ostream>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 
 namespace {
 

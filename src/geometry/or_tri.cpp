@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 #include "frame/host_hook.h"
 
 namespace {

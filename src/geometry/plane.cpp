@@ -3,8 +3,8 @@
 #include <cmath>
 #include <ostream>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 #include "geometry/box3.h"
 #include "geometry/matrix4.h"
 

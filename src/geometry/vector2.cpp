@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 
 Vector2& Vector2::operator=(const double* xy) {
     x = xy[0];

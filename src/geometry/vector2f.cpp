@@ -1,7 +1,7 @@
 #include "geometry/vector2f.h"
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 
 bool Vector2f::write(BinOutput& out) const {
     const float v[2] = {x, y};

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "data/real_p_array.h"
+#include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
 #include "geometry/plane.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "data/real_p_array.h"
+#include "data/points/real_p_array.h"
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
 #include "geometry/box3.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 #include "runtime/bit_vector.h"
 #include "runtime/bit_vector_words.h"
 

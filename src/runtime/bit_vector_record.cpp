@@ -1,7 +1,7 @@
 #include "runtime/bit_vector_record.h"
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 
 void BitVectorRecord::write(BinOutput& out) const {
     out.writeInts(&value, 1);

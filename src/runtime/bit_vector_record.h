@@ -3,7 +3,7 @@
 // form: the int (32-bit), n (32-bit), n 32-bit values, then the BitVector's
 // binary form.
 
-#include "data/counted_array.h"
+#include "data/arrays/counted_array.h"
 #include "runtime/bit_vector.h"
 
 class BinInput;

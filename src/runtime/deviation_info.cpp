@@ -4,9 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "data/chunk_file_reader.h"
-#include "data/chunk_file_writer.h"
-#include "data/lum_file_magic.h"
+#include "data/io/chunk_file_reader.h"
+#include "data/io/chunk_file_writer.h"
+#include "data/io/lum_file_magic.h"
 #include "frame/query_context.h"
 
 namespace {

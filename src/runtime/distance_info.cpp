@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <ostream>
 
-#include "data/bin_input.h"
-#include "data/bin_magic.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_magic.h"
+#include "data/io/bin_output.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "runtime/distance_summary.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 #include "geometry/or_tri.h"
 #include "runtime/bit_vector.h"
 #include "runtime/nax_mm_array.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
-#include "data/ireal_p_array.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
+#include "data/points/ireal_p_array.h"
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
 #include "geometry/decimal_exponents.h"

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 #include "frame/host_hook.h"
 #include "runtime/bit_vector.h"
 

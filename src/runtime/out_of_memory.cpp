@@ -10,9 +10,9 @@
 #include <mutex>
 #include <string>
 
-#include "data/file_ops.h"
-#include "data/lum_path.h"
-#include "data/nax_fstream.h"
+#include "data/io/file_ops.h"
+#include "data/io/lum_path.h"
+#include "data/io/nax_fstream.h"
 #include "frame/current_translator.h"
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"

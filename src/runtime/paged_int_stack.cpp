@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "data/bin_input.h"
-#include "data/bin_output.h"
+#include "data/io/bin_input.h"
+#include "data/io/bin_output.h"
 
 PagedIntStack::PagedIntStack(int n, int shift, bool zero)
     : table_(std::max(n, 0), shift > 0 ? shift : kDefaultShift, zero) {}

@@ -1,6 +1,6 @@
 #include "tools/point_history_add_points.h"
 
-#include "data/real_p_array.h"
+#include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
 #include "host_api/inax_point_groups.h"

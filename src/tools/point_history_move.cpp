@@ -1,7 +1,7 @@
 #include "tools/point_history_move.h"
 
-#include "data/real_p_array.h"
-#include "data/typed_p_arrays.h"
+#include "data/points/real_p_array.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/query_context.h"
 #include "host_api/inax_points.h"
 #include "tools/held_part.h"

@@ -1,8 +1,8 @@
 #include "tools/point_history_state.h"
 
-#include "data/inax_scan_line_array.h"
-#include "data/real_p_array.h"
-#include "data/typed_p_arrays.h"
+#include "data/grid/inax_scan_line_array.h"
+#include "data/points/real_p_array.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/query_context.h"
 #include "host_api/inax_point_extra_data.h"
 #include "host_api/inax_point_extra_info.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "data/real_p_array.h"
+#include "data/points/real_p_array.h"
 #include "frame/host_hook.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"

@@ -1,6 +1,6 @@
 #include "tools/point_set_view.h"
 
-#include "data/real_p_array.h"
+#include "data/points/real_p_array.h"
 #include "frame/inax_progress_object.h"
 #include "host_api/inax_points.h"
 

@@ -1,6 +1,6 @@
 #include "tools/point_tool_frame.h"
 
-#include "data/real_p_array.h"
+#include "data/points/real_p_array.h"
 #include "frame/inax_progress_object.h"
 #include "host_api/ihistory_item.h"
 #include "host_api/inax_points.h"

@@ -1,7 +1,7 @@
 #include "tools/point_uniform_sample_history.h"
 
-#include "data/inax_scan_line_array.h"
-#include "data/real_p_array.h"
+#include "data/grid/inax_scan_line_array.h"
+#include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "host_api/inax_point_extra_info.h"
 #include "host_api/inax_points.h"

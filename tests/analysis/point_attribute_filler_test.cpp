@@ -5,8 +5,8 @@
 #include <cfloat>
 #include <vector>
 
-#include "data/point_attribute.h"
-#include "data/typed_p_arrays.h"
+#include "data/attributes/point_attribute.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "host_api/ioctree.h"
 #include "runtime/bit_vector.h"

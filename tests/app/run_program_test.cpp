@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/scan_file.h"
+#include "host/io/scan_file.h"
 
 extern char** environ;
 

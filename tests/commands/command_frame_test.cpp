@@ -5,7 +5,7 @@
 #include "command_harness.h"
 #include "commands/busy_indicator.h"
 #include "commands/operation_list.h"
-#include "host/stand_in_command_state.h"
+#include "host/document/stand_in_command_state.h"
 #include "host_api/idata_store.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/igui_theme_mgr.h"

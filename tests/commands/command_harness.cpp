@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "data/typed_p_arrays.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/query_context.h"
-#include "host/stand_in_points.h"
+#include "host/points/stand_in_points.h"
 #include "host_api/idata_store.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/igui_busy_block.h"

@@ -8,9 +8,9 @@
 
 #include "command_harness.h"
 #include "frame/query_context.h"
-#include "host/stand_in_command_state.h"
-#include "host/stand_in_script_args.h"
-#include "host/stand_in_script_factory.h"
+#include "host/document/stand_in_command_state.h"
+#include "host/document/stand_in_script_args.h"
+#include "host/document/stand_in_script_factory.h"
 #include "host_api/inax_points.h"
 #include "runtime/bit_vector.h"
 #include "tools/ipoint_uniform_sampler.h"

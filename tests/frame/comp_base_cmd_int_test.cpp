@@ -9,10 +9,10 @@
 #include "frame/iscriptable.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
-#include "host/recording_command_container.h"
-#include "host/stand_in_command_state.h"
-#include "host/stand_in_dialog.h"
-#include "host/stand_in_script_factory.h"
+#include "host/document/recording_command_container.h"
+#include "host/document/stand_in_command_state.h"
+#include "host/document/stand_in_dialog.h"
+#include "host/document/stand_in_script_factory.h"
 #include "support/host_fixture.h"
 
 namespace {

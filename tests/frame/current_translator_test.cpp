@@ -14,9 +14,9 @@
 #include "frame/module_seam.h"
 #include "frame/nax_id.h"
 #include "frame/translate_message.h"
-#include "host/stand_in_host.h"
-#include "host/stand_in_translator.h"
-#include "host/stand_in_translator_service.h"
+#include "host/document/stand_in_host.h"
+#include "host/services/stand_in_translator.h"
+#include "host/services/stand_in_translator_service.h"
 
 namespace {
 

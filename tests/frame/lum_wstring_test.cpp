@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "data/value_array.h"
+#include "data/arrays/value_array.h"
 #include "frame/lum_cstring.h"
 #include "frame/query_context.h"
-#include "host/stand_in_str_support.h"
+#include "host/services/stand_in_str_support.h"
 #include "support/host_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
 #include "frame/nax_id.h"
 
 namespace {

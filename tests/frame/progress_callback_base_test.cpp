@@ -9,7 +9,7 @@
 #include "frame/iptr.h"
 #include "frame/progress_callback_object.h"
 #include "frame/query_context.h"
-#include "host/recording_progress.h"
+#include "host/services/recording_progress.h"
 #include "support/host_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "data/chunk_bytes.h"
-#include "data/chunk_file_reader.h"
+#include "data/io/chunk_bytes.h"
+#include "data/io/chunk_file_reader.h"
 #include "frame/lum_cstring.h"
 #include "frame/lum_wstring.h"
 

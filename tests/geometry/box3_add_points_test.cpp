@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "data/nax_vector_array.h"
+#include "data/points/nax_vector_array.h"
 #include "geometry/box3.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/chunk_bytes.h"
-#include "data/chunk_file_reader.h"
-#include "data/chunk_file_writer.h"
+#include "data/io/chunk_bytes.h"
+#include "data/io/chunk_file_reader.h"
+#include "data/io/chunk_file_writer.h"
 #include "geometry/lum_color.h"
 #include "geometry/material.h"
 

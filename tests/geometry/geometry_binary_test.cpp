@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
-#include "data/bin_test_devices.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
+#include "data/io/bin_test_devices.h"
 #include "geometry/lum_color.h"
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"

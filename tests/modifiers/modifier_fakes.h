@@ -13,12 +13,12 @@
 #include <mutex>
 #include <vector>
 
-#include "data/typed_p_arrays.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/inax_progress_object.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
 #include "geometry/plane.h"
-#include "host/stand_in_real_p_array_factory.h"
+#include "host/points/stand_in_real_p_array_factory.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/inax_progress.h"
 #include "host_api/inbhd.h"

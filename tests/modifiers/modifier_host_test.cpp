@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "data/typed_p_arrays.h"
-#include "host/stand_in_progress.h"
+#include "data/points/typed_p_arrays.h"
+#include "host/services/stand_in_progress.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/inbhd.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/typed_p_arrays.h"
+#include "data/points/typed_p_arrays.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/ioctree.h"
 #include "modifiers/host_object.h"

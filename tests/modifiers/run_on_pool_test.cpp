@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/stand_in_progress.h"
+#include "host/services/stand_in_progress.h"
 #include "support/paged_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "frame/module_seam.h"
 #include "frame/nax_default_class_factory.h"
 #include "frame/query_context.h"
-#include "host/recording_error_service.h"
+#include "host/services/recording_error_service.h"
 #include "host_api/inax_test_service.h"
 #include "module/class_binding.h"
 #include "module/class_manifest.h"

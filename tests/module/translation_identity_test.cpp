@@ -6,8 +6,8 @@
 #include "frame/current_translator.h"
 #include "frame/lum_wstring.h"
 #include "frame/translate_message.h"
-#include "host/stand_in_translator.h"
-#include "host/stand_in_translator_service.h"
+#include "host/services/stand_in_translator.h"
+#include "host/services/stand_in_translator_service.h"
 #include "module/component_state.h"
 #include "support/host_fixture.h"
 

@@ -15,13 +15,13 @@
 #include <sstream>
 #include <string>
 
-#include "data/os_path.h"
+#include "data/io/os_path.h"
 #include "frame/lum_wstring.h"
 #include "frame/query_context.h"
-#include "host/recording_error_service.h"
-#include "host/stand_in_dir_service.h"
-#include "host/stand_in_mem_checker.h"
-#include "host/stand_in_settings_store.h"
+#include "host/services/recording_error_service.h"
+#include "host/services/stand_in_dir_service.h"
+#include "host/services/stand_in_mem_checker.h"
+#include "host/services/stand_in_settings_store.h"
 #include "host_api/igfx_renderer.h"
 #include "runtime/fake_heap.h"
 #include "runtime/lum_alloc.h"

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
 

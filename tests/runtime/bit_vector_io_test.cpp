@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
-#include "data/bin_test_devices.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
+#include "data/io/bin_test_devices.h"
 #include "runtime/bit_vector.h"
 #include "runtime/bit_vector_record.h"
 #include "runtime/fake_heap.h"

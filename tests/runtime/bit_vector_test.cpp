@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/recording_progress.h"
+#include "host/services/recording_progress.h"
 #include "runtime/iter_stack.h"
 #include "runtime/lum_random.h"
 #include "runtime/nax_mm_int_array.h"

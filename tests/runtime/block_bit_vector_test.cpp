@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
-#include "data/bin_test_devices.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
+#include "data/io/bin_test_devices.h"
 #include "runtime/bit_vector.h"
 #include "runtime/block_bit_vector_pool.h"
 #include "runtime/fake_heap.h"

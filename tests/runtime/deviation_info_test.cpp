@@ -7,9 +7,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "data/chunk_bytes.h"
-#include "data/chunk_file_reader.h"
-#include "data/chunk_file_writer.h"
+#include "data/io/chunk_bytes.h"
+#include "data/io/chunk_file_reader.h"
+#include "data/io/chunk_file_writer.h"
 #include "frame/iptr.h"
 #include "runtime/distance_info.h"
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "data/chunk_bytes.h"
+#include "data/io/chunk_bytes.h"
 #include "frame/iptr.h"
 #include "runtime/align_distance_info.h"
 #include "runtime/deviation_info.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
 #include "frame/lum_cstring.h"
 #include "geometry/or_tri.h"
 #include "runtime/nax_mm_array.h"

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
 #include "support/host_fixture.h"
 
 namespace {

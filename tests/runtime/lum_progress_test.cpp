@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "frame/query_context.h"
-#include "host/recording_progress.h"
-#include "host/stand_in_progress.h"
+#include "host/services/recording_progress.h"
+#include "host/services/stand_in_progress.h"
 #include "runtime/lum_progress_bounds.h"
 #include "runtime/lum_progress_frame.h"
 #include "runtime/lum_progress_infinite.h"

@@ -4,7 +4,7 @@
 
 #include "frame/iptr.h"
 #include "frame/query_context.h"
-#include "host/stand_in_settings_store.h"
+#include "host/services/stand_in_settings_store.h"
 #include "runtime/memory_status.h"
 #include "support/host_fixture.h"
 

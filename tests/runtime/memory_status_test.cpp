@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/stand_in_mem_checker.h"
+#include "host/services/stand_in_mem_checker.h"
 #include "support/host_fixture.h"
 
 namespace {

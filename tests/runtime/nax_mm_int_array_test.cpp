@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data/bin_memory_input.h"
-#include "data/bin_memory_output.h"
+#include "data/io/bin_memory_input.h"
+#include "data/io/bin_memory_output.h"
 #include "support/paged_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frame/progress_callback_base.h"
-#include "host/stand_in_progress.h"
-#include "host/stand_in_settings_store.h"
+#include "host/services/stand_in_progress.h"
+#include "host/services/stand_in_settings_store.h"
 #include "runtime/lum_thread_count.h"
 #include "runtime/section_counting_manager.h"
 #include "runtime/thread_seam.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "frame/lum_wstring.h"
-#include "host/recording_error_service.h"
-#include "host/stand_in_settings_store.h"
-#include "host/stand_in_translator.h"
-#include "host/stand_in_translator_service.h"
+#include "host/services/recording_error_service.h"
+#include "host/services/stand_in_settings_store.h"
+#include "host/services/stand_in_translator.h"
+#include "host/services/stand_in_translator_service.h"
 #include "runtime/out_of_memory.h"
 #include "support/host_fixture.h"
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "host/recording_assert_handler.h"
-#include "host/stand_in_host.h"
+#include "host/document/stand_in_host.h"
+#include "host/services/recording_assert_handler.h"
 
 // Installs a hook for its lifetime (for tests that need no fixture).
 class ScopedHost {

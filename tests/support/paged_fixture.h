@@ -3,7 +3,7 @@
 // recording assertion handler plus the stand-in memory manager, offered as
 // "INaxMManager" before the first array is built.
 
-#include "host/stand_in_memory_manager.h"
+#include "host/services/stand_in_memory_manager.h"
 #include "support/host_fixture.h"
 
 class PagedTest : public HostTest {

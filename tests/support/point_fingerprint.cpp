@@ -3,8 +3,8 @@
 #include <bit>
 #include <ostream>
 
-#include "data/inax_scan_line_array.h"
-#include "data/real_p_array.h"
+#include "data/grid/inax_scan_line_array.h"
+#include "data/points/real_p_array.h"
 #include "host_api/inax_point_extra_data.h"
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"

@@ -1,7 +1,7 @@
 // The moving, adding and uniform-sampling undo steps: one swap undoes, the
 // next redoes, and nothing else of the object changes.
 
-#include "host/points_fixture.h"
+#include "host/points/points_fixture.h"
 #include "host_api/inax_point_groups.h"
 #include "tools/ipoint_history_move.h"
 #include "tools/point_history_add_points.h"

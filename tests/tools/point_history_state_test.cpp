@@ -3,8 +3,8 @@
 // parts the object gains after init are taken away and given back.
 
 #include "tools/point_history_state.h"
-#include "data/nax_scan_line_array.h"
-#include "host/points_fixture.h"
+#include "data/grid/nax_scan_line_array.h"
+#include "host/points/points_fixture.h"
 #include "host_api/ihistory_item.h"
 #include "host_api/inax_point_groups.h"
 #include "tools/ipoint_history_state.h"

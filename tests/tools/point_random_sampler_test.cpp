@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/box_point_selection.h"
+#include "host/points/box_point_selection.h"
 #include "tools/ipoint_random_sampler.h"
 #include "tools/point_random_sampler.h"
 #include "tools_fixture.h"

@@ -2,7 +2,7 @@
 // selection, the sample ratio, the point-set view and the position edit.
 
 #include "tools/point_tool_frame.h"
-#include "data/typed_p_arrays.h"
+#include "data/points/typed_p_arrays.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/nax_points_info.h"
 #include "tools/point_candidates.h"

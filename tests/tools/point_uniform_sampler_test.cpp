@@ -4,7 +4,7 @@
 // gives it back, and the host's undo after finish the original.
 
 #include "tools/point_uniform_sampler.h"
-#include "host/stand_in_progress.h"
+#include "host/services/stand_in_progress.h"
 #include "host_api/inax_progress.h"
 #include "tools/ipoint_uniform_sampler.h"
 #include "tools/point_uniform_sample_history.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/typed_p_arrays.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
-#include "host/stand_in_points.h"
+#include "host/points/stand_in_points.h"
 #include "host_api/nax_entry_point.h"
 #include "support/paged_fixture.h"
 #include "support/point_fingerprint.h"

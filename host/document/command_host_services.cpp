@@ -1,0 +1,62 @@
+#include "host/document/command_host_services.h"
+
+#include "host/document/recording_markers_widget.h"
+#include "host/search/stand_in_spacing_finder.h"
+#include "host/services/stand_in_hook.h"
+#include "host_api/idata_store.h"
+#include "host_api/igfx_renderer.h"
+#include "host_api/igui_busy_block.h"
+#include "host_api/igui_busy_state.h"
+#include "host_api/igui_cursor.h"
+#include "host_api/igui_theme_mgr.h"
+#include "host_api/imacro_mgr.h"
+#include "host_api/inax_markers_widget.h"
+#include "host_api/inax_pick_on_model.h"
+#include "host_api/inax_selector.h"
+#include "host_api/ipoint_spacing_finder.h"
+
+namespace {
+
+const char* const kServiceNames[] = {
+    IGfxRenderer::kInterfaceName,        IGuiCursor::kInterfaceName,
+    INaxPickOnModel::kInterfaceName,     INaxSelector::kInterfaceName,
+    IGuiBusyState::kInterfaceName,       IGuiBusyBlock::kInterfaceName,
+    IGuiThemeMgr::kInterfaceName,        IMacroMgr::kInterfaceName,
+    IDataStore::kInterfaceName,          INaxMarkersWidget::kInterfaceName,
+    IPointSpacingFinder::kInterfaceName,
+};
+
+}  // namespace
+
+CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display)
+    : host_(host),
+      ownDisplay_(display ? nullptr : std::make_unique<BusyDisplay>()),
+      display_(display ? display : ownDisplay_.get()),
+      renderer_(new RecordingRenderer),
+      cursor_(new RecordingCursor),
+      pick_(new RecordingPickOnModel),
+      selector_(new RecordingSelector),
+      busyState_(new StandInBusyState(*display_)),
+      theme_(new StandInThemeMgr),
+      macros_(new StandInMacroMgr),
+      settings_(new StandInSettingsStore) {
+    host.addService(IGfxRenderer::kInterfaceName, renderer_.get());
+    host.addService(IGuiCursor::kInterfaceName, cursor_.get());
+    host.addService(INaxPickOnModel::kInterfaceName, pick_.get());
+    host.addService(INaxSelector::kInterfaceName, selector_.get());
+    host.addService(IGuiBusyState::kInterfaceName, busyState_.get());
+    host.addService(IGuiThemeMgr::kInterfaceName, theme_.get());
+    host.addService(IMacroMgr::kInterfaceName, macros_.get());
+    host.addService(IDataStore::kInterfaceName, settings_.get());
+    BusyDisplay* shown = display_;
+    host.addServiceFactory(IGuiBusyBlock::kInterfaceName, [shown](void** iface) {
+        return StandInBusyBlock::create(*shown, iface);
+    });
+    host.addServiceFactory(INaxMarkersWidget::kInterfaceName, RecordingMarkersWidget::create);
+    host.addServiceFactory(IPointSpacingFinder::kInterfaceName, StandInSpacingFinder::create);
+}
+
+CommandHostServices::~CommandHostServices() {
+    for (const char* name : kServiceNames)
+        host_.removeService(name);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The host services that the module's commands look up by name, offered on
+// a stand-in host for as long as this object lives:
+//   "IGfxRenderer"        RecordingRenderer
+//   "IGuiCursor"          RecordingCursor
+//   "INaxPickOnModel"     RecordingPickOnModel
+//   "INaxSelector"        RecordingSelector
+//   "IGuiBusyState"       StandInBusyState   over the busy display
+//   "IGuiBusyBlock"       a new StandInBusyBlock per look-up, on the display
+//   "IGuiThemeMgr"        StandInThemeMgr
+//   "IMacroMgr"           StandInMacroMgr
+//   "IDataStore"          StandInSettingsStore (the settings and notices)
+//   "INaxMarkersWidget"   a new RecordingMarkersWidget per look-up
+//   "IPointSpacingFinder" a new StandInSpacingFinder per look-up
+// The busy display is the caller's (a plain recording one when none is
+// given). The services are removed again when this object goes.
+
+#include <memory>
+
+#include "frame/iptr.h"
+#include "host/document/recording_cursor.h"
+#include "host/document/recording_pick_on_model.h"
+#include "host/document/recording_renderer.h"
+#include "host/document/recording_selector.h"
+#include "host/document/stand_in_macro_mgr.h"
+#include "host/services/busy_display.h"
+#include "host/services/stand_in_busy.h"
+#include "host/services/stand_in_settings_store.h"
+
+class StandInHook;
+
+class CommandHostServices {
+public:
+    explicit CommandHostServices(StandInHook& host, BusyDisplay* display = nullptr);
+    ~CommandHostServices();
+    CommandHostServices(const CommandHostServices&) = delete;
+    CommandHostServices& operator=(const CommandHostServices&) = delete;
+
+    RecordingRenderer& renderer() { return *renderer_; }
+    RecordingCursor& cursor() { return *cursor_; }
+    RecordingPickOnModel& pick() { return *pick_; }
+    RecordingSelector& selector() { return *selector_; }
+    StandInBusyState& busyState() { return *busyState_; }
+    StandInThemeMgr& theme() { return *theme_; }
+    StandInMacroMgr& macros() { return *macros_; }
+    StandInSettingsStore& settings() { return *settings_; }
+    BusyDisplay& display() { return *display_; }
+
+private:
+    StandInHook& host_;
+    std::unique_ptr<BusyDisplay> ownDisplay_;
+    BusyDisplay* display_;
+    IPtr<RecordingRenderer> renderer_;
+    IPtr<RecordingCursor> cursor_;
+    IPtr<RecordingPickOnModel> pick_;
+    IPtr<RecordingSelector> selector_;
+    IPtr<StandInBusyState> busyState_;
+    IPtr<StandInThemeMgr> theme_;
+    IPtr<StandInMacroMgr> macros_;
+    IPtr<StandInSettingsStore> settings_;
+};

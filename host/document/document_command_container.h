@@ -1,0 +1,44 @@
+#pragma once
+// The command container of the stand-in host's document: a recording
+// container (see RecordingCommandContainer: calls recorded, the script-run
+// brackets and the host's side of a script line) whose answers come from
+// the document:
+// - attaching a command fixes its objects: the document's active objects at
+//   that moment, the first being the current object; later changes of the
+//   active objects do not reach a command already attached;
+// - measure (any kind) is the largest side of the box of the live points of
+//   the command's objects at the time of the call, 1 when that box has no
+//   extent (no live point, or all at one position); a command that works on
+//   the current object alone runs with that object as its only object;
+// - objectNode is the object's own scene node, sceneNode one of the
+//   container's;
+// - the document's history records each command's changes as one step
+//   (from attach to detach).
+
+#include "host/document/recording_command_container.h"
+#include "host/document/stand_in_document.h"
+
+class DocumentCommandContainer : public RecordingCommandContainer {
+public:
+    explicit DocumentCommandContainer(StandInDocument& document);
+
+    const char* className() const override { return "DocumentCommandContainer"; }
+
+    bool attachCommand(INaxUnknown* command) override;
+    // Also ends the command's history step.
+    void detachCommand() override;
+
+    double measure(int kind) override;
+    INaxSceneNode* objectNode(INaxDocObject* object) override;
+    INaxSceneNode* sceneNode() override;
+
+    StandInDocument& document() const { return document_; }
+    // The command's objects (fixed at attach).
+    const std::vector<StandInDocObject*>& commandObjects() const { return commandObjects_; }
+
+private:
+    StandInDocument& document_;
+    std::vector<StandInDocObject*> commandObjects_;
+    IPtr<RecordingSceneNode> ownNode_;
+    bool stepOpen_ = false;
+};

@@ -1,0 +1,158 @@
+#include "host/document/recording_command_container.h"
+
+#include "frame/icomponent_command.h"
+#include "frame/iscriptable.h"
+#include "frame/query_context.h"
+#include "host/document/stand_in_macro_mgr.h"
+
+namespace {
+
+// The standard OK button of a command's dialog.
+constexpr int kOkButton = -20000;
+
+}  // namespace
+
+bool RecordingCommandContainer::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<IComponentCommandContainerInt*>(this),
+                              IComponentCommandContainerInt::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<IComponentCommandContainerEdit*>(this),
+                              IComponentCommandContainerEdit::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<IComponentCommandContainerScript*>(this),
+                              IComponentCommandContainerScript::kInterfaceName);
+}
+
+std::string RecordingCommandContainer::nameOf(const INaxDocObject* object) const {
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i] == object) return "object" + std::to_string(i + 1);
+    return object ? "other" : "null";
+}
+
+double RecordingCommandContainer::measure(int kind) {
+    record("measure " + std::to_string(kind));
+    return measureValue;
+}
+
+int RecordingCommandContainer::objectCount() {
+    record("objectCount");
+    return static_cast<int>(objects.size());
+}
+
+INaxDocObject* RecordingCommandContainer::object(int index) {
+    record("object " + std::to_string(index));
+    if (index < 1 || index > static_cast<int>(objects.size())) return nullptr;
+    return objects[static_cast<size_t>(index - 1)];
+}
+
+INaxDocObject* RecordingCommandContainer::currentObject() {
+    record("currentObject");
+    return current;
+}
+
+bool RecordingCommandContainer::beginActive() {
+    record("beginActive");
+    return beginActiveAnswer;
+}
+
+INaxSceneNode* RecordingCommandContainer::objectNode(INaxDocObject* object) {
+    record("objectNode " + nameOf(object));
+    return node;
+}
+
+int RecordingCommandContainer::objectIndex(INaxDocObject* object) {
+    record("objectIndex " + nameOf(object));
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i] == object) return static_cast<int>(i + 1);
+    return 0;
+}
+
+void RecordingCommandContainer::objectChanged(INaxDocObject* object, int flag) {
+    record("objectChanged " + nameOf(object) + " " + std::to_string(flag));
+}
+
+void RecordingCommandContainer::dropObject(INaxDocObject* object) {
+    record("dropObject " + nameOf(object));
+}
+
+void RecordingCommandContainer::contentChanged(int flag) {
+    record("contentChanged " + std::to_string(flag));
+}
+
+void RecordingCommandContainer::finishChanges(int flag) {
+    record("finishChanges " + std::to_string(flag));
+}
+
+INaxSceneNode* RecordingCommandContainer::sceneNode() {
+    record("sceneNode");
+    return node;
+}
+
+void RecordingCommandContainer::endEdit(bool flag) {
+    record(std::string("endEdit ") + (flag ? "1" : "0"));
+}
+
+bool RecordingCommandContainer::executeCommand() {
+    record("executeCommand");
+    return executeAnswer;
+}
+
+bool RecordingCommandContainer::beginScriptRun() {
+    record("beginScriptRun");
+    if (!command_ || !beginScriptAnswer) return beginScriptAnswer;
+    dialog_ = new StandInDialog;
+    command_->buildDialog(dialog_.get());
+    command_->setDialog(dialog_.get());
+    runOpen_ = command_->start();
+    return runOpen_;
+}
+
+bool RecordingCommandContainer::endScriptRun() {
+    record("endScriptRun");
+    if (!command_) return endScriptAnswer;
+    if (!runOpen_) return false;
+    if (dialog_ && dialog_->hasControl(kOkButton) && !dialog_->isControlEnabled(kOkButton, -30000))
+        return false;
+    runOpen_ = false;
+    const bool answer = command_->ok();
+    command_->finish();
+    return answer;
+}
+
+bool RecordingCommandContainer::attachCommand(INaxUnknown* object) {
+    RecordingCommandContainer::detachCommand();
+    if (!object) return false;
+    IPtr<INaxUnknown> held(object);
+    void* command = nullptr;
+    object->queryInterface(IComponentCommand::kInterfaceName, &command, false);
+    if (!command) return false;
+    void* scriptable = nullptr;
+    object->queryInterface(IScriptable::kInterfaceName, &scriptable, false);
+    commandObject_ = held;
+    command_ = static_cast<IComponentCommand*>(command);
+    scriptable_ = static_cast<IScriptable*>(scriptable);
+    command_->attachContainer(static_cast<IComponentCommandContainerInt*>(this));
+    return true;
+}
+
+void RecordingCommandContainer::detachCommand() {
+    if (command_) command_->attachContainer(nullptr);
+    command_ = nullptr;
+    scriptable_ = nullptr;
+    runOpen_ = false;
+    commandObject_.release();
+}
+
+bool RecordingCommandContainer::runScript(IScriptArgs* arguments) {
+    if (!command_ || !scriptable_) return false;
+    runOpen_ = false;
+    if (macros_) macros_->setScriptRunning(true);
+    const bool answer = scriptable_->runScript(arguments, 0, 0);
+    if (!answer && runOpen_) {
+        runOpen_ = false;
+        command_->cancel();
+        command_->finish();
+    }
+    if (macros_) macros_->setScriptRunning(false);
+    detachCommand();
+    return answer;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The stand-in host's command container: records every call it receives
+// (one line each: the operation's name and its arguments) and answers what
+// the test set up: the command's objects, the measure and the answers of
+// beginActive and executeCommand. Objects are only passed around, never
+// looked into.
+//
+// Script runs. Without an attached command the script-run brackets answer
+// what the test set up. With a command attached (attachCommand) they are the
+// host's:
+// - beginScriptRun (refused at once when beginScriptAnswer is false) builds
+//   a new dialog (StandInDialog), has the command build its controls in it,
+//   keeps it, gives it to the command (setDialog) and calls start, answering
+//   start's result. The run is open from a true answer.
+// - endScriptRun ends an open run as OK does: ok, then finish, answering
+//   ok's result; the run is closed. When the dialog's OK button (-20000) is
+//   disabled the run cannot end that way: false, and the run stays open.
+//   Without an open run it answers false and calls nothing.
+// - runScript is the host's side of a script line: it runs the command's
+//   runScript with the arguments while the macro manager says a script runs;
+//   when runScript answers false while the run is open, it ends the command
+//   with cancel and finish; then (in every case) it detaches the command.
+
+#include <string>
+#include <vector>
+
+#include "frame/iptr.h"
+#include "host/document/stand_in_dialog.h"
+#include "host_api/icomponent_command_container_int.h"
+
+class IComponentCommand;
+class IScriptable;
+class IScriptArgs;
+class StandInMacroMgr;
+
+class RecordingCommandContainer : public virtual IComponentCommandContainerInt {
+public:
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "RecordingCommandContainer"; }
+
+    void reserved0() override { record("reserved0"); }
+    void reserved1() override { record("reserved1"); }
+    void reserved2() override { record("reserved2"); }
+    void reserved3() override { record("reserved3"); }
+    // Answers measureValue.
+    double measure(int kind) override;
+    int objectCount() override;
+    INaxDocObject* object(int index) override;
+    INaxDocObject* currentObject() override;
+    bool beginActive() override;
+    void endActive() override { record("endActive"); }
+    INaxSceneNode* objectNode(INaxDocObject* object) override;
+    int objectIndex(INaxDocObject* object) override;
+    void objectChanged(INaxDocObject* object, int flag) override;
+    void dropObject(INaxDocObject* object) override;
+    void refreshObjects() override { record("refreshObjects"); }
+    void contentChanged(int flag) override;
+    void finishChanges(int flag) override;
+    INaxSceneNode* sceneNode() override;
+    void reserved18() override { record("reserved18"); }
+
+    void endEdit(bool flag) override;
+
+    void scriptOp4() override { record("scriptOp4"); }
+    void scriptOp6() override { record("scriptOp6"); }
+    bool executeCommand() override;
+    bool beginScriptRun() override;
+    bool endScriptRun() override;
+
+    // ---- the host's side of a command -----------------------------------------
+
+    // Attaches the command (the container keeps a reference until detach):
+    // the command's attachContainer with this container. False, nothing
+    // kept, when the object is not a command.
+    virtual bool attachCommand(INaxUnknown* command);
+    // Takes the container from the command (attachContainer with null) and
+    // lets the command go; a run still open is forgotten (see runScript).
+    virtual void detachCommand();
+    IComponentCommand* command() const { return command_; }
+    // The host's side of a script line (see the file comment). False when no
+    // scriptable command is attached or its runScript answered false.
+    bool runScript(IScriptArgs* arguments);
+    // Whether a script run is open (beginScriptRun answered true and
+    // endScriptRun has not ended it).
+    bool runOpen() const { return runOpen_; }
+    // The dialog of the last script run (null before the first).
+    StandInDialog* dialog() const { return dialog_.get(); }
+    // The macro manager told while a script runs (null: none).
+    void setMacroManager(StandInMacroMgr* macros) { macros_ = macros; }
+
+    // What the container answers.
+    std::vector<INaxDocObject*> objects;  // object(i) is objects[i - 1]
+    INaxDocObject* current = nullptr;
+    INaxSceneNode* node = nullptr;  // objectNode and sceneNode
+    double measureValue = 0.0;
+    bool beginActiveAnswer = true;
+    bool executeAnswer = true;
+    bool beginScriptAnswer = true;
+    bool endScriptAnswer = true;
+
+    const std::vector<std::string>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+    // The position of an object among `objects` as text ("object2"), or "null".
+    std::string nameOf(const INaxDocObject* object) const;
+
+protected:
+    void record(const std::string& call) { calls_.push_back(call); }
+
+private:
+    std::vector<std::string> calls_;
+    IPtr<INaxUnknown> commandObject_;
+    IComponentCommand* command_ = nullptr;  // an interface of commandObject_
+    IScriptable* scriptable_ = nullptr;     // null when the command is not scriptable
+    IPtr<StandInDialog> dialog_;
+    bool runOpen_ = false;
+    StandInMacroMgr* macros_ = nullptr;
+};

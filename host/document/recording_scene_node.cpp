@@ -1,0 +1,26 @@
+#include "host/document/recording_scene_node.h"
+
+#include "frame/query_context.h"
+
+bool RecordingSceneNode::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<INaxSceneNode*>(this),
+                              INaxSceneNode::kInterfaceName);
+}
+
+void RecordingSceneNode::addChild(INaxSceneNode* child) {
+    calls_.push_back("addChild");
+    if (!child || child == this || hasChild(child)) return;
+    children_.emplace_back(child);
+}
+
+void RecordingSceneNode::setVisible(bool visible) {
+    calls_.push_back(std::string("setVisible ") + (visible ? "1" : "0"));
+    visible_ = visible;
+}
+
+bool RecordingSceneNode::hasChild(const INaxSceneNode* child) const {
+    for (const IPtr<INaxSceneNode>& c : children_)
+        if (c.get() == child) return true;
+    return false;
+}

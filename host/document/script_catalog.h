@@ -1,0 +1,71 @@
+#pragma once
+// ScriptCatalog: the script commands an attached module offers, as the
+// commands themselves declare them. Building it creates one object of every
+// registered class, asks each that answers "IScriptable" to declare its
+// script (through a script factory of the catalogue's own, offered as the
+// host's "IScriptFactory" while the catalogue is built) and keeps the script
+// name, the class and the parameters in the order declared: name, type,
+// required flag and default.
+//
+// The module's commands are run later by creating their class again
+// (createCommand), so the catalogue is the program's one list of what a
+// script may say.
+
+#include <string>
+#include <vector>
+
+#include "frame/iptr.h"
+#include "frame/nax_id.h"
+#include "host/document/stand_in_script_args.h"
+
+class StandInHook;
+
+struct ScriptParameterInfo {
+    std::string name;
+    std::string type;  // "bool", "int", "real" or "string"
+    bool required = false;
+    StandInScriptArgs::Value defaultValue;
+};
+
+struct ScriptCommandInfo {
+    std::string name;       // the script name ("random_sample")
+    std::string className;  // the module class that declared it
+    NaxID classId;
+    std::vector<ScriptParameterInfo> parameters;  // in declaration order
+
+    // The parameter of that name, or null.
+    const ScriptParameterInfo* parameter(const std::string& parameterName) const;
+};
+
+class ScriptCatalog {
+public:
+    // Forgets what it held, then asks every class of the host's attached
+    // module. Without a module the catalogue stays empty. A script name that
+    // two classes declare keeps the first class (in the module's order).
+    void build(StandInHook& host);
+
+    // Adds a command declared by other means (a host's own commands, tests);
+    // false when the name is taken.
+    bool add(ScriptCommandInfo command);
+
+    // Sorted by script name.
+    const std::vector<ScriptCommandInfo>& commands() const { return commands_; }
+    const ScriptCommandInfo* find(const std::string& name) const;
+
+    // Creates the command class of a script (with the first reference); empty
+    // when the host's module cannot make it.
+    static IPtr<INaxUnknown> createCommand(StandInHook& host, const ScriptCommandInfo& command);
+
+private:
+    std::vector<ScriptCommandInfo> commands_;
+};
+
+// The text form of a value ("25", "0.5", "true", "\"text\"").
+std::string scriptValueText(const StandInScriptArgs::Value& value);
+
+// Reads `text` as a value of a declared type: "real" a finite decimal
+// number, "int" a whole number in the int range, "bool" one of
+// true/false/yes/no/on/off/1/0, "string" any text. False with the reason
+// ("not a number", ...) otherwise.
+bool parseScriptValue(const std::string& type, const std::string& text,
+                      StandInScriptArgs::Value& value, std::string& reason);

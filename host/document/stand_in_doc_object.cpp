@@ -1,0 +1,20 @@
+#include "host/document/stand_in_doc_object.h"
+
+#include <cstring>
+#include <utility>
+
+#include "frame/query_context.h"
+
+StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
+    : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {}
+
+bool StandInDocObject::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<INaxDocObject*>(this),
+                              INaxDocObject::kInterfaceName);
+}
+
+INaxUnknown* StandInDocObject::modelPart(const LumCString& name) {
+    if (!points_ || std::strcmp(name.c_str(), "PointModel") != 0) return nullptr;
+    return static_cast<INaxPoints*>(points_.get());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A document object of the stand-in host (INaxDocObject): a named point
+// object. Its model part "PointModel" is the point object (StandInPoints,
+// answering "INaxPoints"); it has no other part. It has a scene node of its
+// own (commands hang their display under it) and counts the endChange calls
+// commands make after changing it.
+
+#include <string>
+
+#include "frame/iptr.h"
+#include "host/document/recording_scene_node.h"
+#include "host/points/stand_in_points.h"
+#include "host_api/inax_doc_object.h"
+
+class StandInDocObject : public virtual INaxDocObject {
+public:
+    // Holds one reference on the points.
+    StandInDocObject(std::string name, StandInPoints* points);
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "StandInDocObject"; }
+
+    // "PointModel": the point object's INaxPoints part; null for any other name.
+    INaxUnknown* modelPart(const LumCString& name) override;
+    void endChange(int) override { ++endChanges_; }
+
+    const std::string& name() const { return name_; }
+    StandInPoints& points() const { return *points_; }
+    RecordingSceneNode* node() const { return node_.get(); }
+    int endChanges() const { return endChanges_; }
+
+private:
+    std::string name_;
+    IPtr<StandInPoints> points_;
+    IPtr<RecordingSceneNode> node_;
+    int endChanges_ = 0;
+};

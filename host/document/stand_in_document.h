@@ -1,0 +1,77 @@
+#pragma once
+// The stand-in host's document: the point objects loaded from scan files,
+// which of them are active (the objects a command works on; the first is
+// the current object), and the steps of the document's undo history.
+//
+// History. The point objects keep their own undo items (a command's
+// operation classes hand them over). The document groups them into steps:
+// beginStep notes how many items every object has done, endStep records the
+// items each object gained since as one step. undo takes the newest step
+// back (undoing each of its objects' items), redo does it again; a new step
+// drops the steps waiting for a redo.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/iptr.h"
+#include "host/document/stand_in_doc_object.h"
+
+class StandInCommandState;
+
+class StandInDocument {
+public:
+    StandInDocument() = default;
+    StandInDocument(const StandInDocument&) = delete;
+    StandInDocument& operator=(const StandInDocument&) = delete;
+
+    // Adds an object holding the points (a reference is added). It is not
+    // made active.
+    StandInDocObject* add(const std::string& name, StandInPoints* points);
+    // Reads a scan file (any known type) into a new object named after the
+    // file. False with a one-line reason; nothing added.
+    StandInDocObject* open(const std::string& path, std::string& error);
+    // Saves the live points of one object to a scan file (its type by the
+    // name), all or nothing; a PLY file keeps the coordinates as floats when
+    // floats hold every one of them exactly, else as doubles. False with a
+    // one-line reason.
+    static bool save(StandInDocObject& object, const std::string& path, std::string& error);
+
+    int objectCount() const { return static_cast<int>(objects_.size()); }
+    StandInDocObject* object(int index) const;  // 0-based; null outside
+    // The active objects (objects of this document, each once).
+    void setActive(const std::vector<StandInDocObject*>& objects);
+    const std::vector<StandInDocObject*>& active() const { return active_; }
+    // The first active object, or null.
+    StandInDocObject* current() const { return active_.empty() ? nullptr : active_.front(); }
+
+    // Selects every live point of the active objects, or none.
+    void selectActive(bool all);
+
+    // Sets the state object's flags and active objects from the document:
+    // "inCommand" as given, "sectionCurrent" off, "singleObjectActive" for
+    // exactly one active object, "allObjectsEmpty" when no object has a live
+    // point, "anyObjectsSelected" when an active object has selected points,
+    // "hasPointScanLines" when an active object has scan-line records,
+    // "recordingMacro" as given; active type "Point" for the active objects.
+    void describe(StandInCommandState& state, bool inCommand, bool recordingMacro) const;
+
+    void beginStep();
+    // False when no object gained an item (no step recorded).
+    bool endStep();
+    bool undo();
+    bool redo();
+    int undoSteps() const { return done_; }
+    int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
+
+private:
+    using Step = std::vector<std::pair<StandInDocObject*, int>>;  // object, items
+
+    std::vector<IPtr<StandInDocObject>> objects_;
+    std::vector<StandInDocObject*> active_;
+    std::vector<Step> steps_;
+    int done_ = 0;
+    std::vector<int> doneBefore_;  // per object, at beginStep
+    std::vector<int> redoBefore_;
+};

@@ -1,0 +1,9 @@
+#include "host/document/stand_in_host.h"
+
+#include "host/points/stand_in_points.h"
+#include "host/search/neighbourhood_services.h"
+
+StandInHost::StandInHost() {
+    addServiceFactory(INaxPoints::kInterfaceName, StandInPoints::create);
+    addNeighbourhoodServices(*this);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// StandInHost: the stand-in host as the program and the tests run it, the
+// hook (host/services/stand_in_hook.h) with the objects every module run
+// looks up offered from the start: "INaxRandom" (a new generator per
+// look-up), "INaxPoints" (a new, empty point object per look-up) and the
+// point set and neighbourhood search names (new objects per look-up, see
+// host/search/neighbourhood_services.h).
+
+#include "host/services/stand_in_hook.h"
+
+class StandInHost : public StandInHook {
+public:
+    StandInHost();
+};

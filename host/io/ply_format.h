@@ -1,0 +1,48 @@
+#pragma once
+// Reading and writing PLY scan files (format 1.0: ascii, binary_little_endian,
+// binary_big_endian).
+//
+// Read: the "vertex" element's x, y, z (any scalar type, as double), the
+// optional nx, ny, nz (all three or none) and the optional red, green, blue
+// (all three or none; uchar 0..255, or float/double 0..1). alpha and every
+// other vertex property are skipped, as are elements before the vertices
+// (list properties included) and every element after them. Comments and
+// obj_info lines are ignored. An ASCII body holds one record per line.
+//
+// Refused, with nothing loaded: a header that is not PLY 1.0, a missing x, y
+// or z, a body shorter than the header announces (or, when the vertices are
+// the last element, longer), a record with too few or too many values, a
+// value that is not a number of its type, a coordinate or normal that is not
+// finite, a colour outside its range. Errors read "<file>: line N: reason"
+// (header and ASCII body), "<file>: byte N: reason" (binary body) or
+// "<file>: reason".
+//
+// Write: x, y, z (double by default, float on request), nx, ny, nz when the
+// record has normals (same type as the positions), red, green, blue as uchar
+// when it has colours; binary_little_endian unless asked otherwise. The file
+// is written through a temporary file renamed into place.
+
+#include <string>
+
+#include "host/io/ply_header.h"
+#include "host/io/scan_cloud.h"
+
+// Reads `path` into `cloud`. On failure `cloud` is left as it was and `error`
+// says why.
+bool readPly(const std::string& path, ScanCloud& cloud, std::string& error);
+
+struct PlyWriteOptions {
+    PlyEncoding encoding = PlyEncoding::BinaryLittleEndian;
+    // Positions and normals as float instead of double. Double keeps every
+    // coordinate exactly; float halves the size and rounds.
+    bool floatPositions = false;
+    // Which points to write (asked twice per point: counting, then writing;
+    // it must answer the same both times). Empty: all.
+    ScanPointFilter keep;
+};
+
+// Writes the points of `cloud` that `options.keep` selects. Refused when the
+// record is inconsistent or a written coordinate or normal is not finite (or
+// does not fit a float when floats are asked for).
+bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOptions& options,
+              std::string& error);

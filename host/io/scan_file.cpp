@@ -1,0 +1,83 @@
+#include "host/io/scan_file.h"
+
+#include <cctype>
+
+#include "host/io/ply_format.h"
+#include "host/io/scan_text.h"
+#include "host/io/xyz_format.h"
+
+namespace {
+
+struct Extension {
+    const char* text;
+    ScanFileType type;
+};
+
+constexpr Extension kExtensions[] = {
+    {".ply", ScanFileType::Ply},
+    {".xyz", ScanFileType::Xyz},
+    {".txt", ScanFileType::Xyz},
+    {".asc", ScanFileType::Xyz},
+};
+
+}  // namespace
+
+const char* knownScanFileExtensions() {
+    return ".ply, .xyz, .txt, .asc";
+}
+
+bool scanFileTypeOf(const std::string& path, ScanFileType& type, std::string& error) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        error = path + ": no file name extension to tell the scan file type (known: " +
+                knownScanFileExtensions() + ")";
+        return false;
+    }
+    std::string extension = name.substr(dot);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const Extension& known : kExtensions) {
+        if (extension == known.text) {
+            type = known.type;
+            return true;
+        }
+    }
+    error = path + ": unknown scan file type " + quoted(name.substr(dot)) +
+            " (known: " + knownScanFileExtensions() + ")";
+    return false;
+}
+
+bool readScanFile(const std::string& path, ScanCloud& cloud, std::string& error) {
+    ScanFileType type;
+    if (!scanFileTypeOf(path, type, error)) return false;
+    switch (type) {
+        case ScanFileType::Ply:
+            return readPly(path, cloud, error);
+        case ScanFileType::Xyz:
+            return readXyz(path, cloud, error);
+    }
+    return false;
+}
+
+bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWriteOptions& options,
+                   std::string& error) {
+    ScanFileType type;
+    if (!scanFileTypeOf(path, type, error)) return false;
+    switch (type) {
+        case ScanFileType::Ply: {
+            PlyWriteOptions ply;
+            ply.encoding = options.plyEncoding;
+            ply.floatPositions = options.plyFloatPositions;
+            ply.keep = options.keep;
+            return writePly(path, cloud, ply, error);
+        }
+        case ScanFileType::Xyz: {
+            XyzWriteOptions xyz;
+            xyz.keep = options.keep;
+            return writeXyz(path, cloud, xyz, error);
+        }
+    }
+    return false;
+}

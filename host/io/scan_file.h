@@ -1,0 +1,33 @@
+#pragma once
+// Scan files by their extension (case-insensitive): ".ply" is PLY, ".xyz",
+// ".txt" and ".asc" are XYZ text. Reading and writing go to the format's
+// reader or writer; any other name is refused with the list of known ones.
+
+#include <string>
+
+#include "host/io/ply_header.h"
+#include "host/io/scan_cloud.h"
+
+enum class ScanFileType { Ply, Xyz };
+
+// The type of a file by its name's extension. False with the reason
+// ("<file>: unknown scan file type '.las' (known: ...)") otherwise.
+bool scanFileTypeOf(const std::string& path, ScanFileType& type, std::string& error);
+
+// The known extensions, for messages and help texts: ".ply, .xyz, .txt, .asc".
+const char* knownScanFileExtensions();
+
+// Reads a scan file of any known type. On failure `cloud` is left as it was.
+bool readScanFile(const std::string& path, ScanCloud& cloud, std::string& error);
+
+struct ScanWriteOptions {
+    // Which points to write (asked twice per point); empty: all.
+    ScanPointFilter keep;
+    // PLY only.
+    PlyEncoding plyEncoding = PlyEncoding::BinaryLittleEndian;
+    bool plyFloatPositions = false;
+};
+
+// Writes a scan file of the type its name says, all or nothing.
+bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWriteOptions& options,
+                   std::string& error);

@@ -1,0 +1,137 @@
+#include "host/io/scan_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+constexpr std::size_t kChunk = 1u << 20;
+}
+
+ScanInput::~ScanInput() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool ScanInput::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        error_ = std::string("cannot open: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error_ = S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    buffer_.resize(kChunk);
+    return true;
+}
+
+bool ScanInput::fill(std::size_t n) {
+    if (fd_ < 0 || !error_.empty()) return false;
+    if (n > remaining()) return false;
+    // Move the unread bytes to the front and make room for at least n.
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() < n) buffer_.resize(std::max(n, 2 * buffer_.size()));
+    while (end_ < n) {
+        const std::uint64_t leftInFile = size_ - fileOffset_;
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - end_, leftInFile));
+        if (want == 0) return false;
+        const ssize_t got = ::read(fd_, buffer_.data() + end_, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error_ = std::string("read failed: ") + std::strerror(errno);
+            return false;
+        }
+        if (got == 0) {
+            // The file shrank since it was opened: it ends here.
+            size_ = fileOffset_;
+            return false;
+        }
+        end_ += static_cast<std::size_t>(got);
+        fileOffset_ += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool ScanInput::skip(std::uint64_t n) {
+    if (n > remaining()) return false;
+    const std::size_t inBuffer = end_ - begin_;
+    if (n <= inBuffer) {
+        begin_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    const std::uint64_t target = offset() + n;
+    if (::lseek(fd_, static_cast<off_t>(target), SEEK_SET) < 0) {
+        error_ = std::string("seek failed: ") + std::strerror(errno);
+        return false;
+    }
+    begin_ = end_ = 0;
+    fileOffset_ = target;
+    return true;
+}
+
+bool ScanInput::nextLine(std::string_view& line, std::size_t maxLength) {
+    std::size_t searched = 0;
+    for (;;) {
+        const unsigned char* start = buffer_.data() + begin_;
+        const std::size_t have = end_ - begin_;
+        const void* nl = std::memchr(start + searched, '\n', have - searched);
+        if (nl != nullptr) {
+            std::size_t len = static_cast<const unsigned char*>(nl) - start;
+            if (len > maxLength) {
+                lineTooLong_ = true;
+                return false;
+            }
+            begin_ += len + 1;
+            if (len > 0 && start[len - 1] == '\r') --len;
+            line = std::string_view(reinterpret_cast<const char*>(start), len);
+            ++line_;
+            return true;
+        }
+        searched = have;
+        if (remaining() == have) {
+            // The last line of a file that does not end with a line end.
+            if (have == 0) return false;
+            if (have > maxLength) {
+                lineTooLong_ = true;
+                return false;
+            }
+            std::size_t len = have;
+            begin_ = end_;
+            if (start[len - 1] == '\r') --len;
+            line = std::string_view(reinterpret_cast<const char*>(start), len);
+            ++line_;
+            return true;
+        }
+        if (have > maxLength) {
+            lineTooLong_ = true;
+            return false;
+        }
+        // Read more: at least one more chunk, up to the file's end.
+        const std::uint64_t more = std::min<std::uint64_t>(remaining(), have + kChunk);
+        if (!fill(static_cast<std::size_t>(more))) {
+            if (ioFailed()) return false;
+            // The file shrank: take what is there.
+            searched = 0;
+            if (remaining() != end_ - begin_) return false;
+        }
+    }
+}

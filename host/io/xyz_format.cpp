@@ -1,0 +1,235 @@
+#include "host/io/xyz_format.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "host/io/atomic_file.h"
+#include "host/io/scan_input.h"
+#include "host/io/scan_text.h"
+
+namespace {
+
+// No data line of an XYZ file is longer; a longer one means a file of
+// another kind.
+constexpr std::size_t kMaxLine = 4096;
+constexpr int kMaxValues = 9;
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Splits a data line into its values: runs of spaces and tabs separate, or
+// else commas with optional spaces around them; one line does not mix the
+// two (that would read "1,5 2,5 3,5" with decimal commas as six numbers).
+// Keeps the first kMaxValues values and counts all; false (with the reason)
+// on an empty value or mixed separators.
+bool splitValues(std::string_view line, std::string_view* values, int& count, std::string& reason) {
+    count = 0;
+    bool commas = false;
+    bool spaces = false;
+    std::size_t pos = 0;
+    while (pos < line.size() && isSpace(line[pos]))
+        ++pos;
+    for (;;) {
+        const std::size_t start = pos;
+        while (pos < line.size() && !isSpace(line[pos]) && line[pos] != ',')
+            ++pos;
+        if (pos == start) {
+            reason = "empty value before a comma";
+            return false;
+        }
+        if (count < kMaxValues) values[count] = line.substr(start, pos - start);
+        ++count;
+        while (pos < line.size() && isSpace(line[pos]))
+            ++pos;
+        if (pos == line.size()) return true;
+        if (line[pos] == ',') {
+            commas = true;
+            ++pos;
+            while (pos < line.size() && isSpace(line[pos]))
+                ++pos;
+            if (pos == line.size()) {
+                reason = "line ends with a comma";
+                return false;
+            }
+        } else {
+            spaces = true;
+        }
+        if (commas && spaces) {
+            reason = "values separated partly by commas and partly by spaces (decimal commas?)";
+            return false;
+        }
+    }
+}
+
+bool isSkipped(std::string_view line) {
+    std::size_t pos = 0;
+    while (pos < line.size() && isSpace(line[pos]))
+        ++pos;
+    if (pos == line.size()) return true;
+    return line[pos] == '#' || line.substr(pos, 2) == "//";
+}
+
+constexpr const char* kColumnNames[kMaxValues] = {"x",  "y",   "z",     "nx",  "ny",
+                                                  "nz", "red", "green", "blue"};
+
+class XyzReader {
+public:
+    explicit XyzReader(const std::string& path) : path_(path) {}
+
+    bool read(ScanCloud& cloud, std::string& error) {
+        const bool ok = readAll(cloud);
+        if (!ok) error = error_;
+        return ok;
+    }
+
+private:
+    bool readAll(ScanCloud& cloud);
+    bool fail(const std::string& reason) {
+        error_ = path_ + ": " + reason;
+        return false;
+    }
+    bool failAtLine(std::uint64_t line, const std::string& reason) {
+        return fail("line " + std::to_string(line) + ": " + reason);
+    }
+
+    std::string path_;
+    std::string error_;
+    ScanInput input_;
+};
+
+bool XyzReader::readAll(ScanCloud& cloud) {
+    if (!input_.open(path_)) return fail(input_.error());
+    ScanCloud loaded;
+    int columns = 0;
+    std::uint64_t firstDataLine = 0;
+    bool anyNormal = false;
+    std::string_view line;
+    std::string_view words[kMaxValues];
+    double values[kMaxValues];
+    std::string reason;
+    while (input_.nextLine(line, kMaxLine)) {
+        if (isSkipped(line)) continue;
+        const std::uint64_t lineNumber = input_.lineNumber();
+        int count = 0;
+        if (!splitValues(line, words, count, reason)) return failAtLine(lineNumber, reason);
+        if (columns == 0) {
+            if (count != 3 && count != 6 && count != 9) {
+                return failAtLine(lineNumber,
+                                  "expected 3, 6 or 9 numbers, found " + std::to_string(count));
+            }
+            columns = count;
+            firstDataLine = lineNumber;
+        } else if (count != columns) {
+            return failAtLine(lineNumber, "expected " + std::to_string(columns) +
+                                              " numbers (as on line " +
+                                              std::to_string(firstDataLine) + "), found " +
+                                              std::to_string(count));
+        }
+        for (int c = 0; c < count; ++c) {
+            if (!parseNumber(words[c], values[c])) {
+                return failAtLine(lineNumber, std::string(kColumnNames[c]) + ": " +
+                                                  quoted(words[c]) + " is not a number");
+            }
+            if (c < 6 && !std::isfinite(values[c])) {
+                return failAtLine(lineNumber, std::string(c < 3 ? "coordinate " : "normal ") +
+                                                  kColumnNames[c] + " is " + numberText(values[c]));
+            }
+            if (c >= 6 &&
+                (!(values[c] >= 0.0 && values[c] <= 255.0) || values[c] != std::floor(values[c]))) {
+                return failAtLine(lineNumber, std::string("colour ") + kColumnNames[c] + " " +
+                                                  quoted(words[c]) +
+                                                  " is not a whole number 0..255");
+            }
+        }
+        loaded.positions.insert(loaded.positions.end(), values, values + 3);
+        if (columns >= 6) {
+            loaded.normals.insert(loaded.normals.end(), values + 3, values + 6);
+            anyNormal = anyNormal || values[3] != 0.0 || values[4] != 0.0 || values[5] != 0.0;
+        }
+        if (columns == 9) {
+            for (int c = 6; c < 9; ++c) {
+                loaded.colours.push_back(static_cast<float>(values[c] / 255.0));
+            }
+        }
+    }
+    if (input_.ioFailed()) return fail(input_.error());
+    if (input_.lineTooLong()) {
+        return failAtLine(input_.lineNumber() + 1,
+                          "line longer than " + std::to_string(kMaxLine) + " bytes");
+    }
+    if (!anyNormal) loaded.normals.clear();
+    if (loaded.hasColours()) loaded.colourType = ScanColourType::UChar;
+    cloud = std::move(loaded);
+    return true;
+}
+
+}  // namespace
+
+bool readXyz(const std::string& path, ScanCloud& cloud, std::string& error) {
+    XyzReader reader(path);
+    return reader.read(cloud, error);
+}
+
+bool writeXyz(const std::string& path, const ScanCloud& cloud, const XyzWriteOptions& options,
+              std::string& error) {
+    if (!cloud.isConsistent()) {
+        error = path + ": the points to write are inconsistent (" +
+                std::to_string(cloud.positions.size()) + " coordinates, " +
+                std::to_string(cloud.normals.size()) + " normal components, " +
+                std::to_string(cloud.colours.size()) + " colour channels)";
+        return false;
+    }
+    const bool normals = cloud.hasNormals();
+    const bool colours = cloud.hasColours();
+    for (std::size_t i = 0; i < cloud.size(); ++i) {
+        if (options.keep && !options.keep(i)) continue;
+        for (int c = 0; c < 3; ++c) {
+            const bool badPosition = !std::isfinite(cloud.positions[3 * i + c]);
+            if (badPosition || (normals && !std::isfinite(cloud.normals[3 * i + c]))) {
+                error = path + ": point " + std::to_string(i + 1) + " has a " +
+                        (badPosition ? "coordinate" : "normal") + " that is not finite";
+                return false;
+            }
+        }
+    }
+    AtomicFile file(path);
+    if (!file.open()) {
+        error = file.error();
+        return false;
+    }
+    for (std::size_t i = 0; i < cloud.size(); ++i) {
+        if (options.keep && !options.keep(i)) continue;
+        char line[256];
+        char* p = line;
+        for (int c = 0; c < 3; ++c) {
+            p = formatNumber(p, cloud.positions[3 * i + c]);
+            *p++ = ' ';
+        }
+        if (normals) {
+            for (int c = 0; c < 3; ++c) {
+                p = formatNumber(p, cloud.normals[3 * i + c]);
+                *p++ = ' ';
+            }
+        } else if (colours) {
+            // Colours need the normal columns: zeros say "no normal".
+            for (int c = 0; c < 3; ++c) {
+                *p++ = '0';
+                *p++ = ' ';
+            }
+        }
+        if (colours) {
+            for (int c = 0; c < 3; ++c) {
+                p = formatWhole(p, colourToByte(cloud.colours[3 * i + c]));
+                *p++ = ' ';
+            }
+        }
+        p[-1] = '\n';
+        if (!file.write(line, static_cast<std::size_t>(p - line))) break;
+    }
+    if (!file.commit()) {
+        error = file.error();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Reading and writing plain-text XYZ scan files: one point per line.
+//
+//   3 numbers: x y z
+//   6 numbers: x y z nx ny nz
+//   9 numbers: x y z nx ny nz r g b
+//
+// Six numbers are always a normal, never a colour. Colours are whole numbers
+// 0..255 (read as 1/255 steps; 0..1 fractions are refused, not guessed).
+// Normal columns that are 0 0 0 on every line mean "no normals": that is how
+// the writer stores colours of points without normals. Numbers are separated
+// by spaces and tabs, or by commas (with optional spaces around them), not by
+// both on one line. Blank lines and lines starting with '#' or "//" are
+// skipped. Every data line has the same number of values.
+//
+// Refused, with nothing loaded: another count of numbers, a line with a
+// different count from the first data line, a value that is not a number, a
+// coordinate or normal that is not finite, a colour that is not a whole
+// number 0..255. Errors read "<file>: line N: reason" or "<file>: reason".
+//
+// Written: the shortest text that reads back as exactly the same double, one
+// space between values, colours as whole numbers 0..255, through a temporary
+// file renamed into place.
+
+#include <string>
+
+#include "host/io/scan_cloud.h"
+
+// Reads `path` into `cloud`. On failure `cloud` is left as it was and `error`
+// says why.
+bool readXyz(const std::string& path, ScanCloud& cloud, std::string& error);
+
+struct XyzWriteOptions {
+    // Which points to write (asked twice per point: checking, then writing;
+    // it must answer the same both times). Empty: all.
+    ScanPointFilter keep;
+};
+
+// Writes the points of `cloud` that `options.keep` selects. Refused when the
+// record is inconsistent or a written coordinate or normal is not finite.
+bool writeXyz(const std::string& path, const ScanCloud& cloud, const XyzWriteOptions& options,
+              std::string& error);

@@ -1,0 +1,51 @@
+#include "host/points/point_history.h"
+
+bool PointHistory::add(IHistoryItem* item) {
+    if (!item) return false;
+    dropUndone();
+    items_.emplace_back(item);
+    ++done_;
+    return true;
+}
+
+bool PointHistory::undo() {
+    if (done_ == 0) return false;
+    // The item stays in the list while it swaps: it may call back into the
+    // point object, never into the history.
+    items_[done_ - 1]->swap(false);
+    --done_;
+    return true;
+}
+
+bool PointHistory::redo() {
+    if (done_ >= size()) return false;
+    items_[done_]->swap(true);
+    ++done_;
+    return true;
+}
+
+bool PointHistory::dropLast() {
+    if (done_ == 0) return false;
+    dropUndone();
+    IPtr<IHistoryItem> last = items_.back();
+    items_.pop_back();
+    --done_;
+    last->swap(false);
+    return true;
+}
+
+void PointHistory::clear() {
+    // Released newest first, as they were made.
+    while (!items_.empty())
+        items_.pop_back();
+    done_ = 0;
+}
+
+IHistoryItem* PointHistory::item(int i) const {
+    return i >= 0 && i < size() ? items_[i].get() : nullptr;
+}
+
+void PointHistory::dropUndone() {
+    while (size() > done_)
+        items_.pop_back();
+}

@@ -1,0 +1,445 @@
+#include "host/points/stand_in_points.h"
+
+#include "data/grid/inax_scan_line_array.h"
+#include "data/points/real_p_array.h"
+#include "data/points/typed_p_arrays.h"
+#include "frame/iptr.h"
+#include "frame/query_context.h"
+#include "geometry/matrix4.h"
+#include "host/points/stand_in_point_extra_info.h"
+#include "host/points/stand_in_point_groups.h"
+#include "host/points/stand_in_points_view.h"
+#include "host_api/inax_general_point_selection.h"
+#include "host_api/inax_point_extra_data.h"
+
+namespace {
+
+// Makes `slot` hold `value`: a reference is added to the new object before
+// the old one is released.
+template <class T>
+void hold(T*& slot, T* value) {
+    if (value) value->addRef();
+    T* old = slot;
+    slot = value;
+    if (old) old->release();
+}
+
+// A new copy of an array (count 0), of the same class when the class can
+// copy itself, else a converted double copy; null for null.
+RealPArray* copyArray(const RealPArray* array, bool withColors) {
+    if (!array) return nullptr;
+    RealPArray* copy = array->copy(withColors);
+    if (!copy) {
+        copy = new DoublePArray(*array);
+        if (!withColors) copy->dropColors();
+    }
+    return copy;
+}
+
+// Members of a bit vector within 1..n.
+int countWithin(const BitVector& bits, int n) {
+    int count = 0;
+    bits.forEachMember(1, [&](int i) {
+        if (i > n) return false;
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+}  // namespace
+
+StandInPoints::StandInPoints() {
+    hold<RealPArray>(positions_, new FloatPArray());
+    hold<INaxPointGroups>(groups_, new StandInPointGroups());
+    view_ = new StandInPointsView(this);
+    view_->addRef();
+}
+
+StandInPoints::~StandInPoints() {
+    // Items may own parts that were exchanged out: they go first.
+    history_.clear();
+    view_->detach();
+    view_->release();
+    hold<RealPArray>(positions_, nullptr);
+    hold<RealPArray>(normals_, nullptr);
+    hold<INaxScanLineArray>(scanLines_, nullptr);
+    hold<INaxPointGroups>(groups_, nullptr);
+    hold<INaxPointExtraData>(extra_, nullptr);
+}
+
+bool StandInPoints::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INaxPoints*>(this),
+                              INaxPoints::kInterfaceName) ||
+           INaxProgressObject::queryInterface(name, context, this, flag);
+}
+
+INaxUnknown* StandInPoints::create(void** iface) {
+    auto* points = new StandInPoints();
+    *iface = static_cast<INaxPoints*>(points);
+    return static_cast<INaxPoints*>(points);
+}
+
+// ---- data -----------------------------------------------------------------------
+
+void StandInPoints::setPositions(RealPArray* positions) {
+    if (positions) hold(positions_, positions);
+}
+
+void StandInPoints::setNormals(RealPArray* normals, bool usable) {
+    hold(normals_, normals);
+    normalsUsable_ = normals && usable;
+}
+
+int StandInPoints::selectedCount() const {
+    return countWithin(selected_, pointCount());
+}
+
+int StandInPoints::liveCount() const {
+    const int n = pointCount();
+    return n - countWithin(deleted_, n);
+}
+
+int StandInPoints::pointCount() const {
+    return positions_->size();
+}
+
+int StandInPoints::pointId(int index) const {
+    return index >= 1 && index <= pointCount() ? index : 0;
+}
+
+bool StandInPoints::hasScanLineData() const {
+    return positions_->colorsInUse();
+}
+
+void StandInPoints::enableScanLineData(bool on) {
+    if (on) {
+        ensureColors();
+    } else {
+        positions_->dropColors();
+    }
+}
+
+IComplex0D* StandInPoints::complexView() {
+    copySettings(view_);
+    return static_cast<IComplex0D*>(view_);
+}
+
+bool StandInPoints::canReload() const {
+    return !sourcePath_.isEmpty();
+}
+
+INaxPoints* StandInPoints::copy() {
+    auto* c = new StandInPoints();
+    hold(c->positions_, copyArray(positions_, true));
+    hold(c->normals_, copyArray(normals_, true));
+    c->normalsUsable_ = normalsUsable_;
+    c->selected_ = selected_;
+    c->deleted_ = deleted_;
+    c->excluded_ = excluded_;
+    c->seedA_ = seedA_;
+    c->seedB_ = seedB_;
+    hold(c->scanLines_, scanLines_ ? scanLines_->clone() : nullptr);
+    hold(c->groups_, groups_ ? groups_->clone() : nullptr);
+    hold(c->extra_, extra_ ? extra_->clone() : nullptr);
+    c->info_ = info_;
+    c->setSourcePath(sourcePath_);
+    c->sweepAxis_ = sweepAxis_;
+    c->colourType_ = colourType_;
+    return c;
+}
+
+bool StandInPoints::readFrom(BinInput& in) {
+    IPtr<RealPArray> array;
+    if (IRealPArray* found = RealPArray::arrayForStream(in)) {
+        IPtr<IRealPArray> holder(found);
+        void* self = nullptr;  // asked for by the class name: a virtual base
+        if (found->queryInterface(RealPArray::kClassName, &self, false))
+            array = static_cast<RealPArray*>(self);
+    }
+    if (!array) array = new FloatPArray();
+    if (!array->read(in)) return false;
+    resetObject();
+    setPositions(array.get());
+    return true;
+}
+
+bool StandInPoints::assignFrom(INaxPoints* other) {
+    if (!other) return false;
+    if (other == static_cast<INaxPoints*>(this)) return true;
+    RealPArray* fresh = copyArray(other->positions(), false);
+    const bool sameCount = fresh->size() == pointCount();
+    if (sameCount) {
+        // The colours stay with the object, over the new positions.
+        INaxPointExtraInfo* colors = nullptr;
+        positions_->swapColorInfo(colors);
+        fresh->swapColorInfo(colors);
+        positions_->swapColorInfo(colors);
+    }
+    hold(positions_, fresh);
+    selected_ = *other->selectedBits();
+    deleted_ = *other->deletedBits();
+    excluded_ = *other->excludedBits();
+    seedA_ = *other->seedBitsA();
+    seedB_ = *other->seedBitsB();
+    INaxScanLineArray* lines = other->scanLines();
+    setScanLines(lines ? lines->clone() : nullptr);
+    if (!sameCount) {
+        dropNormals();
+        setPointGroups(new StandInPointGroups());
+        setExtraData(nullptr);
+    }
+    return true;
+}
+
+void StandInPoints::clearAttributes() {
+    dropNormals();
+    positions_->dropColors();
+    setPointGroups(new StandInPointGroups());
+    setExtraData(nullptr);
+}
+
+bool StandInPoints::copyAttributesFrom(INaxPoints* other) {
+    if (!other || other->pointCount() != pointCount()) return false;
+    if (other == static_cast<INaxPoints*>(this)) return true;
+    setNormals(copyArray(other->normals(), false), other->normalsUsable());
+    INaxPointExtraInfo* colors = other->positions()->colorInfo();
+    positions_->setColorInfo(colors && colors->isInUse() ? colors->clone() : nullptr);
+    INaxPointGroups* groups = other->pointGroups();
+    setPointGroups(groups ? groups->clone() : new StandInPointGroups());
+    INaxPointExtraData* extra = other->extraData();
+    setExtraData(extra ? extra->clone() : nullptr);
+    return true;
+}
+
+void StandInPoints::applyTransform(const Matrix4& m, int pointsOnly) {
+    positions_->transform(m);
+    if (normals_) {
+        const int n = normals_->size();
+        for (int i = 1; i <= n; ++i) {
+            NaxVector v;
+            normals_->get(i, v);
+            normals_->set(i, m.transformVector(v).normalized());
+        }
+    }
+    if (!pointsOnly) info_.setTransform(m * info_.transform());
+}
+
+void StandInPoints::resetObject() {
+    dropNormals();
+    selected_.clearAll();
+    deleted_.clearAll();
+    excluded_.clearAll();
+    seedA_.clearAll();
+    seedB_.clearAll();
+    setScanLines(nullptr);
+    setPointGroups(new StandInPointGroups());
+    setExtraData(nullptr);
+    info_ = NaxPointsInfo();
+    sweepAxis_ = NaxVector();
+}
+
+// ---- selection ------------------------------------------------------------------
+
+void StandInPoints::selectAll() {
+    selected_.setAll(pointCount());
+    selected_.andNot(deleted_);
+    selected_.recountNumSet();
+}
+
+bool StandInPoints::applySelection(INaxUnknown* region, int, int) {
+    QueryCast<INaxGeneralPointSelection> selection(region);
+    if (!selection) return false;
+    const int mode = selection->mode();
+    if (mode != INaxGeneralPointSelection::kAdd && mode != INaxGeneralPointSelection::kRemove)
+        selected_.clearAll();
+    const int n = pointCount();
+    for (int i = 1; i <= n; ++i) {
+        double p[3];
+        positions_->getDoubles(i, p);
+        if (!selection->contains(p[0], p[1], p[2])) continue;
+        if (mode == INaxGeneralPointSelection::kRemove) {
+            selected_.clear(i);
+        } else if (!deleted_.isSet(i)) {
+            selected_.set(i);
+        }
+    }
+    return true;
+}
+
+// ---- exchange -------------------------------------------------------------------
+
+void StandInPoints::exchangePositions(RealPArray*& positions, int flag) {
+    if (!positions) return;
+    if (flag == 0) {
+        // Swap the colour objects of the two arrays first, so the object's
+        // colours end up over the incoming positions.
+        INaxPointExtraInfo* colors = nullptr;
+        positions_->swapColorInfo(colors);
+        positions->swapColorInfo(colors);
+        positions_->swapColorInfo(colors);
+    }
+    std::swap(positions_, positions);
+}
+
+void StandInPoints::exchangeNormals(RealPArray*& normals, bool& usable) {
+    std::swap(normals_, normals);
+    std::swap(normalsUsable_, usable);
+}
+
+void StandInPoints::exchangeColorInfo(INaxPointExtraInfo*& colors) {
+    positions_->swapColorInfo(colors);
+}
+
+void StandInPoints::exchangeScanLines(INaxScanLineArray*& lines) {
+    std::swap(scanLines_, lines);
+}
+
+void StandInPoints::exchangePointGroups(INaxPointGroups*& groups) {
+    std::swap(groups_, groups);
+}
+
+void StandInPoints::exchangeExtraData(INaxPointExtraData*& extra) {
+    std::swap(extra_, extra);
+}
+
+void StandInPoints::exchangeInfoState(int& state) {
+    const int mine = info_.stateValue();
+    info_.setStateValue(state);
+    state = mine;
+}
+
+// ---- edits ----------------------------------------------------------------------
+
+int StandInPoints::addPoint(const NaxVector& position, const NaxVector& normal, int allParts) {
+    const int n = positions_->append(position);
+    clearPointBits(n);
+    if (!allParts) return n;
+    if (normals_) {
+        normals_->padTo(n - 1);
+        if (normals_->size() == n - 1) {
+            normals_->append(normal);
+        } else {
+            normals_->set(n, normal);
+        }
+    }
+    if (positions_->colorsInUse()) {
+        static const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+        positions_->putColorFloats(n, kWhite);
+    }
+    if (scanLines_) scanLines_->setPoint(n, 0, 0, 0);
+    if (extra_) extra_->setValue(n, 0.0);
+    return n;
+}
+
+bool StandInPoints::removeLastPoint() {
+    const int n = pointCount();
+    if (n == 0) return false;
+    positions_->setSize(n - 1);
+    if (positions_->colorsInUse()) positions_->colorInfo()->setCount(n - 1);
+    if (normals_ && normals_->size() >= n) normals_->setSize(n - 1);
+    if (scanLines_) {
+        while (scanLines_->pointCount() >= n)
+            scanLines_->removeLast();
+    }
+    if (extra_ && extra_->pointCount() >= n) extra_->resize(n - 1);
+    clearPointBits(n);
+    return true;
+}
+
+int StandInPoints::compact(int) {
+    const int n = pointCount();
+    BitVector kept = livePoints();
+    const int removed = n - kept.getNumSet();
+    if (removed > 0) {
+        positions_->keep(kept);
+        if (normals_) normals_->keep(kept);
+        selected_.compactBy(kept);
+        excluded_.compactBy(kept);
+        seedA_.compactBy(kept);
+        seedB_.compactBy(kept);
+        if (scanLines_) scanLines_->keep(kept);
+        if (groups_) groups_->keep(kept);
+        if (extra_) extra_->keep(kept);
+    }
+    deleted_.clearAll();
+    return removed;
+}
+
+void StandInPoints::finishEdit(int hasSeedsA, const BitVector* seedsA, int hasSeedsB,
+                               const BitVector* seedsB) {
+    int value = 0;
+    if (hasSeedsA && seedsA) {
+        seedA_ = *seedsA;
+        value |= 1;
+    }
+    if (hasSeedsB && seedsB) {
+        seedB_ = *seedsB;
+        value |= 2;
+    }
+    notices_.push_back({PointNotice::FinishEdit, value});
+}
+
+void StandInPoints::useSweepAxis(const NaxVector& axis) {
+    sweepAxis_ = axis;
+    notices_.push_back({PointNotice::UseSweepAxis});
+}
+
+void StandInPoints::pointsChanged(bool moved, bool added, bool deleted) {
+    notices_.push_back(
+        {PointNotice::PointsChanged, (moved ? 1 : 0) | (added ? 2 : 0) | (deleted ? 4 : 0)});
+}
+
+// ---- the host's own -------------------------------------------------------------
+
+void StandInPoints::setScanLines(INaxScanLineArray* lines) {
+    hold(scanLines_, lines);
+}
+
+void StandInPoints::setPointGroups(INaxPointGroups* groups) {
+    hold(groups_, groups);
+}
+
+void StandInPoints::setExtraData(INaxPointExtraData* extra) {
+    hold(extra_, extra);
+}
+
+void StandInPoints::setSourcePath(const LumWString& path) {
+    sourcePath_ = LumWString::copyOf(path.text());
+}
+
+bool StandInPoints::writeTo(BinOutput& out) {
+    return positions_->writeSelection(out, &deleted_);
+}
+
+BitVector StandInPoints::livePoints() const {
+    const int n = pointCount();
+    BitVector live(n);
+    live.setAll(n);
+    live.andNot(deleted_);
+    live.recountNumSet();
+    return live;
+}
+
+bool StandInPoints::ensureColors() {
+    if (positions_->colorsInUse()) return true;
+    if (positions_->enableColors(true)) return true;
+    // The host offers no colour store: the point object brings its own.
+    auto* store = new StandInPointExtraInfo();
+    positions_->setColorInfo(store);
+    store->resize(pointCount());
+    return positions_->colorsInUse();
+}
+
+void StandInPoints::clearPointBits(int index) {
+    selected_.clear(index);
+    deleted_.clear(index);
+    excluded_.clear(index);
+    seedA_.clear(index);
+    seedB_.clear(index);
+    if (groups_) {
+        for (int g = 0; g < groups_->count(); ++g)
+            groups_->members(g)->clear(index);
+    }
+}

@@ -1,0 +1,204 @@
+#pragma once
+// The stand-in host's point object (INaxPoints). It holds:
+// - the positions (a float array for a new object; any point array set
+//   later), whose colour object colours the points;
+// - normals (or none) with the usable flag;
+// - five per-point bit vectors (selected, deleted, excluded, two seed
+//   sets), members of the object, so they are the same objects for its life;
+// - scan-line records (or none), point groups (an empty list for a new
+//   object), extra per-point data (or none), the information record;
+// - its point set for algorithms (StandInPointsView), made with the object;
+// - the undo history (PointHistory) and a record of the notices it was sent,
+//   for tests.
+// Arrays and part objects are held with one reference each (see
+// inax_points.h for how setters and exchanges move references).
+//
+// The object is also a progress object ("INaxProgressObject"); tests attach
+// the host's progress service with setProgressSink(true).
+//
+// Its stream form (readFrom, writeTo) is one point array in its own stream
+// form: the live points with their colours.
+
+#include <vector>
+
+#include "frame/inax_progress_object.h"
+#include "geometry/nax_vector.h"
+#include "host/io/scan_cloud.h"
+#include "host/points/point_history.h"
+#include "host_api/inax_points.h"
+#include "host_api/nax_points_info.h"
+#include "runtime/bit_vector.h"
+
+class BinOutput;
+class StandInPointsView;
+
+// One notice the object was sent.
+struct PointNotice {
+    enum Kind {
+        SelectionChanged,
+        PointsChanged,  // value: 1 moved | 2 added | 4 deleted
+        Modified,
+        GroupsChanged,
+        GroupsRestored,
+        Redraw,  // value: the redraw kind
+        Update,
+        Invalidate,
+        FinishEdit,  // value: 1 with the first seed set | 2 with the second
+        UseSweepAxis,
+        AbortEdit,
+    };
+    Kind kind;
+    int value = 0;
+    bool operator==(const PointNotice& o) const { return kind == o.kind && value == o.value; }
+};
+
+class StandInPoints : public INaxProgressObject, public virtual INaxPoints {
+public:
+    static constexpr const char kClassName[] = "StandInPoints";
+
+    // No points (an empty float array), no normals, an empty group list.
+    StandInPoints();
+    StandInPoints(const StandInPoints&) = delete;
+    StandInPoints& operator=(const StandInPoints&) = delete;
+    // Detaches the view and releases every part and history item.
+    ~StandInPoints() override;
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // A new object with its INaxPoints interface in *iface (the host's
+    // answer to a look-up of "INaxPoints").
+    static INaxUnknown* create(void** iface);
+
+    // ---- INaxPoints: data --------------------------------------------------
+    RealPArray* positions() override { return positions_; }
+    void setPositions(RealPArray* positions) override;
+    RealPArray* normals() override { return normals_; }
+    RealPArray* normalsArray() override { return normals_; }
+    bool hasNormals() const override { return normals_ != nullptr; }
+    bool normalsUsable() const override { return normalsUsable_; }
+    void setNormalsUsable(bool usable) override { normalsUsable_ = usable; }
+    void setNormals(RealPArray* normals, bool usable) override;
+    void dropNormals() override { setNormals(nullptr, false); }
+    BitVector* selectedBits() override { return &selected_; }
+    BitVector* deletedBits() override { return &deleted_; }
+    BitVector* excludedBits() override { return &excluded_; }
+    int selectedCount() const override;
+    int liveCount() const override;
+    int pointCount() const override;
+    int pointId(int index) const override;
+    BitVector* seedBitsA() override { return &seedA_; }
+    BitVector* seedBitsB() override { return &seedB_; }
+    INaxScanLineArray* scanLines() override { return scanLines_; }
+    bool hasScanLines() const override { return scanLines_ != nullptr; }
+    bool hasScanLineData() const override;
+    void enableScanLineData(bool on) override;
+    INaxPointGroups* pointGroups() override { return groups_; }
+    INaxPointExtraData* extraData() override { return extra_; }
+    NaxPointsInfo* info() override { return &info_; }
+    IComplex0D* complexView() override;
+    bool canReload() const override;
+    LumWString sourcePath() const override { return sourcePath_; }
+    INaxPoints* copy() override;
+    bool readFrom(BinInput& in) override;
+    bool assignFrom(INaxPoints* other) override;
+    void clearAttributes() override;
+    bool copyAttributesFrom(INaxPoints* other) override;
+    void applyTransform(const Matrix4& m, int pointsOnly) override;
+    void resetObject() override;
+
+    // ---- selection ---------------------------------------------------------
+    void selectAll() override;
+    void clearSelection() override { selected_.clearAll(); }
+    bool applySelection(INaxUnknown* region, int optionA, int optionB) override;
+
+    // ---- exchange ----------------------------------------------------------
+    void exchangePositions(RealPArray*& positions, int flag) override;
+    void exchangeNormals(RealPArray*& normals, bool& usable) override;
+    void exchangeColorInfo(INaxPointExtraInfo*& colors) override;
+    void exchangeScanLines(INaxScanLineArray*& lines) override;
+    void exchangePointGroups(INaxPointGroups*& groups) override;
+    void exchangeExtraData(INaxPointExtraData*& extra) override;
+    void exchangeInfoState(int& state) override;
+
+    // ---- edits -------------------------------------------------------------
+    int addPoint(const NaxVector& position, const NaxVector& normal, int allParts) override;
+    bool removeLastPoint() override;
+    int compact(int flag) override;
+    void update() override { notices_.push_back({PointNotice::Update}); }
+    void invalidate() override { notices_.push_back({PointNotice::Invalidate}); }
+    void finishEdit(int hasSeedsA, const BitVector* seedsA, int hasSeedsB,
+                    const BitVector* seedsB) override;
+    void useSweepAxis(const NaxVector& axis) override;
+    void abortEdit() override { notices_.push_back({PointNotice::AbortEdit}); }
+
+    // ---- notifications -----------------------------------------------------
+    void selectionChanged() override { notices_.push_back({PointNotice::SelectionChanged}); }
+    void pointsChanged(bool moved = true, bool added = true, bool deleted = true) override;
+    void modified() override { notices_.push_back({PointNotice::Modified}); }
+    void groupsChanged() override { notices_.push_back({PointNotice::GroupsChanged}); }
+    void groupsRestored() override { notices_.push_back({PointNotice::GroupsRestored}); }
+    void redraw(int kind) override { notices_.push_back({PointNotice::Redraw, kind}); }
+
+    // ---- history -----------------------------------------------------------
+    bool addHistoryItem(IHistoryItem* item) override { return history_.add(item); }
+    bool historyEnabled() const override { return history_.enabled(); }
+    bool undoLastItem() override { return history_.undo(); }
+    bool dropLastItem() override { return history_.dropLast(); }
+
+    // ---- the host's own ----------------------------------------------------
+
+    // Undo and redo as the host's menu does them; false when there is
+    // nothing to undo or redo.
+    bool undo() { return history_.undo(); }
+    bool redo() { return history_.redo(); }
+    PointHistory& history() { return history_; }
+    void setHistoryEnabled(bool on) { history_.setEnabled(on); }
+
+    // Replace a part (reference added, old one released; null removes it).
+    void setScanLines(INaxScanLineArray* lines);
+    void setPointGroups(INaxPointGroups* groups);
+    void setExtraData(INaxPointExtraData* extra);
+    void setSourcePath(const LumWString& path);
+    NaxVector sweepAxis() const { return sweepAxis_; }
+    // How the file the points came from stored their colours (None for an
+    // object not loaded from a file); saving keeps that form.
+    ScanColourType colourType() const { return colourType_; }
+    void setColourType(ScanColourType type) { colourType_ = type; }
+
+    // The notices received so far, oldest first.
+    const std::vector<PointNotice>& notices() const { return notices_; }
+    void clearNotices() { notices_.clear(); }
+
+    // The stream form readFrom reads: the positions array's form without the
+    // deleted points. The output's good state.
+    bool writeTo(BinOutput& out);
+
+private:
+    // Points 1..n less the deleted ones.
+    BitVector livePoints() const;
+    // Switches colours on in the positions array, with a store of the
+    // stand-in's own when the host offers none; false when it cannot.
+    bool ensureColors();
+    // Clears bit `index` in every bit vector and group.
+    void clearPointBits(int index);
+
+    RealPArray* positions_ = nullptr;  // one reference each
+    RealPArray* normals_ = nullptr;
+    bool normalsUsable_ = false;
+    BitVector selected_;
+    BitVector deleted_;
+    BitVector excluded_;
+    BitVector seedA_;
+    BitVector seedB_;
+    INaxScanLineArray* scanLines_ = nullptr;
+    INaxPointGroups* groups_ = nullptr;
+    INaxPointExtraData* extra_ = nullptr;
+    NaxPointsInfo info_;
+    LumWString sourcePath_;
+    NaxVector sweepAxis_;
+    ScanColourType colourType_ = ScanColourType::None;
+    StandInPointsView* view_ = nullptr;  // one reference
+    PointHistory history_;
+    std::vector<PointNotice> notices_;
+};

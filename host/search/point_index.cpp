@@ -1,0 +1,452 @@
+#include "host/search/point_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <nanoflann.hpp>
+
+namespace {
+
+// Points per leaf of the k-d tree. Measured with bench/point_index_bench.cpp:
+// 8, 16 and 32 query alike (within noise); 32 builds fastest and holds the
+// fewest nodes.
+constexpr std::size_t kLeafSize = 32;
+
+inline double squaredDistance(const double* a, const double* b) {
+    const double dx = a[0] - b[0];
+    const double dy = a[1] - b[1];
+    const double dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+inline bool isFinitePoint(const double* p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// The tree prunes with bounds it updates incrementally, which can exceed a
+// true squared distance by a few rounding errors. The result sets below hand
+// the tree a slightly larger bound than the one they test, so no member at
+// exactly the bound is pruned; each candidate is then tested exactly.
+// (At least the smallest normal double, so that a bound of 0 still lets the
+// members at distance 0 through the tree's strict test.)
+inline double widen(double bound) {
+    return std::max(bound + bound * 1e-12, std::numeric_limits<double>::min());
+}
+
+// Strict order of entries: squared distance, then point number.
+struct ComesBefore {
+    bool operator()(const Neighbour& a, const Neighbour& b) const {
+        return a.squaredDistance < b.squaredDistance ||
+               (a.squaredDistance == b.squaredDistance && a.id < b.id);
+    }
+};
+constexpr ComesBefore comesBefore;
+
+// The members' positions as the tree reads them: slot i at data[3 i].
+struct PackedPoints {
+    const double* data = nullptr;
+    std::size_t count = 0;
+
+    std::size_t kdtree_get_point_count() const { return count; }
+    double kdtree_get_pt(std::size_t slot, std::size_t axis) const { return data[3 * slot + axis]; }
+    template <class Box>
+    bool kdtree_get_bbox(Box&) const {
+        return false;
+    }
+};
+
+// The squared distance of the tree, computed exactly as squaredDistance.
+struct ExactL2 {
+    using ElementType = double;
+    using DistanceType = double;
+
+    const PackedPoints& points;
+    explicit ExactL2(const PackedPoints& p) : points(p) {}
+
+    double evalMetric(const double* a, std::size_t slot, std::size_t) const {
+        return squaredDistance(a, points.data + 3 * slot);
+    }
+    template <class U, class V>
+    double accum_dist(U a, V b, std::size_t) const {
+        const double d = a - b;
+        return d * d;
+    }
+};
+
+using Tree = nanoflann::KDTreeSingleIndexAdaptor<ExactL2, PackedPoints, 3, std::uint32_t>;
+
+// Collects every member within the squared radius, except the one in `skip`.
+class WithinSet {
+public:
+    WithinSet(double r2, const int* ids, std::int64_t skip, std::vector<Neighbour>& out)
+        : r2_(r2), bound_(widen(r2)), ids_(ids), skip_(skip), out_(out) {}
+
+    bool full() const { return true; }
+    double worstDist() const { return bound_; }
+    bool addPoint(double d2, std::uint32_t slot) {
+        if (d2 <= r2_ && slot != skip_) {
+            out_.push_back({d2, ids_[slot], static_cast<int>(slot)});
+        }
+        return true;
+    }
+
+private:
+    double r2_;
+    double bound_;
+    const int* ids_;
+    std::int64_t skip_;
+    std::vector<Neighbour>& out_;
+};
+
+// Keeps the k entries that come first (squared distance, then number) among
+// the members within the squared limit, except the one in `skip`, in
+// out[first] on. Up to kInsertionLimit entries stay in order by insertion
+// from the back (most candidates arrive while the list fills, so this is the
+// fastest for the usual small k); above it they form a heap with the entry
+// that comes last on top, put in order by `finish`.
+class NearestSet {
+public:
+    static constexpr std::size_t kInsertionLimit = 64;
+
+    NearestSet(std::size_t k, double limit2, const int* ids, std::int64_t skip,
+               std::vector<Neighbour>& out)
+        : k_(k),
+          limit2_(limit2),
+          bound_(widen(limit2)),
+          ids_(ids),
+          skip_(skip),
+          out_(out),
+          first_(out.size()) {}
+
+    bool full() const { return out_.size() - first_ == k_; }
+    double worstDist() const { return bound_; }
+    bool addPoint(double d2, std::uint32_t slot) {
+        if (d2 > limit2_ || slot == skip_) return true;
+        const Neighbour entry{d2, ids_[slot], static_cast<int>(slot)};
+        if (k_ <= kInsertionLimit) {
+            insert(entry);
+        } else {
+            push(entry);
+        }
+        return true;
+    }
+    void finish() {
+        if (k_ > kInsertionLimit) std::sort(heap(), out_.end(), comesBefore);
+    }
+
+private:
+    void insert(const Neighbour& entry) {
+        std::size_t at = out_.size();
+        if (!full()) {
+            out_.push_back(entry);
+        } else if (comesBefore(entry, out_.back())) {
+            --at;
+        } else {
+            return;
+        }
+        while (at > first_ && comesBefore(entry, out_[at - 1])) {
+            out_[at] = out_[at - 1];
+            --at;
+        }
+        out_[at] = entry;
+        if (full()) bound_ = std::min(bound_, widen(out_.back().squaredDistance));
+    }
+
+    void push(const Neighbour& entry) {
+        if (!full()) {
+            out_.push_back(entry);
+            std::push_heap(heap(), out_.end(), comesBefore);
+        } else if (comesBefore(entry, *heap())) {
+            std::pop_heap(heap(), out_.end(), comesBefore);
+            out_.back() = entry;
+            std::push_heap(heap(), out_.end(), comesBefore);
+        } else {
+            return;
+        }
+        if (full()) bound_ = std::min(bound_, widen(heap()->squaredDistance));
+    }
+
+    std::vector<Neighbour>::iterator heap() {
+        return out_.begin() + static_cast<std::ptrdiff_t>(first_);
+    }
+
+    std::size_t k_;
+    double limit2_;
+    double bound_;
+    const int* ids_;
+    std::int64_t skip_;
+    std::vector<Neighbour>& out_;
+    std::size_t first_;
+};
+
+// The entry that comes first among the members within the squared limit.
+class NearestOneSet {
+public:
+    NearestOneSet(double limit2, const int* ids)
+        : limit2_(limit2), bound_(widen(limit2)), ids_(ids) {}
+
+    bool full() const { return found_; }
+    double worstDist() const { return bound_; }
+    bool addPoint(double d2, std::uint32_t slot) {
+        if (d2 > limit2_) return true;
+        const Neighbour entry{d2, ids_[slot], static_cast<int>(slot)};
+        if (!found_ || comesBefore(entry, best_)) {
+            best_ = entry;
+            found_ = true;
+            bound_ = std::min(bound_, widen(d2));
+        }
+        return true;
+    }
+    NearestPoint answer() const {
+        NearestPoint a;
+        if (found_) {
+            a.id = best_.id;
+            a.squaredDistance = best_.squaredDistance;
+        }
+        return a;
+    }
+
+private:
+    double limit2_;
+    double bound_;
+    const int* ids_;
+    Neighbour best_{0.0, 0, 0};
+    bool found_ = false;
+};
+
+// The lower median of the values (reordered), 0 for none.
+double lowerMedian(std::vector<double>& values) {
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+}  // namespace
+
+void NeighbourList::keepFirst(int k) {
+    if (k <= 0) {
+        entries_.clear();
+    } else if (static_cast<std::size_t>(k) < entries_.size()) {
+        entries_.resize(static_cast<std::size_t>(k));
+    }
+}
+
+std::vector<int> indexablePointIds(const double* xyz, int n, const std::span<const int>* liveIds) {
+    std::vector<int> ids;
+    if (xyz == nullptr || n <= 0) return ids;
+    if (liveIds == nullptr) {
+        ids.reserve(static_cast<std::size_t>(n));
+        for (int id = 1; id <= n; ++id) {
+            if (isFinitePoint(xyz + 3 * static_cast<std::size_t>(id - 1))) ids.push_back(id);
+        }
+        return ids;
+    }
+    std::vector<bool> chosen(static_cast<std::size_t>(n) + 1, false);
+    std::size_t count = 0;
+    for (int id : *liveIds) {
+        if (id < 1 || id > n || chosen[static_cast<std::size_t>(id)]) continue;
+        if (!isFinitePoint(xyz + 3 * static_cast<std::size_t>(id - 1))) continue;
+        chosen[static_cast<std::size_t>(id)] = true;
+        ++count;
+    }
+    ids.reserve(count);
+    for (int id = 1; id <= n; ++id) {
+        if (chosen[static_cast<std::size_t>(id)]) ids.push_back(id);
+    }
+    return ids;
+}
+
+struct PointIndex::Impl {
+    int idRange = 0;
+    std::vector<double> xyz;  // three per member, in slot order
+    std::vector<int> ids;     // the point number in each slot
+    std::vector<int> slotOf;  // per number 0..idRange: its slot, or -1
+    PackedPoints points;
+    std::unique_ptr<Tree> tree;
+
+    void build(const double* source, int n, const std::span<const int>* liveIds);
+    int slotFor(int id) const {
+        if (id < 1 || id > idRange) return -1;
+        return slotOf[static_cast<std::size_t>(id)];
+    }
+};
+
+void PointIndex::Impl::build(const double* source, int n, const std::span<const int>* liveIds) {
+    tree.reset();
+    idRange = (source != nullptr && n > 0) ? n : 0;
+    ids = indexablePointIds(source, idRange, liveIds);
+    const std::size_t count = ids.size();
+    xyz = std::vector<double>(3 * count);  // releases an earlier build's storage
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const double* p = source + 3 * static_cast<std::size_t>(ids[slot] - 1);
+        std::copy(p, p + 3, xyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
+    }
+    points.data = xyz.data();
+    points.count = count;
+    if (count > 0) {
+        tree =
+            std::make_unique<Tree>(3, points, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
+        // Store the members in the tree's own order, so that each leaf reads
+        // one contiguous run of positions; the tree's permutation becomes the
+        // identity (its nodes hold split values, not slots). The permutation
+        // is applied in place, cycle by cycle, marking each slot done by
+        // making it its own entry.
+        std::vector<std::uint32_t>& order = tree->vAcc;
+        for (std::size_t start = 0; start < count; ++start) {
+            if (order[start] == start) continue;
+            double heldXyz[3];
+            std::copy_n(xyz.begin() + static_cast<std::ptrdiff_t>(3 * start), 3, heldXyz);
+            const int heldId = ids[start];
+            std::size_t to = start;
+            for (;;) {
+                const std::size_t from = order[to];
+                order[to] = static_cast<std::uint32_t>(to);
+                double* target = xyz.data() + 3 * to;
+                if (from == start) {
+                    std::copy_n(heldXyz, 3, target);
+                    ids[to] = heldId;
+                    break;
+                }
+                std::copy_n(xyz.data() + 3 * from, 3, target);
+                ids[to] = ids[from];
+                to = from;
+            }
+        }
+    }
+    slotOf = std::vector<int>(static_cast<std::size_t>(idRange) + 1, -1);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        slotOf[static_cast<std::size_t>(ids[slot])] = static_cast<int>(slot);
+    }
+}
+
+PointIndex::PointIndex() : impl_(std::make_unique<Impl>()) {}
+PointIndex::~PointIndex() = default;
+PointIndex::PointIndex(PointIndex&&) noexcept = default;
+PointIndex& PointIndex::operator=(PointIndex&&) noexcept = default;
+
+void PointIndex::build(const double* xyz, int n) {
+    impl_->build(xyz, n, nullptr);
+}
+
+void PointIndex::build(const double* xyz, int n, std::span<const int> liveIds) {
+    impl_->build(xyz, n, &liveIds);
+}
+
+int PointIndex::idRange() const {
+    return impl_->idRange;
+}
+int PointIndex::size() const {
+    return static_cast<int>(impl_->ids.size());
+}
+bool PointIndex::contains(int id) const {
+    return impl_->slotFor(id) >= 0;
+}
+
+const double* PointIndex::position(int id) const {
+    const int slot = impl_->slotFor(id);
+    return slot < 0 ? nullptr : positionAt(slot);
+}
+
+const double* PointIndex::positionAt(int slot) const {
+    return impl_->xyz.data() + 3 * static_cast<std::size_t>(slot);
+}
+
+int PointIndex::idAt(int slot) const {
+    return impl_->ids[static_cast<std::size_t>(slot)];
+}
+
+bool PointIndex::findWithin(int id, double radius, NeighbourList& out) const {
+    out.clear();
+    const int slot = impl_->slotFor(id);
+    if (slot < 0 || !(radius >= 0.0)) return false;
+    const double r2 = radius * radius;
+    out.centre_ = id;
+    out.entries_.push_back({0.0, id, slot});
+    WithinSet found(r2, impl_->ids.data(), slot, out.entries_);
+    impl_->tree->findNeighbors(found, positionAt(slot), nanoflann::SearchParams());
+    std::sort(out.entries_.begin() + 1, out.entries_.end(), comesBefore);
+    return true;
+}
+
+void PointIndex::findWithinAt(const double* point, double radius, NeighbourList& out) const {
+    out.clear();
+    if (!impl_->tree || !(radius >= 0.0) || !isFinitePoint(point)) return;
+    WithinSet found(radius * radius, impl_->ids.data(), -1, out.entries_);
+    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    std::sort(out.entries_.begin(), out.entries_.end(), comesBefore);
+}
+
+bool PointIndex::findNearest(int id, int k, NeighbourList& out) const {
+    out.clear();
+    const int slot = impl_->slotFor(id);
+    if (slot < 0 || k <= 0) return false;
+    out.centre_ = id;
+    out.entries_.push_back({0.0, id, slot});
+    if (k > 1) {
+        NearestSet found(static_cast<std::size_t>(k - 1), std::numeric_limits<double>::infinity(),
+                         impl_->ids.data(), slot, out.entries_);
+        impl_->tree->findNeighbors(found, positionAt(slot), nanoflann::SearchParams());
+        found.finish();
+    }
+    return true;
+}
+
+void PointIndex::findNearestAt(const double* point, int k, NeighbourList& out) const {
+    out.clear();
+    if (!impl_->tree || k <= 0 || !isFinitePoint(point)) return;
+    NearestSet found(static_cast<std::size_t>(k), std::numeric_limits<double>::infinity(),
+                     impl_->ids.data(), -1, out.entries_);
+    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    found.finish();
+}
+
+NearestPoint PointIndex::nearest(const double* point) const {
+    return nearestWithin(point, std::numeric_limits<double>::infinity());
+}
+
+NearestPoint PointIndex::nearestWithin(const double* point, double limit) const {
+    if (!impl_->tree || !(limit >= 0.0) || !isFinitePoint(point)) return NearestPoint();
+    NearestOneSet found(limit * limit, impl_->ids.data());
+    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    return found.answer();
+}
+
+double PointIndex::radiusForCount(int k, int samples) const {
+    const int count = size();
+    if (k <= 1 || samples <= 0 || count == 0) return 0.0;
+    const int taken = std::min(samples, count);
+    std::vector<double> distances;
+    distances.reserve(static_cast<std::size_t>(taken));
+    NeighbourList list;
+    for (int j = 0; j < taken; ++j) {
+        const auto slot = static_cast<int>(static_cast<std::int64_t>(j) * count / taken);
+        findNearest(idAt(slot), k, list);
+        distances.push_back(std::sqrt(list[list.size() - 1].squaredDistance));
+    }
+    return lowerMedian(distances);
+}
+
+double PointIndex::radiusForCount(int k, int samples, std::span<const int> centreIds) const {
+    if (k <= 1 || samples <= 0 || size() == 0 || centreIds.empty()) return 0.0;
+    const std::size_t available = centreIds.size();
+    const std::size_t taken = std::min(static_cast<std::size_t>(samples), available);
+    std::vector<double> distances;
+    distances.reserve(taken);
+    NeighbourList list;
+    for (std::size_t j = 0; j < taken; ++j) {
+        if (!findNearest(centreIds[j * available / taken], k, list)) continue;
+        distances.push_back(std::sqrt(list[list.size() - 1].squaredDistance));
+    }
+    return lowerMedian(distances);
+}
+
+std::size_t PointIndex::memoryBytes() const {
+    std::size_t bytes = impl_->xyz.capacity() * sizeof(double) +
+                        impl_->ids.capacity() * sizeof(int) +
+                        impl_->slotOf.capacity() * sizeof(int);
+    if (impl_->tree) bytes += impl_->tree->usedMemory(*impl_->tree);
+    return bytes;
+}

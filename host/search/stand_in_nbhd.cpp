@@ -1,0 +1,240 @@
+#include "host/search/stand_in_nbhd.h"
+
+#include <cmath>
+
+#include "frame/host_hook.h"
+#include "frame/query_context.h"
+#include "geometry/nax_vector.h"
+#include "geometry/plane.h"
+#include "host/points/point_array_access.h"
+#include "host/search/height_field_fit.h"
+#include "host/search/stand_in_point_list.h"
+
+namespace {
+
+constexpr char kSource[] = "stand_in_nbhd";
+
+// A clean surface patch (check answers 1): a residual well below the
+// patch's spread, and spread in two directions.
+constexpr double kPatchCurvatureLimit = 1.0 / 24.0;
+constexpr double kPatchSpreadRatio = 1.0 / 16.0;
+
+NaxVector toVector(const double* v) {
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+StandInNbhd::~StandInNbhd() {
+    if (list_) list_->detachFitter(this);
+}
+
+bool StandInNbhd::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INbhd*>(this), INbhd::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<IPtStarNbhd*>(this),
+                              IPtStarNbhd::kInterfaceName);
+}
+
+INaxUnknown* StandInNbhd::create(void** iface) {
+    auto* fitter = new StandInNbhd();
+    *iface = static_cast<INbhd*>(fitter);
+    return fitter;
+}
+
+void StandInNbhd::notImplemented(int line) {
+    naxAssert("not implemented", kSource, line);
+}
+
+int StandInNbhd::judge(const LocalFit& fit) {
+    if (!fit.ok()) return 0;
+    const bool thin = fit.curvature <= kPatchCurvatureLimit;
+    const bool wide = fit.eigenvalues[1] >= kPatchSpreadRatio * fit.eigenvalues[2];
+    return thin && wide ? 1 : 2;
+}
+
+bool StandInNbhd::bind(IPtList* list) {
+    if (list_) list_->detachFitter(this);
+    list_ = nullptr;
+    fitValid_ = false;
+    if (!list) return true;
+    auto* own = dynamic_cast<StandInPointList*>(list);
+    if (!own) return false;
+    list_ = own;
+    list_->attachFitter(this);
+    return true;
+}
+
+const LocalFit* StandInNbhd::currentFit() {
+    if (!list_ || !list_->index()) return nullptr;
+    if (!fitValid_ || fitVersion_ != list_->version()) {
+        fit_ = LocalFit::ofNeighbours(*list_->index(), list_->entries());
+        fitValid_ = true;
+        fitVersion_ = list_->version();
+    }
+    return &fit_;
+}
+
+bool StandInNbhd::fitPlaneNear(Plane&, int, int) {
+    notImplemented(__LINE__);
+    return false;
+}
+
+bool StandInNbhd::fitPlane(Plane&, int) {
+    notImplemented(__LINE__);
+    return false;
+}
+
+double StandInNbhd::fit(NaxVector& normal, const RealPArray* data) {
+    normal = NaxVector();
+    fitValid_ = false;
+    const LocalFit* f = currentFit();
+    if (!f || !f->ok()) return 0.0;
+    double reference[3];
+    if (data && point_array_access::triple(data, list_->centrePoint(), reference)) {
+        const double dot = fit_.normal[0] * reference[0] + fit_.normal[1] * reference[1] +
+                           fit_.normal[2] * reference[2];
+        if (dot < 0.0) {
+            // Turning axes 0 and 1 together keeps the frame right-handed.
+            for (int a = 0; a < 3; ++a) {
+                fit_.normal[a] = -fit_.normal[a];
+                fit_.axes[0][a] = -fit_.axes[0][a];
+                fit_.axes[1][a] = -fit_.axes[1][a];
+            }
+        }
+    }
+    normal = toVector(fit_.normal);
+    return fit_.curvature;
+}
+
+int StandInNbhd::check(Plane* plane) {
+    const LocalFit* f = currentFit();
+    if (!f || !f->ok()) return 0;
+    if (plane) *plane = Plane(toVector(f->normal), toVector(f->centroid));
+    return judge(*f);
+}
+
+bool StandInNbhd::refine(Plane&, int) {
+    notImplemented(__LINE__);
+    return false;
+}
+
+bool StandInNbhd::refineWide(Plane&, int, int, int) {
+    notImplemented(__LINE__);
+    return false;
+}
+
+int StandInNbhd::score() {
+    const LocalFit* f = currentFit();
+    return f ? f->score : 0;
+}
+
+double StandInNbhd::valueAt(int point, double* foot, int, int, int) {
+    const LocalFit* f = currentFit();
+    if (!f || !f->ok()) return 0.0;
+    const double* p = list_->index()->position(point);
+    if (!p) return 0.0;
+    const double* n = f->normal;
+    const double offset = n[0] * (p[0] - f->centroid[0]) + n[1] * (p[1] - f->centroid[1]) +
+                          n[2] * (p[2] - f->centroid[2]);
+    if (foot) {
+        for (int a = 0; a < 3; ++a)
+            foot[a] = p[a] - offset * n[a];
+    }
+    return std::fabs(offset);
+}
+
+double StandInNbhd::curvatureAt(int point, const Plane* plane, double* k1, double* k2) {
+    if (k1) *k1 = 0.0;
+    if (k2) *k2 = 0.0;
+    if (!list_ || !list_->index()) return 0.0;
+    const double* p = list_->index()->position(point);
+    if (!p) return 0.0;
+    double normal[3];
+    double offset = 0.0;  // of p from the plane along the unit normal
+    if (plane) {
+        const double length =
+            std::sqrt(plane->a * plane->a + plane->b * plane->b + plane->c * plane->c);
+        if (!(length > 0.0) || !std::isfinite(length)) return 0.0;
+        normal[0] = plane->a / length;
+        normal[1] = plane->b / length;
+        normal[2] = plane->c / length;
+        offset = (plane->a * p[0] + plane->b * p[1] + plane->c * p[2] - plane->d) / length;
+    } else {
+        const LocalFit* f = currentFit();
+        if (!f || !f->ok()) return 0.0;
+        for (int a = 0; a < 3; ++a) {
+            normal[a] = f->normal[a];
+            offset += normal[a] * (p[a] - f->centroid[a]);
+        }
+    }
+    double origin[3];
+    for (int a = 0; a < 3; ++a)
+        origin[a] = p[a] - offset * normal[a];
+    const PrincipalCurvatures k =
+        heightFieldCurvatures(*list_->index(), list_->entries(), origin, normal);
+    if (!k.ok) return 0.0;
+    if (k1) *k1 = k.k1;
+    if (k2) *k2 = k.k2;
+    return std::max(std::fabs(k.k1), std::fabs(k.k2));
+}
+
+bool StandInNbhd::setNormal(const float*, int) {
+    notImplemented(__LINE__);
+    return false;
+}
+
+bool StandInNbhd::normal(NaxVector& normal) {
+    const LocalFit* f = currentFit();
+    normal = f ? toVector(f->normal) : NaxVector();
+    return f && f->ok();
+}
+
+NaxVector StandInNbhd::normalOf(int point) {
+    if (!list_) return NaxVector();
+    if (list_->centrePoint() != point || point == 0) list_->centre(point);
+    NaxVector n;
+    normal(n);
+    return n;
+}
+
+bool StandInNbhd::axes(NaxVector* axes) {
+    const LocalFit* f = currentFit();
+    const bool haveAxes = f && (f->ok() || f->status == LocalFit::Status::Collinear);
+    for (int i = 0; i < 3; ++i)
+        axes[i] = haveAxes ? toVector(f->axes[i]) : NaxVector();
+    return f && f->ok();
+}
+
+bool StandInNbhd::origin(NaxVector& origin) {
+    const LocalFit* f = currentFit();
+    const bool have = f && f->status != LocalFit::Status::TooFewPoints &&
+                      f->status != LocalFit::Status::NotFinite;
+    origin = have ? toVector(f->centroid) : NaxVector();
+    return have;
+}
+
+bool StandInNbhd::evaluate() {
+    notImplemented(__LINE__);
+    return false;
+}
+
+int StandInNbhd::build(int, double, double, int, double) {
+    notImplemented(__LINE__);
+    return 0;
+}
+
+int StandInNbhd::fillFan(IterStack<int>*, int) {
+    notImplemented(__LINE__);
+    return 0;
+}
+
+int StandInNbhd::count() const {
+    notImplemented(__LINE__);
+    return 0;
+}
+
+int StandInNbhd::member(int) const {
+    notImplemented(__LINE__);
+    return 0;
+}

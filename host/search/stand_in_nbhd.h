@@ -1,0 +1,73 @@
+#pragma once
+// The stand-in host's local fitter (INbhd, whose header says what every fit
+// value means), bound to one of the host's point lists. It keeps the fit of
+// the list's entries until the list changes (the list's version), so asking
+// for the normal, the score and the axes of one neighbourhood fits once.
+//
+// It also answers "IPtStarNbhd" as a point neighbourhood's companion; the
+// star and the operations first used by later algorithms report the
+// assertion "not implemented" and answer their failure values.
+//
+// Every look-up of "INbhd" makes a new fitter (count 0).
+
+#include "host/search/local_fit.h"
+#include "host_api/inbhd.h"
+#include "host_api/ipt_star_nbhd.h"
+
+class StandInPointList;
+
+class StandInNbhd : public virtual INbhd, public virtual IPtStarNbhd {
+public:
+    static constexpr const char kClassName[] = "StandInNbhd";
+
+    StandInNbhd() = default;
+    StandInNbhd(const StandInNbhd&) = delete;
+    StandInNbhd& operator=(const StandInNbhd&) = delete;
+    ~StandInNbhd() override;
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // INbhd
+    bool bind(IPtList* list) override;
+    bool fitPlaneNear(Plane& plane, int point, int maxPoints) override;
+    bool fitPlane(Plane& plane, int flag) override;
+    double fit(NaxVector& normal, const RealPArray* data) override;
+    int check(Plane* plane) override;
+    bool refine(Plane& plane, int point) override;
+    bool refineWide(Plane& plane, int point, int flag1, int flag2) override;
+    int score() override;
+    double valueAt(int point, double* foot, int reserved1, int reserved2, int reserved3) override;
+    double curvatureAt(int point, const Plane* plane, double* k1, double* k2) override;
+    bool setNormal(const float* normal, int flag) override;
+    bool normal(NaxVector& normal) override;
+    NaxVector normalOf(int point) override;
+    bool axes(NaxVector* axes) override;
+    bool origin(NaxVector& origin) override;
+    bool evaluate() override;
+
+    // IPtStarNbhd
+    int build(int point, double innerRadius, double outerRadius, int flag, double limit) override;
+    int fillFan(IterStack<int>* fan, int flag) override;
+    int count() const override;
+    int member(int j) const override;
+
+    // A new fitter with its INbhd interface in *iface (for the host's table).
+    static INaxUnknown* create(void** iface);
+    StandInPointList* boundList() const { return list_; }
+
+    // The judgement of a fit (see INbhd::check).
+    static int judge(const LocalFit& fit);
+
+private:
+    // The fit of the bound list's current entries (fitted when stale); null
+    // when no list is bound.
+    const LocalFit* currentFit();
+    // Reports "not implemented" at `line`.
+    static void notImplemented(int line);
+
+    StandInPointList* list_ = nullptr;
+    LocalFit fit_;
+    bool fitValid_ = false;
+    unsigned fitVersion_ = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The point list behind the stand-in host's neighbourhoods (IPtList, whose
+// header holds the rules): a radius query of a PointIndex around a centre,
+// kept in the list's own NeighbourList. The octree's point neighbourhood and
+// the locator's neighbourhood derive from it; the host's fitter (INbhd)
+// reads the entries and their positions through it.
+//
+// Each change of the entries (centring, keeping, dropping) moves the list's
+// version on, so a fitter knows when its fit is stale. Fitters bound to the
+// list are told when the list goes, so none is left pointing at it; binding,
+// unbinding and destruction happen on the thread that uses the list.
+
+#include <vector>
+
+#include "host/search/point_index.h"
+#include "host_api/ipt_list.h"
+
+class StandInNbhd;
+
+class StandInPointList : public virtual IPtList {
+public:
+    StandInPointList() = default;
+    StandInPointList(const StandInPointList&) = delete;
+    StandInPointList& operator=(const StandInPointList&) = delete;
+    ~StandInPointList() override;
+
+    // IPtList
+    int centre(int point) override;
+    int count() const override { return list_.size(); }
+    int member(int j) const override;
+    int prepareFit(int point) override;
+    int keepNearest(int k, double maxDistance, const RealPArray* normals) override;
+    int dropPoints(const BitVector* points, int keepCentre) override;
+
+    // What the fitter reads.
+    const PointIndex* index() const { return index_; }
+    const NeighbourList& entries() const { return list_; }
+    // The point the list was last centred on (0: none, or a failed centring).
+    int centrePoint() const { return list_.centre(); }
+    unsigned version() const { return version_; }
+    double searchRadius() const { return radius_; }
+
+    void attachFitter(StandInNbhd* fitter);
+    void detachFitter(StandInNbhd* fitter);
+
+protected:
+    // The index to search (null: every centring fails); empties the list.
+    void setIndex(const PointIndex* index);
+    // The radius in model units for the next centring.
+    void setSearchRadius(double radius);
+
+private:
+    void changed() { ++version_; }
+
+    const PointIndex* index_ = nullptr;
+    double radius_ = 0.0;
+    NeighbourList list_;
+    unsigned version_ = 0;
+    std::vector<StandInNbhd*> fitters_;
+};

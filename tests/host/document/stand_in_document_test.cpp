@@ -1,0 +1,259 @@
+// The stand-in host's document and its command container: the objects a
+// command gets, the measure, the state flags and the history steps.
+
+#include "host/document/stand_in_document.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "data/points/typed_p_arrays.h"
+#include "frame/query_context.h"
+#include "host/document/document_command_container.h"
+#include "host/document/stand_in_command_state.h"
+#include "host_api/ihistory_item.h"
+#include "support/paged_fixture.h"
+
+namespace {
+
+// Points at the given positions.
+IPtr<StandInPoints> pointsAt(const std::vector<NaxVector>& positions) {
+    IPtr<StandInPoints> points(new StandInPoints);
+    auto* array = new DoublePArray(static_cast<int>(positions.size()));
+    for (const NaxVector& p : positions)
+        array->append(p);
+    points->setPositions(array);
+    return points;
+}
+
+// An undo item that toggles one point's deleted bit on every swap.
+class ToggleItem : public virtual IHistoryItem {
+public:
+    ToggleItem(StandInPoints& points, int index) : points_(points), index_(index) {}
+    bool queryInterface(const char* name, void* context, bool) override {
+        return queryInterfaceClass(name, context, this, className()) ||
+               matchInterfaceName(name, context, static_cast<IHistoryItem*>(this),
+                                  IHistoryItem::kInterfaceName);
+    }
+    const char* className() const override { return "ToggleItem"; }
+    bool accepts(INaxUnknown*) override { return true; }
+    bool swap(bool) override {
+        BitVector& deleted = *points_.deletedBits();
+        if (deleted.isSet(index_))
+            deleted.clear(index_);
+        else
+            deleted.set(index_);
+        return true;
+    }
+    void reserved1() override {}
+    void reserved2() override {}
+    bool isValid() override { return true; }
+    int typeCode() override { return 0; }
+
+private:
+    StandInPoints& points_;
+    int index_;
+};
+
+// An edit as a command's operation class makes it: the item first, then the change.
+void deletePoint(StandInPoints& points, int index) {
+    points.addHistoryItem(new ToggleItem(points, index));
+    points.deletedBits()->set(index);
+}
+
+class DocumentTest : public PagedTest {};
+
+TEST_F(DocumentTest, MeasureIsTheLargestSideOfTheLiveBoxOfTheCommandsObjects) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {2, 1, 0.5}, {100, 100, 100}});
+    IPtr<StandInPoints> b = pointsAt({{-1, 0, 0}, {0, 3, 0}});
+    a->deletedBits()->set(3);  // a deleted point does not count
+    StandInDocObject* first = document.add("a", a.get());
+    StandInDocObject* second = document.add("b", b.get());
+    IPtr<DocumentCommandContainer> container(new DocumentCommandContainer(document));
+
+    struct Case {
+        std::vector<StandInDocObject*> active;
+        double measure;
+    };
+    const Case cases[] = {
+        {{first}, 2.0},          // x from 0 to 2
+        {{second}, 3.0},         // y from 0 to 3
+        {{first, second}, 3.0},  // x -1..2, y 0..3
+        {{}, 1.0},               // no live point
+    };
+    for (const Case& c : cases) {
+        document.setActive(c.active);
+        container->attachCommand(nullptr);
+        EXPECT_EQ(container->measure(2), c.measure) << c.active.size();
+        EXPECT_EQ(container->objectCount(), static_cast<int>(c.active.size()));
+    }
+}
+
+TEST_F(DocumentTest, MeasureOfABoxWithoutExtentIsOne) {
+    StandInDocument document;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    IPtr<StandInPoints> single = pointsAt({{5, 5, 5}, {5, 5, 5}, {nan, 0, 0}});
+    document.setActive({document.add("single", single.get())});
+    IPtr<DocumentCommandContainer> container(new DocumentCommandContainer(document));
+    container->attachCommand(nullptr);
+    EXPECT_EQ(container->measure(2), 1.0);
+    single->deletedBits()->set(1);
+    single->deletedBits()->set(2);
+    EXPECT_EQ(container->measure(2), 1.0);
+}
+
+TEST_F(DocumentTest, TheCommandsObjectsAreFixedWhenItIsAttached) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 0, 0}});
+    IPtr<StandInPoints> b = pointsAt({{0, 0, 0}, {0, 0, 7}});
+    StandInDocObject* first = document.add("a", a.get());
+    StandInDocObject* second = document.add("b", b.get());
+    document.setActive({second, first});
+    IPtr<DocumentCommandContainer> container(new DocumentCommandContainer(document));
+    container->attachCommand(nullptr);
+    document.setActive({first});  // after the start: not the command's concern
+
+    EXPECT_EQ(container->objectCount(), 2);
+    EXPECT_EQ(container->object(1), static_cast<INaxDocObject*>(second));
+    EXPECT_EQ(container->object(2), static_cast<INaxDocObject*>(first));
+    EXPECT_EQ(container->object(3), nullptr);
+    EXPECT_EQ(container->currentObject(), static_cast<INaxDocObject*>(second));
+    EXPECT_EQ(container->measure(2), 7.0);
+    EXPECT_EQ(container->objectNode(first), static_cast<INaxSceneNode*>(first->node()));
+
+    // The object's point model is its point object.
+    EXPECT_EQ(second->modelPart(LumCString::borrowed("PointModel")),
+              static_cast<INaxUnknown*>(static_cast<INaxPoints*>(b.get())));
+    EXPECT_EQ(second->modelPart(LumCString::borrowed("ScanModel")), nullptr);
+}
+
+TEST_F(DocumentTest, StateFlagsFollowTheDocument) {
+    StandInDocument document;
+    IPtr<StandInCommandState> state(new StandInCommandState);
+    document.describe(*state, false, false);
+    EXPECT_TRUE(state->flag("allObjectsEmpty"));
+    EXPECT_FALSE(state->activeTypeIs("Point"));  // nothing active
+
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 0, 0}});
+    IPtr<StandInPoints> b = pointsAt({{0, 0, 0}});
+    StandInDocObject* first = document.add("a", a.get());
+    StandInDocObject* second = document.add("b", b.get());
+    document.setActive({first});
+    document.describe(*state, true, true);
+    EXPECT_TRUE(state->flag("inCommand"));
+    EXPECT_TRUE(state->flag("recordingMacro"));
+    EXPECT_FALSE(state->flag("sectionCurrent"));
+    EXPECT_TRUE(state->flag("singleObjectActive"));
+    EXPECT_FALSE(state->flag("allObjectsEmpty"));
+    EXPECT_FALSE(state->flag("anyObjectsSelected"));
+    EXPECT_FALSE(state->flag("hasPointScanLines"));
+    EXPECT_TRUE(state->activeTypeIs("Point"));
+    EXPECT_EQ(state->activeObject(), static_cast<INaxDocObject*>(first));
+    EXPECT_EQ(state->objectCount(), 2);
+
+    document.setActive({first, second});
+    document.selectActive(true);
+    document.describe(*state, false, false);
+    EXPECT_FALSE(state->flag("inCommand"));
+    EXPECT_FALSE(state->flag("singleObjectActive"));
+    EXPECT_TRUE(state->flag("anyObjectsSelected"));
+    EXPECT_EQ(a->selectedCount(), 2);
+    EXPECT_EQ(b->selectedCount(), 1);
+
+    document.selectActive(false);
+    a->deletedBits()->set(1);
+    a->deletedBits()->set(2);
+    b->deletedBits()->set(1);
+    document.describe(*state, false, false);
+    EXPECT_FALSE(state->flag("anyObjectsSelected"));
+    EXPECT_TRUE(state->flag("allObjectsEmpty"));
+}
+
+TEST_F(DocumentTest, UndoAndRedoTakeWholeSteps) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    IPtr<StandInPoints> b = pointsAt({{0, 0, 0}, {1, 0, 0}});
+    StandInDocObject* first = document.add("a", a.get());
+    StandInDocObject* second = document.add("b", b.get());
+    document.setActive({first, second});
+
+    document.beginStep();  // one command over both objects
+    deletePoint(*a, 1);
+    deletePoint(*a, 2);
+    deletePoint(*b, 1);
+    EXPECT_TRUE(document.endStep());
+    document.beginStep();  // a command that changed nothing
+    EXPECT_FALSE(document.endStep());
+    document.beginStep();
+    deletePoint(*b, 2);
+    EXPECT_TRUE(document.endStep());
+    EXPECT_EQ(a->liveCount() + b->liveCount(), 1);
+
+    ASSERT_TRUE(document.undo());
+    EXPECT_EQ(b->liveCount(), 1);
+    EXPECT_EQ(a->liveCount(), 1);
+    ASSERT_TRUE(document.undo());
+    EXPECT_EQ(a->liveCount(), 3);
+    EXPECT_EQ(b->liveCount(), 2);
+    EXPECT_FALSE(document.undo());
+    ASSERT_TRUE(document.redo());
+    EXPECT_EQ(a->liveCount() + b->liveCount(), 2);
+
+    // A new step drops what waited for a redo.
+    document.beginStep();
+    deletePoint(*a, 3);
+    EXPECT_TRUE(document.endStep());
+    EXPECT_FALSE(document.redo());
+    EXPECT_EQ(document.undoSteps(), 2);
+}
+
+TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
+    StandInDocument document;
+    std::string error;
+    EXPECT_EQ(document.open("/nonexistent/scan.ply", error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/scan.ply"), std::string::npos) << error;
+    EXPECT_EQ(document.objectCount(), 0);
+
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 2, 3}, {4, 5, 6}});
+    a->deletedBits()->set(2);
+    StandInDocObject* object = document.add("a", a.get());
+    const std::string path = ::testing::TempDir() + "document_test.xyz";
+    ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
+    StandInDocObject* reopened = document.open(path, error);
+    ASSERT_NE(reopened, nullptr) << error;
+    EXPECT_EQ(reopened->name(), "document_test.xyz");
+    ASSERT_EQ(reopened->points().pointCount(), 2);  // the live points only
+    double p[3];
+    reopened->points().positions()->getDoubles(2, p);
+    EXPECT_EQ(p[0], 4.0);
+    EXPECT_EQ(p[2], 6.0);
+    std::remove(path.c_str());
+}
+
+TEST_F(DocumentTest, SavedPlyKeepsFloatsOnlyWhenTheyHoldTheCoordinates) {
+    StandInDocument document;
+    std::string error;
+    const std::string path = ::testing::TempDir() + "document_test.ply";
+    for (const double x : {0.5, 0.1}) {  // 0.1 is no float
+        IPtr<StandInPoints> a = pointsAt({{x, 2, 3}, {1e6, -0.25, 8}});
+        ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
+        StandInDocObject* back = document.open(path, error);
+        ASSERT_NE(back, nullptr) << error;
+        double p[3];
+        back->points().positions()->getDoubles(1, p);
+        EXPECT_EQ(p[0], x);
+        std::ifstream in(path, std::ios::binary);
+        std::string header((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(header.find("property float x") != std::string::npos, x == 0.5);
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace

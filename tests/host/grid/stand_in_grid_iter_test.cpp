@@ -1,0 +1,96 @@
+#include "host/grid/stand_in_grid_iter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/grid/nax_grid_array.h"
+#include "frame/iptr.h"
+#include "runtime/bit_vector.h"
+#include "support/paged_fixture.h"
+
+namespace {
+
+using GridIterTest = PagedTest;
+
+std::vector<int> rowOf(INaxGridIter& it, int j) {
+    const int* r = it.row(j);
+    return r ? std::vector<int>(r, r + it.rowLength()) : std::vector<int>{};
+}
+
+// Rows 1..3, columns 1..3; row 2 lacks column 2:
+//   1 2 3
+//   4 . 5
+//   6 7 8
+void fillGrid(NaxGridArray& g) {
+    const NaxGridPoint cells[] = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}, {3, 3}};
+    for (const NaxGridPoint& c : cells)
+        g.append(c);
+}
+
+TEST_F(GridIterTest, WindowRowsCentreAndMargins) {
+    NaxGridArray g;
+    fillGrid(g);
+    IPtr<INaxGridIter> it(new StandInGridIter);
+    ASSERT_TRUE(it->init(&g, nullptr, 3, 1, 1, 1));
+    EXPECT_EQ(it->rowLength(), 5);
+    it->begin(1);  // the centre (window row 1) on the first grid row
+    EXPECT_EQ(it->rowNumber(1), 1);
+    EXPECT_EQ(it->rowNumber(0), 2);  // window row 0 is the latest row
+    EXPECT_EQ(it->rowNumber(2), 0);  // before the grid: empty
+    EXPECT_EQ(rowOf(*it, 0), (std::vector<int>{0, 4, 0, 5, 0}));
+    EXPECT_EQ(rowOf(*it, 1), (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(rowOf(*it, 2), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(it->row(3), nullptr);
+
+    std::vector<int> centres;
+    for (; !it->atEnd(1); it->next(1))
+        centres.push_back(it->rowNumber(1));
+    EXPECT_EQ(centres, (std::vector<int>{1, 2, 3}));  // every row once as centre
+    EXPECT_EQ(it->cellKey(2, 3), 5);
+    EXPECT_EQ(it->cellKey(4, 1), -1);
+}
+
+TEST_F(GridIterTest, ValidityIsFalseOutsideTheGridAndFollowsTheMask) {
+    NaxGridArray g;
+    fillGrid(g);
+    BitVector mask;
+    mask.set(1);
+    mask.set(4);
+    IPtr<INaxGridIter> it(new StandInGridIter);
+    ASSERT_TRUE(it->init(&g, &mask, 2, 0, 1, 1));
+    it->begin(0);
+    EXPECT_TRUE(it->isValid(0, 0));   // point 1
+    EXPECT_FALSE(it->isValid(1, 0));  // point 2, not in the mask
+    EXPECT_FALSE(it->isValid(-1, 0));
+    EXPECT_FALSE(it->isValid(3, 0));
+    EXPECT_FALSE(it->isValid(0, 1));  // window row before the grid
+    EXPECT_FALSE(it->isValid(0, 2));  // not a window row
+    it->next(1);
+    EXPECT_TRUE(it->isValid(0, 0));   // point 4
+    EXPECT_TRUE(it->isValid(0, 1));   // point 1 one row up
+    EXPECT_FALSE(it->isValid(1, 0));  // empty cell
+    it->next(2);                      // window row 0 past the last row
+    EXPECT_TRUE(it->atEnd(0));
+    EXPECT_FALSE(it->isValid(0, 0));
+    EXPECT_FALSE(it->atEnd(1));  // row 1 of the window is on row 3
+}
+
+TEST_F(GridIterTest, UnsortedGridAndBadArguments) {
+    NaxGridArray g;
+    g.append(NaxGridPoint(5, 2));
+    g.append(NaxGridPoint(4, 3));
+    g.append(NaxGridPoint(5, 3));
+    IPtr<INaxGridIter> it(new StandInGridIter);
+    EXPECT_FALSE(it->init(nullptr, nullptr, 1, 0, 1, 1));
+    EXPECT_FALSE(it->init(&g, nullptr, 0, 0, 1, 1));
+    ASSERT_TRUE(it->init(&g, nullptr, 1, 0, 1, 1));
+    it->begin(0);
+    EXPECT_EQ(rowOf(*it, 0), (std::vector<int>{0, 2}));
+    it->next(1);
+    EXPECT_EQ(rowOf(*it, 0), (std::vector<int>{1, 3}));
+    it->next(1);
+    EXPECT_TRUE(it->atEnd(0));
+}
+
+}  // namespace

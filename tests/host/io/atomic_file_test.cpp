@@ -1,0 +1,124 @@
+// Writing all or nothing: a committed file appears whole, a failed or
+// abandoned one leaves the target as it was and no temporary file behind.
+
+#include "host/io/atomic_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "scan_io_fixture.h"
+
+namespace {
+
+using AtomicFileTest = ScanIoTest;
+
+TEST_F(AtomicFileTest, CommitReplacesTheTargetAndLeavesNothingElse) {
+    const std::string target = writeFile("scan.ply", "old contents");
+    AtomicFile file(target);
+    ASSERT_TRUE(file.open()) << file.error();
+    // Larger than the buffer, so that it is written in several parts.
+    const std::string big(3 * 1024 * 1024 + 17, 'x');
+    ASSERT_TRUE(file.write(big));
+    ASSERT_TRUE(file.write("end"));
+    EXPECT_EQ(readFile(target), "old contents");  // untouched until commit
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(readFile(target), big + "end");
+    EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
+}
+
+TEST_F(AtomicFileTest, AbandonedWriteLeavesNothing) {
+    {
+        AtomicFile file(path("new.ply"));
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("partial"));
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(AtomicFileTest, FailedWriteKeepsTheExistingFile) {
+    const std::string target = writeFile("scan.ply", "old contents");
+    AtomicFile file(target);
+    ASSERT_TRUE(file.open());
+    {
+        FileSizeLimit limit(64 * 1024);
+        const std::string big(2 * 1024 * 1024, 'x');
+        file.write(big);
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(file.error().rfind(target + ": write failed: ", 0), 0u) << file.error();
+    EXPECT_EQ(readFile(target), "old contents");
+    EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
+}
+
+TEST_F(AtomicFileTest, FailedWriteLeavesNoNewFile) {
+    AtomicFile file(path("new.ply"));
+    ASSERT_TRUE(file.open());
+    {
+        FileSizeLimit limit(1024);
+        file.write(std::string(2 * 1024 * 1024, 'x'));
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(AtomicFileTest, RenameOntoADirectoryFailsCleanly) {
+    const std::string target = path("taken");
+    ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+    AtomicFile file(target);
+    ASSERT_TRUE(file.open());
+    file.write("data");
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.error().rfind(target + ": cannot rename ", 0), 0u) << file.error();
+    EXPECT_EQ(entries(), std::set<std::string>{"taken"});
+}
+
+TEST_F(AtomicFileTest, MissingDirectoryIsReported) {
+    const std::string target = path("no/such/dir/scan.ply");
+    AtomicFile file(target);
+    EXPECT_FALSE(file.open());
+    EXPECT_EQ(file.error(), target + ": cannot create a temporary file in " + path("no/such/dir") +
+                                ": No such file or directory");
+    EXPECT_FALSE(file.commit());
+}
+
+TEST_F(AtomicFileTest, ReadOnlyDirectoryIsReportedAndKeepsTheFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
+    const std::string target = writeFile("scan.ply", "old contents");
+    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    AtomicFile file(target);
+    EXPECT_FALSE(file.open());
+    EXPECT_EQ(file.error(),
+              target + ": cannot create a temporary file in " + dir_ + ": Permission denied");
+    ::chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(readFile(target), "old contents");
+    EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
+}
+
+TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions) {
+    const std::string target = writeFile("scan.ply", "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    AtomicFile file(target);
+    ASSERT_TRUE(file.open());
+    file.write("new");
+    ASSERT_TRUE(file.commit());
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(AtomicFileTest, NameWithoutDirectoryWritesInTheWorkingDirectory) {
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir_);
+    AtomicFile file("plain.xyz");
+    const bool opened = file.open();
+    if (opened) file.write("1 2 3\n");
+    const bool committed = opened && file.commit();
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(committed) << file.error();
+    EXPECT_EQ(readFile(path("plain.xyz")), "1 2 3\n");
+    EXPECT_EQ(entries(), std::set<std::string>{"plain.xyz"});
+}
+
+}  // namespace

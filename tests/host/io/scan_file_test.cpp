@@ -1,0 +1,142 @@
+// Scan files by extension: the type each name selects, the refusal of names
+// without a known type, and reading and writing through the chosen format.
+
+#include "host/io/scan_file.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "scan_io_fixture.h"
+
+namespace {
+
+using ScanFileTest = ScanIoTest;
+
+TEST(ScanFileType, FollowsTheExtensionInAnyCase) {
+    const struct {
+        const char* name;
+        ScanFileType type;
+    } known[] = {
+        {"scan.ply", ScanFileType::Ply},        {"dir.v2/SCAN.PLY", ScanFileType::Ply},
+        {"a.b.Ply", ScanFileType::Ply},         {"scan.xyz", ScanFileType::Xyz},
+        {"scan.XYZ", ScanFileType::Xyz},        {"points.txt", ScanFileType::Xyz},
+        {"/abs/points.Asc", ScanFileType::Xyz},
+    };
+    for (const auto& k : known) {
+        ScanFileType type;
+        std::string error;
+        EXPECT_TRUE(scanFileTypeOf(k.name, type, error)) << k.name << ": " << error;
+        EXPECT_EQ(type, k.type) << k.name;
+    }
+}
+
+TEST(ScanFileType, RefusesUnknownAndMissingExtensions) {
+    const struct {
+        const char* name;
+        const char* message;
+    } unknown[] = {
+        {"scan.las", "scan.las: unknown scan file type '.las' (known: .ply, .xyz, .txt, .asc)"},
+        {"scan.ply.gz",
+         "scan.ply.gz: unknown scan file type '.gz' (known: .ply, .xyz, .txt, .asc)"},
+        {"scan",
+         "scan: no file name extension to tell the scan file type (known: .ply, .xyz, "
+         ".txt, .asc)"},
+        {"dir.d/scan",
+         "dir.d/scan: no file name extension to tell the scan file type (known: "
+         ".ply, .xyz, .txt, .asc)"},
+        {"dir/.ply",
+         "dir/.ply: no file name extension to tell the scan file type (known: .ply, "
+         ".xyz, .txt, .asc)"},
+    };
+    for (const auto& u : unknown) {
+        ScanFileType type;
+        std::string error;
+        EXPECT_FALSE(scanFileTypeOf(u.name, type, error)) << u.name;
+        EXPECT_EQ(error, u.message);
+    }
+}
+
+TEST_F(ScanFileTest, ReadsAndWritesThroughTheFormatOfTheName) {
+    ScanCloud cloud;
+    cloud.positions = {0.1, 0.2, 0.3, -1, -2, -3};
+    cloud.normals = {0, 0, 1, 0, 1, 0};
+    cloud.colours = {1, 0, 0, 0, 1, 0};
+    cloud.colourType = ScanColourType::UChar;
+    for (const char* name : {"a.ply", "b.PLY", "c.xyz", "d.txt", "e.asc"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(writeScanFile(path(name), cloud, {}, error)) << error;
+        ScanCloud back;
+        ASSERT_TRUE(readScanFile(path(name), back, error)) << error;
+        EXPECT_EQ(back.positions, cloud.positions);
+        EXPECT_EQ(back.normals, cloud.normals);
+        EXPECT_EQ(back.colours, cloud.colours);
+    }
+    // The PLY one is binary, the others text.
+    EXPECT_NE(readFile(path("a.ply")).find("format binary_little_endian 1.0\n"), std::string::npos);
+    EXPECT_EQ(readFile(path("c.xyz")), "0.1 0.2 0.3 0 0 1 255 0 0\n-1 -2 -3 0 1 0 0 255 0\n");
+
+    ScanWriteOptions ascii;
+    ascii.plyEncoding = PlyEncoding::Ascii;
+    ascii.keep = [](std::size_t i) { return i == 1; };
+    std::string error;
+    ASSERT_TRUE(writeScanFile(path("f.ply"), cloud, ascii, error)) << error;
+    const std::string text = readFile(path("f.ply"));
+    EXPECT_NE(text.find("format ascii 1.0\n"), std::string::npos);
+    EXPECT_NE(text.find("end_header\n-1 -2 -3 0 1 0 0 255 0\n"), std::string::npos);
+}
+
+TEST_F(ScanFileTest, UnknownTypesAreNeitherReadNorWritten) {
+    const std::string las = writeFile("scan.las", "LASF");
+    ScanCloud cloud = sentinelCloud();
+    std::string error;
+    EXPECT_FALSE(readScanFile(las, cloud, error));
+    EXPECT_EQ(error, las + ": unknown scan file type '.las' (known: .ply, .xyz, .txt, .asc)");
+    EXPECT_TRUE(isSentinel(cloud));
+    EXPECT_FALSE(writeScanFile(path("out.e57"), cloud, {}, error));
+    EXPECT_EQ(error,
+              path("out.e57") + ": unknown scan file type '.e57' (known: .ply, .xyz, .txt, .asc)");
+    EXPECT_EQ(entries(), std::set<std::string>{"scan.las"});
+}
+
+TEST_F(ScanFileTest, FailedWriteKeepsTheExistingFile) {
+    ScanCloud cloud;
+    cloud.positions.assign(3 * 200000, 1.25);
+    for (const char* name : {"scan.ply", "scan.xyz"}) {
+        SCOPED_TRACE(name);
+        const std::string file = writeFile(name, "old contents");
+        std::string error;
+        bool written;
+        {
+            FileSizeLimit limit(100000);
+            written = writeScanFile(file, cloud, {}, error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, file + ": write failed: File too large");
+        EXPECT_EQ(readFile(file), "old contents");
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"scan.ply", "scan.xyz"}));
+}
+
+// The committed example scan (made by examples/make_example_scan) reads as
+// the scene it shows: a few hundred thousand coloured points around a crate.
+TEST(ExampleScan, ReadsAsAColouredScan) {
+    const std::string file =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+        "examples" / "scan.ply";
+    ScanCloud cloud;
+    std::string error;
+    ASSERT_TRUE(readScanFile(file, cloud, error)) << error;
+    EXPECT_EQ(cloud.size(), 301730u);
+    EXPECT_FALSE(cloud.hasNormals());
+    EXPECT_EQ(cloud.colourType, ScanColourType::UChar);
+    std::size_t nearCrate = 0;
+    for (std::size_t i = 0; i < cloud.size(); ++i) {
+        const double* p = &cloud.positions[3 * i];
+        if (std::fabs(p[0]) < 1.5 && std::fabs(p[1]) < 1.5 && p[2] > 0.05) ++nearCrate;
+    }
+    EXPECT_GT(nearCrate, cloud.size() / 20);
+}
+
+}  // namespace

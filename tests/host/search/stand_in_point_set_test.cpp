@@ -1,0 +1,224 @@
+// The stand-in host's point set (IComplex0D), selection region, locator and
+// distance tree, and the host's answers to their look-ups: a new object on
+// every look-up, answering its interface names.
+
+#include <cfloat>
+#include <thread>
+
+#include "data/grid/nax_scan_line_array.h"
+#include "frame/inax_progress_object.h"
+#include "frame/iptr.h"
+#include "host/points/box_point_selection.h"
+#include "host/search/stand_in_complex0d.h"
+#include "host_api/icomplex0d_locator.h"
+#include "host_api/icomplex0d_locator_nbhd.h"
+#include "host_api/idist_tree.h"
+#include "host_api/inbhd.h"
+#include "host_api/ioctree.h"
+#include "neighbourhood_fixture.h"
+#include "runtime/bit_vector.h"
+
+namespace {
+
+using namespace nbhd_test;
+
+using StandInPointSetTest = PagedTest;
+
+// Two look-ups of I give two objects that answer I by name.
+template <class I>
+void expectFreshPerLookUp() {
+    auto first = lookUpNew<I>();
+    auto second = lookUpNew<I>();
+    ASSERT_TRUE(first && second) << I::kInterfaceName;
+    EXPECT_NE(first.get(), second.get()) << I::kInterfaceName;
+    EXPECT_EQ(QueryCast<I>(first.get()).get(), first.get()) << I::kInterfaceName;
+    EXPECT_EQ(static_cast<INaxUnknown*>(first.get())->refCount(), 0) << "the caller owns it";
+}
+
+TEST_F(StandInPointSetTest, EveryLookUpGivesANewObject) {
+    expectFreshPerLookUp<IComplex0D>();
+    expectFreshPerLookUp<IOctree>();
+    expectFreshPerLookUp<IComplex0D_Locator>();
+    expectFreshPerLookUp<IComplex0D_Locator::Nbhd>();
+    expectFreshPerLookUp<INbhd>();
+    expectFreshPerLookUp<IDistTree>();
+    // A service pointer holds and releases one.
+    {
+        SPtr<INbhd> fitter;
+        ASSERT_TRUE(fitter);
+        EXPECT_EQ(fitter.unknown()->refCount(), 1);
+        SPtr<INbhd> other;
+        EXPECT_NE(other.get(), fitter.get());
+    }
+    EXPECT_TRUE(asserts().reports().empty());
+}
+
+TEST_F(StandInPointSetTest, PointSetGettersNormalsAndOrientation) {
+    Cloud c = randomCloud(10, 1);
+    auto set = lookUpNew<IComplex0D>();
+    EXPECT_FALSE(set->init(nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(set->points(), nullptr);
+    EXPECT_EQ(set->exclusion(), nullptr);
+
+    ASSERT_TRUE(set->init(c.points.get(), nullptr, nullptr, 1));
+    EXPECT_EQ(set->points(), c.points.get());
+    EXPECT_EQ(set->writablePoints(), c.points.get());
+    ASSERT_NE(set->exclusion(), nullptr) << "an empty set of its own";
+    EXPECT_EQ(set->exclusion()->getNumSet(), 0);
+    EXPECT_EQ(set->writableExclusion(), set->exclusion());
+    EXPECT_FALSE(set->hasNormals());
+    EXPECT_EQ(set->orientation(), nullptr);
+    EXPECT_EQ(set->scanLines(), nullptr);
+    EXPECT_EQ(set->writableScanLines(), nullptr);
+
+    FloatPArray normals;
+    for (int i = 0; i < 9; ++i)
+        normals.appendDoubles(c.at(1));
+    BitVector excluded(10);
+    excluded.set(3);
+    ASSERT_TRUE(set->init(c.points.get(), &excluded, &normals, 0));
+    EXPECT_EQ(set->exclusion(), &excluded);
+    EXPECT_FALSE(set->hasNormals()) << "one normal short";
+    normals.appendDoubles(c.at(1));
+    EXPECT_TRUE(set->hasNormals());
+    EXPECT_EQ(set->normals(), &normals);
+    EXPECT_EQ(set->writableNormals(), &normals);
+    EXPECT_EQ(set->orientation(), nullptr) << "not usable as oriented";
+    EXPECT_EQ(set->notifyNormalsChanged(1), 1);
+    EXPECT_EQ(set->orientation(), &normals);
+    EXPECT_EQ(set->notifyNormalsChanged(0), 2);
+    EXPECT_EQ(set->orientation(), nullptr);
+    set->releaseMemory();
+    double p[3];
+    ASSERT_TRUE(set->points()->getDoubles(2, p)) << "readable after a release";
+    EXPECT_EQ(p[0], c.at(2)[0]);
+
+    // The set carries progress settings for the algorithms it is given to.
+    QueryCast<INaxProgressObject> progress(set.get());
+    EXPECT_TRUE(progress);
+
+    // Scan-line data the host attaches passes through both getters.
+    auto* own = dynamic_cast<StandInComplex0D*>(set.get());
+    ASSERT_NE(own, nullptr);
+    NaxScanLineArray lines(10);
+    own->setScanLines(&lines);
+    EXPECT_EQ(set->scanLines(), &lines);
+    EXPECT_EQ(set->writableScanLines(), &lines);
+    own->setScanLines(nullptr);
+}
+
+TEST_F(StandInPointSetTest, BoxSelection) {
+    const double low[3] = {0, 0, 0};
+    const double high[3] = {1, 2, 3};
+    IPtr<INaxGeneralPointSelection> box(
+        new BoxPointSelection(low, high, INaxGeneralPointSelection::kRemove));
+    EXPECT_EQ(QueryCast<INaxGeneralPointSelection>(box.get()).get(), box.get());
+    EXPECT_EQ(box->mode(), 3);
+    EXPECT_TRUE(box->contains(1, 2, 3)) << "bounds included";
+    EXPECT_TRUE(box->contains(0.5, 0, 1));
+    EXPECT_FALSE(box->contains(1.0000001, 1, 1));
+    EXPECT_FALSE(box->contains(0.5, 1, -1e-9));
+}
+
+TEST_F(StandInPointSetTest, LocatorEstimatesAndCounterparts) {
+    const Cloud c = lattice(10, 0.5);
+    BitVector excluded(c.size());
+    excluded.set(1);  // (0, 0, 0)
+    auto set = lookUpNew<IComplex0D>();
+    ASSERT_TRUE(set->init(c.points.get(), &excluded, nullptr, 0));
+    auto locator = lookUpNew<IComplex0D_Locator>();
+    double radius = -1;
+    EXPECT_FALSE(locator->radiusForCount(7, &radius, 500)) << "not configured";
+    EXPECT_EQ(radius, 0.0);
+    EXPECT_FALSE(locator->bind(nullptr, nullptr));
+    ASSERT_TRUE(locator->bind(set.get(), nullptr));
+    ASSERT_TRUE(locator->configure(20));
+    ASSERT_TRUE(locator->radiusForCount(7, &radius, 500));
+    EXPECT_DOUBLE_EQ(radius, 0.5);
+    EXPECT_FALSE(locator->radiusForCount(1, &radius, 500));
+
+    double position[3] = {0, 0, 0};
+    int index = 0;
+    // At (0, 0, 0), which is excluded: its neighbours at 0.5 are tied; the
+    // lowest number wins.
+    const double q[3] = {0.0, 0.0, 0.0};
+    ASSERT_TRUE(locator->findCounterpart(q, nullptr, 0.0, 1.0, position, &index));
+    EXPECT_EQ(index, 2);  // (0, 0, 0.5)
+    EXPECT_EQ(position[2], 0.5);
+    // Along the normal z only points within 0.1 count: (0, 0.5, 0) then.
+    const double up[3] = {0, 0, 2};
+    ASSERT_TRUE(locator->findCounterpart(q, up, 0.1, 1.0, position, &index));
+    EXPECT_EQ(index, 1 + 10);
+    EXPECT_FALSE(locator->findCounterpart(q, nullptr, 0.0, 0.4, position, &index))
+        << "nothing within the search radius";
+
+    auto nbhd = lookUpNew<IComplex0D_Locator::Nbhd>();
+    ASSERT_TRUE(nbhd->bind(locator.get(), 0.5));
+    EXPECT_EQ(nbhd->centre(2), 4);  // 2, then 3 and 12 and 102 (1 is excluded)
+    EXPECT_EQ(nbhd->centre(1), 0);
+    nbhd->setRadius(0.75);
+    EXPECT_EQ(nbhd->centre(2), 9);  // and the five live points at sqrt(0.5)
+
+    locator->releaseMemory();
+    EXPECT_FALSE(locator->radiusForCount(7, &radius, 500));
+    EXPECT_FALSE(locator->findCounterpart(q, nullptr, 0.0, 1.0, position, &index));
+    EXPECT_EQ(nbhd->centre(2), 0);
+    ASSERT_TRUE(locator->configure(16));
+    EXPECT_EQ(nbhd->centre(2), 9);
+}
+
+TEST_F(StandInPointSetTest, DistanceTreeMatchesBruteForceOnManyThreads) {
+    const Cloud c = randomCloud(3000, 21);
+    BitVector excluded(c.size());
+    for (int id = 1; id <= c.size(); id += 4)
+        excluded.set(id);
+    auto set = lookUpNew<IComplex0D>();
+    ASSERT_TRUE(set->init(c.points.get(), &excluded, nullptr, 0));
+    auto tree = lookUpNew<IDistTree>();
+    ASSERT_TRUE(tree->build(set.get()));
+    EXPECT_EQ(tree->cellCode(1), -1) << "excluded";
+    EXPECT_GT(tree->cellCode(2), 0);
+
+    const Cloud queries = randomCloud(800, 22, 6.0);
+    std::vector<int> found(static_cast<std::size_t>(queries.size()) + 1);
+    std::vector<double> d2(found.size());
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 8; ++t) {
+        pool.emplace_back([&, t] {
+            for (int i = 1 + t; i <= queries.size(); i += 8) {
+                double at[3];
+                int index = 0;
+                d2[static_cast<std::size_t>(i)] =
+                    tree->nearest(queries.at(i), at, &index, 3.4028234663852886e38);
+                found[static_cast<std::size_t>(i)] = index;
+            }
+        });
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    for (int i = 1; i <= queries.size(); ++i) {
+        int best = 0;
+        double bestD2 = DBL_MAX;
+        for (int id = 1; id <= c.size(); ++id) {
+            if (excluded.isSet(id)) continue;
+            const double d = squaredDistance(c.at(id), queries.at(i));
+            if (d < bestD2) {
+                bestD2 = d;
+                best = id;
+            }
+        }
+        ASSERT_EQ(found[static_cast<std::size_t>(i)], best) << "query " << i;
+        ASSERT_EQ(d2[static_cast<std::size_t>(i)], bestD2);
+    }
+
+    double at[3] = {7, 7, 7};
+    EXPECT_EQ(tree->nearestWithin(queries.at(1), at, 0.0), 0) << "none within 0";
+    EXPECT_EQ(at[0], 7.0);
+    int index = -1;
+    EXPECT_EQ(tree->nearest(queries.at(1), at, &index, 0.0), DBL_MAX);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(tree->nearestWithin(c.at(2), at, 0.0), 2) << "inclusive limit";
+    EXPECT_EQ(at[0], c.at(2)[0]);
+}
+
+}  // namespace
