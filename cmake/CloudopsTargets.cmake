@@ -18,13 +18,17 @@ function(cloudops_module_library target)
   target_link_libraries(${target} PUBLIC Threads::Threads)
 endfunction()
 
-# cloudops_test(<name> <folder>... LIBS <libs>...)
-# One GoogleTest program per tested folder, discovered test by test.
+# cloudops_test(<name> FOLDERS <folder>... [LIBS <libs>...] [EXCLUDE <regex>])
+# One GoogleTest program per tested folder, discovered test by test. Sources
+# whose path matches EXCLUDE stay out (they build a program of their own).
 function(cloudops_test name)
-  cmake_parse_arguments(T "" "" "FOLDERS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "EXCLUDE" "FOLDERS;LIBS" ${ARGN})
   set(sources)
   foreach(folder IN LISTS T_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(T_EXCLUDE)
+      list(FILTER found EXCLUDE REGEX "${T_EXCLUDE}")
+    endif()
     list(APPEND sources ${found})
   endforeach()
   if(NOT sources)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include <nanoflann.hpp>
+#include "host/search/kd_tree.h"
 
 namespace {
 
@@ -13,13 +13,6 @@ namespace {
 // 8, 16 and 32 query alike (within noise); 32 builds fastest and holds the
 // fewest nodes.
 constexpr std::size_t kLeafSize = 32;
-
-inline double squaredDistance(const double* a, const double* b) {
-    const double dx = a[0] - b[0];
-    const double dy = a[1] - b[1];
-    const double dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
 
 inline bool isFinitePoint(const double* p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
@@ -43,39 +36,6 @@ struct ComesBefore {
     }
 };
 constexpr ComesBefore comesBefore;
-
-// The members' positions as the tree reads them: slot i at data[3 i].
-struct PackedPoints {
-    const double* data = nullptr;
-    std::size_t count = 0;
-
-    std::size_t kdtree_get_point_count() const { return count; }
-    double kdtree_get_pt(std::size_t slot, std::size_t axis) const { return data[3 * slot + axis]; }
-    template <class Box>
-    bool kdtree_get_bbox(Box&) const {
-        return false;
-    }
-};
-
-// The squared distance of the tree, computed exactly as squaredDistance.
-struct ExactL2 {
-    using ElementType = double;
-    using DistanceType = double;
-
-    const PackedPoints& points;
-    explicit ExactL2(const PackedPoints& p) : points(p) {}
-
-    double evalMetric(const double* a, std::size_t slot, std::size_t) const {
-        return squaredDistance(a, points.data + 3 * slot);
-    }
-    template <class U, class V>
-    double accum_dist(U a, V b, std::size_t) const {
-        const double d = a - b;
-        return d * d;
-    }
-};
-
-using Tree = nanoflann::KDTreeSingleIndexAdaptor<ExactL2, PackedPoints, 3, std::uint32_t>;
 
 // Collects every member within the squared radius, except the one in `skip`.
 class WithinSet {
@@ -264,8 +224,7 @@ struct PointIndex::Impl {
     std::vector<double> xyz;  // three per member, in slot order
     std::vector<int> ids;     // the point number in each slot
     std::vector<int> slotOf;  // per number 0..idRange: its slot, or -1
-    PackedPoints points;
-    std::unique_ptr<Tree> tree;
+    std::unique_ptr<KdTree> tree;
 
     void build(const double* source, int n, const std::span<const int>* liveIds);
     int slotFor(int id) const {
@@ -284,17 +243,14 @@ void PointIndex::Impl::build(const double* source, int n, const std::span<const 
         const double* p = source + 3 * static_cast<std::size_t>(ids[slot] - 1);
         std::copy(p, p + 3, xyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
     }
-    points.data = xyz.data();
-    points.count = count;
     if (count > 0) {
-        tree =
-            std::make_unique<Tree>(3, points, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
+        tree = std::make_unique<KdTree>(xyz.data(), count, kLeafSize);
         // Store the members in the tree's own order, so that each leaf reads
         // one contiguous run of positions; the tree's permutation becomes the
         // identity (its nodes hold split values, not slots). The permutation
         // is applied in place, cycle by cycle, marking each slot done by
         // making it its own entry.
-        std::vector<std::uint32_t>& order = tree->vAcc;
+        std::vector<std::uint32_t>& order = tree->order();
         for (std::size_t start = 0; start < count; ++start) {
             if (order[start] == start) continue;
             double heldXyz[3];
@@ -366,7 +322,7 @@ bool PointIndex::findWithin(int id, double radius, NeighbourList& out) const {
     out.centre_ = id;
     out.entries_.push_back({0.0, id, slot});
     WithinSet found(r2, impl_->ids.data(), slot, out.entries_);
-    impl_->tree->findNeighbors(found, positionAt(slot), nanoflann::SearchParams());
+    impl_->tree->search(found, positionAt(slot));
     std::sort(out.entries_.begin() + 1, out.entries_.end(), comesBefore);
     return true;
 }
@@ -375,7 +331,7 @@ void PointIndex::findWithinAt(const double* point, double radius, NeighbourList&
     out.clear();
     if (!impl_->tree || !(radius >= 0.0) || !isFinitePoint(point)) return;
     WithinSet found(radius * radius, impl_->ids.data(), -1, out.entries_);
-    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    impl_->tree->search(found, point);
     std::sort(out.entries_.begin(), out.entries_.end(), comesBefore);
 }
 
@@ -388,7 +344,7 @@ bool PointIndex::findNearest(int id, int k, NeighbourList& out) const {
     if (k > 1) {
         NearestSet found(static_cast<std::size_t>(k - 1), std::numeric_limits<double>::infinity(),
                          impl_->ids.data(), slot, out.entries_);
-        impl_->tree->findNeighbors(found, positionAt(slot), nanoflann::SearchParams());
+        impl_->tree->search(found, positionAt(slot));
         found.finish();
     }
     return true;
@@ -399,7 +355,7 @@ void PointIndex::findNearestAt(const double* point, int k, NeighbourList& out) c
     if (!impl_->tree || k <= 0 || !isFinitePoint(point)) return;
     NearestSet found(static_cast<std::size_t>(k), std::numeric_limits<double>::infinity(),
                      impl_->ids.data(), -1, out.entries_);
-    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    impl_->tree->search(found, point);
     found.finish();
 }
 
@@ -410,7 +366,7 @@ NearestPoint PointIndex::nearest(const double* point) const {
 NearestPoint PointIndex::nearestWithin(const double* point, double limit) const {
     if (!impl_->tree || !(limit >= 0.0) || !isFinitePoint(point)) return NearestPoint();
     NearestOneSet found(limit * limit, impl_->ids.data());
-    impl_->tree->findNeighbors(found, point, nanoflann::SearchParams());
+    impl_->tree->search(found, point);
     return found.answer();
 }
 
@@ -447,6 +403,6 @@ std::size_t PointIndex::memoryBytes() const {
     std::size_t bytes = impl_->xyz.capacity() * sizeof(double) +
                         impl_->ids.capacity() * sizeof(int) +
                         impl_->slotOf.capacity() * sizeof(int);
-    if (impl_->tree) bytes += impl_->tree->usedMemory(*impl_->tree);
+    if (impl_->tree) bytes += impl_->tree->memoryBytes();
     return bytes;
 }
