@@ -14,6 +14,11 @@
 //   "IPointSpacingFinder" a new StandInSpacingFinder per look-up
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
+//
+// copyCallsInto gathers what the recording services record into one log, in
+// the order the calls came: renderer, cursor, picking, selector, busy display,
+// settings notices and the markers widgets made from then on (each line
+// behind its service's prefix: "cursor push 4", "busy end").
 
 #include <memory>
 
@@ -24,6 +29,7 @@
 #include "host/document/recording_selector.h"
 #include "host/document/stand_in_macro_mgr.h"
 #include "host/services/busy_display.h"
+#include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
 #include "host/services/stand_in_settings_store.h"
 
@@ -46,6 +52,9 @@ public:
     StandInSettingsStore& settings() { return *settings_; }
     BusyDisplay& display() { return *display_; }
 
+    // From now on the services copy their calls into `log` (none: null).
+    void copyCallsInto(CallLog* log);
+
 private:
     StandInHook& host_;
     std::unique_ptr<BusyDisplay> ownDisplay_;
@@ -58,4 +67,5 @@ private:
     IPtr<StandInThemeMgr> theme_;
     IPtr<StandInMacroMgr> macros_;
     IPtr<StandInSettingsStore> settings_;
+    CallLog* log_ = nullptr;
 };

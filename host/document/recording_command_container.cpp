@@ -99,9 +99,10 @@ bool RecordingCommandContainer::executeCommand() {
 bool RecordingCommandContainer::beginScriptRun() {
     record("beginScriptRun");
     if (!command_ || !beginScriptAnswer) return beginScriptAnswer;
-    dialog_ = new StandInDialog;
-    command_->buildDialog(dialog_.get());
-    command_->setDialog(dialog_.get());
+    if (!lentDialog_) dialog_ = new StandInDialog;
+    StandInDialog* dialog = this->dialog();
+    command_->buildDialog(dialog);
+    command_->setDialog(dialog);
     runOpen_ = command_->start();
     return runOpen_;
 }
@@ -110,7 +111,8 @@ bool RecordingCommandContainer::endScriptRun() {
     record("endScriptRun");
     if (!command_) return endScriptAnswer;
     if (!runOpen_) return false;
-    if (dialog_ && dialog_->hasControl(kOkButton) && !dialog_->isControlEnabled(kOkButton, -30000))
+    StandInDialog* dialog = this->dialog();
+    if (dialog && dialog->hasControl(kOkButton) && !dialog->isControlEnabled(kOkButton, -30000))
         return false;
     runOpen_ = false;
     const bool answer = command_->ok();
@@ -135,11 +137,18 @@ bool RecordingCommandContainer::attachCommand(INaxUnknown* object) {
 }
 
 void RecordingCommandContainer::detachCommand() {
-    if (command_) command_->attachContainer(nullptr);
+    if (command_ && commandObject_) command_->attachContainer(nullptr);
     command_ = nullptr;
     scriptable_ = nullptr;
     runOpen_ = false;
+    lentDialog_ = nullptr;
     commandObject_.release();
+}
+
+void RecordingCommandContainer::lendCommand(IComponentCommand* command, StandInDialog* dialog) {
+    RecordingCommandContainer::detachCommand();
+    command_ = command;
+    lentDialog_ = command ? dialog : nullptr;
 }
 
 bool RecordingCommandContainer::runScript(IScriptArgs* arguments) {

@@ -9,9 +9,10 @@
 // what the test set up. With a command attached (attachCommand) they are the
 // host's:
 // - beginScriptRun (refused at once when beginScriptAnswer is false) builds
-//   a new dialog (StandInDialog), has the command build its controls in it,
-//   keeps it, gives it to the command (setDialog) and calls start, answering
-//   start's result. The run is open from a true answer.
+//   a new dialog (StandInDialog; or takes the one lent with the command),
+//   has the command build its controls in it, keeps it, gives it to the
+//   command (setDialog) and calls start, answering start's result. The run
+//   is open from a true answer.
 // - endScriptRun ends an open run as OK does: ok, then finish, answering
 //   ok's result; the run is closed. When the dialog's OK button (-20000) is
 //   disabled the run cannot end that way: false, and the run stays open.
@@ -76,6 +77,12 @@ public:
     // Takes the container from the command (attachContainer with null) and
     // lets the command go; a run still open is forgotten (see runScript).
     virtual void detachCommand();
+    // Lends a command instead: the script-run brackets run it as an attached
+    // one, but the container holds no reference and calls neither
+    // attachContainer nor anything else outside a run. The lender attaches
+    // the container to the command, keeps the command alive and lends null
+    // before it goes. Runs use `dialog` (the lender's) when given.
+    void lendCommand(IComponentCommand* command, StandInDialog* dialog = nullptr);
     IComponentCommand* command() const { return command_; }
     // The host's side of a script line (see the file comment). False when no
     // scriptable command is attached or its runScript answered false.
@@ -84,7 +91,7 @@ public:
     // endScriptRun has not ended it).
     bool runOpen() const { return runOpen_; }
     // The dialog of the last script run (null before the first).
-    StandInDialog* dialog() const { return dialog_.get(); }
+    StandInDialog* dialog() const { return lentDialog_ ? lentDialog_ : dialog_.get(); }
     // The macro manager told while a script runs (null: none).
     void setMacroManager(StandInMacroMgr* macros) { macros_ = macros; }
 
@@ -112,6 +119,7 @@ private:
     IComponentCommand* command_ = nullptr;  // an interface of commandObject_
     IScriptable* scriptable_ = nullptr;     // null when the command is not scriptable
     IPtr<StandInDialog> dialog_;
+    StandInDialog* lentDialog_ = nullptr;
     bool runOpen_ = false;
     StandInMacroMgr* macros_ = nullptr;
 };

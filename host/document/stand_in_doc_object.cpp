@@ -1,6 +1,7 @@
 #include "host/document/stand_in_doc_object.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "frame/query_context.h"
@@ -17,4 +18,9 @@ bool StandInDocObject::queryInterface(const char* name, void* context, bool) {
 INaxUnknown* StandInDocObject::modelPart(const LumCString& name) {
     if (!points_ || std::strcmp(name.c_str(), "PointModel") != 0) return nullptr;
     return static_cast<INaxPoints*>(points_.get());
+}
+
+void StandInDocObject::endChange(int flag) {
+    ++endChanges_;
+    record_.add("endChange " + std::to_string(flag));
 }

@@ -3,13 +3,15 @@
 // object. Its model part "PointModel" is the point object (StandInPoints,
 // answering "INaxPoints"); it has no other part. It has a scene node of its
 // own (commands hang their display under it) and counts the endChange calls
-// commands make after changing it.
+// commands make after changing it ("endChange 0" in its record). Made
+// without points it has no part at all.
 
 #include <string>
 
 #include "frame/iptr.h"
 #include "host/document/recording_scene_node.h"
 #include "host/points/stand_in_points.h"
+#include "host/services/call_log.h"
 #include "host_api/inax_doc_object.h"
 
 class StandInDocObject : public virtual INaxDocObject {
@@ -22,16 +24,20 @@ public:
 
     // "PointModel": the point object's INaxPoints part; null for any other name.
     INaxUnknown* modelPart(const LumCString& name) override;
-    void endChange(int) override { ++endChanges_; }
+    void endChange(int flag) override;
 
     const std::string& name() const { return name_; }
     StandInPoints& points() const { return *points_; }
     RecordingSceneNode* node() const { return node_.get(); }
     int endChanges() const { return endChanges_; }
+    // Copies every call from now on into `log` as "object NAME CALL" (none:
+    // null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "object " + name_); }
 
 private:
     std::string name_;
     IPtr<StandInPoints> points_;
     IPtr<RecordingSceneNode> node_;
     int endChanges_ = 0;
+    CallRecord record_;
 };
