@@ -152,6 +152,12 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "cloudops: -e:3: select needs 'all' or 'none'"},
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "undo now"},
          "cloudops: -e:3: undo takes nothing"},
+        // Ranges from the commands' dialogs and rules, checked before the files load.
+        {{"run", "-e", "open " + in, "-e", "random_sample percentage=101", "-e", "save " + out},
+         "cloudops: -e:2: random_sample: percentage (real): '101' is out of its range (0 to "
+         "100)"},
+        {{"run", "-e", "open " + in, "-e", "uniform_sample size=0", "-e", "save " + out},
+         "cloudops: -e:2: uniform_sample: size (real): '0' is out of its range (greater than 0)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -214,11 +220,11 @@ TEST(RunProgram, CommandsListsTheDeclaredParameters) {
     if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
     EXPECT_TRUE(contains(result.out,
                          "uniform_sample  (GenUniformSampleCmd)\n"
-                         "    size  real   required  default -1\n"))
+                         "    size  real   required  default -1  values greater than 0\n"))
         << result.out;
     EXPECT_TRUE(contains(result.out,
                          "random_sample  (GenRandomSampleCmd)\n"
-                         "    percentage  real   required  default -1\n"))
+                         "    percentage  real   required  default -1  values 0 to 100\n"))
         << result.out;
 }
 
