@@ -620,6 +620,7 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
         return false;
     }
     AtomicFile file(path);
+    file.setCancelCheck(options.cancelled);
     if (!file.open() || !file.write(headerText(cloud, count, options))) {
         error = file.error();
         return false;

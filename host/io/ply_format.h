@@ -42,6 +42,8 @@ struct PlyWriteOptions {
     // Which points to write (asked twice per point: counting, then writing;
     // it must answer the same both times). Empty: all.
     ScanPointFilter keep;
+    // Stops the write (see AtomicFile::setCancelCheck).
+    ScanWriteCancel cancelled;
 };
 
 // Writes the points of `cloud` that `options.keep` selects. Refused when the

@@ -199,6 +199,7 @@ bool writeXyz(const std::string& path, const ScanCloud& cloud, const XyzWriteOpt
         }
     }
     AtomicFile file(path);
+    file.setCancelCheck(options.cancelled);
     if (!file.open()) {
         error = file.error();
         return false;
