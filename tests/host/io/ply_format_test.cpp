@@ -152,7 +152,28 @@ Element simpleVertices() {
             {{1, 2, 3}, {-4.5, 0.25, 6}, {7, 8, -9.75}}};
 }
 
-using PlyFormatTest = ScanIoTest;
+// A file the reader must refuse, and its message.
+struct BadFile {
+    std::string what;
+    std::string contents;
+    std::string message;  // after "<file>: "
+};
+
+class PlyFormatTest : public ScanIoTest {
+protected:
+    // Each refused with its message, leaving the cloud as it was.
+    void expectRefused(const std::vector<BadFile>& cases) {
+        for (const BadFile& bad : cases) {
+            SCOPED_TRACE(bad.what);
+            const std::string file = writeFile("scan.ply", bad.contents);
+            ScanCloud cloud = sentinelCloud();
+            std::string error;
+            EXPECT_FALSE(readPly(file, cloud, error));
+            EXPECT_EQ(error, file + ": " + bad.message);
+            EXPECT_TRUE(isSentinel(cloud));
+        }
+    }
+};
 
 // ---------------------------------------------------------------------------
 // Valid files
@@ -275,12 +296,6 @@ TEST_F(PlyFormatTest, ReadsHeaderVariants) {
 
 // ---------------------------------------------------------------------------
 // Refused files
-
-struct BadFile {
-    std::string what;
-    std::string contents;
-    std::string message;  // after "<file>: "
-};
 
 std::vector<BadFile> badFiles() {
     using E = PlyEncoding;
@@ -501,15 +516,7 @@ std::vector<BadFile> badFiles() {
 }
 
 TEST_F(PlyFormatTest, RefusesMalformedFilesWithPositionAndReasonAndLoadsNothing) {
-    for (const BadFile& bad : badFiles()) {
-        SCOPED_TRACE(bad.what);
-        const std::string file = writeFile("scan.ply", bad.contents);
-        ScanCloud cloud = sentinelCloud();
-        std::string error;
-        EXPECT_FALSE(readPly(file, cloud, error));
-        EXPECT_EQ(error, file + ": " + bad.message);
-        EXPECT_TRUE(isSentinel(cloud));
-    }
+    expectRefused(badFiles());
 }
 
 TEST_F(PlyFormatTest, RefusesWhatIsNoFile) {
@@ -697,15 +704,7 @@ std::vector<BadFile> badTrailingElements() {
 }
 
 TEST_F(PlyFormatTest, RefusesCutOrCorruptedElementsAfterTheVertices) {
-    for (const BadFile& bad : badTrailingElements()) {
-        SCOPED_TRACE(bad.what);
-        const std::string file = writeFile("scan.ply", bad.contents);
-        ScanCloud cloud = sentinelCloud();
-        std::string error;
-        EXPECT_FALSE(readPly(file, cloud, error));
-        EXPECT_EQ(error, file + ": " + bad.message);
-        EXPECT_TRUE(isSentinel(cloud));
-    }
+    expectRefused(badTrailingElements());
 }
 
 TEST_F(PlyFormatTest, ReadsLongHeadersWhole) {
