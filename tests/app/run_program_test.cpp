@@ -172,6 +172,9 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
 
 TEST(RunProgram, FailuresAreOneLineAndNonZero) {
     const std::string out = temp("never.ply");
+    // A normal a double holds but not the float the point object keeps.
+    const std::string beyondFloat = temp("beyond-float.xyz");
+    std::ofstream(beyondFloat) << "0 0 0 1e300 0 0\n";
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -182,6 +185,9 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
          1,
          "/nonexistent/scan.ply"},
         {{"run", "-e", "save " + out}, 1, "no active object"},
+        {{"run", "-e", "open " + beyondFloat, "-e", "save " + out},
+         1,
+         "beyond-float.xyz: line 1: nx: '1e300' does not fit a float"},
         {{"run", "-e", "undo"}, 1, "nothing to undo"},
         {{"run", "/nonexistent/script"}, 1, "cannot read the script"},
         {{"run"}, 2, "no script given"},
@@ -201,6 +207,7 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
         }
         EXPECT_FALSE(exists(out));
     }
+    std::remove(beyondFloat.c_str());
 }
 
 TEST(RunProgram, HelpForTheProgramAndEachCommand) {
