@@ -16,7 +16,9 @@ int printCommandsReport(std::ostream& out, const ScriptCatalog& catalog) {
             out << "    " << p.name << std::string(width - p.name.size() + 2, ' ') << p.type
                 << std::string(p.type.size() < 6 ? 6 - p.type.size() + 1 : 1, ' ')
                 << (p.required ? "required" : "optional") << "  default "
-                << scriptValueText(p.defaultValue) << '\n';
+                << scriptValueText(p.defaultValue);
+            if (p.range.bounded()) out << "  values " << p.range.text();
+            out << '\n';
         }
     }
     return static_cast<int>(catalog.commands().size());

@@ -142,6 +142,14 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
                      word.substr(equals + 1) + "' is " + why;
             return false;
         }
+        const double* real = std::get_if<double>(&value);
+        const int* whole = std::get_if<int>(&value);
+        if ((real || whole) && !parameter->range.contains(real ? *real : *whole)) {
+            reason = command.name + ": " + name + " (" + parameter->type + "): '" +
+                     word.substr(equals + 1) + "' is out of its range (" + parameter->range.text() +
+                     ")";
+            return false;
+        }
         given.emplace_back(name, value);
     }
     for (const ScriptParameterInfo& parameter : command.parameters) {

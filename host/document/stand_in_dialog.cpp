@@ -28,6 +28,7 @@ bool StandInDialog::queryInterface(const char* name, void* context, bool) {
 void StandInDialog::recordControl(const char* kind, const GuiControlId& id,
                                   const LumWString& label) {
     controls_[id.id];
+    ids_[id.name.c_str()] = id.id;
     record(std::string(kind) + " " + id.name.c_str() + " " + std::to_string(id.id) + " " +
            label.utf8());
 }
@@ -109,12 +110,14 @@ void StandInDialog::setRange(int id, double min, double max, double, int, int) {
     Control& c = controls_[id];
     c.min = min;
     c.max = max;
+    c.ranged = true;
 }
 
 void StandInDialog::setIntRange(int id, int min, int max, int) {
     Control& c = controls_[id];
     c.min = min;
     c.max = max;
+    c.ranged = true;
 }
 
 void StandInDialog::setTextLength(int, int, int) {}

@@ -100,6 +100,7 @@ public:
         bool on = false;
         std::u16string text;
         double min = 0.0, max = 0.0;
+        bool ranged = false;  // a range was set
         bool enabled = true;
         bool shown = true;
         std::vector<std::u16string> items;
@@ -107,6 +108,8 @@ public:
     };
     Control& control(int id) { return controls_[id]; }
     bool hasControl(int id) const { return controls_.count(id) != 0; }
+    // The id of every control added, by its key.
+    const std::map<std::string, int>& controlIds() const { return ids_; }
     const std::vector<std::string>& layout() const { return layout_; }
     IGuiReceiver* receiver() const { return receiver_; }
 
@@ -119,6 +122,7 @@ private:
     void recordControl(const char* kind, const GuiControlId& id, const LumWString& label);
 
     std::map<int, Control> controls_;
+    std::map<std::string, int> ids_;  // by control key
     std::vector<std::string> layout_;
     IGuiReceiver* receiver_ = nullptr;
     std::map<int, int> radioChoice_;  // radio item id -> first item of its choice
