@@ -84,8 +84,8 @@ bool Complex0D_UniformSampler::setInput(INaxUnknown* object, BitVector* candidat
 
 // ---- cells ---------------------------------------------------------------------------
 
-int64_t Complex0D_UniformSampler::cellIndex(float coordinate, int axis) const {
-    const double t = (static_cast<double>(coordinate) + cellOffset_[axis]) * cellScale_[axis];
+int64_t Complex0D_UniformSampler::cellIndex(double coordinate, int axis) const {
+    const double t = (coordinate - corner_[axis]) * cellScale_[axis];
     // Points of the box give t >= 0, so truncation is the floor; NaN counts
     // as cell 0, and the bound on the spacing keeps t below 2^63.
     if (!(t > 0.0)) return 0;
@@ -94,29 +94,26 @@ int64_t Complex0D_UniformSampler::cellIndex(float coordinate, int axis) const {
 }
 
 void Complex0D_UniformSampler::cellOf(int point, int64_t* cell) const {
-    float p[3] = {0.0f, 0.0f, 0.0f};
-    inPoints_->getFloats(point, p);
+    double p[3] = {0.0, 0.0, 0.0};
+    inPoints_->getDoubles(point, p);
     for (int k = 0; k < 3; ++k)
         cell[k] = cellIndex(p[k], k);
 }
 
-void Complex0D_UniformSampler::cellCentre(const int64_t* cell, float* centre) const {
+void Complex0D_UniformSampler::cellCentre(const int64_t* cell, double* centre) const {
     for (int k = 0; k < 3; ++k) {
-        if (cellScale_[k] == 0.0) {
-            // One cell around points without extent: their common position.
-            centre[k] = static_cast<float>(-cellOffset_[k]);
-            continue;
-        }
-        const float mid = static_cast<float>(static_cast<double>(cell[k]) + 0.5);
-        centre[k] = static_cast<float>(mid / cellScale_[k] - cellOffset_[k]);
+        // One cell around points without extent: their common position, the
+        // corner itself.
+        centre[k] =
+            cellScale_[k] == 0.0 ? 0.0 : (static_cast<double>(cell[k]) + 0.5) / cellScale_[k];
     }
 }
 
 int Complex0D_UniformSampler::compareCells(int a, int b, bool counting) {
-    float pa[3] = {0.0f, 0.0f, 0.0f};
-    float pb[3] = {0.0f, 0.0f, 0.0f};
-    inPoints_->getFloats(a, pa);
-    inPoints_->getFloats(b, pb);
+    double pa[3] = {0.0, 0.0, 0.0};
+    double pb[3] = {0.0, 0.0, 0.0};
+    inPoints_->getDoubles(a, pa);
+    inPoints_->getDoubles(b, pb);
     if (counting) {
         const int previous = sortCount_++;
         if (previous > sortStep_) {
@@ -139,7 +136,7 @@ void Complex0D_UniformSampler::fitCellGrid(double spacing) {
     box.addPoints(*inPoints_, workingSelection_.get(), false);
     double extent = 0.0;
     for (int k = 0; k < 3; ++k) {
-        cellOffset_[k] = -box.min[k];
+        corner_[k] = box.isEmpty() ? 0.0 : box.min[k];
         extent = std::max(extent, box.max[k] - box.min[k]);
     }
     // Without extent (all live points at one position), or with an infinite
@@ -147,7 +144,7 @@ void Complex0D_UniformSampler::fitCellGrid(double spacing) {
     const double scale = extent > 0.0 && std::isfinite(extent) ? (1.0 / spacing) / extent : 0.0;
     for (int k = 0; k < 3; ++k) {
         cellScale_[k] = scale;
-        cellMax_[k] = box.isEmpty() ? 0 : cellIndex(static_cast<float>(box.max[k]), k);
+        cellMax_[k] = box.isEmpty() ? 0 : cellIndex(box.max[k], k);
     }
 }
 
@@ -188,7 +185,7 @@ bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
     // Bits per axis for the largest cell index, that of the box's max corner
     // (cells grow with the coordinate); the largest point number is the last
     // of the ascending list.
-    int bits[3] = {0, 0, 0};
+    int* bits = keyBits_;
     for (int k = 0; k < 3; ++k)
         bits[k] = bitWidth(static_cast<uint64_t>(cellMax_[k]));
     const int lastPoint = n > 0 ? cellIndices_.get(n - 1) : 0;
@@ -243,16 +240,27 @@ bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
     return reportFraction(1.0f);
 }
 
+void Complex0D_UniformSampler::cellOfKey(uint64_t key, int64_t* cell) const {
+    const auto field = [](uint64_t v, int width) {
+        return static_cast<int64_t>(width >= 64 ? v : v & ((1ull << width) - 1));
+    };
+    cell[2] = field(key, keyBits_[2]);
+    key = keyBits_[2] >= 64 ? 0 : key >> keyBits_[2];
+    cell[1] = field(key, keyBits_[1]);
+    key = keyBits_[1] >= 64 ? 0 : key >> keyBits_[1];
+    cell[0] = field(key, keyBits_[0]);
+}
+
 // ---- groups ----------------------------------------------------------------------------
 
-void Complex0D_UniformSampler::keepClosest(int first, int last, const float* centre) {
+void Complex0D_UniformSampler::keepClosest(int first, int last, const double* centre) {
     if (!input_) return;
     if (last <= first) {
         naxAssert("last > first", kSource, 1674);
         return;
     }
     const bool colours = inPoints_->hasColors();
-    float best = std::numeric_limits<float>::infinity();
+    double best = std::numeric_limits<double>::infinity();
     int bestPosition = -1;
     int firstCandidate = -1;
     float sum[3] = {0.0f, 0.0f, 0.0f};
@@ -261,8 +269,8 @@ void Complex0D_UniformSampler::keepClosest(int first, int last, const float* cen
         const int point = cellIndices_.get(j);
         if (!userSelection_ || !userSelection_->isSet(point)) continue;
         if (firstCandidate < 0) firstCandidate = j;
-        float p[3] = {0.0f, 0.0f, 0.0f};
-        inPoints_->getFloats(point, p);
+        double p[3] = {0.0, 0.0, 0.0};
+        inPoints_->getDoubles(point, p);
         if (colours) {
             float rgb[3] = {0.0f, 0.0f, 0.0f};
             if (inPoints_->getColorFloats(point, rgb)) {
@@ -271,10 +279,11 @@ void Complex0D_UniformSampler::keepClosest(int first, int last, const float* cen
                 ++summed;
             }
         }
-        const float dx = p[0] - centre[0];
-        const float dy = p[1] - centre[1];
-        const float dz = p[2] - centre[2];
-        const float d = dx * dx + dy * dy + dz * dz;
+        // Relative to the corner, as the cell and its centre are.
+        const double dx = (p[0] - corner_[0]) - centre[0];
+        const double dy = (p[1] - corner_[1]) - centre[1];
+        const double dz = (p[2] - corner_[2]) - centre[2];
+        const double d = dx * dx + dy * dy + dz * dz;
         if (best > d) {
             best = d;
             bestPosition = j;
@@ -311,8 +320,11 @@ bool Complex0D_UniformSampler::processGroups(int n) {
                 ++i;
         }
         int64_t cell[3];
-        cellOf(cellIndices_.get(h), cell);
-        float centre[3];
+        if (packed)
+            cellOfKey(keys_[static_cast<size_t>(h)] >> keyShift_, cell);
+        else
+            cellOf(cellIndices_.get(h), cell);
+        double centre[3];
         cellCentre(cell, centre);
         keepClosest(h, i, centre);
         if (!reportFraction(static_cast<float>(static_cast<double>(i) / n))) return false;

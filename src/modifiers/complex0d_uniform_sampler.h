@@ -13,10 +13,14 @@
 //
 // The grid. With B the bounding box of the live points and L its largest
 // side, the cell of a point p is, per axis, c = floor((p - B.min) s) with the
-// scale s = (1 / spacing) / L (double arithmetic on the float coordinates;
-// 64-bit cell indices), and the centre of cell c is float(float(c + 0.5) / s
-// + B.min). When L is 0 (every live point at one position) all of them form
-// cell (0, 0, 0) with that position as its centre.
+// scale s = (1 / spacing) / L, and the centre of cell c is (c + 0.5) / s from
+// the corner B.min. Everything is computed in double precision from the
+// coordinates as the array holds them, relative to the corner: the distance
+// of p to its centre is |(p - B.min) - centre|. So the same points are kept
+// wherever the cloud lies: moved by a whole number of units far from the
+// origin (as georeferenced scans are) it keeps the points it keeps at the
+// origin. Cell indices are 64-bit. When L is 0 (every live point at one
+// position) all of them form cell (0, 0, 0) centred at the corner.
 //
 // The sort. The live point indices are sorted by cell, x major, then y,
 // then z:
@@ -92,19 +96,23 @@ public:
     int compareCells(int a, int b, bool counting);
     // The cell indices of a point.
     void cellOf(int point, int64_t* cell) const;
-    // The centre of a cell.
-    void cellCentre(const int64_t* cell, float* centre) const;
+    // The centre of a cell, relative to the grid's corner.
+    void cellCentre(const int64_t* cell, double* centre) const;
+    // The grid's corner: the min corner of the live points' box at the last
+    // sample.
+    const double* gridCorner() const { return corner_; }
     // Within positions [first, last) of the index list (one cell): keeps
-    // the candidate nearest `centre` (the earlier position on a tie) and
-    // removes the other candidates; the kept point takes the mean colour of
-    // the candidates. Nothing changes when the group holds no candidate.
-    void keepClosest(int first, int last, const float* centre);
+    // the candidate nearest `centre` (relative to the corner; the earlier
+    // position on a tie) and removes the other candidates; the kept point
+    // takes the mean colour of the candidates. Nothing changes when the
+    // group holds no candidate.
+    void keepClosest(int first, int last, const double* centre);
 
 private:
     // Scale and offset of the grid over the live points.
     void fitCellGrid(double spacing);
     // The cell index of a coordinate on an axis.
-    int64_t cellIndex(float coordinate, int axis) const;
+    int64_t cellIndex(double coordinate, int axis) const;
     // Sorts positions [0, n) of the index list by compareCells (counting);
     // false when a progress report asked to stop.
     bool heapSortIndices(int n);
@@ -112,11 +120,13 @@ private:
     // Sorts by packed cell keys; false when stopped, or when the keys do
     // not fit 64 bits (then *fits is false and nothing changed).
     bool sortByCellKeys(int n, bool* fits);
+    // The cell of a packed key (without its point number).
+    void cellOfKey(uint64_t key, int64_t* cell) const;
     // The group pass; false when stopped.
     bool processGroups(int n);
 
     NaxMM::Array<int> cellIndices_;
-    double cellOffset_[3] = {0.0, 0.0, 0.0};
+    double corner_[3] = {0.0, 0.0, 0.0};
     double cellScale_[3] = {0.0, 0.0, 0.0};
     int64_t cellMax_[3] = {0, 0, 0};  // the cell of the box's max corner
     int sortCount_ = 0;
@@ -128,5 +138,6 @@ private:
     // The sorted cell keys of the key sort (position j: the key of the point
     // at position j), kept for the group pass; empty after the heap sort.
     std::vector<uint64_t> keys_;
-    int keyShift_ = 0;  // packed records: key << keyShift_ | point
+    int keyShift_ = 0;            // packed records: key << keyShift_ | point
+    int keyBits_[3] = {0, 0, 0};  // bits of the x, y and z fields of a key, x highest
 };

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -47,14 +48,22 @@ protected:
 
     // A point array (kept by the fixture).
     FloatPArray* cloud(const std::vector<Point>& points) {
-        clouds_.push_back(std::make_unique<FloatPArray>());
-        FloatPArray* array = clouds_.back().get();
+        auto array = std::make_unique<FloatPArray>();
         for (const Point& p : points)
             array->appendFloats(p.data());
-        return array;
+        clouds_.push_back(std::move(array));
+        return static_cast<FloatPArray*>(clouds_.back().get());
+    }
+    // The same in double precision.
+    DoublePArray* doubleCloud(const std::vector<std::array<double, 3>>& points) {
+        auto array = std::make_unique<DoublePArray>();
+        for (const auto& p : points)
+            array->appendDoubles(p.data());
+        clouds_.push_back(std::move(array));
+        return static_cast<DoublePArray*>(clouds_.back().get());
     }
     // A host point set over the array and exclusion set.
-    IComplex0D* pointSet(FloatPArray* points, BitVector* exclusion) {
+    IComplex0D* pointSet(RealPArray* points, BitVector* exclusion) {
         IPtr<IComplex0D> set = newHostObject<IComplex0D>();
         EXPECT_TRUE(set);
         set->init(points, exclusion, nullptr, 0);
@@ -68,7 +77,7 @@ protected:
     }
     // Samples the points with every point a candidate unless told otherwise;
     // answers the sampler's result.
-    bool run(Method method, FloatPArray* points, BitVector* exclusion, BitVector* candidates,
+    bool run(Method method, RealPArray* points, BitVector* exclusion, BitVector* candidates,
              double spacing, Complex0D_UniformSampler** used = nullptr) {
         Complex0D_UniformSampler* s = sampler(method);
         if (used) *used = s;
@@ -77,7 +86,7 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<FloatPArray>> clouds_;
+    std::vector<std::unique_ptr<RealPArray>> clouds_;
     std::vector<IPtr<IComplex0D>> sets_;
     std::vector<IPtr<Complex0D_UniformSampler>> samplers_;
 };
@@ -171,11 +180,12 @@ TEST_F(SamplerTest, PointsAtOnePositionFormOneCellCentredThere) {
         EXPECT_EQ(cell[0], 0);
         EXPECT_EQ(cell[1], 0);
         EXPECT_EQ(cell[2], 0);
-        float centre[3];
+        double centre[3];
         s->cellCentre(cell, centre);
-        EXPECT_EQ(centre[0], 2.0f);
-        EXPECT_EQ(centre[1], 3.0f);
-        EXPECT_EQ(centre[2], 4.0f);
+        const double* corner = s->gridCorner();
+        EXPECT_EQ(corner[0] + centre[0], 2.0);
+        EXPECT_EQ(corner[1] + centre[1], 3.0);
+        EXPECT_EQ(corner[2] + centre[2], 4.0);
     }
 }
 
@@ -409,13 +419,14 @@ TEST_F(SamplerTest, JitteredLatticeKeepsTheCandidateNearestEachCellCentre) {
             const double c[3] = {static_cast<double>(std::get<0>(cell)),
                                  static_cast<double>(std::get<1>(cell)),
                                  static_cast<double>(std::get<2>(cell))};
-            float centre[3];
+            // The centre and the distances relative to the box corner.
+            double centre[3];
             for (int k = 0; k < 3; ++k)
-                centre[k] = static_cast<float>(static_cast<float>(c[k] + 0.5) / scale + lo[k]);
+                centre[k] = (c[k] + 0.5) / scale;
             const auto distance = [&](int i) {
-                float d = 0.0f;
+                double d = 0.0;
                 for (int k = 0; k < 3; ++k) {
-                    const float e = lattice.points[i - 1][k] - centre[k];
+                    const double e = (lattice.points[i - 1][k] - lo[k]) - centre[k];
                     d += e * e;
                 }
                 return d;
@@ -470,6 +481,55 @@ TEST_F(SamplerTest, BothSortsKeepTheSamePointsOnANoisyCloud) {
     }
     EXPECT_LT(kept[0].size(), 15000u);
     EXPECT_EQ(kept[0], kept[1]);
+}
+
+// A 10-unit cube of 20 000 points and its copy moved by 10^6 on every axis,
+// as georeferenced scans lie, keep the same points: one per occupied cell.
+// The coordinates lie on a grid of 2^-20, so that the moved copy holds them
+// exactly and the two differ only by where they lie.
+TEST_F(SamplerTest, ACloudAndItsCopyFarFromTheOriginKeepTheSamePoints) {
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int64_t> step(0, 10 << 20);
+    std::vector<std::array<double, 3>> near, far;
+    for (int i = 0; i < 20000; ++i) {
+        std::array<double, 3> p;
+        for (double& v : p)
+            v = std::ldexp(static_cast<double>(step(random)), -20);
+        near.push_back(p);
+        far.push_back({p[0] + 1e6, p[1] + 1e6, p[2] + 1e6});
+    }
+    const int n = static_cast<int>(near.size());
+    for (Method method : kMethods) {
+        SCOPED_TRACE(nameOf(method));
+        for (const double cell : {0.1, 0.01}) {
+            SCOPED_TRACE(cell);
+            std::vector<std::vector<int>> kept;
+            for (const auto* points : {&near, &far}) {
+                // The occupied cells, counted here on their own.
+                double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, side = 0.0;
+                for (const auto& p : *points)
+                    for (int k = 0; k < 3; ++k)
+                        lo[k] = std::min(lo[k], p[k]);
+                for (const auto& p : *points)
+                    for (int k = 0; k < 3; ++k)
+                        side = std::max(side, p[k] - lo[k]);
+                const double spacing = cell / side;
+                std::set<std::tuple<int64_t, int64_t, int64_t>> occupied;
+                for (const auto& p : *points) {
+                    int64_t c[3];
+                    for (int k = 0; k < 3; ++k)
+                        c[k] = static_cast<int64_t>((p[k] - lo[k]) * ((1.0 / spacing) / side));
+                    occupied.insert({c[0], c[1], c[2]});
+                }
+                BitVector exclusion(n);
+                BitVector candidates = allOf(n);
+                EXPECT_TRUE(run(method, doubleCloud(*points), &exclusion, &candidates, spacing));
+                EXPECT_EQ(static_cast<size_t>(candidates.getNumSet()), occupied.size());
+                kept.push_back(members(candidates));
+            }
+            EXPECT_EQ(kept[0], kept[1]);
+        }
+    }
 }
 
 class SamplerCancelTest : public SamplerTest {
