@@ -28,19 +28,24 @@
 //   recomputes the cells in every comparison and reports progress by a
 //   comparison count (about 1.5 N ln N comparisons, reported in 70 steps).
 //   Inside a cell the points end in whatever order the heap leaves.
-// - SortMethod::CellKeys (the default): the three cell indices are packed
-//   into one 64-bit key per point and the (key, point) pairs sorted at
-//   once: 8 or 16 bytes per live point while the sort runs, many times
-//   faster. Inside a cell the points are in ascending point number, so of
-//   candidates exactly as near the centre the lowest number stays; otherwise
-//   the kept points are those of the heap sort. Grids whose keys need more
-//   than 64 bits use the heap sort.
+// - SortMethod::CellKeys (the default): one read of each point gives its
+//   cell, packed into one 64-bit key, and its squared distance to the
+//   cell's centre; the records (key and point number in one word beside the
+//   distance, 16 bytes a live point; key, point and distance, 24 bytes, when
+//   the two need more than 64 bits) are sorted in place by a radix sort
+//   that reports its progress as it goes, and the group pass walks them in
+//   order without reading a point again. Many times faster. Inside a cell
+//   the points are in ascending point number, so of candidates exactly as
+//   near the centre the lowest number stays; otherwise the kept points are
+//   those of the heap sort. Grids whose keys need more than 64 bits use the
+//   heap sort.
 //
-// Progress: the first tenth of the range for collecting the points, the
-// next seven tenths for the sort, the last fifth for the groups. A report
-// answering false stops the run with false: before and during the sort
-// nothing has been removed; during the groups the cells processed so far
-// keep their removals and colours.
+// Progress: the first tenth of the range for collecting the points and
+// their box, the next seven tenths for the sort, the last fifth for the
+// groups; every stage reports (or asks whether the user cancelled) at least
+// every 2^16 points or so. A report answering false stops the run with
+// false: before and during the sort nothing has been removed; during the
+// groups the cells processed so far keep their removals and colours.
 
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/icomplex0d_uniform_sampler.h"
@@ -117,13 +122,35 @@ private:
     // false when a progress report asked to stop.
     bool heapSortIndices(int n);
     void siftDownIndices(int n, int b);
-    // Sorts by packed cell keys; false when stopped, or when the keys do
-    // not fit 64 bits (then *fits is false and nothing changed).
+    // Sorts records of packed cell keys; false when stopped, or when the
+    // keys do not fit 64 bits (then *fits is false and nothing changed).
     bool sortByCellKeys(int n, bool* fits);
-    // The cell of a packed key (without its point number).
-    void cellOfKey(uint64_t key, int64_t* cell) const;
+    // The squared distance of p to a centre, both relative to the corner.
+    double squaredDistanceToCentre(const double* p, const double* centre) const;
+    // keepClosest with the point at position j and its distance given by
+    // pointAt(j) and distanceAt(j, point) (asked for candidates only).
+    template <class PointAt, class DistanceAt>
+    void keepNearest(int first, int last, PointAt pointAt, DistanceAt distanceAt);
+    // The key, point and distance of the sorted record at position j.
+    uint64_t recordKey(int j) const;
+    int recordPoint(int j) const;
+    double recordDistance(int j) const;
+    void releaseRecords();
     // The group pass; false when stopped.
     bool processGroups(int n);
+
+    // A record of the key sort: cell key << keyShift_ | point number, and
+    // the point's squared distance to its cell's centre.
+    struct PackedRecord {
+        uint64_t word;
+        double distance;
+    };
+    // The same when key and point number need more than 64 bits.
+    struct WideRecord {
+        uint64_t key;
+        double distance;
+        int point;
+    };
 
     NaxMM::Array<int> cellIndices_;
     double corner_[3] = {0.0, 0.0, 0.0};
@@ -135,9 +162,9 @@ private:
     uint8_t sortAborted_ = 0;
     SortMethod sortMethod_ = SortMethod::CellKeys;
     SortUsed lastSort_ = SortUsed::None;
-    // The sorted cell keys of the key sort (position j: the key of the point
-    // at position j), kept for the group pass; empty after the heap sort.
-    std::vector<uint64_t> keys_;
-    int keyShift_ = 0;            // packed records: key << keyShift_ | point
-    int keyBits_[3] = {0, 0, 0};  // bits of the x, y and z fields of a key, x highest
+    // The sorted records of the key sort, one of the two, kept for the
+    // group pass; both empty after the heap sort and after a sample.
+    std::vector<PackedRecord> packed_;
+    std::vector<WideRecord> wide_;
+    int keyShift_ = 0;  // packed records: key << keyShift_ | point
 };
