@@ -207,8 +207,13 @@ int Complex0D_UniformSampler::compareCells(int a, int b, bool counting) {
         const int previous = sortCount_++;
         if (previous > sortStep_) {
             if (!reportFraction(sortFraction_)) sortAborted_ = 1;
+            sortReported_ = sortFraction_;
             sortFraction_ += kSortStepFraction;
             sortCount_ -= sortStep_;
+        } else if ((++sortPolls_ & (kCheckMask >> 1)) == 0 && !reportFraction(sortReported_)) {
+            // Between the reports, a look at whether the user cancelled
+            // (every 2^16 points read, two a comparison).
+            sortAborted_ = 1;
         }
     }
     for (int k = 0; k < 3; ++k) {
@@ -220,9 +225,7 @@ int Complex0D_UniformSampler::compareCells(int a, int b, bool counting) {
     return 0;
 }
 
-void Complex0D_UniformSampler::fitCellGrid(double spacing) {
-    Box3 box;
-    box.addPoints(*inPoints_, workingSelection_.get(), false);
+void Complex0D_UniformSampler::fitCellGrid(double spacing, const Box3& box) {
     double extent = 0.0;
     for (int k = 0; k < 3; ++k) {
         corner_[k] = box.isEmpty() ? 0.0 : box.min[k];
@@ -245,9 +248,10 @@ void Complex0D_UniformSampler::siftDownIndices(int n, int b) {
         if (child < n - 1 &&
             compareCells(cellIndices_.get(child), cellIndices_.get(child + 1), true) < 0)
             ++child;
+        if (sortAborted_) return;
         const int parentIndex = cellIndices_.get(b);
         const int childIndex = cellIndices_.get(child);
-        if (compareCells(parentIndex, childIndex, true) >= 0) return;
+        if (compareCells(parentIndex, childIndex, true) >= 0 || sortAborted_) return;
         cellIndices_.set(b, childIndex);
         cellIndices_.set(child, parentIndex);
         b = child;
@@ -255,8 +259,9 @@ void Complex0D_UniformSampler::siftDownIndices(int n, int b) {
 }
 
 bool Complex0D_UniformSampler::heapSortIndices(int n) {
-    for (int b = (n - 1) / 2; b >= 0; --b)
+    for (int b = (n - 1) / 2; b >= 0 && !sortAborted_; --b)
         siftDownIndices(n, b);
+    if (sortAborted_) return false;
     if (n - 1 <= 0) return !sortAborted_;
     for (int k = n - 1; k >= 1; --k) {
         const int top = cellIndices_.get(0);
@@ -334,8 +339,10 @@ bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
                      },
                      progress);
     if (!finished || !reportFraction(0.9f)) return false;
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < n; ++j) {
         cellIndices_.set(j, recordPoint(j));
+        if ((j & kCheckMask) == kCheckMask && !reportFraction(0.9f + 0.1f * j / n)) return false;
+    }
     return reportFraction(1.0f);
 }
 
@@ -477,16 +484,22 @@ bool Complex0D_UniformSampler::sample(double spacing) {
     getRangePercent(start, end);
     setRangePercent(start, (end + 9 * start) / 10);
 
-    // Collect the live points in increasing index order.
+    // Collect the live points in increasing index order, and their box (as
+    // Box3::addPoints over the working selection makes it, read here in the
+    // same walk so that the walk reports as it goes).
     int stored = 0;
     int counter = 0;
-    const int tenth = n / 10;
+    const int step = std::min(n / 10, kCheckMask + 1);
     bool going = true;
+    Box3 box;
     workingSelection_->forEachMember(1, [&](int point) {
         if (stored >= n) return false;
         cellIndices_.set(stored++, point);
-        if (counter++ > tenth) {
-            counter -= tenth;
+        double p[3] = {0.0, 0.0, 0.0};
+        inPoints_->getDoubles(point, p);
+        box.extend(NaxVector(p[0], p[1], p[2]));
+        if (counter++ > step) {
+            counter -= step;
             if (!report(stored, n)) {
                 going = false;
                 return false;
@@ -494,12 +507,11 @@ bool Complex0D_UniformSampler::sample(double spacing) {
         }
         return true;
     });
-    if (!going) return false;
+    if (!going || !report(stored, n)) return false;
     if (stored != n) naxAssert("last == count", kSource, 1759);
     n = std::min(n, stored);
 
-    fitCellGrid(spacing);
-    if (!reportFraction(1.0f)) return false;
+    fitCellGrid(spacing, box);
 
     // The sort.
     setRangePercent((end + 9 * start) / 10, (start + 4 * end) / 5);
@@ -514,6 +526,8 @@ bool Complex0D_UniformSampler::sample(double spacing) {
         sortCount_ = 0;
         sortStep_ = static_cast<int>(std::log(static_cast<double>(n)) * 1.5 * n / kSortSteps);
         sortFraction_ = 0.0f;
+        sortReported_ = 0.0f;
+        sortPolls_ = 0;
         sortAborted_ = 0;
         lastSort_ = SortUsed::Heap;
         sorted = heapSortIndices(n);

@@ -26,8 +26,10 @@
 // then z:
 // - SortMethod::Heap: an in-place heap sort over the paged index list that
 //   recomputes the cells in every comparison and reports progress by a
-//   comparison count (about 1.5 N ln N comparisons, reported in 70 steps).
-//   Inside a cell the points end in whatever order the heap leaves.
+//   comparison count (about 1.5 N ln N comparisons, reported in 70 steps;
+//   between the reports it asks whether the user cancelled every 2^16
+//   comparisons). Inside a cell the points end in whatever order the heap
+//   leaves.
 // - SortMethod::CellKeys (the default): one read of each point gives its
 //   cell, packed into one 64-bit key, and its squared distance to the
 //   cell's centre; the records (key and point number in one word beside the
@@ -53,6 +55,8 @@
 
 #include <cstdint>
 #include <vector>
+
+class Box3;
 
 class Complex0D_UniformSampler : public Complex0D_Modifier,
                                  public virtual IComplex0D_UniformSampler {
@@ -114,8 +118,8 @@ public:
     void keepClosest(int first, int last, const double* centre);
 
 private:
-    // Scale and offset of the grid over the live points.
-    void fitCellGrid(double spacing);
+    // Scale and offset of the grid over the live points, whose box is `box`.
+    void fitCellGrid(double spacing, const Box3& box);
     // The cell index of a coordinate on an axis.
     int64_t cellIndex(double coordinate, int axis) const;
     // Sorts positions [0, n) of the index list by compareCells (counting);
@@ -159,6 +163,8 @@ private:
     int sortCount_ = 0;
     int sortStep_ = 0;
     float sortFraction_ = 0.0f;
+    float sortReported_ = 0.0f;  // the fraction the sort last reported
+    int sortPolls_ = 0;          // counting comparisons between the reports
     uint8_t sortAborted_ = 0;
     SortMethod sortMethod_ = SortMethod::CellKeys;
     SortUsed lastSort_ = SortUsed::None;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -584,6 +585,137 @@ TEST_F(SamplerCancelTest, CancellingDuringTheGroupsLeavesAPartlyThinnedSet) {
         EXPECT_FALSE(result);
         EXPECT_GT(removed, 0);
         EXPECT_LT(removed, all);
+    }
+}
+
+// A double array that counts the points read from it.
+class CountingPoints : public DoublePArray {
+public:
+    bool getDoubles(int i, double* p) const override {
+        ++reads;
+        return DoublePArray::getDoubles(i, p);
+    }
+    mutable long long reads = 0;
+};
+
+// A progress sink that counts how often it is consulted (updates and
+// polls), notes the work done by then and the stage shown (the fraction of
+// the last update), and answers "cancel" from the k-th consultation on.
+class ConsultedSink : public virtual INaxProgress {
+public:
+    struct Consultation {
+        float shown;  // the last update's fraction
+        long long work;
+    };
+    ConsultedSink(int cancelFrom, std::function<long long()> work)
+        : cancelFrom_(cancelFrom), work_(std::move(work)) {}
+    bool queryInterface(const char* name, void* context, bool) override {
+        return queryInterfaceClass(name, context, this, "ConsultedSink") ||
+               matchInterfaceName(name, context, static_cast<INaxProgress*>(this),
+                                  INaxProgress::kInterfaceName);
+    }
+    const char* className() const override { return "ConsultedSink"; }
+    bool update(float fraction) override {
+        shown_ = fraction;
+        return consult();
+    }
+    bool isCancelled() override { return !consult(); }
+    void reset() override {}
+    bool query3() override { return false; }
+    void notify4() override {}
+    void notify5() override {}
+    void notify6(int, int) override {}
+    void notify7(int) override {}
+    void notify8(int, int) override {}
+    LumWString text() override { return LumWString(); }
+
+    const std::vector<Consultation>& consultations() const { return consultations_; }
+
+private:
+    bool consult() {
+        consultations_.push_back({shown_, work_()});
+        return cancelFrom_ <= 0 || static_cast<int>(consultations_.size()) < cancelFrom_;
+    }
+    int cancelFrom_;
+    std::function<long long()> work_;
+    float shown_ = 0.0f;
+    std::vector<Consultation> consultations_;
+};
+
+// Every stage of a sample (collecting the points and their box, the sort,
+// the groups) consults the progress sink at least every 2^16 points of
+// work (points read, points removed), and a cancel seen at any consultation
+// but the end report ends the run there: no further consultation, no
+// further work, and nothing removed before the groups.
+TEST_F(SamplerCancelTest, EveryStageNoticesACancelWithinOneCheckOfWork) {
+    constexpr long long kCheck = 1 << 16;
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto* points = new CountingPoints;
+    for (int i = 0; i < 150000; ++i) {
+        const double x = 10.0 * unit(random), y = 10.0 * unit(random);
+        points->appendXYZ(x, y, std::sin(x) * std::cos(y) + 0.01 * unit(random));
+    }
+    std::unique_ptr<CountingPoints> owned(points);
+    const int n = points->size();
+    const auto stageOf = [](float shown) { return shown < 0.1f ? 0 : shown < 0.8f ? 1 : 2; };
+
+    for (Method method : kMethods) {
+        SCOPED_TRACE(nameOf(method));
+        // Samples with a sink cancelling from consultation k on (0: never);
+        // answers the result, the sink and the work done.
+        const auto sampleWith = [&](int k, BitVector& exclusion) {
+            BitVector candidates = allOf(n);
+            points->reads = 0;
+            auto* sink =
+                new ConsultedSink(k, [&] { return points->reads + exclusion.getNumSet(); });
+            host().addService(INaxProgress::kInterfaceName, sink);
+            Complex0D_UniformSampler* s = sampler(method);
+            EXPECT_TRUE(s->setInput(pointSet(points, &exclusion), &candidates));
+            s->setProgressSink(true);
+            const bool result = s->sample(0.01);
+            return std::make_tuple(result, IPtr<ConsultedSink>(sink),
+                                   points->reads + exclusion.getNumSet());
+        };
+
+        BitVector exclusion(n);
+        const auto [full, sink, work] = sampleWith(0, exclusion);
+        ASSERT_TRUE(full);
+        const auto& seen = sink->consultations();
+        std::vector<int> firstOf(3, -1), lastOf(3, -1);
+        long long before = 0;
+        for (size_t c = 0; c < seen.size(); ++c) {
+            EXPECT_LE(seen[c].work - before, kCheck + 1)
+                << "consultation " << c << " of " << seen.size() << " at " << seen[c].shown;
+            before = seen[c].work;
+            const int stage = stageOf(seen[c].shown);
+            if (firstOf[stage] < 0) firstOf[stage] = static_cast<int>(c) + 1;
+            lastOf[stage] = static_cast<int>(c) + 1;
+        }
+        EXPECT_LE(work - before, kCheck + 1) << "after the last consultation";
+        for (int stage = 0; stage < 3; ++stage)
+            ASSERT_LT(firstOf[stage], lastOf[stage]) << "stage " << stage;
+        EXPECT_GE(lastOf[1] - firstOf[1], n / kCheck) << "the sort consults as it goes";
+
+        // Cancels half way through each stage, at the start of the run, at
+        // the end of the sort and just before the end report (the run's last
+        // consultation, after all work).
+        const std::pair<int, int> cancels[] = {
+            {0, 1},         {0, (firstOf[0] + lastOf[0]) / 2}, {1, (firstOf[1] + lastOf[1]) / 2},
+            {1, lastOf[1]}, {2, (firstOf[2] + lastOf[2]) / 2}, {2, lastOf[2] - 1}};
+        for (const auto& [stage, k] : cancels) {
+            SCOPED_TRACE(::testing::Message() << "stage " << stage << ", consultation " << k);
+            BitVector cancelledExclusion(n);
+            const auto [result, cancelledSink, cancelledWork] = sampleWith(k, cancelledExclusion);
+            EXPECT_FALSE(result);
+            ASSERT_EQ(cancelledSink->consultations().size(), static_cast<size_t>(k))
+                << "no consultation after the cancel";
+            EXPECT_EQ(cancelledWork, cancelledSink->consultations().back().work)
+                << "no work after the cancel";
+            if (stage < 2) {
+                EXPECT_EQ(cancelledExclusion.getNumSet(), 0);
+            }
+        }
     }
 }
 
