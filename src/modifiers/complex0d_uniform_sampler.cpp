@@ -338,12 +338,8 @@ bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
                          return a.key != b.key ? a.key < b.key : a.point < b.point;
                      },
                      progress);
-    if (!finished || !reportFraction(0.9f)) return false;
-    for (int j = 0; j < n; ++j) {
-        cellIndices_.set(j, recordPoint(j));
-        if ((j & kCheckMask) == kCheckMask && !reportFraction(0.9f + 0.1f * j / n)) return false;
-    }
-    return reportFraction(1.0f);
+    // The index list takes the sorted order in the group pass.
+    return finished && reportFraction(1.0f);
 }
 
 // ---- groups ----------------------------------------------------------------------------
@@ -434,14 +430,21 @@ double Complex0D_UniformSampler::recordDistance(int j) const {
 
 bool Complex0D_UniformSampler::processGroups(int n) {
     const bool records = !packed_.empty() || !wide_.empty();
+    // Reports about every thousandth of the pass, and at least every 2^16
+    // points.
+    const int reportStep = std::clamp(n / 1000, 1, kCheckMask + 1);
+    int nextReport = 0;
     for (int h = 0; h < n;) {
         int i = h + 1;
         if (records) {
             // Sorted records: a cell's points are those of one key, each
-            // with its distance to the centre.
+            // with its distance to the centre. The index list takes their
+            // order.
             const uint64_t key = recordKey(h);
             while (i < n && recordKey(i) == key)
                 ++i;
+            for (int j = h; j < i; ++j)
+                cellIndices_.set(j, recordPoint(j));
             keepNearest(
                 h, i, [this](int j) { return recordPoint(j); },
                 [this](int j, int) { return recordDistance(j); });
@@ -455,7 +458,10 @@ bool Complex0D_UniformSampler::processGroups(int n) {
             cellCentre(cell, centre);
             keepClosest(h, i, centre);
         }
-        if (!reportFraction(static_cast<float>(static_cast<double>(i) / n))) return false;
+        if (i >= nextReport || i == n) {
+            if (!reportFraction(static_cast<float>(static_cast<double>(i) / n))) return false;
+            nextReport = i + reportStep;
+        }
         h = i;
     }
     return true;
