@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -394,9 +395,14 @@ SpacingEstimate::Result SpacingEstimate::run(int n, const BitVector* deleted, co
             }
         };
         {
+            // A thread the system will not make leaves its blocks to the
+            // others.
             std::vector<std::jthread> helpers;
-            for (int w = 1; w < workers; ++w)
-                helpers.emplace_back(work, w);
+            try {
+                for (int w = 1; w < workers; ++w)
+                    helpers.emplace_back(work, w);
+            } catch (const std::system_error&) {
+            }
             work(0);
         }
         if (stopped || stop(1.0)) return result;

@@ -15,12 +15,16 @@
 //    widest axis) bounds its nearest distance among all points from above.
 //    When the subset holds every point it is the answer.
 // 2. One pass over all points, read block by block: each sampled point with
-//    bound r is registered in the cells (edge a power of two, at least 2r)
-//    that its ball of radius r touches, in one hashed grid per edge length;
-//    each point is compared with the sampled points registered in its own
-//    cell of each grid. Every point within r of a sampled point is compared
-//    with it, so the nearest distances found are exact. A sampled point
-//    whose subset holds no other point is compared with every point.
+//    bound r (widened by a relative 1e-9 against rounding) is registered in
+//    every cell its ball of radius r touches, in one of a few grids whose
+//    edges are powers of two eight apart (the finest at least twice the
+//    bound of the sampled point at the tenth of the bounds; each point goes
+//    to the finest grid whose edge is at least r / 4, so at most 9 cells an
+//    axis). Each point of the pass is compared with the sampled points
+//    registered in its own cell of each grid. Every point within r of a
+//    sampled point is compared with it, so the nearest distances found are
+//    exact. A sampled point whose subset holds no other point is compared
+//    with every point.
 // Squared distances are dx * dx + dy * dy + dz * dz in double precision and
 // the mean adds the nearest distances in sample order, as a k-d tree query
 // per sampled point would.

@@ -188,4 +188,28 @@ TEST_F(SpacingEstimateTest, AStopEndsTheEstimateAtTheReportThatAsksForIt) {
     }
 }
 
+// On several threads the pass gives the same answer, bit for bit, and a
+// stop still ends it at the report that asks for it.
+TEST_F(SpacingEstimateTest, ThreadsGiveTheSameAnswerAndStopAlike) {
+    const Cloud lattice = jitteredLattice(70, 0.05);
+    ASSERT_GE(lattice.size(), SpacingEstimate::kThreadedPoints);
+    BitVector deleted(lattice.size());
+    for (int id = 5; id <= lattice.size(); id += 7)
+        deleted.set(id);
+    const SpacingEstimate::Result one =
+        SpacingEstimate::run(lattice.size(), &deleted, readerOf(lattice), nullptr, 1);
+    const SpacingEstimate::Result four =
+        SpacingEstimate::run(lattice.size(), &deleted, readerOf(lattice), nullptr, 4);
+    EXPECT_GT(one.mean, 0.0);
+    EXPECT_EQ(one.mean, four.mean);
+    EXPECT_EQ(one.used, four.used);
+
+    int reports = 0;
+    const SpacingEstimate::Result stopped = SpacingEstimate::run(
+        lattice.size(), &deleted, readerOf(lattice), [&](double) { return ++reports < 4; }, 4);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.mean, 0.0);
+    EXPECT_EQ(reports, 4);
+}
+
 }  // namespace
