@@ -119,13 +119,24 @@ Bench& bench() {
     return b;
 }
 
+// The bench, or null (and the benchmark skipped) when it could not be set up.
+Bench* benchOrSkip(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return nullptr;
+    }
+    return &b;
+}
+
 void addCounters(benchmark::State& state, Bench& b) {
     state.counters["points"] = b.points().liveCount();
 }
 
 void BM_Step(benchmark::State& state) {
-    Bench& b = bench();
-    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    Bench* ready = benchOrSkip(state);
+    if (!ready) return;
+    Bench& b = *ready;
     std::ostringstream line;
     line << "uniform_sample size=" << b.cellEdge;
     int kept = 0;
@@ -142,8 +153,9 @@ void BM_Step(benchmark::State& state) {
 }
 
 void BM_Sampler(benchmark::State& state) {
-    Bench& b = bench();
-    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    Bench* ready = benchOrSkip(state);
+    if (!ready) return;
+    Bench& b = *ready;
     StandInPoints& points = b.points();
     const double measure = liveBoxOf({&points}).largestSide();
     int kept = 0;
@@ -173,8 +185,9 @@ void BM_Sampler(benchmark::State& state) {
 }
 
 void BM_SpacingEstimate(benchmark::State& state) {
-    Bench& b = bench();
-    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    Bench* ready = benchOrSkip(state);
+    if (!ready) return;
+    Bench& b = *ready;
     double spacing = 0.0;
     for (auto _ : state) {
         IPtr<StandInSpacingFinder> finder(new StandInSpacingFinder);
@@ -186,8 +199,9 @@ void BM_SpacingEstimate(benchmark::State& state) {
 }
 
 void BM_SpacingByKdTree(benchmark::State& state) {
-    Bench& b = bench();
-    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    Bench* ready = benchOrSkip(state);
+    if (!ready) return;
+    Bench& b = *ready;
     StandInPoints& points = b.points();
     double spacing = 0.0;
     for (auto _ : state) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame/query_context.h"
+#include "host/services/recording_progress.h"
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 
@@ -601,7 +602,7 @@ public:
 // A progress sink that counts how often it is consulted (updates and
 // polls), notes the work done by then and the stage shown (the fraction of
 // the last update), and answers "cancel" from the k-th consultation on.
-class ConsultedSink : public virtual INaxProgress {
+class ConsultedSink : public RecordingProgress {
 public:
     struct Consultation {
         float shown;  // the last update's fraction
@@ -609,25 +610,15 @@ public:
     };
     ConsultedSink(int cancelFrom, std::function<long long()> work)
         : cancelFrom_(cancelFrom), work_(std::move(work)) {}
-    bool queryInterface(const char* name, void* context, bool) override {
-        return queryInterfaceClass(name, context, this, "ConsultedSink") ||
-               matchInterfaceName(name, context, static_cast<INaxProgress*>(this),
-                                  INaxProgress::kInterfaceName);
-    }
-    const char* className() const override { return "ConsultedSink"; }
     bool update(float fraction) override {
+        RecordingProgress::update(fraction);
         shown_ = fraction;
         return consult();
     }
-    bool isCancelled() override { return !consult(); }
-    void reset() override {}
-    bool query3() override { return false; }
-    void notify4() override {}
-    void notify5() override {}
-    void notify6(int, int) override {}
-    void notify7(int) override {}
-    void notify8(int, int) override {}
-    LumWString text() override { return LumWString(); }
+    bool isCancelled() override {
+        RecordingProgress::isCancelled();
+        return !consult();
+    }
 
     const std::vector<Consultation>& consultations() const { return consultations_; }
 
