@@ -640,19 +640,21 @@ private:
 // further work, and nothing removed before the groups.
 TEST_F(SamplerCancelTest, EveryStageNoticesACancelWithinOneCheckOfWork) {
     constexpr long long kCheck = 1 << 16;
-    std::mt19937 random(23);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    auto* points = new CountingPoints;
-    for (int i = 0; i < 150000; ++i) {
-        const double x = 10.0 * unit(random), y = 10.0 * unit(random);
-        points->appendXYZ(x, y, std::sin(x) * std::cos(y) + 0.01 * unit(random));
-    }
-    std::unique_ptr<CountingPoints> owned(points);
-    const int n = points->size();
     const auto stageOf = [](float shown) { return shown < 0.1f ? 0 : shown < 0.8f ? 1 : 2; };
-
-    for (Method method : kMethods) {
+    // The heap sort, much slower, on fewer points: it then reports every
+    // few thousand comparisons anyway.
+    for (const auto& [method, size] :
+         {std::pair{Method::CellKeys, 150000}, std::pair{Method::Heap, 20000}}) {
         SCOPED_TRACE(nameOf(method));
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        auto owned = std::make_unique<CountingPoints>();
+        CountingPoints* points = owned.get();
+        for (int i = 0; i < size; ++i) {
+            const double x = 10.0 * unit(random), y = 10.0 * unit(random);
+            points->appendXYZ(x, y, std::sin(x) * std::cos(y) + 0.01 * unit(random));
+        }
+        const int n = points->size();
         // Samples with a sink cancelling from consultation k on (0: never);
         // answers the result, the sink and the work done.
         const auto sampleWith = [&](int k, BitVector& exclusion) {
