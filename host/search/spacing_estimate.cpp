@@ -177,22 +177,26 @@ public:
             capacity *= 2;
         slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
-        // Each list in members_: its length, then the members (a member
-        // registered in two cells of one tag appears twice).
+        // A list of one member is kept in its slot; longer ones in
+        // members_, their length first (a member registered in two cells of
+        // one tag appears twice).
         members_.clear();
         for (size_t i = 0; i < entries_.size();) {
             const uint32_t tag = tagOf(entries_[i].key);
             size_t slot = startOf(tag);
             while (slots_[slot].tag != 0)
                 slot = (slot + 1) & mask_;
-            slots_[slot] = {tag, static_cast<uint32_t>(members_.size())};
-            members_.push_back(0);
             size_t end = i;
-            for (; end < entries_.size() && tagOf(entries_[end].key) == tag; ++end) {
-                filter_[filterWord(entries_[end].key)] |= filterBit(entries_[end].key);
-                members_.push_back(entries_[end].member);
+            for (; end < entries_.size() && tagOf(entries_[end].key) == tag; ++end)
+                filter_[filterWord(entries_[end].key)] |= filterBits(entries_[end].key);
+            if (end - i == 1) {
+                slots_[slot] = {tag, entries_[i].member};
+            } else {
+                slots_[slot] = {tag, -1 - static_cast<int>(members_.size())};
+                members_.push_back(static_cast<int>(end - i));
+                for (size_t e = i; e < end; ++e)
+                    members_.push_back(entries_[e].member);
             }
-            members_[slots_[slot].first] = static_cast<int>(end - i);
             i = end;
         }
         std::vector<Entry>().swap(entries_);
@@ -211,13 +215,19 @@ public:
             const int shift = kLevelStep * level;
             const int64_t cell[3] = {finest[0] >> shift, finest[1] >> shift, finest[2] >> shift};
             const uint64_t key = hash(level, cell);
-            if (!(filter_[filterWord(key)] & filterBit(key))) continue;
+            const uint64_t bits = filterBits(key);
+            if ((filter_[filterWord(key)] & bits) != bits) continue;
             const uint32_t tag = tagOf(key);
             for (size_t slot = startOf(tag); slots_[slot].tag != 0; slot = (slot + 1) & mask_) {
                 if (slots_[slot].tag != tag) continue;
-                const int* list = members_.data() + slots_[slot].first;
-                for (int j = 1; j <= list[0]; ++j)
-                    f(list[j]);
+                const int member = slots_[slot].member;
+                if (member >= 0) {
+                    f(member);
+                } else {
+                    const int* list = members_.data() + (-1 - member);
+                    for (int j = 1; j <= list[0]; ++j)
+                        f(list[j]);
+                }
                 break;
             }
         }
@@ -236,7 +246,7 @@ private:
     };
     struct Slot {
         uint32_t tag = 0;  // 0: empty
-        uint32_t first = 0;
+        int member = 0;    // the one member, or -1 - the list's place in members_
     };
 
     // The top 32 bits of a key, never 0; the table is searched from a
@@ -256,7 +266,11 @@ private:
     }
     // The filter takes the low bits of the key (the table the high ones).
     static size_t filterWord(uint64_t key) { return static_cast<size_t>(key) & (kFilterWords - 1); }
-    static uint64_t filterBit(uint64_t key) { return uint64_t{1} << ((key >> 20) & 63); }
+    // Two bits of one word per key: most keys without registrations miss
+    // one of them.
+    static uint64_t filterBits(uint64_t key) {
+        return uint64_t{1} << ((key >> 20) & 63) | uint64_t{1} << ((key >> 26) & 63);
+    }
 
     // floor((x - origin) / edge) in the finest grid, clamped; monotone in
     // x. A coarser grid's cell is this shifted right (the floor of a
@@ -384,8 +398,10 @@ SpacingEstimate::Result SpacingEstimate::run(int n, const BitVector* deleted, co
                         }
                         if (deletedWord >> (id & 31) & 1u) continue;
                     }
+                    // A coordinate that is not finite gives a distance that
+                    // is no number or infinite, which never becomes the
+                    // nearest.
                     const double* p = block.data() + 3 * static_cast<size_t>(k);
-                    if (!isFinite(p)) continue;
                     grids.forEachRegistered(p, [&](int m) { compare(m, p, id); });
                     for (int m : unbounded)
                         compare(m, p, id);
