@@ -27,9 +27,9 @@
 // - SortMethod::Heap: an in-place heap sort over the paged index list that
 //   recomputes the cells in every comparison and reports progress by a
 //   comparison count (about 1.5 N ln N comparisons, reported in 70 steps;
-//   between the reports it asks whether the user cancelled every 2^16
-//   comparisons). Inside a cell the points end in whatever order the heap
-//   leaves.
+//   between the reports it asks whether the user cancelled every 2^15
+//   comparisons, 2^16 points read). Inside a cell the points end in
+//   whatever order the heap leaves.
 // - SortMethod::CellKeys (the default): one read of each point gives its
 //   cell, packed into one 64-bit key, and its squared distance to the
 //   cell's centre; the records (key and point number in one word beside the
