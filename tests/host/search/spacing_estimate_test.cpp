@@ -189,7 +189,8 @@ TEST_F(SpacingEstimateTest, AStopEndsTheEstimateAtTheReportThatAsksForIt) {
 }
 
 // On several threads the pass gives the same answer, bit for bit, and a
-// stop still ends it at the report that asks for it.
+// stop asked in the pass (at the first report past its start, whichever
+// blocks the calling thread got) still ends it: no report after it.
 TEST_F(SpacingEstimateTest, ThreadsGiveTheSameAnswerAndStopAlike) {
     const Cloud lattice = jitteredLattice(70, 0.05);
     ASSERT_GE(lattice.size(), SpacingEstimate::kThreadedPoints);
@@ -204,12 +205,19 @@ TEST_F(SpacingEstimateTest, ThreadsGiveTheSameAnswerAndStopAlike) {
     EXPECT_EQ(one.mean, four.mean);
     EXPECT_EQ(one.used, four.used);
 
-    int reports = 0;
+    int reportsAfterStop = 0;
+    bool stopping = false;
     const SpacingEstimate::Result stopped = SpacingEstimate::run(
-        lattice.size(), &deleted, readerOf(lattice), [&](double) { return ++reports < 4; }, 4);
+        lattice.size(), &deleted, readerOf(lattice),
+        [&](double fraction) {
+            reportsAfterStop += stopping;
+            stopping = stopping || fraction > 0.0;
+            return !stopping;
+        },
+        4);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.mean, 0.0);
-    EXPECT_EQ(reports, 4);
+    EXPECT_EQ(reportsAfterStop, 0);
 }
 
 }  // namespace
