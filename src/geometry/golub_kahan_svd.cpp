@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/exact_scaling.h"
 #include "geometry/householder.h"
 #include "geometry/matrix.h"
 #include "geometry/matrix_math_check.h"
@@ -249,7 +250,16 @@ Vector& golubKahanSVD(const Matrix& a, Matrix* u, Matrix* v, Vector& d) {
     if (!matrixMathCheck(d.dim() == p, "d.dim()==f.dim()+1", 529) || p == 0) return d;
     ScratchMatrix copy(m, n);
     Matrix& w = copy.matrix();
-    w.copyValues(a);
+    double largest = 0.0;
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < n; ++j) {
+            w[i][j] = a[i][j];
+            const double x = std::fabs(a[i][j]);
+            if (x > largest) largest = x;
+        }
+    }
+    const double scale = exactScaleFor(largest);
+    if (scale != 1.0) w.scale(scale);
     if (u) u->setIdentity();
     if (v) v->setIdentity();
     bidiagonalize(w, u, v);
@@ -260,6 +270,10 @@ Vector& golubKahanSVD(const Matrix& a, Matrix* u, Matrix* v, Vector& d) {
         d[i] = w[i][i];
         e[i - 1] = m >= n ? w[i - 1][i] : w[i][i - 1];
     }
-    if (m >= n) return bidiagonalSVD(d, e, u, v);
-    return bidiagonalSVD(d, e, v, u);
+    if (m >= n)
+        bidiagonalSVD(d, e, u, v);
+    else
+        bidiagonalSVD(d, e, v, u);
+    if (scale != 1.0) d.scale(1.0 / scale);
+    return d;
 }

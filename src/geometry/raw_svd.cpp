@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "geometry/exact_scaling.h"
 #include "runtime/lum_alloc.h"
 
 namespace {
@@ -264,11 +265,26 @@ void copyPadded(int m, int n, const double* a, int rows, double* out) {
 
 bool svdDecompose(int m, int n, double* a, double* w, double* v) {
     if (m < n || n <= 0) return m >= n;
+    const long count = static_cast<long>(m) * n;
+    double largest = 0.0;
+    for (long i = 0; i < count; ++i) {
+        const double x = std::fabs(a[i]);
+        if (x > largest) largest = x;
+    }
+    const double scale = exactScaleFor(largest);
+    if (scale != 1.0) {
+        for (long i = 0; i < count; ++i)
+            a[i] *= scale;
+    }
     Buffer<32> rv(n);
     const double anorm = bidiagonalizeScaled(m, n, a, w, rv.data());
     accumulateRight(n, a, rv.data(), v);
     accumulateLeft(m, n, a, w);
     diagonalize(m, n, a, w, rv.data(), v, anorm);
+    if (scale != 1.0) {
+        for (int j = 0; j < n; ++j)
+            w[j] /= scale;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "geometry/exact_scaling.h"
 #include "geometry/householder.h"
 #include "geometry/matrix.h"
 #include "geometry/matrix_math_check.h"
@@ -148,7 +149,16 @@ Vector& symmetricEigenUnsorted(const Matrix& a, Matrix* q, Vector& out) {
     if (!square || !sized || !vectors || n == 0) return out;
     ScratchMatrix copy(n, n);
     Matrix& reduced = copy.matrix();
-    reduced.copyValues(a);
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            reduced[i][j] = a[i][j];
+            const double x = std::fabs(a[i][j]);
+            if (x > largest) largest = x;
+        }
+    }
+    const double scale = exactScaleFor(largest);
+    if (scale != 1.0) reduced.scale(scale);
     ScratchVector lead(n);
     ScratchVector beta(n);
     tridiagonalize(reduced, lead.vector(), beta.vector());
@@ -160,7 +170,9 @@ Vector& symmetricEigenUnsorted(const Matrix& a, Matrix* q, Vector& out) {
         if (i + 1 < n) e[i] = reduced[i][i + 1];
     }
     Vector offDiagonal(n - 1, e.data());
-    return tridiagonalQR(out, offDiagonal, q);
+    tridiagonalQR(out, offDiagonal, q);
+    if (scale != 1.0) out.scale(1.0 / scale);
+    return out;
 }
 
 Vector& sortEigenDescending(Matrix& q, Vector& values) {
