@@ -22,12 +22,19 @@ double residual(const Matrix3& s, const NaxVector& v) {
     return std::sqrt(rx * rx + ry * ry + rz * rz);
 }
 
-// The last (smallest) eigenvector column of the general solver.
-void smallestBySolver(const Matrix3& m, NaxVector& out) {
+// The last (smallest) eigenvector column of the general solver; turned, when
+// asked, so that its largest component is positive, the sign the closed form
+// gives a simple eigenvalue.
+void smallestBySolver(const Matrix3& m, bool orient, NaxVector& out) {
     double values[3];
     double vectors[9];
     symmetricEigen(3, m.a, values, vectors);
     out.set(vectors[2], vectors[5], vectors[8]);
+    if (!orient) return;
+    double lead = out.x;
+    if (std::fabs(out.y) > std::fabs(lead)) lead = out.y;
+    if (std::fabs(out.z) > std::fabs(lead)) lead = out.z;
+    if (lead < 0.0) out = out.negated();
 }
 
 }  // namespace
@@ -110,7 +117,14 @@ void smallestEigenvector(const Matrix3& m, NaxVector& out) {
     }
     const double length = std::sqrt(x * x + y * y + z * z);
     out.set(x / length, y / length, z / length);
-    if (repeated || !(residual(s, out) <= kResidualLimit)) smallestBySolver(m, out);
+    // All cofactors zero: a repeated root, answered with the solver's sign.
+    // A vector that is no eigenvector (Newton short of a close pair of
+    // roots, cofactors that are rounding noise on collinear points) is
+    // replaced by the solver's, oriented like a closed-form answer.
+    if (repeated)
+        smallestBySolver(m, false, out);
+    else if (!(residual(s, out) <= kResidualLimit))
+        smallestBySolver(m, true, out);
 }
 
 void rotateSymmetric(const Matrix3& m, const Matrix3& r, Matrix3& t) {

@@ -9,9 +9,12 @@
 // axis (the axis of the largest cofactor of lambda I - S, which for a simple
 // eigenvalue is the largest component of the eigenvector) to 1 before
 // normalising, so that component is positive. When the closed form gives no
-// eigenvector (a repeated smallest eigenvalue, collinear or coincident
-// points) the answer is the last column of symmetricEigen on M, with that
-// solver's sign.
+// eigenvector, |S v - (v^T S v) v| > 1e-9 for the trace-normalised S (a
+// nearly repeated smallest eigenvalue that 12 Newton steps do not resolve,
+// collinear points whose cofactors are rounding noise), the answer is the
+// last column of symmetricEigen on M turned so that its largest component is
+// positive; when all three cofactors vanish exactly (a repeated root) it is
+// that column with the solver's own sign.
 //
 // smallestEigenvector, frameFromDirection, rotateSymmetric and
 // jacobiRotateLower allocate nothing; neither does the fallback of
