@@ -25,12 +25,28 @@ double at(const Matrix& a, int i, int j) {
     return Transposed ? a[j][i] : a[i][j];
 }
 
-template <bool Transposed>
-Vector* forward(const Matrix& l, Vector& b, double diagonal, bool inPlace) {
-    const int p = l.m() < l.n() ? l.m() : l.n();
-    if (!matrixMathCheck(p <= b.dim(), "dim <= b.dim()", 179)) return target(b, inPlace);
-    Vector* result = target(b, inPlace);
-    double* x = result->data();
+// One step of a substitution: x = sum / diagonal, or with the factor's own
+// diagonal element when the given one is 0. Forward steps report a zero
+// pivot and divide anyway; backward steps give 0 instead.
+template <bool Forward>
+double divideStep(double sum, double diagonal, double own) {
+    if (diagonal == 1.0) return sum;  // sum / 1 is sum, exactly
+    if (diagonal != 0.0) return sum / diagonal;
+    if (Forward) {
+        matrixMathCheck(std::fabs(own) > kTiny * std::fabs(sum), "fabs(L[i][i]) > tiny*fabs(sum)",
+                        199);
+        return sum / own;
+    }
+    return own == 0.0 || sum == 0.0 ? 0.0 : sum / own;
+}
+
+// The substitutions, written once and instantiated with Size > 0 for the
+// square systems of 3, 4 and 6 unknowns that the fits and the grid smoother
+// solve: fixed trip counts let the compiler unroll them, with the same
+// operations in the same order.
+template <bool Transposed, int Size>
+void forwardSteps(const Matrix& l, double* x, int p, double diagonal) {
+    if (Size > 0) p = Size;
     int first = 0;
     while (first < p && x[first] == 0.0)
         ++first;
@@ -38,14 +54,43 @@ Vector* forward(const Matrix& l, Vector& b, double diagonal, bool inPlace) {
         double sum = x[j];
         for (int k = first; k < j; ++k)
             sum -= x[k] * at<Transposed>(l, j, k);
-        if (diagonal != 0.0) {
-            x[j] = sum / diagonal;
-        } else {
-            const double pivot = at<Transposed>(l, j, j);
-            matrixMathCheck(std::fabs(pivot) > kTiny * std::fabs(sum),
-                            "fabs(L[i][i]) > tiny*fabs(sum)", 199);
-            x[j] = sum / pivot;
-        }
+        x[j] = divideStep<true>(sum, diagonal, at<Transposed>(l, j, j));
+    }
+}
+
+template <bool Transposed, int Size>
+void backwardSteps(const Matrix& u, double* x, int p, double diagonal) {
+    if (Size > 0) p = Size;
+    int last = p - 1;
+    while (last >= 0 && x[last] == 0.0)
+        --last;
+    for (int i = last; i >= 0; --i) {
+        double sum = x[i];
+        for (int j = last; j > i; --j)
+            sum -= x[j] * at<Transposed>(u, i, j);
+        x[i] = divideStep<false>(sum, diagonal, at<Transposed>(u, i, i));
+    }
+}
+
+template <bool Transposed>
+Vector* forward(const Matrix& l, Vector& b, double diagonal, bool inPlace) {
+    const int p = l.m() < l.n() ? l.m() : l.n();
+    if (!matrixMathCheck(p <= b.dim(), "dim <= b.dim()", 179)) return target(b, inPlace);
+    Vector* result = target(b, inPlace);
+    double* x = result->data();
+    switch (p) {
+        case 3:
+            forwardSteps<Transposed, 3>(l, x, p, diagonal);
+            break;
+        case 4:
+            forwardSteps<Transposed, 4>(l, x, p, diagonal);
+            break;
+        case 6:
+            forwardSteps<Transposed, 6>(l, x, p, diagonal);
+            break;
+        default:
+            forwardSteps<Transposed, 0>(l, x, p, diagonal);
+            break;
     }
     return result;
 }
@@ -56,21 +101,55 @@ Vector* backward(const Matrix& u, Vector& b, double diagonal, bool inPlace) {
     if (!matrixMathCheck(p <= b.dim(), "dim <= b.dim()", 143)) return target(b, inPlace);
     Vector* result = target(b, inPlace);
     double* x = result->data();
-    int last = p - 1;
-    while (last >= 0 && x[last] == 0.0)
-        --last;
-    for (int i = last; i >= 0; --i) {
-        double sum = x[i];
-        for (int j = i + 1; j <= last; ++j)
-            sum -= x[j] * at<Transposed>(u, i, j);
-        if (diagonal != 0.0) {
-            x[i] = sum / diagonal;
-        } else {
-            const double pivot = at<Transposed>(u, i, i);
-            x[i] = pivot == 0.0 || sum == 0.0 ? 0.0 : sum / pivot;
-        }
+    switch (p) {
+        case 3:
+            backwardSteps<Transposed, 3>(u, x, p, diagonal);
+            break;
+        case 4:
+            backwardSteps<Transposed, 4>(u, x, p, diagonal);
+            break;
+        case 6:
+            backwardSteps<Transposed, 6>(u, x, p, diagonal);
+            break;
+        default:
+            backwardSteps<Transposed, 0>(u, x, p, diagonal);
+            break;
     }
     return result;
+}
+
+// luSolve of N unknowns in one pass with the elements in registers: the
+// row exchange, the unit lower solve and the upper solve. It works column by
+// column, subtracting each new component from the rows that still need it;
+// every element so sees exactly the subtractions of the general path in the
+// same order (ascending columns forward, descending backward), while the
+// newest component is the last one it waits for. Answers false, with x
+// untouched, when the general path would skip zeros (a permuted right-hand
+// side starting with 0, an intermediate ending with 0).
+template <int N>
+bool luSolveDense(const Matrix& factor, const int* pivot, double* x) {
+    double v[N];
+    for (int i = 0; i < N; ++i)
+        v[i] = x[pivot[i]];
+    if (v[0] == 0.0) return false;
+    const double* row[N];
+    for (int i = 0; i < N; ++i)
+        row[i] = factor[i];
+#pragma GCC unroll 8
+    for (int k = 0; k < N; ++k)
+#pragma GCC unroll 8
+        for (int j = k + 1; j < N; ++j)
+            v[j] -= v[k] * row[j][k];
+    if (v[N - 1] == 0.0) return false;
+#pragma GCC unroll 8
+    for (int k = N - 1; k >= 0; --k) {
+        v[k] = divideStep<false>(v[k], 0.0, row[k][k]);
+        x[k] = v[k];
+#pragma GCC unroll 8
+        for (int i = 0; i < k; ++i)
+            v[i] -= v[k] * row[i][k];
+    }
+    return true;
 }
 
 void swapRows(double* a, double* b, int from, int to) {
@@ -78,14 +157,15 @@ void swapRows(double* a, double* b, int from, int to) {
         std::swap(a[j], b[j]);
 }
 
-bool factorLU(Matrix& a, int* pivot, double* lastPivot, int line) {
-    if (!matrixMathCheck(pivot != nullptr, "pivot != (int *)0", line)) return false;
-    const int m = a.m();
-    const int n = a.n();
+// Scaled partial pivoting on an m x n matrix; Size > 0 fixes m = n = Size
+// (unrolled loops, the same arithmetic).
+template <int Size>
+bool eliminate(Matrix& a, int* pivot, double* lastPivot) {
+    const int m = Size > 0 ? Size : a.m();
+    const int n = Size > 0 ? Size : a.n();
     const int p = m < n ? m : n;
-    if (p <= 0) return false;
     // Row scale factors, fixed to row positions for the whole elimination.
-    ScratchDoubles scale(m);
+    ScratchArray<double, (Size > 0 ? Size : 32)> scale(m);
     for (int r = 0; r < m; ++r) {
         const double* row = a[r];
         double largest = 0.0;
@@ -97,6 +177,8 @@ bool factorLU(Matrix& a, int* pivot, double* lastPivot, int line) {
         pivot[r] = r;
     }
     for (int k = 0; k < p - 1; ++k) {
+        // A candidate row has an ordered scale; the strictly largest ratio
+        // wins, so the first of equal ones does and 0 never does.
         double best = 0.0;
         int winner = -1;
         for (int r = k; r < m; ++r) {
@@ -130,6 +212,24 @@ bool factorLU(Matrix& a, int* pivot, double* lastPivot, int line) {
     const double last = a[p - 1][p - 1];
     if (lastPivot) *lastPivot = std::fabs(last);
     return last * last > 1e-20;
+}
+
+bool factorLU(Matrix& a, int* pivot, double* lastPivot, int line) {
+    if (!matrixMathCheck(pivot != nullptr, "pivot != (int *)0", line)) return false;
+    if (a.m() <= 0 || a.n() <= 0) return false;
+    if (a.m() == a.n()) {
+        switch (a.n()) {
+            case 3:
+                return eliminate<3>(a, pivot, lastPivot);
+            case 4:
+                return eliminate<4>(a, pivot, lastPivot);
+            case 6:
+                return eliminate<6>(a, pivot, lastPivot);
+            default:
+                break;
+        }
+    }
+    return eliminate<0>(a, pivot, lastPivot);
 }
 
 Matrix* invertByLU(Matrix& a, double* lastPivot, bool inPlace, int line) {
@@ -275,6 +375,19 @@ Vector* luSolve(const Matrix& factor, const int* pivot, Vector& b, bool inPlace)
                                        "A.m()==A.n() && A.n()==b.dim()", 373);
     if (!hasPivot || !sized) return target(b, inPlace);
     Vector* x = target(b, inPlace);
+    switch (x->dim()) {
+        case 3:
+            if (luSolveDense<3>(factor, pivot, x->data())) return x;
+            break;
+        case 4:
+            if (luSolveDense<4>(factor, pivot, x->data())) return x;
+            break;
+        case 6:
+            if (luSolveDense<6>(factor, pivot, x->data())) return x;
+            break;
+        default:
+            break;
+    }
     x->permute(pivot);
     forward<false>(factor, *x, 1.0, true);
     backward<false>(factor, *x, 0.0, true);

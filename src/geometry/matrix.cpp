@@ -21,8 +21,11 @@ void freeBlock(int token, void* block) {
 }  // namespace
 
 void Matrix::pointRows(double* data) {
-    for (int i = 0; i < m_; ++i)
-        rows_[i] = data ? data + static_cast<long>(i) * n_ : nullptr;
+    double** rows = rows_;
+    const int m = m_;
+    const long n = n_;
+    for (int i = 0; i < m; ++i)
+        rows[i] = data ? data + i * n : nullptr;
 }
 
 void Matrix::allocate(int m, int n, double* data, double** rows, bool zeroed) {
@@ -149,10 +152,6 @@ Matrix::Matrix(Matrix& a, int r0, int c0, int rows, int columns) : m_(rows), n_(
         static_cast<double**>(lumPoolAlloc(rows * static_cast<int>(sizeof(double*)), &rowsToken_));
     for (int i = 0; i < rows; ++i)
         rows_[i] = a.rows_[r0 + i] + c0;
-}
-
-Matrix::~Matrix() {
-    release();
 }
 
 Matrix& Matrix::operator=(const Matrix& source) {

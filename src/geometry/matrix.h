@@ -47,7 +47,9 @@ public:
     // c0+columns-1. With c0 = 0 it borrows a's row table (no allocation);
     // otherwise it owns a table of shifted row pointers.
     Matrix(Matrix& a, int r0, int c0, int rows, int columns);
-    ~Matrix();
+    ~Matrix() {
+        if ((dataToken_ | rowsToken_) != 0) release();
+    }
 
     // Equal shape: copyValues. Otherwise the owned block and row table are
     // freed and new owned ones of the source's shape receive the copy.

@@ -40,15 +40,6 @@ void Vector::release() {
     dataToken_ = 0;
 }
 
-Vector::Vector(int dim, double* storage) {
-    if (storage) {
-        dim_ = dim;
-        data_ = storage;
-    } else {
-        allocate(dim, true);
-    }
-}
-
 Vector::Vector(const Vector& source, double* storage) {
     if (storage) {
         dim_ = source.dim_;
@@ -131,10 +122,6 @@ Vector::Vector(const Vector& a, const Vector& b, double* storage) {
     }
     for (int i = 0; i < dim_; ++i)
         data_[i] = a.data_[i] * b.data_[i];
-}
-
-Vector::~Vector() {
-    release();
 }
 
 Vector& Vector::operator=(const Vector& source) {

@@ -21,7 +21,9 @@ public:
     Vector() = default;
     // `dim` elements in `storage` (borrowed, kept as it is) or in owned
     // zeroed storage.
-    explicit Vector(int dim, double* storage = nullptr);
+    explicit Vector(int dim, double* storage = nullptr) : dim_(dim), data_(storage) {
+        if (!storage) allocate(dim, true);
+    }
     // A copy of `source`.
     Vector(const Vector& source, double* storage = nullptr);
     // Moves owned storage; a borrowing source is copied into owned storage.
@@ -38,7 +40,9 @@ public:
     Vector(const Vector& x, const Matrix& a, double* storage = nullptr);
     // Element-wise product: a.dim elements a[i] b[i].
     Vector(const Vector& a, const Vector& b, double* storage = nullptr);
-    ~Vector();
+    ~Vector() {
+        if (dataToken_ != 0) release();
+    }
 
     // Equal dimensions: an element copy into the existing storage (borrowed
     // storage stays borrowed; overlap-safe). Otherwise the owned storage is

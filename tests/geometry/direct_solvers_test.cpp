@@ -232,6 +232,29 @@ TEST(DirectSolvers, FactorsAndSolvesMatchEigen) {
     }
 }
 
+// The one-pass solve of 3, 4 and 6 unknowns performs the substitutions'
+// operations in the same order: its results are those of the general path
+// bit for bit.
+TEST(DirectSolvers, UnrolledSolveMatchesTheSubstitutionsBitForBit) {
+    Random random(1170);
+    for (int n : {3, 4, 6}) {
+        for (int trial = 0; trial < 200; ++trial) {
+            Matrix lu = fromEigen(random.matrix(n, n));
+            int pivot[6];
+            luFactor(lu, pivot);
+            const Vector b = vectorFromEigen(random.vector(n));
+            Vector fast(b);
+            luSolve(lu, pivot, fast, true);
+            Vector general(b);
+            general.permute(pivot);
+            forwardSubstitute(lu, general, 1, true);
+            backSubstitute(lu, general, 0, true);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(fast[i], general[i]) << "n " << n << " trial " << trial;
+        }
+    }
+}
+
 class DirectSolverChecks : public HostTest {};
 
 // A null pivot record or a wrong-size operand is reported once and leaves

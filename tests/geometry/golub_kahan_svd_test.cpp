@@ -36,8 +36,12 @@ void expectRowSvd(const Eigen::MatrixXd& a, const Eigen::VectorXd& d, const Eige
     EXPECT_LE((a - rebuilt).norm(), 1e-12 * norm);
     EXPECT_LE((u * u.transpose() - Eigen::MatrixXd::Identity(m, m)).norm(), 1e-12);
     EXPECT_LE((v * v.transpose() - Eigen::MatrixXd::Identity(n, n)).norm(), 1e-12);
-    if (n > m) EXPECT_LE((a * v.bottomRows(n - m).transpose()).norm(), 1e-12 * norm);
-    if (m > n) EXPECT_LE((u.bottomRows(m - n) * a).norm(), 1e-12 * norm);
+    if (n > m) {
+        EXPECT_LE((a * v.bottomRows(n - m).transpose()).norm(), 1e-12 * norm);
+    }
+    if (m > n) {
+        EXPECT_LE((u.bottomRows(m - n) * a).norm(), 1e-12 * norm);
+    }
 }
 
 void decompose(const Eigen::MatrixXd& ea, Eigen::VectorXd& d, Eigen::MatrixXd& u,

@@ -164,8 +164,10 @@ TEST(LinearSolver, PolarFactorsInverseAndCondition) {
             EXPECT_LE((p - p.transpose()).norm(), 1e-12 * a.norm());
             EXPECT_LE((toEigen(solver.inverse()) - a.inverse()).norm(), 1e-10 * a.inverse().norm());
             const Eigen::VectorXd s = Eigen::JacobiSVD<Eigen::MatrixXd>(a).singularValues();
-            if (!symmetric)
-                EXPECT_NEAR(solver.conditionNumber(), s(0) / s(n - 1), 1e-9 * s(0) / s(n - 1));
+            if (!symmetric) {
+                const double condition = s(0) / s(n - 1);
+                EXPECT_NEAR(solver.conditionNumber(), condition, 1e-9 * condition);
+            }
         }
     }
 }

@@ -104,7 +104,9 @@ void expectPivotPositive(const Eigen::Vector3d& v) {
     double second = 0;
     for (int i = 0; i < 3; ++i)
         if (i != largest) second = std::max(second, magnitude(i));
-    if (magnitude(largest) > second * 1.001) EXPECT_GT(v(largest), 0.0) << v.transpose();
+    if (magnitude(largest) > second * 1.001) {
+        EXPECT_GT(v(largest), 0.0) << v.transpose();
+    }
 }
 
 }  // namespace
@@ -127,8 +129,9 @@ TEST(SymmetricEigen3, SmallestEigenvectorAndDecompositionMatchEigen) {
         EXPECT_NEAR(v.norm(), 1.0, 1e-12);
         EXPECT_LE((c.m * v - lambda(0) * v).norm(), 1e-9 * trace);
         if (!c.degenerate) expectPivotPositive(v);
-        if (lambda(1) - lambda(0) > 0.01 * trace)
+        if (lambda(1) - lambda(0) > 0.01 * trace) {
             EXPECT_LE(angleBetweenLines(v, oracle.eigenvectors().col(0)), 1e-10);
+        }
 
         Matrix3 frame;
         NaxVector values;

@@ -28,7 +28,9 @@ void expectEigenSystem(const Eigen::MatrixXd& a, const Eigen::VectorXd& values,
             .reverse();
     for (int i = 0; i < n; ++i) {
         EXPECT_LE(std::fabs(values(i) - oracle(i)), 1e-12 * norm) << "value " << i;
-        if (i > 0) EXPECT_GE(values(i - 1), values(i));
+        if (i > 0) {
+            EXPECT_GE(values(i - 1), values(i));
+        }
     }
     if (!q) return;
     EXPECT_LE((a - *q * values.asDiagonal() * q->transpose()).norm(), 1e-12 * norm);
