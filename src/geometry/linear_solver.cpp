@@ -22,12 +22,23 @@ bool allPivotsUsable(const Matrix& factor) {
 
 }  // namespace
 
-LinearSolver::LinearSolver(const Matrix& a) : m_(a.m()), n_(a.n()), A_(a) {
+LinearSolver::LinearSolver(const Matrix& a)
+    : m_(a.m()),
+      n_(a.n()),
+      A_(fitsInline(m_, n_) ? Matrix(a, 'C', aData_, aRows_) : Matrix(a)),
+      factor_(m_ != n_             ? Matrix()
+              : fitsInline(m_, n_) ? Matrix(n_, n_, factorData_, factorRows_)
+                                   : Matrix(n_, n_)) {
     factorize();
 }
 
 LinearSolver::LinearSolver(int m, int n, const double* data)
-    : m_(m), n_(n), A_(m, n, const_cast<double*>(data)) {
+    : m_(m),
+      n_(n),
+      A_(m, n, const_cast<double*>(data), m <= kInline ? aRows_ : nullptr),
+      factor_(m_ != n_             ? Matrix()
+              : fitsInline(m_, n_) ? Matrix(n_, n_, factorData_, factorRows_)
+                                   : Matrix(n_, n_)) {
     factorize();
 }
 
@@ -35,27 +46,26 @@ LinearSolver::~LinearSolver() {
     delete sV_;
     delete U_;
     delete V_;
-    delete fctA_;
-    delete[] pivot_;
+    if (pivot_ != pivotData_) delete[] pivot_;
 }
 
 void LinearSolver::factorize() {
     if (m_ == n_) {
         symmetric_ = A_.isSymmetric();
+        fctA_ = &factor_;
         if (symmetric_) {
-            fctA_ = new Matrix(A_);
-            if (cholesky(*fctA_, 0.0)) {
+            factor_.copyValues(A_);
+            if (cholesky(factor_, 0.0)) {
                 choleskyOk_ = true;
                 return;
             }
         }
-        pivot_ = new int[n_ > 0 ? n_ : 1];
-        delete fctA_;
-        fctA_ = new Matrix(A_);
-        if (luFactor(*fctA_, pivot_) && allPivotsUsable(*fctA_)) return;
+        pivot_ = n_ <= kInline ? pivotData_ : new int[n_ > 0 ? n_ : 1];
+        factor_.copyValues(A_);
+        if (luFactor(factor_, pivot_) && allPivotsUsable(factor_)) return;
     }
     useDecomposition_ = true;
-    delete[] pivot_;
+    if (pivot_ != pivotData_) delete[] pivot_;
     pivot_ = nullptr;
     decompose();
 }

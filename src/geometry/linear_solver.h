@@ -80,9 +80,21 @@ private:
     void decompose();
     void ensureDecomposed();
 
+    // Systems of up to kInline rows and columns keep A, its factor and the
+    // pivot record inside the object: a solver on the stack then takes
+    // nothing from the heap or the pool until it needs the decomposition.
+    static constexpr int kInline = 8;
+    static bool fitsInline(int m, int n) { return m <= kInline && n <= kInline; }
+
     int m_ = 0;
     int n_ = 0;
+    double* aRows_[kInline];
+    double aData_[kInline * kInline];
+    double* factorRows_[kInline];
+    double factorData_[kInline * kInline];
+    int pivotData_[kInline];
     Matrix A_;
+    Matrix factor_;  // fctA_ points here once a factor is made
     Matrix* U_ = nullptr;
     Matrix* V_ = nullptr;
     Matrix* fctA_ = nullptr;
