@@ -6,28 +6,8 @@
 #include "data/ireal_p_array.h"
 #include "geometry/linear_solver.h"
 #include "geometry/nax_vector.h"
+#include "geometry/stable_order.h"
 #include "runtime/bit_vector.h"
-
-namespace {
-
-// Bubble sort of order[from .. to-1] so that key[order[i]] comes in the
-// order `before` asks for.
-template <class Before>
-void bubbleSort(int* order, int from, int to, Before before) {
-    for (bool exchanged = true; exchanged;) {
-        exchanged = false;
-        for (int k = from + 1; k < to; ++k) {
-            if (before(order[k], order[k - 1])) {
-                const int t = order[k];
-                order[k] = order[k - 1];
-                order[k - 1] = t;
-                exchanged = true;
-            }
-        }
-    }
-}
-
-}  // namespace
 
 double isotropyMeasure(const float* triples, const BitVector& selection) {
     double moments[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -101,10 +81,10 @@ void printLineEigenTable(const double* vectors, const double* values) {
         ratio[k] = direction == 0.0 ? 1e300 : moment / direction;
     }
     int order[6] = {0, 1, 2, 3, 4, 5};
-    bubbleSort(order, 0, 6, [&](int a, int b) { return ratio[a] > ratio[b]; });
+    stableBubbleOrder(order, 0, 6, [&](int a, int b) { return ratio[a] > ratio[b]; });
     const auto byValue = [&](int a, int b) { return values[a] < values[b]; };
-    bubbleSort(order, 0, 3, byValue);
-    bubbleSort(order, 3, 6, byValue);
+    stableBubbleOrder(order, 0, 3, byValue);
+    stableBubbleOrder(order, 3, 6, byValue);
     for (int k : order) {
         std::printf("%12.4f    %7.4f %7.4f %7.4f   %7.4f %7.4f %7.4f\n", values[k], vectors[k],
                     vectors[k + 6], vectors[k + 12], vectors[k + 18], vectors[k + 24],

@@ -8,6 +8,7 @@
 #include "geometry/matrix.h"
 #include "geometry/matrix_math_check.h"
 #include "geometry/scratch_matrix.h"
+#include "geometry/stable_order.h"
 
 namespace {
 
@@ -133,17 +134,7 @@ void sortSingularValues(Vector& d, Matrix* u, Matrix* v) {
     ScratchArray<int, 32> order(n);
     for (int i = 0; i < n; ++i)
         order[i] = i;
-    for (bool exchanged = true; exchanged;) {
-        exchanged = false;
-        for (int k = 1; k < n; ++k) {
-            if (d[order[k]] > d[order[k - 1]]) {
-                const int t = order[k];
-                order[k] = order[k - 1];
-                order[k - 1] = t;
-                exchanged = true;
-            }
-        }
-    }
+    stableBubbleOrder(order.data(), 0, n, [&](int a, int b) { return d[a] > d[b]; });
     ScratchDoubles old(n);
     for (int i = 0; i < n; ++i)
         old[i] = d[i];

@@ -8,6 +8,7 @@
 #include "geometry/matrix.h"
 #include "geometry/matrix_math_check.h"
 #include "geometry/scratch_matrix.h"
+#include "geometry/stable_order.h"
 
 namespace {
 
@@ -181,17 +182,7 @@ Vector& sortEigenDescending(Matrix& q, Vector& values) {
     ScratchArray<int, 32> order(n);
     for (int i = 0; i < n; ++i)
         order[i] = i;
-    for (bool exchanged = true; exchanged;) {
-        exchanged = false;
-        for (int k = 1; k < n; ++k) {
-            if (values[order[k]] > values[order[k - 1]]) {
-                const int t = order[k];
-                order[k] = order[k - 1];
-                order[k - 1] = t;
-                exchanged = true;
-            }
-        }
-    }
+    stableBubbleOrder(order.data(), 0, n, [&](int a, int b) { return values[a] > values[b]; });
     ScratchDoubles old(n);
     for (int i = 0; i < n; ++i)
         old[i] = values[i];

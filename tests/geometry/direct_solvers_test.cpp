@@ -11,29 +11,13 @@
 #include "support/host_fixture.h"
 
 using linalg_test::fromEigen;
+using linalg_test::matrixOf;
 using linalg_test::Random;
 using linalg_test::toEigen;
 using linalg_test::vectorFromEigen;
+using linalg_test::vectorOf;
 
 namespace {
-
-Matrix matrixOf(int m, int n, std::initializer_list<double> values) {
-    Matrix a(m, n);
-    int k = 0;
-    for (double x : values) {
-        a[k / n][k % n] = x;
-        ++k;
-    }
-    return a;
-}
-
-Vector vectorOf(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values)
-        v[i++] = x;
-    return v;
-}
 
 Eigen::MatrixXd E(int m, int n, std::initializer_list<double> values) {
     return toEigen(matrixOf(m, n, values));

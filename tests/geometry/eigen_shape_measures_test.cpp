@@ -12,20 +12,13 @@
 
 #include "data/nax_vector_array.h"
 #include "data/typed_p_arrays.h"
+#include "geometry/linalg_oracle.h"
 #include "geometry/vector2.h"
 #include "geometry/vector_helpers.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
 
-namespace {
-
-std::string captured(const std::function<void()>& print) {
-    testing::internal::CaptureStdout();
-    print();
-    return testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
+using linalg_test::captured;
 
 TEST(EigenShapeMeasures, Isotropy) {
     const float triples[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.6f, 0.8f, 0, 3, -4, 0};

@@ -5,9 +5,12 @@
 // serves as the independent oracle, and a probe that tells whether a piece
 // of code took anything from the small-block pool.
 
+#include <gtest/gtest.h>
 #include <Eigen/Dense>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +21,44 @@
 #include "runtime/bucket_pool.h"
 
 namespace linalg_test {
+
+inline Matrix matrixOf(int m, int n, std::initializer_list<double> values) {
+    Matrix a(m, n);
+    int k = 0;
+    for (double x : values) {
+        a[k / n][k % n] = x;
+        ++k;
+    }
+    return a;
+}
+
+inline Vector vectorOf(std::initializer_list<double> values) {
+    Vector v(static_cast<int>(values.size()));
+    int i = 0;
+    for (double x : values)
+        v[i++] = x;
+    return v;
+}
+
+// What a printout writes to the standard output.
+inline std::string captured(const std::function<void()>& print) {
+    testing::internal::CaptureStdout();
+    print();
+    return testing::internal::GetCapturedStdout();
+}
+
+// The pseudo-inverse with singular values up to `cutoff` times the largest
+// dropped: what a minimum-norm least-squares solve must match.
+inline Eigen::MatrixXd pseudoInverse(const Eigen::MatrixXd& a, double cutoff) {
+    Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    const Eigen::VectorXd s = svd.singularValues();
+    Eigen::MatrixXd inverse = Eigen::MatrixXd::Zero(a.cols(), a.rows());
+    for (int i = 0; i < s.size(); ++i) {
+        if (s(i) > cutoff * s(0))
+            inverse += svd.matrixV().col(i) * svd.matrixU().col(i).transpose() / s(i);
+    }
+    return inverse;
+}
 
 inline Eigen::MatrixXd toEigen(const Matrix& a) {
     Eigen::MatrixXd e(a.m(), a.n());

@@ -12,29 +12,7 @@ using linalg_test::Kind;
 using linalg_test::Random;
 using linalg_test::toEigen;
 using linalg_test::vectorFromEigen;
-
-namespace {
-
-Eigen::MatrixXd pseudoInverse(const Eigen::MatrixXd& a, double cutoff) {
-    Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeFullU | Eigen::ComputeFullV);
-    const Eigen::VectorXd s = svd.singularValues();
-    Eigen::MatrixXd inverse = Eigen::MatrixXd::Zero(a.cols(), a.rows());
-    for (int i = 0; i < s.size(); ++i) {
-        if (s(i) > cutoff * s(0))
-            inverse += svd.matrixV().col(i) * svd.matrixU().col(i).transpose() / s(i);
-    }
-    return inverse;
-}
-
-Vector vectorOf(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values)
-        v[i++] = x;
-    return v;
-}
-
-}  // namespace
+using linalg_test::vectorOf;
 
 TEST(LinearSolver, EdgeCases) {
     struct Case {
@@ -117,7 +95,7 @@ TEST(LinearSolver, ZeroPivotSystemFallsThroughToTheDecomposition) {
     LinearSolver solver(fromEigen(a));
     EXPECT_TRUE(solver.usesDecomposition());
     const Eigen::VectorXd x = toEigen(solver.solve(vectorOf({1, 0, 0})));
-    EXPECT_LE((x - pseudoInverse(a, 1e-12) * Eigen::Vector3d(1, 0, 0)).norm(), 1e-14);
+    EXPECT_LE((x - linalg_test::pseudoInverse(a, 1e-12) * Eigen::Vector3d(1, 0, 0)).norm(), 1e-14);
     EXPECT_NEAR(x(1), 0.34848, 1e-5);
     EXPECT_NEAR(x(2), -0.09091, 1e-5);
 }
@@ -133,7 +111,7 @@ TEST(LinearSolver, SolvesMatchEigenMinimumNorm) {
             const Eigen::MatrixXd a = linalg_test::generalOfKind(kind, m, n, random);
             const Eigen::VectorXd b = random.vector(m);
             LinearSolver solver(fromEigen(a));
-            const Eigen::MatrixXd inverse = pseudoInverse(a, 1e-12);
+            const Eigen::MatrixXd inverse = linalg_test::pseudoInverse(a, 1e-12);
             const double tol = 1e-10 * std::max(1.0, inverse.norm()) * b.norm();
             const Eigen::VectorXd x = toEigen(solver.solve(vectorFromEigen(b)));
             if (solver.usesDecomposition()) {

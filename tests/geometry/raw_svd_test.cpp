@@ -14,24 +14,6 @@ using linalg_test::Kind;
 using linalg_test::Random;
 using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
-namespace {
-
-// The minimum-norm least-squares solution and the pseudo-inverse with
-// singular values below 1e-12 of the largest dropped, from the oracle.
-Eigen::MatrixXd oraclePseudoInverse(const Eigen::MatrixXd& a) {
-    Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeFullU | Eigen::ComputeFullV);
-    svd.setThreshold(1e-12);
-    const Eigen::VectorXd s = svd.singularValues();
-    Eigen::MatrixXd inverse = Eigen::MatrixXd::Zero(a.cols(), a.rows());
-    for (int i = 0; i < s.size(); ++i) {
-        if (s(i) > 1e-12 * s(0))
-            inverse += svd.matrixV().col(i) * svd.matrixU().col(i).transpose() / s(i);
-    }
-    return inverse;
-}
-
-}  // namespace
-
 TEST(RawSVD, DecomposeMatchesEigenUpToThirtyColumns) {
     Random random(121);
     const int columns[] = {1, 2, 3, 6, 10, 25, 26, 30};
@@ -69,7 +51,7 @@ TEST(RawSVD, SolvesMatchEigenOnTallWideAndRankDeficient) {
             SCOPED_TRACE(testing::Message() << linalg_test::kindName(kind) << " " << m << "x" << n);
             const RowMatrix ea = linalg_test::generalOfKind(kind, m, n, random);
             const Eigen::VectorXd eb = random.vector(m);
-            const Eigen::MatrixXd inverse = oraclePseudoInverse(ea);
+            const Eigen::MatrixXd inverse = linalg_test::pseudoInverse(ea, 1e-12);
             const double tol = 1e-10 * std::max(1.0, inverse.norm());
             Eigen::VectorXd x(n);
             svdSolve(m, n, ea.data(), eb.data(), x.data());

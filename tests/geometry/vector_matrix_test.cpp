@@ -9,9 +9,12 @@
 #include "geometry/matrix.h"
 #include "geometry/vector.h"
 
+using linalg_test::captured;
 using linalg_test::fromEigen;
+using linalg_test::matrixOf;
 using linalg_test::Random;
 using linalg_test::toEigen;
+using linalg_test::vectorOf;
 
 namespace {
 
@@ -19,30 +22,6 @@ std::string fmt(const char* format, double x) {
     char text[64];
     std::snprintf(text, sizeof text, format, x);
     return text;
-}
-
-std::string captured(const std::function<void()>& print) {
-    testing::internal::CaptureStdout();
-    print();
-    return testing::internal::GetCapturedStdout();
-}
-
-Vector vectorOf(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values)
-        v[i++] = x;
-    return v;
-}
-
-Matrix matrixOf(int m, int n, std::initializer_list<double> values) {
-    Matrix a(m, n);
-    int k = 0;
-    for (double x : values) {
-        a[k / n][k % n] = x;
-        ++k;
-    }
-    return a;
 }
 
 void expectNear(const Eigen::MatrixXd& actual, const Eigen::MatrixXd& expected, double tol) {
