@@ -112,23 +112,18 @@ void BM_SymmetricEigen3(benchmark::State& state) {
     finish(state);
 }
 
-void BM_EigenSelfAdjointDirect3(benchmark::State& state) {
-    const auto problems = scatterMatrices(state.thread_index());
-    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver;
-    int k = 0;
-    for (auto _ : state) {
-        solver.computeDirect(problems[k++ & (kProblems - 1)]);
-        benchmark::DoNotOptimize(solver.eigenvectors());
-    }
-    finish(state);
-}
-
+// Eigen's closed form (computeDirect) or its iterative solver (compute).
+template <bool Direct>
 void BM_EigenSelfAdjoint3(benchmark::State& state) {
     const auto problems = scatterMatrices(state.thread_index());
     Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver;
     int k = 0;
     for (auto _ : state) {
-        solver.compute(problems[k++ & (kProblems - 1)]);
+        const RowMajor<3, 3>& m = problems[k++ & (kProblems - 1)];
+        if (Direct)
+            solver.computeDirect(m);
+        else
+            solver.compute(m);
         benchmark::DoNotOptimize(solver.eigenvectors());
     }
     finish(state);
@@ -273,8 +268,8 @@ void BM_EigenLlt4(benchmark::State& state) {
 LINALG_BENCH(BM_SmallestEigenvector);
 LINALG_BENCH(BM_EigenDecompose3);
 LINALG_BENCH(BM_SymmetricEigen3);
-LINALG_BENCH(BM_EigenSelfAdjointDirect3);
-LINALG_BENCH(BM_EigenSelfAdjoint3);
+LINALG_BENCH(BM_EigenSelfAdjoint3<true>);
+LINALG_BENCH(BM_EigenSelfAdjoint3<false>);
 LINALG_BENCH(BM_LuSolve6);
 LINALG_BENCH(BM_EigenPartialPivLu6);
 LINALG_BENCH(BM_SvdDecompose<3>);

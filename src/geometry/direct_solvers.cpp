@@ -58,6 +58,8 @@ void forwardSteps(const Matrix& l, double* x, int p, double diagonal) {
     }
 }
 
+// Each row subtracts from the last column down: the component found just
+// before is the last one its sum waits for.
 template <bool Transposed, int Size>
 void backwardSteps(const Matrix& u, double* x, int p, double diagonal) {
     if (Size > 0) p = Size;
@@ -72,47 +74,36 @@ void backwardSteps(const Matrix& u, double* x, int p, double diagonal) {
     }
 }
 
-template <bool Transposed>
-Vector* forward(const Matrix& l, Vector& b, double diagonal, bool inPlace) {
-    const int p = l.m() < l.n() ? l.m() : l.n();
-    if (!matrixMathCheck(p <= b.dim(), "dim <= b.dim()", 179)) return target(b, inPlace);
-    Vector* result = target(b, inPlace);
-    double* x = result->data();
-    switch (p) {
-        case 3:
-            forwardSteps<Transposed, 3>(l, x, p, diagonal);
-            break;
-        case 4:
-            forwardSteps<Transposed, 4>(l, x, p, diagonal);
-            break;
-        case 6:
-            forwardSteps<Transposed, 6>(l, x, p, diagonal);
-            break;
-        default:
-            forwardSteps<Transposed, 0>(l, x, p, diagonal);
-            break;
-    }
-    return result;
+template <bool Forward, bool Transposed, int Size>
+void steps(const Matrix& t, double* x, int p, double diagonal) {
+    if constexpr (Forward)
+        forwardSteps<Transposed, Size>(t, x, p, diagonal);
+    else
+        backwardSteps<Transposed, Size>(t, x, p, diagonal);
 }
 
-template <bool Transposed>
-Vector* backward(const Matrix& u, Vector& b, double diagonal, bool inPlace) {
-    const int p = u.m() < u.n() ? u.m() : u.n();
-    if (!matrixMathCheck(p <= b.dim(), "dim <= b.dim()", 143)) return target(b, inPlace);
+// A substitution with its size check: on the first min(m, n) elements of
+// b itself or of a copy.
+template <bool Forward, bool Transposed>
+Vector* substitute(const Matrix& t, Vector& b, double diagonal, bool inPlace) {
+    const int p = t.m() < t.n() ? t.m() : t.n();
+    if (!matrixMathCheck(p <= b.dim(), "dim <= b.dim()", Forward ? 179 : 143)) {
+        return target(b, inPlace);
+    }
     Vector* result = target(b, inPlace);
     double* x = result->data();
     switch (p) {
         case 3:
-            backwardSteps<Transposed, 3>(u, x, p, diagonal);
+            steps<Forward, Transposed, 3>(t, x, p, diagonal);
             break;
         case 4:
-            backwardSteps<Transposed, 4>(u, x, p, diagonal);
+            steps<Forward, Transposed, 4>(t, x, p, diagonal);
             break;
         case 6:
-            backwardSteps<Transposed, 6>(u, x, p, diagonal);
+            steps<Forward, Transposed, 6>(t, x, p, diagonal);
             break;
         default:
-            backwardSteps<Transposed, 0>(u, x, p, diagonal);
+            steps<Forward, Transposed, 0>(t, x, p, diagonal);
             break;
     }
     return result;
@@ -318,19 +309,19 @@ bool luFactorWithPivot(Matrix& a, int* pivot, double* lastPivot) {
 }
 
 Vector* forwardSubstitute(const Matrix& l, Vector& b, double diagonal, bool inPlace) {
-    return forward<false>(l, b, diagonal, inPlace);
+    return substitute<true, false>(l, b, diagonal, inPlace);
 }
 
 Vector* backSubstitute(const Matrix& u, Vector& b, double diagonal, bool inPlace) {
-    return backward<false>(u, b, diagonal, inPlace);
+    return substitute<false, false>(u, b, diagonal, inPlace);
 }
 
 Vector* forwardSubstituteTransposed(const Matrix& l, Vector& b, double diagonal, bool inPlace) {
-    return forward<true>(l, b, diagonal, inPlace);
+    return substitute<true, true>(l, b, diagonal, inPlace);
 }
 
 Vector* backSubstituteTransposed(const Matrix& u, Vector& b, double diagonal, bool inPlace) {
-    return backward<true>(u, b, diagonal, inPlace);
+    return substitute<false, true>(u, b, diagonal, inPlace);
 }
 
 Vector* diagonalSolve(const Matrix& d, Vector& b, bool inPlace) {
@@ -352,8 +343,8 @@ Vector* choleskySolve(const Matrix& factor, Vector& b, bool inPlace) {
         return target(b, inPlace);
     }
     Vector* x = target(b, inPlace);
-    forward<false>(factor, *x, 0.0, true);
-    backward<false>(factor, *x, 0.0, true);
+    substitute<true, false>(factor, *x, 0.0, true);
+    substitute<false, false>(factor, *x, 0.0, true);
     return x;
 }
 
@@ -363,9 +354,9 @@ Vector* ldltSolve(const Matrix& factor, Vector& b, bool inPlace) {
         return target(b, inPlace);
     }
     Vector* x = target(b, inPlace);
-    forward<false>(factor, *x, 1.0, true);
+    substitute<true, false>(factor, *x, 1.0, true);
     diagonalSolve(factor, *x, true);
-    backward<true>(factor, *x, 1.0, true);
+    substitute<false, true>(factor, *x, 1.0, true);
     return x;
 }
 
@@ -389,8 +380,8 @@ Vector* luSolve(const Matrix& factor, const int* pivot, Vector& b, bool inPlace)
             break;
     }
     x->permute(pivot);
-    forward<false>(factor, *x, 1.0, true);
-    backward<false>(factor, *x, 0.0, true);
+    substitute<true, false>(factor, *x, 1.0, true);
+    substitute<false, false>(factor, *x, 0.0, true);
     return x;
 }
 
@@ -402,8 +393,8 @@ Vector* luSolveTransposed(const Matrix& factor, const int* pivot, Vector& b, boo
     Vector* x = target(b, inPlace);
     // A^T = U^T L^T P: solve with U^T (its own diagonal), then with L^T
     // (unit diagonal), then undo the row exchange: x[pivot[i]] = y[i].
-    forward<true>(factor, *x, 0.0, true);
-    backward<true>(factor, *x, 1.0, true);
+    substitute<true, true>(factor, *x, 0.0, true);
+    substitute<false, true>(factor, *x, 1.0, true);
     const int n = x->dim();
     ScratchDoubles y(n);
     for (int i = 0; i < n; ++i)

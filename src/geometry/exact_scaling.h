@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "geometry/matrix.h"
+
 // The power of two that brings `largest` (a largest absolute element) into
 // [0.5, 1), or 1 when it already lies within [2^-64, 2^64], is 0 or is not
 // a number.
@@ -18,4 +20,20 @@ inline double exactScaleFor(double largest) {
     int exponent = 0;
     std::frexp(largest, &exponent);
     return std::ldexp(1.0, -exponent);
+}
+
+// Copies a into out (same shape) and scales the copy exactly when its
+// largest element asks for it; returns the factor applied (1 for none).
+inline double copyWithExactScale(const Matrix& a, Matrix& out) {
+    double largest = 0.0;
+    for (int i = 0; i < a.m(); ++i) {
+        for (int j = 0; j < a.n(); ++j) {
+            out[i][j] = a[i][j];
+            const double x = std::fabs(a[i][j]);
+            if (x > largest) largest = x;
+        }
+    }
+    const double scale = exactScaleFor(largest);
+    if (scale != 1.0) out.scale(scale);
+    return scale;
 }

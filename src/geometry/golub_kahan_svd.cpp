@@ -241,16 +241,7 @@ Vector& golubKahanSVD(const Matrix& a, Matrix* u, Matrix* v, Vector& d) {
     if (!matrixMathCheck(d.dim() == p, "d.dim()==f.dim()+1", 529) || p == 0) return d;
     ScratchMatrix copy(m, n);
     Matrix& w = copy.matrix();
-    double largest = 0.0;
-    for (int i = 0; i < m; ++i) {
-        for (int j = 0; j < n; ++j) {
-            w[i][j] = a[i][j];
-            const double x = std::fabs(a[i][j]);
-            if (x > largest) largest = x;
-        }
-    }
-    const double scale = exactScaleFor(largest);
-    if (scale != 1.0) w.scale(scale);
+    const double scale = copyWithExactScale(a, w);
     if (u) u->setIdentity();
     if (v) v->setIdentity();
     bidiagonalize(w, u, v);

@@ -150,16 +150,7 @@ Vector& symmetricEigenUnsorted(const Matrix& a, Matrix* q, Vector& out) {
     if (!square || !sized || !vectors || n == 0) return out;
     ScratchMatrix copy(n, n);
     Matrix& reduced = copy.matrix();
-    double largest = 0.0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            reduced[i][j] = a[i][j];
-            const double x = std::fabs(a[i][j]);
-            if (x > largest) largest = x;
-        }
-    }
-    const double scale = exactScaleFor(largest);
-    if (scale != 1.0) reduced.scale(scale);
+    const double scale = copyWithExactScale(a, reduced);
     ScratchVector lead(n);
     ScratchVector beta(n);
     tridiagonalize(reduced, lead.vector(), beta.vector());
