@@ -200,6 +200,7 @@ Matrix LinearSolver::orthogonalFactor() {
 
 double LinearSolver::conditionNumber() {
     ensureDecomposed();
+    if (sV_->dim() == 0) return 0.0;  // an empty matrix has no values
     return (*sV_)[0] / (*sV_)[sV_->dim() - 1];
 }
 

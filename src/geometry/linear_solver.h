@@ -66,7 +66,8 @@ public:
     // m x n: sum over i < p of sign(s_i) u_i v_i^T (the orthogonal polar
     // factor, or the sign matrix of a symmetric A).
     Matrix orthogonalFactor();
-    // sV_[0] / sV_[last], unguarded (infinite for a last value of 0).
+    // sV_[0] / sV_[last], unguarded (infinite for a last value of 0); 0 for
+    // an empty matrix.
     double conditionNumber();
     void printDecomposition();
     void printFactorization(const char* title);

@@ -133,7 +133,7 @@ TEST(LinearSolver, PolarFactorsInverseAndCondition) {
         for (bool symmetric : {false, true}) {
             SCOPED_TRACE(testing::Message() << n << (symmetric ? " symmetric" : " general"));
             Eigen::MatrixXd a = random.matrix(n, n);
-            if (symmetric) a = a + a.transpose();
+            if (symmetric) a = (a + a.transpose()).eval();
             LinearSolver solver(fromEigen(a));
             const Eigen::MatrixXd p = toEigen(solver.positiveFactor());
             const Eigen::MatrixXd w = toEigen(solver.orthogonalFactor());
