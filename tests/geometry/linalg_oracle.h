@@ -2,8 +2,8 @@
 // Shared fixtures of the dense linear algebra tests: seeded random matrices
 // of the kinds that break numerical code (repeated, rank-deficient,
 // near-singular, block-diagonal, badly scaled), conversions to Eigen, which
-// serves as the independent oracle, and a probe that tells whether a piece
-// of code took anything from the small-block pool.
+// serves as the independent oracle, and a probe that tells whether the code
+// under test took anything from the small-block pool.
 
 #include <gtest/gtest.h>
 #include <Eigen/Dense>
