@@ -186,12 +186,32 @@ double lowerMedian(std::vector<double>& values) {
 
 }  // namespace
 
+void NeighbourList::sortEntries() {
+    if (sorted_) return;
+    // A centred list keeps its centre first.
+    const auto from = entries_.begin() + (centre_ != 0 && !entries_.empty() ? 1 : 0);
+    std::sort(from, entries_.end(), comesBefore);
+    sorted_ = true;
+}
+
 void NeighbourList::keepFirst(int k) {
     if (k <= 0) {
         entries_.clear();
-    } else if (static_cast<std::size_t>(k) < entries_.size()) {
-        entries_.resize(static_cast<std::size_t>(k));
+        sorted_ = true;
+        return;
     }
+    const auto kept = static_cast<std::size_t>(k);
+    if (!sorted_ && kept < entries_.size()) {
+        // The k that come first, then only those in order: the order is a
+        // strict total one, so this is the sorted list's first k.
+        const auto from = entries_.begin() + (centre_ != 0 ? 1 : 0);
+        const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(kept);
+        if (from < end) std::nth_element(from, end - 1, entries_.end(), comesBefore);
+        entries_.resize(kept);
+        sorted_ = false;
+    }
+    sortEntries();
+    if (kept < entries_.size()) entries_.resize(kept);
 }
 
 std::vector<int> indexablePointIds(const double* xyz, int n, const std::span<const int>* liveIds) {
@@ -314,7 +334,7 @@ int PointIndex::idAt(int slot) const {
     return impl_->ids[static_cast<std::size_t>(slot)];
 }
 
-bool PointIndex::findWithin(int id, double radius, NeighbourList& out) const {
+bool PointIndex::findWithin(int id, double radius, NeighbourList& out, bool sort) const {
     out.clear();
     const int slot = impl_->slotFor(id);
     if (slot < 0 || !(radius >= 0.0)) return false;
@@ -323,7 +343,8 @@ bool PointIndex::findWithin(int id, double radius, NeighbourList& out) const {
     out.entries_.push_back({0.0, id, slot});
     WithinSet found(r2, impl_->ids.data(), slot, out.entries_);
     impl_->tree->search(found, positionAt(slot));
-    std::sort(out.entries_.begin() + 1, out.entries_.end(), comesBefore);
+    out.sorted_ = out.entries_.size() <= 2;
+    if (sort) out.sortEntries();
     return true;
 }
 
