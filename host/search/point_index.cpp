@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
+#include <utility>
 
 #include "host/search/kd_tree.h"
 
@@ -239,22 +241,148 @@ std::vector<int> indexablePointIds(const double* xyz, int n, const std::span<con
     return ids;
 }
 
+// The index is a small forest: above kSplitMinimum members the points are
+// split at the median of the widest axis, kSplitLevels times, into parts
+// of nearly equal size with tight bounds, and each part gets a k-d tree of
+// its own, the trees built on threads at once. Every query searches the
+// parts its bound reaches, nearest first, through one result set, so its
+// answer follows the rules above whatever the split. The split depends only
+// on the points, never on the number of threads.
+constexpr std::size_t kSplitMinimum = 65536;
+constexpr int kSplitLevels = 3;
+
 struct PointIndex::Impl {
+    struct Part {
+        std::size_t first = 0;  // slots first..first + count - 1
+        std::size_t count = 0;
+        double lo[3] = {0.0, 0.0, 0.0};
+        double hi[3] = {0.0, 0.0, 0.0};
+        std::unique_ptr<KdTree> tree;
+
+        // The squared distance from a position to the part's bounds.
+        double distanceTo(const double* p) const {
+            double d2 = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                const double d = p[a] < lo[a] ? lo[a] - p[a] : p[a] > hi[a] ? p[a] - hi[a] : 0.0;
+                d2 += d * d;
+            }
+            return d2;
+        }
+    };
+
     int idRange = 0;
     std::vector<double> xyz;  // three per member, in slot order
     std::vector<int> ids;     // the point number in each slot
     std::vector<int> slotOf;  // per number 0..idRange: its slot, or -1
-    std::unique_ptr<KdTree> tree;
+    std::vector<Part> parts;
 
     void build(const double* source, int n, const std::span<const int>* liveIds);
     int slotFor(int id) const {
         if (id < 1 || id > idRange) return -1;
         return slotOf[static_cast<std::size_t>(id)];
     }
+    // The slots split into parts (a permutation of 0..count - 1, part after
+    // part) and each part's extent in it.
+    void split(std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end, int level);
+    // Moves the members into `order` (slot s takes the member of slot
+    // order[s]); `order` becomes the identity.
+    void permute(std::size_t first, std::vector<std::uint32_t>& order);
+    // Builds the part's tree over its slots and moves them into the tree's
+    // order.
+    void buildPart(Part& part);
+
+    // Offers `set` every part that its bound reaches, nearest first.
+    template <class Set>
+    void search(Set& set, const double* point) const {
+        if (parts.size() == 1) {
+            parts[0].tree->search(set, point);
+            return;
+        }
+        std::pair<double, std::size_t> near[1 << kSplitLevels];
+        std::size_t m = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            near[m++] = {parts[k].distanceTo(point), k};
+        std::sort(near, near + m);
+        for (std::size_t j = 0; j < m; ++j) {
+            if (near[j].first > set.worstDist()) break;
+            parts[near[j].second].tree->search(set, point);
+        }
+    }
 };
 
+void PointIndex::Impl::split(std::vector<std::uint32_t>& order, std::size_t begin,
+                             std::size_t end, int level) {
+    Part part;
+    part.first = begin;
+    part.count = end - begin;
+    for (int a = 0; a < 3; ++a) {
+        part.lo[a] = std::numeric_limits<double>::infinity();
+        part.hi[a] = -part.lo[a];
+    }
+    for (std::size_t j = begin; j < end; ++j) {
+        const double* p = xyz.data() + 3 * static_cast<std::size_t>(order[j]);
+        for (int a = 0; a < 3; ++a) {
+            part.lo[a] = std::min(part.lo[a], p[a]);
+            part.hi[a] = std::max(part.hi[a], p[a]);
+        }
+    }
+    if (level == kSplitLevels) {
+        parts.push_back(std::move(part));
+        return;
+    }
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+        if (part.hi[a] - part.lo[a] > part.hi[axis] - part.lo[axis]) axis = a;
+    // Ties broken by slot: the halves do not depend on how nth_element works.
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                     order.begin() + static_cast<std::ptrdiff_t>(middle),
+                     order.begin() + static_cast<std::ptrdiff_t>(end),
+                     [&](std::uint32_t a, std::uint32_t b) {
+                         const double pa = xyz[3 * static_cast<std::size_t>(a) + axis];
+                         const double pb = xyz[3 * static_cast<std::size_t>(b) + axis];
+                         return pa < pb || (pa == pb && a < b);
+                     });
+    split(order, begin, middle, level + 1);
+    split(order, middle, end, level + 1);
+}
+
+void PointIndex::Impl::permute(std::size_t first, std::vector<std::uint32_t>& order) {
+    // In place, cycle by cycle, marking each slot done by making it its own
+    // entry.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        double heldXyz[3];
+        std::copy_n(xyz.begin() + static_cast<std::ptrdiff_t>(3 * (first + start)), 3, heldXyz);
+        const int heldId = ids[first + start];
+        std::size_t to = start;
+        for (;;) {
+            const std::size_t from = order[to];
+            order[to] = static_cast<std::uint32_t>(to);
+            double* target = xyz.data() + 3 * (first + to);
+            if (from == start) {
+                std::copy_n(heldXyz, 3, target);
+                ids[first + to] = heldId;
+                break;
+            }
+            std::copy_n(xyz.data() + 3 * (first + from), 3, target);
+            ids[first + to] = ids[first + from];
+            to = from;
+        }
+    }
+}
+
+void PointIndex::Impl::buildPart(Part& part) {
+    part.tree = std::make_unique<KdTree>(xyz.data() + 3 * part.first, part.count, kLeafSize,
+                                         static_cast<std::uint32_t>(part.first));
+    // Store the members in the tree's own order, so that each leaf reads one
+    // contiguous run of positions; the tree's permutation becomes the
+    // identity (its nodes hold split values, not slots).
+    permute(part.first, part.tree->order());
+}
+
 void PointIndex::Impl::build(const double* source, int n, const std::span<const int>* liveIds) {
-    tree.reset();
+    parts.clear();
     idRange = (source != nullptr && n > 0) ? n : 0;
     ids = indexablePointIds(source, idRange, liveIds);
     const std::size_t count = ids.size();
@@ -264,32 +392,20 @@ void PointIndex::Impl::build(const double* source, int n, const std::span<const 
         std::copy(p, p + 3, xyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
     }
     if (count > 0) {
-        tree = std::make_unique<KdTree>(xyz.data(), count, kLeafSize);
-        // Store the members in the tree's own order, so that each leaf reads
-        // one contiguous run of positions; the tree's permutation becomes the
-        // identity (its nodes hold split values, not slots). The permutation
-        // is applied in place, cycle by cycle, marking each slot done by
-        // making it its own entry.
-        std::vector<std::uint32_t>& order = tree->order();
-        for (std::size_t start = 0; start < count; ++start) {
-            if (order[start] == start) continue;
-            double heldXyz[3];
-            std::copy_n(xyz.begin() + static_cast<std::ptrdiff_t>(3 * start), 3, heldXyz);
-            const int heldId = ids[start];
-            std::size_t to = start;
-            for (;;) {
-                const std::size_t from = order[to];
-                order[to] = static_cast<std::uint32_t>(to);
-                double* target = xyz.data() + 3 * to;
-                if (from == start) {
-                    std::copy_n(heldXyz, 3, target);
-                    ids[to] = heldId;
-                    break;
-                }
-                std::copy_n(xyz.data() + 3 * from, 3, target);
-                ids[to] = ids[from];
-                to = from;
-            }
+        std::vector<std::uint32_t> order(count);
+        for (std::size_t slot = 0; slot < count; ++slot)
+            order[slot] = static_cast<std::uint32_t>(slot);
+        split(order, 0, count, count >= kSplitMinimum ? 0 : kSplitLevels);
+        permute(0, order);
+        // The parts' trees at once, each on a thread of its own.
+        if (parts.size() == 1) {
+            buildPart(parts[0]);
+        } else {
+            std::vector<std::thread> builders;
+            for (Part& part : parts)
+                builders.emplace_back([this, &part] { buildPart(part); });
+            for (std::thread& builder : builders)
+                builder.join();
         }
     }
     slotOf = std::vector<int>(static_cast<std::size_t>(idRange) + 1, -1);
@@ -342,7 +458,7 @@ bool PointIndex::findWithin(int id, double radius, NeighbourList& out, bool sort
     out.centre_ = id;
     out.entries_.push_back({0.0, id, slot});
     WithinSet found(r2, impl_->ids.data(), slot, out.entries_);
-    impl_->tree->search(found, positionAt(slot));
+    impl_->search(found, positionAt(slot));
     out.sorted_ = out.entries_.size() <= 2;
     if (sort) out.sortEntries();
     return true;
@@ -350,9 +466,9 @@ bool PointIndex::findWithin(int id, double radius, NeighbourList& out, bool sort
 
 void PointIndex::findWithinAt(const double* point, double radius, NeighbourList& out) const {
     out.clear();
-    if (!impl_->tree || !(radius >= 0.0) || !isFinitePoint(point)) return;
+    if (impl_->parts.empty() || !(radius >= 0.0) || !isFinitePoint(point)) return;
     WithinSet found(radius * radius, impl_->ids.data(), -1, out.entries_);
-    impl_->tree->search(found, point);
+    impl_->search(found, point);
     std::sort(out.entries_.begin(), out.entries_.end(), comesBefore);
 }
 
@@ -365,7 +481,7 @@ bool PointIndex::findNearest(int id, int k, NeighbourList& out) const {
     if (k > 1) {
         NearestSet found(static_cast<std::size_t>(k - 1), std::numeric_limits<double>::infinity(),
                          impl_->ids.data(), slot, out.entries_);
-        impl_->tree->search(found, positionAt(slot));
+        impl_->search(found, positionAt(slot));
         found.finish();
     }
     return true;
@@ -373,10 +489,10 @@ bool PointIndex::findNearest(int id, int k, NeighbourList& out) const {
 
 void PointIndex::findNearestAt(const double* point, int k, NeighbourList& out) const {
     out.clear();
-    if (!impl_->tree || k <= 0 || !isFinitePoint(point)) return;
+    if (impl_->parts.empty() || k <= 0 || !isFinitePoint(point)) return;
     NearestSet found(static_cast<std::size_t>(k), std::numeric_limits<double>::infinity(),
                      impl_->ids.data(), -1, out.entries_);
-    impl_->tree->search(found, point);
+    impl_->search(found, point);
     found.finish();
 }
 
@@ -385,9 +501,9 @@ NearestPoint PointIndex::nearest(const double* point) const {
 }
 
 NearestPoint PointIndex::nearestWithin(const double* point, double limit) const {
-    if (!impl_->tree || !(limit >= 0.0) || !isFinitePoint(point)) return NearestPoint();
+    if (impl_->parts.empty() || !(limit >= 0.0) || !isFinitePoint(point)) return NearestPoint();
     NearestOneSet found(limit * limit, impl_->ids.data());
-    impl_->tree->search(found, point);
+    impl_->search(found, point);
     return found.answer();
 }
 
@@ -424,6 +540,7 @@ std::size_t PointIndex::memoryBytes() const {
     std::size_t bytes = impl_->xyz.capacity() * sizeof(double) +
                         impl_->ids.capacity() * sizeof(int) +
                         impl_->slotOf.capacity() * sizeof(int);
-    if (impl_->tree) bytes += impl_->tree->memoryBytes();
+    for (PointIndex::Impl::Part& part : impl_->parts)
+        bytes += part.tree->memoryBytes();
     return bytes;
 }

@@ -241,6 +241,21 @@ TEST(PointIndex, MatchesBruteForceOnRandomCloudAtOneAndEightThreads) {
     expectMatchesReference(index, c, queries);
 }
 
+// Large enough to be split into parts with trees of their own: queries
+// near the parts' borders reach several of them.
+TEST(PointIndex, MatchesBruteForceWhenSplitIntoParts) {
+    const Cloud c = randomCloud(80000, 9);
+    PointIndex index;
+    index.build(c.xyz.data(), c.size());
+    ASSERT_EQ(index.size(), 80000);
+    const std::vector<Query> queries = queriesFor(c, {0.0, 0.3, 0.7}, {1, 16, 40}, 997, 3);
+    expectMatchesReference(index, c, queries);
+    // The lattice too: many equal distances across the borders.
+    const Cloud l = lattice(42, 1.0);
+    index.build(l.xyz.data(), l.size());
+    expectMatchesReference(index, l, queriesFor(l, {1.0, std::sqrt(3.0)}, {7, 27}, 1499, 4));
+}
+
 TEST(PointIndex, MatchesBruteForceOnLatticeWithExactTies) {
     // Spacing 1 gives exactly representable squared distances (1, 2, 3, 4,
     // ...): radius 1, 2 and sqrt 3 hit whole shells; spacing 0.1 does not.
