@@ -282,14 +282,30 @@ struct PointIndex::Impl {
         return slotOf[static_cast<std::size_t>(id)];
     }
     // The slots split into parts (a permutation of 0..count - 1, part after
-    // part) and each part's extent in it.
-    void split(std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end, int level);
+    // part) and each part's extent in it; slot s's position is the source's
+    // point ids[s].
+    void split(const double* source, std::vector<std::uint32_t>& order, std::size_t begin,
+               std::size_t end, int level);
     // Moves the members into `order` (slot s takes the member of slot
     // order[s]); `order` becomes the identity.
     void permute(std::size_t first, std::vector<std::uint32_t>& order);
     // Builds the part's tree over its slots and moves them into the tree's
     // order.
     void buildPart(Part& part);
+    // Calls f(part) for every part, each on a thread of its own when there
+    // are several.
+    template <class F>
+    void forEachPart(F f) {
+        if (parts.size() == 1) {
+            f(parts[0]);
+            return;
+        }
+        std::vector<std::thread> workers;
+        for (Part& part : parts)
+            workers.emplace_back([&f, &part] { f(part); });
+        for (std::thread& worker : workers)
+            worker.join();
+    }
 
     // Offers `set` every part that its bound reaches, nearest first.
     template <class Set>
@@ -310,8 +326,11 @@ struct PointIndex::Impl {
     }
 };
 
-void PointIndex::Impl::split(std::vector<std::uint32_t>& order, std::size_t begin,
-                             std::size_t end, int level) {
+void PointIndex::Impl::split(const double* source, std::vector<std::uint32_t>& order,
+                             std::size_t begin, std::size_t end, int level) {
+    const auto position = [&](std::uint32_t slot) {
+        return source + 3 * static_cast<std::size_t>(ids[slot] - 1);
+    };
     Part part;
     part.first = begin;
     part.count = end - begin;
@@ -320,7 +339,7 @@ void PointIndex::Impl::split(std::vector<std::uint32_t>& order, std::size_t begi
         part.hi[a] = -part.lo[a];
     }
     for (std::size_t j = begin; j < end; ++j) {
-        const double* p = xyz.data() + 3 * static_cast<std::size_t>(order[j]);
+        const double* p = position(order[j]);
         for (int a = 0; a < 3; ++a) {
             part.lo[a] = std::min(part.lo[a], p[a]);
             part.hi[a] = std::max(part.hi[a], p[a]);
@@ -339,34 +358,38 @@ void PointIndex::Impl::split(std::vector<std::uint32_t>& order, std::size_t begi
                      order.begin() + static_cast<std::ptrdiff_t>(middle),
                      order.begin() + static_cast<std::ptrdiff_t>(end),
                      [&](std::uint32_t a, std::uint32_t b) {
-                         const double pa = xyz[3 * static_cast<std::size_t>(a) + axis];
-                         const double pb = xyz[3 * static_cast<std::size_t>(b) + axis];
+                         const double pa = position(a)[axis];
+                         const double pb = position(b)[axis];
                          return pa < pb || (pa == pb && a < b);
                      });
-    split(order, begin, middle, level + 1);
-    split(order, middle, end, level + 1);
+    split(source, order, begin, middle, level + 1);
+    split(source, order, middle, end, level + 1);
 }
 
 void PointIndex::Impl::permute(std::size_t first, std::vector<std::uint32_t>& order) {
     // In place, cycle by cycle, marking each slot done by making it its own
-    // entry.
+    // entry. (Three plain copies per point: a call to memmove for 24 bytes
+    // would cost more than the move.)
+    double* const base = xyz.data() + 3 * first;
+    int* const number = ids.data() + first;
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
-        double heldXyz[3];
-        std::copy_n(xyz.begin() + static_cast<std::ptrdiff_t>(3 * (first + start)), 3, heldXyz);
-        const int heldId = ids[first + start];
+        const double held[3] = {base[3 * start], base[3 * start + 1], base[3 * start + 2]};
+        const int heldId = number[start];
         std::size_t to = start;
         for (;;) {
             const std::size_t from = order[to];
             order[to] = static_cast<std::uint32_t>(to);
-            double* target = xyz.data() + 3 * (first + to);
+            double* target = base + 3 * to;
+            const double* source = from == start ? held : base + 3 * from;
+            target[0] = source[0];
+            target[1] = source[1];
+            target[2] = source[2];
             if (from == start) {
-                std::copy_n(heldXyz, 3, target);
-                ids[first + to] = heldId;
+                number[to] = heldId;
                 break;
             }
-            std::copy_n(xyz.data() + 3 * (first + from), 3, target);
-            ids[first + to] = ids[first + from];
+            number[to] = number[from];
             to = from;
         }
     }
@@ -386,27 +409,28 @@ void PointIndex::Impl::build(const double* source, int n, const std::span<const 
     idRange = (source != nullptr && n > 0) ? n : 0;
     ids = indexablePointIds(source, idRange, liveIds);
     const std::size_t count = ids.size();
-    xyz = std::vector<double>(3 * count);  // releases an earlier build's storage
-    for (std::size_t slot = 0; slot < count; ++slot) {
-        const double* p = source + 3 * static_cast<std::size_t>(ids[slot] - 1);
-        std::copy(p, p + 3, xyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
-    }
+    xyz = std::vector<double>();  // releases an earlier build's storage
     if (count > 0) {
         std::vector<std::uint32_t> order(count);
         for (std::size_t slot = 0; slot < count; ++slot)
             order[slot] = static_cast<std::uint32_t>(slot);
-        split(order, 0, count, count >= kSplitMinimum ? 0 : kSplitLevels);
-        permute(0, order);
-        // The parts' trees at once, each on a thread of its own.
-        if (parts.size() == 1) {
-            buildPart(parts[0]);
-        } else {
-            std::vector<std::thread> builders;
-            for (Part& part : parts)
-                builders.emplace_back([this, &part] { buildPart(part); });
-            for (std::thread& builder : builders)
-                builder.join();
-        }
+        split(source, order, 0, count, count >= kSplitMinimum ? 0 : kSplitLevels);
+        // The members copied in part order, each part by a thread of its own.
+        xyz.resize(3 * count);
+        std::vector<int> numbers(count);
+        const auto gather = [&](const Part& part) {
+            for (std::size_t j = part.first; j < part.first + part.count; ++j) {
+                const int id = ids[order[j]];
+                numbers[j] = id;
+                const double* p = source + 3 * static_cast<std::size_t>(id - 1);
+                xyz[3 * j] = p[0];
+                xyz[3 * j + 1] = p[1];
+                xyz[3 * j + 2] = p[2];
+            }
+        };
+        forEachPart(gather);
+        ids = std::move(numbers);
+        forEachPart([this](Part& part) { buildPart(part); });
     }
     slotOf = std::vector<int>(static_cast<std::size_t>(idRange) + 1, -1);
     for (std::size_t slot = 0; slot < count; ++slot) {
