@@ -31,13 +31,13 @@
 #include <numbers>
 #include <vector>
 
+#include "analysis/complex0d_normal_orienter.h"
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
 #include "bench/peer_cloud.h"
 #include "data/points/lum_normal4_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "host_api/icomplex0d.h"
-#include "analysis/complex0d_normal_orienter.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/host_object.h"
 #include "runtime/bit_vector.h"

@@ -99,7 +99,8 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
     nearNbhd_.release();
     int nearRadius = 0, unused = 0;
     octree_->radiiForCounts(working, kNearCount, &nearRadius, 0, &unused, 0, &unused, 0, &unused);
-    if (nearRadius > 0 && nearRadius < radius) nearNbhd_ = octree_->newPointNeighbourhood(nearRadius);
+    if (nearRadius > 0 && nearRadius < radius)
+        nearNbhd_ = octree_->newPointNeighbourhood(nearRadius);
 
     // Records for every point number (the working ones are filled below).
     data_.setSize(n + 1, -1, true);
