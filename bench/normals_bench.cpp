@@ -6,16 +6,19 @@
 //   level 1 (about 20 neighbours) or 2 (about 40), not keeping orientation,
 //   into a compressed normal array (as the normal calculator runs it): the
 //   locator's build, the start radius and the per-point fits, timed by the
-//   wall clock with the thread count set to `threads`.
+//   wall clock with the thread count set to `threads`. Counters
+//   sphere_err_med, sphere_err_p95, plane_err_med, plane_err_p95: the
+//   median and 95th percentile of the angle (degrees, sign ignored) between
+//   the normals and the generator's true ones.
 //
 // - BM_OrienterPrepare/n/mode and BM_OrienterOrient/n/mode: the normal
 //   orienter over the cloud with the fixer's level-2 normals (computed
 //   beforehand, as Repair Normals and Orient Normals find them): its
 //   preparation in mode 1 (about 60 neighbours, the Orient Normals tool) or
 //   2 (about 120, the repairer), on every core; then its orientation, on the
-//   calling thread. Counters: outward_sphere and consistent_plane, the
-//   shares of sphere points whose normal points out of the sphere and of
-//   plane points whose normal points the majority's way.
+//   calling thread. Counters: consistent_sphere and consistent_plane, the
+//   shares of the shape's points whose normals point the way most of its
+//   normals do; outward_sphere, the share pointing out of the sphere.
 //
 // Counters: items_per_second is points per second; peak_MB the process's
 // peak resident memory during the timed run (the peak is reset before it),
@@ -25,10 +28,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "analysis/complex0d_normal_orienter.h"
@@ -69,27 +74,74 @@ FloatPArray& cloud(int n) {
     return *benchCloud(n).points;
 }
 
-// The shares of sphere points with outward normals and of plane points
-// with normals on the majority's side.
-void orientationCounters(benchmark::State& state, const BenchCloud& cloud,
-                         const RealPArray& normals) {
-    long sphere = 0, out = 0, plane = 0, up = 0;
+// The generator's true normal of a sphere (kind 0) or plane (kind 1) point.
+void trueNormal(int kind, const double* p, double* n) {
+    if (kind == 1) {
+        n[0] = n[1] = 0.0;
+        n[2] = 1.0;
+        return;
+    }
+    const double d[3] = {p[0], p[1], p[2] - PeerCloud::kSphereZ};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int a = 0; a < 3; ++a)
+        n[a] = d[a] / length;
+}
+
+// Per kind (sphere, plane): the angles (degrees) between the normals and the
+// true ones, each without its sign, and how many normals point the true way.
+struct Agreement {
+    std::vector<double> angles[2];
+    long along[2] = {0, 0};
+};
+Agreement agreement(const BenchCloud& cloud, const RealPArray& normals) {
+    Agreement a;
     for (int i = 1; i <= normals.size(); ++i) {
-        double p[3], v[3];
+        const int kind = cloud.kind[static_cast<std::size_t>(i - 1)];
+        if (kind > 1) continue;
+        double p[3], v[3], t[3];
         cloud.points->getDoubles(i, p);
         normals.getDoubles(i, v);
-        const int kind = cloud.kind[static_cast<std::size_t>(i - 1)];
-        if (kind == 0) {
-            ++sphere;
-            if (p[0] * v[0] + p[1] * v[1] + (p[2] - PeerCloud::kSphereZ) * v[2] > 0.0) ++out;
-        } else if (kind == 1) {
-            ++plane;
-            if (v[2] > 0.0) ++up;
-        }
+        trueNormal(kind, p, t);
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        const double c = length > 0.0 ? (v[0] * t[0] + v[1] * t[1] + v[2] * t[2]) / length : 0.0;
+        a.angles[kind].push_back(std::acos(std::min(std::fabs(c), 1.0)) * 180.0 / std::numbers::pi);
+        if (c > 0.0) ++a.along[kind];
     }
-    state.counters["outward_sphere"] = static_cast<double>(out) / static_cast<double>(sphere);
-    state.counters["consistent_plane"] =
-        static_cast<double>(std::max(up, plane - up)) / static_cast<double>(plane);
+    return a;
+}
+
+// The value below which `share` of the values lie.
+double quantile(std::vector<double>& values, double share) {
+    if (values.empty()) return 0.0;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * (values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// The angle errors (median and 95th percentile, degrees) of sphere and plane.
+void errorCounters(benchmark::State& state, const BenchCloud& cloud, const RealPArray& normals) {
+    Agreement a = agreement(cloud, normals);
+    const char* names[2] = {"sphere", "plane"};
+    for (int kind = 0; kind < 2; ++kind) {
+        state.counters[std::string(names[kind]) + "_err_med"] = quantile(a.angles[kind], 0.5);
+        state.counters[std::string(names[kind]) + "_err_p95"] = quantile(a.angles[kind], 0.95);
+    }
+}
+
+// The shares of sphere points and of plane points whose normals point the
+// way most of their shape's do (consistency), and of sphere points whose
+// normals point outward.
+void orientationCounters(benchmark::State& state, const BenchCloud& cloud,
+                         const RealPArray& normals) {
+    const Agreement a = agreement(cloud, normals);
+    const char* names[2] = {"consistent_sphere", "consistent_plane"};
+    for (int kind = 0; kind < 2; ++kind) {
+        const double n = static_cast<double>(a.angles[kind].size());
+        const double along = static_cast<double>(a.along[kind]);
+        state.counters[names[kind]] = std::max(along, n - along) / n;
+    }
+    state.counters["outward_sphere"] =
+        static_cast<double>(a.along[0]) / static_cast<double>(a.angles[0].size());
 }
 
 // The cloud's level-2 normals in a compressed array, computed once per size.
@@ -158,7 +210,8 @@ void BM_NormalFixer(benchmark::State& state) {
     FloatPArray& points = cloud(n);
     BitVector exclusion(n);
     LumNormal4Array normals(n);
-    normals.setSize(n);
+    for (int i = 1; i <= n; ++i)
+        normals.setXYZ(i, 0.0, 0.0, 0.0);
     IPtr<IComplex0D> set = newHostObject<IComplex0D>();
     if (!set) {
         state.SkipWithError("the host has no point set");
@@ -177,6 +230,7 @@ void BM_NormalFixer(benchmark::State& state) {
         if (!fixer->run(level, std::numbers::pi / 2, false)) state.SkipWithError("run failed");
         radius = fixer->searchRadius();
     }
+    errorCounters(state, benchCloud(n), normals);
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["threads"] = lumThreadCount();
     thread_seam::restore();
