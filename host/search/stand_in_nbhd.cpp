@@ -18,11 +18,9 @@ constexpr char kSource[] = "stand_in_nbhd";
 // one per operation, so that a report names the operation whatever edits
 // this file sees.
 constexpr int kLineFitPlaneNear = 79;
-constexpr int kLineFitPlane = 84;
 constexpr int kLineRefine = 118;
 constexpr int kLineRefineWide = 123;
 constexpr int kLineSetNormal = 183;
-constexpr int kLineEvaluate = 218;
 constexpr int kLineBuild = 223;
 constexpr int kLineFillFan = 228;
 constexpr int kLineCount = 233;
@@ -94,9 +92,11 @@ bool StandInNbhd::fitPlaneNear(Plane&, int, int) {
     return false;
 }
 
-bool StandInNbhd::fitPlane(Plane&, int) {
-    notImplemented(kLineFitPlane);
-    return false;
+bool StandInNbhd::fitPlane(Plane& plane, int) {
+    const LocalFit* f = currentFit();
+    if (!f || !f->ok()) return false;
+    plane = Plane(toVector(f->normal), toVector(f->centroid));
+    return true;
 }
 
 double StandInNbhd::fit(NaxVector& normal, const RealPArray* data) {
@@ -229,8 +229,16 @@ bool StandInNbhd::origin(NaxVector& origin) {
 }
 
 bool StandInNbhd::evaluate() {
-    notImplemented(kLineEvaluate);
-    return false;
+    const LocalFit* f = currentFit();
+    return f && f->ok();
+}
+
+bool StandInNbhd::spreadValues(double* values) {
+    const LocalFit* f = currentFit();
+    const bool ok = f && f->ok();
+    for (int i = 0; i < 3; ++i)
+        values[i] = ok ? f->eigenvalues[i] : 0.0;
+    return ok;
 }
 
 int StandInNbhd::build(int, double, double, int, double) {
