@@ -276,6 +276,13 @@ void StandInScan::update() {
     mapValid_ = false;
 }
 
+void StandInScan::gridChanged() {
+    const int n = pointCount();
+    for (BitVector* set : allSets())
+        if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
+    mapValid_ = false;
+}
+
 void StandInScan::pointsChanged(int, int, int) {
     naxAssert("not implemented", kSource, __LINE__);
 }

@@ -128,7 +128,9 @@ public:
     INaxGridLocator* locator() override { return locator_.get(); }
     INaxGridLocator* secondLocator() override { return second_.get(); }
     bool hasLocator(int kind) override;
-    void gridChanged() override { mapValid_ = false; }
+    // The cell map follows; members beyond a grid that shrank (a sampler
+    // kept fewer points) leave every set.
+    void gridChanged() override;
     void pointsInMask(BitVector& out, const BitVector& mask, int flag) override;
     void maskOfPoints(BitVector& out, const BitVector& points) override;
     void setParameter(int value) override;

@@ -10,6 +10,11 @@
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
 #include "data/attributes/scan_vert_attribute_filler.h"
+#include "grid/grid_angle_filter.h"
+#include "grid/grid_area_selector.h"
+#include "grid/grid_boundary_selector.h"
+#include "grid/grid_sampler.h"
+#include "grid/grid_sliver_selector.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_uniform_sampler.h"
@@ -35,6 +40,11 @@ const ClassBinding kBindings[] = {
     {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
     {"Complex0D_NormalFixer", &registerFactoryOnce<Complex0D_NormalFixer>},
     {"Complex0D_NormalRepairer", &registerFactoryOnce<Complex0D_NormalRepairer>},
+    {"Grid_Sampler", &registerFactoryOnce<Grid_Sampler>},
+    {"Grid_BoundarySelector", &registerFactoryOnce<Grid_BoundarySelector>},
+    {"Grid_AngleFilter", &registerFactoryOnce<Grid_AngleFilter>},
+    {"Grid_SliverSelector", &registerFactoryOnce<Grid_SliverSelector>},
+    {"Grid_AreaSelector", &registerFactoryOnce<Grid_AreaSelector>},
     {"PointNormalCalculator", &registerFactoryOnce<PointNormalCalculator>},
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
