@@ -164,25 +164,30 @@ bool Grid_AngleFilter::apply() {
     *validMaskPtr_ = savedMask_;
     const bool refine = refine_ && t1 >= 0;
     BitVector removed, strong;
+    bool finished = true;
     if (measures_) {
-        savedMask_.forEachMember(1, [&](int p) {
+        const int points = std::max(savedMask_.getNumSet(), 1);
+        int seen = 0;
+        finished = savedMask_.forEachMember(1, [&](int p) {
             if (p >= measures_->size()) return false;
+            if (++seen % kReportPoints == 0 && !reportFraction(static_cast<float>(seen) / points))
+                return false;
             const FloatPoint v = measures_->get(p);
             if (removes({v.x, v.y, v.z}, t1)) removed.set(p);
             return true;
-        });
+        }) || !isAborted();
     } else {
-        const bool walked = walkQuads([&](int p, const Measures& m) {
+        finished = walkQuads([&](int p, const Measures& m) {
             if (removes(m, t1)) removed.set(p);
             if (refine && m.longest >= 0 && m.cos2 > t2) strong.set(p);
         });
-        if (!walked) {
-            // Cancelled: the valid points go back to what they were.
-            changed_.swap(*validMaskPtr_);
-            changed_.clearAll();
-            endReport();
-            return false;
-        }
+    }
+    if (!finished) {
+        // Cancelled: the valid points go back to what they were.
+        changed_.swap(*validMaskPtr_);
+        changed_.clearAll();
+        endReport();
+        return false;
     }
     validMaskPtr_->andNot(removed);
     if (refine) {

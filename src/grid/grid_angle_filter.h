@@ -33,8 +33,9 @@
 // of R without a strong point whose outer loop's edges all pair with an
 // edge across (IScan::pairedEdge: valid points all around, no border) is
 // put back. changedPoints holds the points whose validity the run changed.
-// Progress is reported every 64 rows of the walk; a cancelled report stops
-// the run with the valid points as before it.
+// Progress is reported every 64 rows of the walk (every 2^16 points tested
+// from kept measures); a cancelled report stops the run with the valid
+// points as before it.
 //
 // Registered; made by the interface name "IGrid_AngleFilter".
 
@@ -51,6 +52,8 @@ public:
     static constexpr const char kClassName[] = "Grid_AngleFilter";
     // Rows of the walk between two progress reports.
     static constexpr int kReportRows = 64;
+    // Points tested from kept measures between two progress reports.
+    static constexpr int kReportPoints = 1 << 16;
 
     Grid_AngleFilter();
     ~Grid_AngleFilter() override;
