@@ -12,6 +12,12 @@
 //   "IDataStore"          StandInSettingsStore (the settings and notices)
 //   "INaxMarkersWidget"   a new RecordingMarkersWidget per look-up
 //   "IPointSpacingFinder" a new StandInSpacingFinder per look-up
+//   "IGuiSimpleDlg"       StandInSimpleDlg
+//   "IGuiStatusBar"       RecordingStatusBar
+//   "IUpdateGui"          RecordingUpdateGui
+//   "IGenGfxService"      StandInGfxService
+//   "INaxNodeFactory"     StandInNodeFactory
+//   "INaxPickingCmd"      a new RecordingPickingCmd per look-up, on picking()
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 
@@ -20,9 +26,15 @@
 #include "frame/iptr.h"
 #include "host/document/recording_cursor.h"
 #include "host/document/recording_pick_on_model.h"
+#include "host/document/recording_picking_cmd.h"
 #include "host/document/recording_renderer.h"
 #include "host/document/recording_selector.h"
+#include "host/document/recording_status_bar.h"
+#include "host/document/recording_update_gui.h"
+#include "host/document/stand_in_gfx_service.h"
 #include "host/document/stand_in_macro_mgr.h"
+#include "host/document/stand_in_node_factory.h"
+#include "host/document/stand_in_simple_dlg.h"
 #include "host/services/busy_display.h"
 #include "host/services/stand_in_busy.h"
 #include "host/services/stand_in_settings_store.h"
@@ -45,6 +57,12 @@ public:
     StandInMacroMgr& macros() { return *macros_; }
     StandInSettingsStore& settings() { return *settings_; }
     BusyDisplay& display() { return *display_; }
+    StandInSimpleDlg& simpleDlg() { return *simpleDlg_; }
+    RecordingStatusBar& statusBar() { return *statusBar_; }
+    RecordingUpdateGui& updateGui() { return *updateGui_; }
+    StandInGfxService& gfx() { return *gfx_; }
+    StandInNodeFactory& nodes() { return *nodes_; }
+    PickingScript& picking() { return picking_; }
 
 private:
     StandInHook& host_;
@@ -58,4 +76,10 @@ private:
     IPtr<StandInThemeMgr> theme_;
     IPtr<StandInMacroMgr> macros_;
     IPtr<StandInSettingsStore> settings_;
+    IPtr<StandInSimpleDlg> simpleDlg_;
+    IPtr<RecordingStatusBar> statusBar_;
+    IPtr<RecordingUpdateGui> updateGui_;
+    IPtr<StandInGfxService> gfx_;
+    IPtr<StandInNodeFactory> nodes_;
+    PickingScript picking_;
 };

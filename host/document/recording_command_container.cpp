@@ -93,17 +93,43 @@ void RecordingCommandContainer::endEdit(bool flag) {
 
 bool RecordingCommandContainer::executeCommand() {
     record("executeCommand");
-    return executeAnswer;
+    if (!command_) return executeAnswer;
+    return command_->execute();
+}
+
+void RecordingCommandContainer::makeDialog() {
+    if (dialog_) dialog_->listenWith(nullptr);
+    dialog_ = new StandInDialog;
+    command_->buildDialog(dialog_.get());
+    command_->setDialog(dialog_.get());
 }
 
 bool RecordingCommandContainer::beginScriptRun() {
     record("beginScriptRun");
     if (!command_ || !beginScriptAnswer) return beginScriptAnswer;
-    dialog_ = new StandInDialog;
-    command_->buildDialog(dialog_.get());
-    command_->setDialog(dialog_.get());
+    makeDialog();
     runOpen_ = command_->start();
     return runOpen_;
+}
+
+bool RecordingCommandContainer::openDialog() {
+    if (!command_) return false;
+    makeDialog();
+    dialog_->listenWith(command_);
+    dialogOpen_ = command_->start();
+    return dialogOpen_;
+}
+
+bool RecordingCommandContainer::closeDialog(bool ok) {
+    if (!command_ || !dialogOpen_) return false;
+    if (ok && dialog_ && dialog_->hasControl(kOkButton)) {
+        const StandInDialog::Control& button = dialog_->control(kOkButton);
+        if (!button.shown || !button.enabled) return false;
+    }
+    dialogOpen_ = false;
+    const bool answer = ok ? command_->ok() : command_->cancel();
+    command_->finish();
+    return answer;
 }
 
 bool RecordingCommandContainer::endScriptRun() {
@@ -136,9 +162,11 @@ bool RecordingCommandContainer::attachCommand(INaxUnknown* object) {
 
 void RecordingCommandContainer::detachCommand() {
     if (command_) command_->attachContainer(nullptr);
+    if (dialog_) dialog_->listenWith(nullptr);
     command_ = nullptr;
     scriptable_ = nullptr;
     runOpen_ = false;
+    dialogOpen_ = false;
     commandObject_.release();
 }
 

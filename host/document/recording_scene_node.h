@@ -20,6 +20,8 @@ public:
     bool visible() const { return visible_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     bool hasChild(const INaxSceneNode* child) const;
+    // The children, oldest first.
+    const std::vector<IPtr<INaxSceneNode>>& children() const { return children_; }
     const std::vector<std::string>& calls() const { return calls_; }
 
 private:

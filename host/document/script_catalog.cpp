@@ -31,6 +31,7 @@ IPtr<INaxUnknown> ScriptCatalog::createCommand(StandInHook& host,
 
 void ScriptCatalog::build(StandInHook& host) {
     commands_.clear();
+    dialogCommands_.clear();
     INaxComponent* component = host.component();
     INaxCompInternal* internal = host.componentInternal();
     if (!component || !internal) return;
@@ -71,6 +72,7 @@ void ScriptCatalog::build(StandInHook& host) {
     std::sort(
         commands_.begin(), commands_.end(),
         [](const ScriptCommandInfo& a, const ScriptCommandInfo& b) { return a.name < b.name; });
+    dialogCommands_ = buildDialogCatalog(host, commands_);
 }
 
 bool ScriptCatalog::add(ScriptCommandInfo command) {
@@ -85,6 +87,12 @@ bool ScriptCatalog::add(ScriptCommandInfo command) {
 const ScriptCommandInfo* ScriptCatalog::find(const std::string& name) const {
     for (const ScriptCommandInfo& c : commands_)
         if (c.name == name) return &c;
+    return nullptr;
+}
+
+const DialogCommandInfo* ScriptCatalog::findDialog(const std::string& displayName) const {
+    for (const DialogCommandInfo& c : dialogCommands_)
+        if (c.displayName == displayName) return &c;
     return nullptr;
 }
 

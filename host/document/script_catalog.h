@@ -7,6 +7,9 @@
 // name, the class and the parameters in the order declared: name, type,
 // required flag and default.
 //
+// It also holds the module's commands by display name (dialog_catalog.h),
+// which a script runs through their dialogs.
+//
 // The module's commands are run later by creating their class again
 // (createCommand), so the catalogue is the program's one list of what a
 // script may say.
@@ -16,6 +19,7 @@
 
 #include "frame/iptr.h"
 #include "frame/nax_id.h"
+#include "host/document/dialog_catalog.h"
 #include "host/document/stand_in_script_args.h"
 
 class StandInHook;
@@ -52,12 +56,17 @@ public:
     const std::vector<ScriptCommandInfo>& commands() const { return commands_; }
     const ScriptCommandInfo* find(const std::string& name) const;
 
+    // The commands by display name, sorted.
+    const std::vector<DialogCommandInfo>& dialogCommands() const { return dialogCommands_; }
+    const DialogCommandInfo* findDialog(const std::string& displayName) const;
+
     // Creates the command class of a script (with the first reference); empty
     // when the host's module cannot make it.
     static IPtr<INaxUnknown> createCommand(StandInHook& host, const ScriptCommandInfo& command);
 
 private:
     std::vector<ScriptCommandInfo> commands_;
+    std::vector<DialogCommandInfo> dialogCommands_;
 };
 
 // The text form of a value ("25", "0.5", "true", "\"text\"").

@@ -18,3 +18,12 @@ INaxUnknown* StandInDocObject::modelPart(const LumCString& name) {
     if (!points_ || std::strcmp(name.c_str(), "PointModel") != 0) return nullptr;
     return static_cast<INaxPoints*>(points_.get());
 }
+
+void StandInDocObject::setDisplayStyle(const LumCString& style, int on, int flag) {
+    const std::string name = style.c_str() ? style.c_str() : "";
+    styleCalls_.push_back(name + " " + std::to_string(on) + " " + std::to_string(flag));
+    if (on)
+        styles_.insert(name);
+    else
+        styles_.erase(name);
+}

@@ -2,10 +2,13 @@
 // A document object of the stand-in host (INaxDocObject): a named point
 // object. Its model part "PointModel" is the point object (StandInPoints,
 // answering "INaxPoints"); it has no other part. It has a scene node of its
-// own (commands hang their display under it) and counts the endChange calls
-// commands make after changing it.
+// own (commands hang their display under it), counts the endChange calls
+// commands make after changing it and keeps the display styles switched on
+// (setDisplayStyle), recording each call.
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "frame/iptr.h"
 #include "host/document/recording_scene_node.h"
@@ -23,15 +26,22 @@ public:
     // "PointModel": the point object's INaxPoints part; null for any other name.
     INaxUnknown* modelPart(const LumCString& name) override;
     void endChange(int) override { ++endChanges_; }
+    void setDisplayStyle(const LumCString& style, int on, int flag) override;
 
     const std::string& name() const { return name_; }
     StandInPoints& points() const { return *points_; }
     RecordingSceneNode* node() const { return node_.get(); }
     int endChanges() const { return endChanges_; }
+    // Whether the style is switched on now.
+    bool hasDisplayStyle(const std::string& style) const { return styles_.count(style) != 0; }
+    // The setDisplayStyle calls ("PrimViewShadedPoints 1 1").
+    const std::vector<std::string>& styleCalls() const { return styleCalls_; }
 
 private:
     std::string name_;
     IPtr<StandInPoints> points_;
     IPtr<RecordingSceneNode> node_;
     int endChanges_ = 0;
+    std::set<std::string> styles_;
+    std::vector<std::string> styleCalls_;
 };

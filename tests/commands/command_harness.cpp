@@ -6,16 +6,23 @@
 #include "frame/query_context.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/idata_store.h"
+#include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/igui_busy_block.h"
 #include "host_api/igui_busy_state.h"
 #include "host_api/igui_cursor.h"
+#include "host_api/igui_simple_dlg.h"
+#include "host_api/igui_status_bar.h"
 #include "host_api/igui_theme_mgr.h"
+#include "host_api/imacro_mgr.h"
 #include "host_api/inax_markers_widget.h"
+#include "host_api/inax_node_factory.h"
 #include "host_api/inax_pick_on_model.h"
+#include "host_api/inax_picking_cmd.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_selector.h"
 #include "host_api/ipoint_spacing_finder.h"
+#include "host_api/iupdate_gui.h"
 #include "host_api/nax_entry_point.h"
 
 namespace command_test {
@@ -127,6 +134,15 @@ public:
     }
     const char* className() const override { return "TestThemeMgr"; }
     void abortKeyName(LumWString& name, int) override { name = LumWString("Esc"); }
+    void mouseButtonText(LumWString& text, int button) override {
+        text = LumWString(button == 0 ? "LMB" : "RMB");
+    }
+    void actionKeyText(LumWString& text, const char* action, int form) override {
+        note(std::string("theme key ") + action + " " + std::to_string(form));
+        text = LumWString(std::string(action) == "Clear All" ? "C"
+                          : std::string(action) == "Undo"    ? "Z"
+                                                             : "Y");
+    }
 };
 
 class Cursor : public virtual IGuiCursor {
@@ -274,6 +290,11 @@ void TestDocObject::endChange(int flag) {
     note("endChange " + std::to_string(flag));
 }
 
+void TestDocObject::setDisplayStyle(const LumCString& style, int on, int flag) {
+    note(std::string("style ") + style.c_str() + " " + std::to_string(on) + " " +
+         std::to_string(flag));
+}
+
 bool TestSceneNode::queryInterface(const char* name, void* context, bool) {
     return answer<INaxSceneNode>(this, name, context);
 }
@@ -326,6 +347,23 @@ void CommandTest::SetUp() {
     host().addService(INaxPickOnModel::kInterfaceName, new Picker);
     host().addServiceFactory(IPointSpacingFinder::kInterfaceName, &SpacingFinder::create);
     host().addServiceFactory(INaxMarkersWidget::kInterfaceName, &MarkersWidget::create);
+    simpleDlg_ = new StandInSimpleDlg;
+    statusBar_ = new RecordingStatusBar;
+    updateGui_ = new RecordingUpdateGui;
+    gfx_ = new StandInGfxService;
+    nodes_ = new StandInNodeFactory;
+    macros_ = new StandInMacroMgr;
+    picking_ = PickingScript();
+    host().addService(IGuiSimpleDlg::kInterfaceName, simpleDlg_.get());
+    host().addService(IGuiStatusBar::kInterfaceName, statusBar_.get());
+    host().addService(IUpdateGui::kInterfaceName, updateGui_.get());
+    host().addService(IGenGfxService::kInterfaceName, gfx_.get());
+    host().addService(INaxNodeFactory::kInterfaceName, nodes_.get());
+    host().addService(IMacroMgr::kInterfaceName, macros_.get());
+    PickingScript* picking = &picking_;
+    host().addServiceFactory(INaxPickingCmd::kInterfaceName, [picking](void** iface) {
+        return RecordingPickingCmd::create(*picking, iface);
+    });
     container_ = new ScriptingContainer;
     containerHolder_ = container_;
     dialog_ = new StandInDialog;
@@ -342,6 +380,12 @@ void CommandTest::TearDown() {
     containerHolder_.release();
     dialogHolder_.release();
     objectNode_.release();
+    simpleDlg_.release();
+    statusBar_.release();
+    updateGui_.release();
+    gfx_.release();
+    nodes_.release();
+    macros_.release();
     hostAnswers() = HostAnswers();
     PagedTest::TearDown();
 }

@@ -17,7 +17,14 @@
 #include "frame/iptr.h"
 #include "geometry/nax_vector.h"
 #include "host/document/recording_command_container.h"
+#include "host/document/recording_picking_cmd.h"
+#include "host/document/recording_status_bar.h"
+#include "host/document/recording_update_gui.h"
 #include "host/document/stand_in_dialog.h"
+#include "host/document/stand_in_gfx_service.h"
+#include "host/document/stand_in_macro_mgr.h"
+#include "host/document/stand_in_node_factory.h"
+#include "host/document/stand_in_simple_dlg.h"
 #include "host_api/igui_event.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_scene_node.h"
@@ -42,6 +49,7 @@ public:
     const char* className() const override { return "TestDocObject"; }
     INaxUnknown* modelPart(const LumCString& name) override;
     void endChange(int flag) override;
+    void setDisplayStyle(const LumCString& style, int on, int flag) override;
 
     INaxPoints* points() const { return points_.get(); }
 
@@ -109,7 +117,10 @@ HostAnswers& hostAnswers();
 IPtr<INaxPoints> makePoints(int n, double step = 1.0);
 
 // A host test (with the memory manager) with every recording service installed, a dialog and a
-// scripting container; the log starts empty.
+// scripting container; the log starts empty. Besides the logging services
+// of this file, the host's own stand-ins are installed for the message
+// dialog, status bar, user interface, graphics service, node factory,
+// macro manager and picking command (reached through the accessors).
 class CommandTest : public PagedTest {
 protected:
     void SetUp() override;
@@ -130,6 +141,14 @@ protected:
     void attachModule();
     void clearLogs();
 
+    StandInSimpleDlg& simpleDlg() { return *simpleDlg_; }
+    RecordingStatusBar& statusBar() { return *statusBar_; }
+    RecordingUpdateGui& updateGui() { return *updateGui_; }
+    StandInGfxService& gfx() { return *gfx_; }
+    StandInNodeFactory& nodes() { return *nodes_; }
+    StandInMacroMgr& macros() { return *macros_; }
+    PickingScript& picking() { return picking_; }
+
 private:
     ScriptingContainer* container_ = nullptr;
     IPtr<INaxUnknown> containerHolder_;
@@ -137,6 +156,13 @@ private:
     IPtr<INaxUnknown> dialogHolder_;
     std::vector<IPtr<TestDocObject>> objects_;
     IPtr<TestSceneNode> objectNode_;
+    IPtr<StandInSimpleDlg> simpleDlg_;
+    IPtr<RecordingStatusBar> statusBar_;
+    IPtr<RecordingUpdateGui> updateGui_;
+    IPtr<StandInGfxService> gfx_;
+    IPtr<StandInNodeFactory> nodes_;
+    IPtr<StandInMacroMgr> macros_;
+    PickingScript picking_;
 };
 
 }  // namespace command_test

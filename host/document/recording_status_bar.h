@@ -1,0 +1,35 @@
+#pragma once
+// The stand-in host's status bar ("IGuiStatusBar"): the prompt text shown,
+// the texts saved per owner (push, pop) and a record of every call
+// ("text", "push <text>", "pop", "setText <text>").
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host_api/igui_status_bar.h"
+
+class RecordingStatusBar : public virtual IGuiStatusBar {
+public:
+    static constexpr const char kClassName[] = "RecordingStatusBar";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void text(LumWString& text) override;
+    void push(const void* owner, const LumWString& text) override;
+    void pop(const void* owner) override;
+    void setText(const void* owner, const LumWString& text) override;
+
+    // The text shown now (UTF-8).
+    const std::string& shown() const { return shown_; }
+    void show(const std::string& text) { shown_ = text; }
+    // The number of texts saved for an owner and not popped yet.
+    int savedFor(const void* owner) const;
+    const std::vector<std::string>& calls() const { return calls_; }
+
+private:
+    std::string shown_;
+    std::map<const void*, std::vector<std::string>> saved_;
+    std::vector<std::string> calls_;
+};
