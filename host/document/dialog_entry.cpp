@@ -122,18 +122,19 @@ bool findDialogKey(StandInDialog& dialog, const std::string& key, int& id) {
     return false;
 }
 
-bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
-                      std::string& reason) {
+bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value,
+                         std::string& reason, bool withStates) {
     if (isStandardButton(id)) {
         if (value != "press") {
             reason = "a button is pressed: write 'press', not '" + value + "'";
             return false;
         }
         if (id != StandInDialog::kApplyButton) {
-            reason = "the dialog is ended by the host, not entered";
+            reason = "the host ends the dialog with this button; it is not entered";
             return false;
         }
-        if (!dialog.press(id)) {
+        if (withStates && dialog.hasControl(id) &&
+            (!dialog.control(id).shown || !dialog.control(id).enabled)) {
             reason = "the dialog offers no Apply now";
             return false;
         }
@@ -143,28 +144,50 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
         reason = "the dialog has no such control";
         return false;
     }
-    const StandInDialog::Control c = dialog.control(id);
-    if (!c.shown || !c.enabled) {
+    const StandInDialog::Control& c = dialog.control(id);
+    if (withStates && (!c.shown || !c.enabled)) {
         reason = std::string("the control is ") + (c.shown ? "disabled" : "hidden");
         return false;
     }
     if (!checkDialogValueForm(c, value, reason)) return false;
+    if (c.kind == Kind::Edit || c.kind == Kind::Slider) {
+        StandInScriptArgs::Value parsed;
+        std::string why;
+        const bool whole = takesWholeNumbers(c);
+        if (!parseScriptValue(whole ? "int" : "real", value, parsed, why)) {
+            reason = "'" + value + "' is " + why;
+            return false;
+        }
+        const double v = whole ? std::get<int>(parsed) : std::get<double>(parsed);
+        if (hasRange(c) && (v < c.min || v > c.max)) {
+            reason = value + " is outside its range " + dialogRangeText(c);
+            return false;
+        }
+    }
+    if ((c.kind == Kind::ComboBox || c.kind == Kind::ListBox) && itemIndex(c, value) < 0) {
+        reason = "'" + value + "' is none of its items (" + itemList(c) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
+                      std::string& reason) {
+    if (!canEnterDialogValue(dialog, id, value, reason)) return false;
+    if (isStandardButton(id)) return dialog.press(id);
+    const StandInDialog::Control c = dialog.control(id);
     switch (c.kind) {
         case Kind::Edit:
         case Kind::Slider: {
             StandInScriptArgs::Value parsed;
             std::string why;
-            const bool whole = takesWholeNumbers(c);
-            parseScriptValue(whole ? "int" : "real", value, parsed, why);
-            const double v = whole ? std::get<int>(parsed) : std::get<double>(parsed);
-            if (hasRange(c) && (v < c.min || v > c.max)) {
-                reason = value + " is outside its range " + dialogRangeText(c);
-                return false;
-            }
-            if (whole)
+            if (takesWholeNumbers(c)) {
+                parseScriptValue("int", value, parsed, why);
                 dialog.enterInt(id, std::get<int>(parsed));
-            else
-                dialog.enterDouble(id, v);
+            } else {
+                parseScriptValue("real", value, parsed, why);
+                dialog.enterDouble(id, std::get<double>(parsed));
+            }
             return true;
         }
         case Kind::CheckBox:
@@ -173,15 +196,9 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
             dialog.toggle(id, value == "on");
             return true;
         case Kind::ComboBox:
-        case Kind::ListBox: {
-            const int index = itemIndex(c, value);
-            if (index < 0) {
-                reason = "'" + value + "' is none of its items (" + itemList(c) + ")";
-                return false;
-            }
-            dialog.chooseItem(id, index);
+        case Kind::ListBox:
+            dialog.chooseItem(id, itemIndex(c, value));
             return true;
-        }
         case Kind::PushButton:
             dialog.pushButton(id);
             return true;
@@ -189,7 +206,6 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
         case Kind::Other:
             break;
     }
-    reason = "it takes no value";
     return false;
 }
 

@@ -44,6 +44,11 @@ bool findDialogKey(StandInDialog& dialog, const std::string& key, int& id);
 // value does not have the control's form, lies outside the control's range
 // as the dialog holds it now, or names no item the control lists now.
 bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value, std::string& reason);
+// The checks of enterDialogValue alone: whether it would enter the value
+// now. Nothing is entered. Without `withStates` the hidden and disabled
+// states are not looked at (only form, range and items).
+bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value,
+                         std::string& reason, bool withStates = true);
 
 // The range of a control as text ("0 .. 3"), empty when it has none.
 std::string dialogRangeText(const StandInDialog::Control& control);

@@ -22,10 +22,14 @@ const ScriptParameterInfo* ScriptCommandInfo::parameter(const std::string& param
 
 IPtr<INaxUnknown> ScriptCatalog::createCommand(StandInHook& host,
                                                const ScriptCommandInfo& command) {
+    return createCommand(host, command.classId);
+}
+
+IPtr<INaxUnknown> ScriptCatalog::createCommand(StandInHook& host, const NaxID& classId) {
     INaxComponent* component = host.component();
     if (!component) return IPtr<INaxUnknown>();
     INaxUnknown* made = nullptr;
-    component->createInstance(command.classId, &made);
+    component->createInstance(classId, &made);
     return IPtr<INaxUnknown>(made);
 }
 

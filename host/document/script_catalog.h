@@ -63,6 +63,8 @@ public:
     // Creates the command class of a script (with the first reference); empty
     // when the host's module cannot make it.
     static IPtr<INaxUnknown> createCommand(StandInHook& host, const ScriptCommandInfo& command);
+    // The same by class identifier.
+    static IPtr<INaxUnknown> createCommand(StandInHook& host, const NaxID& classId);
 
 private:
     std::vector<ScriptCommandInfo> commands_;

@@ -16,7 +16,7 @@ bool loadPointsFromCloud(StandInPoints& points, const ScanCloud& cloud) {
         auto* normals = new FloatPArray(n);
         for (int i = 0; i < n; ++i)
             normals->appendDoubles(&cloud.normals[3 * static_cast<size_t>(i)]);
-        points.setNormals(normals, false);
+        points.setNormals(normals, cloud.normalsOriented);
     }
     if (cloud.hasColours()) {
         points.enableScanLineData(true);
@@ -37,6 +37,7 @@ void saveLivePoints(StandInPoints& points, ScanCloud& cloud) {
     const size_t live = static_cast<size_t>(points.liveCount());
     cloud.positions.reserve(3 * live);
     if (normals) cloud.normals.reserve(3 * live);
+    cloud.normalsOriented = normals && points.normalsUsable();
     if (colours) cloud.colours.reserve(3 * live);
     for (int i = 1; i <= n; ++i) {
         if (deleted->isSet(i)) continue;
