@@ -80,9 +80,11 @@ bool StandInNbhd::fitPlaneNear(Plane&, int, int) {
     return false;
 }
 
-bool StandInNbhd::fitPlane(Plane&, int) {
-    notImplemented(__LINE__);
-    return false;
+bool StandInNbhd::fitPlane(Plane& plane, int) {
+    const LocalFit* f = currentFit();
+    if (!f || !f->ok()) return false;
+    plane = Plane(toVector(f->normal), toVector(f->centroid));
+    return true;
 }
 
 double StandInNbhd::fit(NaxVector& normal, const RealPArray* data) {
@@ -215,8 +217,16 @@ bool StandInNbhd::origin(NaxVector& origin) {
 }
 
 bool StandInNbhd::evaluate() {
-    notImplemented(__LINE__);
-    return false;
+    const LocalFit* f = currentFit();
+    return f && f->ok();
+}
+
+bool StandInNbhd::spreadValues(double* values) {
+    const LocalFit* f = currentFit();
+    const bool ok = f && f->ok();
+    for (int i = 0; i < 3; ++i)
+        values[i] = ok ? f->eigenvalues[i] : 0.0;
+    return ok;
 }
 
 int StandInNbhd::build(int, double, double, int, double) {

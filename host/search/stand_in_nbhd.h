@@ -45,6 +45,7 @@ public:
     bool axes(NaxVector* axes) override;
     bool origin(NaxVector& origin) override;
     bool evaluate() override;
+    bool spreadValues(double* values) override;
 
     // IPtStarNbhd
     int build(int point, double innerRadius, double outerRadius, int flag, double limit) override;

@@ -53,10 +53,15 @@
 //   where the surface bends towards the normal. Needs 6 entries spread so
 //   that the height fit is determined.
 //
-// Operations first used by later algorithms (fitPlaneNear, fitPlane, refine,
-// refineWide, setNormal, evaluate) are declared in their place; until they
-// are built the host reports the assertion "not implemented" and answers the
-// failure value each one names.
+// - spread values (spreadValues()): lambda0, lambda1, lambda2 of the current
+//   fit, ascending; so 1 - sqrt(lambda0 / lambda1) lies in 0..1 whenever
+//   lambda1 > 0 (0 for points spread alike across and along the surface,
+//   near 1 for a clean thin patch). (0, 0, 0) when the fit failed.
+//
+// Operations first used by later algorithms (fitPlaneNear, refine,
+// refineWide, setNormal) are declared in their place; until they are built
+// the host reports the assertion "not implemented" and answers the failure
+// value each one names.
 //
 // Operations in slot order.
 
@@ -77,8 +82,10 @@ public:
     // slot 1: Fits a plane to at most maxPoints entries nearest `point`,
     // writing it into `plane`. False on failure.
     virtual bool fitPlaneNear(Plane& plane, int point, int maxPoints) = 0;
-    // slot 2: Fits a plane to the entries, writing it into `plane`. False on
-    // failure.
+    // slot 2: The plane of the current fit of the entries (the principal-
+    // component plane: the fit's normal, through the centroid) into
+    // `plane`, its normal of unit length. `flag` is reserved (pass 0). False
+    // when the fit failed; `plane` is left untouched then.
     virtual bool fitPlane(Plane& plane, int flag) = 0;
     // slot 3: Fits the entries anew and answers the curvature value (see
     // above); `normal` receives the fitted normal, flipped to agree (dot
@@ -126,7 +133,11 @@ public:
     // slot 14: The centroid of the current fit; false (and the zero vector)
     // with fewer than 3 entries or a coordinate that is not finite.
     virtual bool origin(NaxVector& origin) = 0;
-    // slot 15: Evaluates the entries for the point being fitted. False on
-    // failure.
+    // slot 15: Readies the current fit of the entries (fits them when the
+    // list changed since the last fit), so that the values above can be
+    // read. False when the fit failed.
     virtual bool evaluate() = 0;
+    // slot 16: The three spread values of the current fit (see above) into
+    // values[0..2]. False, and three zeros, when the fit failed.
+    virtual bool spreadValues(double* values) = 0;
 };

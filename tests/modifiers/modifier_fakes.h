@@ -262,6 +262,10 @@ public:
     bool axes(NaxVector*) override { return false; }
     bool origin(NaxVector&) override { return false; }
     bool evaluate() override { return false; }
+    bool spreadValues(double* values) override {
+        values[0] = values[1] = values[2] = 0.0;
+        return false;
+    }
 
     static INaxUnknown* create(void** iface) {
         auto* fitter = new FakeFitter;

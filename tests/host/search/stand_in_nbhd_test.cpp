@@ -1,7 +1,8 @@
 // The stand-in host's fitter (INbhd) and the point-list operations it reads:
 // fit values on planes, spheres, cylinders and degenerate neighbourhoods,
-// orientation by per-point data, staleness after a new centring, the
-// companion fitter, and the operations that are not built yet.
+// orientation by per-point data, staleness after a new centring, the plane
+// and spread values of a fit, the companion fitter, and the operations that
+// are not built yet.
 
 #include <cmath>
 
@@ -108,6 +109,21 @@ TEST_F(StandInNbhdTest, PlaneFitValues) {
     fitter_->curvatureAt(centre, nullptr, &k1, &k2);
     EXPECT_NEAR(k1, 0.0, 1e-4);
     EXPECT_NEAR(k2, 0.0, 1e-4);
+
+    // The plane of the fit: its unit normal through the centroid.
+    Plane fitted;
+    EXPECT_TRUE(fitter_->evaluate());
+    ASSERT_TRUE(fitter_->fitPlane(fitted, 0));
+    EXPECT_NEAR(dot(fitted.normal(), n), 1.0, 1e-12);
+    EXPECT_NEAR(fitted.signedDistance(origin), 0.0, 1e-12);
+    // Spread values ascend; on a plane the smallest is 0, so the orienter's
+    // rating 1 - sqrt(l0 / l1) is 1.
+    double spread[3];
+    ASSERT_TRUE(fitter_->spreadValues(spread));
+    EXPECT_NEAR(spread[0], 0.0, 1e-12);
+    EXPECT_GT(spread[1], 0.0);
+    EXPECT_LE(spread[1], spread[2]);
+    EXPECT_NEAR(1.0 - std::sqrt(spread[0] / spread[1]), 1.0, 1e-6);
 }
 
 TEST_F(StandInNbhdTest, SphereOrientationAndCurvatures) {
@@ -198,6 +214,14 @@ TEST_F(StandInNbhdTest, DegenerateNeighbourhoods) {
     NaxVector origin;
     EXPECT_TRUE(fitter_->origin(origin));
     EXPECT_EQ(fitter_->valueAt(10, nullptr, 0, 0, 0), 0.0);
+    // A failed fit leaves a given plane untouched and spreads nothing.
+    Plane kept(NaxVector(0, 0, 1), 7.0);
+    EXPECT_FALSE(fitter_->evaluate());
+    EXPECT_FALSE(fitter_->fitPlane(kept, 0));
+    EXPECT_EQ(kept, Plane(NaxVector(0, 0, 1), 7.0));
+    double spread[3] = {1, 1, 1};
+    EXPECT_FALSE(fitter_->spreadValues(spread));
+    EXPECT_EQ(spread[0] + spread[1] + spread[2], 0.0);
 
     nbhd_->setRadius(1.0);
     ASSERT_GT(nbhd_->centre(nearestTo(c, 10, 10, 10)), 20);
@@ -310,11 +334,9 @@ TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
     };
     const Case cases[] = {
         {"fitPlaneNear", !fitter_->fitPlaneNear(plane, 1, 100)},
-        {"fitPlane", !fitter_->fitPlane(plane, 0)},
         {"refine", !fitter_->refine(plane, 1)},
         {"refineWide", !fitter_->refineWide(plane, 1, 0, 0)},
         {"setNormal", !fitter_->setNormal(normal, 0)},
-        {"evaluate", !fitter_->evaluate()},
         {"star build", star->build(1, 10, 100, 0, 1e300) == 0},
         {"star fillFan", star->fillFan(&fan, 1) == 0},
         {"star count", star->count() == 0},
