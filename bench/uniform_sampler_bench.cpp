@@ -18,16 +18,14 @@
 // itself needed at most.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstddef>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "bench/bench_host.h"
+#include "bench/bench_memory.h"
 #include "data/points/typed_p_arrays.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/ioctree.h"
@@ -40,25 +38,6 @@
 #include "synthetic_scan.h"
 
 namespace {
-
-// A field of /proc/self/status in megabytes.
-double statusMegabytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = field;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-    }
-    return 0.0;
-}
-
-// Hands freed heap memory back to the system, then resets the peak resident
-// memory to the current one; answers the current.
-double resetPeak() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusMegabytes("VmRSS:");
-}
 
 // The synthetic scan of n points in a float array, made once per size. The
 // host goes up first, so that the arrays go before its memory manager at exit.

@@ -12,8 +12,12 @@ bool StandInPointsView::queryInterface(const char* name, void* context, bool fla
            INaxProgressObject::queryInterface(name, context, this, flag);
 }
 
-bool StandInPointsView::init(RealPArray*, BitVector*, RealPArray*, int) {
-    return false;
+bool StandInPointsView::init(RealPArray* points, BitVector* exclusion, RealPArray* normals, int) {
+    if (!owner_) return false;
+    if (points && points != owner_->positions()) return false;
+    if (exclusion && exclusion != owner_->deletedBits()) return false;
+    if (normals && normals != owner_->normals()) owner_->setNormals(normals, false);
+    return true;
 }
 
 RealPArray* StandInPointsView::points() const {

@@ -4,7 +4,8 @@
 // getter asks the point object for its current positions, deleted bits
 // (the points algorithms leave out), normals and scan-line records, so the
 // view follows exchanges and replacements. Its normal notices set the
-// object's normals-usable flag.
+// object's normals-usable flag, and a normal array given to its init becomes
+// the object's normals.
 //
 // The point object holds the view with one reference and detaches it when
 // it goes away; a detached view answers null everywhere. The view answers
@@ -28,8 +29,13 @@ public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }
 
-    // The view follows its point object: init is refused (false, nothing
-    // changed).
+    // The view follows its point object, so init cannot rebuild it over
+    // other arrays: `points` and `exclusion` must be null or the object's
+    // own positions and deleted bits, otherwise init is refused (false,
+    // nothing changed). A normal array given here becomes the object's
+    // normals, unoriented whatever `normalsUsable` says (an algorithm hands
+    // over an array to fill; only its notice can call the result oriented).
+    // True.
     bool init(RealPArray* points, BitVector* exclusion, RealPArray* normals,
               int normalsUsable) override;
     RealPArray* points() const override;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "analysis/complex0d_normal_repairer.h"
 #include "analysis/point_attribute_filler.h"
 #include "commands/gen_display_normals_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
@@ -15,9 +16,14 @@
 #include "data/attributes/scan_vert_attribute.h"
 #include "data/attributes/scan_vert_attribute_filler.h"
 #include "modifiers/complex0d_modifier.h"
+#include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
+#include "tools/point_normal_calculator.h"
+#include "tools/point_normal_fixer.h"
+#include "tools/point_normal_orienter.h"
+#include "tools/point_normal_repairer.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_uniform_sampler.h"
 
@@ -32,6 +38,12 @@ const ClassBinding kBindings[] = {
     {"Point_AttributeFiller", &registerFactoryOnce<Point_AttributeFiller>},
     {"Complex0D_Modifier", &registerFactoryOnce<Complex0D_Modifier>},
     {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
+    {"Complex0D_NormalFixer", &registerFactoryOnce<Complex0D_NormalFixer>},
+    {"Complex0D_NormalRepairer", &registerFactoryOnce<Complex0D_NormalRepairer>},
+    {"PointNormalCalculator", &registerFactoryOnce<PointNormalCalculator>},
+    {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
+    {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
+    {"PointNormalRepairer", &registerFactoryOnce<PointNormalRepairer>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},

@@ -192,7 +192,9 @@ protected:
         if (i < 1) return false;
         ensureSlot(i);
         codes_.set(i, c);
-        count_ = std::max(count_, i);
+        // Written only when it grows, so that workers setting slots within
+        // n (disjoint ones, as the paged store allows) never write it.
+        if (i > count_) count_ = i;
         return true;
     }
     const typename Codec::Table* table_;

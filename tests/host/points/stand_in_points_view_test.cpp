@@ -42,9 +42,29 @@ TEST_F(StandInPointsViewTest, ViewSeesTheLiveArrays) {
     EXPECT_EQ(view->normals(), nullptr);
     EXPECT_FALSE(view->hasNormals());
 
-    // The view follows the object: it cannot be rebound.
-    EXPECT_FALSE(view->init(points->positions(), nullptr, nullptr, 0));
+    // The view follows the object: it cannot be rebound to other arrays.
+    IPtr<RealPArray> foreign(points->positions()->copy(false));
+    EXPECT_FALSE(view->init(foreign.get(), nullptr, nullptr, 0));
+    BitVector otherBits(10);
+    EXPECT_FALSE(view->init(nullptr, &otherBits, nullptr, 0));
+    EXPECT_EQ(view->points(), points->positions());
     EXPECT_EQ(view->exclusion(), points->deletedBits());
+}
+
+// A normal array given to the view becomes the object's normals, as
+// unoriented ones, whatever flag comes with it.
+TEST_F(StandInPointsViewTest, NormalsGivenToTheViewBecomeTheObjects) {
+    auto points = fullPoints();
+    points->dropNormals();
+    points->setNormalsUsable(true);
+    IComplex0D* view = points->complexView();
+    IPtr<RealPArray> given(new FloatPArray(4));
+    ASSERT_TRUE(view->init(view->points(), view->exclusion(), given.get(), 1));
+    EXPECT_EQ(points->normals(), given.get());
+    EXPECT_FALSE(points->normalsUsable());
+    EXPECT_EQ(view->normals(), given.get());
+    EXPECT_TRUE(view->init(nullptr, nullptr, nullptr, 0)) << "nothing to change";
+    EXPECT_EQ(points->normals(), given.get());
 }
 
 TEST_F(StandInPointsViewTest, NormalNoticesSetTheUsableFlag) {
