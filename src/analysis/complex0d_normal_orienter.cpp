@@ -187,7 +187,7 @@ void Complex0D_NormalOrienter::rateRun(NaxThreadPoolWorker* worker) {
 
 void Complex0D_NormalOrienter::orient() {
     BitVector* working = workingSelection_.get();
-    if (!working || working->getNumSet() == 0) return;
+    if (!working || working->getNumSet() == 0 || !inNormals_ || !outNormals_) return;
     visited_.clearAll();
     const int initial = heap_.count();
     const int step = std::max(1, initial / 100);

@@ -75,7 +75,7 @@ public:
     // the fit fails). False only without a normal array.
     bool prepare(int mode);
     // Orients every prepared point, then tells the point set its normals
-    // changed, as oriented.
+    // changed, as oriented. Nothing without a normal array.
     void orient();
 
     // ---- parts, for checks ---------------------------------------------------

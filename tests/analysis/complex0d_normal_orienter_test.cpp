@@ -1,0 +1,218 @@
+// The normal orienter over the stand-in host's point set and octree:
+// spheres whose normals point every which way end outward, missing normals
+// are estimated first, separated parts are each consistent, the final flip
+// follows the point with the smallest x, and a subset leaves every other
+// normal exactly as it was.
+
+#include "analysis/complex0d_normal_orienter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "data/points/typed_p_arrays.h"
+#include "host_api/icomplex0d.h"
+#include "modifiers/complex0d_normal_fixer.h"
+#include "modifiers/host_object.h"
+#include "runtime/bit_vector.h"
+#include "runtime/thread_seam.h"
+#include "support/normal_shapes.h"
+#include "support/paged_fixture.h"
+
+namespace {
+
+class OrienterTest : public PagedTest {
+protected:
+    void TearDown() override {
+        thread_seam::restore();
+        set_.release();
+        normals_.reset();
+        points_.reset();
+        PagedTest::TearDown();
+    }
+
+    // A point set over the shape with the given normals (three per point).
+    IComplex0D* pointSet(const NormalShape& shape, const std::vector<double>& normals) {
+        points_.reset(pointArrayOf(shape));
+        normals_ = std::make_unique<FloatPArray>(shape.size());
+        for (int i = 0; i < shape.size(); ++i)
+            normals_->appendDoubles(normals.data() + 3 * i);
+        set_ = newHostObject<IComplex0D>();
+        set_->init(points_.get(), &exclusion_, normals_.get(), 0);
+        return set_.get();
+    }
+    // The true normals, each reversed with probability one half.
+    static std::vector<double> flippedAtRandom(const NormalShape& shape, unsigned seed) {
+        std::vector<double> out = shape.normals;
+        std::mt19937 random(seed);
+        for (int i = 0; i < shape.size(); ++i)
+            if (random() % 2)
+                for (int a = 0; a < 3; ++a)
+                    out[3 * i + a] = -out[3 * i + a];
+        return out;
+    }
+    // The share of points among [first, last) whose normal points the way of
+    // the true one.
+    double outwardShare(const NormalShape& shape, int first, int last) const {
+        int outward = 0;
+        for (int i = first; i < last; ++i) {
+            double n[3];
+            normals_->getDoubles(i + 1, n);
+            if (orientedAngle(n, shape.normal(i)) < 90.0) ++outward;
+        }
+        return static_cast<double>(outward) / (last - first);
+    }
+    void orient(IComplex0D* set, BitVector* subset = nullptr, int mode = 1) {
+        Complex0D_NormalOrienter orienter(set);
+        orienter.setSelection(subset);
+        ASSERT_TRUE(orienter.prepare(mode));
+        orienter.orient();
+    }
+
+    BitVector exclusion_{10};
+    std::unique_ptr<FloatPArray> points_;
+    std::unique_ptr<FloatPArray> normals_;
+    IPtr<IComplex0D> set_;
+};
+
+TEST_F(OrienterTest, SphereWithRandomSignsEndsOutward) {
+    const NormalShape sphere = sphereShape(10000, 1.0, 3.0, -2.0, 1.0, 0.0);
+    for (const int threads : {1, 8}) {
+        thread_seam::setProcessorCount(threads);
+        orient(pointSet(sphere, flippedAtRandom(sphere, 5)));
+        EXPECT_EQ(outwardShare(sphere, 0, sphere.size()), 1.0) << threads << " threads";
+    }
+}
+
+TEST_F(OrienterTest, MissingNormalsAreEstimatedThenOriented) {
+    const NormalShape sphere = sphereShape(10000, 2.0, 0.0, 0.0, 0.0, 0.0);
+    std::vector<double> none(sphere.normals.size(), 0.0);
+    // A few short normals too: they are estimated like missing ones.
+    for (int i = 0; i < 300; i += 3)
+        none[3 * i] = 0.4;
+    IComplex0D* set = pointSet(sphere, none);
+    orient(set);
+    EXPECT_EQ(outwardShare(sphere, 0, sphere.size()), 1.0);
+    double n[3];
+    normals_->getDoubles(1, n);
+    EXPECT_NEAR(orientedAngle(n, sphere.normal(0)), 0.0, 2.0) << "estimated from the fit";
+}
+
+// A noisy sphere (0.2 % of its radius) with normals from the fixer: at
+// least 99.5 % outward, at both preparation modes the tools use.
+TEST_F(OrienterTest, NoisySphereWithComputedNormals) {
+    const NormalShape sphere = sphereShape(30000, 1.0, 0.0, 0.0, 0.0, 0.002);
+    for (const int mode : {1, 2}) {
+        IComplex0D* set = pointSet(sphere, std::vector<double>(sphere.normals.size(), 0.0));
+        Complex0D_NormalFixer fixer;
+        fixer.setInput(set);
+        ASSERT_TRUE(fixer.run(2, 1.0, false));
+        orient(set, nullptr, mode);
+        EXPECT_GE(outwardShare(sphere, 0, sphere.size()), 0.995) << "mode " << mode;
+    }
+}
+
+TEST_F(OrienterTest, SeparatedSpheresAreEachConsistent) {
+    NormalShape two = sphereShape(4000, 1.0, 0.0, 0.0, 0.0, 0.0);
+    two.add(sphereShape(4000, 0.5, 0.0, 0.0, 0.0, 0.0, 9), 10.0, 0.0, 0.0);
+    orient(pointSet(two, flippedAtRandom(two, 11)));
+    for (const auto& [first, last] : {std::pair{0, 4000}, std::pair{4000, 8000}}) {
+        const double share = outwardShare(two, first, last);
+        EXPECT_TRUE(share == 0.0 || share == 1.0) << first << ": " << share;
+    }
+    EXPECT_EQ(outwardShare(two, 0, 4000), 1.0) << "the sphere with the smallest x, outward";
+}
+
+TEST_F(OrienterTest, SubsetLeavesEveryOtherNormalAsItWas) {
+    const NormalShape sphere = sphereShape(10000, 1.0, 0.0, 0.0, 0.0, 0.0);
+    IComplex0D* set = pointSet(sphere, flippedAtRandom(sphere, 3));
+    std::vector<double> before(3 * static_cast<size_t>(sphere.size()));
+    for (int i = 1; i <= sphere.size(); ++i)
+        normals_->getDoubles(i, before.data() + 3 * (i - 1));
+    BitVector subset(sphere.size());
+    for (int i = 0; i < sphere.size(); ++i)
+        if (sphere.at(i)[2] > 0.2) subset.set(i + 1);
+    orient(set, &subset);
+    int inside = 0, outward = 0;
+    for (int i = 1; i <= sphere.size(); ++i) {
+        double n[3];
+        normals_->getDoubles(i, n);
+        if (!subset.isSet(i)) {
+            for (int a = 0; a < 3; ++a)
+                ASSERT_EQ(n[a], before[3 * (i - 1) + a]) << "point " << i;
+        } else {
+            ++inside;
+            if (orientedAngle(n, sphere.normal(i - 1)) < 90.0) ++outward;
+        }
+    }
+    EXPECT_TRUE(outward == inside || outward == 0) << outward << " of " << inside;
+}
+
+// Two flat patches far apart along y, every point at x = 0, each patch with
+// its own constant normal: propagation keeps them, and the final flip
+// follows the normal of the lowest-numbered point with the smallest x.
+TEST_F(OrienterTest, FinalFlipFollowsTheFirstPointWithTheSmallestX) {
+    NormalShape patches;
+    for (int p = 0; p < 2; ++p)
+        for (int a = 0; a < 12; ++a)
+            for (int b = 0; b < 12; ++b) {
+                patches.xyz.insert(patches.xyz.end(), {0.0, 100.0 * p + 0.1 * a, 0.1 * b});
+                patches.normals.insert(patches.normals.end(), {1.0, 0.0, 0.0});
+            }
+    struct Case {
+        double first[3];  // the normal of the first patch (holds point 1)
+        bool flipped;     // everything reversed at the end
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, true}, {{0, 0, -1}, false}, {{-1, 0, 0}, false},
+        {{1, 0, 0}, true}, {{0, 1, 0}, true},   {{0, -0.75, 0.5}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> normals = patches.normals;
+        for (int i = 0; i < 288; ++i)
+            for (int a = 0; a < 3; ++a)
+                normals[3 * i + a] = i < 144 ? c.first[a] : (a == 2 ? 1.0 : 0.0);
+        orient(pointSet(patches, normals));
+        double n[3], m[3];
+        normals_->getDoubles(1, n);
+        normals_->getDoubles(200, m);
+        const double sign = c.flipped ? -1.0 : 1.0;
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(n[a], sign * c.first[a] + 0.0) << a;
+            EXPECT_EQ(m[a], sign * (a == 2 ? 1.0 : 0.0) + 0.0) << a;
+        }
+    }
+    // Without point 1 and its patch, the second patch decides: (0, 0, 1)
+    // flips.
+    std::vector<double> normals(patches.normals.size(), 0.0);
+    for (int i = 0; i < 288; ++i)
+        normals[3 * i + 2] = i < 144 ? -1.0 : 1.0;
+    IComplex0D* set = pointSet(patches, normals);
+    BitVector second(288);
+    second.setRange(145, 288);
+    Complex0D_NormalOrienter orienter(set);
+    orienter.setSelection(&second);
+    ASSERT_TRUE(orienter.prepare(1));
+    EXPECT_EQ(orienter.referencePoint(), 145);
+    orienter.orient();
+    EXPECT_EQ(normals_->point(1).z, -1.0) << "outside the subset";
+    EXPECT_EQ(normals_->point(200).z, -1.0);
+}
+
+TEST_F(OrienterTest, PrepareNeedsANormalArray) {
+    const NormalShape sphere = sphereShape(100, 1.0, 0, 0, 0, 0.0);
+    FloatPArray points;
+    for (int i = 0; i < sphere.size(); ++i)
+        points.appendDoubles(sphere.at(i));
+    IPtr<IComplex0D> set = newHostObject<IComplex0D>();
+    set->init(&points, nullptr, nullptr, 0);
+    Complex0D_NormalOrienter orienter(set.get());
+    EXPECT_FALSE(orienter.prepare(1));
+    orienter.orient();  // nothing prepared, no normals: nothing happens
+    EXPECT_EQ(set->normals(), nullptr);
+}
+
+}  // namespace
