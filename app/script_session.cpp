@@ -181,8 +181,13 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     document_.describe(*state_, false, false);
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
+        std::string normals;
+        for (const std::string& state : normalsStates(objects))
+            if (normals.find(state) == std::string::npos)
+                normals += (normals.empty() ? "" : "/") + state;
         reason = name + ": cannot run on the active objects (" + std::to_string(objects.size()) +
-                 " active, " + std::to_string(liveCount(objects)) + " live points)";
+                 " active, " + std::to_string(liveCount(objects)) + " live points, normals " +
+                 normals + ")";
         return false;
     }
 
