@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include "app/dialog_line.h"
 #include "app/step_report.h"
@@ -182,9 +183,9 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
         std::string normals;
+        std::set<std::string> seen;
         for (const std::string& state : normalsStates(objects))
-            if (normals.find(state) == std::string::npos)
-                normals += (normals.empty() ? "" : "/") + state;
+            if (seen.insert(state).second) normals += (normals.empty() ? "" : "/") + state;
         reason = name + ": cannot run on the active objects (" + std::to_string(objects.size()) +
                  " active, " + std::to_string(liveCount(objects)) + " live points, normals " +
                  normals + ")";
