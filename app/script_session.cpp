@@ -209,9 +209,10 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
 
     if (TerminalProgress::interruptRequested()) {
         *interrupted = true;
-        // A command that finished before it saw the request is taken back,
-        // every undo item it recorded dropped.
-        if (answered && document_.undoSteps() > stepsBefore) document_.dropLastStep();
+        // Every undo item the command recorded is taken back: those of a
+        // command that finished before it saw the request, and those a
+        // cancelled command left (a snapshot taken before it stopped).
+        if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
         reason = name + ": cancelled; the objects are as they were (" +
                  std::to_string(liveCount(objects)) + " points)";
         return false;

@@ -94,6 +94,15 @@ const ScriptCommandInfo* ScriptCatalog::find(const std::string& name) const {
     return nullptr;
 }
 
+bool ScriptCatalog::addDialog(DialogCommandInfo command) {
+    if (findDialog(command.displayName)) return false;
+    auto at = std::lower_bound(
+        dialogCommands_.begin(), dialogCommands_.end(), command.displayName,
+        [](const DialogCommandInfo& c, const std::string& name) { return c.displayName < name; });
+    dialogCommands_.insert(at, std::move(command));
+    return true;
+}
+
 const DialogCommandInfo* ScriptCatalog::findDialog(const std::string& displayName) const {
     for (const DialogCommandInfo& c : dialogCommands_)
         if (c.displayName == displayName) return &c;

@@ -56,6 +56,9 @@ public:
     const std::vector<ScriptCommandInfo>& commands() const { return commands_; }
     const ScriptCommandInfo* find(const std::string& name) const;
 
+    // Adds a command by display name declared by other means (tests); false
+    // when the display name is taken.
+    bool addDialog(DialogCommandInfo command);
     // The commands by display name, sorted.
     const std::vector<DialogCommandInfo>& dialogCommands() const { return dialogCommands_; }
     const DialogCommandInfo* findDialog(const std::string& displayName) const;
