@@ -7,6 +7,7 @@
 #include "frame/lum_wstring.h"
 #include "host/document/dialog_entry.h"
 #include "host/document/script_catalog.h"
+#include "host/services/module_class_index.h"
 #include "host/services/stand_in_hook.h"
 #include "host_api/inax_component.h"
 
@@ -40,32 +41,16 @@ bool offered(StandInDialog& dialog, int button) {
 std::vector<DialogCommandInfo> buildDialogCatalog(StandInHook& host,
                                                   const std::vector<ScriptCommandInfo>& scripts) {
     std::vector<DialogCommandInfo> commands;
-    INaxComponent* component = host.component();
     INaxCompInternal* internal = host.componentInternal();
-    if (!component || !internal) return commands;
-
-    std::vector<NaxID> ids;
-    NaxID id;
-    for (bool more = internal->firstClass(&id); more; more = internal->nextClass(&id))
-        ids.push_back(id);
-
-    for (const NaxID& classId : ids) {
-        INaxUnknown* made = nullptr;
-        component->createInstance(classId, &made);
-        IPtr<INaxUnknown> object(made);
-        if (!object) continue;
+    forEachModuleObject(host.component(), internal, [&](const NaxID& classId, INaxUnknown* object) {
         void* found = nullptr;
-        object->queryInterface(IComponentCommand::kInterfaceName, &found, false);
-        if (!found) continue;
+        if (object) object->queryInterface(IComponentCommand::kInterfaceName, &found, false);
+        if (!found) return;
         auto* command = static_cast<IComponentCommand*>(found);
         const LumWString* text = command->text();
         DialogCommandInfo info;
         info.displayName = text ? text->utf8() : "";
-        if (info.displayName.empty()) continue;
-        if (std::any_of(commands.begin(), commands.end(), [&](const DialogCommandInfo& c) {
-                return c.displayName == info.displayName;
-            }))
-            continue;
+        if (info.displayName.empty()) return;
         const char* className = internal->classNameOf(classId);
         info.className = className ? className : "";
         info.classId = classId;
@@ -85,10 +70,6 @@ std::vector<DialogCommandInfo> buildDialogCatalog(StandInHook& host,
             info.cancelOffered = offered(*dialog, StandInDialog::kCancelButton);
         }
         commands.push_back(std::move(info));
-    }
-    std::sort(commands.begin(), commands.end(),
-              [](const DialogCommandInfo& a, const DialogCommandInfo& b) {
-                  return a.displayName < b.displayName;
-              });
+    });
     return commands;
 }

@@ -43,8 +43,7 @@ struct DialogCommandInfo {
     std::string keyList() const;
 };
 
-// The module's commands, sorted by display name; a display name that two
-// classes give keeps the first (in the module's order). `scripts` tells the
-// script names of the classes that declared one.
+// The module's commands in the module's order. `scripts` tells the script
+// names of the classes that declared one.
 std::vector<DialogCommandInfo> buildDialogCatalog(StandInHook& host,
                                                   const std::vector<ScriptCommandInfo>& scripts);

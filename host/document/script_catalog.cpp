@@ -11,6 +11,7 @@
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
 #include "host/document/stand_in_script_factory.h"
+#include "host/services/module_class_index.h"
 #include "host/services/stand_in_hook.h"
 #include "host_api/inax_component.h"
 
@@ -40,28 +41,18 @@ void ScriptCatalog::build(StandInHook& host) {
     INaxCompInternal* internal = host.componentInternal();
     if (!component || !internal) return;
 
-    std::vector<NaxID> ids;
-    NaxID id;
-    for (bool more = internal->firstClass(&id); more; more = internal->nextClass(&id))
-        ids.push_back(id);
-
     IPtr<StandInScriptFactory> factory(new StandInScriptFactory);
     host.addService(IScriptFactory::kInterfaceName, factory.get());
-    for (const NaxID& classId : ids) {
-        INaxUnknown* made = nullptr;
-        component->createInstance(classId, &made);
-        IPtr<INaxUnknown> object(made);
-        if (!object) continue;
+    forEachModuleObject(component, internal, [&](const NaxID& classId, INaxUnknown* object) {
         void* found = nullptr;
-        object->queryInterface(IScriptable::kInterfaceName, &found, false);
-        if (!found) continue;
+        if (object) object->queryInterface(IScriptable::kInterfaceName, &found, false);
+        if (!found) return;
         IScriptCommand* declared = static_cast<IScriptable*>(found)->declareScript();
-        if (!declared) continue;
+        if (!declared) return;
         void* own = nullptr;
         declared->queryInterface("StandInScriptCommand", &own, false);
-        if (!own) continue;
+        if (!own) return;
         auto* script = static_cast<StandInScriptCommand*>(own);
-        if (find(script->name())) continue;
         ScriptCommandInfo info;
         info.name = script->name();
         const char* className = internal->classNameOf(classId);
@@ -70,43 +61,60 @@ void ScriptCatalog::build(StandInHook& host) {
         if (StandInScriptArgs* parameters = script->parameters())
             for (const StandInScriptArgs::Declaration& d : parameters->declarations())
                 info.parameters.push_back({d.name, d.type, d.required != 0, d.defaultValue});
-        commands_.push_back(std::move(info));
-    }
+        add(std::move(info));  // a name taken keeps its first class
+    });
     host.removeService(IScriptFactory::kInterfaceName);
-    std::sort(
-        commands_.begin(), commands_.end(),
-        [](const ScriptCommandInfo& a, const ScriptCommandInfo& b) { return a.name < b.name; });
-    dialogCommands_ = buildDialogCatalog(host, commands_);
+    for (DialogCommandInfo& command : buildDialogCatalog(host, commands_))
+        addDialog(std::move(command));
 }
 
-bool ScriptCatalog::add(ScriptCommandInfo command) {
-    if (find(command.name)) return false;
-    auto at = std::lower_bound(
-        commands_.begin(), commands_.end(), command.name,
-        [](const ScriptCommandInfo& c, const std::string& name) { return c.name < name; });
-    commands_.insert(at, std::move(command));
+namespace {
+
+// The entry of a list sorted by name (`Name` reads it from an entry) with
+// that name, or null.
+template <class T, class Name>
+const T* findByName(const std::vector<T>& list, const std::string& name, Name nameOf) {
+    auto at = std::lower_bound(list.begin(), list.end(), name,
+                               [&](const T& c, const std::string& n) { return nameOf(c) < n; });
+    return at != list.end() && nameOf(*at) == name ? &*at : nullptr;
+}
+
+// Inserts the entry where its name keeps the list sorted; false when the
+// name is taken.
+template <class T, class Name>
+bool insertByName(std::vector<T>& list, T entry, Name nameOf) {
+    const std::string name = nameOf(entry);
+    if (findByName(list, name, nameOf)) return false;
+    auto at = std::lower_bound(list.begin(), list.end(), name,
+                               [&](const T& c, const std::string& n) { return nameOf(c) < n; });
+    list.insert(at, std::move(entry));
     return true;
+}
+
+const std::string& scriptName(const ScriptCommandInfo& c) {
+    return c.name;
+}
+
+const std::string& displayName(const DialogCommandInfo& c) {
+    return c.displayName;
+}
+
+}  // namespace
+
+bool ScriptCatalog::add(ScriptCommandInfo command) {
+    return insertByName(commands_, std::move(command), scriptName);
 }
 
 const ScriptCommandInfo* ScriptCatalog::find(const std::string& name) const {
-    for (const ScriptCommandInfo& c : commands_)
-        if (c.name == name) return &c;
-    return nullptr;
+    return findByName(commands_, name, scriptName);
 }
 
 bool ScriptCatalog::addDialog(DialogCommandInfo command) {
-    if (findDialog(command.displayName)) return false;
-    auto at = std::lower_bound(
-        dialogCommands_.begin(), dialogCommands_.end(), command.displayName,
-        [](const DialogCommandInfo& c, const std::string& name) { return c.displayName < name; });
-    dialogCommands_.insert(at, std::move(command));
-    return true;
+    return insertByName(dialogCommands_, std::move(command), displayName);
 }
 
-const DialogCommandInfo* ScriptCatalog::findDialog(const std::string& displayName) const {
-    for (const DialogCommandInfo& c : dialogCommands_)
-        if (c.displayName == displayName) return &c;
-    return nullptr;
+const DialogCommandInfo* ScriptCatalog::findDialog(const std::string& name) const {
+    return findByName(dialogCommands_, name, displayName);
 }
 
 std::string scriptValueText(const StandInScriptArgs::Value& value) {

@@ -56,8 +56,8 @@ public:
     const std::vector<ScriptCommandInfo>& commands() const { return commands_; }
     const ScriptCommandInfo* find(const std::string& name) const;
 
-    // Adds a command by display name declared by other means (tests); false
-    // when the display name is taken.
+    // Adds a command by display name; false when the display name is taken
+    // (the first class keeps it).
     bool addDialog(DialogCommandInfo command);
     // The commands by display name, sorted.
     const std::vector<DialogCommandInfo>& dialogCommands() const { return dialogCommands_; }

@@ -75,6 +75,18 @@ struct Refusal {
     std::string message;  // the whole message
 };
 
+// Each script is refused with its message and gives no step.
+template <size_t N>
+void expectRefused(const ScriptCatalog& commands, const Refusal (&cases)[N]) {
+    for (const Refusal& c : cases) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_FALSE(parseScript(source(c.lines), commands, steps, error)) << c.message;
+        EXPECT_EQ(error, c.message);
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
 TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
     const ScriptCatalog commands = catalog();
     const Refusal cases[] = {
@@ -104,13 +116,7 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"set novalue"}, "test.cloudops:1: set needs KEY=VALUE"},
         {{"open \"a.ply"}, "test.cloudops:1: unclosed quote"},
     };
-    for (const Refusal& c : cases) {
-        std::vector<ScriptStep> steps;
-        std::string error;
-        EXPECT_FALSE(parseScript(source(c.lines), commands, steps, error)) << c.message;
-        EXPECT_EQ(error, c.message);
-        EXPECT_TRUE(steps.empty());
-    }
+    expectRefused(commands, cases);
 }
 
 TEST(ScriptProgram, LinesOfTextAndOfTheCommandLine) {
@@ -234,13 +240,7 @@ TEST(ScriptProgram, RefusesDialogLinesBeforeAnythingRuns) {
         {{"dialog \"Show Things\" Apply=yes"},
          show + "Apply: a button is pressed: write 'press', not 'yes'"},
     };
-    for (const Refusal& c : cases) {
-        std::vector<ScriptStep> steps;
-        std::string error;
-        EXPECT_FALSE(parseScript(source(c.lines), commands, steps, error)) << c.message;
-        EXPECT_EQ(error, c.message);
-        EXPECT_TRUE(steps.empty());
-    }
+    expectRefused(commands, cases);
 }
 
 }  // namespace

@@ -23,22 +23,11 @@ namespace {
 
 using Cmd = GenRepairPointNormalsCmd;
 
-class RepairNormals : public CommandTest {
+class RepairNormals : public NormalCommandTest {
 protected:
     void SetUp() override {
-        CommandTest::SetUp();
-        attachModule();
+        NormalCommandTest::SetUp();
         statusBar().show("Ready");
-    }
-    void TearDown() override {
-        points_.clear();
-        CommandTest::TearDown();
-    }
-
-    StandInPoints& add(IPtr<StandInPoints> points) {
-        points_.push_back(points);
-        addObject(static_cast<INaxPoints*>(points.get()));
-        return *points;
     }
 
     // Runs the command's script with the action.
@@ -56,8 +45,6 @@ protected:
             states += dialog().isControlEnabled(id, -30000) ? '1' : '0';
         return states;
     }
-
-    std::vector<IPtr<StandInPoints>> points_;
 };
 
 const NormalShape& sphere() {

@@ -24,25 +24,7 @@ using namespace command_test;
 
 namespace {
 
-class NormalCommands : public CommandTest {
-protected:
-    void SetUp() override {
-        CommandTest::SetUp();
-        attachModule();
-    }
-    void TearDown() override {
-        points_.clear();
-        CommandTest::TearDown();
-    }
-
-    StandInPoints& add(IPtr<StandInPoints> points) {
-        points_.push_back(points);
-        addObject(static_cast<INaxPoints*>(points.get()));
-        return *points;
-    }
-
-    std::vector<IPtr<StandInPoints>> points_;
-};
+using NormalCommands = NormalCommandTest;
 
 TEST_F(NormalCommands, PointNormalInfoTellsWhetherNormalsAreThereAndOriented) {
     struct Case {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "command_harness.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "host/points/stand_in_points.h"
@@ -46,5 +47,27 @@ inline double outwardShare(StandInPoints& points, const NormalShape& shape) {
     }
     return live > 0 ? static_cast<double>(outward) / live : 0.0;
 }
+
+// A command test with the module attached (its normal tools are made by
+// name) and the point objects added as the container's objects.
+class NormalCommandTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        attachModule();
+    }
+    void TearDown() override {
+        points_.clear();
+        CommandTest::TearDown();
+    }
+
+    StandInPoints& add(IPtr<StandInPoints> points) {
+        points_.push_back(points);
+        addObject(static_cast<INaxPoints*>(points.get()));
+        return *points;
+    }
+
+    std::vector<IPtr<StandInPoints>> points_;
+};
 
 }  // namespace command_test
