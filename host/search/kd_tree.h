@@ -24,10 +24,13 @@ class KdTree {
 public:
     // Builds the tree over `count` positions, slot i at xyz[3 i], xyz[3 i + 1],
     // xyz[3 i + 2]. The positions are read in place, never copied: the caller
-    // keeps them alive at that address for as long as the tree lives.
-    KdTree(const double* xyz, std::size_t count, std::size_t leafSize)
+    // keeps them alive at that address for as long as the tree lives. A
+    // search hands result sets slot i as slotBase + i (a tree over one part
+    // of a larger store names the store's slots).
+    KdTree(const double* xyz, std::size_t count, std::size_t leafSize, std::uint32_t slotBase = 0)
         : points_{xyz, count},
-          tree_(3, points_, nanoflann::KDTreeSingleIndexAdaptorParams(leafSize)) {}
+          tree_(3, points_, nanoflann::KDTreeSingleIndexAdaptorParams(leafSize)),
+          slotBase_(slotBase) {}
     KdTree(const KdTree&) = delete;
     KdTree& operator=(const KdTree&) = delete;
 
@@ -49,7 +52,7 @@ public:
     // slot) as nanoflann's own sets; it orders its entries itself.
     template <class Set>
     void search(Set& set, const double* point) const {
-        Adapted<Set> adapted{set};
+        Adapted<Set> adapted{set, slotBase_};
         tree_.findNeighbors(adapted, point, searchOptions());
     }
 
@@ -108,10 +111,13 @@ private:
     struct Adapted {
         using DistanceType = double;
         Set& set;
+        std::uint32_t slotBase;
 
         bool full() const { return set.full(); }
         double worstDist() const { return set.worstDist(); }
-        bool addPoint(double squared, std::uint32_t slot) { return set.addPoint(squared, slot); }
+        bool addPoint(double squared, std::uint32_t slot) {
+            return set.addPoint(squared, slotBase + slot);
+        }
         void sort() {}
     };
 
@@ -129,4 +135,5 @@ private:
 
     PackedPoints points_;
     Tree tree_;
+    std::uint32_t slotBase_ = 0;
 };

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Eigenvalues closer than this share of the matrix's spread count as close.
+constexpr double kCloseEigenvalues = 1e-3;
+
 // The fit over positions given one by one by `at(j)`, j = 0..count - 1.
 template <class PositionAt>
 LocalFit fit(int count, PositionAt at) {
@@ -50,10 +53,20 @@ LocalFit fit(int count, PositionAt at) {
     }
     std::copy(centroid, centroid + 3, f.centroid);
 
-    // Eigen's iterative solver (tridiagonal QR) rather than its closed form:
-    // both are fast next to the neighbour query, and the iterative one keeps
-    // the eigenvectors accurate when eigenvalues come close.
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance);
+    // Eigen's closed form first (several times faster); its eigenvectors
+    // lose accuracy when two eigenvalues come close, so then the iterative
+    // solver (tridiagonal QR) decides. The choice depends only on the
+    // covariance, so a fit is the same every time.
+    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver;
+    solver.computeDirect(covariance);
+    if (solver.info() == Eigen::Success) {
+        const Eigen::Vector3d& v = solver.eigenvalues();
+        const double spread = std::fabs(v[2]) + std::fabs(v[0]);
+        if (!(std::min(v[1] - v[0], v[2] - v[1]) > kCloseEigenvalues * spread))
+            solver.compute(covariance);
+    } else {
+        solver.compute(covariance);
+    }
     Eigen::Vector3d values = solver.eigenvalues();  // ascending
     Eigen::Matrix3d vectors = solver.eigenvectors();
     if (solver.info() != Eigen::Success || !values.allFinite() || !vectors.allFinite()) {

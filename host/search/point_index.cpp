@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
+#include <utility>
 
 #include "host/search/kd_tree.h"
 
@@ -186,12 +188,32 @@ double lowerMedian(std::vector<double>& values) {
 
 }  // namespace
 
+void NeighbourList::sortEntries() {
+    if (sorted_) return;
+    // A centred list keeps its centre first.
+    const auto from = entries_.begin() + (centre_ != 0 && !entries_.empty() ? 1 : 0);
+    std::sort(from, entries_.end(), comesBefore);
+    sorted_ = true;
+}
+
 void NeighbourList::keepFirst(int k) {
     if (k <= 0) {
         entries_.clear();
-    } else if (static_cast<std::size_t>(k) < entries_.size()) {
-        entries_.resize(static_cast<std::size_t>(k));
+        sorted_ = true;
+        return;
     }
+    const auto kept = static_cast<std::size_t>(k);
+    if (!sorted_ && kept < entries_.size()) {
+        // The k that come first, then only those in order: the order is a
+        // strict total one, so this is the sorted list's first k.
+        const auto from = entries_.begin() + (centre_ != 0 ? 1 : 0);
+        const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(kept);
+        if (from < end) std::nth_element(from, end - 1, entries_.end(), comesBefore);
+        entries_.resize(kept);
+        sorted_ = false;
+    }
+    sortEntries();
+    if (kept < entries_.size()) entries_.resize(kept);
 }
 
 std::vector<int> indexablePointIds(const double* xyz, int n, const std::span<const int>* liveIds) {
@@ -219,58 +241,196 @@ std::vector<int> indexablePointIds(const double* xyz, int n, const std::span<con
     return ids;
 }
 
+// The index is a small forest: above kSplitMinimum members the points are
+// split at the median of the widest axis, kSplitLevels times, into parts
+// of nearly equal size with tight bounds, and each part gets a k-d tree of
+// its own, the trees built on threads at once. Every query searches the
+// parts its bound reaches, nearest first, through one result set, so its
+// answer follows the rules above whatever the split. The split depends only
+// on the points, never on the number of threads.
+constexpr std::size_t kSplitMinimum = 65536;
+constexpr int kSplitLevels = 3;
+
 struct PointIndex::Impl {
+    struct Part {
+        std::size_t first = 0;  // slots first..first + count - 1
+        std::size_t count = 0;
+        double lo[3] = {0.0, 0.0, 0.0};
+        double hi[3] = {0.0, 0.0, 0.0};
+        std::unique_ptr<KdTree> tree;
+
+        // The squared distance from a position to the part's bounds.
+        double distanceTo(const double* p) const {
+            double d2 = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                const double d = p[a] < lo[a] ? lo[a] - p[a] : p[a] > hi[a] ? p[a] - hi[a] : 0.0;
+                d2 += d * d;
+            }
+            return d2;
+        }
+    };
+
     int idRange = 0;
     std::vector<double> xyz;  // three per member, in slot order
     std::vector<int> ids;     // the point number in each slot
     std::vector<int> slotOf;  // per number 0..idRange: its slot, or -1
-    std::unique_ptr<KdTree> tree;
+    std::vector<Part> parts;
 
     void build(const double* source, int n, const std::span<const int>* liveIds);
     int slotFor(int id) const {
         if (id < 1 || id > idRange) return -1;
         return slotOf[static_cast<std::size_t>(id)];
     }
+    // The slots split into parts (a permutation of 0..count - 1, part after
+    // part) and each part's extent in it; slot s's position is the source's
+    // point ids[s].
+    void split(const double* source, std::vector<std::uint32_t>& order, std::size_t begin,
+               std::size_t end, int level);
+    // Moves the members into `order` (slot s takes the member of slot
+    // order[s]); `order` becomes the identity.
+    void permute(std::size_t first, std::vector<std::uint32_t>& order);
+    // Builds the part's tree over its slots and moves them into the tree's
+    // order.
+    void buildPart(Part& part);
+    // Calls f(part) for every part, each on a thread of its own when there
+    // are several.
+    template <class F>
+    void forEachPart(F f) {
+        if (parts.size() == 1) {
+            f(parts[0]);
+            return;
+        }
+        std::vector<std::thread> workers;
+        for (Part& part : parts)
+            workers.emplace_back([&f, &part] { f(part); });
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    // Offers `set` every part that its bound reaches, nearest first.
+    template <class Set>
+    void search(Set& set, const double* point) const {
+        if (parts.size() == 1) {
+            parts[0].tree->search(set, point);
+            return;
+        }
+        std::pair<double, std::size_t> near[1 << kSplitLevels];
+        std::size_t m = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            near[m++] = {parts[k].distanceTo(point), k};
+        std::sort(near, near + m);
+        for (std::size_t j = 0; j < m; ++j) {
+            if (near[j].first > set.worstDist()) break;
+            parts[near[j].second].tree->search(set, point);
+        }
+    }
 };
 
+void PointIndex::Impl::split(const double* source, std::vector<std::uint32_t>& order,
+                             std::size_t begin, std::size_t end, int level) {
+    const auto position = [&](std::uint32_t slot) {
+        return source + 3 * static_cast<std::size_t>(ids[slot] - 1);
+    };
+    Part part;
+    part.first = begin;
+    part.count = end - begin;
+    for (int a = 0; a < 3; ++a) {
+        part.lo[a] = std::numeric_limits<double>::infinity();
+        part.hi[a] = -part.lo[a];
+    }
+    for (std::size_t j = begin; j < end; ++j) {
+        const double* p = position(order[j]);
+        for (int a = 0; a < 3; ++a) {
+            part.lo[a] = std::min(part.lo[a], p[a]);
+            part.hi[a] = std::max(part.hi[a], p[a]);
+        }
+    }
+    if (level == kSplitLevels) {
+        parts.push_back(std::move(part));
+        return;
+    }
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+        if (part.hi[a] - part.lo[a] > part.hi[axis] - part.lo[axis]) axis = a;
+    // Ties broken by slot: the halves do not depend on how nth_element works.
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                     order.begin() + static_cast<std::ptrdiff_t>(middle),
+                     order.begin() + static_cast<std::ptrdiff_t>(end),
+                     [&](std::uint32_t a, std::uint32_t b) {
+                         const double pa = position(a)[axis];
+                         const double pb = position(b)[axis];
+                         return pa < pb || (pa == pb && a < b);
+                     });
+    split(source, order, begin, middle, level + 1);
+    split(source, order, middle, end, level + 1);
+}
+
+void PointIndex::Impl::permute(std::size_t first, std::vector<std::uint32_t>& order) {
+    // In place, cycle by cycle, marking each slot done by making it its own
+    // entry. (Three plain copies per point: a call to memmove for 24 bytes
+    // would cost more than the move.)
+    double* const base = xyz.data() + 3 * first;
+    int* const number = ids.data() + first;
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        const double held[3] = {base[3 * start], base[3 * start + 1], base[3 * start + 2]};
+        const int heldId = number[start];
+        std::size_t to = start;
+        for (;;) {
+            const std::size_t from = order[to];
+            order[to] = static_cast<std::uint32_t>(to);
+            double* target = base + 3 * to;
+            const double* source = from == start ? held : base + 3 * from;
+            target[0] = source[0];
+            target[1] = source[1];
+            target[2] = source[2];
+            if (from == start) {
+                number[to] = heldId;
+                break;
+            }
+            number[to] = number[from];
+            to = from;
+        }
+    }
+}
+
+void PointIndex::Impl::buildPart(Part& part) {
+    part.tree = std::make_unique<KdTree>(xyz.data() + 3 * part.first, part.count, kLeafSize,
+                                         static_cast<std::uint32_t>(part.first));
+    // Store the members in the tree's own order, so that each leaf reads one
+    // contiguous run of positions; the tree's permutation becomes the
+    // identity (its nodes hold split values, not slots).
+    permute(part.first, part.tree->order());
+}
+
 void PointIndex::Impl::build(const double* source, int n, const std::span<const int>* liveIds) {
-    tree.reset();
+    parts.clear();
     idRange = (source != nullptr && n > 0) ? n : 0;
     ids = indexablePointIds(source, idRange, liveIds);
     const std::size_t count = ids.size();
-    xyz = std::vector<double>(3 * count);  // releases an earlier build's storage
-    for (std::size_t slot = 0; slot < count; ++slot) {
-        const double* p = source + 3 * static_cast<std::size_t>(ids[slot] - 1);
-        std::copy(p, p + 3, xyz.begin() + static_cast<std::ptrdiff_t>(3 * slot));
-    }
+    xyz = std::vector<double>();  // releases an earlier build's storage
     if (count > 0) {
-        tree = std::make_unique<KdTree>(xyz.data(), count, kLeafSize);
-        // Store the members in the tree's own order, so that each leaf reads
-        // one contiguous run of positions; the tree's permutation becomes the
-        // identity (its nodes hold split values, not slots). The permutation
-        // is applied in place, cycle by cycle, marking each slot done by
-        // making it its own entry.
-        std::vector<std::uint32_t>& order = tree->order();
-        for (std::size_t start = 0; start < count; ++start) {
-            if (order[start] == start) continue;
-            double heldXyz[3];
-            std::copy_n(xyz.begin() + static_cast<std::ptrdiff_t>(3 * start), 3, heldXyz);
-            const int heldId = ids[start];
-            std::size_t to = start;
-            for (;;) {
-                const std::size_t from = order[to];
-                order[to] = static_cast<std::uint32_t>(to);
-                double* target = xyz.data() + 3 * to;
-                if (from == start) {
-                    std::copy_n(heldXyz, 3, target);
-                    ids[to] = heldId;
-                    break;
-                }
-                std::copy_n(xyz.data() + 3 * from, 3, target);
-                ids[to] = ids[from];
-                to = from;
+        std::vector<std::uint32_t> order(count);
+        for (std::size_t slot = 0; slot < count; ++slot)
+            order[slot] = static_cast<std::uint32_t>(slot);
+        split(source, order, 0, count, count >= kSplitMinimum ? 0 : kSplitLevels);
+        // The members copied in part order, each part by a thread of its own.
+        xyz.resize(3 * count);
+        std::vector<int> numbers(count);
+        const auto gather = [&](const Part& part) {
+            for (std::size_t j = part.first; j < part.first + part.count; ++j) {
+                const int id = ids[order[j]];
+                numbers[j] = id;
+                const double* p = source + 3 * static_cast<std::size_t>(id - 1);
+                xyz[3 * j] = p[0];
+                xyz[3 * j + 1] = p[1];
+                xyz[3 * j + 2] = p[2];
             }
-        }
+        };
+        forEachPart(gather);
+        ids = std::move(numbers);
+        forEachPart([this](Part& part) { buildPart(part); });
     }
     slotOf = std::vector<int>(static_cast<std::size_t>(idRange) + 1, -1);
     for (std::size_t slot = 0; slot < count; ++slot) {
@@ -314,7 +474,7 @@ int PointIndex::idAt(int slot) const {
     return impl_->ids[static_cast<std::size_t>(slot)];
 }
 
-bool PointIndex::findWithin(int id, double radius, NeighbourList& out) const {
+bool PointIndex::findWithin(int id, double radius, NeighbourList& out, bool sort) const {
     out.clear();
     const int slot = impl_->slotFor(id);
     if (slot < 0 || !(radius >= 0.0)) return false;
@@ -322,16 +482,17 @@ bool PointIndex::findWithin(int id, double radius, NeighbourList& out) const {
     out.centre_ = id;
     out.entries_.push_back({0.0, id, slot});
     WithinSet found(r2, impl_->ids.data(), slot, out.entries_);
-    impl_->tree->search(found, positionAt(slot));
-    std::sort(out.entries_.begin() + 1, out.entries_.end(), comesBefore);
+    impl_->search(found, positionAt(slot));
+    out.sorted_ = out.entries_.size() <= 2;
+    if (sort) out.sortEntries();
     return true;
 }
 
 void PointIndex::findWithinAt(const double* point, double radius, NeighbourList& out) const {
     out.clear();
-    if (!impl_->tree || !(radius >= 0.0) || !isFinitePoint(point)) return;
+    if (impl_->parts.empty() || !(radius >= 0.0) || !isFinitePoint(point)) return;
     WithinSet found(radius * radius, impl_->ids.data(), -1, out.entries_);
-    impl_->tree->search(found, point);
+    impl_->search(found, point);
     std::sort(out.entries_.begin(), out.entries_.end(), comesBefore);
 }
 
@@ -344,7 +505,7 @@ bool PointIndex::findNearest(int id, int k, NeighbourList& out) const {
     if (k > 1) {
         NearestSet found(static_cast<std::size_t>(k - 1), std::numeric_limits<double>::infinity(),
                          impl_->ids.data(), slot, out.entries_);
-        impl_->tree->search(found, positionAt(slot));
+        impl_->search(found, positionAt(slot));
         found.finish();
     }
     return true;
@@ -352,10 +513,10 @@ bool PointIndex::findNearest(int id, int k, NeighbourList& out) const {
 
 void PointIndex::findNearestAt(const double* point, int k, NeighbourList& out) const {
     out.clear();
-    if (!impl_->tree || k <= 0 || !isFinitePoint(point)) return;
+    if (impl_->parts.empty() || k <= 0 || !isFinitePoint(point)) return;
     NearestSet found(static_cast<std::size_t>(k), std::numeric_limits<double>::infinity(),
                      impl_->ids.data(), -1, out.entries_);
-    impl_->tree->search(found, point);
+    impl_->search(found, point);
     found.finish();
 }
 
@@ -364,9 +525,9 @@ NearestPoint PointIndex::nearest(const double* point) const {
 }
 
 NearestPoint PointIndex::nearestWithin(const double* point, double limit) const {
-    if (!impl_->tree || !(limit >= 0.0) || !isFinitePoint(point)) return NearestPoint();
+    if (impl_->parts.empty() || !(limit >= 0.0) || !isFinitePoint(point)) return NearestPoint();
     NearestOneSet found(limit * limit, impl_->ids.data());
-    impl_->tree->search(found, point);
+    impl_->search(found, point);
     return found.answer();
 }
 
@@ -403,6 +564,7 @@ std::size_t PointIndex::memoryBytes() const {
     std::size_t bytes = impl_->xyz.capacity() * sizeof(double) +
                         impl_->ids.capacity() * sizeof(int) +
                         impl_->slotOf.capacity() * sizeof(int);
-    if (impl_->tree) bytes += impl_->tree->memoryBytes();
+    for (PointIndex::Impl::Part& part : impl_->parts)
+        bytes += part.tree->memoryBytes();
     return bytes;
 }

@@ -50,6 +50,11 @@ struct Neighbour {
 // The result of one query, kept by the caller and reused from query to query
 // (its storage grows to the largest result and stays). Each thread needs its
 // own. Entries are 0-based here; the host's 1-based `member` (j) is entry j - 1.
+//
+// A radius query may leave its entries in search order (see
+// PointIndex::findWithin): the same entries, the centre still first, the
+// others in the order the search met them, which depends only on the index
+// and the query. sortEntries puts them in the order of the rules.
 class NeighbourList {
 public:
     int size() const { return static_cast<int>(entries_.size()); }
@@ -64,8 +69,15 @@ public:
     void clear() {
         entries_.clear();
         centre_ = 0;
+        sorted_ = true;
     }
-    // Keeps the first k entries (all when k >= size, none when k <= 0).
+    // Whether the entries are in the order of the rules.
+    bool sorted() const { return sorted_; }
+    // Puts the entries in the order of the rules (nothing when they are).
+    void sortEntries();
+    // Keeps the first k entries in the order of the rules, sorted (all when
+    // k >= size, none when k <= 0); from search order it selects them
+    // without sorting the rest.
     void keepFirst(int k);
     // Removes the entries for which drop(entry) is true; the others keep
     // their order.
@@ -82,6 +94,7 @@ private:
     friend class PointIndex;
     std::vector<Neighbour> entries_;
     int centre_ = 0;
+    bool sorted_ = true;
 };
 
 // The nearest member to a position: id 0 when there is none (empty index, or
@@ -126,8 +139,10 @@ public:
     int idAt(int slot) const;
 
     // Members within `radius` of member `id`, the centre first. False (empty
-    // list) when `id` is not a member or the radius is negative or NaN.
-    bool findWithin(int id, double radius, NeighbourList& out) const;
+    // list) when `id` is not a member or the radius is negative or NaN. With
+    // `sort` false the other entries stay in search order (the list says it
+    // is not sorted), for callers that sort only when they need the order.
+    bool findWithin(int id, double radius, NeighbourList& out, bool sort = true) const;
     // Members within `radius` of a position.
     void findWithinAt(const double* point, double radius, NeighbourList& out) const;
     // The centre and its k - 1 nearest other members. False (empty list) when

@@ -20,12 +20,14 @@ int StandInPointList::centre(int point) {
         list_.clear();
         return 0;
     }
-    index_->findWithin(point, radius_, list_);
+    // Sorted when an operation needs the order: a fit does not.
+    index_->findWithin(point, radius_, list_, false);
     return list_.size();
 }
 
 int StandInPointList::member(int j) const {
     if (j < 1 || j > list_.size()) return 0;
+    list_.sortEntries();
     return list_[j - 1].id;
 }
 

@@ -32,7 +32,10 @@ public:
     int keepNearest(int k, double maxDistance, const RealPArray* normals) override;
     int dropPoints(const BitVector* points, int keepCentre) override;
 
-    // What the fitter reads.
+    // What the fitter reads. The entries are the list's members, the centre
+    // first, the others in search order until an operation that needs the
+    // order of the rules (member, keepNearest) sorts them: a fit sums in
+    // whichever order they stand, the same for the same list every time.
     const PointIndex* index() const { return index_; }
     const NeighbourList& entries() const { return list_; }
     // The point the list was last centred on (0: none, or a failed centring).
@@ -54,7 +57,7 @@ private:
 
     const PointIndex* index_ = nullptr;
     double radius_ = 0.0;
-    NeighbourList list_;
+    mutable NeighbourList list_;  // sorted on demand
     unsigned version_ = 0;
     std::vector<StandInNbhd*> fitters_;
 };

@@ -27,6 +27,8 @@ int scaleOfMode(int mode) {
     if (mode == 2) return 3;
     return 2;
 }
+// The neighbour count of the near radius that orient tries first.
+constexpr int kNearCount = 45;
 // Normals shorter than this are estimated in prepare.
 constexpr double kShortNormal = 0.5;
 // Rating runs: several per thread, so that threads with quick runs take
@@ -49,6 +51,7 @@ Complex0D_NormalOrienter::~Complex0D_NormalOrienter() {
     // The fitter is bound to the neighbourhood: it goes first.
     fitter_.release();
     nbhd_.release();
+    nearNbhd_.release();
 }
 
 bool Complex0D_NormalOrienter::queryInterface(const char* name, void* context, bool flag) {
@@ -83,6 +86,7 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
 
     fitter_.release();
     nbhd_.release();
+    nearNbhd_.release();
     buildOctree();
     if (!octree_) return true;
     setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
@@ -92,6 +96,11 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
     fitter_ = newHostObject<INbhd>();
     if (!nbhd_ || !fitter_) return true;
     fitter_->bind(nbhd_.get());
+    nearNbhd_.release();
+    int nearRadius = 0, unused = 0;
+    octree_->radiiForCounts(working, kNearCount, &nearRadius, 0, &unused, 0, &unused, 0, &unused);
+    if (nearRadius > 0 && nearRadius < radius)
+        nearNbhd_ = octree_->newPointNeighbourhood(nearRadius);
 
     // Records for every point number (the working ones are filled below).
     data_.setSize(n + 1, -1, true);
@@ -223,13 +232,22 @@ void Complex0D_NormalOrienter::orientNext() {
             }
         }
     }
-    nbhd_->centre(a);
-    const int count = nbhd_->keepNearest(kPropagationNeighbours, HUGE_VAL, nullptr);
+    // The 30 nearest within the preparation's radius. When the smaller near
+    // radius already holds 30 points they are those same 30 (every point it
+    // leaves out is farther than all it holds), found with far fewer
+    // candidates; otherwise the full radius is searched.
+    IPtNbhd* list = nbhd_.get();
+    if (nearNbhd_ && nearNbhd_->centre(a) >= kPropagationNeighbours) {
+        list = nearNbhd_.get();
+    } else {
+        nbhd_->centre(a);
+    }
+    const int count = list->keepNearest(kPropagationNeighbours, HUGE_VAL, nullptr);
     const float n[3] = {static_cast<float>(normal[0]), static_cast<float>(normal[1]),
                         static_cast<float>(normal[2])};
     const BitVector& working = *workingSelection_;
     for (int j = 1; j <= count; ++j) {
-        const int b = nbhd_->member(j);
+        const int b = list->member(j);
         // Points that are not working points were never pushed.
         if (visited_.isSet(b) || !working.isSet(b)) continue;
         PointData d = *data_.at(b);

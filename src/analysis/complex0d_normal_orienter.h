@@ -104,6 +104,8 @@ private:
     double radius_ = 1.0;  // model units
     IPtr<IPtNbhd> nbhd_;
     IPtr<INbhd> fitter_;
+    // A smaller neighbourhood (about 45 points) that orient searches first.
+    IPtr<IPtNbhd> nearNbhd_;
     int seed_ = 0;
     // The work split of prepare.
     int runs_ = 0;

@@ -29,10 +29,9 @@ bool PointNormalCalculator::queryInterface(const char* name, void* context, bool
 }
 
 bool PointNormalCalculator::attach(INaxUnknown* object) {
-    if (points_ || !object) return false;
-    QueryCast<INaxPoints> points(object);
+    INaxPoints* points = pointsToAttach(points_, object);
     if (!points) return false;
-    points_ = points.get();
+    points_ = points;
     return true;
 }
 

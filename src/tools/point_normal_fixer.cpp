@@ -16,10 +16,9 @@ bool PointNormalFixer::queryInterface(const char* name, void* context, bool) {
 }
 
 bool PointNormalFixer::attach(INaxUnknown* object) {
-    if (points_ || !object) return false;
-    QueryCast<INaxPoints> points(object);
+    INaxPoints* points = pointsToAttach(points_, object);
     if (!points) return false;
-    points_ = points.get();
+    points_ = points;
     algorithm_ = newHostObject<IComplex0D_NormalFixer>();
     if (algorithm_) algorithm_->setInput(points_->complexView());
     return true;

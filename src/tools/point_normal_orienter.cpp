@@ -17,10 +17,9 @@ bool PointNormalOrienter::queryInterface(const char* name, void* context, bool) 
 }
 
 bool PointNormalOrienter::attach(INaxUnknown* object) {
-    if (points_ || !object) return false;
-    QueryCast<INaxPoints> points(object);
+    INaxPoints* points = pointsToAttach(points_, object);
     if (!points) return false;
-    points_ = points.get();
+    points_ = points;
     IComplex0D* view = points_->complexView();
     if (!view) return true;
     if (!view->normals()) {

@@ -19,10 +19,9 @@ bool PointNormalRepairer::queryInterface(const char* name, void* context, bool) 
 }
 
 bool PointNormalRepairer::attach(INaxUnknown* object) {
-    if (points_ || !object) return false;
-    QueryCast<INaxPoints> points(object);
+    INaxPoints* points = pointsToAttach(points_, object);
     if (!points) return false;
-    points_ = points.get();
+    points_ = points;
     recordPointHistoryState(points_, IPointHistoryState::kNormals);
     makeAlgorithm();
     return true;

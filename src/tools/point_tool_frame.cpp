@@ -2,6 +2,7 @@
 
 #include "data/points/real_p_array.h"
 #include "frame/inax_progress_object.h"
+#include "frame/query_context.h"
 #include "host_api/ihistory_item.h"
 #include "host_api/inax_points.h"
 #include "host_api/nax_points_info.h"
@@ -19,6 +20,11 @@ bool recordPointHistoryState(INaxPoints* points, int mask) {
     if (!state || !state->init(points, mask)) return false;
     QueryCast<IHistoryItem> item(state.get());
     return item && points->addHistoryItem(item.get());
+}
+
+INaxPoints* pointsToAttach(const INaxPoints* held, INaxUnknown* object) {
+    if (held || !object) return nullptr;
+    return QueryCast<INaxPoints>(object).get();
 }
 
 BitVector livePoints(INaxPoints& points) {

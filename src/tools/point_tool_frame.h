@@ -20,6 +20,11 @@ IPtr<IPointHistoryState> createPointHistoryState();
 // host makes no snapshot or it does not bind.
 bool recordPointHistoryState(INaxPoints* points, int mask);
 
+// The point object an attach binds: the object's "INaxPoints" part; null
+// when a point object is already held, or the object is null or no point
+// object.
+INaxPoints* pointsToAttach(const INaxPoints* held, INaxUnknown* object);
+
 // The points 1..n (n the size of the positions) that are not deleted.
 BitVector livePoints(INaxPoints& points);
 

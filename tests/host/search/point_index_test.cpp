@@ -114,7 +114,9 @@ std::vector<Found> listed(const PointIndex& index, const Cloud& c, const Neighbo
 // One query of each kind; `results` gets what the index answered and
 // `expected` what the reference says.
 struct Query {
-    enum Kind { WithinId, WithinAt, NearestId, NearestAt } kind;
+    // WithinIdFirst: a radius query left in search order, then its first k
+    // selected (as a point list's keepNearest does).
+    enum Kind { WithinId, WithinAt, NearestId, NearestAt, WithinIdFirst } kind;
     int id;
     double point[3];
     double radius;
@@ -136,6 +138,11 @@ std::vector<Found> answer(const PointIndex& index, const Cloud& c, const Query& 
         case Query::NearestAt:
             index.findNearestAt(q.point, q.k, list);
             break;
+        case Query::WithinIdFirst:
+            index.findWithin(q.id, q.radius, list, false);
+            list.keepFirst(q.k);
+            EXPECT_TRUE(list.sorted());
+            break;
     }
     return listed(index, c, list);
 }
@@ -150,6 +157,11 @@ std::vector<Found> reference(const Cloud& c, const Query& q) {
             return bruteNearest(c, c.at(q.id), q.k, q.id);
         case Query::NearestAt:
             return bruteNearest(c, q.point, q.k, 0);
+        case Query::WithinIdFirst: {
+            std::vector<Found> all = bruteWithin(c, c.at(q.id), q.radius, q.id);
+            all.resize(std::min(all.size(), static_cast<std::size_t>(q.k)));
+            return all;
+        }
     }
     return {};
 }
@@ -169,6 +181,8 @@ std::vector<Query> queriesFor(const Cloud& c, const std::vector<double>& radii,
         for (double r : radii) {
             queries.push_back({Query::WithinId, id, {}, r, 0});
             queries.push_back({Query::WithinAt, 0, {p[0], p[1], p[2]}, r, 0});
+            for (int k : {1, 10, 1000})
+                queries.push_back({Query::WithinIdFirst, id, {}, r, k});
         }
         for (int k : counts) {
             queries.push_back({Query::NearestId, id, {}, 0.0, k});
@@ -225,6 +239,21 @@ TEST(PointIndex, MatchesBruteForceOnRandomCloudAtOneAndEightThreads) {
     const std::vector<Query> queries =
         queriesFor(c, {0.0, 0.8, 1.6, 30.0}, {1, 2, 10, 30, 2000}, 11, 1);
     expectMatchesReference(index, c, queries);
+}
+
+// Large enough to be split into parts with trees of their own: queries
+// near the parts' borders reach several of them.
+TEST(PointIndex, MatchesBruteForceWhenSplitIntoParts) {
+    const Cloud c = randomCloud(80000, 9);
+    PointIndex index;
+    index.build(c.xyz.data(), c.size());
+    ASSERT_EQ(index.size(), 80000);
+    const std::vector<Query> queries = queriesFor(c, {0.0, 0.3, 0.7}, {1, 16, 40}, 997, 3);
+    expectMatchesReference(index, c, queries);
+    // The lattice too: many equal distances across the borders.
+    const Cloud l = lattice(42, 1.0);
+    index.build(l.xyz.data(), l.size());
+    expectMatchesReference(index, l, queriesFor(l, {1.0, std::sqrt(3.0)}, {7, 27}, 1499, 4));
 }
 
 TEST(PointIndex, MatchesBruteForceOnLatticeWithExactTies) {
