@@ -173,7 +173,7 @@ TEST_F(SessionTest, InterruptedNormalCommandsTakeBackEveryStepTheyRecorded) {
         {false, "repair_point_normals action=3", "repair_point_normals"},
     };
     for (const Case& c : cases) {
-        const std::string file = sphereFile("interrupted.ply", 200000, c.normals);
+        const std::string file = sphereFile("interrupted.ply", 100000, c.normals);
         std::ostringstream out, err;
         ScriptSession session(module_.host(), catalog_, *progress_, out, err);
         ASSERT_EQ(session.run(steps({"open " + file}), "test"), 0) << err.str();
@@ -185,7 +185,7 @@ TEST_F(SessionTest, InterruptedNormalCommandsTakeBackEveryStepTheyRecorded) {
         progress_->armed = false;
         TerminalProgress::setInterrupted(false);
         EXPECT_NE(err.str().find(std::string(c.name) +
-                                 ": cancelled; the objects are as they were (200000 points)"),
+                                 ": cancelled; the objects are as they were (100000 points)"),
                   std::string::npos)
             << err.str();
         EXPECT_EQ(fingerprintOf(points), before)
