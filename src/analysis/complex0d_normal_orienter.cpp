@@ -250,13 +250,12 @@ void Complex0D_NormalOrienter::orientNext() {
         const int b = list->member(j);
         // Points that are not working points were never pushed.
         if (visited_.isSet(b) || !working.isSet(b)) continue;
-        PointData d = *data_.at(b);
+        PointData& d = data_[b];
         for (int c = 0; c < 3; ++c)
             d.normalSum[c] += n[c];
         d.reachCount += 1;
         d.priority = d.score * static_cast<float>(d.reachCount);
-        putRecord(b, d);
-        heap_.update(d.heapHandle);
+        heap_.update(d.heapHandle, d.priority);
     }
 }
 

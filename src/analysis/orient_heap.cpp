@@ -71,8 +71,14 @@ void OrientHeap::update(int handle) {
     if (handle < 0 || handle >= handlesIssued()) return;
     const int slot = handleSlot_[static_cast<std::size_t>(handle)];
     if (slot >= count_) return;
-    Entry& entry = entries_[static_cast<std::size_t>(slot)];
-    entry.priority = priorityOf_(owner_, entry.point);
+    update(handle, priorityOf_(owner_, entries_[static_cast<std::size_t>(slot)].point));
+}
+
+void OrientHeap::update(int handle, float priority) {
+    if (handle < 0 || handle >= handlesIssued()) return;
+    const int slot = handleSlot_[static_cast<std::size_t>(handle)];
+    if (slot >= count_) return;
+    entries_[static_cast<std::size_t>(slot)].priority = priority;
     if (siftUp(slot) == slot) siftDown(slot);
 }
 

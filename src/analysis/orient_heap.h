@@ -40,6 +40,8 @@ public:
     // Reads the point's new priority and moves its slot up, or, when it did
     // not move up, down.
     void update(int handle);
+    // The same with the new priority given (the one the caller just stored).
+    void update(int handle, float priority);
     // Sifts down every slot from (count - 1) / 2 to 0.
     void heapify();
     // Empties the heap and forgets every handle.

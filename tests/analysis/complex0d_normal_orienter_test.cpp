@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -101,8 +102,10 @@ TEST_F(OrienterTest, MissingNormalsAreEstimatedThenOriented) {
     EXPECT_NEAR(orientedAngle(n, sphere.normal(0)), 0.0, 2.0) << "estimated from the fit";
 }
 
-// A noisy sphere (0.2 % of its radius) with normals from the fixer: at
-// least 99.5 % outward, at both preparation modes the tools use.
+// A noisy sphere (0.2 % of its radius) with normals from the fixer: an
+// angle to the true normals with a median below 2 degrees and a 95th
+// percentile below 5, and at least 99.5 % outward, at both preparation modes
+// the tools use.
 TEST_F(OrienterTest, NoisySphereWithComputedNormals) {
     const NormalShape sphere = sphereShape(30000, 1.0, 0.0, 0.0, 0.0, 0.002);
     for (const int mode : {1, 2}) {
@@ -112,6 +115,15 @@ TEST_F(OrienterTest, NoisySphereWithComputedNormals) {
         ASSERT_TRUE(fixer.run(2, 1.0, false));
         orient(set, nullptr, mode);
         EXPECT_GE(outwardShare(sphere, 0, sphere.size()), 0.995) << "mode " << mode;
+        std::vector<double> angles;
+        for (int i = 0; i < sphere.size(); ++i) {
+            double n[3];
+            normals_->getDoubles(i + 1, n);
+            angles.push_back(unorientedAngle(n, sphere.normal(i)));
+        }
+        std::sort(angles.begin(), angles.end());
+        EXPECT_LT(angles[angles.size() / 2], 2.0);
+        EXPECT_LT(angles[angles.size() * 95 / 100], 5.0);
     }
 }
 
