@@ -24,8 +24,8 @@ std::string acceptedText(const DialogControlInfo& control) {
         return list;
     }
     if (control.form != "number" && control.form != "whole number") return "";
-    const std::string range = dialogRangeText(c);
-    return range.empty() ? "range set when it starts" : range;
+    const ScriptValueRange range = dialogRange(c);
+    return range.bounded() ? range.text() : "range set when it starts";
 }
 
 int printDialogCommands(std::ostream& out, const ScriptCatalog& catalog) {
@@ -72,7 +72,9 @@ int printCommandsReport(std::ostream& out, const ScriptCatalog& catalog) {
             out << "    " << p.name << std::string(width - p.name.size() + 2, ' ') << p.type
                 << std::string(p.type.size() < 6 ? 6 - p.type.size() + 1 : 1, ' ')
                 << (p.required ? "required" : "optional") << "  default "
-                << scriptValueText(p.defaultValue) << '\n';
+                << scriptValueText(p.defaultValue);
+            if (p.range.bounded()) out << "  values " << p.range.text();
+            out << '\n';
         }
     }
     return static_cast<int>(catalog.commands().size()) + printDialogCommands(out, catalog);

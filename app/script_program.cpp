@@ -150,6 +150,13 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
                      word.substr(equals + 1) + "' is " + why;
             return false;
         }
+        const double* real = std::get_if<double>(&value);
+        const int* whole = std::get_if<int>(&value);
+        if ((real || whole) && !parameter->range.contains(real ? *real : *whole)) {
+            reason = command.name + ": " + name + " (" + parameter->type +
+                     "): " + outOfRangeText(word.substr(equals + 1), parameter->range);
+            return false;
+        }
         given.emplace_back(name, value);
     }
     for (const ScriptParameterInfo& parameter : command.parameters) {

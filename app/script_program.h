@@ -17,8 +17,8 @@
 //
 // A script is refused, with the source name and line number, for an unknown
 // verb or command, an unknown, repeated or misspelt parameter, a missing
-// required parameter, a value that is not of the parameter's type, and a
-// verb with the wrong words.
+// required parameter, a value that is not of the parameter's type or lies
+// outside its range, and a verb with the wrong words.
 
 #include <string>
 #include <utility>

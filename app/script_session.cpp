@@ -1,16 +1,19 @@
 #include "app/script_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <thread>
+
 #include "app/dialog_line.h"
 #include "app/step_report.h"
-
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
@@ -103,6 +106,24 @@ bool ScriptSession::applySettingsFile(const std::string& path, std::string& reas
     return true;
 }
 
+void ScriptSession::pauseForTest() {
+    static const char* const wanted = std::getenv("CLOUDOPS_TEST_PAUSE_IN_SAVE");
+    if (!wanted || pausedForTest_) return;
+    pausedForTest_ = true;
+    // Wait for the interrupts asked for; say when the first came, so that
+    // a second is sent only once the first was seen.
+    const int count = std::max(1, std::atoi(wanted));
+    err_ << "cloudops: test pause in save" << std::endl;
+    bool toldFirst = false;
+    while (TerminalProgress::interruptCount() < count) {
+        if (!toldFirst && TerminalProgress::interruptRequested()) {
+            err_ << "cloudops: test pause: interrupted once" << std::endl;
+            toldFirst = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
     int live = 0;
     for (StandInDocObject* object : objects)
@@ -125,7 +146,7 @@ bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
     return true;
 }
 
-bool ScriptSession::save(const ScriptStep& step, std::string& reason) {
+bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const auto& active = document_.active();
     if (active.size() != 1) {
         reason = active.empty() ? "save: no active object (open a scan file first)"
@@ -133,7 +154,18 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason) {
                                       " objects are active; save writes one";
         return false;
     }
-    if (!StandInDocument::save(*active.front(), step.files.front(), reason)) return false;
+    // Ctrl+C stops the save up to the moment its file is renamed into place.
+    const ScanWriteCancel cancelled = [this] {
+        pauseForTest();
+        return TerminalProgress::interruptRequested();
+    };
+    if (!StandInDocument::save(*active.front(), step.files.front(), reason, cancelled)) {
+        if (TerminalProgress::interruptRequested()) {
+            *interrupted = true;
+            reason = "save " + step.files.front() + ": cancelled; nothing was written";
+        }
+        return false;
+    }
     out_ << "save " << step.files.front() << ": " << active.front()->points().liveCount()
          << " points\n";
     return true;
@@ -242,7 +274,7 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 ok = open(step, reason);
                 break;
             case ScriptStep::Kind::Save:
-                ok = save(step, reason);
+                ok = save(step, reason, &interrupted);
                 break;
             case ScriptStep::Kind::Select:
                 document_.selectActive(step.selectAll);

@@ -17,7 +17,8 @@
 //       answering false, nothing to undo, ...)
 //   130 the user interrupted (Ctrl+C): the running command was cancelled
 //       and every undo item it recorded taken back, so its objects are as
-//       they were; later steps (a save) do not run.
+//       they were, or the running save stopped and left no file; later
+//       steps do not run.
 
 #include <functional>
 #include <iosfwd>
@@ -56,7 +57,7 @@ public:
 
 private:
     bool open(const ScriptStep& step, std::string& reason);
-    bool save(const ScriptStep& step, std::string& reason);
+    bool save(const ScriptStep& step, std::string& reason, bool* interrupted);
     // False with the reason; *interrupted when the user stopped it.
     bool runCommand(const ScriptStep& step, std::string& reason, bool* interrupted);
     bool runDialog(const ScriptStep& step, std::string& reason, bool* interrupted);
@@ -70,6 +71,12 @@ private:
                           const std::function<bool(std::string&)>& body, const bool* cancelled,
                           std::string& reason, bool* interrupted);
     int liveCount(const std::vector<StandInDocObject*>& objects) const;
+    // A test hook, for tests that interrupt a save at a known moment: when
+    // the environment sets CLOUDOPS_TEST_PAUSE_IN_SAVE to N, the first save
+    // waits, once its temporary file exists, until N Ctrl+C have come,
+    // telling on the error stream when it begins to wait and when the first
+    // came.
+    void pauseForTest();
 
     StandInHost& host_;
     const ScriptCatalog& catalog_;
@@ -80,4 +87,5 @@ private:
     StandInDocument document_;
     DocumentCommandContainer container_;
     IPtr<StandInCommandState> state_;
+    bool pausedForTest_ = false;
 };

@@ -8,13 +8,25 @@
 #include <cmath>
 
 #include "frame/query_context.h"
+#include "host/io/atomic_file.h"
 
 namespace {
 
+// The SIGINTs received.
 volatile sig_atomic_t gInterrupted = 0;
 
 extern "C" void onInterrupt(int) {
-    gInterrupted = 1;
+    if (gInterrupted == 0) {
+        gInterrupted = 1;
+        return;
+    }
+    // A second Ctrl+C, should a step never look: end at once, leaving no
+    // partial file behind.
+    gInterrupted = 2;
+    AtomicFile::removeTemporaryFiles();
+    static const char kMessage[] = "cloudops: interrupted\n";
+    (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    ::_exit(130);
 }
 
 int terminalWidth(FILE* stream) {
@@ -37,13 +49,16 @@ void TerminalProgress::installInterruptHandler() {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
-    // A second Ctrl+C ends the program at once, should a step never look.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
 }
 
 bool TerminalProgress::interruptRequested() {
     return gInterrupted != 0;
+}
+
+int TerminalProgress::interruptCount() {
+    return gInterrupted;
 }
 
 void TerminalProgress::setInterrupted(bool on) {

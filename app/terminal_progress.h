@@ -8,8 +8,10 @@
 // - nothing when quiet.
 // A SIGINT (Ctrl+C) marks the program interrupted (see interruptRequested):
 // from then on every progress report answers "cancel" and the busy state
-// says abort, so the running command stops and restores its objects. A
-// second SIGINT ends the program at once.
+// says abort, so the running command stops and restores its objects, and a
+// save under way stops before its file is renamed into place. A second
+// SIGINT ends the program at once with status 130, after removing the
+// temporary file of a save under way.
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +43,8 @@ public:
     // Installs the SIGINT handler that sets the interrupted flag.
     static void installInterruptHandler();
     static bool interruptRequested();
+    // The SIGINTs received so far.
+    static int interruptCount();
     // For tests: sets or clears the flag as the handler does.
     static void setInterrupted(bool on);
 

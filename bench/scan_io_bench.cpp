@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -123,6 +124,32 @@ void BM_WriteXyz(benchmark::State& state) {
     writeBench(state, "scan.xyz", PlyEncoding::Ascii, true);
 }
 
+// A header of many empty elements before one vertex (up to the largest
+// header read): elements per second stay of one order as the header grows.
+void BM_ReadPlyManyElements(benchmark::State& state) {
+    const auto elements = static_cast<int>(state.range(0));
+    const std::string path = benchDirectory() + "/elements-" + std::to_string(elements) + ".ply";
+    if (!std::filesystem::exists(path)) {
+        std::string text = "ply\nformat ascii 1.0\n";
+        for (int i = 0; i < elements; ++i)
+            text += "element e" + std::to_string(i) + " 0\n";
+        text +=
+            "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+            "end_header\n1 2 3\n";
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ScanCloud cloud;
+    std::string error;
+    for (auto _ : state) {
+        if (!readPly(path, cloud, error)) state.SkipWithError(error.c_str());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * elements);
+}
+
+BENCHMARK(BM_ReadPlyManyElements)
+    ->RangeMultiplier(4)
+    ->Range(1000, 60000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlyBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPlyBinaryBigEndian)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadPlyAscii)->Unit(benchmark::kMillisecond)->UseRealTime();

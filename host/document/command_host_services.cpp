@@ -75,8 +75,24 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addServiceFactory(IGuiBusyBlock::kInterfaceName, [shown](void** iface) {
         return StandInBusyBlock::create(*shown, iface);
     });
-    host.addServiceFactory(INaxMarkersWidget::kInterfaceName, RecordingMarkersWidget::create);
+    host.addServiceFactory(INaxMarkersWidget::kInterfaceName, [this](void** iface) {
+        return RecordingMarkersWidget::create(iface, log_);
+    });
     host.addServiceFactory(IPointSpacingFinder::kInterfaceName, StandInSpacingFinder::create);
+}
+
+void CommandHostServices::copyCallsInto(CallLog* log) {
+    log_ = log;
+    renderer_->copyCallsInto(log);
+    cursor_->copyCallsInto(log);
+    pick_->copyCallsInto(log);
+    selector_->copyCallsInto(log);
+    display_->copyLinesInto(log);
+    settings_->copyNoticesInto(log);
+    theme_->copyCallsInto(log);
+    statusBar_->copyCallsInto(log);
+    gfx_->copyCallsInto(log);
+    picking_.record.copyInto(log, "picking");
 }
 
 CommandHostServices::~CommandHostServices() {

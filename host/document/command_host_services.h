@@ -20,6 +20,13 @@
 //   "INaxPickingCmd"      a new RecordingPickingCmd per look-up, on picking()
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
+//
+// copyCallsInto gathers what the recording services record into one log, in
+// the order the calls came: renderer, cursor, picking on the model, selector,
+// busy display, settings notices, theme manager, status bar, graphics
+// service, region picking and the markers widgets made from then on (each
+// line behind its service's prefix: "cursor push 4", "busy end",
+// "status push Ready", "picking mouseUp").
 
 #include <memory>
 
@@ -36,6 +43,7 @@
 #include "host/document/stand_in_node_factory.h"
 #include "host/document/stand_in_simple_dlg.h"
 #include "host/services/busy_display.h"
+#include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
 #include "host/services/stand_in_settings_store.h"
 
@@ -64,6 +72,9 @@ public:
     StandInNodeFactory& nodes() { return *nodes_; }
     PickingScript& picking() { return picking_; }
 
+    // From now on the services copy their calls into `log` (none: null).
+    void copyCallsInto(CallLog* log);
+
 private:
     StandInHook& host_;
     std::unique_ptr<BusyDisplay> ownDisplay_;
@@ -82,4 +93,5 @@ private:
     IPtr<StandInGfxService> gfx_;
     IPtr<StandInNodeFactory> nodes_;
     PickingScript picking_;
+    CallLog* log_ = nullptr;
 };

@@ -38,6 +38,20 @@ bool offered(StandInDialog& dialog, int button) {
 
 }  // namespace
 
+void readBuiltDialog(IComponentCommand& command, DialogCommandInfo& info) {
+    IPtr<StandInDialog> dialog(new StandInDialog);
+    command.buildDialog(dialog.get());
+    info.controls.clear();
+    for (int controlId : dialog->controlIds()) {
+        const StandInDialog::Control& c = dialog->control(controlId);
+        const std::string form = dialogValueForm(c);
+        if (c.key.empty() || form.empty()) continue;
+        info.controls.push_back({c.key, controlId, c, form});
+    }
+    info.applyOffered = offered(*dialog, StandInDialog::kApplyButton);
+    info.cancelOffered = offered(*dialog, StandInDialog::kCancelButton);
+}
+
 std::vector<DialogCommandInfo> buildDialogCatalog(StandInHook& host,
                                                   const std::vector<ScriptCommandInfo>& scripts) {
     std::vector<DialogCommandInfo> commands;
@@ -57,18 +71,7 @@ std::vector<DialogCommandInfo> buildDialogCatalog(StandInHook& host,
         for (const ScriptCommandInfo& script : scripts)
             if (script.classId == classId) info.scriptName = script.name;
         info.immediate = command->stateWord() == 0;
-        if (!info.immediate) {
-            IPtr<StandInDialog> dialog(new StandInDialog);
-            command->buildDialog(dialog.get());
-            for (int controlId : dialog->controlIds()) {
-                const StandInDialog::Control& c = dialog->control(controlId);
-                const std::string form = dialogValueForm(c);
-                if (c.key.empty() || form.empty()) continue;
-                info.controls.push_back({c.key, controlId, c, form});
-            }
-            info.applyOffered = offered(*dialog, StandInDialog::kApplyButton);
-            info.cancelOffered = offered(*dialog, StandInDialog::kCancelButton);
-        }
+        if (!info.immediate) readBuiltDialog(*command, info);
         commands.push_back(std::move(info));
     });
     return commands;

@@ -17,6 +17,7 @@
 #include "frame/nax_id.h"
 #include "host/document/stand_in_dialog.h"
 
+class IComponentCommand;
 class StandInHook;
 struct ScriptCommandInfo;
 
@@ -42,6 +43,12 @@ struct DialogCommandInfo {
     // The keys a dialog line may name, in order ("Scale, Oriented, Apply").
     std::string keyList() const;
 };
+
+// Reads the dialog the command builds (buildDialog into a new StandInDialog)
+// into `info`: its controls that take a value, in build order, and whether
+// the standard Apply and Cancel buttons stay offered. The script catalogue
+// reads a script command's dialog this way too, for its parameters' ranges.
+void readBuiltDialog(IComponentCommand& command, DialogCommandInfo& info);
 
 // The module's commands in the module's order. `scripts` tells the script
 // names of the classes that declared one.

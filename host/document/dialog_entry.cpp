@@ -1,6 +1,5 @@
 #include "host/document/dialog_entry.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "frame/lum_wstring.h"
@@ -13,18 +12,8 @@ namespace {
 
 using Kind = StandInDialog::Kind;
 
-bool hasRange(const StandInDialog::Control& c) {
-    return c.min < c.max;
-}
-
 bool takesWholeNumbers(const StandInDialog::Control& c) {
     return c.kind == Kind::Slider || (c.kind == Kind::Edit && c.wholeNumbers);
-}
-
-std::string numberText(double v) {
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, written.ptr);
 }
 
 std::string utf8Of(const std::u16string& text) {
@@ -159,8 +148,9 @@ bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value
             return false;
         }
         const double v = whole ? std::get<int>(parsed) : std::get<double>(parsed);
-        if (hasRange(c) && (v < c.min || v > c.max)) {
-            reason = value + " is outside its range " + dialogRangeText(c);
+        const ScriptValueRange range = dialogRange(c);
+        if (!range.contains(v)) {
+            reason = outOfRangeText(value, range);
             return false;
         }
     }
@@ -209,7 +199,7 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
     return false;
 }
 
-std::string dialogRangeText(const StandInDialog::Control& c) {
-    if (!hasRange(c)) return "";
-    return numberText(c.min) + " .. " + numberText(c.max);
+ScriptValueRange dialogRange(const StandInDialog::Control& c) {
+    if (!c.ranged) return {};
+    return {true, false, c.min, true, c.max};
 }

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "host/document/script_catalog.h"
 #include "host/document/stand_in_dialog.h"
 
 // The keys of the standard buttons.
@@ -50,5 +51,7 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value, s
 bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value,
                          std::string& reason, bool withStates = true);
 
-// The range of a control as text ("0 .. 3"), empty when it has none.
-std::string dialogRangeText(const StandInDialog::Control& control);
+// The range of a control as the dialog holds it (setRange, setIntRange):
+// both bounds included; unbounded when none was set. The script catalogue
+// gives a script parameter the range of its dialog's control this way.
+ScriptValueRange dialogRange(const StandInDialog::Control& control);

@@ -97,11 +97,15 @@ bool RecordingCommandContainer::executeCommand() {
     return command_->execute();
 }
 
-void RecordingCommandContainer::makeDialog() {
-    if (dialog_) dialog_->listenWith(nullptr);
-    dialog_ = new StandInDialog;
-    command_->buildDialog(dialog_.get());
-    command_->setDialog(dialog_.get());
+StandInDialog* RecordingCommandContainer::makeDialog() {
+    if (!lentDialog_) {
+        if (dialog_) dialog_->listenWith(nullptr);
+        dialog_ = new StandInDialog;
+    }
+    StandInDialog* dialog = this->dialog();
+    command_->buildDialog(dialog);
+    command_->setDialog(dialog);
+    return dialog;
 }
 
 bool RecordingCommandContainer::beginScriptRun() {
@@ -114,16 +118,16 @@ bool RecordingCommandContainer::beginScriptRun() {
 
 bool RecordingCommandContainer::openDialog() {
     if (!command_) return false;
-    makeDialog();
-    dialog_->listenWith(command_);
+    makeDialog()->listenWith(command_);
     dialogOpen_ = command_->start();
     return dialogOpen_;
 }
 
 bool RecordingCommandContainer::closeDialog(bool ok) {
     if (!command_ || !dialogOpen_) return false;
-    if (ok && dialog_ && dialog_->hasControl(kOkButton)) {
-        const StandInDialog::Control& button = dialog_->control(kOkButton);
+    StandInDialog* dialog = this->dialog();
+    if (ok && dialog && dialog->hasControl(kOkButton)) {
+        const StandInDialog::Control& button = dialog->control(kOkButton);
         if (!button.shown || !button.enabled) return false;
     }
     dialogOpen_ = false;
@@ -136,7 +140,8 @@ bool RecordingCommandContainer::endScriptRun() {
     record("endScriptRun");
     if (!command_) return endScriptAnswer;
     if (!runOpen_) return false;
-    if (dialog_ && dialog_->hasControl(kOkButton) && !dialog_->isControlEnabled(kOkButton, -30000))
+    StandInDialog* dialog = this->dialog();
+    if (dialog && dialog->hasControl(kOkButton) && !dialog->isControlEnabled(kOkButton, -30000))
         return false;
     runOpen_ = false;
     const bool answer = command_->ok();
@@ -161,13 +166,20 @@ bool RecordingCommandContainer::attachCommand(INaxUnknown* object) {
 }
 
 void RecordingCommandContainer::detachCommand() {
-    if (command_) command_->attachContainer(nullptr);
+    if (command_ && commandObject_) command_->attachContainer(nullptr);
     if (dialog_) dialog_->listenWith(nullptr);
     command_ = nullptr;
     scriptable_ = nullptr;
     runOpen_ = false;
     dialogOpen_ = false;
+    lentDialog_ = nullptr;
     commandObject_.release();
+}
+
+void RecordingCommandContainer::lendCommand(IComponentCommand* command, StandInDialog* dialog) {
+    RecordingCommandContainer::detachCommand();
+    command_ = command;
+    lentDialog_ = command ? dialog : nullptr;
 }
 
 bool RecordingCommandContainer::runScript(IScriptArgs* arguments) {

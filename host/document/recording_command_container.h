@@ -9,9 +9,10 @@
 // what the test set up. With a command attached (attachCommand) they are the
 // host's:
 // - beginScriptRun (refused at once when beginScriptAnswer is false) builds
-//   a new dialog (StandInDialog), has the command build its controls in it,
-//   keeps it, gives it to the command (setDialog) and calls start, answering
-//   start's result. The run is open from a true answer.
+//   a new dialog (StandInDialog; or takes the one lent with the command),
+//   has the command build its controls in it, keeps it, gives it to the
+//   command (setDialog) and calls start, answering start's result. The run
+//   is open from a true answer.
 // - endScriptRun ends an open run as OK does: ok, then finish, answering
 //   ok's result; the run is closed. When the dialog's OK button (-20000) is
 //   disabled the run cannot end that way: false, and the run stays open.
@@ -82,6 +83,12 @@ public:
     // Takes the container from the command (attachContainer with null) and
     // lets the command go; a run still open is forgotten (see runScript).
     virtual void detachCommand();
+    // Lends a command instead: the script-run brackets and menu picks run it
+    // as an attached one, but the container holds no reference and calls
+    // neither attachContainer nor anything else outside them. The lender attaches
+    // the container to the command, keeps the command alive and lends null
+    // before it goes. Runs use `dialog` (the lender's) when given.
+    void lendCommand(IComponentCommand* command, StandInDialog* dialog = nullptr);
     IComponentCommand* command() const { return command_; }
     // The host's side of a script line (see the file comment). False when no
     // scriptable command is attached or its runScript answered false.
@@ -89,8 +96,8 @@ public:
     // Whether a script run is open (beginScriptRun answered true and
     // endScriptRun has not ended it).
     bool runOpen() const { return runOpen_; }
-    // Opens the attached command's dialog: a new dialog that sends the
-    // user's changes to the command, the command's controls built in it,
+    // Opens the attached command's dialog: a new dialog (or the lent one)
+    // that sends the user's changes to the command, the command's controls built in it,
     // kept (setDialog), then start, whose result it answers. The dialog is
     // open from a true answer until closeDialog. False, nothing called,
     // without a command.
@@ -103,8 +110,8 @@ public:
     bool closeDialog(bool ok);
     bool dialogOpen() const { return dialogOpen_; }
     // The dialog of the last script run or menu pick (null before the
-    // first).
-    StandInDialog* dialog() const { return dialog_.get(); }
+    // first), or the one lent with the command.
+    StandInDialog* dialog() const { return lentDialog_ ? lentDialog_ : dialog_.get(); }
     // The macro manager told while a script runs (null: none).
     void setMacroManager(StandInMacroMgr* macros) { macros_ = macros; }
 
@@ -127,15 +134,16 @@ protected:
     void record(const std::string& call) { calls_.push_back(call); }
 
 private:
-    // A new dialog with the attached command's controls, kept and given to
-    // the command.
-    void makeDialog();
+    // A new dialog (or the lent one) with the attached command's controls,
+    // kept and given to the command.
+    StandInDialog* makeDialog();
 
     std::vector<std::string> calls_;
     IPtr<INaxUnknown> commandObject_;
     IComponentCommand* command_ = nullptr;  // an interface of commandObject_
     IScriptable* scriptable_ = nullptr;     // null when the command is not scriptable
     IPtr<StandInDialog> dialog_;
+    StandInDialog* lentDialog_ = nullptr;
     bool runOpen_ = false;
     bool dialogOpen_ = false;
     StandInMacroMgr* macros_ = nullptr;

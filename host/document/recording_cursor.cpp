@@ -9,16 +9,16 @@ bool RecordingCursor::queryInterface(const char* name, void* context, bool) {
 }
 
 int RecordingCursor::current(int) {
-    return stack_.empty() ? 0 : stack_.back().second;
+    return stack_.empty() ? viewCursor_ : stack_.back().second;
 }
 
 void RecordingCursor::push(const void* owner, int id, int) {
-    calls_.push_back("push " + std::to_string(id));
+    record_.add("push " + std::to_string(id));
     stack_.emplace_back(owner, id);
 }
 
 void RecordingCursor::set(const void* owner, int id) {
-    calls_.push_back("set " + std::to_string(id));
+    record_.add("set " + std::to_string(id));
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
         if (it->first == owner) {
             it->second = id;
@@ -27,7 +27,7 @@ void RecordingCursor::set(const void* owner, int id) {
 }
 
 void RecordingCursor::pop(const void* owner, int) {
-    calls_.push_back("pop");
+    record_.add("pop");
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
         if (it->first == owner) {
             stack_.erase(std::next(it).base());

@@ -1,13 +1,14 @@
 #pragma once
 // The stand-in host's mouse cursor: a stack of entries, each an owner (the
 // command that pushed it) and a cursor id. `current` answers the top entry's
-// id (0 on an empty stack); `set` changes the owner's entry; `pop` removes
-// the owner's topmost entry. Every call is recorded ("push 4", "set 15").
+// id (the view's own cursor, 0 unless set, on an empty stack); `set` changes the owner's entry;
+// `pop` removes the owner's topmost entry. Every call is recorded ("push 4", "set 15").
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/services/call_log.h"
 #include "host_api/igui_cursor.h"
 
 class RecordingCursor : public virtual IGuiCursor {
@@ -21,9 +22,14 @@ public:
     void pop(const void* owner, int a) override;
 
     int depth() const { return static_cast<int>(stack_.size()); }
-    const std::vector<std::string>& calls() const { return calls_; }
+    // The cursor the view shows when no entry is pushed.
+    void setViewCursor(int id) { viewCursor_ = id; }
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "cursor CALL" (none: null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "cursor"); }
 
 private:
     std::vector<std::pair<const void*, int>> stack_;
-    std::vector<std::string> calls_;
+    int viewCursor_ = 0;
+    CallRecord record_;
 };

@@ -2,7 +2,7 @@
 
 #include "frame/query_context.h"
 
-RecordingMarkersWidget::RecordingMarkersWidget() : node_(new RecordingSceneNode) {}
+RecordingMarkersWidget::RecordingMarkersWidget() : node_(new RecordingSceneNode("markers")) {}
 
 bool RecordingMarkersWidget::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
@@ -10,33 +10,38 @@ bool RecordingMarkersWidget::queryInterface(const char* name, void* context, boo
                               INaxMarkersWidget::kInterfaceName);
 }
 
-INaxUnknown* RecordingMarkersWidget::create(void** iface) {
+INaxUnknown* RecordingMarkersWidget::create(void** iface, CallLog* log) {
     auto* widget = new RecordingMarkersWidget;
+    if (log) widget->copyCallsInto(log);
     *iface = static_cast<INaxMarkersWidget*>(widget);
     return static_cast<INaxMarkersWidget*>(widget);
 }
 
 void RecordingMarkersWidget::setMarkerCount(int count) {
-    calls_.push_back("setMarkerCount " + std::to_string(count));
+    record_.add("setMarkerCount " + std::to_string(count));
     const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
     placed_.assign(n, false);
     positions_.assign(n, NaxVector());
 }
 
 void RecordingMarkersWidget::setMarkerStyle(int style) {
-    calls_.push_back("setMarkerStyle " + std::to_string(style));
+    record_.add("setMarkerStyle " + std::to_string(style));
     style_ = style;
 }
 
 void RecordingMarkersWidget::clear() {
-    calls_.push_back("clear");
+    record_.add("clear");
     placed_.assign(placed_.size(), false);
     positions_.assign(positions_.size(), NaxVector());
 }
 
 INaxSceneNode* RecordingMarkersWidget::displayNode() {
-    calls_.push_back("displayNode");
     return node_.get();
+}
+
+void RecordingMarkersWidget::copyCallsInto(CallLog* log) {
+    record_.copyInto(log, "markers");
+    node_->copyCallsInto(log);
 }
 
 int RecordingMarkersWidget::count() {
@@ -47,7 +52,7 @@ int RecordingMarkersWidget::count() {
 }
 
 void RecordingMarkersWidget::setMarker(int index, const NaxVector& position, int) {
-    calls_.push_back("setMarker " + std::to_string(index));
+    record_.add("setMarker " + std::to_string(index));
     if (index < 0 || index >= markerCount()) return;
     placed_[static_cast<size_t>(index)] = true;
     positions_[static_cast<size_t>(index)] = position;

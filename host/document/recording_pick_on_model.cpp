@@ -10,8 +10,8 @@ bool RecordingPickOnModel::queryInterface(const char* name, void* context, bool)
 }
 
 void RecordingPickOnModel::pick(IGuiEvent* event) {
-    calls_.push_back(event ? "pick " + std::to_string(event->x()) + " " + std::to_string(event->y())
-                           : std::string("pick"));
+    record_.add(event ? "pick " + std::to_string(event->x()) + " " + std::to_string(event->y())
+                      : std::string("pick"));
     last_.reset();
     if (queued_.empty()) return;
     last_ = queued_.front();

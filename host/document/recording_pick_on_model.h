@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/services/call_log.h"
 #include "host_api/inax_pick_on_model.h"
 
 class RecordingPickOnModel : public virtual INaxPickOnModel {
@@ -23,10 +24,12 @@ public:
     // What the next picks answer, in order (nullopt: a miss).
     void queueHit(const NaxVector& position) { queued_.push_back(position); }
     void queueMiss() { queued_.push_back(std::nullopt); }
-    const std::vector<std::string>& calls() const { return calls_; }
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "picker CALL" (none: null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "picker"); }
 
 private:
     std::deque<std::optional<NaxVector>> queued_;
     std::optional<NaxVector> last_;
-    std::vector<std::string> calls_;
+    CallRecord record_;
 };

@@ -19,15 +19,15 @@ INaxUnknown* RecordingPickingCmd::create(PickingScript& script, void** iface) {
 }
 
 void RecordingPickingCmd::mouseDown(IGuiEvent*) {
-    script_.calls.push_back("mouseDown");
+    script_.record.add("mouseDown");
 }
 
 void RecordingPickingCmd::mouseMove(IGuiEvent*) {
-    script_.calls.push_back("mouseMove");
+    script_.record.add("mouseMove");
 }
 
 void RecordingPickingCmd::mouseUp(IGuiEvent*) {
-    script_.calls.push_back("mouseUp");
+    script_.record.add("mouseUp");
     if (script_.boxes.empty()) return;
     const PickBox box = script_.boxes.front();
     script_.boxes.pop_front();
@@ -42,5 +42,5 @@ void RecordingPickingCmd::mouseUp(IGuiEvent*) {
 }
 
 void RecordingPickingCmd::handleEvent(IGuiEvent* event) {
-    script_.calls.push_back("event " + std::to_string(event ? event->code() : 0));
+    script_.record.add("event " + std::to_string(event ? event->code() : 0));
 }

@@ -11,12 +11,13 @@
 //
 // The picking commands of one host share a PickingScript: the boxes, the
 // objects, and a record of every call ("mouseDown", "mouseMove",
-// "mouseUp", "event 259").
+// "mouseUp", "event 259"; "picking mouseUp" in a shared log).
 
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "host/services/call_log.h"
 #include "host_api/inax_picking_cmd.h"
 
 class StandInPoints;
@@ -30,7 +31,7 @@ struct PickBox {
 struct PickingScript {
     std::deque<PickBox> boxes;            // applied in order, one per mouse-up
     std::vector<StandInPoints*> targets;  // borrowed
-    std::vector<std::string> calls;
+    CallRecord record;                    // copies into a log as "picking CALL"
 };
 
 class RecordingPickingCmd : public virtual INaxPickingCmd {

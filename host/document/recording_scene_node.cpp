@@ -9,13 +9,14 @@ bool RecordingSceneNode::queryInterface(const char* name, void* context, bool) {
 }
 
 void RecordingSceneNode::addChild(INaxSceneNode* child) {
-    calls_.push_back("addChild");
+    const auto* named = dynamic_cast<const RecordingSceneNode*>(child);
+    record_.add(named && !named->name().empty() ? "addChild " + named->name() : "addChild");
     if (!child || child == this || hasChild(child)) return;
     children_.emplace_back(child);
 }
 
 void RecordingSceneNode::setVisible(bool visible) {
-    calls_.push_back(std::string("setVisible ") + (visible ? "1" : "0"));
+    record_.add(std::string("setVisible ") + (visible ? "1" : "0"));
     visible_ = visible;
 }
 

@@ -21,24 +21,27 @@ bool RecordingSelector::queryInterface(const char* name, void* context, bool) {
 }
 
 void RecordingSelector::press(IGuiEvent*, int a, int b, int c) {
-    calls_.push_back("press " + std::to_string(a) + " " + std::to_string(b) + " " +
-                     std::to_string(c));
+    record_.add("press " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
 }
 
 void RecordingSelector::drag(IGuiEvent*) {
-    calls_.push_back("drag");
+    record_.add("drag");
 }
 
 void RecordingSelector::release(IGuiEvent*) {
-    calls_.push_back("release");
+    record_.add("release");
 }
 
 void RecordingSelector::handleEvent(IGuiEvent* event) {
-    calls_.push_back("handleEvent " + std::to_string(event ? event->code() : 0));
+    record_.add("handleEvent " + std::to_string(event ? event->code() : 0));
 }
 
 INaxUnknown* RecordingSelector::selectionOf(INaxDocObject*, int mode, int) {
-    calls_.push_back("selectionOf " + std::to_string(mode));
+    record_.add("selectionOf " + std::to_string(mode));
+    if (region_) {
+        region_->addRef();
+        return region_.get();
+    }
     auto* region = new BoxPointSelection(low_, high_, INaxGeneralPointSelection::kAdd);
     INaxUnknown* unknown = static_cast<INaxGeneralPointSelection*>(region);
     unknown->addRef();

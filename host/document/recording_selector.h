@@ -2,12 +2,15 @@
 // The stand-in host's selection tool. There is no view to paint in: the
 // region it answers for every object is the box a test or the program set
 // (all of space until then), with the add mode; it is a BoxPointSelection,
-// so it answers "INaxGeneralPointSelection". Every call is recorded
+// so it answers "INaxGeneralPointSelection". A region object set with
+// setRegion is answered instead, as it is. Every call is recorded
 // ("press", "selectionOf object 1").
 
 #include <string>
 #include <vector>
 
+#include "frame/iptr.h"
+#include "host/services/call_log.h"
 #include "host_api/inax_selector.h"
 
 class RecordingSelector : public virtual INaxSelector {
@@ -26,10 +29,16 @@ public:
 
     // The box the next regions cover (three doubles each, bounds included).
     void setBox(const double* low, const double* high);
-    const std::vector<std::string>& calls() const { return calls_; }
+    // The object every later selectionOf answers (the selector keeps one
+    // reference); null goes back to the box.
+    void setRegion(INaxUnknown* region) { region_ = region; }
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "selector CALL" (none: null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "selector"); }
 
 private:
     double low_[3];
     double high_[3];
-    std::vector<std::string> calls_;
+    IPtr<INaxUnknown> region_;
+    CallRecord record_;
 };

@@ -9,17 +9,17 @@ bool RecordingStatusBar::queryInterface(const char* name, void* context, bool) {
 }
 
 void RecordingStatusBar::text(LumWString& text) {
-    calls_.push_back("text");
+    record_.add("text");
     text = LumWString::fromUtf8(shown_.c_str());
 }
 
 void RecordingStatusBar::push(const void* owner, const LumWString& text) {
-    calls_.push_back(std::string("push ") + text.utf8());
+    record_.add(std::string("push ") + text.utf8());
     saved_[owner].push_back(text.utf8());
 }
 
 void RecordingStatusBar::pop(const void* owner) {
-    calls_.push_back("pop");
+    record_.add("pop");
     auto it = saved_.find(owner);
     if (it == saved_.end() || it->second.empty()) return;
     shown_ = it->second.back();
@@ -28,7 +28,7 @@ void RecordingStatusBar::pop(const void* owner) {
 }
 
 void RecordingStatusBar::setText(const void*, const LumWString& text) {
-    calls_.push_back(std::string("setText ") + text.utf8());
+    record_.add(std::string("setText ") + text.utf8());
     shown_ = text.utf8();
 }
 

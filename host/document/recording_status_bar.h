@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/services/call_log.h"
 #include "host_api/igui_status_bar.h"
 
 class RecordingStatusBar : public virtual IGuiStatusBar {
@@ -26,10 +27,12 @@ public:
     void show(const std::string& text) { shown_ = text; }
     // The number of texts saved for an owner and not popped yet.
     int savedFor(const void* owner) const;
-    const std::vector<std::string>& calls() const { return calls_; }
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "status CALL" (none: null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "status"); }
 
 private:
     std::string shown_;
     std::map<const void*, std::vector<std::string>> saved_;
-    std::vector<std::string> calls_;
+    CallRecord record_;
 };

@@ -2,18 +2,85 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
+#include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
+#include "host/document/dialog_entry.h"
 #include "host/document/stand_in_script_factory.h"
+#include "host/io/scan_text.h"
 #include "host/services/module_class_index.h"
 #include "host/services/stand_in_hook.h"
 #include "host_api/inax_component.h"
+
+bool ScriptValueRange::contains(double value) const {
+    if (hasMin && (minExcluded ? !(value > min) : !(value >= min))) return false;
+    return !hasMax || value <= max;
+}
+
+std::string ScriptValueRange::text() const {
+    if (hasMin && hasMax && !minExcluded)
+        return scriptValueText(min) + " to " + scriptValueText(max);
+    std::string text;
+    if (hasMin) text = (minExcluded ? "greater than " : "at least ") + scriptValueText(min);
+    if (hasMin && hasMax) text += " and ";
+    if (hasMax) text += "at most " + scriptValueText(max);
+    return text;
+}
+
+std::string outOfRangeText(const std::string& value, const ScriptValueRange& range) {
+    return "'" + value + "' is out of its range (" + range.text() + ")";
+}
+
+namespace {
+
+// Ranges that a command's dialog cannot state because they follow the data
+// (Grid Sample's spacing range is a share of the object's size): what the
+// command's rules say of every object.
+struct DocumentedRange {
+    const char* command;
+    const char* parameter;
+    ScriptValueRange range;
+};
+
+const DocumentedRange kDocumentedRanges[] = {
+    // A cell edge: any positive length.
+    {"uniform_sample", "size", {true, true, 0.0, false, 0.0}},
+};
+
+bool sameKey(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The ranges of the command's parameters: from the controls of its dialog
+// that share their keys (read as the dialog catalogue reads it), else from
+// the documented rules.
+void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
+    void* found = nullptr;
+    if (object) object->queryInterface(IComponentCommand::kInterfaceName, &found, false);
+    DialogCommandInfo dialog;
+    if (found) readBuiltDialog(*static_cast<IComponentCommand*>(found), dialog);
+    for (ScriptParameterInfo& parameter : info.parameters) {
+        for (const DocumentedRange& documented : kDocumentedRanges) {
+            if (info.name == documented.command && parameter.name == documented.parameter)
+                parameter.range = documented.range;
+        }
+        if (parameter.range.bounded()) continue;
+        for (const DialogControlInfo& control : dialog.controls) {
+            if (!sameKey(control.key, parameter.name)) continue;
+            const ScriptValueRange range = dialogRange(control.state);
+            if (range.bounded()) parameter.range = range;
+        }
+    }
+}
+
+}  // namespace
 
 const ScriptParameterInfo* ScriptCommandInfo::parameter(const std::string& parameterName) const {
     for (const ScriptParameterInfo& p : parameters)
@@ -61,7 +128,9 @@ void ScriptCatalog::build(StandInHook& host) {
         if (StandInScriptArgs* parameters = script->parameters())
             for (const StandInScriptArgs::Declaration& d : parameters->declarations())
                 info.parameters.push_back({d.name, d.type, d.required != 0, d.defaultValue});
-        add(std::move(info));  // a name taken keeps its first class
+        if (find(info.name)) return;  // a name taken keeps its first class
+        findRanges(object, info);
+        add(std::move(info));
     });
     host.removeService(IScriptFactory::kInterfaceName);
     for (DialogCommandInfo& command : buildDialogCatalog(host, commands_))
@@ -162,38 +231,33 @@ bool parseScriptValue(const std::string& type, const std::string& text,
         reason = "not true or false";
         return false;
     }
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) {
-        reason = type == "int" ? "not a whole number" : "not a number";
+    if (type != "int" && type != "real") {
+        reason = "of an unknown type '" + type + "'";
         return false;
     }
-    char* end = nullptr;
-    errno = 0;
-    if (type == "int") {
-        const long long n = std::strtoll(text.c_str(), &end, 10);
-        if (*end != '\0' || end == text.c_str()) {
-            reason = "not a whole number";
-            return false;
-        }
-        if (errno == ERANGE || n < INT_MIN || n > INT_MAX) {
-            reason = "out of the range of whole numbers";
-            return false;
-        }
-        value = static_cast<int>(n);
-        return true;
+    // Numbers have the one decimal syntax of the scan files.
+    double number = 0.0;
+    if (const char* problem = numberProblem(text, number)) {
+        reason = type == "int" && std::string_view(problem) == "not a number" ? "not a whole number"
+                                                                              : problem;
+        return false;
+    }
+    if (!std::isfinite(number)) {
+        reason = type == "int" ? "not a whole number" : "not a finite number";
+        return false;
     }
     if (type == "real") {
-        const double d = std::strtod(text.c_str(), &end);
-        if (*end != '\0' || end == text.c_str()) {
-            reason = "not a number";
-            return false;
-        }
-        if (!std::isfinite(d)) {
-            reason = "not a finite number";
-            return false;
-        }
-        value = d;
+        value = number;
         return true;
     }
-    reason = "of an unknown type '" + type + "'";
-    return false;
+    if (number != std::floor(number)) {
+        reason = "not a whole number";
+        return false;
+    }
+    if (number < INT_MIN || number > INT_MAX) {
+        reason = "out of the range of whole numbers";
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
 }

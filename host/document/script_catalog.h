@@ -5,7 +5,10 @@
 // script (through a script factory of the catalogue's own, offered as the
 // host's "IScriptFactory" while the catalogue is built) and keeps the script
 // name, the class and the parameters in the order declared: name, type,
-// required flag and default.
+// required flag and default. A parameter's range comes from the command's
+// dialog (built once into a stand-in dialog: the range of the control whose
+// key is the parameter's name) or, where the dialog's range depends on the
+// data, from the command's documented rule.
 //
 // It also holds the module's commands by display name (dialog_catalog.h),
 // which a script runs through their dialogs.
@@ -24,11 +27,33 @@
 
 class StandInHook;
 
+// The numbers a parameter takes: a lower bound (included, or excluded for
+// "greater than"), an upper bound (included), either, both or none.
+struct ScriptValueRange {
+    bool hasMin = false;
+    bool minExcluded = false;
+    double min = 0.0;
+    bool hasMax = false;
+    double max = 0.0;
+
+    bool bounded() const { return hasMin || hasMax; }
+    bool contains(double value) const;
+    // "0 to 100", "greater than 0", "at least 1", "at most 5".
+    std::string text() const;
+};
+
+// Why a value (as written) is refused by its range: "'150' is out of its
+// range (0 to 100)". Script parameters and dialog values say it alike.
+std::string outOfRangeText(const std::string& value, const ScriptValueRange& range);
+
 struct ScriptParameterInfo {
     std::string name;
     std::string type;  // "bool", "int", "real" or "string"
     bool required = false;
     StandInScriptArgs::Value defaultValue;
+    // Where the command's dialog bounds the control of the same key (in any
+    // letter case), or the command's documented rules bound the value.
+    ScriptValueRange range = {};
 };
 
 struct ScriptCommandInfo {
@@ -78,8 +103,9 @@ private:
 std::string scriptValueText(const StandInScriptArgs::Value& value);
 
 // Reads `text` as a value of a declared type: "real" a finite decimal
-// number, "int" a whole number in the int range, "bool" one of
-// true/false/yes/no/on/off/1/0, "string" any text. False with the reason
-// ("not a number", ...) otherwise.
+// number, "int" a whole number in the int range (both in the decimal syntax
+// of the scan files: no hexadecimal, nothing beyond a double's range),
+// "bool" one of true/false/yes/no/on/off/1/0, "string" any text. False with
+// the reason ("not a number", ...) otherwise.
 bool parseScriptValue(const std::string& type, const std::string& text,
                       StandInScriptArgs::Value& value, std::string& reason);

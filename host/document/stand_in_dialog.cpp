@@ -113,6 +113,7 @@ void StandInDialog::setRange(int id, double min, double max, double, int, int) {
     Control& c = controls_[id];
     c.min = min;
     c.max = max;
+    c.ranged = true;
 }
 
 void StandInDialog::setIntRange(int id, int min, int max, int) {
@@ -120,6 +121,7 @@ void StandInDialog::setIntRange(int id, int min, int max, int) {
     c.min = min;
     c.max = max;
     c.wholeNumbers = true;
+    c.ranged = true;
 }
 
 void StandInDialog::setTextLength(int, int, int) {}

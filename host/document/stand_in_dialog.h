@@ -137,7 +137,8 @@ public:
         int integer = 0;
         bool on = false;
         std::u16string text;
-        double min = 0.0, max = 0.0;  // a range when min < max
+        double min = 0.0, max = 0.0;
+        bool ranged = false;  // a range was set (setRange, setIntRange)
         bool enabled = true;
         bool shown = true;
         std::vector<std::u16string> items;
@@ -145,7 +146,8 @@ public:
     };
     Control& control(int id) { return controls_[id]; }
     bool hasControl(int id) const { return controls_.count(id) != 0; }
-    // The ids of the controls added with an id, in the order added.
+    // The ids of the controls added with an id, in the order added (each
+    // control keeps its key).
     const std::vector<int>& controlIds() const { return order_; }
     const std::vector<std::string>& layout() const { return layout_; }
     IGuiReceiver* receiver() const { return receiver_; }

@@ -1,6 +1,7 @@
 #include "host/document/stand_in_doc_object.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "frame/query_context.h"
@@ -19,9 +20,14 @@ INaxUnknown* StandInDocObject::modelPart(const LumCString& name) {
     return static_cast<INaxPoints*>(points_.get());
 }
 
+void StandInDocObject::endChange(int flag) {
+    ++endChanges_;
+    record_.add("endChange " + std::to_string(flag));
+}
+
 void StandInDocObject::setDisplayStyle(const LumCString& style, int on, int flag) {
     const std::string name = style.c_str() ? style.c_str() : "";
-    styleCalls_.push_back(name + " " + std::to_string(on) + " " + std::to_string(flag));
+    record_.add("setDisplayStyle " + name + " " + std::to_string(on) + " " + std::to_string(flag));
     if (on)
         styles_.insert(name);
     else

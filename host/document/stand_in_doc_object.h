@@ -4,7 +4,9 @@
 // answering "INaxPoints"); it has no other part. It has a scene node of its
 // own (commands hang their display under it), counts the endChange calls
 // commands make after changing it and keeps the display styles switched on
-// (setDisplayStyle), recording each call.
+// (setDisplayStyle). Every call is recorded ("endChange 0",
+// "setDisplayStyle PrimViewShadedPoints 1 1"). Made without points it has
+// no part at all.
 
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "frame/iptr.h"
 #include "host/document/recording_scene_node.h"
 #include "host/points/stand_in_points.h"
+#include "host/services/call_log.h"
 #include "host_api/inax_doc_object.h"
 
 class StandInDocObject : public virtual INaxDocObject {
@@ -25,7 +28,7 @@ public:
 
     // "PointModel": the point object's INaxPoints part; null for any other name.
     INaxUnknown* modelPart(const LumCString& name) override;
-    void endChange(int) override { ++endChanges_; }
+    void endChange(int flag) override;
     void setDisplayStyle(const LumCString& style, int on, int flag) override;
 
     const std::string& name() const { return name_; }
@@ -34,8 +37,10 @@ public:
     int endChanges() const { return endChanges_; }
     // Whether the style is switched on now.
     bool hasDisplayStyle(const std::string& style) const { return styles_.count(style) != 0; }
-    // The setDisplayStyle calls ("PrimViewShadedPoints 1 1").
-    const std::vector<std::string>& styleCalls() const { return styleCalls_; }
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "object NAME CALL" (none:
+    // null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "object " + name_); }
 
 private:
     std::string name_;
@@ -43,5 +48,5 @@ private:
     IPtr<RecordingSceneNode> node_;
     int endChanges_ = 0;
     std::set<std::string> styles_;
-    std::vector<std::string> styleCalls_;
+    CallRecord record_;
 };

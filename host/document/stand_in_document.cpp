@@ -35,10 +35,12 @@ StandInDocObject* StandInDocument::open(const std::string& path, std::string& er
     return add(fileNameOf(path), points.get());
 }
 
-bool StandInDocument::save(StandInDocObject& object, const std::string& path, std::string& error) {
+bool StandInDocument::save(StandInDocObject& object, const std::string& path, std::string& error,
+                           const ScanWriteCancel& cancelled) {
     ScanCloud cloud;
     saveLivePoints(object.points(), cloud);
     ScanWriteOptions options;
+    options.cancelled = cancelled;
     // Floats when they hold every coordinate exactly (a scan read from a
     // float file): the same values in half the space.
     options.plyFloatPositions = true;

@@ -17,6 +17,7 @@
 
 #include "frame/iptr.h"
 #include "host/document/stand_in_doc_object.h"
+#include "host/io/scan_cloud.h"
 
 class StandInCommandState;
 
@@ -35,8 +36,10 @@ public:
     // Saves the live points of one object to a scan file (its type by the
     // name), all or nothing; a PLY file keeps the coordinates as floats when
     // floats hold every one of them exactly, else as doubles. False with a
-    // one-line reason.
-    static bool save(StandInDocObject& object, const std::string& path, std::string& error);
+    // one-line reason. `cancelled` (when given) is asked while the file is
+    // written; when it answers true nothing is written.
+    static bool save(StandInDocObject& object, const std::string& path, std::string& error,
+                     const ScanWriteCancel& cancelled = {});
 
     int objectCount() const { return static_cast<int>(objects_.size()); }
     StandInDocObject* object(int index) const;  // 0-based; null outside

@@ -9,7 +9,7 @@ bool StandInGfxService::queryInterface(const char* name, void* context, bool) {
 }
 
 Matrix4 StandInGfxService::viewTransform(int from, int to, INaxDocObject*, int view) {
-    calls_.push_back("viewTransform " + std::to_string(from) + " " + std::to_string(to) + " " +
-                     std::to_string(view));
+    record_.add("viewTransform " + std::to_string(from) + " " + std::to_string(to) + " " +
+                std::to_string(view));
     return Matrix4();
 }

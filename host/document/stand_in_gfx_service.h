@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/services/call_log.h"
 #include "host_api/igen_gfx_service.h"
 
 class StandInGfxService : public virtual IGenGfxService {
@@ -19,8 +20,10 @@ public:
 
     Matrix4 viewTransform(int from, int to, INaxDocObject* object, int view) override;
 
-    const std::vector<std::string>& calls() const { return calls_; }
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "gfx CALL" (none: null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "gfx"); }
 
 private:
-    std::vector<std::string> calls_;
+    CallRecord record_;
 };

@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
 namespace {
 
+// The buffer starts small (most files are) and grows to this.
+constexpr std::size_t kFirstBufferSize = 64 * 1024;
 constexpr std::size_t kBufferSize = 1 << 20;
 
 std::string directoryOf(const std::string& path) {
@@ -27,6 +31,12 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// "dir/" of "dir/name", "" of "name".
+std::string directoryPrefixOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 // A name beside the target that no other writer is likely to pick; O_EXCL
 // settles the rest.
 std::string temporaryName(const std::string& path) {
@@ -35,12 +45,82 @@ std::string temporaryName(const std::string& path) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%08x-%u", static_cast<long>(::getpid()), salt,
                   counter.fetch_add(1));
-    const std::size_t slash = path.rfind('/');
-    const std::string dirPart = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    return dirPart + "." + baseNameOf(path) + suffix;
+    return directoryPrefixOf(path) + "." + baseNameOf(path) + suffix;
+}
+
+// The file that writing to `path` reaches: `path` itself, or the end of the
+// chain of symbolic links it starts (a relative link read from its own
+// directory). It need not exist. False with errno's reason for a chain that
+// loops or a link that cannot be read.
+bool followLinks(const std::string& path, std::string& target, int& err) {
+    constexpr int kMaxLinks = 40;  // as the system's own lookup
+    target = path;
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::vector<char> text(PATH_MAX + 1);
+        const ssize_t n = ::readlink(target.c_str(), text.data(), text.size());
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(n) >= text.size() || n == 0) {
+            err = n == 0 ? ENOENT : ENAMETOOLONG;
+            return false;
+        }
+        const std::string link(text.data(), static_cast<std::size_t>(n));
+        target = link[0] == '/' ? link : directoryPrefixOf(target) + link;
+    }
+    err = ELOOP;
+    return false;
+}
+
+// The temporary files of the process, for removal from a signal handler.
+// Each slot's state is (uses << 2) | phase, phase 0 free, 1 being filled,
+// 2 live; the handler copies a live path and uses it only when the state
+// did not change meanwhile.
+constexpr int kSlots = 16;
+constexpr std::size_t kMaxTemporaryPath = 4096;
+
+struct TemporarySlot {
+    std::atomic<std::uint32_t> state{0};
+    char path[kMaxTemporaryPath];
+};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+
+TemporarySlot gTemporaries[kSlots];
+
+int rememberTemporary(const std::string& path) {
+    if (path.size() >= kMaxTemporaryPath) return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        TemporarySlot& slot = gTemporaries[i];
+        std::uint32_t state = slot.state.load();
+        if ((state & 3) != 0 || !slot.state.compare_exchange_strong(state, state | 1)) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.state.store((state & ~3u) | 2);
+        return i;
+    }
+    return -1;  // not covered: more files at once than slots
+}
+
+void forgetTemporary(int index) {
+    if (index < 0) return;
+    TemporarySlot& slot = gTemporaries[index];
+    slot.state.store(((slot.state.load() >> 2) + 1) << 2);
 }
 
 }  // namespace
+
+void AtomicFile::removeTemporaryFiles() noexcept {
+    for (TemporarySlot& slot : gTemporaries) {
+        const std::uint32_t state = slot.state.load();
+        if ((state & 3) != 2) continue;
+        char path[kMaxTemporaryPath];
+        std::memcpy(path, slot.path, sizeof path);
+        path[sizeof path - 1] = '\0';
+        if (slot.state.load() == state) ::unlink(path);
+    }
+}
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
@@ -56,28 +136,48 @@ bool AtomicFile::fail(const std::string& what, int err) {
     return false;
 }
 
+bool AtomicFile::checkCancel() {
+    if (cancelled_ && cancelled_()) return fail("interrupted; not written", 0);
+    return true;
+}
+
 bool AtomicFile::open() {
     if (fd_ >= 0) return true;
     if (path_.empty()) return fail("no file name", 0);
     if (path_.back() == '/') return fail("is a directory name", 0);
+    int err = 0;
+    if (!followLinks(path_, target_, err)) return fail("cannot follow the symbolic link", err);
+    struct stat existing;
+    if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        // Replacing needs only the directory's permission; the file's own
+        // says whether the user means it to change. Marked read-only for
+        // everyone binds even a user whom permissions do not bind.
+        if (::access(target_.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
+            return fail("the file is read-only; it was not replaced", 0);
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = temporaryName(path_);
+        std::string candidate = temporaryName(target_);
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
             tempPath_ = std::move(candidate);
-            buffer_.resize(kBufferSize);
+            slot_ = rememberTemporary(tempPath_);
+            buffer_.resize(kFirstBufferSize);
             used_ = 0;
             return true;
         }
         if (errno != EEXIST) {
-            return fail("cannot create a temporary file in " + directoryOf(path_), errno);
+            return fail("cannot create a temporary file in " + directoryOf(target_), errno);
         }
     }
-    return fail("cannot create a temporary file in " + directoryOf(path_), EEXIST);
+    return fail("cannot create a temporary file in " + directoryOf(target_), EEXIST);
 }
 
 bool AtomicFile::flushBuffer() {
+    if (used_ > 0 && !checkCancel()) {
+        used_ = 0;
+        return false;
+    }
     std::size_t done = 0;
     while (done < used_) {
         const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
@@ -97,7 +197,13 @@ bool AtomicFile::write(const void* data, std::size_t size) {
     if (fd_ < 0) return fail("write to a file that is not open", 0);
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        if (used_ == buffer_.size() && !flushBuffer()) return false;
+        if (used_ == buffer_.size()) {
+            if (buffer_.size() < kBufferSize) {
+                buffer_.resize(2 * buffer_.size());
+            } else if (!flushBuffer()) {
+                return false;
+            }
+        }
         const std::size_t n = std::min(size, buffer_.size() - used_);
         std::memcpy(buffer_.data() + used_, bytes, n);
         used_ += n;
@@ -116,7 +222,7 @@ bool AtomicFile::commit() {
     bool ok = flushBuffer();
     if (ok) {
         struct stat existing;
-        if (::stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
             ::fchmod(fd_, existing.st_mode & 0777);
         }
         if (::fsync(fd_) != 0) ok = fail("cannot flush to disk", errno);
@@ -124,19 +230,22 @@ bool AtomicFile::commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && ok) ok = fail("cannot close", errno);
-    if (ok && ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    // The last moment to stop: after the rename the new file stands.
+    if (ok) ok = checkCancel();
+    if (ok && ::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         ok = fail("cannot rename " + tempPath_ + " into place", errno);
     }
     if (!ok) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
+        removeTemporary();
         buffer_ = {};
         return false;
     }
+    forgetTemporary(slot_);
+    slot_ = -1;
     tempPath_.clear();
     buffer_ = {};
     // Make the rename itself durable; a failure here no longer loses data.
-    const int dir = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -144,15 +253,21 @@ bool AtomicFile::commit() {
     return true;
 }
 
+void AtomicFile::removeTemporary() {
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+    forgetTemporary(slot_);
+    slot_ = -1;
+}
+
 void AtomicFile::discard() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
+    removeTemporary();
     buffer_ = {};
     used_ = 0;
 }

@@ -2,12 +2,22 @@
 // Writing a file all at once or not at all: the bytes go to a new temporary
 // file in the target's directory (created exclusively), which is flushed to
 // disk, closed and then renamed over the target. Until `commit` succeeds the
-// target is untouched: a failed write leaves neither a partial file nor a
-// changed one, and the temporary file is removed.
+// target is untouched: a failed or cancelled write leaves neither a partial
+// file nor a changed one, and the temporary file is removed.
+//
+// A target that is a symbolic link is written through: the file the chain of
+// links ends at is replaced (the temporary file lies beside it), and the link
+// stays. An existing file the user may not write (no write permission for
+// the user, or none for anyone) is refused, not replaced.
+//
+// Every temporary file is known process-wide while it exists, so that a
+// signal handler that ends the process can remove them
+// (removeTemporaryFiles).
 //
 // Errors read "<path>: <what failed>: <system reason>".
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +28,13 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file. False (with error()) when it cannot.
+    // Asked before each block is written and before the rename: when it
+    // answers true the write stops, the temporary file is removed and
+    // commit fails ("<path>: interrupted; not written").
+    void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+
+    // Creates the temporary file. False (with error()) when it cannot or the
+    // target may not be replaced.
     bool open();
     // Appends bytes (buffered). After a failure further writes do nothing and
     // commit fails with the first error.
@@ -35,14 +51,24 @@ public:
     const std::string& error() const { return error_; }
     bool failed() const { return !error_.empty(); }
 
+    // Removes every temporary file that an AtomicFile of this process holds
+    // at this moment. Async-signal-safe: for a handler that then ends the
+    // process, so that no partial file is left behind.
+    static void removeTemporaryFiles() noexcept;
+
 private:
     bool fail(const std::string& what, int err);
     bool flushBuffer();
+    bool checkCancel();
+    void removeTemporary();
 
-    std::string path_;
+    std::string path_;    // as given, for messages
+    std::string target_;  // the file replaced: path_ with its links followed
     std::string tempPath_;
     std::string error_;
+    std::function<bool()> cancelled_;
     int fd_ = -1;
+    int slot_ = -1;  // in the process-wide list of temporary files
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };

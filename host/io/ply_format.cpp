@@ -76,23 +76,42 @@ double decodeScalar(const unsigned char* p, PlyType type, bool swap) {
     return 0.0;
 }
 
-std::uint64_t maxOfIntegerType(PlyType type) {
+// The values of an integer type.
+struct IntegerRange {
+    double min;
+    double max;
+};
+
+IntegerRange integerRange(PlyType type) {
     switch (type) {
         case PlyType::Int8:
-            return 127;
+            return {-128, 127};
         case PlyType::UInt8:
-            return 255;
+            return {0, 255};
         case PlyType::Int16:
-            return 32767;
+            return {-32768, 32767};
         case PlyType::UInt16:
-            return 65535;
+            return {0, 65535};
         case PlyType::Int32:
-            return 2147483647u;
+            return {-2147483648.0, 2147483647.0};
         case PlyType::UInt32:
-            return 4294967295u;
+            return {0, 4294967295.0};
         default:
-            return 0;
+            return {0, 0};
     }
+}
+
+// Why a value read from text is not a value of its declared type; empty
+// when it is one. Text makes no promise a binary file's bytes do: an
+// integer property holds a whole number in its type's range, a float
+// property a number that does not overflow a float.
+std::string typeProblem(double value, PlyType type) {
+    if (type == PlyType::Float64) return {};
+    if (type == PlyType::Float32) return fitsFloat(value) ? std::string() : "does not fit a float";
+    const IntegerRange range = integerRange(type);
+    if (value >= range.min && value <= range.max && value == std::floor(value)) return {};
+    return std::string("is not a whole number ") + numberText(range.min) + ".." +
+           numberText(range.max) + " (" + plyTypeName(type) + ")";
 }
 
 bool hostIsLittleEndian() {
@@ -159,6 +178,12 @@ std::string checkVertex(const double* values, const VertexLayout& layout, int& b
             bad = r;
             return std::string(r <= Z ? "coordinate " : "normal ") + kRoleNames[r] + " is " +
                    numberText(values[r]);
+        }
+        // Normals are kept as floats.
+        if (r >= NX && !fitsFloat(values[r])) {
+            bad = r;
+            return std::string("normal ") + kRoleNames[r] + " " + numberText(values[r]) +
+                   " does not fit a float";
         }
     }
     if (layout.colours) {
@@ -237,9 +262,14 @@ public:
 
 private:
     bool readAll(ScanCloud& cloud);
+    // Reads every record of an element; the vertex element (with `layout`
+    // and `cloud`) into the cloud, any other only checked.
     bool readBinaryElement(const PlyElement& element, const VertexLayout* layout, ScanCloud* cloud);
+    bool skipFixedBinaryElement(const PlyElement& element);
     bool readAsciiElement(const PlyElement& element, const VertexLayout* layout, ScanCloud* cloud);
-    bool checkNothingFollows(const PlyElement& vertex);
+    // After the last element the file ends.
+    bool checkNothingFollows();
+    std::string announcedCounts() const;
 
     bool fail(const std::string& reason) {
         error_ = path_ + ": " + reason;
@@ -286,6 +316,8 @@ bool PlyReader::readAll(ScanCloud& cloud) {
     const bool binary = header_.encoding != PlyEncoding::Ascii;
     swap_ = (header_.encoding == PlyEncoding::BinaryLittleEndian) != hostIsLittleEndian();
     ScanCloud loaded;
+    // Every element is read in full, those after the vertices too: a file
+    // cut or corrupted anywhere is refused.
     for (const PlyElement& e : header_.elements) {
         const bool isVertex = &e == vertex;
         const bool ok =
@@ -293,9 +325,8 @@ bool PlyReader::readAll(ScanCloud& cloud) {
                 ? readBinaryElement(e, isVertex ? &layout : nullptr, isVertex ? &loaded : nullptr)
                 : readAsciiElement(e, isVertex ? &layout : nullptr, isVertex ? &loaded : nullptr);
         if (!ok) return false;
-        if (isVertex) break;  // later elements are not read
     }
-    if (&header_.elements.back() == vertex && !checkNothingFollows(*vertex)) return false;
+    if (!checkNothingFollows()) return false;
 
     if (layout.colours) {
         loaded.colourType = layout.floatColours ? ScanColourType::Float : ScanColourType::UChar;
@@ -306,10 +337,26 @@ bool PlyReader::readAll(ScanCloud& cloud) {
     return true;
 }
 
+// An element of fixed-size records that nobody reads: its bytes are
+// checked to be there, then passed over.
+bool PlyReader::skipFixedBinaryElement(const PlyElement& element) {
+    const std::uint64_t size = element.minBinarySize();
+    const std::uint64_t start = input_.offset();
+    const std::uint64_t whole = input_.remaining() / size;
+    if (element.count > whole) return failTruncated(element, whole, start + whole * size);
+    if (!input_.skip(element.count * size)) {
+        // The file shrank while it was read.
+        return failTruncated(element, input_.remaining() / size,
+                             start + input_.remaining() / size * size);
+    }
+    return true;
+}
+
 bool PlyReader::readBinaryElement(const PlyElement& element, const VertexLayout* layout,
                                   ScanCloud* cloud) {
     const std::size_t minSize = element.minBinarySize();
     if (minSize == 0) return true;  // records without properties take no bytes
+    if (cloud == nullptr && !element.hasLists()) return skipFixedBinaryElement(element);
     if (cloud != nullptr) {
         // Never more than the bytes left can hold.
         const std::uint64_t room = std::min(element.count, input_.remaining() / minSize);
@@ -401,37 +448,50 @@ bool PlyReader::readAsciiElement(const PlyElement& element, const VertexLayout* 
                                               " values do not match its properties and list "
                                               "lengths");
         };
-        auto notNumber = [&](const PlyProperty& p, std::string_view word) {
+        // The next word as a value of `type` (colours are checked with the
+        // vertex, by the colour rules).
+        auto nextValue = [&](const PlyProperty& p, PlyType type, bool colour, double& value) {
+            std::string_view word;
+            if (!words.next(word)) return wrongCount();
+            std::string problem;
+            if (const char* syntax = numberProblem(word, value)) {
+                problem = syntax;
+                problem.insert(0, "is ");
+            } else if (!colour) {
+                problem = typeProblem(value, type);
+            }
+            if (problem.empty()) return true;
             return failAtLine(lineNumber, recordName(element, k) + ": " + p.name + ": " +
-                                              quoted(word) + " is not a number");
+                                              quoted(word) + " " + problem);
         };
-        std::string_view word;
         for (std::size_t j = 0; j < props.size(); ++j) {
             const PlyProperty& p = props[j];
-            if (!words.next(word)) return wrongCount();
+            double value;
             if (p.isList) {
+                std::string_view word;
+                if (!words.next(word)) return wrongCount();
                 std::uint64_t length = 0;
-                if (!parseWhole(word, length) || length > maxOfIntegerType(p.countType)) {
-                    return failAtLine(lineNumber,
-                                      recordName(element, k) + ": list length " + quoted(word) +
-                                          " of " + p.name + " is not a whole number 0.." +
-                                          std::to_string(maxOfIntegerType(p.countType)));
+                const IntegerRange range = integerRange(p.countType);
+                if (!parseWhole(word, length) || static_cast<double>(length) > range.max) {
+                    return failAtLine(lineNumber, recordName(element, k) + ": list length " +
+                                                      quoted(word) + " of " + p.name +
+                                                      " is not a whole number 0.." +
+                                                      numberText(range.max));
                 }
                 for (std::uint64_t i = 0; i < length; ++i) {
-                    double item;
-                    if (!words.next(word)) return wrongCount();
-                    if (!parseNumber(word, item)) return notNumber(p, word);
+                    if (!nextValue(p, p.type, false, value)) return false;
                 }
                 continue;
             }
-            double value;
-            if (!parseNumber(word, value)) return notNumber(p, word);
-            if (layout == nullptr || layout->roles[j] == Skip) continue;
+            const Role role = layout == nullptr ? Skip : layout->roles[j];
+            if (!nextValue(p, p.type, role >= Red && role <= Blue, value)) return false;
+            if (role == Skip) continue;
             // A float property holds a float, as it would in a binary file.
             if (p.type == PlyType::Float32) value = static_cast<float>(value);
-            values[layout->roles[j]] = value;
+            values[role] = value;
         }
-        if (words.next(word)) return wrongCount();
+        std::string_view extra;
+        if (words.next(extra)) return wrongCount();
         if (cloud == nullptr) continue;
         int bad = 0;
         const std::string problem = checkVertex(values, *layout, bad);
@@ -442,27 +502,45 @@ bool PlyReader::readAsciiElement(const PlyElement& element, const VertexLayout* 
     return true;
 }
 
-// The vertices are the last element: anything after them means the header
-// announced fewer than the file holds.
-bool PlyReader::checkNothingFollows(const PlyElement& vertex) {
-    const std::string announced =
-        " (the header announces " + std::to_string(vertex.count) + " vertices)";
+// "the header announces 3 vertices" or "... 1 vertex, 2 faces": what the
+// body should have held, for a message about surplus data.
+std::string PlyReader::announcedCounts() const {
+    constexpr std::size_t kNamed = 4;
+    std::string text = "the header announces ";
+    const std::vector<PlyElement>& elements = header_.elements;
+    for (std::size_t i = 0; i < elements.size() && i < kNamed; ++i) {
+        const PlyElement& e = elements[i];
+        if (i > 0) text += ", ";
+        text += std::to_string(e.count) + " ";
+        if (e.count == 1) {
+            text += e.name;
+        } else {
+            text += e.name == "vertex" ? std::string("vertices") : e.name + "s";
+        }
+    }
+    if (elements.size() > kNamed) text += ", ...";
+    return text;
+}
+
+bool PlyReader::checkNothingFollows() {
+    const PlyElement& last = header_.elements.back();
+    const std::string after =
+        last.count > 0 ? "after the last " + last.name : std::string("after the body");
+    const std::string announced = " (" + announcedCounts() + ")";
     if (header_.encoding != PlyEncoding::Ascii) {
         const std::uint64_t extra = input_.remaining();
         if (extra == 0) return true;
-        return failAtByte(input_.offset(),
-                          std::to_string(extra) + " more bytes after the last vertex" + announced);
+        return failAtByte(input_.offset(), std::to_string(extra) +
+                                               (extra == 1 ? " more byte " : " more bytes ") +
+                                               after + announced);
     }
     std::string_view line;
     while (input_.nextLine(line)) {
-        if (!isBlank(line)) {
-            return failAtLine(input_.lineNumber(), "data after the last vertex" + announced);
-        }
+        if (!isBlank(line)) return failAtLine(input_.lineNumber(), "data " + after + announced);
     }
     if (input_.ioFailed()) return fail(input_.error());
-    if (input_.lineTooLong()) {
-        return failAtLine(input_.lineNumber() + 1, "data after the last vertex" + announced);
-    }
+    if (input_.lineTooLong())
+        return failAtLine(input_.lineNumber() + 1, "data " + after + announced);
     return true;
 }
 
@@ -549,6 +627,7 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
         return false;
     }
     AtomicFile file(path);
+    file.setCancelCheck(options.cancelled);
     if (!file.open() || !file.write(headerText(cloud, count, options))) {
         error = file.error();
         return false;

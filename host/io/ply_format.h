@@ -3,19 +3,22 @@
 // binary_big_endian).
 //
 // Read: the "vertex" element's x, y, z (any scalar type, as double), the
-// optional nx, ny, nz (all three or none) and the optional red, green, blue
-// (all three or none; uchar 0..255, or float/double 0..1). alpha and every
-// other vertex property are skipped, as are elements before the vertices
-// (list properties included) and every element after them. Comments and
+// optional nx, ny, nz (all three or none; kept as floats) and the optional
+// red, green, blue (all three or none; uchar 0..255, or float/double 0..1).
+// alpha and every other vertex property are skipped. Every other element,
+// before or after the vertices, is read in full and checked against its
+// declaration (list properties included), then dropped. Comments and
 // obj_info lines are ignored. An ASCII body holds one record per line.
 //
 // Refused, with nothing loaded: a header that is not PLY 1.0, a missing x, y
-// or z, a body shorter than the header announces (or, when the vertices are
-// the last element, longer), a record with too few or too many values, a
-// value that is not a number of its type, a coordinate or normal that is not
-// finite, a colour outside its range. Errors read "<file>: line N: reason"
-// (header and ASCII body), "<file>: byte N: reason" (binary body) or
-// "<file>: reason".
+// or z, a body shorter or longer than the header announces, a record with
+// too few or too many values, a value that is not a number of its declared
+// type (in text: not a decimal number, a fraction or out-of-range number in
+// an integer property, a number that overflows a float in a float
+// property), a coordinate or normal that is not finite, a normal that does
+// not fit a float, a colour outside its range. Errors read
+// "<file>: line N: reason" (header and ASCII body), "<file>: byte N: reason"
+// (binary body) or "<file>: reason".
 //
 // Write: x, y, z (double by default, float on request), nx, ny, nz when the
 // record has normals (same type as the positions), red, green, blue as uchar
@@ -44,6 +47,8 @@ struct PlyWriteOptions {
     // Which points to write (asked twice per point: counting, then writing;
     // it must answer the same both times). Empty: all.
     ScanPointFilter keep;
+    // Stops the write (see AtomicFile::setCancelCheck).
+    ScanWriteCancel cancelled;
 };
 
 // Writes the points of `cloud` that `options.keep` selects. Refused when the

@@ -1,15 +1,16 @@
 #include "host/io/ply_header.h"
 
 #include <charconv>
+#include <unordered_set>
 
 #include "host/io/scan_input.h"
 #include "host/io/scan_text.h"
 
 namespace {
 
-// No header line is longer, and no header is larger: a file that has none
-// within these bounds is not a PLY file.
-constexpr std::size_t kMaxHeaderLine = 4096;
+// A file whose first line is longer is not a PLY file; no header is larger
+// (its lines, long comments included, share this bound).
+constexpr std::size_t kMaxFirstLine = 4096;
 constexpr std::uint64_t kMaxHeaderBytes = 1u << 20;
 
 struct TypeName {
@@ -92,21 +93,21 @@ bool readPlyHeader(ScanInput& input, PlyHeader& header, std::string& error) {
         error = "line " + std::to_string(input.lineNumber()) + ": " + reason;
         return false;
     };
-    auto readLine = [&]() {
-        if (input.nextLine(line, kMaxHeaderLine)) return true;
+    const std::string noEnd =
+        "no end_header within the first " + std::to_string(kMaxHeaderBytes) + " bytes";
+    auto readLine = [&](std::size_t maxLength) {
+        if (input.nextLine(line, maxLength)) return true;
         if (input.ioFailed()) {
             error = input.error();
         } else if (input.lineTooLong()) {
-            error = "line " + std::to_string(input.lineNumber() + 1) +
-                    ": header line longer than " + std::to_string(kMaxHeaderLine) +
-                    " bytes (no PLY header)";
+            error = "line " + std::to_string(input.lineNumber() + 1) + ": " + noEnd;
         } else {
             error = "file ends inside the header (no end_header line)";
         }
         return false;
     };
 
-    if (!readLine()) {
+    if (!readLine(kMaxFirstLine)) {
         if (input.size() == 0) error = "empty file (not a PLY file)";
         if (input.lineTooLong()) error = "not a PLY file (it does not start with 'ply')";
         return false;
@@ -115,23 +116,27 @@ bool readPlyHeader(ScanInput& input, PlyHeader& header, std::string& error) {
     if (first.size() != 1 || first[0] != "ply")
         return failAt("not a PLY file (it does not start with 'ply')");
 
+    // Names seen so far: the elements', and the last element's properties
+    // (properties always belong to the last element declared).
+    std::unordered_set<std::string> elementNames;
+    std::unordered_set<std::string> propertyNames;
     bool haveFormat = false;
     for (;;) {
-        if (input.offset() > kMaxHeaderBytes) {
-            return failAt("no end_header within the first " + std::to_string(kMaxHeaderBytes) +
-                          " bytes");
+        if (input.offset() >= kMaxHeaderBytes) {
+            error = "line " + std::to_string(input.lineNumber() + 1) + ": " + noEnd;
+            return false;
         }
-        if (!readLine()) return false;
+        if (!readLine(static_cast<std::size_t>(kMaxHeaderBytes - input.offset()))) return false;
         const std::vector<std::string_view> words = splitWords(line);
         if (words.empty()) continue;
         const std::string_view keyword = words[0];
         if (keyword == "comment") {
             std::string_view text = std::string_view(line).substr(line.find("comment") + 7);
-            const size_t first = text.find_first_not_of(" \t");
+            const size_t begin = text.find_first_not_of(" \t");
             const size_t last = text.find_last_not_of(" \t\r");
-            header.comments.emplace_back(first == std::string_view::npos
+            header.comments.emplace_back(begin == std::string_view::npos
                                              ? std::string_view()
-                                             : text.substr(first, last - first + 1));
+                                             : text.substr(begin, last - begin + 1));
             continue;
         }
         if (keyword == "obj_info") continue;
@@ -168,11 +173,10 @@ bool readPlyHeader(ScanInput& input, PlyHeader& header, std::string& error) {
             if (ec != std::errc() || end != count.data() + count.size()) {
                 return failAt("element count " + quoted(count) + " is not a whole number");
             }
-            for (const PlyElement& other : header.elements) {
-                if (other.name == element.name) {
-                    return failAt("second element named " + quoted(element.name));
-                }
+            if (!elementNames.insert(element.name).second) {
+                return failAt("second element named " + quoted(element.name));
             }
+            propertyNames.clear();
             header.elements.push_back(std::move(element));
             continue;
         }
@@ -204,7 +208,7 @@ bool readPlyHeader(ScanInput& input, PlyHeader& header, std::string& error) {
                 property.name = std::string(words[2]);
             }
             PlyElement& element = header.elements.back();
-            if (element.find(property.name) >= 0) {
+            if (!propertyNames.insert(property.name).second) {
                 return failAt("second property named " + quoted(property.name) + " in element " +
                               quoted(element.name));
             }

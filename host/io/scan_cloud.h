@@ -42,6 +42,10 @@ struct ScanCloud {
 // Says which points a writer saves (by index); an empty filter saves all.
 using ScanPointFilter = std::function<bool(std::size_t)>;
 
+// Asked while a file is written: true stops the write, which then leaves
+// neither a partial file nor a changed one. Empty: never stops.
+using ScanWriteCancel = std::function<bool()>;
+
 // A filter that keeps point i when mask[i] is true (points beyond the mask are
 // not kept). The mask must outlive the filter.
 ScanPointFilter keepMaskFilter(const std::vector<bool>& mask);

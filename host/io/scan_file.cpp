@@ -71,11 +71,13 @@ bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWr
             ply.encoding = options.plyEncoding;
             ply.floatPositions = options.plyFloatPositions;
             ply.keep = options.keep;
+            ply.cancelled = options.cancelled;
             return writePly(path, cloud, ply, error);
         }
         case ScanFileType::Xyz: {
             XyzWriteOptions xyz;
             xyz.keep = options.keep;
+            xyz.cancelled = options.cancelled;
             return writeXyz(path, cloud, xyz, error);
         }
     }

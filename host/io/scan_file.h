@@ -23,6 +23,8 @@ bool readScanFile(const std::string& path, ScanCloud& cloud, std::string& error)
 struct ScanWriteOptions {
     // Which points to write (asked twice per point); empty: all.
     ScanPointFilter keep;
+    // Stops the write, leaving nothing written (see AtomicFile::setCancelCheck).
+    ScanWriteCancel cancelled;
     // PLY only.
     PlyEncoding plyEncoding = PlyEncoding::BinaryLittleEndian;
     bool plyFloatPositions = false;

@@ -35,7 +35,8 @@ bool ScanInput::open(const std::string& path) {
     }
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(info.st_size);
-    buffer_.resize(kChunk);
+    // A small file needs no more than its size.
+    buffer_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(size_, 1, kChunk)));
     return true;
 }
 

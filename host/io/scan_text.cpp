@@ -1,6 +1,7 @@
 #include "host/io/scan_text.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -13,12 +14,23 @@ std::string_view withoutPlus(std::string_view text) {
 
 }  // namespace
 
-bool parseNumber(std::string_view text, double& value) {
+const char* numberProblem(std::string_view text, double& value) {
     text = withoutPlus(text);
     const char* end = text.data() + text.size();
     const auto [stop, ec] = std::from_chars(text.data(), end, value);
-    // Out-of-range magnitudes are refused rather than saturated.
-    return ec == std::errc() && stop == end && !text.empty();
+    if (text.empty() || stop != end) return "not a number";
+    // Out-of-range magnitudes are refused rather than saturated or flushed
+    // to zero.
+    if (ec == std::errc::result_out_of_range) return "out of the range of a double";
+    return ec == std::errc() ? nullptr : "not a number";
+}
+
+bool parseNumber(std::string_view text, double& value) {
+    return numberProblem(text, value) == nullptr;
+}
+
+bool fitsFloat(double value) {
+    return !std::isfinite(value) || std::isfinite(static_cast<float>(value));
 }
 
 bool parseWhole(std::string_view text, std::uint64_t& value) {

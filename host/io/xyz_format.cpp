@@ -127,13 +127,18 @@ bool XyzReader::readAll(ScanCloud& cloud) {
                                               std::to_string(count));
         }
         for (int c = 0; c < count; ++c) {
-            if (!parseNumber(words[c], values[c])) {
+            if (const char* problem = numberProblem(words[c], values[c])) {
                 return failAtLine(lineNumber, std::string(kColumnNames[c]) + ": " +
-                                                  quoted(words[c]) + " is not a number");
+                                                  quoted(words[c]) + " is " + problem);
             }
             if (c < 6 && !std::isfinite(values[c])) {
                 return failAtLine(lineNumber, std::string(c < 3 ? "coordinate " : "normal ") +
                                                   kColumnNames[c] + " is " + numberText(values[c]));
+            }
+            // Normals are kept as floats.
+            if (c >= 3 && c < 6 && !fitsFloat(values[c])) {
+                return failAtLine(lineNumber, std::string(kColumnNames[c]) + ": " +
+                                                  quoted(words[c]) + " does not fit a float");
             }
             if (c >= 6 &&
                 (!(values[c] >= 0.0 && values[c] <= 255.0) || values[c] != std::floor(values[c]))) {
@@ -194,6 +199,7 @@ bool writeXyz(const std::string& path, const ScanCloud& cloud, const XyzWriteOpt
         }
     }
     AtomicFile file(path);
+    file.setCancelCheck(options.cancelled);
     if (!file.open()) {
         error = file.error();
         return false;

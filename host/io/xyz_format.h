@@ -14,9 +14,10 @@
 // skipped. Every data line has the same number of values.
 //
 // Refused, with nothing loaded: another count of numbers, a line with a
-// different count from the first data line, a value that is not a number, a
-// coordinate or normal that is not finite, a colour that is not a whole
-// number 0..255. Errors read "<file>: line N: reason" or "<file>: reason".
+// different count from the first data line, a value that is not a number
+// (or beyond the range of a double), a coordinate or normal that is not
+// finite, a normal that does not fit the float it is kept in, a colour that
+// is not a whole number 0..255. Errors read "<file>: line N: reason" or "<file>: reason".
 //
 // Written: the shortest text that reads back as exactly the same double, one
 // space between values, colours as whole numbers 0..255, through a temporary
@@ -34,6 +35,8 @@ struct XyzWriteOptions {
     // Which points to write (asked twice per point: checking, then writing;
     // it must answer the same both times). Empty: all.
     ScanPointFilter keep;
+    // Stops the write (see AtomicFile::setCancelCheck).
+    ScanWriteCancel cancelled;
 };
 
 // Writes the points of `cloud` that `options.keep` selects. Refused when the

@@ -6,17 +6,34 @@ namespace point_array_access {
 
 namespace {
 
-// Bulk copy through a typed array's block-wise access; false for other
-// array classes.
+// Bulk copy through a typed array's block-wise access (the array is one).
 template <class T>
-bool copyTyped(const RealPArray* array, int n, double* xyz) {
-    const auto* typed = dynamic_cast<const RealPointArray<T>*>(array);
-    if (!typed) return false;
-    typed->copyOut(1, n, xyz);
-    return true;
+void copyTyped(const RealPArray* array, int first, int n, double* xyz) {
+    static_cast<const RealPointArray<T>*>(array)->copyOut(first, n, xyz);
+}
+
+// One by one through the interface.
+void copyEach(const RealPArray* array, int first, int n, double* xyz) {
+    for (int k = 0; k < n; ++k)
+        array->getDoubles(first + k, xyz + 3 * static_cast<std::size_t>(k));
 }
 
 }  // namespace
+
+PointReader::PointReader(const RealPArray* array) : array_(array) {
+    if (dynamic_cast<const RealPointArray<DoublePoint>*>(array))
+        copy_ = copyTyped<DoublePoint>;
+    else if (dynamic_cast<const RealPointArray<FloatPoint>*>(array))
+        copy_ = copyTyped<FloatPoint>;
+    else if (dynamic_cast<const RealPointArray<IntPoint>*>(array))
+        copy_ = copyTyped<IntPoint>;
+    else
+        copy_ = copyEach;
+}
+
+void PointReader::read(int first, int n, double* xyz) const {
+    if (array_ && n > 0) copy_(array_, first, n, xyz);
+}
 
 int size(const RealPArray* array) {
     return array ? array->size() : 0;
@@ -25,13 +42,7 @@ int size(const RealPArray* array) {
 std::vector<double> positions(const RealPArray* array) {
     const int n = size(array);
     std::vector<double> xyz(3 * static_cast<std::size_t>(n > 0 ? n : 0));
-    if (n <= 0) return xyz;
-    if (copyTyped<FloatPoint>(array, n, xyz.data()) ||
-        copyTyped<DoublePoint>(array, n, xyz.data()) || copyTyped<IntPoint>(array, n, xyz.data())) {
-        return xyz;
-    }
-    for (int i = 1; i <= n; ++i)
-        array->getDoubles(i, xyz.data() + 3 * static_cast<std::size_t>(i - 1));
+    PointReader(array).read(1, n, xyz.data());
     return xyz;
 }
 

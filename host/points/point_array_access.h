@@ -13,6 +13,20 @@ namespace point_array_access {
 int size(const RealPArray* array);
 // Positions 1..n as 3 n doubles, point i at [3 (i - 1)]; empty for null.
 std::vector<double> positions(const RealPArray* array);
+// Reads the points of one array in bulk, block by block for the typed
+// arrays (whose class it finds once), one by one for others.
+class PointReader {
+public:
+    explicit PointReader(const RealPArray* array);
+    // Points first..first + n - 1 (slots, not checked against the count) as
+    // 3 n doubles; nothing for a null array.
+    void read(int first, int n, double* xyz) const;
+
+private:
+    using Copy = void (*)(const RealPArray*, int, int, double*);
+    const RealPArray* array_;
+    Copy copy_ = nullptr;
+};
 // Point i as three doubles; false, and zeros, for a null array or an i
 // outside 1..size.
 bool triple(const RealPArray* array, int i, double out[3]);

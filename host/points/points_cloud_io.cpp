@@ -1,21 +1,26 @@
 #include "host/points/points_cloud_io.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/points/typed_p_arrays.h"
+#include "host/points/point_array_access.h"
 #include "host/points/stand_in_points.h"
 
 bool loadPointsFromCloud(StandInPoints& points, const ScanCloud& cloud) {
     if (!cloud.isConsistent()) return false;
     const int n = static_cast<int>(cloud.size());
+    // Block by block into arrays made with room for every point.
     auto* positions = new DoublePArray(n);
-    for (int i = 0; i < n; ++i)
-        positions->appendDoubles(&cloud.positions[3 * static_cast<size_t>(i)]);
+    positions->copyIn(1, n, cloud.positions.data());
+    positions->setSize(n);
     points.resetObject();
     points.setPositions(positions);
     points.enableScanLineData(false);
     if (cloud.hasNormals()) {
         auto* normals = new FloatPArray(n);
-        for (int i = 0; i < n; ++i)
-            normals->appendDoubles(&cloud.normals[3 * static_cast<size_t>(i)]);
+        normals->copyIn(1, n, cloud.normals.data());
+        normals->setSize(n);
         points.setNormals(normals, cloud.normalsOriented);
     }
     if (cloud.hasColours()) {
@@ -39,20 +44,25 @@ void saveLivePoints(StandInPoints& points, ScanCloud& cloud) {
     if (normals) cloud.normals.reserve(3 * live);
     cloud.normalsOriented = normals && points.normalsUsable();
     if (colours) cloud.colours.reserve(3 * live);
-    for (int i = 1; i <= n; ++i) {
-        if (deleted->isSet(i)) continue;
-        double p[3];
-        positions->getDoubles(i, p);
-        cloud.positions.insert(cloud.positions.end(), p, p + 3);
-        if (normals) {
-            double v[3];
-            normals->getDoubles(i, v);
-            cloud.normals.insert(cloud.normals.end(), v, v + 3);
-        }
-        if (colours) {
-            float c[3];
-            positions->getColorFloats(i, c);
-            cloud.colours.insert(cloud.colours.end(), c, c + 3);
+    // Positions and normals block by block.
+    constexpr int kBlock = 4096;
+    const point_array_access::PointReader positionReader(positions);
+    const point_array_access::PointReader normalReader(normals);
+    std::vector<double> p(3 * kBlock), v(normals ? 3 * kBlock : 0);
+    for (int first = 1; first <= n; first += kBlock) {
+        const int count = std::min(kBlock, n - first + 1);
+        positionReader.read(first, count, p.data());
+        if (normals) normalReader.read(first, count, v.data());
+        for (int k = 0; k < count; ++k) {
+            const int i = first + k;
+            if (deleted->isSet(i)) continue;
+            cloud.positions.insert(cloud.positions.end(), &p[3 * k], &p[3 * k] + 3);
+            if (normals) cloud.normals.insert(cloud.normals.end(), &v[3 * k], &v[3 * k] + 3);
+            if (colours) {
+                float c[3];
+                positions->getColorFloats(i, c);
+                cloud.colours.insert(cloud.colours.end(), c, c + 3);
+            }
         }
     }
     if (colours) {

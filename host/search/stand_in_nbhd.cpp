@@ -14,6 +14,18 @@ namespace {
 
 constexpr char kSource[] = "stand_in_nbhd";
 
+// The line numbers the operations without a stand-in report: fixed numbers,
+// one per operation, so that a report names the operation whatever edits
+// this file sees.
+constexpr int kLineFitPlaneNear = 79;
+constexpr int kLineRefine = 118;
+constexpr int kLineRefineWide = 123;
+constexpr int kLineSetNormal = 183;
+constexpr int kLineBuild = 223;
+constexpr int kLineFillFan = 228;
+constexpr int kLineCount = 233;
+constexpr int kLineMember = 238;
+
 // A clean surface patch (check answers 1): a residual well below the
 // patch's spread, and spread in two directions.
 constexpr double kPatchCurvatureLimit = 1.0 / 24.0;
@@ -76,7 +88,7 @@ const LocalFit* StandInNbhd::currentFit() {
 }
 
 bool StandInNbhd::fitPlaneNear(Plane&, int, int) {
-    notImplemented(__LINE__);
+    notImplemented(kLineFitPlaneNear);
     return false;
 }
 
@@ -117,12 +129,12 @@ int StandInNbhd::check(Plane* plane) {
 }
 
 bool StandInNbhd::refine(Plane&, int) {
-    notImplemented(__LINE__);
+    notImplemented(kLineRefine);
     return false;
 }
 
 bool StandInNbhd::refineWide(Plane&, int, int, int) {
-    notImplemented(__LINE__);
+    notImplemented(kLineRefineWide);
     return false;
 }
 
@@ -182,7 +194,7 @@ double StandInNbhd::curvatureAt(int point, const Plane* plane, double* k1, doubl
 }
 
 bool StandInNbhd::setNormal(const float*, int) {
-    notImplemented(__LINE__);
+    notImplemented(kLineSetNormal);
     return false;
 }
 
@@ -230,21 +242,21 @@ bool StandInNbhd::spreadValues(double* values) {
 }
 
 int StandInNbhd::build(int, double, double, int, double) {
-    notImplemented(__LINE__);
+    notImplemented(kLineBuild);
     return 0;
 }
 
 int StandInNbhd::fillFan(IterStack<int>*, int) {
-    notImplemented(__LINE__);
+    notImplemented(kLineFillFan);
     return 0;
 }
 
 int StandInNbhd::count() const {
-    notImplemented(__LINE__);
+    notImplemented(kLineCount);
     return 0;
 }
 
 int StandInNbhd::member(int) const {
-    notImplemented(__LINE__);
+    notImplemented(kLineMember);
     return 0;
 }

@@ -1,13 +1,14 @@
 #include "host/search/stand_in_spacing_finder.h"
 
-#include <cmath>
-#include <vector>
-
-#include "data/points/real_p_array.h"
+#include "frame/inax_progress_object.h"
+#include "frame/iptr.h"
 #include "frame/query_context.h"
-#include "host/search/point_index.h"
+#include "host/points/point_array_access.h"
+#include "host/search/spacing_estimate.h"
+#include "host_api/inax_mmanager.h"
 #include "host_api/inax_points.h"
-#include "runtime/bit_vector.h"
+#include "runtime/lum_thread_count.h"
+#include "runtime/nax_mm_manager.h"
 
 bool StandInSpacingFinder::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
@@ -23,34 +24,20 @@ INaxUnknown* StandInSpacingFinder::create(void** iface) {
 
 double StandInSpacingFinder::spacing(int) {
     if (!points_ || !points_->positions()) return 0.0;
-    RealPArray* positions = points_->positions();
-    const BitVector* deleted = points_->deletedBits();
-    const int n = points_->pointCount();
-    std::vector<double> xyz(3 * static_cast<size_t>(n > 0 ? n : 0), 0.0);
-    std::vector<int> live;
-    for (int i = 1; i <= n; ++i) {
-        double* p = &xyz[3 * static_cast<size_t>(i - 1)];
-        if (deleted && deleted->isSet(i)) continue;
-        if (!positions->getDoubles(i, p)) continue;
-        live.push_back(i);
-    }
-    PointIndex index;
-    index.build(xyz.data(), n, live);
-    if (index.size() < 2) return 0.0;
-
-    std::vector<int> candidates;
-    for (int id : live)
-        if (index.contains(id)) candidates.push_back(id);
-    const size_t count = candidates.size();
-    const size_t samples = count < static_cast<size_t>(kSamples) ? count : kSamples;
-    NeighbourList list;
-    double sum = 0.0;
-    int used = 0;
-    for (size_t s = 0; s < samples; ++s) {
-        const int id = candidates[s * count / samples];
-        if (!index.findNearest(id, 2, list) || list.size() < 2) continue;
-        sum += std::sqrt(list[1].squaredDistance);
-        ++used;
-    }
-    return used > 0 ? sum / used : 0.0;
+    const point_array_access::PointReader reader(points_->positions());
+    QueryCast<INaxProgressObject> progress(points_);
+    // Threads read the point storage at once only inside a parallel section
+    // of the memory manager, as the module's thread pool does.
+    NaxMM::INaxMManager* manager = NaxMM::manager();
+    const int threads = manager ? lumThreadCount() : 1;
+    if (threads > 1) manager->enterParallelSection();
+    const SpacingEstimate::Result estimate = SpacingEstimate::run(
+        points_->pointCount(), points_->deletedBits(),
+        [&reader](int first, int count, double* xyz) { reader.read(first, count, xyz); },
+        [&progress](double fraction) {
+            return !progress || progress->reportFraction(static_cast<float>(fraction));
+        },
+        threads);
+    if (threads > 1) manager->leaveParallelSection();
+    return estimate.stopped ? 0.0 : estimate.mean;
 }

@@ -1,18 +1,22 @@
 #pragma once
 // The stand-in host's spacing estimate (IPointSpacingFinder): the mean
 // distance from a point to its nearest other live point, over a sample of
-// at most kSamples live points taken at a fixed stride through the point
-// numbers (so the same points give the same answer), with the host's k-d
-// tree over all live points. Deleted points and points with a coordinate
-// that is not finite take no part. 0 with fewer than two such points.
+// at most SpacingEstimate::kSamples live points taken at a fixed stride
+// through the point numbers (so the same points give the same answer).
+// Deleted points and points with a coordinate that is not finite take no
+// part. 0 with fewer than two such points. SpacingEstimate finds it in one
+// pass over the points, without an index over all of them, on the threads
+// the module's thread count allows; a command asks for it at every start.
+//
+// The estimate reports its progress through the point object's progress
+// settings ("INaxProgressObject"), as the caller set them; when a report
+// answers false (the user cancelled) it stops at once and answers 0.
 // Each look-up of "IPointSpacingFinder" makes a new finder.
 
 #include "host_api/ipoint_spacing_finder.h"
 
 class StandInSpacingFinder : public virtual IPointSpacingFinder {
 public:
-    static constexpr int kSamples = 1000;
-
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "StandInSpacingFinder"; }
 

@@ -1,28 +1,20 @@
 #include "host/services/busy_display.h"
 
-void BusyDisplay::beginBusy(const std::string& text, bool) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back("begin " + text);
+void BusyDisplay::beginBusy(const std::string& text, bool abortable) {
+    std::string line = "begin";
+    if (abortable) line += " abortable";
+    if (!text.empty()) line += " " + text;
     ++open_;
+    record_.add(line);
 }
 
 void BusyDisplay::endBusy() {
-    std::lock_guard lock(mutex_);
-    lines_.push_back("end");
-    if (open_ > 0) --open_;
+    int open = open_.load();
+    while (open > 0 && !open_.compare_exchange_weak(open, open - 1)) {
+    }
+    record_.add("end");
 }
 
 void BusyDisplay::setPrompt(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back("prompt " + text);
-}
-
-std::vector<std::string> BusyDisplay::lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-}
-
-int BusyDisplay::openSteps() const {
-    std::lock_guard lock(mutex_);
-    return open_;
+    record_.add("prompt " + text);
 }

@@ -9,9 +9,10 @@
 // Thread-safe: a step may poll for abort from any thread.
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "host/services/call_log.h"
 
 class BusyDisplay {
 public:
@@ -30,14 +31,16 @@ public:
 
     // From now on abortRequested answers true (false again with `false`).
     void requestAbort(bool on = true) { abort_.store(on); }
-    // "begin TEXT", "end" and "prompt TEXT" lines in order.
-    std::vector<std::string> lines() const;
+    // "begin TEXT" ("begin abortable TEXT" for a step the user may abort;
+    // no TEXT for the indicator alone), "end" and "prompt TEXT" lines in order.
+    std::vector<std::string> lines() const { return record_.calls(); }
     // Steps begun and not yet ended.
-    int openSteps() const;
+    int openSteps() const { return open_.load(); }
+    // Copies every line from now on into `log` as "busy LINE" (none: null).
+    void copyLinesInto(CallLog* log) { record_.copyInto(log, "busy"); }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    int open_ = 0;
+    CallRecord record_;
+    std::atomic<int> open_{0};
     std::atomic<bool> abort_{false};
 };

@@ -45,7 +45,7 @@ void StandInThemeMgr::abortKeyName(LumWString& name, int) {
 }
 
 void StandInThemeMgr::mouseButtonText(LumWString& text, int button) {
-    calls_.push_back("mouseButtonText " + std::to_string(button));
+    record_.add("mouseButtonText " + std::to_string(button));
     const std::string name = button == 0   ? "Left drag"
                              : button == 1 ? "Right drag"
                                            : "Button " + std::to_string(button + 1);
@@ -54,7 +54,7 @@ void StandInThemeMgr::mouseButtonText(LumWString& text, int button) {
 
 void StandInThemeMgr::actionKeyText(LumWString& text, const char* action, int form) {
     const std::string name = action ? action : "";
-    calls_.push_back("actionKeyText " + name + " " + std::to_string(form));
+    record_.add("actionKeyText " + name + " " + std::to_string(form));
     const char* key = name == "Clear All" ? "Ctrl+D"
                       : name == "Undo"    ? "Ctrl+Z"
                       : name == "Redo"    ? "Ctrl+Y"

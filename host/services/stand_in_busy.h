@@ -64,9 +64,11 @@ public:
     // UTF-8.
     void setAbortKey(const std::string& name) { abortKey_ = name; }
     // The text calls so far ("mouseButtonText 0", "actionKeyText Undo 1").
-    const std::vector<std::string>& calls() const { return calls_; }
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "theme CALL" (none: null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "theme"); }
 
 private:
     std::string abortKey_ = "Ctrl+C";
-    std::vector<std::string> calls_;
+    CallRecord record_;
 };

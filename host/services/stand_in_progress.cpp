@@ -15,6 +15,7 @@ bool StandInProgress::update(float fraction) {
     updates_.push_back({fraction, map(fraction)});
     ++sinceArmed_;
     if (cancelAt_ > 0 && sinceArmed_ >= cancelAt_) cancelled_.store(true);
+    if (cancelFrom_ >= 0.0f && fraction >= cancelFrom_) cancelled_.store(true);
     return !cancelled_.load();
 }
 
@@ -28,6 +29,12 @@ void StandInProgress::cancelAtUpdate(int k) {
     cancelAt_ = k;
     sinceArmed_ = 0;
     if (k <= 0) cancelled_.store(false);
+}
+
+void StandInProgress::cancelAtFraction(float f) {
+    std::lock_guard lock(mutex_);
+    cancelFrom_ = f;
+    if (f < 0.0f) cancelled_.store(false);
 }
 
 void StandInProgress::cancel() {

@@ -3,9 +3,9 @@
 // that the module's range objects find their frame stack through it. It
 // records every update (the fraction given and the fraction shown, mapped
 // through the top frame), can be told to answer "cancel" from the k-th
-// update on, and checks that `update` is only ever called on the thread that
-// created it (the thread that runs the command). `isCancelled` may be called
-// from any thread.
+// update on or from the first update that reaches a fraction, and checks that `update` is only ever
+// called on the thread that created it (the thread that runs the command). `isCancelled` may be
+// called from any thread.
 
 #include <atomic>
 #include <mutex>
@@ -34,6 +34,10 @@ public:
     // From the k-th update on (1-based, counted from now), update answers
     // false and isCancelled true. 0 switches this off.
     void cancelAtUpdate(int k);
+    // From the first update whose given fraction is at least f on, update
+    // answers false and isCancelled true; a cancel point that does not hang
+    // on how many updates the work made. A negative f switches this off.
+    void cancelAtFraction(float f);
     // Answers "cancel" from now on.
     void cancel();
 
@@ -51,6 +55,7 @@ private:
     std::vector<Update> updates_;
     int cancelAt_ = 0;
     int sinceArmed_ = 0;
+    float cancelFrom_ = -1.0f;
     std::atomic<bool> cancelled_{false};
     std::atomic<int> polls_{0};
     std::atomic<int> foreign_{0};

@@ -110,11 +110,12 @@ void StandInSettingsStore::setDouble(int, const char* key, double value) {
         receiver->onDouble(key, value);
 }
 
-void StandInSettingsStore::notifyChanged(int, const char* key) {
+void StandInSettingsStore::notifyChanged(int source, const char* key) {
     {
         std::lock_guard lock(mutex_);
         ++notices_[keyOf(key)];
     }
+    noticesRecord_.add("notice " + std::to_string(source) + " " + keyOf(key));
     for (auto& receiver : receiversOf(key))
         receiver->onChanged(key);
 }

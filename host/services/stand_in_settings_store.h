@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/iptr.h"
+#include "host/services/call_log.h"
 #include "host_api/idata_store.h"
 #include "host_api/inax_data_receiver.h"
 
@@ -39,6 +40,9 @@ public:
     // not a receiver is registered ("Document/ModelInfo" after a command's
     // change).
     int noticeCount(const char* key) const;
+    // Copies every notice from now on into `log` as "settings notice SOURCE
+    // KEY" (none: null).
+    void copyNoticesInto(CallLog* log) { noticesRecord_.copyInto(log, "settings"); }
 
 private:
     using Value = std::variant<bool, int, double, std::u16string>;
@@ -51,4 +55,5 @@ private:
     std::map<std::string, Value> values_;
     std::map<std::string, std::vector<IPtr<INaxDataReceiver>>> receivers_;
     std::map<std::string, int> notices_;
+    CallRecord noticesRecord_;
 };

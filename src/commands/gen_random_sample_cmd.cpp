@@ -18,6 +18,9 @@
 namespace {
 
 constexpr const char kSourceFile[] = "gen/gensamplecmd";
+// The line number an unexpected control id is reported with: a fixed number,
+// not its place in this file.
+constexpr int kLineControlId = 157;
 
 // The host's view events that select everything and nothing.
 constexpr int kSelectAllEvent = 257;
@@ -149,7 +152,7 @@ void GenRandomSampleCmd::finish() {
 
 void GenRandomSampleCmd::onNumberChanged(int id, double, int) {
     // The value takes effect on apply.
-    if (id != kPercentage) naxAssert("id == Percentage", kSourceFile, __LINE__);
+    if (id != kPercentage) naxAssert("id == Percentage", kSourceFile, kLineControlId);
 }
 
 void GenRandomSampleCmd::onMouseDown(IGuiEvent* event) {

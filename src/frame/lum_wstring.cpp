@@ -23,6 +23,10 @@ namespace {
 
 const char16_t kEmptyText[1] = {0};
 
+// The line number elided reports an unknown mode with: a fixed number, not
+// its place in this file.
+constexpr int kLineElideMode = 634;
+
 int clampTo(int value, int low, int high) {
     return std::max(low, std::min(value, high));
 }
@@ -631,7 +635,7 @@ LumWString LumWString::elided(int n, int mode, int dots) const {
             head = keep / 2;
             break;
         default:
-            naxAssert("0", "lumwstring", __LINE__);
+            naxAssert("0", "lumwstring", kLineElideMode);
             return *this;
     }
     const int tail = keep - head;

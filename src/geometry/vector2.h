@@ -31,6 +31,8 @@ public:
     Vector2& operator-=(const Vector2& b);
     Vector2& operator*=(double s);
     void swap(Vector2& other);
+    // x b.x + y b.y.
+    double dot(const Vector2& b) const { return x * b.x + y * b.y; }
 
     // x, y as two big-endian doubles (16 bytes) in one call; the stream's
     // answer. A coordinate read before a short read stays written.

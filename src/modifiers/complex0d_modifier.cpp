@@ -421,7 +421,11 @@ float Complex0D_Modifier::computeCurvature(int mode) {
         for (int k = 0; k < workers; ++k)
             pool.setWorker(k, new NaxThreadMethodWorker<CurvaturePass>(&pass, &CurvaturePass::run));
         pool.run(threads);
-        if (pool.isAborted()) {
+        // The pool's end report does not stop it: a cancel that first comes
+        // there, when every point is fitted, is seen by the last report of
+        // the pass here, as one thread sees it after its last point, and
+        // nothing is normalised.
+        if (pool.isAborted() || !reportFraction(1.0f)) {
             setAborted(true);
             return 0.0f;
         }

@@ -32,6 +32,95 @@ uint64_t shiftLeft(uint64_t v, int s) {
     return s >= 64 ? 0 : v << s;
 }
 
+// The key sort's work between two progress reports (a mask of the count).
+constexpr int kCheckMask = (1 << 16) - 1;
+
+// In-place most-significant-digit radix sort (American flag sort) of n
+// records by the low `bits` bits of key(record), 8 bits a digit: the
+// records of a run are counted by digit, moved into their buckets along
+// cycles, and each bucket is sorted by the next digit. Runs of at most 32
+// records, and runs whose sort bits are used up (equal keys), are finished
+// with `less`, which must order by those bits first. progress(k) is told
+// that k more records are in place, and is asked at least every 2^16
+// records moved; a false answer stops the sort (false; the order is then
+// any).
+template <class Record, class Key, class Less, class Progress>
+bool radixSort(Record* records, int n, int bits, Key key, Less less, Progress progress) {
+    constexpr int kDigit = 8;
+    constexpr size_t kSmallRun = 32;
+    struct Run {
+        Record* first;
+        size_t size;
+        int bits;  // sort bits left
+    };
+    std::vector<Run> runs;
+    if (n > 1) runs.push_back({records, static_cast<size_t>(n), bits});
+    int placed = n > 1 ? 0 : n;  // in place, not yet told
+    int moved = 0;
+    const auto tell = [&](size_t k) {
+        placed += static_cast<int>(k);
+        if (placed <= kCheckMask) return true;
+        const int told = placed;
+        placed = 0;
+        return progress(told);
+    };
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        if (run.size <= kSmallRun || run.bits <= 0) {
+            if (run.size <= kSmallRun) {
+                for (size_t i = 1; i < run.size; ++i) {
+                    Record r = run.first[i];
+                    size_t j = i;
+                    for (; j > 0 && less(r, run.first[j - 1]); --j)
+                        run.first[j] = run.first[j - 1];
+                    run.first[j] = r;
+                }
+            } else {
+                std::sort(run.first, run.first + run.size, less);
+            }
+            if (!tell(run.size)) return false;
+            continue;
+        }
+        const int shift = std::max(0, run.bits - kDigit);
+        const uint64_t mask = (uint64_t{1} << (run.bits - shift)) - 1;
+        const auto digit = [&](const Record& r) {
+            return static_cast<size_t>((key(r) >> shift) & mask);
+        };
+        size_t head[size_t{1} << kDigit] = {};
+        size_t tail[size_t{1} << kDigit] = {};
+        for (size_t i = 0; i < run.size; ++i)
+            ++head[digit(run.first[i])];
+        const size_t buckets = static_cast<size_t>(mask) + 1;
+        size_t offset = 0;
+        for (size_t b = 0; b < buckets; ++b) {
+            const size_t count = head[b];
+            head[b] = offset;
+            offset += count;
+            tail[b] = offset;
+        }
+        for (size_t b = 0; b < buckets; ++b) {
+            while (head[b] < tail[b]) {
+                Record r = run.first[head[b]];
+                for (size_t d = digit(r); d != b; d = digit(r))
+                    std::swap(r, run.first[head[d]++]);
+                run.first[head[b]++] = r;
+                if ((++moved & kCheckMask) == 0 && !progress(0)) return false;
+            }
+        }
+        size_t begin = 0;
+        for (size_t b = 0; b < buckets; ++b) {
+            const size_t size = tail[b] - begin;
+            if (size > 1)
+                runs.push_back({run.first + begin, size, shift});
+            else if (size == 1 && !tell(1))
+                return false;
+            begin = tail[b];
+        }
+    }
+    return placed == 0 || progress(placed);
+}
+
 // Restores the progress range of a run on every way out.
 class SavedRange {
 public:
@@ -84,8 +173,8 @@ bool Complex0D_UniformSampler::setInput(INaxUnknown* object, BitVector* candidat
 
 // ---- cells ---------------------------------------------------------------------------
 
-int64_t Complex0D_UniformSampler::cellIndex(float coordinate, int axis) const {
-    const double t = (static_cast<double>(coordinate) + cellOffset_[axis]) * cellScale_[axis];
+int64_t Complex0D_UniformSampler::cellIndex(double coordinate, int axis) const {
+    const double t = (coordinate - corner_[axis]) * cellScale_[axis];
     // Points of the box give t >= 0, so truncation is the floor; NaN counts
     // as cell 0, and the bound on the spacing keeps t below 2^63.
     if (!(t > 0.0)) return 0;
@@ -94,35 +183,37 @@ int64_t Complex0D_UniformSampler::cellIndex(float coordinate, int axis) const {
 }
 
 void Complex0D_UniformSampler::cellOf(int point, int64_t* cell) const {
-    float p[3] = {0.0f, 0.0f, 0.0f};
-    inPoints_->getFloats(point, p);
+    double p[3] = {0.0, 0.0, 0.0};
+    inPoints_->getDoubles(point, p);
     for (int k = 0; k < 3; ++k)
         cell[k] = cellIndex(p[k], k);
 }
 
-void Complex0D_UniformSampler::cellCentre(const int64_t* cell, float* centre) const {
+void Complex0D_UniformSampler::cellCentre(const int64_t* cell, double* centre) const {
     for (int k = 0; k < 3; ++k) {
-        if (cellScale_[k] == 0.0) {
-            // One cell around points without extent: their common position.
-            centre[k] = static_cast<float>(-cellOffset_[k]);
-            continue;
-        }
-        const float mid = static_cast<float>(static_cast<double>(cell[k]) + 0.5);
-        centre[k] = static_cast<float>(mid / cellScale_[k] - cellOffset_[k]);
+        // One cell around points without extent: their common position, the
+        // corner itself.
+        centre[k] =
+            cellScale_[k] == 0.0 ? 0.0 : (static_cast<double>(cell[k]) + 0.5) / cellScale_[k];
     }
 }
 
 int Complex0D_UniformSampler::compareCells(int a, int b, bool counting) {
-    float pa[3] = {0.0f, 0.0f, 0.0f};
-    float pb[3] = {0.0f, 0.0f, 0.0f};
-    inPoints_->getFloats(a, pa);
-    inPoints_->getFloats(b, pb);
+    double pa[3] = {0.0, 0.0, 0.0};
+    double pb[3] = {0.0, 0.0, 0.0};
+    inPoints_->getDoubles(a, pa);
+    inPoints_->getDoubles(b, pb);
     if (counting) {
         const int previous = sortCount_++;
         if (previous > sortStep_) {
             if (!reportFraction(sortFraction_)) sortAborted_ = 1;
+            sortReported_ = sortFraction_;
             sortFraction_ += kSortStepFraction;
             sortCount_ -= sortStep_;
+        } else if ((++sortPolls_ & (kCheckMask >> 1)) == 0 && !reportFraction(sortReported_)) {
+            // Between the reports, a look at whether the user cancelled
+            // (every 2^16 points read, two a comparison).
+            sortAborted_ = 1;
         }
     }
     for (int k = 0; k < 3; ++k) {
@@ -134,12 +225,10 @@ int Complex0D_UniformSampler::compareCells(int a, int b, bool counting) {
     return 0;
 }
 
-void Complex0D_UniformSampler::fitCellGrid(double spacing) {
-    Box3 box;
-    box.addPoints(*inPoints_, workingSelection_.get(), false);
+void Complex0D_UniformSampler::fitCellGrid(double spacing, const Box3& box) {
     double extent = 0.0;
     for (int k = 0; k < 3; ++k) {
-        cellOffset_[k] = -box.min[k];
+        corner_[k] = box.isEmpty() ? 0.0 : box.min[k];
         extent = std::max(extent, box.max[k] - box.min[k]);
     }
     // Without extent (all live points at one position), or with an infinite
@@ -147,7 +236,7 @@ void Complex0D_UniformSampler::fitCellGrid(double spacing) {
     const double scale = extent > 0.0 && std::isfinite(extent) ? (1.0 / spacing) / extent : 0.0;
     for (int k = 0; k < 3; ++k) {
         cellScale_[k] = scale;
-        cellMax_[k] = box.isEmpty() ? 0 : cellIndex(static_cast<float>(box.max[k]), k);
+        cellMax_[k] = box.isEmpty() ? 0 : cellIndex(box.max[k], k);
     }
 }
 
@@ -159,9 +248,10 @@ void Complex0D_UniformSampler::siftDownIndices(int n, int b) {
         if (child < n - 1 &&
             compareCells(cellIndices_.get(child), cellIndices_.get(child + 1), true) < 0)
             ++child;
+        if (sortAborted_) return;
         const int parentIndex = cellIndices_.get(b);
         const int childIndex = cellIndices_.get(child);
-        if (compareCells(parentIndex, childIndex, true) >= 0) return;
+        if (compareCells(parentIndex, childIndex, true) >= 0 || sortAborted_) return;
         cellIndices_.set(b, childIndex);
         cellIndices_.set(child, parentIndex);
         b = child;
@@ -169,8 +259,9 @@ void Complex0D_UniformSampler::siftDownIndices(int n, int b) {
 }
 
 bool Complex0D_UniformSampler::heapSortIndices(int n) {
-    for (int b = (n - 1) / 2; b >= 0; --b)
+    for (int b = (n - 1) / 2; b >= 0 && !sortAborted_; --b)
         siftDownIndices(n, b);
+    if (sortAborted_) return false;
     if (n - 1 <= 0) return !sortAborted_;
     for (int k = n - 1; k >= 1; --k) {
         const int top = cellIndices_.get(0);
@@ -184,7 +275,8 @@ bool Complex0D_UniformSampler::heapSortIndices(int n) {
 
 bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
     *fits = false;
-    keys_.clear();
+    packed_.clear();
+    wide_.clear();
     // Bits per axis for the largest cell index, that of the box's max corner
     // (cells grow with the coordinate); the largest point number is the last
     // of the ascending list.
@@ -195,74 +287,85 @@ bool Complex0D_UniformSampler::sortByCellKeys(int n, bool* fits) {
     const int keyBits = bits[0] + bits[1] + bits[2];
     if (keyBits > 64) return false;
     *fits = true;
-
     const int pointBits = bitWidth(static_cast<uint64_t>(lastPoint));
-    const auto keyOf = [&](int point) {
-        int64_t cell[3];
-        cellOf(point, cell);
-        return shiftLeft(static_cast<uint64_t>(cell[0]), bits[1] + bits[2]) |
-               shiftLeft(static_cast<uint64_t>(cell[1]), bits[2]) | static_cast<uint64_t>(cell[2]);
-    };
-    if (keyBits + pointBits <= 64) {
-        // One word per point: key above, point number below.
-        lastSort_ = SortUsed::PackedKeys;
-        keyShift_ = pointBits;
-        keys_.resize(static_cast<size_t>(n));
-        for (int j = 0; j < n; ++j) {
-            const int point = cellIndices_.get(j);
-            keys_[static_cast<size_t>(j)] =
-                (keyOf(point) << keyShift_) | static_cast<uint64_t>(point);
-        }
-        if (!reportFraction(0.3f)) return false;
-        std::sort(keys_.begin(), keys_.end());
-        if (!reportFraction(0.9f)) return false;
-        const uint64_t pointMask = keyShift_ >= 64 ? ~0ull : (1ull << keyShift_) - 1;
-        for (int j = 0; j < n; ++j)
-            cellIndices_.set(j, static_cast<int>(keys_[static_cast<size_t>(j)] & pointMask));
-        return reportFraction(1.0f);
-    }
+    const bool packed = keyBits + pointBits <= 64;
+    lastSort_ = packed ? SortUsed::PackedKeys : SortUsed::KeyRecords;
+    keyShift_ = packed ? pointBits : 0;
 
-    // Key and point side by side; the group pass then compares cells.
-    struct Record {
-        uint64_t key;
-        int point;
-    };
-    lastSort_ = SortUsed::KeyRecords;
-    std::vector<Record> records(static_cast<size_t>(n));
+    // The records, in ascending point order: key and squared distance to
+    // the cell's centre, from one read of each point.
+    if (packed)
+        packed_.resize(static_cast<size_t>(n));
+    else
+        wide_.resize(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {
         const int point = cellIndices_.get(j);
-        records[static_cast<size_t>(j)] = {keyOf(point), point};
+        double p[3] = {0.0, 0.0, 0.0};
+        inPoints_->getDoubles(point, p);
+        int64_t cell[3];
+        double centre[3];
+        for (int k = 0; k < 3; ++k)
+            cell[k] = cellIndex(p[k], k);
+        cellCentre(cell, centre);
+        const double distance = squaredDistanceToCentre(p, centre);
+        const uint64_t key = shiftLeft(static_cast<uint64_t>(cell[0]), bits[1] + bits[2]) |
+                             shiftLeft(static_cast<uint64_t>(cell[1]), bits[2]) |
+                             static_cast<uint64_t>(cell[2]);
+        if (packed)
+            packed_[static_cast<size_t>(j)] = {(key << keyShift_) | static_cast<uint64_t>(point),
+                                               distance};
+        else
+            wide_[static_cast<size_t>(j)] = {key, distance, point};
+        if ((j & kCheckMask) == kCheckMask && !reportFraction(0.3f * j / n)) return false;
     }
     if (!reportFraction(0.3f)) return false;
-    std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        return a.key != b.key ? a.key < b.key : a.point < b.point;
-    });
-    if (!reportFraction(0.9f)) return false;
-    for (int j = 0; j < n; ++j)
-        cellIndices_.set(j, records[static_cast<size_t>(j)].point);
-    return reportFraction(1.0f);
+
+    // The sort: by key, then point number (the packed word holds both).
+    int sorted = 0;
+    const auto progress = [&](int done) {
+        sorted += done;
+        return reportFraction(0.3f + 0.6f * static_cast<float>(sorted) / n);
+    };
+    const bool finished =
+        packed ? radixSort(
+                     packed_.data(), n, keyBits + pointBits,
+                     [](const PackedRecord& r) { return r.word; },
+                     [](const PackedRecord& a, const PackedRecord& b) { return a.word < b.word; },
+                     progress)
+               : radixSort(
+                     wide_.data(), n, keyBits, [](const WideRecord& r) { return r.key; },
+                     [](const WideRecord& a, const WideRecord& b) {
+                         return a.key != b.key ? a.key < b.key : a.point < b.point;
+                     },
+                     progress);
+    // The index list takes the sorted order in the group pass.
+    return finished && reportFraction(1.0f);
 }
 
 // ---- groups ----------------------------------------------------------------------------
 
-void Complex0D_UniformSampler::keepClosest(int first, int last, const float* centre) {
-    if (!input_) return;
-    if (last <= first) {
-        naxAssert("last > first", kSource, 1674);
-        return;
-    }
+double Complex0D_UniformSampler::squaredDistanceToCentre(const double* p,
+                                                         const double* centre) const {
+    // Relative to the corner, as the cell and its centre are.
+    const double dx = (p[0] - corner_[0]) - centre[0];
+    const double dy = (p[1] - corner_[1]) - centre[1];
+    const double dz = (p[2] - corner_[2]) - centre[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+template <class PointAt, class DistanceAt>
+void Complex0D_UniformSampler::keepNearest(int first, int last, PointAt pointAt,
+                                           DistanceAt distanceAt) {
     const bool colours = inPoints_->hasColors();
-    float best = std::numeric_limits<float>::infinity();
+    double best = std::numeric_limits<double>::infinity();
     int bestPosition = -1;
     int firstCandidate = -1;
     float sum[3] = {0.0f, 0.0f, 0.0f};
     int summed = 0;
     for (int j = first; j < last; ++j) {
-        const int point = cellIndices_.get(j);
+        const int point = pointAt(j);
         if (!userSelection_ || !userSelection_->isSet(point)) continue;
         if (firstCandidate < 0) firstCandidate = j;
-        float p[3] = {0.0f, 0.0f, 0.0f};
-        inPoints_->getFloats(point, p);
         if (colours) {
             float rgb[3] = {0.0f, 0.0f, 0.0f};
             if (inPoints_->getColorFloats(point, rgb)) {
@@ -271,10 +374,7 @@ void Complex0D_UniformSampler::keepClosest(int first, int last, const float* cen
                 ++summed;
             }
         }
-        const float dx = p[0] - centre[0];
-        const float dy = p[1] - centre[1];
-        const float dz = p[2] - centre[2];
-        const float d = dx * dx + dy * dy + dz * dz;
+        const double d = distanceAt(j, point);
         if (best > d) {
             best = d;
             bestPosition = j;
@@ -286,39 +386,90 @@ void Complex0D_UniformSampler::keepClosest(int first, int last, const float* cen
 
     for (int j = first; j < last; ++j) {
         if (j == bestPosition) continue;
-        const int point = cellIndices_.get(j);
+        const int point = pointAt(j);
         if (!userSelection_->isSet(point)) continue;
         if (outExclusion_) outExclusion_->set(point);
         if (outUserSelection_) outUserSelection_->clear(point);
     }
     if (colours && summed > 0 && outPoints_) {
         const float mean[3] = {sum[0] / summed, sum[1] / summed, sum[2] / summed};
-        outPoints_->setColorFloats(cellIndices_.get(bestPosition), mean);
+        outPoints_->setColorFloats(pointAt(bestPosition), mean);
     }
 }
 
+void Complex0D_UniformSampler::keepClosest(int first, int last, const double* centre) {
+    if (!input_) return;
+    if (last <= first) {
+        naxAssert("last > first", kSource, 1674);
+        return;
+    }
+    keepNearest(
+        first, last, [this](int j) { return cellIndices_.get(j); },
+        [this, centre](int, int point) {
+            double p[3] = {0.0, 0.0, 0.0};
+            inPoints_->getDoubles(point, p);
+            return squaredDistanceToCentre(p, centre);
+        });
+}
+
+uint64_t Complex0D_UniformSampler::recordKey(int j) const {
+    return packed_.empty() ? wide_[static_cast<size_t>(j)].key
+                           : packed_[static_cast<size_t>(j)].word >> keyShift_;
+}
+
+int Complex0D_UniformSampler::recordPoint(int j) const {
+    if (packed_.empty()) return wide_[static_cast<size_t>(j)].point;
+    const uint64_t mask = keyShift_ >= 64 ? ~0ull : (1ull << keyShift_) - 1;
+    return static_cast<int>(packed_[static_cast<size_t>(j)].word & mask);
+}
+
+double Complex0D_UniformSampler::recordDistance(int j) const {
+    return packed_.empty() ? wide_[static_cast<size_t>(j)].distance
+                           : packed_[static_cast<size_t>(j)].distance;
+}
+
 bool Complex0D_UniformSampler::processGroups(int n) {
-    const bool packed = !keys_.empty();
+    const bool records = !packed_.empty() || !wide_.empty();
+    // Reports about every thousandth of the pass, and at least every 2^16
+    // points.
+    const int reportStep = std::clamp(n / 1000, 1, kCheckMask + 1);
+    int nextReport = 0;
     for (int h = 0; h < n;) {
         int i = h + 1;
-        if (packed) {
-            const uint64_t key = keys_[static_cast<size_t>(h)] >> keyShift_;
-            while (i < n && (keys_[static_cast<size_t>(i)] >> keyShift_) == key)
+        if (records) {
+            // Sorted records: a cell's points are those of one key, each
+            // with its distance to the centre. The index list takes their
+            // order.
+            const uint64_t key = recordKey(h);
+            while (i < n && recordKey(i) == key)
                 ++i;
+            for (int j = h; j < i; ++j)
+                cellIndices_.set(j, recordPoint(j));
+            keepNearest(
+                h, i, [this](int j) { return recordPoint(j); },
+                [this](int j, int) { return recordDistance(j); });
         } else {
             const int head = cellIndices_.get(h);
             while (i < n && compareCells(head, cellIndices_.get(i), false) == 0)
                 ++i;
+            int64_t cell[3];
+            cellOf(head, cell);
+            double centre[3];
+            cellCentre(cell, centre);
+            keepClosest(h, i, centre);
         }
-        int64_t cell[3];
-        cellOf(cellIndices_.get(h), cell);
-        float centre[3];
-        cellCentre(cell, centre);
-        keepClosest(h, i, centre);
-        if (!reportFraction(static_cast<float>(static_cast<double>(i) / n))) return false;
+        if (i >= nextReport || i == n) {
+            if (!reportFraction(static_cast<float>(static_cast<double>(i) / n))) return false;
+            nextReport = i + reportStep;
+        }
         h = i;
     }
     return true;
+}
+
+void Complex0D_UniformSampler::releaseRecords() {
+    std::vector<PackedRecord>().swap(packed_);
+    std::vector<WideRecord>().swap(wide_);
 }
 
 // ---- sampling ----------------------------------------------------------------------------
@@ -339,16 +490,22 @@ bool Complex0D_UniformSampler::sample(double spacing) {
     getRangePercent(start, end);
     setRangePercent(start, (end + 9 * start) / 10);
 
-    // Collect the live points in increasing index order.
+    // Collect the live points in increasing index order, and their box (as
+    // Box3::addPoints over the working selection makes it, read here in the
+    // same walk so that the walk reports as it goes).
     int stored = 0;
     int counter = 0;
-    const int tenth = n / 10;
+    const int step = std::min(n / 10, kCheckMask + 1);
     bool going = true;
+    Box3 box;
     workingSelection_->forEachMember(1, [&](int point) {
         if (stored >= n) return false;
         cellIndices_.set(stored++, point);
-        if (counter++ > tenth) {
-            counter -= tenth;
+        double p[3] = {0.0, 0.0, 0.0};
+        inPoints_->getDoubles(point, p);
+        box.extend(NaxVector(p[0], p[1], p[2]));
+        if (counter++ > step) {
+            counter -= step;
             if (!report(stored, n)) {
                 going = false;
                 return false;
@@ -356,15 +513,14 @@ bool Complex0D_UniformSampler::sample(double spacing) {
         }
         return true;
     });
-    if (!going) return false;
+    if (!going || !report(stored, n)) return false;
     if (stored != n) naxAssert("last == count", kSource, 1759);
     n = std::min(n, stored);
 
-    fitCellGrid(spacing);
+    fitCellGrid(spacing, box);
 
     // The sort.
     setRangePercent((end + 9 * start) / 10, (start + 4 * end) / 5);
-    keys_.clear();
     bool sorted = false;
     bool done = false;
     if (sortMethod_ == SortMethod::CellKeys) {
@@ -376,19 +532,21 @@ bool Complex0D_UniformSampler::sample(double spacing) {
         sortCount_ = 0;
         sortStep_ = static_cast<int>(std::log(static_cast<double>(n)) * 1.5 * n / kSortSteps);
         sortFraction_ = 0.0f;
+        sortReported_ = 0.0f;
+        sortPolls_ = 0;
         sortAborted_ = 0;
         lastSort_ = SortUsed::Heap;
         sorted = heapSortIndices(n);
     }
     if (!sorted) {
-        std::vector<uint64_t>().swap(keys_);
+        releaseRecords();
         return false;  // nothing removed yet
     }
 
     // The groups.
     setRangePercent((start + 4 * end) / 5, end);
     const bool finished = processGroups(n);
-    std::vector<uint64_t>().swap(keys_);
+    releaseRecords();
     if (!finished) return false;
     endReport();
     return true;

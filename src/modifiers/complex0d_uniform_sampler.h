@@ -13,30 +13,41 @@
 //
 // The grid. With B the bounding box of the live points and L its largest
 // side, the cell of a point p is, per axis, c = floor((p - B.min) s) with the
-// scale s = (1 / spacing) / L (double arithmetic on the float coordinates;
-// 64-bit cell indices), and the centre of cell c is float(float(c + 0.5) / s
-// + B.min). When L is 0 (every live point at one position) all of them form
-// cell (0, 0, 0) with that position as its centre.
+// scale s = (1 / spacing) / L, and the centre of cell c is (c + 0.5) / s from
+// the corner B.min. Everything is computed in double precision from the
+// coordinates as the array holds them, relative to the corner: the distance
+// of p to its centre is |(p - B.min) - centre|. So the same points are kept
+// wherever the cloud lies: moved by a whole number of units far from the
+// origin (as georeferenced scans are) it keeps the points it keeps at the
+// origin. Cell indices are 64-bit. When L is 0 (every live point at one
+// position) all of them form cell (0, 0, 0) centred at the corner.
 //
 // The sort. The live point indices are sorted by cell, x major, then y,
 // then z:
 // - SortMethod::Heap: an in-place heap sort over the paged index list that
 //   recomputes the cells in every comparison and reports progress by a
-//   comparison count (about 1.5 N ln N comparisons, reported in 70 steps).
-//   Inside a cell the points end in whatever order the heap leaves.
-// - SortMethod::CellKeys (the default): the three cell indices are packed
-//   into one 64-bit key per point and the (key, point) pairs sorted at
-//   once: 8 or 16 bytes per live point while the sort runs, many times
-//   faster. Inside a cell the points are in ascending point number, so of
-//   candidates exactly as near the centre the lowest number stays; otherwise
-//   the kept points are those of the heap sort. Grids whose keys need more
-//   than 64 bits use the heap sort.
+//   comparison count (about 1.5 N ln N comparisons, reported in 70 steps;
+//   between the reports it asks whether the user cancelled every 2^15
+//   comparisons, 2^16 points read). Inside a cell the points end in
+//   whatever order the heap leaves.
+// - SortMethod::CellKeys (the default): one read of each point gives its
+//   cell, packed into one 64-bit key, and its squared distance to the
+//   cell's centre; the records (key and point number in one word beside the
+//   distance, 16 bytes a live point; key, point and distance, 24 bytes, when
+//   the two need more than 64 bits) are sorted in place by a radix sort
+//   that reports its progress as it goes, and the group pass walks them in
+//   order without reading a point again. Many times faster. Inside a cell
+//   the points are in ascending point number, so of candidates exactly as
+//   near the centre the lowest number stays; otherwise the kept points are
+//   those of the heap sort. Grids whose keys need more than 64 bits use the
+//   heap sort.
 //
-// Progress: the first tenth of the range for collecting the points, the
-// next seven tenths for the sort, the last fifth for the groups. A report
-// answering false stops the run with false: before and during the sort
-// nothing has been removed; during the groups the cells processed so far
-// keep their removals and colours.
+// Progress: the first tenth of the range for collecting the points and
+// their box, the next seven tenths for the sort, the last fifth for the
+// groups; every stage reports (or asks whether the user cancelled) at least
+// every 2^16 points or so. A report answering false stops the run with
+// false: before and during the sort nothing has been removed; during the
+// groups the cells processed so far keep their removals and colours.
 
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/icomplex0d_uniform_sampler.h"
@@ -44,6 +55,8 @@
 
 #include <cstdint>
 #include <vector>
+
+class Box3;
 
 class Complex0D_UniformSampler : public Complex0D_Modifier,
                                  public virtual IComplex0D_UniformSampler {
@@ -92,41 +105,72 @@ public:
     int compareCells(int a, int b, bool counting);
     // The cell indices of a point.
     void cellOf(int point, int64_t* cell) const;
-    // The centre of a cell.
-    void cellCentre(const int64_t* cell, float* centre) const;
+    // The centre of a cell, relative to the grid's corner.
+    void cellCentre(const int64_t* cell, double* centre) const;
+    // The grid's corner: the min corner of the live points' box at the last
+    // sample.
+    const double* gridCorner() const { return corner_; }
     // Within positions [first, last) of the index list (one cell): keeps
-    // the candidate nearest `centre` (the earlier position on a tie) and
-    // removes the other candidates; the kept point takes the mean colour of
-    // the candidates. Nothing changes when the group holds no candidate.
-    void keepClosest(int first, int last, const float* centre);
+    // the candidate nearest `centre` (relative to the corner; the earlier
+    // position on a tie) and removes the other candidates; the kept point
+    // takes the mean colour of the candidates. Nothing changes when the
+    // group holds no candidate.
+    void keepClosest(int first, int last, const double* centre);
 
 private:
-    // Scale and offset of the grid over the live points.
-    void fitCellGrid(double spacing);
+    // Scale and offset of the grid over the live points, whose box is `box`.
+    void fitCellGrid(double spacing, const Box3& box);
     // The cell index of a coordinate on an axis.
-    int64_t cellIndex(float coordinate, int axis) const;
+    int64_t cellIndex(double coordinate, int axis) const;
     // Sorts positions [0, n) of the index list by compareCells (counting);
     // false when a progress report asked to stop.
     bool heapSortIndices(int n);
     void siftDownIndices(int n, int b);
-    // Sorts by packed cell keys; false when stopped, or when the keys do
-    // not fit 64 bits (then *fits is false and nothing changed).
+    // Sorts records of packed cell keys; false when stopped, or when the
+    // keys do not fit 64 bits (then *fits is false and nothing changed).
     bool sortByCellKeys(int n, bool* fits);
+    // The squared distance of p to a centre, both relative to the corner.
+    double squaredDistanceToCentre(const double* p, const double* centre) const;
+    // keepClosest with the point at position j and its distance given by
+    // pointAt(j) and distanceAt(j, point) (asked for candidates only).
+    template <class PointAt, class DistanceAt>
+    void keepNearest(int first, int last, PointAt pointAt, DistanceAt distanceAt);
+    // The key, point and distance of the sorted record at position j.
+    uint64_t recordKey(int j) const;
+    int recordPoint(int j) const;
+    double recordDistance(int j) const;
+    void releaseRecords();
     // The group pass; false when stopped.
     bool processGroups(int n);
 
+    // A record of the key sort: cell key << keyShift_ | point number, and
+    // the point's squared distance to its cell's centre.
+    struct PackedRecord {
+        uint64_t word;
+        double distance;
+    };
+    // The same when key and point number need more than 64 bits.
+    struct WideRecord {
+        uint64_t key;
+        double distance;
+        int point;
+    };
+
     NaxMM::Array<int> cellIndices_;
-    double cellOffset_[3] = {0.0, 0.0, 0.0};
+    double corner_[3] = {0.0, 0.0, 0.0};
     double cellScale_[3] = {0.0, 0.0, 0.0};
     int64_t cellMax_[3] = {0, 0, 0};  // the cell of the box's max corner
     int sortCount_ = 0;
     int sortStep_ = 0;
     float sortFraction_ = 0.0f;
+    float sortReported_ = 0.0f;  // the fraction the sort last reported
+    int sortPolls_ = 0;          // counting comparisons between the reports
     uint8_t sortAborted_ = 0;
     SortMethod sortMethod_ = SortMethod::CellKeys;
     SortUsed lastSort_ = SortUsed::None;
-    // The sorted cell keys of the key sort (position j: the key of the point
-    // at position j), kept for the group pass; empty after the heap sort.
-    std::vector<uint64_t> keys_;
+    // The sorted records of the key sort, one of the two, kept for the
+    // group pass; both empty after the heap sort and after a sample.
+    std::vector<PackedRecord> packed_;
+    std::vector<WideRecord> wide_;
     int keyShift_ = 0;  // packed records: key << keyShift_ | point
 };

@@ -19,6 +19,8 @@ namespace {
 constexpr int kLinePlainExists = 815;
 constexpr int kLinePagedExists = 826;
 constexpr int kLineNoStore = 854;
+// ... and the check of the shared empty vector.
+constexpr int kLineEmptyHasBits = 900;
 
 uint32_t* newTag() {
     uint32_t* tag = nullptr;
@@ -897,7 +899,7 @@ BitVector* lumEmptyBitVector() {
     }();
 #ifndef NDEBUG
     if (empty->cachedNumSet() != 0 && empty->recountNumSet() != 0)
-        naxAssert("lumEmptyBitVector()->getNumSet() == 0", "bitvector", __LINE__);
+        naxAssert("lumEmptyBitVector()->getNumSet() == 0", "bitvector", kLineEmptyHasBits);
 #endif
     return empty;
 }

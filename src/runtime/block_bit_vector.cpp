@@ -549,8 +549,8 @@ bool BlockBitVector::write(BinOutput& out) const {
         uint32_t ones[kWords];
         std::fill(ones, ones + kWords, ~0u);
         for (int k = 0; k <= last; ++k) {
-            const uint32_t* words = blocks_[k] ? blocks_[k] : counts_[k] != 0 ? ones : kZeros;
-            ok = out.writeUInts(words, kWords) && ok;
+            const uint32_t* block = blocks_[k] ? blocks_[k] : counts_[k] != 0 ? ones : kZeros;
+            ok = out.writeUInts(block, kWords) && ok;
         }
         return ok;
     }

@@ -4,9 +4,13 @@
 
 #include "runtime/lum_progress.h"
 
-LumProgressFrame::LumProgressFrame(LumProgress* progress, LumProgressFrame* owner, float lo,
-                                   float hi)
-    : progress(progress), owner(owner), lo(lo), hi(hi), bounds(new float[2]{0.0f, 1.0f}) {}
+LumProgressFrame::LumProgressFrame(LumProgress* progressObject, LumProgressFrame* ownerFrame,
+                                   float low, float high)
+    : progress(progressObject),
+      owner(ownerFrame),
+      lo(low),
+      hi(high),
+      bounds(new float[2]{0.0f, 1.0f}) {}
 
 LumProgressFrame::~LumProgressFrame() {
     delete[] bounds;

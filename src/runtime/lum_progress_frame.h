@@ -15,8 +15,10 @@ class LumProgress;
 
 class LumProgressFrame {
 public:
-    // A frame of `progress` covering [lo, hi]: one part, bounds {0, 1}, no child.
-    LumProgressFrame(LumProgress* progress, LumProgressFrame* owner, float lo, float hi);
+    // A frame of `progressObject` covering [low, high] (its lo and hi): one
+    // part, bounds {0, 1}, no child.
+    LumProgressFrame(LumProgress* progressObject, LumProgressFrame* ownerFrame, float low,
+                     float high);
     ~LumProgressFrame();
     LumProgressFrame(const LumProgressFrame&) = delete;
     LumProgressFrame& operator=(const LumProgressFrame&) = delete;

@@ -62,7 +62,7 @@ void ArrayBase::reportBadWrite(const char* expression, int line) {
 
 Block* ArrayBase::createBlockAt(int bi, int flag) {
     if (!manager_) {
-        reportBadWrite("manager_", __LINE__);
+        reportBadWrite("manager_", kLineNoManager);
         return nullptr;
     }
     const int end = unitEnd(bi);
@@ -161,7 +161,7 @@ bool ArrayBase::setSize(int minimum, int maximum, bool zero) {
 bool ArrayBase::copyFrom(const ArrayBase& source, int n) {
     if (source.elemsPerBlock_ != elemsPerBlock_ || source.blockBytes_ != blockBytes_ ||
         source.elemSize_ != elemSize_) {
-        naxAssert("source geometry == geometry", "naxmm", __LINE__);
+        naxAssert("source geometry == geometry", "naxmm", kLineGeometryDiffers);
         return false;
     }
     resize(n, false);

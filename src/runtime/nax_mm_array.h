@@ -52,6 +52,15 @@ struct Splitter
 
 class ArrayBase {
 public:
+    // The line numbers the paged arrays' assertions (source "naxmm") report:
+    // fixed numbers, not their place in the source, so that a report reads
+    // the same whatever edits the files see.
+    static constexpr int kLineNoManager = 65;
+    static constexpr int kLineGeometryDiffers = 164;
+    static constexpr int kLineParentCycle = 91;
+    static constexpr int kLineNegativeSet = 237;
+    static constexpr int kLineNegativeWrite = 255;
+
     // Stores the geometry and size n (not yet rounded), builds the block
     // table for (block count of n) + 1 null slots and binds the manager.
     ArrayBase(int n, int elemSize, int elemsPerBlock, int blockBytes);
@@ -234,7 +243,7 @@ public:
     // size is not checked: the block table grows as needed. A negative index
     // is reported and ignored.
     void set(int i, const T& value) {
-        if (i < 0) return reportBadWrite("i >= 0", __LINE__);
+        if (i < 0) return reportBadWrite("i >= 0", kLineNegativeSet);
         const int bi = blockOf(i);
         void* data;
         if (Block* b = block(bi)) {
@@ -252,7 +261,7 @@ public:
     // index (reported) or a missing manager answers a per-thread write sink.
     T& operator[](int i) {
         if (i < 0) {
-            reportBadWrite("i >= 0", __LINE__);
+            reportBadWrite("i >= 0", kLineNegativeWrite);
             return writeSink();
         }
         void* data = writableBlock(blockOf(i));

@@ -88,7 +88,7 @@ int findRoot(IntArray& array, int a) {
         const int parent = array.get(root);
         if (parent == root) break;
         if (steps > limit) {
-            naxAssert("parent chain without a cycle", "naxmm", __LINE__);
+            naxAssert("parent chain without a cycle", "naxmm", ArrayBase::kLineParentCycle);
             break;
         }
         root = parent;

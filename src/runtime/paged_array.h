@@ -107,10 +107,12 @@ public:
     // Stores into slot i, growing the table first when i is at or beyond the count.
     void set(int i, const T& value) { *at(i) = value; }
     // Address of slot i, growing the table first when needed. A negative
-    // index is reported and answers a per-thread sink.
+    // index is reported (with a fixed line number) and answers a per-thread
+    // sink.
     T* at(int i) {
         if (i < 0) {
-            naxAssert("i >= 0", "pagedarray", __LINE__);
+            constexpr int kLineNegativeIndex = 113;
+            naxAssert("i >= 0", "pagedarray", kLineNegativeIndex);
             thread_local T sink;
             sink = T{};
             return &sink;

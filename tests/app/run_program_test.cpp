@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -154,6 +155,12 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "cloudops: -e:3: select needs 'all' or 'none'"},
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "undo now"},
          "cloudops: -e:3: undo takes nothing"},
+        // Ranges from the commands' dialogs and rules, checked before the files load.
+        {{"run", "-e", "open " + in, "-e", "random_sample percentage=101", "-e", "save " + out},
+         "cloudops: -e:2: random_sample: percentage (real): '101' is out of its range (0 to "
+         "100)"},
+        {{"run", "-e", "open " + in, "-e", "uniform_sample size=0", "-e", "save " + out},
+         "cloudops: -e:2: uniform_sample: size (real): '0' is out of its range (greater than 0)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -167,6 +174,9 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
 
 TEST(RunProgram, FailuresAreOneLineAndNonZero) {
     const std::string out = temp("never.ply");
+    // A normal a double holds but not the float the point object keeps.
+    const std::string beyondFloat = temp("beyond-float.xyz");
+    std::ofstream(beyondFloat) << "0 0 0 1e300 0 0\n";
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -177,6 +187,9 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
          1,
          "/nonexistent/scan.ply"},
         {{"run", "-e", "save " + out}, 1, "no active object"},
+        {{"run", "-e", "open " + beyondFloat, "-e", "save " + out},
+         1,
+         "beyond-float.xyz: line 1: nx: '1e300' does not fit a float"},
         {{"run", "-e", "undo"}, 1, "nothing to undo"},
         {{"run", "/nonexistent/script"}, 1, "cannot read the script"},
         {{"run"}, 2, "no script given"},
@@ -196,6 +209,7 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
         }
         EXPECT_FALSE(exists(out));
     }
+    std::remove(beyondFloat.c_str());
 }
 
 TEST(RunProgram, HelpForTheProgramAndEachCommand) {
@@ -216,11 +230,11 @@ TEST(RunProgram, CommandsListsTheDeclaredParameters) {
     if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
     EXPECT_TRUE(contains(result.out,
                          "uniform_sample  (GenUniformSampleCmd)\n"
-                         "    size  real   required  default -1\n"))
+                         "    size  real   required  default -1  values greater than 0\n"))
         << result.out;
     EXPECT_TRUE(contains(result.out,
                          "random_sample  (GenRandomSampleCmd)\n"
-                         "    percentage  real   required  default -1\n"))
+                         "    percentage  real   required  default -1  values 0 to 100\n"))
         << result.out;
 }
 
@@ -475,9 +489,9 @@ TEST(RunProgram, RefusedDialogLinesWriteNothing) {
         {"dialog \"Orient Normal\"", 2, "-e:3: dialog: unknown command \"Orient Normal\""},
         // Refused when the line runs: the command is cancelled.
         {"dialog \"Recompute Normals\" Angle=45 Neighborhood=9", 1,
-         "-e:3: dialog \"Recompute Normals\": Neighborhood=9: 9 is outside its range 0 .. 3; the "
-         "command was cancelled"},
-        {"dialog \"Display Normals\" Scale=5", 1, "Scale=5: 5 is outside its range 0 .. 0."},
+         "-e:3: dialog \"Recompute Normals\": Neighborhood=9: '9' is out of its range (0 to 3); "
+         "the command was cancelled"},
+        {"dialog \"Display Normals\" Scale=5", 1, "Scale=5: '5' is out of its range (0 to 0."},
     };
     for (const Case& c : cases) {
         const ProgramRun result =
@@ -498,13 +512,135 @@ TEST(RunProgram, CommandsListsTheDialogKeysOfCommandsWithoutAScriptForm) {
     for (const char* part :
          {"repair_point_normals  (GenRepairPointNormalsCmd)\n    action  int    required",
           "\"Orient Normals\"  (GenOrientNormalsCmd)\n    no dialog: runs at once\n",
-          "\"Recompute Normals\"  (GenRecomputeNormalsCmd)\n    Neighborhood  whole number  0 .. "
+          "\"Recompute Normals\"  (GenRecomputeNormalsCmd)\n    Neighborhood  whole number  0 to "
           "3\n"
-          "    Angle         number        0 .. 90\n    Quadrics      on|off\n",
+          "    Angle         number        0 to 90\n    Quadrics      on|off\n",
           "\"Display Normals\"  (GenDisplayNormalsCmd)\n    Scale     number  range set when it "
           "starts\n"})
         EXPECT_TRUE(contains(result.out, part)) << part << "\n" << result.out;
     EXPECT_FALSE(contains(result.out, "\"Repair Normals\"")) << "it has a script form";
+}
+
+// The names in a directory.
+std::set<std::string> entriesOf(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(RunProgram, InterruptedSaveEndsWithNoFileOnceOrTwice) {
+    // The program's test hook holds the save once its temporary file exists
+    // and waits for Ctrl+C: once (the save notices and stops), or twice
+    // (the second ends the program from the signal handler).
+    std::string directory = temp("save-XXXXXX");
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    ScanCloud cloud;
+    for (int i = 0; i < 1000; ++i)
+        cloud.positions.insert(cloud.positions.end(), {i * 1.0, 2.0, 3.0});
+    writeCloud(directory + "/in.xyz", cloud);
+    std::ofstream(directory + "/old.ply") << "old contents";
+
+    for (const int interrupts : {1, 2}) {
+        for (const std::string target : {"new.ply", "old.ply"}) {
+            SCOPED_TRACE(std::to_string(interrupts) + " " + target);
+            int errPipe[2];
+            ASSERT_EQ(pipe(errPipe), 0);
+            std::vector<std::string> words = {CLOUDOPS_APP_PATH,
+                                              "run",
+                                              "-e",
+                                              "open " + directory + "/in.xyz",
+                                              "-e",
+                                              "save " + directory + "/" + target,
+                                              "-e",
+                                              "save " + directory + "/never.ply"};
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            std::vector<std::string> variables = {"CLOUDOPS_TEST_PAUSE_IN_SAVE=" +
+                                                  std::to_string(interrupts)};
+            for (char** e = environ; *e; ++e)
+                variables.push_back(*e);
+            std::vector<char*> envp;
+            for (std::string& v : variables)
+                envp.push_back(v.data());
+            envp.push_back(nullptr);
+            const std::string outPath = temp("interrupted-out");
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+            posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+            posix_spawn_file_actions_destroy(&actions);
+            close(errPipe[1]);
+
+            std::string err;
+            char buffer[256];
+            int sent = 0;
+            bool temporarySeen = false;
+            ssize_t got = 0;
+            while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+                err.append(buffer, static_cast<size_t>(got));
+                if (sent == 0 && contains(err, "test pause in save\n")) {
+                    temporarySeen = entriesOf(directory).size() == 3;  // in, old, temporary
+                    kill(pid, SIGINT);
+                    sent = 1;
+                }
+                if (sent == 1 && interrupts == 2 && contains(err, "interrupted once\n")) {
+                    kill(pid, SIGINT);
+                    sent = 2;
+                }
+            }
+            close(errPipe[0]);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_EQ(sent, interrupts) << err;
+            EXPECT_TRUE(temporarySeen);
+            ASSERT_TRUE(WIFEXITED(status)) << err;
+            EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+            EXPECT_TRUE(contains(err, interrupts == 1 ? "save " + directory + "/" + target +
+                                                            ": cancelled; nothing was written\n"
+                                                      : std::string("cloudops: interrupted\n")))
+                << err;
+            EXPECT_EQ(readFile(outPath), "open " + directory + "/in.xyz: 1000 points\n");
+            std::remove(outPath.c_str());
+            EXPECT_EQ(entriesOf(directory), (std::set<std::string>{"in.xyz", "old.ply"}));
+            EXPECT_EQ(readFile(directory + "/old.ply"), "old contents");
+        }
+    }
+    std::filesystem::remove_all(directory);
+}
+
+TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
+    std::string directory = temp("links-XXXXXX");
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    ScanCloud cloud;
+    cloud.positions = {1, 2, 3};
+    writeCloud(directory + "/in.xyz", cloud);
+    std::ofstream(directory + "/real.xyz") << "old contents";
+    ASSERT_EQ(symlink("real.xyz", (directory + "/link.xyz").c_str()), 0);
+
+    const std::vector<std::string> script = {"run", "-e", "open " + directory + "/in.xyz", "-e",
+                                             "save " + directory + "/link.xyz"};
+    ProgramRun result = run(script);
+    EXPECT_EQ(result.status, 0) << result.err;
+    struct stat info {};
+    ASSERT_EQ(lstat((directory + "/link.xyz").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile(directory + "/real.xyz"), "1 2 3\n");
+
+    ASSERT_EQ(chmod((directory + "/real.xyz").c_str(), 0444), 0);
+    result = run(script);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "cloudops: -e:2: " + directory +
+                              "/link.xyz: the file is read-only; it was not replaced\n");
+    EXPECT_EQ(readFile(directory + "/real.xyz"), "1 2 3\n");
+    EXPECT_EQ(entriesOf(directory), (std::set<std::string>{"in.xyz", "link.xyz", "real.xyz"}));
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -18,11 +18,11 @@ ScriptCatalog catalog() {
     ScriptCommandInfo sample;
     sample.name = "random_sample";
     sample.className = "GenRandomSampleCmd";
-    sample.parameters = {{"percentage", "real", true, -1.0}};
+    sample.parameters = {{"percentage", "real", true, -1.0, {true, false, 0.0, true, 100.0}}};
     c.add(sample);
     ScriptCommandInfo other;
     other.name = "demo";
-    other.parameters = {{"count", "int", false, 3},
+    other.parameters = {{"count", "int", false, 3, {true, false, -5.0, false, 0.0}},
                         {"keep", "bool", false, true},
                         {"label", "string", false, std::u16string(u"")}};
     c.add(other);
@@ -102,6 +102,22 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
          "test.cloudops:1: random_sample: percentage (real): 'nan' is not a finite number"},
         {{"random_sample percentage="},
          "test.cloudops:1: random_sample: percentage (real): '' is not a number"},
+        // The numbers of scan files: decimal, within a double's range.
+        {{"random_sample percentage=0x10"},
+         "test.cloudops:1: random_sample: percentage (real): '0x10' is not a number"},
+        {{"random_sample percentage=1e-400"},
+         "test.cloudops:1: random_sample: percentage (real): '1e-400' is out of the range of a "
+         "double"},
+        {{"demo count=0x10"}, "test.cloudops:1: demo: count (int): '0x10' is not a whole number"},
+        // Values outside the parameter's range.
+        {{"random_sample percentage=101"},
+         "test.cloudops:1: random_sample: percentage (real): '101' is out of its range (0 to "
+         "100)"},
+        {{"random_sample percentage=-1e-9"},
+         "test.cloudops:1: random_sample: percentage (real): '-1e-9' is out of its range (0 to "
+         "100)"},
+        {{"demo count=-6"},
+         "test.cloudops:1: demo: count (int): '-6' is out of its range (at least -5)"},
         {{"random_sample percentage=1 percentage=2"},
          "test.cloudops:1: random_sample: parameter 'percentage' given twice"},
         {{"random_sample 25"}, "test.cloudops:1: random_sample: '25' is not NAME=VALUE"},
@@ -132,6 +148,13 @@ TEST(ScriptProgram, LinesOfTextAndOfTheCommandLine) {
 }
 
 TEST(ScriptProgram, ValuesReadBackFromTheirText) {
+    // The bounds of a range are inside it.
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(parseScript(
+        source({"random_sample percentage=0", "random_sample percentage=100", "demo count=-5"}),
+        catalog(), steps, error))
+        << error;
     for (const StandInScriptArgs::Value& value :
          {StandInScriptArgs::Value(0.1), StandInScriptArgs::Value(-1.0),
           StandInScriptArgs::Value(12), StandInScriptArgs::Value(false)}) {

@@ -211,7 +211,7 @@ TEST_F(SessionTest, AValueRefusedWhenTheDialogLineRunsChangesNothing) {
         EXPECT_EQ(fingerprintOf(points), before) << line;
         EXPECT_EQ(session.document().undoSteps(), 0);
     }
-    EXPECT_NE(err.str().find("Neighborhood=-1: -1 is outside its range 0 .. 3; the command was "
+    EXPECT_NE(err.str().find("Neighborhood=-1: '-1' is out of its range (0 to 3); the command was "
                              "cancelled"),
               std::string::npos)
         << err.str();

@@ -10,6 +10,7 @@
 #include "data/points/typed_p_arrays.h"
 #include "host/document/recording_scene_node.h"
 #include "host/document/stand_in_command_state.h"
+#include "host/points/stand_in_points.h"
 #include "host_api/idata_store.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/igui_theme_mgr.h"
@@ -27,8 +28,9 @@ class CommandFrame : public CommandTest {};
 
 TEST_F(CommandFrame, ModelPartsByName) {
     IPtr<INaxPoints> points = makePoints(3);
-    IPtr<TestDocObject> object(new TestDocObject(points.get()));
-    IPtr<TestDocObject> empty(new TestDocObject(nullptr));
+    IPtr<StandInDocObject> object(
+        new StandInDocObject("points", dynamic_cast<StandInPoints*>(points.get())));
+    IPtr<StandInDocObject> empty(new StandInDocObject("empty", nullptr));
     EXPECT_EQ(iNaxPoints(object.get()), points.get());
     EXPECT_EQ(points->refCount(), 2) << "no reference for the caller";
     EXPECT_EQ(iNaxPoints(empty.get()), nullptr) << "no point-model part";
@@ -72,8 +74,8 @@ TEST_F(CommandFrame, RedrawNoticeAndBusyIndicator) {
         BusyIndicator busy(LumWString("Working"), 1);
         EXPECT_TRUE(busy.shown());
     }
-    EXPECT_EQ(hostLog(),
-              (Lines{"redraw 1", "notice 0 Document/ModelInfo", "busy Working 1", "busy end"}));
+    EXPECT_EQ(hostLog().lines(), (Lines{"renderer redraw 1", "settings notice 0 Document/ModelInfo",
+                                        "busy begin abortable Working", "busy end"}));
     EXPECT_STREQ(abortableBusyText("Performing uniform sample, %1 to abort...", "file", 7).utf8(),
                  "Performing uniform sample, Esc to abort...");
     EXPECT_TRUE(asserts().reports().empty());
@@ -89,7 +91,7 @@ TEST_F(CommandFrame, MissingServicesAreSkippedOrReported) {
     EXPECT_FALSE(busy.shown());
     EXPECT_STREQ(abortableBusyText("Stop with %1.", "gen/genuniformsamplecmd", 228).utf8(),
                  "Stop with .");
-    EXPECT_TRUE(hostLog().empty());
+    EXPECT_TRUE(hostLog().lines().empty());
     ASSERT_EQ(asserts().reports().size(), 1u);
     EXPECT_EQ(asserts().reports()[0].expression, "theThemeMgr");
     EXPECT_EQ(asserts().reports()[0].file, "gen/genuniformsamplecmd");
@@ -129,7 +131,7 @@ TEST_F(CommandFrame, OrientedNormalsNeedNormalsAndTheirFlag) {
 }
 
 TEST_F(CommandFrame, OperationListHoldsOneReferencePerEntry) {
-    IPtr<TestSceneNode> a(new TestSceneNode("a")), b(new TestSceneNode("b"));
+    IPtr<RecordingSceneNode> a(new RecordingSceneNode("a")), b(new RecordingSceneNode("b"));
     {
         OperationList<INaxSceneNode> list;
         list.append(a.get());

@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    static void log(const std::string& line) { hostLog().push_back("sampler " + line); }
+    static void log(const std::string& line) { hostLog().add("sampler " + line); }
 };
 
 class RandomSampleLife : public CommandTest {
@@ -119,20 +119,21 @@ TEST_F(RandomSampleLife, StartApplyOkFinish) {
     ASSERT_TRUE(command.start());
     EXPECT_EQ(logLines("sampler"), (Lines{"sampler attach", "sampler attach"}));
     EXPECT_EQ(dialog().getDouble(0), 50.0) << "the mean kept share, times 100";
-    EXPECT_EQ(logLines("redraw"), Lines{"redraw 0"});
+    EXPECT_EQ(logLines("renderer"), Lines{"renderer redraw 0"});
 
     clearLogs();
     dialog().enterDouble(0, 25.0);
     EXPECT_TRUE(dialog().press(StandInDialog::kApplyButton));
-    EXPECT_EQ(hostLog(), (Lines{"sampler apply 0.25", "sampler apply 0.25", "redraw 0",
-                                "notice 0 Document/ModelInfo"}));
+    EXPECT_EQ(hostLog().lines(),
+              (Lines{"sampler apply 0.25", "sampler apply 0.25", "renderer redraw 0",
+                     "settings notice 0 Document/ModelInfo"}));
     EXPECT_EQ(logLines("objectChanged", container().calls()),
               (Lines{"objectChanged object1 0", "objectChanged object2 0"}));
 
     clearLogs();
     EXPECT_TRUE(command.ok());
-    EXPECT_EQ(hostLog(), (Lines{"busy  0", "sampler finish", "endChange 0", "sampler finish",
-                                "endChange 0", "busy end"}));
+    EXPECT_EQ(hostLog().lines(), (Lines{"busy begin", "sampler finish", "object 1 endChange 0",
+                                        "sampler finish", "object 2 endChange 0", "busy end"}));
     EXPECT_EQ(container().calls().back(), "endEdit 1");
 
     clearLogs();
@@ -142,8 +143,8 @@ TEST_F(RandomSampleLife, StartApplyOkFinish) {
     EXPECT_EQ(first_->selectedCount(), 0) << "had no selection at start: cleared again";
     EXPECT_EQ(second_->selectedCount(), 30) << "had a selection: left alone";
     EXPECT_EQ(logLines("sampler"), Lines{}) << "released, nothing more asked";
-    EXPECT_EQ(logLines("notice"), Lines{"notice 0 Document/ModelInfo"});
-    EXPECT_EQ(hostLog().back(), "redraw 0");
+    EXPECT_EQ(logLines("settings"), Lines{"settings notice 0 Document/ModelInfo"});
+    EXPECT_EQ(hostLog().lines().back(), "renderer redraw 0");
 
     // A second life builds a fresh list.
     clearLogs();
@@ -161,7 +162,7 @@ TEST_F(RandomSampleLife, ApplyPassesOnlyPercentagesFrom0To100) {
         clearLogs();
         dialog().setDouble(0, typed, 0);
         command.apply();
-        EXPECT_TRUE(hostLog().empty()) << typed;
+        EXPECT_TRUE(hostLog().lines().empty()) << typed;
     }
     dialog().setDouble(0, 100.0, 0);
     command.apply();
@@ -177,8 +178,8 @@ TEST_F(RandomSampleLife, CancelRestoresUnderItsBusyText) {
     command.apply();
     clearLogs();
     EXPECT_TRUE(command.cancel());
-    EXPECT_EQ(hostLog(), (Lines{"busy Restoring initial state... 0", "sampler reset",
-                                "sampler reset", "busy end"}));
+    EXPECT_EQ(hostLog().lines(), (Lines{"busy begin Restoring initial state...", "sampler reset",
+                                        "sampler reset", "busy end"}));
     EXPECT_EQ(logLines("objectChanged", container().calls()),
               (Lines{"objectChanged object1 0", "objectChanged object2 0"}));
     EXPECT_EQ(container().calls().back(), "endEdit 0");
@@ -189,20 +190,22 @@ TEST_F(RandomSampleLife, PaintingAndViewEventsGoToTheSelectionTool) {
     GenRandomSampleCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
-    IPtr<TestSceneNode> region(new TestSceneNode("region"));
-    hostAnswers().region = region.get();
+    IPtr<RecordingSceneNode> region(new RecordingSceneNode("region"));
+    services().selector().setRegion(region.get());
+    const int held = region->refCount();
     clearLogs();
     TestEvent plain(0), shifted(0, 1);
     command.onMouseDown(&plain);
     command.onMouseMove(&plain);
     command.onMouseUp(&plain);
     command.onMouseUp(&shifted);
-    EXPECT_EQ(hostLog(), (Lines{"select press 0 -1 0", "select drag", "busy  0", "select release",
-                                "select region 1", "sampler region", "select region 1",
-                                "sampler region", "redraw 0", "busy end", "busy  0",
-                                "select release", "select region 0", "sampler region",
-                                "select region 0", "sampler region", "redraw 0", "busy end"}));
-    EXPECT_EQ(region->refCount(), 1) << "each region released after use";
+    EXPECT_EQ(hostLog().lines(),
+              (Lines{"selector press 0 -1 0", "selector drag", "busy begin", "selector release",
+                     "selector selectionOf 1", "sampler region", "selector selectionOf 1",
+                     "sampler region", "renderer redraw 0", "busy end", "busy begin",
+                     "selector release", "selector selectionOf 0", "sampler region",
+                     "selector selectionOf 0", "sampler region", "renderer redraw 0", "busy end"}));
+    EXPECT_EQ(region->refCount(), held) << "each region released after use";
 
     for (int code : {257, 259, 42}) {
         clearLogs();
@@ -211,11 +214,12 @@ TEST_F(RandomSampleLife, PaintingAndViewEventsGoToTheSelectionTool) {
         command.onEvent(&event);
         const std::string all = code == 257 ? "sampler all 1" : "sampler all 0";
         if (code == 42) {
-            EXPECT_EQ(hostLog(), Lines{"select event 42"});
+            EXPECT_EQ(hostLog().lines(), Lines{"selector handleEvent 42"});
             EXPECT_EQ(dialog().getDouble(0), -1.0);
         } else {
-            EXPECT_EQ(hostLog(), (Lines{"select event " + std::to_string(code), "busy  0", all, all,
-                                        "redraw 0", "busy end"}));
+            EXPECT_EQ(hostLog().lines(),
+                      (Lines{"selector handleEvent " + std::to_string(code), "busy begin", all, all,
+                             "renderer redraw 0", "busy end"}));
             EXPECT_EQ(dialog().getDouble(0), 50.0);
         }
     }
@@ -254,7 +258,7 @@ TEST_F(RandomSampleLife, DeclaresRunsAndRecordsItsScript) {
               (Lines{"sampler attach", "sampler attach", "sampler apply 0.25", "sampler apply 0.25",
                      "sampler finish", "sampler finish"}));
     EXPECT_EQ(logLines("", container().calls()).front(), "beginScriptRun");
-    EXPECT_FALSE(container().runOpen);
+    EXPECT_FALSE(container().runOpen());
 
     IPtr<StandInScriptArgs> recorded(new StandInScriptArgs);
     EXPECT_TRUE(command.recordScript(recorded.get()));
@@ -272,7 +276,7 @@ TEST_F(RandomSampleLife, InvalidPercentagesAreRefusedBeforeTheRun) {
     }
     EXPECT_FALSE(command.runScript(nullptr, 0, 0));
     EXPECT_TRUE(container().calls().empty()) << "no run begun";
-    EXPECT_TRUE(hostLog().empty()) << "nothing attached";
+    EXPECT_TRUE(hostLog().lines().empty()) << "nothing attached";
 }
 
 }  // namespace

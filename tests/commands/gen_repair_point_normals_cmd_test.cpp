@@ -27,7 +27,7 @@ class RepairNormals : public NormalCommandTest {
 protected:
     void SetUp() override {
         NormalCommandTest::SetUp();
-        statusBar().show("Ready");
+        services().statusBar().show("Ready");
     }
 
     // Runs the command's script with the action.
@@ -55,12 +55,12 @@ const NormalShape& sphere() {
 TEST_F(RepairNormals, DecliningToComputeMissingNormalsChangesNothing) {
     StandInPoints& points = add(shapePoints(sphere(), Normals::None));
     const PointFingerprint before = fingerprintOf(points);
-    simpleDlg().setQuestionAnswer(0);
+    services().simpleDlg().setQuestionAnswer(0);
     Cmd command;
     EXPECT_FALSE(runAction(command, Cmd::kAutoOrient));
-    ASSERT_EQ(simpleDlg().messages().size(), 1u);
-    EXPECT_EQ(simpleDlg().messages()[0].kind, 3);
-    EXPECT_EQ(simpleDlg().messages()[0].text,
+    ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
+    EXPECT_EQ(services().simpleDlg().messages()[0].kind, 3);
+    EXPECT_EQ(services().simpleDlg().messages()[0].text,
               "Compute unoriented normals for data without\nany normal information?");
     EXPECT_EQ(fingerprintOf(points), before);
     EXPECT_EQ(points.history().size(), 0);
@@ -99,12 +99,12 @@ TEST_F(RepairNormals, TheButtonsFollowTheNormalsAndTheSelection) {
         command.refresh();
         EXPECT_EQ(enabled(), c.enabled) << c.normals << c.oriented << static_cast<int>(c.selection);
     }
-    EXPECT_EQ(statusBar().shown(),
-              "LMB: Select region | RMB: Unselect region | C: Clear all | Z: Undo | Y: Redo | "
-              "Enter: OK | Esc: Cancel");
+    EXPECT_EQ(services().statusBar().shown(),
+              "Left drag: Select region | Right drag: Unselect region | Ctrl+D: Clear all | "
+              "Ctrl+Z: Undo | Ctrl+Y: Redo | Enter: OK | Esc: Cancel");
     ASSERT_TRUE(command.cancel());
     command.finish();
-    EXPECT_EQ(statusBar().shown(), "Ready") << "the text of before start is back";
+    EXPECT_EQ(services().statusBar().shown(), "Ready") << "the text of before start is back";
 }
 
 TEST_F(RepairNormals, ScriptsApplyOnlyAnEnabledActionOfTheFive) {
@@ -160,7 +160,7 @@ TEST_F(RepairNormals, OrientingToTheViewTurnsNormalsTowardsTheViewer) {
     attach(command);
     ASSERT_TRUE(command.start());
     dialog().pushButton(Cmd::kOrientToView);
-    EXPECT_EQ(gfx().calls(), std::vector<std::string>{"viewTransform 2 5 -1"});
+    EXPECT_EQ(services().gfx().calls(), std::vector<std::string>{"viewTransform 2 5 -1"});
     for (int i = 1; i <= sphere().size(); ++i) {
         double n[3];
         points.normals()->getDoubles(i, n);
@@ -173,9 +173,9 @@ TEST_F(RepairNormals, OrientingToTheViewTurnsNormalsTowardsTheViewer) {
 
 TEST_F(RepairNormals, RegionPicksAndTheHostsSelectionKeys) {
     StandInPoints& points = add(shapePoints(sphere(), Normals::True, true));
-    picking().targets = {&points};
-    picking().boxes.push_back({{-2, -2, 0.5}, {2, 2, 2}, 0});  // the cap above z = 0.5
-    picking().boxes.push_back({{-2, -2, 0.8}, {2, 2, 2}, 1});  // less its top
+    services().picking().targets = {&points};
+    services().picking().boxes.push_back({{-2, -2, 0.5}, {2, 2, 2}, 0});  // the cap above z = 0.5
+    services().picking().boxes.push_back({{-2, -2, 0.8}, {2, 2, 2}, 1});  // less its top
     Cmd command;
     attach(command);
     ASSERT_TRUE(command.start());
@@ -200,12 +200,14 @@ TEST_F(RepairNormals, RegionPicksAndTheHostsSelectionKeys) {
     clearLogs();
     command.onEvent(&none);
     EXPECT_EQ(points.selectedCount(), 0);
-    EXPECT_EQ(logLines("notice"), std::vector<std::string>{"notice 0 Document/ModelInfo"});
-    EXPECT_EQ(logLines("redraw"), std::vector<std::string>{"redraw 0"});
+    EXPECT_EQ(logLines("settings"),
+              std::vector<std::string>{"settings notice 0 Document/ModelInfo"});
+    EXPECT_EQ(logLines("renderer"), std::vector<std::string>{"renderer redraw 0"});
     EXPECT_EQ(points.history().size(), 1) << "picks are no undo steps";
-    EXPECT_EQ(picking().calls, (std::vector<std::string>{"mouseDown", "mouseMove", "mouseUp",
-                                                         "mouseDown", "mouseMove", "mouseUp",
-                                                         "event 294", "event 295", "event 259"}));
+    EXPECT_EQ(
+        services().picking().record.calls(),
+        (std::vector<std::string>{"mouseDown", "mouseMove", "mouseUp", "mouseDown", "mouseMove",
+                                  "mouseUp", "event 294", "event 295", "event 259"}));
     ASSERT_TRUE(command.cancel());
     command.finish();
 }
@@ -213,15 +215,15 @@ TEST_F(RepairNormals, RegionPicksAndTheHostsSelectionKeys) {
 TEST_F(RepairNormals, WhileAMacroRecordsTheViewIsLeftAloneAndTheActionRecorded) {
     add(shapePoints(sphere(), Normals::Flipped));
     for (bool recording : {false, true}) {
-        macros().setRecording(recording);
-        picking().calls.clear();
+        services().macros().setRecording(recording);
+        services().picking().record.clear();
         Cmd command;
         attach(command);
         ASSERT_TRUE(command.start());
         TestEvent event(Cmd::kSelectNoneEvent);
         command.onMouseDown(&event);
         command.onEvent(&event);
-        EXPECT_EQ(picking().calls.empty(), recording);
+        EXPECT_EQ(services().picking().record.calls().empty(), recording);
         dialog().pushButton(Cmd::kAutoOrient);
         IPtr<StandInScriptArgs> recorded(new StandInScriptArgs);
         ASSERT_TRUE(command.recordScript(recorded.get()));

@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    static void log(const std::string& line) { hostLog().push_back("sampler " + line); }
+    static void log(const std::string& line) { hostLog().add("sampler " + line); }
 };
 
 class GridSampleLife : public CommandTest {
@@ -114,11 +114,13 @@ TEST_F(GridSampleLife, StartProposesTheSpacingAndAttaches) {
     attach(command());
     ASSERT_TRUE(command().start());
     EXPECT_EQ(dialog().layout().back(), "prepare 1");
-    EXPECT_EQ(hostLog(), (Lines{"spacing points", "spacing 1", "sampler attach", "markers clear",
-                                "node object add markers", "cursor push 1", "node markers hidden",
-                                "cursor set 4"}));
+    EXPECT_EQ(hostLog().lines(),
+              (Lines{"spacing points", "spacing 1", "sampler attach", "markers clear",
+                     "node object addChild markers", "cursor push 1", "node markers setVisible 0",
+                     "cursor set 4"}));
     EXPECT_EQ(logLines("sampler"), Lines{"sampler attach"});
-    EXPECT_EQ(logLines("node"), (Lines{"node object add markers", "node markers hidden"}));
+    EXPECT_EQ(logLines("node"),
+              (Lines{"node object addChild markers", "node markers setVisible 0"}));
     EXPECT_EQ(logLines("cursor"), (Lines{"cursor push 1", "cursor set 4"}));
     EXPECT_EQ(logLines("measure", container().calls()), Lines{"measure 2"});
     EXPECT_EQ(dialog().getDouble(0), 0.5) << "the host's estimate";
@@ -131,7 +133,8 @@ TEST_F(GridSampleLife, StartProposesTheSpacingAndAttaches) {
 
     clearLogs();
     command().finish();
-    EXPECT_EQ(hostLog(), (Lines{"cursor pop", "notice 0 Document/ModelInfo", "redraw 0"}));
+    EXPECT_EQ(hostLog().lines(),
+              (Lines{"cursor pop", "settings notice 0 Document/ModelInfo", "renderer redraw 0"}));
     EXPECT_EQ(points_->selectedCount(), 1) << "finish never clears the user's selection";
     EXPECT_TRUE(asserts().reports().empty());
 }
@@ -155,9 +158,10 @@ TEST_F(GridSampleLife, ApplySamplesOncePerSpacing) {
     dialog().setDouble(0, 1.0, 0);
     command().apply();
     command().apply();
-    EXPECT_EQ(hostLog(),
-              (Lines{"busy Performing uniform sample, Esc to abort... 1", "sampler sample 0.25",
-                     "busy end", "redraw 0", "notice 0 Document/ModelInfo"}));
+    EXPECT_EQ(hostLog().lines(),
+              (Lines{"busy begin abortable Performing uniform sample, Esc to abort...",
+                     "sampler sample 0.25", "busy end", "renderer redraw 0",
+                     "settings notice 0 Document/ModelInfo"}));
     clearLogs();
     gSampleAnswer = false;
     dialog().setDouble(0, 2.0, 0);
@@ -172,7 +176,7 @@ TEST_F(GridSampleLife, ApplySamplesOncePerSpacing) {
         dialog().setDouble(0, typed, 0);
         command().apply();
     }
-    EXPECT_TRUE(hostLog().empty()) << "a spacing that is no length is not sampled";
+    EXPECT_TRUE(hostLog().lines().empty()) << "a spacing that is no length is not sampled";
     dialog().setDouble(0, 2.0, 0);
     command().apply();
     EXPECT_EQ(logLines("sampler"), Lines{"sampler sample 0.5"});
@@ -186,14 +190,16 @@ TEST_F(GridSampleLife, OkCommitsAndCancelRestores) {
     command().apply();
     clearLogs();
     EXPECT_TRUE(command().ok());
-    EXPECT_EQ(hostLog(), (Lines{"sampler finish", "endChange 0", "notice 0 Document/ModelInfo"}))
+    EXPECT_EQ(hostLog().lines(), (Lines{"sampler finish", "object 1 endChange 0",
+                                        "settings notice 0 Document/ModelInfo"}))
         << "the spacing was applied already";
     EXPECT_EQ(container().calls().back(), "endEdit 1");
     command().finish();
 
     started();
     EXPECT_TRUE(command().cancel());
-    EXPECT_EQ(hostLog(), (Lines{"busy Restoring initial state... 0", "sampler reset", "busy end"}));
+    EXPECT_EQ(hostLog().lines(),
+              (Lines{"busy begin Restoring initial state...", "sampler reset", "busy end"}));
     EXPECT_EQ(container().calls().back(), "endEdit 0");
     command().finish();
 }
@@ -201,18 +207,21 @@ TEST_F(GridSampleLife, OkCommitsAndCancelRestores) {
 TEST_F(GridSampleLife, TwoPickedPointsSetTheSpacing) {
     started();
     dialog().toggle(1, true);
-    EXPECT_EQ(hostLog(), (Lines{"markers clear", "redraw 0", "node markers shown", "cursor set 15",
-                                "prompt Left: Define first point | Space Bar: Switch to defining "
-                                "second point"}));
+    EXPECT_EQ(
+        hostLog().lines(),
+        (Lines{"markers clear", "renderer redraw 0", "node markers setVisible 1", "cursor set 15",
+               "busy prompt Left: Define first point | Space Bar: Switch to defining "
+               "second point"}));
     EXPECT_TRUE(dialog().isControlEnabled(2, -30000));
     EXPECT_FALSE(dialog().isControlEnabled(3, -30000)) << "no point placed yet";
 
     TestEvent space(296), up(0);
     clearLogs();
     command().onEvent(&space);
-    EXPECT_TRUE(hostLog().empty()) << "no point placed: the space bar does nothing";
+    EXPECT_TRUE(hostLog().lines().empty()) << "no point placed: the space bar does nothing";
 
-    hostAnswers().hits = {NaxVector(1, 1, 1), NaxVector(4, 5, 1)};
+    services().pick().queueHit(NaxVector(1, 1, 1));
+    services().pick().queueHit(NaxVector(4, 5, 1));
     command().onMouseUp(&up);
     EXPECT_EQ(dialog().selectedRadio(2), 3) << "now the second point";
     EXPECT_EQ(dialog().getDouble(0), 0.5) << "one point: the spacing stays";
@@ -220,21 +229,22 @@ TEST_F(GridSampleLife, TwoPickedPointsSetTheSpacing) {
     command().onMouseUp(&up);
     EXPECT_EQ(dialog().getDouble(0), 5.0);
     EXPECT_EQ(dialog().selectedRadio(2), 2) << "back to the first point";
-    EXPECT_EQ(logLines("markers set"), (Lines{"markers set 0", "markers set 1"}));
+    EXPECT_EQ(logLines("markers setMarker"), (Lines{"markers setMarker 0", "markers setMarker 1"}));
 
     command().onEvent(&space);
     EXPECT_EQ(dialog().selectedRadio(2), 3);
-    EXPECT_EQ(logLines("prompt").back(),
-              "prompt Left: Define second point | Space Bar: Switch to defining first point");
+    EXPECT_EQ(logLines("busy prompt").back(),
+              "busy prompt Left: Define second point | Space Bar: Switch to defining first point");
 
     clearLogs();
     dialog().enterDouble(0, 0.75);
     EXPECT_FALSE(dialog().getBool(1)) << "typing a spacing ends the definition by selection";
-    EXPECT_EQ(hostLog(), (Lines{"node markers hidden", "cursor set 4", "redraw 0"}));
+    EXPECT_EQ(hostLog().lines(),
+              (Lines{"node markers setVisible 0", "cursor set 4", "renderer redraw 0"}));
     clearLogs();
     command().onMouseUp(&up);
     command().onEvent(&space);
-    EXPECT_TRUE(hostLog().empty()) << "off: picks and the space bar do nothing";
+    EXPECT_TRUE(hostLog().lines().empty()) << "off: picks and the space bar do nothing";
     command().cancel();
     command().finish();
 }
@@ -275,7 +285,7 @@ TEST_F(GridSampleLife, InvalidSizesAreRefusedBeforeTheRun) {
         EXPECT_FALSE(command().runScript(args.get(), 0, 0)) << size;
     }
     EXPECT_TRUE(container().calls().empty()) << "no run begun";
-    EXPECT_TRUE(hostLog().empty()) << "nothing attached";
+    EXPECT_TRUE(hostLog().lines().empty()) << "nothing attached";
 }
 
 TEST_F(GridSampleLife, DestroyedWhileStartedIsReported) {

@@ -46,11 +46,11 @@ TEST_F(NormalCommands, PointNormalInfoTellsWhetherNormalsAreThereAndOriented) {
         GenPointNormalInfoCmd command;
         EXPECT_EQ(command.stateWord(), 0) << "no dialog";
         attach(command);
-        simpleDlg().clear();
+        services().simpleDlg().clear();
         ASSERT_TRUE(command.execute());
-        ASSERT_EQ(simpleDlg().messages().size(), 1u);
-        EXPECT_EQ(simpleDlg().messages()[0].text, c.text);
-        EXPECT_EQ(simpleDlg().messages()[0].kind, 2);
+        ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
+        EXPECT_EQ(services().simpleDlg().messages()[0].text, c.text);
+        EXPECT_EQ(services().simpleDlg().messages()[0].kind, 2);
         EXPECT_EQ(container().calls().back(), "endEdit 1");
     }
 }
@@ -126,12 +126,14 @@ TEST_F(NormalCommands, OrientNormalsOrientsEveryObjectAndShowsItShaded) {
         EXPECT_GE(outwardShare(*points, *shape), 0.995);
         EXPECT_EQ(points->history().size(), 1);
     }
-    EXPECT_EQ(logLines("style "),
-              (std::vector<std::string>{
-                  "style PrimViewShadedPoints 1 1", "style PrimColorBackfacingTriangles 1 1",
-                  "style PrimViewShadedPoints 1 1", "style PrimColorBackfacingTriangles 1 1"}));
+    EXPECT_EQ(
+        logLines("object "),
+        (std::vector<std::string>{"object 1 setDisplayStyle PrimViewShadedPoints 1 1",
+                                  "object 1 setDisplayStyle PrimColorBackfacingTriangles 1 1",
+                                  "object 2 setDisplayStyle PrimViewShadedPoints 1 1",
+                                  "object 2 setDisplayStyle PrimColorBackfacingTriangles 1 1"}));
     EXPECT_EQ(logLines("busy "),
-              (std::vector<std::string>{"busy Orienting normals... 0", "busy end"}));
+              (std::vector<std::string>{"busy begin Orienting normals...", "busy end"}));
     ASSERT_TRUE(first.undo());
     EXPECT_EQ(fingerprintOf(first), firstBefore);
 }
@@ -178,8 +180,8 @@ TEST_F(NormalCommands, DisplayNormalsDrawsTheVisiblePointsOrientedOrCentred) {
     EXPECT_DOUBLE_EQ(scale.max, 2.0);
     EXPECT_DOUBLE_EQ(scale.number, 0.2);
     EXPECT_TRUE(dialog().getBool(GenDisplayNormalsCmd::kOriented)) << "the object's normals are";
-    EXPECT_EQ(logLines("node object add"),
-              (std::vector<std::string>{"node object add null", "node object add null"}));
+    EXPECT_EQ(logLines("node object"),
+              (std::vector<std::string>{"node object addChild", "node object addChild"}));
 
     dialog().enterDouble(GenDisplayNormalsCmd::kScale, 0.5);
     EXPECT_EQ(drawn(command.iterator()),
@@ -188,7 +190,8 @@ TEST_F(NormalCommands, DisplayNormalsDrawsTheVisiblePointsOrientedOrCentred) {
     const std::vector<std::string> centred = {"1:-0.25..0.250", "4:-0.25..0.250", "5:-0.25..0.250"};
     EXPECT_EQ(drawn(command.iterator()), centred);
     EXPECT_EQ(drawn(command.iterator()), centred) << "a second traversal draws the same";
-    EXPECT_EQ(logLines("redraw"), (std::vector<std::string>{"redraw 0", "redraw 0"}));
+    EXPECT_EQ(logLines("renderer"),
+              (std::vector<std::string>{"renderer redraw 0", "renderer redraw 0"}));
     command.finish();
 
     // With a selection only the selected visible points get a segment.
@@ -224,7 +227,7 @@ TEST_F(NormalCommands, TheNormalIteratorNeverReadsPastTheObjectsArrays) {
 TEST_F(NormalCommands, DisplayNormalsNeedsOneObjectWithNormals) {
     IPtr<StandInCommandState> state(new StandInCommandState);
     StandInPoints& points = add(fivePoints());
-    IPtr<TestDocObject> object(new TestDocObject(static_cast<INaxPoints*>(&points)));
+    IPtr<StandInDocObject> object(new StandInDocObject("points", &points));
     state->setFlag("singleObjectActive", true);
     state->setActive("Point", 1);
     state->active = object.get();

@@ -49,25 +49,19 @@ inline double outwardShare(StandInPoints& points, const NormalShape& shape) {
 }
 
 // A command test with the module attached (its normal tools are made by
-// name) and the point objects added as the container's objects.
+// name) and the point objects added as the container's objects (their
+// document objects keep them).
 class NormalCommandTest : public CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
         attachModule();
     }
-    void TearDown() override {
-        points_.clear();
-        CommandTest::TearDown();
-    }
 
-    StandInPoints& add(IPtr<StandInPoints> points) {
-        points_.push_back(points);
+    StandInPoints& add(const IPtr<StandInPoints>& points) {
         addObject(static_cast<INaxPoints*>(points.get()));
         return *points;
     }
-
-    std::vector<IPtr<StandInPoints>> points_;
 };
 
 }  // namespace command_test

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include "frame/query_context.h"
+#include "host/services/recording_progress.h"
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 
@@ -47,14 +50,22 @@ protected:
 
     // A point array (kept by the fixture).
     FloatPArray* cloud(const std::vector<Point>& points) {
-        clouds_.push_back(std::make_unique<FloatPArray>());
-        FloatPArray* array = clouds_.back().get();
+        auto array = std::make_unique<FloatPArray>();
         for (const Point& p : points)
             array->appendFloats(p.data());
-        return array;
+        clouds_.push_back(std::move(array));
+        return static_cast<FloatPArray*>(clouds_.back().get());
+    }
+    // The same in double precision.
+    DoublePArray* doubleCloud(const std::vector<std::array<double, 3>>& points) {
+        auto array = std::make_unique<DoublePArray>();
+        for (const auto& p : points)
+            array->appendDoubles(p.data());
+        clouds_.push_back(std::move(array));
+        return static_cast<DoublePArray*>(clouds_.back().get());
     }
     // A host point set over the array and exclusion set.
-    IComplex0D* pointSet(FloatPArray* points, BitVector* exclusion) {
+    IComplex0D* pointSet(RealPArray* points, BitVector* exclusion) {
         IPtr<IComplex0D> set = newHostObject<IComplex0D>();
         EXPECT_TRUE(set);
         set->init(points, exclusion, nullptr, 0);
@@ -68,7 +79,7 @@ protected:
     }
     // Samples the points with every point a candidate unless told otherwise;
     // answers the sampler's result.
-    bool run(Method method, FloatPArray* points, BitVector* exclusion, BitVector* candidates,
+    bool run(Method method, RealPArray* points, BitVector* exclusion, BitVector* candidates,
              double spacing, Complex0D_UniformSampler** used = nullptr) {
         Complex0D_UniformSampler* s = sampler(method);
         if (used) *used = s;
@@ -77,7 +88,7 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<FloatPArray>> clouds_;
+    std::vector<std::unique_ptr<RealPArray>> clouds_;
     std::vector<IPtr<IComplex0D>> sets_;
     std::vector<IPtr<Complex0D_UniformSampler>> samplers_;
 };
@@ -171,11 +182,12 @@ TEST_F(SamplerTest, PointsAtOnePositionFormOneCellCentredThere) {
         EXPECT_EQ(cell[0], 0);
         EXPECT_EQ(cell[1], 0);
         EXPECT_EQ(cell[2], 0);
-        float centre[3];
+        double centre[3];
         s->cellCentre(cell, centre);
-        EXPECT_EQ(centre[0], 2.0f);
-        EXPECT_EQ(centre[1], 3.0f);
-        EXPECT_EQ(centre[2], 4.0f);
+        const double* corner = s->gridCorner();
+        EXPECT_EQ(corner[0] + centre[0], 2.0);
+        EXPECT_EQ(corner[1] + centre[1], 3.0);
+        EXPECT_EQ(corner[2] + centre[2], 4.0);
     }
 }
 
@@ -409,13 +421,14 @@ TEST_F(SamplerTest, JitteredLatticeKeepsTheCandidateNearestEachCellCentre) {
             const double c[3] = {static_cast<double>(std::get<0>(cell)),
                                  static_cast<double>(std::get<1>(cell)),
                                  static_cast<double>(std::get<2>(cell))};
-            float centre[3];
+            // The centre and the distances relative to the box corner.
+            double centre[3];
             for (int k = 0; k < 3; ++k)
-                centre[k] = static_cast<float>(static_cast<float>(c[k] + 0.5) / scale + lo[k]);
+                centre[k] = (c[k] + 0.5) / scale;
             const auto distance = [&](int i) {
-                float d = 0.0f;
+                double d = 0.0;
                 for (int k = 0; k < 3; ++k) {
-                    const float e = lattice.points[i - 1][k] - centre[k];
+                    const double e = (lattice.points[i - 1][k] - lo[k]) - centre[k];
                     d += e * e;
                 }
                 return d;
@@ -472,6 +485,55 @@ TEST_F(SamplerTest, BothSortsKeepTheSamePointsOnANoisyCloud) {
     EXPECT_EQ(kept[0], kept[1]);
 }
 
+// A 10-unit cube of 20 000 points and its copy moved by 10^6 on every axis,
+// as georeferenced scans lie, keep the same points: one per occupied cell.
+// The coordinates lie on a grid of 2^-20, so that the moved copy holds them
+// exactly and the two differ only by where they lie.
+TEST_F(SamplerTest, ACloudAndItsCopyFarFromTheOriginKeepTheSamePoints) {
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int64_t> step(0, 10 << 20);
+    std::vector<std::array<double, 3>> near, far;
+    for (int i = 0; i < 20000; ++i) {
+        std::array<double, 3> p;
+        for (double& v : p)
+            v = std::ldexp(static_cast<double>(step(random)), -20);
+        near.push_back(p);
+        far.push_back({p[0] + 1e6, p[1] + 1e6, p[2] + 1e6});
+    }
+    const int n = static_cast<int>(near.size());
+    for (Method method : kMethods) {
+        SCOPED_TRACE(nameOf(method));
+        for (const double cell : {0.1, 0.01}) {
+            SCOPED_TRACE(cell);
+            std::vector<std::vector<int>> kept;
+            for (const auto* points : {&near, &far}) {
+                // The occupied cells, counted here on their own.
+                double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, side = 0.0;
+                for (const auto& p : *points)
+                    for (int k = 0; k < 3; ++k)
+                        lo[k] = std::min(lo[k], p[k]);
+                for (const auto& p : *points)
+                    for (int k = 0; k < 3; ++k)
+                        side = std::max(side, p[k] - lo[k]);
+                const double spacing = cell / side;
+                std::set<std::tuple<int64_t, int64_t, int64_t>> occupied;
+                for (const auto& p : *points) {
+                    int64_t c[3];
+                    for (int k = 0; k < 3; ++k)
+                        c[k] = static_cast<int64_t>((p[k] - lo[k]) * ((1.0 / spacing) / side));
+                    occupied.insert({c[0], c[1], c[2]});
+                }
+                BitVector exclusion(n);
+                BitVector candidates = allOf(n);
+                EXPECT_TRUE(run(method, doubleCloud(*points), &exclusion, &candidates, spacing));
+                EXPECT_EQ(static_cast<size_t>(candidates.getNumSet()), occupied.size());
+                kept.push_back(members(candidates));
+            }
+            EXPECT_EQ(kept[0], kept[1]);
+        }
+    }
+}
+
 class SamplerCancelTest : public SamplerTest {
 protected:
     // Samples the lattice with a sink cancelling inside (lo, hi); answers the
@@ -524,6 +586,129 @@ TEST_F(SamplerCancelTest, CancellingDuringTheGroupsLeavesAPartlyThinnedSet) {
         EXPECT_FALSE(result);
         EXPECT_GT(removed, 0);
         EXPECT_LT(removed, all);
+    }
+}
+
+// A double array that counts the points read from it.
+class CountingPoints : public DoublePArray {
+public:
+    bool getDoubles(int i, double* p) const override {
+        ++reads;
+        return DoublePArray::getDoubles(i, p);
+    }
+    mutable long long reads = 0;
+};
+
+// A progress sink that counts how often it is consulted (updates and
+// polls), notes the work done by then and the stage shown (the fraction of
+// the last update), and answers "cancel" from the k-th consultation on.
+class ConsultedSink : public RecordingProgress {
+public:
+    struct Consultation {
+        float shown;  // the last update's fraction
+        long long work;
+    };
+    ConsultedSink(int cancelFrom, std::function<long long()> work)
+        : cancelFrom_(cancelFrom), work_(std::move(work)) {}
+    bool update(float fraction) override {
+        RecordingProgress::update(fraction);
+        shown_ = fraction;
+        return consult();
+    }
+    bool isCancelled() override {
+        RecordingProgress::isCancelled();
+        return !consult();
+    }
+
+    const std::vector<Consultation>& consultations() const { return consultations_; }
+
+private:
+    bool consult() {
+        consultations_.push_back({shown_, work_()});
+        return cancelFrom_ <= 0 || static_cast<int>(consultations_.size()) < cancelFrom_;
+    }
+    int cancelFrom_;
+    std::function<long long()> work_;
+    float shown_ = 0.0f;
+    std::vector<Consultation> consultations_;
+};
+
+// Every stage of a sample (collecting the points and their box, the sort,
+// the groups) consults the progress sink at least every 2^16 points of
+// work (points read, points removed), and a cancel seen at any consultation
+// but the end report ends the run there: no further consultation, no
+// further work, and nothing removed before the groups.
+TEST_F(SamplerCancelTest, EveryStageNoticesACancelWithinOneCheckOfWork) {
+    constexpr long long kCheck = 1 << 16;
+    const auto stageOf = [](float shown) { return shown < 0.1f ? 0 : shown < 0.8f ? 1 : 2; };
+    // The heap sort, much slower, on fewer points: it then reports every
+    // few thousand comparisons anyway.
+    for (const auto& [method, size] :
+         {std::pair{Method::CellKeys, 150000}, std::pair{Method::Heap, 20000}}) {
+        SCOPED_TRACE(nameOf(method));
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        auto owned = std::make_unique<CountingPoints>();
+        CountingPoints* points = owned.get();
+        for (int i = 0; i < size; ++i) {
+            const double x = 10.0 * unit(random), y = 10.0 * unit(random);
+            points->appendXYZ(x, y, std::sin(x) * std::cos(y) + 0.01 * unit(random));
+        }
+        const int n = points->size();
+        // Samples with a sink cancelling from consultation k on (0: never);
+        // answers the result, the sink and the work done.
+        const auto sampleWith = [&](int k, BitVector& exclusion) {
+            BitVector candidates = allOf(n);
+            points->reads = 0;
+            auto* sink =
+                new ConsultedSink(k, [&] { return points->reads + exclusion.getNumSet(); });
+            host().addService(INaxProgress::kInterfaceName, sink);
+            Complex0D_UniformSampler* s = sampler(method);
+            EXPECT_TRUE(s->setInput(pointSet(points, &exclusion), &candidates));
+            s->setProgressSink(true);
+            const bool result = s->sample(0.01);
+            return std::make_tuple(result, IPtr<ConsultedSink>(sink),
+                                   points->reads + exclusion.getNumSet());
+        };
+
+        BitVector exclusion(n);
+        const auto [full, sink, work] = sampleWith(0, exclusion);
+        ASSERT_TRUE(full);
+        const auto& seen = sink->consultations();
+        std::vector<int> firstOf(3, -1), lastOf(3, -1);
+        long long before = 0;
+        for (size_t c = 0; c < seen.size(); ++c) {
+            EXPECT_LE(seen[c].work - before, kCheck + 1)
+                << "consultation " << c << " of " << seen.size() << " at " << seen[c].shown;
+            before = seen[c].work;
+            const int stage = stageOf(seen[c].shown);
+            if (firstOf[stage] < 0) firstOf[stage] = static_cast<int>(c) + 1;
+            lastOf[stage] = static_cast<int>(c) + 1;
+        }
+        EXPECT_LE(work - before, kCheck + 1) << "after the last consultation";
+        for (int stage = 0; stage < 3; ++stage)
+            ASSERT_LT(firstOf[stage], lastOf[stage]) << "stage " << stage;
+        EXPECT_GE(lastOf[1] - firstOf[1], n / kCheck) << "the sort consults as it goes";
+
+        // Cancels half way through each stage, at the start of the run, at
+        // the end of the sort and just before the end report (the run's last
+        // consultation, after all work).
+        const std::pair<int, int> cancels[] = {
+            {0, 1},         {0, (firstOf[0] + lastOf[0]) / 2}, {1, (firstOf[1] + lastOf[1]) / 2},
+            {1, lastOf[1]}, {2, (firstOf[2] + lastOf[2]) / 2}, {2, lastOf[2] - 1}};
+        for (const auto& [stage, k] : cancels) {
+            SCOPED_TRACE(::testing::Message() << "stage " << stage << ", consultation " << k);
+            BitVector cancelledExclusion(n);
+            const auto [result, cancelledSink, cancelledWork] = sampleWith(k, cancelledExclusion);
+            EXPECT_FALSE(result);
+            ASSERT_EQ(cancelledSink->consultations().size(), static_cast<size_t>(k))
+                << "no consultation after the cancel";
+            EXPECT_EQ(cancelledWork, cancelledSink->consultations().back().work)
+                << "no work after the cancel";
+            if (stage < 2) {
+                EXPECT_EQ(cancelledExclusion.getNumSet(), 0);
+            }
+        }
     }
 }
 

@@ -202,21 +202,28 @@ TEST_F(ModifierOnHostTest, CurvatureIsTheSameOnOneAndOnEightThreads) {
 }
 
 // A cancel on 8 threads answers 0 and leaves the values as they were fitted
-// (at most 1/3, never normalised); only the calling thread talks to the
-// host's progress display.
+// (at most 1/3, never normalised), wherever it comes: at the first update,
+// half way, or only at the pool's end report, after every point was fitted.
+// The cancel points are fractions of the work, so what the threads have
+// done by then does not change the outcome. Only the calling thread talks to
+// the host's progress display.
 TEST_F(ModifierOnHostTest, CancellingOnEightThreadsAnswersZero) {
     auto* progress = new StandInProgress;
     host().addService(INaxProgress::kInterfaceName, progress);
-    progress->cancelAtUpdate(3);
-    IPtr<Complex0D_Modifier> m = modifierOnThreads(8);
-    m->setProgressSink(true);
-    EXPECT_EQ(m->computeCurvature(0), 0.0f);
-    EXPECT_TRUE(m->isAborted());
-    const NaxMM::Array<float>& c = *m->curvatureValues();
-    for (int i = 1; i <= points_->size(); ++i)
-        ASSERT_LE(c.get(i), 1.0f / 3.0f) << i;
+    for (const float cancelFrom : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(cancelFrom);
+        progress->cancelAtFraction(-1.0f);
+        progress->cancelAtFraction(cancelFrom);
+        IPtr<Complex0D_Modifier> m = modifierOnThreads(8);
+        m->setProgressSink(true);
+        EXPECT_EQ(m->computeCurvature(0), 0.0f);
+        EXPECT_TRUE(m->isAborted());
+        const NaxMM::Array<float>& c = *m->curvatureValues();
+        for (int i = 1; i <= points_->size(); ++i)
+            ASSERT_LE(c.get(i), 1.0f / 3.0f) << i;
+    }
 
-    progress->cancelAtUpdate(0);
+    progress->cancelAtFraction(-1.0f);
     progress->clearRecord();
     IPtr<Complex0D_Modifier> uncancelled = modifierOnThreads(8);
     uncancelled->setProgressSink(true);

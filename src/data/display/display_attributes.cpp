@@ -2,28 +2,30 @@
 
 #include <ostream>
 
-DisplayAttributes::DisplayAttributes(unsigned int drawAs, int shading, float pointSize,
-                                     const LumColor& pointColor, float lineWidth,
-                                     const LumColor& lineColor, float triangleOffset,
-                                     float triangleBias, float edgeOffset, float edgeBias,
-                                     float vertexOffset, float vertexBias, bool backfaces, bool lit,
-                                     uint16_t linePattern, int trianglePattern)
-    : shading(shading),
-      pointSize(pointSize),
-      lineWidth(lineWidth),
-      pointColor(pointColor),
-      lineColor(lineColor),
-      linePattern(linePattern),
-      trianglePattern(trianglePattern),
-      drawAs(drawAs),
-      triangleOffset(triangleOffset),
-      triangleBias(triangleBias),
-      edgeOffset(edgeOffset),
-      edgeBias(edgeBias),
-      vertexOffset(vertexOffset),
-      vertexBias(vertexBias),
-      backfaces(backfaces),
-      lit(lit) {}
+DisplayAttributes::DisplayAttributes(unsigned int drawAsValue, int shadingValue,
+                                     float pointSizeValue, const LumColor& pointColorValue,
+                                     float lineWidthValue, const LumColor& lineColorValue,
+                                     float triangleOffsetValue, float triangleBiasValue,
+                                     float edgeOffsetValue, float edgeBiasValue,
+                                     float vertexOffsetValue, float vertexBiasValue,
+                                     bool backfacesValue, bool litValue, uint16_t linePatternValue,
+                                     int trianglePatternValue)
+    : shading(shadingValue),
+      pointSize(pointSizeValue),
+      lineWidth(lineWidthValue),
+      pointColor(pointColorValue),
+      lineColor(lineColorValue),
+      linePattern(linePatternValue),
+      trianglePattern(trianglePatternValue),
+      drawAs(drawAsValue),
+      triangleOffset(triangleOffsetValue),
+      triangleBias(triangleBiasValue),
+      edgeOffset(edgeOffsetValue),
+      edgeBias(edgeBiasValue),
+      vertexOffset(vertexOffsetValue),
+      vertexBias(vertexBiasValue),
+      backfaces(backfacesValue),
+      lit(litValue) {}
 
 bool DisplayAttributes::operator==(const DisplayAttributes& o) const {
     return shading == o.shading && pointSize == o.pointSize && lineWidth == o.lineWidth &&

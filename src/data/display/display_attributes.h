@@ -15,11 +15,12 @@ public:
     // Sets the given fields; frontfaces becomes true, anti alias 0xFF and
     // the rendering hint 0. (Other parts of the system call the shading
     // field the draw mode.)
-    DisplayAttributes(unsigned int drawAs, int shading, float pointSize, const LumColor& pointColor,
-                      float lineWidth, const LumColor& lineColor, float triangleOffset,
-                      float triangleBias, float edgeOffset, float edgeBias, float vertexOffset,
-                      float vertexBias, bool backfaces, bool lit, uint16_t linePattern,
-                      int trianglePattern);
+    DisplayAttributes(unsigned int drawAsValue, int shadingValue, float pointSizeValue,
+                      const LumColor& pointColorValue, float lineWidthValue,
+                      const LumColor& lineColorValue, float triangleOffsetValue,
+                      float triangleBiasValue, float edgeOffsetValue, float edgeBiasValue,
+                      float vertexOffsetValue, float vertexBiasValue, bool backfacesValue,
+                      bool litValue, uint16_t linePatternValue, int trianglePatternValue);
     DisplayAttributes(const DisplayAttributes& other) = default;
     DisplayAttributes& operator=(const DisplayAttributes& other) = default;
 

@@ -9,6 +9,14 @@
 #include "host_api/inax_grid_iter.h"
 #include "host_api/iscan.h"
 
+namespace {
+
+// The line number a radius below 1 is reported with: a fixed number, not its
+// place in this file.
+constexpr int kLineRadius = 36;
+
+}  // namespace
+
 NaxGridAttributeBlur::NaxGridAttributeBlur(int radius) : radius_(radius) {
     if (radius_ < 1) return;
     const int side = 2 * radius_ + 1;
@@ -33,7 +41,7 @@ float NaxGridAttributeBlur::weight(int i, int k) const {
 
 void NaxGridAttributeBlur::apply(INaxGridAttribute& attribute) {
     if (radius_ < 1) {
-        naxAssert("radius_ >= 1", "gridattribute", __LINE__);
+        naxAssert("radius_ >= 1", "gridattribute", kLineRadius);
         return;
     }
     IScan* scan = attribute.scan();

@@ -13,6 +13,15 @@
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
 
+namespace {
+
+// The line numbers the writer's checks report: fixed numbers, not their place
+// in this file.
+constexpr int kLineVersion = 77;
+constexpr int kLineNoChunk = 99;
+
+}  // namespace
+
 ChunkFileWriter::ChunkFileWriter() : start_(2) {}
 
 ChunkFileWriter::ChunkFileWriter(BinOutput* output, bool closesFile)
@@ -74,7 +83,7 @@ void ChunkFileWriter::beginChunk(int type, int version) {
     BinOutput* out = outputOrBad();
     if (!out) return;
     if (version < 0 || version > chunk_type::kMaxVersion) {
-        naxAssert("version >= 0 && version <= 255", "naxfile", __LINE__);
+        naxAssert("version >= 0 && version <= 255", "naxfile", kLineVersion);
         version &= chunk_type::kMaxVersion;
     }
     const int64_t position = out->position();
@@ -96,7 +105,7 @@ void ChunkFileWriter::beginGuidChunk(const NaxID& id, int version) {
 
 void ChunkFileWriter::endChunk() {
     if (start_.count() <= 0) {
-        naxAssert("start_.count() > 0", "naxfile", __LINE__);
+        naxAssert("start_.count() > 0", "naxfile", kLineNoChunk);
         return;
     }
     const int64_t start = start_.pop();

@@ -12,6 +12,27 @@
 #include "host_api/inax_point_extra_info.h"
 #include "host_api/ireal_p_array_factory.h"
 
+namespace {
+
+// The line numbers the generic operations report with their assertion "0":
+// fixed numbers, one per operation, so that a report names the operation
+// whatever edits this file sees.
+constexpr int kLineSize = 51;
+constexpr int kLineReserve = 56;
+constexpr int kLineAppendFloats = 71;
+constexpr int kLineAppendDoubles = 76;
+constexpr int kLineSetSize = 86;
+constexpr int kLineSetFloats = 96;
+constexpr int kLineSetDoubles = 101;
+constexpr int kLineCapacity = 368;
+constexpr int kLineRemoveLast = 383;
+constexpr int kLineRemoveLastN = 388;
+constexpr int kLinePermute = 401;
+constexpr int kLineWriteSelection = 417;
+constexpr int kLineWrite = 422;
+
+}  // namespace
+
 RealPArray::RealPArray() = default;
 
 RealPArray::RealPArray(const RealPArray& other, bool withColors)
@@ -48,12 +69,12 @@ void RealPArray::unsupported(int line) {
 // ---- IRealPArray, generic forms -------------------------------------------
 
 int RealPArray::size() const {
-    unsupported(__LINE__);
+    unsupported(kLineSize);
     return 0;
 }
 
 bool RealPArray::reserve(int) {
-    unsupported(__LINE__);
+    unsupported(kLineReserve);
     return false;
 }
 
@@ -68,12 +89,12 @@ int RealPArray::append(const NaxVector& v) {
 }
 
 int RealPArray::appendFloats(const float*) {
-    unsupported(__LINE__);
+    unsupported(kLineAppendFloats);
     return 0;
 }
 
 int RealPArray::appendDoubles(const double*) {
-    unsupported(__LINE__);
+    unsupported(kLineAppendDoubles);
     return 0;
 }
 
@@ -83,7 +104,7 @@ int RealPArray::appendXYZ(double x, double y, double z) {
 }
 
 bool RealPArray::setSize(int) {
-    unsupported(__LINE__);
+    unsupported(kLineSetSize);
     return false;
 }
 
@@ -93,12 +114,12 @@ bool RealPArray::set(int i, const NaxVector& v) {
 }
 
 bool RealPArray::setFloats(int, const float*) {
-    unsupported(__LINE__);
+    unsupported(kLineSetFloats);
     return false;
 }
 
 bool RealPArray::setDoubles(int, const double*) {
-    unsupported(__LINE__);
+    unsupported(kLineSetDoubles);
     return false;
 }
 
@@ -365,7 +386,7 @@ NaxVector RealPArray::point(int i) const {
 // ---- own operations ---------------------------------------------------------------
 
 int RealPArray::capacity() const {
-    unsupported(__LINE__);
+    unsupported(kLineCapacity);
     return 0;
 }
 
@@ -380,12 +401,12 @@ int RealPArray::padTo(int m) {
 }
 
 int RealPArray::removeLast() {
-    unsupported(__LINE__);
+    unsupported(kLineRemoveLast);
     return 0;
 }
 
 int RealPArray::removeLastN(int) {
-    unsupported(__LINE__);
+    unsupported(kLineRemoveLastN);
     return 0;
 }
 
@@ -398,7 +419,7 @@ RealPArray* RealPArray::newArray(int) const {
 }
 
 void RealPArray::permute(const NaxMM::IntArray&) {
-    unsupported(__LINE__);
+    unsupported(kLinePermute);
 }
 
 void RealPArray::pageIn() {
@@ -414,12 +435,12 @@ bool RealPArray::isResident() const {
 }
 
 bool RealPArray::writeSelection(BinOutput&, const BitVector*) {
-    unsupported(__LINE__);
+    unsupported(kLineWriteSelection);
     return false;
 }
 
 bool RealPArray::write(BinOutput&, int) {
-    unsupported(__LINE__);
+    unsupported(kLineWrite);
     return false;
 }
 

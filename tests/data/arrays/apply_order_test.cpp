@@ -90,9 +90,9 @@ TEST_F(ApplyOrderTest, EveryFormAppliesRandomPermutations) {
         } ctx{&d, 0.0};
         applyOrder(
             [](void* p, int src, int dst) {
-                Ctx* c = static_cast<Ctx*>(p);
-                const double v = src < 0 ? c->spare : (*c->data)[src];
-                (dst < 0 ? c->spare : (*c->data)[dst]) = v;
+                Ctx* at = static_cast<Ctx*>(p);
+                const double v = src < 0 ? at->spare : (*at->data)[src];
+                (dst < 0 ? at->spare : (*at->data)[dst]) = v;
             },
             &ctx, paged, first, last);
         check(d, "callback");

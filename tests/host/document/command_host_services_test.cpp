@@ -8,7 +8,11 @@
 
 #include "frame/iptr.h"
 #include "host/document/recording_markers_widget.h"
+#include "host/services/call_log.h"
+#include "host_api/idata_store.h"
+#include "host_api/igfx_renderer.h"
 #include "host_api/igui_busy_block.h"
+#include "host_api/igui_cursor.h"
 #include "host_api/inax_general_point_selection.h"
 #include "host_api/inax_markers_widget.h"
 #include "host_api/inax_selector.h"
@@ -87,6 +91,31 @@ TEST_F(CommandServicesTest, TheSelectorAnswersAPointSelectionRegion) {
     EXPECT_EQ(selection->mode(), INaxGeneralPointSelection::kAdd);
     EXPECT_TRUE(selection->contains(0.5, 1.0, 0.0));
     EXPECT_FALSE(selection->contains(0.5, 1.5, 0.0));
+}
+
+TEST_F(CommandServicesTest, OneLogGathersTheCallsOfEveryServiceInOrder) {
+    CommandHostServices services(host());
+    CallLog log;
+    services.copyCallsInto(&log);
+    services.cursor().setViewCursor(7);
+    SPtr<IGuiCursor> cursor;
+    SPtr<IGfxRenderer> renderer;
+    SPtr<IDataStore> settings;
+    SPtr<INaxMarkersWidget> markers;  // made after copyCallsInto: logs too
+    cursor->push(this, cursor->current(0), 0);
+    {
+        SPtr<IGuiBusyBlock> block;
+        block->begin(LumWString(u"Working"), 1);
+        renderer->requestRedraw(2);
+    }
+    settings->notifyChanged(0, "Document/ModelInfo");
+    markers->setMarker(0, NaxVector(), 0);
+    markers->displayNode()->setVisible(false);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "cursor push 7", "busy begin abortable Working", "renderer redraw 2",
+                               "busy end", "settings notice 0 Document/ModelInfo",
+                               "markers setMarker 0", "node markers setVisible 0"}));
+    EXPECT_EQ(services.cursor().calls(), std::vector<std::string>{"push 7"}) << "its own record";
 }
 
 TEST_F(CommandServicesTest, ServicesGoWithTheObject) {

@@ -70,7 +70,7 @@ TEST(DialogEntry, EachKindTakesItsFormAndTellsTheCommand) {
     };
     const Case cases[] = {
         {"Length", "0.5", "number 0 0.500000"},
-        {"Length", "2.5", ""},  // outside 0 .. 2
+        {"Length", "2.5", ""},  // outside 0 to 2
         {"Length", "abc", ""},
         {"Level", "2", "int 1 2"},
         {"Level", "1.5", ""},  // whole numbers only
@@ -128,7 +128,7 @@ TEST(DialogEntry, HiddenDisabledAndEndingButtonsAreRefused) {
     // The form, range and items alone, as a line is checked before it runs.
     EXPECT_TRUE(canEnterDialogValue(*dialog, 2, "on", reason, false));
     EXPECT_FALSE(canEnterDialogValue(*dialog, 0, "3", reason, false));
-    EXPECT_EQ(reason, "3 is outside its range 0 .. 2");
+    EXPECT_EQ(reason, "'3' is out of its range (0 to 2)");
     EXPECT_TRUE(command.events.empty());
 }
 

@@ -109,7 +109,7 @@ TEST_F(GuiStandInTest, PicksSelectAndUnselectAndStepThroughTheirOwnHistory) {
     EXPECT_EQ(points->history().size(), undoItems);
     points->compact(0);
     EXPECT_FALSE(points->undoSelection());
-    EXPECT_EQ(script.calls,
+    EXPECT_EQ(script.record.calls(),
               (std::vector<std::string>{"mouseDown", "mouseUp", "mouseUp", "mouseUp"}));
 }
 

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "buildDialog setDialog start apply ok finish"},
                       ContractCase{"OkDisabled", Script::Complete, true, true, true, false,
                                    "buildDialog setDialog start apply cancel finish"}),
-    [](const ::testing::TestParamInfo<ContractCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ContractCase>& test) { return test.param.name; });
 
 TEST_F(ContainerTest, ScriptBracketsWithoutACommandAnswerWhatTheTestSetUp) {
     IPtr<RecordingCommandContainer> container(new RecordingCommandContainer);

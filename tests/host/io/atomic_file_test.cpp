@@ -121,4 +121,86 @@ TEST_F(AtomicFileTest, NameWithoutDirectoryWritesInTheWorkingDirectory) {
     EXPECT_EQ(entries(), std::set<std::string>{"plain.xyz"});
 }
 
+TEST_F(AtomicFileTest, WritesThroughSymbolicLinksToTheirTarget) {
+    // A relative link, a link from another directory, a chain of two, and a
+    // link to a file not there yet: each replaces (or creates) the file at
+    // the chain's end, beside it, and stays a link.
+    const std::string target = writeFile("scan.ply", "old");
+    ASSERT_EQ(::mkdir(path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("scan.ply", path("near.ply").c_str()), 0);
+    ASSERT_EQ(::symlink("../near.ply", path("sub/far.ply").c_str()), 0);
+    ASSERT_EQ(::symlink(path("later.ply").c_str(), path("dangling.ply").c_str()), 0);
+    const struct {
+        std::string link;
+        std::string reached;
+    } cases[] = {
+        {"near.ply", "scan.ply"}, {"sub/far.ply", "scan.ply"}, {"dangling.ply", "later.ply"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        AtomicFile file(path(c.link));
+        ASSERT_TRUE(file.open()) << file.error();
+        file.write("new " + c.link);
+        ASSERT_TRUE(file.commit()) << file.error();
+        struct stat info;
+        ASSERT_EQ(::lstat(path(c.link).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(readFile(path(c.reached)), "new " + c.link);
+    }
+    EXPECT_EQ(entries(),
+              (std::set<std::string>{"dangling.ply", "later.ply", "near.ply", "scan.ply", "sub"}));
+    ASSERT_EQ(::symlink("loop.ply", path("loop.ply").c_str()), 0);
+    AtomicFile loop(path("loop.ply"));
+    EXPECT_FALSE(loop.open());
+    EXPECT_EQ(loop.error(),
+              path("loop.ply") + ": cannot follow the symbolic link: " + std::strerror(ELOOP));
+}
+
+TEST_F(AtomicFileTest, RefusesToReplaceAReadOnlyFile) {
+    const std::string target = writeFile("scan.ply", "old contents");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    ASSERT_EQ(::symlink("scan.ply", path("link.ply").c_str()), 0);
+    for (const std::string& name : {target, path("link.ply")}) {
+        AtomicFile file(name);
+        EXPECT_FALSE(file.open());
+        EXPECT_EQ(file.error(), name + ": the file is read-only; it was not replaced");
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(readFile(target), "old contents");
+    EXPECT_EQ(entries(), (std::set<std::string>{"link.ply", "scan.ply"}));
+}
+
+TEST_F(AtomicFileTest, CancelledWriteLeavesTheTargetAndNoTemporaryFile) {
+    const std::string target = writeFile("scan.ply", "old contents");
+    // Cancelled while blocks are written, and at the last check before the
+    // rename (a file smaller than one block).
+    for (const std::size_t size : {std::size_t{5} << 20, std::size_t{10}}) {
+        SCOPED_TRACE(size);
+        int asked = 0;
+        AtomicFile file(target);
+        file.setCancelCheck([&] { return ++asked == 2 || size == 10; });
+        ASSERT_TRUE(file.open());
+        file.write(std::string(size, 'x'));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.error(), target + ": interrupted; not written");
+        EXPECT_EQ(readFile(target), "old contents");
+        EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
+    }
+}
+
+TEST_F(AtomicFileTest, TemporaryFilesCanBeRemovedAtOnce) {
+    // What a signal handler does before the process ends: no partial file
+    // is left, and the target is as it was.
+    const std::string target = writeFile("scan.ply", "old contents");
+    AtomicFile first(target);
+    AtomicFile second(path("other.ply"));
+    ASSERT_TRUE(first.open());
+    ASSERT_TRUE(second.open());
+    first.write(std::string(3 << 20, 'x'));
+    EXPECT_EQ(entries().size(), 3u);
+    AtomicFile::removeTemporaryFiles();
+    EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
+    EXPECT_FALSE(first.commit());
+    EXPECT_EQ(readFile(target), "old contents");
+}
+
 }  // namespace

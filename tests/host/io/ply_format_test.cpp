@@ -152,7 +152,28 @@ Element simpleVertices() {
             {{1, 2, 3}, {-4.5, 0.25, 6}, {7, 8, -9.75}}};
 }
 
-using PlyFormatTest = ScanIoTest;
+// A file the reader must refuse, and its message.
+struct BadFile {
+    std::string what;
+    std::string contents;
+    std::string message;  // after "<file>: "
+};
+
+class PlyFormatTest : public ScanIoTest {
+protected:
+    // Each refused with its message, leaving the cloud as it was.
+    void expectRefused(const std::vector<BadFile>& cases) {
+        for (const BadFile& bad : cases) {
+            SCOPED_TRACE(bad.what);
+            const std::string file = writeFile("scan.ply", bad.contents);
+            ScanCloud cloud = sentinelCloud();
+            std::string error;
+            EXPECT_FALSE(readPly(file, cloud, error));
+            EXPECT_EQ(error, file + ": " + bad.message);
+            EXPECT_TRUE(isSentinel(cloud));
+        }
+    }
+};
 
 // ---------------------------------------------------------------------------
 // Valid files
@@ -276,12 +297,6 @@ TEST_F(PlyFormatTest, ReadsHeaderVariants) {
 // ---------------------------------------------------------------------------
 // Refused files
 
-struct BadFile {
-    const char* what;
-    std::string contents;
-    std::string message;  // after "<file>: "
-};
-
 std::vector<BadFile> badFiles() {
     using E = PlyEncoding;
     std::vector<BadFile> cases;
@@ -360,6 +375,29 @@ std::vector<BadFile> badFiles() {
                      "line 9: vertex 2 of 3: coordinate x is nan"});
     cases.push_back({"ascii infinity", asciiHeader + "1 -inf 3\n",
                      "line 8: vertex 1 of 3: coordinate y is -inf"});
+    // Values that a double holds but not the float they are kept in, and
+    // numbers beyond a double.
+    cases.push_back({"float property beyond a float", asciiHeader + "1e300 2 3\n",
+                     "line 8: vertex 1 of 3: x: '1e300' does not fit a float"});
+    cases.push_back({"underflowing number", asciiHeader + "1 1e-400 3\n",
+                     "line 8: vertex 1 of 3: y: '1e-400' is out of the range of a double"});
+    cases.push_back({"hexadecimal number", asciiHeader + "0x10 2 3\n",
+                     "line 8: vertex 1 of 3: x: '0x10' is not a number"});
+    const Element doubleNormals{"vertex",
+                                {{"float", "x"},
+                                 {"float", "y"},
+                                 {"float", "z"},
+                                 {"double", "nx"},
+                                 {"double", "ny"},
+                                 {"double", "nz"}},
+                                {{0, 0, 0, 0, 0, 1}, {0, 0, 0, 3.5e38, 0, 0}}};
+    cases.push_back(
+        {"double normal beyond a float", makePly(E::BinaryLittleEndian, {doubleNormals}),
+         "byte " +
+             std::to_string(makeHeader(E::BinaryLittleEndian, {doubleNormals}).size() + 36 + 12) +
+             ": vertex 2 of 2: normal nx 3.5e+38 does not fit a float"});
+    cases.push_back({"ascii double normal beyond a float", makePly(E::Ascii, {doubleNormals}),
+                     "line 12: vertex 2 of 2: normal nx 3.5e+38 does not fit a float"});
     Element nan = v;
     nan.records[1][2] = std::numeric_limits<double>::quiet_NaN();
     cases.push_back(
@@ -413,6 +451,9 @@ std::vector<BadFile> badFiles() {
                      "line 2: unknown format 'binary_middle_endian'"});
     cases.push_back({"other version", "ply\nformat ascii 2.0\n",
                      "line 2: unsupported PLY version '2.0' (1.0 is read)"});
+    cases.push_back({"header beyond a megabyte",
+                     "ply\nformat ascii 1.0\ncomment " + std::string(1 << 20, 'c') + "\n",
+                     "line 3: no end_header within the first 1048576 bytes"});
     cases.push_back({"no end_header", "ply\nformat ascii 1.0\nelement vertex 1\n",
                      "file ends inside the header (no end_header line)"});
     cases.push_back({"no format", "ply\nelement vertex 0\nend_header\n",
@@ -475,15 +516,7 @@ std::vector<BadFile> badFiles() {
 }
 
 TEST_F(PlyFormatTest, RefusesMalformedFilesWithPositionAndReasonAndLoadsNothing) {
-    for (const BadFile& bad : badFiles()) {
-        SCOPED_TRACE(bad.what);
-        const std::string file = writeFile("scan.ply", bad.contents);
-        ScanCloud cloud = sentinelCloud();
-        std::string error;
-        EXPECT_FALSE(readPly(file, cloud, error));
-        EXPECT_EQ(error, file + ": " + bad.message);
-        EXPECT_TRUE(isSentinel(cloud));
-    }
+    expectRefused(badFiles());
 }
 
 TEST_F(PlyFormatTest, RefusesWhatIsNoFile) {
@@ -494,6 +527,203 @@ TEST_F(PlyFormatTest, RefusesWhatIsNoFile) {
     EXPECT_FALSE(readPly(dir_, cloud, error));
     EXPECT_EQ(error, dir_ + ": is a directory");
     EXPECT_TRUE(isSentinel(cloud));
+}
+
+// ---------------------------------------------------------------------------
+// Elements after the vertices: read in full like every other
+
+// Byte offsets of a binary element's records within its body, and the end.
+std::vector<std::size_t> recordOffsets(const Element& e) {
+    std::vector<std::size_t> offsets{0};
+    for (const std::vector<double>& r : e.records) {
+        std::size_t size = 0;
+        std::size_t i = 0;
+        for (const Prop& p : e.props) {
+            if (p.countType.empty()) {
+                size += plyTypeSize(typeNamed(p.type));
+                ++i;
+            } else {
+                const std::size_t n = static_cast<std::size_t>(r.at(i));
+                size += plyTypeSize(typeNamed(p.countType)) + n * plyTypeSize(typeNamed(p.type));
+                i += 1 + n;
+            }
+        }
+        offsets.push_back(offsets.back() + size);
+    }
+    return offsets;
+}
+
+std::string lineOf(const Element& e, std::size_t k) {
+    Element one = e;
+    one.records = {e.records.at(k)};
+    return makeBody(PlyEncoding::Ascii, {one});
+}
+
+// A PLY file of vertices and then faces, range grids or materials, cut,
+// corrupted or with surplus vertices: each refused with the place and the
+// reason, nothing loaded.
+std::vector<BadFile> badTrailingElements() {
+    using E = PlyEncoding;
+    const Element v = simpleVertices();  // 16 bytes per binary record, 48 in all
+    const Element faces{
+        "face", {{"int", "vertex_indices", "uchar"}}, {{3, 0, 1, 2}, {4, 0, 1, 2, 0}}};
+    const Element grid{"range_grid", {{"int", "vertex_indices", "uchar"}}, {{1, 0}, {0}, {1, 2}}};
+    const Element materials{
+        "material", {{"float", "shine"}, {"uchar", "kind"}}, {{0.5, 1}, {0.25, 2}}};
+    std::vector<BadFile> cases;
+
+    for (const Element& t : {faces, grid, materials}) {
+        const std::string n = std::to_string(t.records.size());
+        // Binary: cut at every byte of the trailing element; the message
+        // names the first record that is not whole, at its first byte.
+        for (E encoding : {E::BinaryLittleEndian, E::BinaryBigEndian}) {
+            const std::string header = makeHeader(encoding, {v, t});
+            const std::string vertices = makeBody(encoding, {v});
+            const std::string body = makeBody(encoding, {t});
+            const std::vector<std::size_t> offsets = recordOffsets(t);
+            for (std::size_t cut = 0; cut < body.size(); ++cut) {
+                std::size_t k = 0;
+                while (offsets[k + 1] <= cut)
+                    ++k;
+                cases.push_back({"binary " + t.name + " cut at " + std::to_string(cut),
+                                 header + vertices + body.substr(0, cut),
+                                 "byte " + std::to_string(header.size() + 48 + offsets[k]) +
+                                     ": file ends " + (cut == offsets[k] ? "before " : "inside ") +
+                                     t.name + " " + std::to_string(k + 1) + " of " + n});
+            }
+        }
+        // Text: cut after each whole line and inside the last line kept.
+        const std::string header = makeHeader(E::Ascii, {v, t});
+        const std::string vertices = makeBody(E::Ascii, {v});
+        const std::size_t firstLine =
+            1 + static_cast<std::size_t>(std::count(header.begin(), header.end(), '\n')) + 3;
+        std::string kept;
+        for (std::size_t k = 0; k < t.records.size(); ++k) {
+            const std::string line = lineOf(t, k);
+            const std::string place = "line " + std::to_string(firstLine + k) + ": ";
+            const std::string record = t.name + " " + std::to_string(k + 1) + " of " + n;
+            const std::string before = header + vertices + kept;
+            kept += line;
+            cases.push_back({"ascii " + t.name + " without line " + std::to_string(k + 1), before,
+                             place + "file ends before " + record});
+            if (line.find(' ') == std::string::npos) continue;  // one value: nothing to cut
+            const std::string cutLine = line.substr(0, line.rfind(' '));
+            const std::size_t values =
+                static_cast<std::size_t>(std::count(cutLine.begin(), cutLine.end(), ' ') + 1);
+            cases.push_back(
+                {"ascii " + t.name + " line " + std::to_string(k + 1) + " cut", before + cutLine,
+                 place + record + ": " +
+                     (t.name == "material"
+                          ? "expected 2 values, found 1"
+                          : std::to_string(values) + " values do not match its properties and list "
+                                                     "lengths")});
+        }
+    }
+
+    // Corrupted records.
+    const std::string faceHeader = makeHeader(E::Ascii, {v, faces});  // 9 lines
+    const std::string vertexLines = makeBody(E::Ascii, {v});
+    cases.push_back({"ascii face that is no face",
+                     faceHeader + vertexLines + "3 0 1 2\nthis is not a face\n",
+                     "line 14: face 2 of 2: list length 'this' of vertex_indices is not a whole "
+                     "number 0..255"});
+    cases.push_back({"ascii face index that is no int",
+                     faceHeader + vertexLines + "3 0 1.5 2\n4 0 1 2 0\n",
+                     "line 13: face 1 of 2: vertex_indices: '1.5' is not a whole number "
+                     "-2147483648..2147483647 (int)"});
+    cases.push_back({"ascii face with one index too many",
+                     faceHeader + vertexLines + "3 0 1 2\n4 0 1 2 0 7\n",
+                     "line 14: face 2 of 2: 6 values do not match its properties and list "
+                     "lengths"});
+    const std::string materialHeader = makeHeader(E::Ascii, {v, materials});
+    cases.push_back({"ascii material of 256", materialHeader + vertexLines + "0.5 1\n0.25 256\n",
+                     "line 15: material 2 of 2: kind: '256' is not a whole number 0..255 "
+                     "(uchar)"});
+    cases.push_back({"ascii material beyond a float",
+                     materialHeader + vertexLines + "1e39 1\n0.25 2\n",
+                     "line 14: material 1 of 2: shine: '1e39' does not fit a float"});
+    cases.push_back({"ascii line after the faces",
+                     faceHeader + vertexLines + makeBody(E::Ascii, {faces}) + "3 0 1 2\n",
+                     "line 15: data after the last face (the header announces 3 vertices, 2 "
+                     "faces)"});
+    {
+        const std::string header = makeHeader(E::BinaryLittleEndian, {v, faces});
+        const std::string vertices = makeBody(E::BinaryLittleEndian, {v});
+        std::string body = makeBody(E::BinaryLittleEndian, {faces});
+        std::string longer = body;
+        longer[0] = '\xc8';  // the first face claims 200 indices
+        cases.push_back(
+            {"binary face claiming too many indices", header + vertices + longer,
+             "byte " + std::to_string(header.size() + 48) + ": file ends inside face 1 of 2"});
+        std::string shorter = body;
+        shorter[13] = '\0';  // the second face claims none: 16 bytes are left over
+        cases.push_back({"binary face claiming too few indices", header + vertices + shorter,
+                         "byte " + std::to_string(header.size() + 48 + 14) +
+                             ": 16 more bytes after the last face (the header announces 3 "
+                             "vertices, 2 faces)"});
+        const std::string materialBinary = makeHeader(E::BinaryBigEndian, {v, materials});
+        cases.push_back({"binary byte after the materials",
+                         materialBinary + makeBody(E::BinaryBigEndian, {v, materials}) + "x",
+                         "byte " + std::to_string(materialBinary.size() + 48 + 10) +
+                             ": 1 more byte after the last material (the header announces 3 "
+                             "vertices, 2 materials)"});
+    }
+
+    // Surplus vertices before the trailing element, as refused as without it.
+    Element one = v;
+    one.announced = 1;
+    const Element noFaces{"face", {{"int", "vertex_indices", "uchar"}}, {}};
+    cases.push_back({"ascii surplus vertex before no faces",
+                     makeHeader(E::Ascii, {one, noFaces}) + "1 2 3\n4 5 6\n",
+                     "line 11: data after the body (the header announces 1 vertex, 0 faces)"});
+    cases.push_back({"ascii surplus vertex before faces",
+                     makeHeader(E::Ascii, {one, faces}) + "1 2 3\n4 5 6\n3 0 1 2\n4 0 1 2 0\n",
+                     "line 11: face 1 of 2: 3 values do not match its properties and list "
+                     "lengths"});
+    cases.push_back({"ascii surplus vertex before materials",
+                     makeHeader(E::Ascii, {one, materials}) + "1 2 3\n4 5 6\n0.5 1\n0.25 2\n",
+                     "line 12: material 1 of 2: expected 2 values, found 3"});
+    {
+        // Vertex 2 is read as faces: its x (4.5f, 00 00 90 40 little-endian)
+        // gives two faces without indices and leaves the rest over.
+        const std::string header = makeHeader(E::BinaryLittleEndian, {one, faces});
+        const std::string body = makeBody(E::BinaryLittleEndian, {v, faces});
+        cases.push_back({"binary surplus vertices before faces", header + body,
+                         "byte " + std::to_string(header.size() + 18) + ": " +
+                             std::to_string(body.size() - 18) +
+                             " more bytes after the last face (the header announces 1 vertex, 2 "
+                             "faces)"});
+        const std::string fixedHeader = makeHeader(E::BinaryLittleEndian, {one, materials});
+        cases.push_back({"binary surplus vertices before materials",
+                         fixedHeader + makeBody(E::BinaryLittleEndian, {v, materials}),
+                         "byte " + std::to_string(fixedHeader.size() + 26) +
+                             ": 32 more bytes after the last material (the header announces 1 "
+                             "vertex, 2 materials)"});
+    }
+    return cases;
+}
+
+TEST_F(PlyFormatTest, RefusesCutOrCorruptedElementsAfterTheVertices) {
+    expectRefused(badTrailingElements());
+}
+
+TEST_F(PlyFormatTest, ReadsLongHeadersWhole) {
+    // A comment longer than any data line, and tens of thousands of empty
+    // elements (each name checked against all before it).
+    std::string elements;
+    for (int i = 0; i < 62000; ++i) {
+        char name[8];
+        elements +=
+            "element " + std::string(name, std::to_chars(name, name + 8, i, 36).ptr) + " 0\n";
+    }
+    const std::string text = "ply\nformat ascii 1.0\ncomment " + std::string(10000, 'c') + "\n" +
+                             elements +
+                             "element vertex 1\nproperty float x\nproperty float y\n"
+                             "property float z\nend_header\n1 2 3\n";
+    ScanCloud cloud;
+    std::string error;
+    ASSERT_TRUE(readPly(writeFile("long.ply", text), cloud, error)) << error;
+    EXPECT_EQ(cloud.positions, (std::vector<double>{1, 2, 3}));
 }
 
 // ---------------------------------------------------------------------------

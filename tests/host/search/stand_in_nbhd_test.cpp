@@ -342,8 +342,8 @@ TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
         {"star count", star->count() == 0},
         {"star member", star->member(1) == 0},
     };
-    for (const Case& c : cases)
-        EXPECT_TRUE(c.failed) << c.name;
+    for (const Case& each : cases)
+        EXPECT_TRUE(each.failed) << each.name;
     const auto reports = asserts().reports();
     ASSERT_EQ(reports.size(), std::size(cases));
     for (const auto& report : reports)

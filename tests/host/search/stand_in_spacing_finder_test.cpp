@@ -6,6 +6,8 @@
 
 #include "data/points/typed_p_arrays.h"
 #include "host/points/stand_in_points.h"
+#include "host/search/spacing_estimate.h"
+#include "host/services/stand_in_progress.h"
 #include "support/paged_fixture.h"
 
 namespace {
@@ -49,6 +51,35 @@ TEST_F(SpacingFinderTest, FewerThanTwoPointsGiveZero) {
     for (int i = 1; i <= 3; ++i)
         points->deletedBits()->set(i);
     EXPECT_EQ(finder->spacing(1), 0.0);
+}
+
+// The estimate reports through the point object's progress settings: at
+// least once a block of points on a large object; a cancel at any report
+// makes it answer 0 at once (no report after it). A command asks for it at
+// every start, before any busy display, so this is how a Ctrl+C reaches it.
+TEST_F(SpacingFinderTest, ReportsThroughThePointObjectAndStopsAtACancel) {
+    IPtr<StandInPoints> points = grid(300, 0.01);  // 90 000 points: the pass runs
+    auto* progress = new StandInProgress;
+    host().addService(INaxProgress::kInterfaceName, progress);
+    points->setProgressSink(true);
+    points->setRangePercent(0, 100);
+    IPtr<StandInSpacingFinder> finder(new StandInSpacingFinder);
+    finder->setPoints(points.get());
+    EXPECT_NEAR(finder->spacing(1), 0.01, 1e-9);
+    const int consulted = progress->updateCount() + progress->cancelPolls();
+    EXPECT_GE(consulted, 90000 / SpacingEstimate::kBlock);
+    points->endReport();
+
+    for (const int cancelAt : {1, 3}) {
+        SCOPED_TRACE(cancelAt);
+        progress->clearRecord();
+        progress->cancelAtUpdate(cancelAt);
+        EXPECT_EQ(finder->spacing(1), 0.0);
+        EXPECT_EQ(progress->updateCount(), cancelAt) << "no report after the cancel";
+        // As the command does after asking.
+        points->endReport();
+        progress->cancelAtUpdate(0);
+    }
 }
 
 }  // namespace
