@@ -3,7 +3,63 @@
 #include <algorithm>
 #include <ostream>
 
+#include "host/document/dialog_entry.h"
 #include "host/document/script_catalog.h"
+
+namespace {
+
+std::string padded(const std::string& text, size_t width) {
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+// What a key accepts beyond its form: its range or its items.
+std::string acceptedText(const DialogControlInfo& control) {
+    const StandInDialog::Control& c = control.state;
+    if (control.form == "item") {
+        if (c.items.empty()) return "items set when it starts";
+        std::string list;
+        for (const std::u16string& item : c.items)
+            list += (list.empty() ? "\"" : ", \"") +
+                    std::string(LumWString::copyOf(item.c_str()).utf8()) + "\"";
+        return list;
+    }
+    if (control.form != "number" && control.form != "whole number") return "";
+    const ScriptValueRange range = dialogRange(c);
+    return range.bounded() ? range.text() : "range set when it starts";
+}
+
+int printDialogCommands(std::ostream& out, const ScriptCatalog& catalog) {
+    int printed = 0;
+    for (const DialogCommandInfo& command : catalog.dialogCommands()) {
+        if (!command.scriptName.empty()) continue;
+        if (printed++ == 0)
+            out << "\nCommands without a script form (dialog \"NAME\" [KEY=VALUE]...):\n";
+        out << '"' << command.displayName << "\"  (" << command.className << ")\n";
+        if (command.immediate) {
+            out << "    no dialog: runs at once\n";
+            continue;
+        }
+        size_t width = std::string(kCancelKey).size();
+        size_t formWidth = 5;
+        for (const DialogControlInfo& c : command.controls) {
+            width = std::max(width, c.key.size());
+            formWidth = std::max(formWidth, c.form.size());
+        }
+        for (const DialogControlInfo& c : command.controls) {
+            const std::string accepted = acceptedText(c);
+            out << "    " << padded(c.key, width + 2)
+                << (accepted.empty() ? c.form : padded(c.form, formWidth + 2) + accepted) << '\n';
+        }
+        if (command.applyOffered)
+            out << "    " << padded(kApplyKey, width + 2) << "press  (the Apply button)\n";
+        if (command.cancelOffered)
+            out << "    " << padded(kCancelKey, width + 2)
+                << "press  (last: ends with Cancel instead of OK)\n";
+    }
+    return printed;
+}
+
+}  // namespace
 
 int printCommandsReport(std::ostream& out, const ScriptCatalog& catalog) {
     for (const ScriptCommandInfo& command : catalog.commands()) {
@@ -21,5 +77,5 @@ int printCommandsReport(std::ostream& out, const ScriptCatalog& catalog) {
             out << '\n';
         }
     }
-    return static_cast<int>(catalog.commands().size());
+    return static_cast<int>(catalog.commands().size()) + printDialogCommands(out, catalog);
 }

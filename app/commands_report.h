@@ -2,7 +2,12 @@
 // The report of `cloudops commands`: every script command the module's
 // classes declare, sorted by name, with its class and one line per
 // parameter: name, type, required or optional, the default and, where the
-// command bounds it, the values it takes.
+// command bounds it, the values it takes; then every command without a
+// script form, by display name (the name a dialog line gives), with its
+// class and one line per key its dialog takes: the key, the form of its
+// value and its range or items as the dialog is built (a range the command
+// sets when it starts, from the data, is said so), or that it runs at once
+// without a dialog.
 
 #include <iosfwd>
 

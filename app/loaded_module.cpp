@@ -18,6 +18,9 @@ void LoadedModule::unload() {
 
 bool LoadedModule::load(const std::string& path, const std::function<void(StandInHost&)>& prepare) {
     unload();
+    // A fresh host: the one unloaded has lost its own services (point
+    // objects, neighbourhood search) with the others.
+    host_ = std::make_unique<StandInHost>();
     error_.clear();
     version_ = 0;
     // Local binding: the module keeps its own copies of everything it shares

@@ -33,7 +33,8 @@ const char kUsage[] =
     "Commands:\n"
     "  run SCRIPT         run a script of host verbs and module commands on scan\n"
     "                     files (see `cloudops run --help`)\n"
-    "  commands           list the module's script commands with their parameters\n"
+    "  commands           list the module's commands with their parameters or\n"
+    "                     dialog keys\n"
     "  classes            load the module and list the classes it registers\n"
     "\n"
     "Options:\n"
@@ -52,7 +53,10 @@ const char kCommandsUsage[] =
     "Usage: cloudops [--module PATH] commands\n"
     "\n"
     "Lists every script command the module's commands declare, with each\n"
-    "parameter's type, whether it is required, and its default.\n";
+    "parameter's type, whether it is required, and its default; then every\n"
+    "command without a script form by its display name, with the keys its\n"
+    "dialog takes (for `dialog \"NAME\" KEY=VALUE...` lines), their kinds and\n"
+    "ranges.\n";
 
 const char kRunUsage[] =
     "Usage: cloudops [--module PATH] run [OPTIONS] SCRIPT\n"

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "app/dialog_line.h"
+
 const char kScriptVerbsHelp[] =
     "Script lines (one step per line; '#' starts a comment):\n"
     "  open FILE...          load scan files (.ply, .xyz, .txt, .asc); they become\n"
@@ -15,7 +17,13 @@ const char kScriptVerbsHelp[] =
     "                        set \"Advanced/LDH Flag=1\")\n"
     "  NAME [PARAM=VALUE]... run a module command on the active objects as the\n"
     "                        host runs it from a script (`cloudops commands` lists\n"
-    "                        them with their parameters)\n";
+    "                        them with their parameters)\n"
+    "  dialog \"NAME\" [KEY=VALUE]...\n"
+    "                        run a module command that has no script form as a\n"
+    "                        user picks it from the menu: its dialog filled in\n"
+    "                        the order written (a number, on/off, an item's text,\n"
+    "                        press; Apply=press for its Apply button), then OK,\n"
+    "                        or Cancel when the last pair is Cancel=press\n";
 
 ScriptSource ScriptSource::fromText(const std::string& name, const std::string& text) {
     ScriptSource source;
@@ -145,9 +153,8 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
         const double* real = std::get_if<double>(&value);
         const int* whole = std::get_if<int>(&value);
         if ((real || whole) && !parameter->range.contains(real ? *real : *whole)) {
-            reason = command.name + ": " + name + " (" + parameter->type + "): '" +
-                     word.substr(equals + 1) + "' is out of its range (" + parameter->range.text() +
-                     ")";
+            reason = command.name + ": " + name + " (" + parameter->type +
+                     "): " + outOfRangeText(word.substr(equals + 1), parameter->range);
             return false;
         }
         given.emplace_back(name, value);
@@ -220,6 +227,7 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         step.value = trimmed(rest.substr(equals + 1));
         return true;
     }
+    if (verb == "dialog") return parseDialogLine(words, catalog, step, reason);
     if (const ScriptCommandInfo* command = catalog.find(verb))
         return parseCommand(words, *command, step, reason);
     reason = "unknown command '" + verb + "' (see `cloudops commands`)";

@@ -10,6 +10,8 @@
 //   undo, redo          step back or forward through the commands run
 //   set KEY=VALUE       a setting of the host's settings store
 //   NAME [PARAM=VALUE]... a module script command (see `cloudops commands`)
+//   dialog "NAME" [KEY=VALUE]...  a module command without a script form,
+//                       run through its dialog (see dialog_line.h)
 // Words are separated by blanks; double quotes keep blanks in a word
 // ("my scan.ply", size="0.5"), with \" and \\ inside them.
 //
@@ -36,7 +38,7 @@ struct ScriptSource {
 };
 
 struct ScriptStep {
-    enum class Kind { Open, Save, Select, Undo, Redo, Set, Command };
+    enum class Kind { Open, Save, Select, Undo, Redo, Set, Command, Dialog };
 
     Kind kind = Kind::Command;
     int line = 0;      // its number in the source
@@ -49,6 +51,10 @@ struct ScriptStep {
     // declaration order, defaults for the optional ones not given.
     const ScriptCommandInfo* command = nullptr;
     std::vector<std::pair<std::string, StandInScriptArgs::Value>> arguments;
+    // A dialog line: the command by display name and the KEY=VALUE pairs
+    // in the order written (a last Cancel=press included).
+    const DialogCommandInfo* dialogCommand = nullptr;
+    std::vector<std::pair<std::string, std::string>> entries;
 };
 
 // Splits a line into words (quotes removed, comment dropped). False with the

@@ -8,9 +8,12 @@
 #include <fstream>
 #include <iomanip>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "app/dialog_line.h"
+#include "app/step_report.h"
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
@@ -52,6 +55,7 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
       container_(document_),
       state_(new StandInCommandState) {
     container_.setMacroManager(&services_.macros());
+    services_.simpleDlg().setOutput(&out_);
 }
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
@@ -134,7 +138,9 @@ bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
         if (!object) return false;
         object->points().setProgressSink(true);
         opened.push_back(object);
-        out_ << "open " << path << ": " << object->points().liveCount() << " points\n";
+        out_ << "open " << path << ": " << object->points().liveCount() << " points";
+        if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);
+        out_ << "\n";
     }
     document_.setActive(opened);
     return true;
@@ -167,54 +173,90 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
 
 bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const ScriptCommandInfo& info = *step.command;
+    IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
+    for (const auto& [name, value] : step.arguments)
+        arguments->put(name, value);
+    const auto body = [&](std::string& why) {
+        if (container_.runScript(arguments.get())) return true;
+        why = "the command refused its values or did not finish; nothing was changed";
+        return false;
+    };
+    return runModuleCommand(info.name + argumentsText(step), info.name, info.classId,
+                            info.className, body, nullptr, reason, interrupted);
+}
+
+bool ScriptSession::runDialog(const ScriptStep& step, std::string& reason, bool* interrupted) {
+    const DialogCommandInfo& info = *step.dialogCommand;
+    bool cancelled = false;
+    const auto body = [&](std::string& why) {
+        return runDialogStep(container_, step, cancelled, why);
+    };
+    return runModuleCommand(dialogLineText(step), "dialog \"" + info.displayName + "\"",
+                            info.classId, info.className, body, &cancelled, reason, interrupted);
+}
+
+bool ScriptSession::runModuleCommand(const std::string& lineText, const std::string& name,
+                                     const NaxID& classId, const std::string& className,
+                                     const std::function<bool(std::string&)>& body,
+                                     const bool* cancelled, std::string& reason,
+                                     bool* interrupted) {
     const std::vector<StandInDocObject*> objects = document_.active();
     if (objects.empty()) {
-        reason = info.name + ": no active object (open a scan file first)";
+        reason = name + ": no active object (open a scan file first)";
         return false;
     }
-    IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, info);
+    IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, classId);
     if (!object || !container_.attachCommand(object.get())) {
-        reason = info.name + ": the module cannot make its command " + info.className;
+        reason = name + ": the module cannot make its command " + className;
         return false;
     }
     IComponentCommand* command = container_.command();
     document_.describe(*state_, false, false);
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
-        reason = info.name + ": cannot run on the active objects (" +
-                 std::to_string(objects.size()) + " active, " + std::to_string(liveCount(objects)) +
-                 " live points)";
+        std::string normals;
+        std::set<std::string> seen;
+        for (const std::string& state : normalsStates(objects))
+            if (seen.insert(state).second) normals += (normals.empty() ? "" : "/") + state;
+        reason = name + ": cannot run on the active objects (" + std::to_string(objects.size()) +
+                 " active, " + std::to_string(liveCount(objects)) + " live points, normals " +
+                 normals + ")";
         return false;
     }
-    IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
-    for (const auto& [name, value] : step.arguments)
-        arguments->put(name, value);
 
-    const LumWString* name = command->text();
-    progress_.beginCommand(name ? name->utf8() : info.name);
+    const LumWString* text = command->text();
+    progress_.beginCommand(text ? text->utf8() : name);
     const int before = liveCount(objects);
     const int stepsBefore = document_.undoSteps();
+    const std::vector<std::string> normalsBefore = normalsStates(objects);
+    const std::vector<size_t> nodesBefore = displayNodeCounts(objects);
     const auto started = std::chrono::steady_clock::now();
-    const bool answered = container_.runScript(arguments.get());
+    std::string why;
+    const bool answered = body(why);
+    // The document's history step of the command ends when it lets go.
+    container_.detachCommand();
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     progress_.endCommand();
 
     if (TerminalProgress::interruptRequested()) {
         *interrupted = true;
-        // A command that finished before it saw the request is taken back.
-        if (answered && document_.undoSteps() > stepsBefore) document_.undo();
-        reason = info.name + ": cancelled; the objects are as they were (" +
+        // Every undo item the command recorded is taken back: those of a
+        // command that finished before it saw the request, and those a
+        // cancelled command left (a snapshot taken before it stopped).
+        if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
+        reason = name + ": cancelled; the objects are as they were (" +
                  std::to_string(liveCount(objects)) + " points)";
         return false;
     }
     if (!answered) {
-        reason =
-            info.name + ": the command refused its values or did not finish; nothing was changed";
+        reason = name + ": " + why;
         return false;
     }
-    out_ << info.name << argumentsText(step) << ": " << before << " -> " << liveCount(objects)
-         << " points in " << seconds(took) << "\n";
+    out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
+         << liveCount(objects) << " points in " << seconds(took)
+         << normalsChangeText(objects, normalsBefore) << drawnSegmentsText(objects, nodesBefore)
+         << "\n";
     return true;
 }
 
@@ -243,12 +285,14 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
             case ScriptStep::Kind::Undo:
             case ScriptStep::Kind::Redo: {
                 const bool undo = step.kind == ScriptStep::Kind::Undo;
+                const std::vector<std::string> normalsBefore = normalsStates(document_.active());
                 ok = undo ? document_.undo() : document_.redo();
                 if (!ok)
                     reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
                 else
                     out_ << (undo ? "undo" : "redo") << ": " << liveCount(document_.active())
-                         << " points\n";
+                         << " points" << normalsChangeText(document_.active(), normalsBefore)
+                         << "\n";
                 break;
             }
             case ScriptStep::Kind::Set:
@@ -256,6 +300,9 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 break;
             case ScriptStep::Kind::Command:
                 ok = runCommand(step, reason, &interrupted);
+                break;
+            case ScriptStep::Kind::Dialog:
+                ok = runDialog(step, reason, &interrupted);
                 break;
         }
         out_.flush();

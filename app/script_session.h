@@ -1,21 +1,26 @@
 #pragma once
 // ScriptSession: runs the steps of a checked script (see script_program.h)
 // on a document of the stand-in host, with the loaded module's commands.
-// A module command runs as the host runs it from a script: created by its
-// class, attached to the document's command container with the active
-// objects, its enabled test asked with the document's state, then its
-// scripted path (runScript) with the line's arguments.
+// A module command runs as the host runs it: created by its class,
+// attached to the document's command container with the active objects,
+// its enabled test asked with the document's state, then its scripted path
+// (runScript) with the line's arguments, or for a dialog line its menu
+// path (see dialog_line.h).
 //
 // Each step prints one line on `out` (what was opened, saved, sampled, with
-// point counts and the time a command took). The first failure prints one
-// line on `err` and ends the run:
+// point counts and the time a command took; the normals' state when a step
+// changed it; the segments a command left drawn). Messages the commands
+// show through the host's message dialog are printed on `out` too. The
+// first failure prints one line on `err` and ends the run:
 //   0   every step ran
 //   1   a step failed (file not read or written, command not enabled or
 //       answering false, nothing to undo, ...)
 //   130 the user interrupted (Ctrl+C): the running command was cancelled
-//       and its objects are as they were, or the running save stopped and
-//       left no file; later steps do not run.
+//       and every undo item it recorded taken back, so its objects are as
+//       they were, or the running save stopped and left no file; later
+//       steps do not run.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -55,6 +60,16 @@ private:
     bool save(const ScriptStep& step, std::string& reason, bool* interrupted);
     // False with the reason; *interrupted when the user stopped it.
     bool runCommand(const ScriptStep& step, std::string& reason, bool* interrupted);
+    bool runDialog(const ScriptStep& step, std::string& reason, bool* interrupted);
+    // What both kinds of command line share: the command made from its
+    // class, attached, its enabled test; `body` runs it (false with the
+    // reason); then the interrupt check and the step's line, which starts
+    // with `lineText`. `name` starts the messages. With `cancelled` set by
+    // the body, the line says the command was cancelled.
+    bool runModuleCommand(const std::string& lineText, const std::string& name,
+                          const NaxID& classId, const std::string& className,
+                          const std::function<bool(std::string&)>& body, const bool* cancelled,
+                          std::string& reason, bool* interrupted);
     int liveCount(const std::vector<StandInDocObject*>& objects) const;
     // A test hook, for tests that interrupt a save at a known moment: when
     // the environment sets CLOUDOPS_TEST_PAUSE_IN_SAVE to N, the first save

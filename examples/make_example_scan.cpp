@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "examples/example_draws.h"
 #include "host/io/ply_format.h"
 
 namespace {
@@ -39,30 +40,6 @@ double dot(Vec a, Vec b) {
 Vec normalised(Vec a) {
     return (1.0 / std::sqrt(dot(a, a))) * a;
 }
-
-// Uniform and Gaussian draws from the generator's 32-bit integers.
-class Draws {
-public:
-    explicit Draws(std::uint32_t seed) : engine_(seed) {}
-    // In (0, 1): never 0, so that its logarithm is finite.
-    double uniform() { return (static_cast<double>(engine_()) + 0.5) / 4294967296.0; }
-    double gaussian() {
-        if (haveSpare_) {
-            haveSpare_ = false;
-            return spare_;
-        }
-        const double radius = std::sqrt(-2.0 * std::log(uniform()));
-        const double angle = 2.0 * kPi * uniform();
-        spare_ = radius * std::sin(angle);
-        haveSpare_ = true;
-        return radius * std::cos(angle);
-    }
-
-private:
-    std::mt19937 engine_;
-    double spare_ = 0;
-    bool haveSpare_ = false;
-};
 
 // What a ray hits first.
 struct Hit {

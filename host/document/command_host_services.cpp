@@ -4,16 +4,22 @@
 #include "host/search/stand_in_spacing_finder.h"
 #include "host/services/stand_in_hook.h"
 #include "host_api/idata_store.h"
+#include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/igui_busy_block.h"
 #include "host_api/igui_busy_state.h"
 #include "host_api/igui_cursor.h"
+#include "host_api/igui_simple_dlg.h"
+#include "host_api/igui_status_bar.h"
 #include "host_api/igui_theme_mgr.h"
 #include "host_api/imacro_mgr.h"
 #include "host_api/inax_markers_widget.h"
+#include "host_api/inax_node_factory.h"
 #include "host_api/inax_pick_on_model.h"
+#include "host_api/inax_picking_cmd.h"
 #include "host_api/inax_selector.h"
 #include "host_api/ipoint_spacing_finder.h"
+#include "host_api/iupdate_gui.h"
 
 namespace {
 
@@ -23,7 +29,10 @@ const char* const kServiceNames[] = {
     IGuiBusyState::kInterfaceName,       IGuiBusyBlock::kInterfaceName,
     IGuiThemeMgr::kInterfaceName,        IMacroMgr::kInterfaceName,
     IDataStore::kInterfaceName,          INaxMarkersWidget::kInterfaceName,
-    IPointSpacingFinder::kInterfaceName,
+    IPointSpacingFinder::kInterfaceName, IGuiSimpleDlg::kInterfaceName,
+    IGuiStatusBar::kInterfaceName,       IUpdateGui::kInterfaceName,
+    IGenGfxService::kInterfaceName,      INaxNodeFactory::kInterfaceName,
+    INaxPickingCmd::kInterfaceName,
 };
 
 }  // namespace
@@ -39,7 +48,12 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       busyState_(new StandInBusyState(*display_)),
       theme_(new StandInThemeMgr),
       macros_(new StandInMacroMgr),
-      settings_(new StandInSettingsStore) {
+      settings_(new StandInSettingsStore),
+      simpleDlg_(new StandInSimpleDlg),
+      statusBar_(new RecordingStatusBar),
+      updateGui_(new RecordingUpdateGui),
+      gfx_(new StandInGfxService),
+      nodes_(new StandInNodeFactory) {
     host.addService(IGfxRenderer::kInterfaceName, renderer_.get());
     host.addService(IGuiCursor::kInterfaceName, cursor_.get());
     host.addService(INaxPickOnModel::kInterfaceName, pick_.get());
@@ -48,6 +62,15 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(IGuiThemeMgr::kInterfaceName, theme_.get());
     host.addService(IMacroMgr::kInterfaceName, macros_.get());
     host.addService(IDataStore::kInterfaceName, settings_.get());
+    host.addService(IGuiSimpleDlg::kInterfaceName, simpleDlg_.get());
+    host.addService(IGuiStatusBar::kInterfaceName, statusBar_.get());
+    host.addService(IUpdateGui::kInterfaceName, updateGui_.get());
+    host.addService(IGenGfxService::kInterfaceName, gfx_.get());
+    host.addService(INaxNodeFactory::kInterfaceName, nodes_.get());
+    PickingScript* picking = &picking_;
+    host.addServiceFactory(INaxPickingCmd::kInterfaceName, [picking](void** iface) {
+        return RecordingPickingCmd::create(*picking, iface);
+    });
     BusyDisplay* shown = display_;
     host.addServiceFactory(IGuiBusyBlock::kInterfaceName, [shown](void** iface) {
         return StandInBusyBlock::create(*shown, iface);
@@ -66,6 +89,10 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     selector_->copyCallsInto(log);
     display_->copyLinesInto(log);
     settings_->copyNoticesInto(log);
+    theme_->copyCallsInto(log);
+    statusBar_->copyCallsInto(log);
+    gfx_->copyCallsInto(log);
+    picking_.record.copyInto(log, "picking");
 }
 
 CommandHostServices::~CommandHostServices() {

@@ -12,22 +12,36 @@
 //   "IDataStore"          StandInSettingsStore (the settings and notices)
 //   "INaxMarkersWidget"   a new RecordingMarkersWidget per look-up
 //   "IPointSpacingFinder" a new StandInSpacingFinder per look-up
+//   "IGuiSimpleDlg"       StandInSimpleDlg
+//   "IGuiStatusBar"       RecordingStatusBar
+//   "IUpdateGui"          RecordingUpdateGui
+//   "IGenGfxService"      StandInGfxService
+//   "INaxNodeFactory"     StandInNodeFactory
+//   "INaxPickingCmd"      a new RecordingPickingCmd per look-up, on picking()
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
 // copyCallsInto gathers what the recording services record into one log, in
-// the order the calls came: renderer, cursor, picking, selector, busy display,
-// settings notices and the markers widgets made from then on (each line
-// behind its service's prefix: "cursor push 4", "busy end").
+// the order the calls came: renderer, cursor, picking on the model, selector,
+// busy display, settings notices, theme manager, status bar, graphics
+// service, region picking and the markers widgets made from then on (each
+// line behind its service's prefix: "cursor push 4", "busy end",
+// "status push Ready", "picking mouseUp").
 
 #include <memory>
 
 #include "frame/iptr.h"
 #include "host/document/recording_cursor.h"
 #include "host/document/recording_pick_on_model.h"
+#include "host/document/recording_picking_cmd.h"
 #include "host/document/recording_renderer.h"
 #include "host/document/recording_selector.h"
+#include "host/document/recording_status_bar.h"
+#include "host/document/recording_update_gui.h"
+#include "host/document/stand_in_gfx_service.h"
 #include "host/document/stand_in_macro_mgr.h"
+#include "host/document/stand_in_node_factory.h"
+#include "host/document/stand_in_simple_dlg.h"
 #include "host/services/busy_display.h"
 #include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
@@ -51,6 +65,12 @@ public:
     StandInMacroMgr& macros() { return *macros_; }
     StandInSettingsStore& settings() { return *settings_; }
     BusyDisplay& display() { return *display_; }
+    StandInSimpleDlg& simpleDlg() { return *simpleDlg_; }
+    RecordingStatusBar& statusBar() { return *statusBar_; }
+    RecordingUpdateGui& updateGui() { return *updateGui_; }
+    StandInGfxService& gfx() { return *gfx_; }
+    StandInNodeFactory& nodes() { return *nodes_; }
+    PickingScript& picking() { return picking_; }
 
     // From now on the services copy their calls into `log` (none: null).
     void copyCallsInto(CallLog* log);
@@ -67,5 +87,11 @@ private:
     IPtr<StandInThemeMgr> theme_;
     IPtr<StandInMacroMgr> macros_;
     IPtr<StandInSettingsStore> settings_;
+    IPtr<StandInSimpleDlg> simpleDlg_;
+    IPtr<RecordingStatusBar> statusBar_;
+    IPtr<RecordingUpdateGui> updateGui_;
+    IPtr<StandInGfxService> gfx_;
+    IPtr<StandInNodeFactory> nodes_;
+    PickingScript picking_;
     CallLog* log_ = nullptr;
 };

@@ -93,18 +93,47 @@ void RecordingCommandContainer::endEdit(bool flag) {
 
 bool RecordingCommandContainer::executeCommand() {
     record("executeCommand");
-    return executeAnswer;
+    if (!command_) return executeAnswer;
+    return command_->execute();
+}
+
+StandInDialog* RecordingCommandContainer::makeDialog() {
+    if (!lentDialog_) {
+        if (dialog_) dialog_->listenWith(nullptr);
+        dialog_ = new StandInDialog;
+    }
+    StandInDialog* dialog = this->dialog();
+    command_->buildDialog(dialog);
+    command_->setDialog(dialog);
+    return dialog;
 }
 
 bool RecordingCommandContainer::beginScriptRun() {
     record("beginScriptRun");
     if (!command_ || !beginScriptAnswer) return beginScriptAnswer;
-    if (!lentDialog_) dialog_ = new StandInDialog;
-    StandInDialog* dialog = this->dialog();
-    command_->buildDialog(dialog);
-    command_->setDialog(dialog);
+    makeDialog();
     runOpen_ = command_->start();
     return runOpen_;
+}
+
+bool RecordingCommandContainer::openDialog() {
+    if (!command_) return false;
+    makeDialog()->listenWith(command_);
+    dialogOpen_ = command_->start();
+    return dialogOpen_;
+}
+
+bool RecordingCommandContainer::closeDialog(bool ok) {
+    if (!command_ || !dialogOpen_) return false;
+    StandInDialog* dialog = this->dialog();
+    if (ok && dialog && dialog->hasControl(kOkButton)) {
+        const StandInDialog::Control& button = dialog->control(kOkButton);
+        if (!button.shown || !button.enabled) return false;
+    }
+    dialogOpen_ = false;
+    const bool answer = ok ? command_->ok() : command_->cancel();
+    command_->finish();
+    return answer;
 }
 
 bool RecordingCommandContainer::endScriptRun() {
@@ -138,9 +167,11 @@ bool RecordingCommandContainer::attachCommand(INaxUnknown* object) {
 
 void RecordingCommandContainer::detachCommand() {
     if (command_ && commandObject_) command_->attachContainer(nullptr);
+    if (dialog_) dialog_->listenWith(nullptr);
     command_ = nullptr;
     scriptable_ = nullptr;
     runOpen_ = false;
+    dialogOpen_ = false;
     lentDialog_ = nullptr;
     commandObject_.release();
 }

@@ -21,6 +21,12 @@
 //   runScript with the arguments while the macro manager says a script runs;
 //   when runScript answers false while the run is open, it ends the command
 //   with cancel and finish; then (in every case) it detaches the command.
+//
+// Menu picks. With a command attached, executeCommand runs the command's
+// execute (a command without a dialog) and answers its result; openDialog
+// and closeDialog are the host's side of a command with a dialog, as a
+// user opens it from the menu, fills it (the dialog's user operations,
+// which the command hears) and ends it with OK or Cancel.
 
 #include <string>
 #include <vector>
@@ -77,9 +83,9 @@ public:
     // Takes the container from the command (attachContainer with null) and
     // lets the command go; a run still open is forgotten (see runScript).
     virtual void detachCommand();
-    // Lends a command instead: the script-run brackets run it as an attached
-    // one, but the container holds no reference and calls neither
-    // attachContainer nor anything else outside a run. The lender attaches
+    // Lends a command instead: the script-run brackets and menu picks run it
+    // as an attached one, but the container holds no reference and calls
+    // neither attachContainer nor anything else outside them. The lender attaches
     // the container to the command, keeps the command alive and lends null
     // before it goes. Runs use `dialog` (the lender's) when given.
     void lendCommand(IComponentCommand* command, StandInDialog* dialog = nullptr);
@@ -90,7 +96,21 @@ public:
     // Whether a script run is open (beginScriptRun answered true and
     // endScriptRun has not ended it).
     bool runOpen() const { return runOpen_; }
-    // The dialog of the last script run (null before the first).
+    // Opens the attached command's dialog: a new dialog (or the lent one)
+    // that sends the user's changes to the command, the command's controls built in it,
+    // kept (setDialog), then start, whose result it answers. The dialog is
+    // open from a true answer until closeDialog. False, nothing called,
+    // without a command.
+    bool openDialog();
+    // Ends the open dialog with OK, refused (false, the dialog stays open)
+    // when the dialog's OK button is hidden or disabled; or with Cancel,
+    // always possible (the host closes a dialog so when it must). Then
+    // finish. Answers ok's or cancel's result; false without an open
+    // dialog.
+    bool closeDialog(bool ok);
+    bool dialogOpen() const { return dialogOpen_; }
+    // The dialog of the last script run or menu pick (null before the
+    // first), or the one lent with the command.
     StandInDialog* dialog() const { return lentDialog_ ? lentDialog_ : dialog_.get(); }
     // The macro manager told while a script runs (null: none).
     void setMacroManager(StandInMacroMgr* macros) { macros_ = macros; }
@@ -114,6 +134,10 @@ protected:
     void record(const std::string& call) { calls_.push_back(call); }
 
 private:
+    // A new dialog (or the lent one) with the attached command's controls,
+    // kept and given to the command.
+    StandInDialog* makeDialog();
+
     std::vector<std::string> calls_;
     IPtr<INaxUnknown> commandObject_;
     IComponentCommand* command_ = nullptr;  // an interface of commandObject_
@@ -121,5 +145,6 @@ private:
     IPtr<StandInDialog> dialog_;
     StandInDialog* lentDialog_ = nullptr;
     bool runOpen_ = false;
+    bool dialogOpen_ = false;
     StandInMacroMgr* macros_ = nullptr;
 };

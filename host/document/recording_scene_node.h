@@ -25,6 +25,8 @@ public:
     bool visible() const { return visible_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     bool hasChild(const INaxSceneNode* child) const;
+    // The children, oldest first.
+    const std::vector<IPtr<INaxSceneNode>>& children() const { return children_; }
     std::vector<std::string> calls() const { return record_.calls(); }
     const std::string& name() const { return name_; }
     // Copies every call from now on into `log` as "node NAME CALL" (none: null).

@@ -9,9 +9,10 @@
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
-#include "host/document/stand_in_dialog.h"
+#include "host/document/dialog_entry.h"
 #include "host/document/stand_in_script_factory.h"
 #include "host/io/scan_text.h"
+#include "host/services/module_class_index.h"
 #include "host/services/stand_in_hook.h"
 #include "host_api/inax_component.h"
 
@@ -28,6 +29,10 @@ std::string ScriptValueRange::text() const {
     if (hasMin && hasMax) text += " and ";
     if (hasMax) text += "at most " + scriptValueText(max);
     return text;
+}
+
+std::string outOfRangeText(const std::string& value, const ScriptValueRange& range) {
+    return "'" + value + "' is out of its range (" + range.text() + ")";
 }
 
 namespace {
@@ -54,23 +59,23 @@ bool sameKey(const std::string& a, const std::string& b) {
 }
 
 // The ranges of the command's parameters: from the controls of its dialog
-// that share their keys, else from the documented rules.
-void findRanges(INaxUnknown& object, ScriptCommandInfo& info) {
+// that share their keys (read as the dialog catalogue reads it), else from
+// the documented rules.
+void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
     void* found = nullptr;
-    object.queryInterface(IComponentCommand::kInterfaceName, &found, false);
-    IPtr<StandInDialog> dialog(new StandInDialog);
-    if (found) static_cast<IComponentCommand*>(found)->buildDialog(dialog.get());
+    if (object) object->queryInterface(IComponentCommand::kInterfaceName, &found, false);
+    DialogCommandInfo dialog;
+    if (found) readBuiltDialog(*static_cast<IComponentCommand*>(found), dialog);
     for (ScriptParameterInfo& parameter : info.parameters) {
         for (const DocumentedRange& documented : kDocumentedRanges) {
             if (info.name == documented.command && parameter.name == documented.parameter)
                 parameter.range = documented.range;
         }
         if (parameter.range.bounded()) continue;
-        for (const auto& [key, id] : dialog->controlIds()) {
-            if (!sameKey(key, parameter.name)) continue;
-            const StandInDialog::Control& control = dialog->control(id);
-            if (!control.ranged) continue;
-            parameter.range = {true, false, control.min, true, control.max};
+        for (const DialogControlInfo& control : dialog.controls) {
+            if (!sameKey(control.key, parameter.name)) continue;
+            const ScriptValueRange range = dialogRange(control.state);
+            if (range.bounded()) parameter.range = range;
         }
     }
 }
@@ -85,41 +90,36 @@ const ScriptParameterInfo* ScriptCommandInfo::parameter(const std::string& param
 
 IPtr<INaxUnknown> ScriptCatalog::createCommand(StandInHook& host,
                                                const ScriptCommandInfo& command) {
+    return createCommand(host, command.classId);
+}
+
+IPtr<INaxUnknown> ScriptCatalog::createCommand(StandInHook& host, const NaxID& classId) {
     INaxComponent* component = host.component();
     if (!component) return IPtr<INaxUnknown>();
     INaxUnknown* made = nullptr;
-    component->createInstance(command.classId, &made);
+    component->createInstance(classId, &made);
     return IPtr<INaxUnknown>(made);
 }
 
 void ScriptCatalog::build(StandInHook& host) {
     commands_.clear();
+    dialogCommands_.clear();
     INaxComponent* component = host.component();
     INaxCompInternal* internal = host.componentInternal();
     if (!component || !internal) return;
 
-    std::vector<NaxID> ids;
-    NaxID id;
-    for (bool more = internal->firstClass(&id); more; more = internal->nextClass(&id))
-        ids.push_back(id);
-
     IPtr<StandInScriptFactory> factory(new StandInScriptFactory);
     host.addService(IScriptFactory::kInterfaceName, factory.get());
-    for (const NaxID& classId : ids) {
-        INaxUnknown* made = nullptr;
-        component->createInstance(classId, &made);
-        IPtr<INaxUnknown> object(made);
-        if (!object) continue;
+    forEachModuleObject(component, internal, [&](const NaxID& classId, INaxUnknown* object) {
         void* found = nullptr;
-        object->queryInterface(IScriptable::kInterfaceName, &found, false);
-        if (!found) continue;
+        if (object) object->queryInterface(IScriptable::kInterfaceName, &found, false);
+        if (!found) return;
         IScriptCommand* declared = static_cast<IScriptable*>(found)->declareScript();
-        if (!declared) continue;
+        if (!declared) return;
         void* own = nullptr;
         declared->queryInterface("StandInScriptCommand", &own, false);
-        if (!own) continue;
+        if (!own) return;
         auto* script = static_cast<StandInScriptCommand*>(own);
-        if (find(script->name())) continue;
         ScriptCommandInfo info;
         info.name = script->name();
         const char* className = internal->classNameOf(classId);
@@ -128,28 +128,62 @@ void ScriptCatalog::build(StandInHook& host) {
         if (StandInScriptArgs* parameters = script->parameters())
             for (const StandInScriptArgs::Declaration& d : parameters->declarations())
                 info.parameters.push_back({d.name, d.type, d.required != 0, d.defaultValue});
-        findRanges(*object, info);
-        commands_.push_back(std::move(info));
-    }
+        if (find(info.name)) return;  // a name taken keeps its first class
+        findRanges(object, info);
+        add(std::move(info));
+    });
     host.removeService(IScriptFactory::kInterfaceName);
-    std::sort(
-        commands_.begin(), commands_.end(),
-        [](const ScriptCommandInfo& a, const ScriptCommandInfo& b) { return a.name < b.name; });
+    for (DialogCommandInfo& command : buildDialogCatalog(host, commands_))
+        addDialog(std::move(command));
 }
 
-bool ScriptCatalog::add(ScriptCommandInfo command) {
-    if (find(command.name)) return false;
-    auto at = std::lower_bound(
-        commands_.begin(), commands_.end(), command.name,
-        [](const ScriptCommandInfo& c, const std::string& name) { return c.name < name; });
-    commands_.insert(at, std::move(command));
+namespace {
+
+// The entry of a list sorted by name (`Name` reads it from an entry) with
+// that name, or null.
+template <class T, class Name>
+const T* findByName(const std::vector<T>& list, const std::string& name, Name nameOf) {
+    auto at = std::lower_bound(list.begin(), list.end(), name,
+                               [&](const T& c, const std::string& n) { return nameOf(c) < n; });
+    return at != list.end() && nameOf(*at) == name ? &*at : nullptr;
+}
+
+// Inserts the entry where its name keeps the list sorted; false when the
+// name is taken.
+template <class T, class Name>
+bool insertByName(std::vector<T>& list, T entry, Name nameOf) {
+    const std::string name = nameOf(entry);
+    if (findByName(list, name, nameOf)) return false;
+    auto at = std::lower_bound(list.begin(), list.end(), name,
+                               [&](const T& c, const std::string& n) { return nameOf(c) < n; });
+    list.insert(at, std::move(entry));
     return true;
 }
 
+const std::string& scriptName(const ScriptCommandInfo& c) {
+    return c.name;
+}
+
+const std::string& displayName(const DialogCommandInfo& c) {
+    return c.displayName;
+}
+
+}  // namespace
+
+bool ScriptCatalog::add(ScriptCommandInfo command) {
+    return insertByName(commands_, std::move(command), scriptName);
+}
+
 const ScriptCommandInfo* ScriptCatalog::find(const std::string& name) const {
-    for (const ScriptCommandInfo& c : commands_)
-        if (c.name == name) return &c;
-    return nullptr;
+    return findByName(commands_, name, scriptName);
+}
+
+bool ScriptCatalog::addDialog(DialogCommandInfo command) {
+    return insertByName(dialogCommands_, std::move(command), displayName);
+}
+
+const DialogCommandInfo* ScriptCatalog::findDialog(const std::string& name) const {
+    return findByName(dialogCommands_, name, displayName);
 }
 
 std::string scriptValueText(const StandInScriptArgs::Value& value) {

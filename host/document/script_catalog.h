@@ -10,6 +10,9 @@
 // key is the parameter's name) or, where the dialog's range depends on the
 // data, from the command's documented rule.
 //
+// It also holds the module's commands by display name (dialog_catalog.h),
+// which a script runs through their dialogs.
+//
 // The module's commands are run later by creating their class again
 // (createCommand), so the catalogue is the program's one list of what a
 // script may say.
@@ -19,6 +22,7 @@
 
 #include "frame/iptr.h"
 #include "frame/nax_id.h"
+#include "host/document/dialog_catalog.h"
 #include "host/document/stand_in_script_args.h"
 
 class StandInHook;
@@ -37,6 +41,10 @@ struct ScriptValueRange {
     // "0 to 100", "greater than 0", "at least 1", "at most 5".
     std::string text() const;
 };
+
+// Why a value (as written) is refused by its range: "'150' is out of its
+// range (0 to 100)". Script parameters and dialog values say it alike.
+std::string outOfRangeText(const std::string& value, const ScriptValueRange& range);
 
 struct ScriptParameterInfo {
     std::string name;
@@ -73,12 +81,22 @@ public:
     const std::vector<ScriptCommandInfo>& commands() const { return commands_; }
     const ScriptCommandInfo* find(const std::string& name) const;
 
+    // Adds a command by display name; false when the display name is taken
+    // (the first class keeps it).
+    bool addDialog(DialogCommandInfo command);
+    // The commands by display name, sorted.
+    const std::vector<DialogCommandInfo>& dialogCommands() const { return dialogCommands_; }
+    const DialogCommandInfo* findDialog(const std::string& displayName) const;
+
     // Creates the command class of a script (with the first reference); empty
     // when the host's module cannot make it.
     static IPtr<INaxUnknown> createCommand(StandInHook& host, const ScriptCommandInfo& command);
+    // The same by class identifier.
+    static IPtr<INaxUnknown> createCommand(StandInHook& host, const NaxID& classId);
 
 private:
     std::vector<ScriptCommandInfo> commands_;
+    std::vector<DialogCommandInfo> dialogCommands_;
 };
 
 // The text form of a value ("25", "0.5", "true", "\"text\"").

@@ -25,12 +25,15 @@ bool StandInDialog::queryInterface(const char* name, void* context, bool) {
                               IGuiBaseV2::kInterfaceName);
 }
 
-void StandInDialog::recordControl(const char* kind, const GuiControlId& id,
+void StandInDialog::recordControl(const char* name, Kind kind, const GuiControlId& id,
                                   const LumWString& label) {
-    controls_[id.id];
-    ids_[id.name.c_str()] = id.id;
-    record(std::string(kind) + " " + id.name.c_str() + " " + std::to_string(id.id) + " " +
-           label.utf8());
+    const bool added = controls_.count(id.id) == 0 || controls_[id.id].kind == Kind::Other;
+    Control& c = controls_[id.id];
+    c.kind = kind;
+    c.key = id.name.c_str() ? id.name.c_str() : "";
+    c.label = label.utf8();
+    if (added) order_.push_back(id.id);
+    record(std::string(name) + " " + c.key + " " + std::to_string(id.id) + " " + c.label);
 }
 
 void StandInDialog::setReceiver(IGuiReceiver* receiver) {
@@ -47,7 +50,7 @@ void StandInDialog::beginGroup(int titled, const LumWString& title, int) {
 }
 
 void StandInDialog::beginCheckGroup(const GuiControlId& id, int, const LumWString& label, int) {
-    recordControl("beginCheckGroup", id, label);
+    recordControl("beginCheckGroup", Kind::CheckGroup, id, label);
 }
 
 void StandInDialog::beginRow(int, const LumWString& title, int) {
@@ -60,7 +63,7 @@ void StandInDialog::beginColumns(int) {
 
 void StandInDialog::addEdit(const GuiControlId& id, const LumWString& label, int, int, int, int,
                             int, int) {
-    recordControl("addEdit", id, label);
+    recordControl("addEdit", Kind::Edit, id, label);
 }
 
 void StandInDialog::addLabel(const LumWString& text, int, int, int, int, int) {
@@ -69,37 +72,37 @@ void StandInDialog::addLabel(const LumWString& text, int, int, int, int, int) {
 
 void StandInDialog::addStaticText(const GuiControlId& id, const LumWString& text, int, int, int,
                                   int, int) {
-    recordControl("addStaticText", id, text);
+    recordControl("addStaticText", Kind::StaticText, id, text);
 }
 
 void StandInDialog::addSlider(const GuiControlId& id, int, int) {
-    recordControl("addSlider", id, LumWString());
+    recordControl("addSlider", Kind::Slider, id, LumWString());
 }
 
 void StandInDialog::addComboBox(const GuiControlId& id, const LumWString& label,
                                 LumWStringStack* items, int, int, int, int, int, int, int, int) {
-    recordControl("addComboBox", id, label);
+    recordControl("addComboBox", Kind::ComboBox, id, label);
     controls_[id.id].items = textsOf(items);
 }
 
 void StandInDialog::addPushButton(const GuiControlId& id, const LumWString& label, int) {
-    recordControl("addPushButton", id, label);
+    recordControl("addPushButton", Kind::PushButton, id, label);
 }
 
 void StandInDialog::addRadioItem(const GuiControlId& id, const LumWString& label, int) {
     const int choice = choiceOpen_ ? openChoice_ : id.id;
-    recordControl("addRadioItem", id, label);
+    recordControl("addRadioItem", Kind::RadioItem, id, label);
     radioChoice_[id.id] = choice;
     openChoice_ = choice;
     choiceOpen_ = true;
 }
 
 void StandInDialog::addCheckBox(const GuiControlId& id, const LumWString& label) {
-    recordControl("addCheckBox", id, label);
+    recordControl("addCheckBox", Kind::CheckBox, id, label);
 }
 
 void StandInDialog::addListBox(const GuiControlId& id, int, int, int, int, int) {
-    recordControl("addListBox", id, LumWString());
+    recordControl("addListBox", Kind::ListBox, id, LumWString());
 }
 
 void StandInDialog::addSpacing(int n) {
@@ -117,6 +120,7 @@ void StandInDialog::setIntRange(int id, int min, int max, int) {
     Control& c = controls_[id];
     c.min = min;
     c.max = max;
+    c.wholeNumbers = true;
     c.ranged = true;
 }
 
@@ -243,7 +247,27 @@ void StandInDialog::enterDouble(int id, double value) {
     if (receiver_) receiver_->onNumberChanged(id, value, 0);
 }
 
+void StandInDialog::enterInt(int id, int value) {
+    controls_[id].integer = value;
+    if (receiver_) receiver_->onIntChanged(id, value, 0);
+}
+
 void StandInDialog::toggle(int id, bool on) {
     setBool(id, on);
     if (receiver_) receiver_->onToggle(id, on ? 1 : 0);
+}
+
+void StandInDialog::chooseItem(int id, int index) {
+    Control& c = controls_[id];
+    if (c.kind == Kind::ListBox) {
+        c.selection = {index};
+        if (receiver_) receiver_->onListSelect(id, index, 0);
+    } else {
+        c.integer = index;
+        if (receiver_) receiver_->onIntChanged(id, index, 0);
+    }
+}
+
+void StandInDialog::pushButton(int id) {
+    if (receiver_) receiver_->onToggle(id, 1);
 }

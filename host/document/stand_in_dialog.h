@@ -9,6 +9,12 @@
 // on turns the others of its choice off. The dialog also answers
 // "IGuiBaseV2" (sections are recorded like controls) and has the host's
 // standard buttons OK, cancel and apply, which a user presses through press.
+//
+// Each control added with an id keeps its kind, its fixed key (the name of
+// its GuiControlId) and its label, so that a host can fill the dialog by
+// key as a user would: the user operations below store the value and tell
+// the receiver (the command whose dialog it is) the event the control
+// raises.
 
 #include <map>
 #include <string>
@@ -89,18 +95,50 @@ public:
     const std::vector<int>& pressed() const { return pressed_; }
 
     // A user changes a control: the value is stored and the receiver hears
-    // of it (onNumberChanged (id, value, 0); onToggle (id, 1 or 0)).
+    // of it: a number typed into an edit (onNumberChanged (id, value, 0)),
+    // a whole number into an integer edit or a slider (onIntChanged (id,
+    // value, 0)), a check box, check group or radio item switched
+    // (onToggle (id, 1 or 0)), the item at `index` (from 0) chosen in a
+    // drop-down list (onIntChanged (id, index, 0)) or a list box
+    // (onListSelect (id, index, 0)), a push button pressed (onToggle (id,
+    // 1)).
     void enterDouble(int id, double value);
+    void enterInt(int id, int value);
     void toggle(int id, bool on);
+    void chooseItem(int id, int index);
+    void pushButton(int id);
+
+    // The host that shows the dialog for a command makes the command hear
+    // the user's changes (null: nobody); unlike setReceiver, which the
+    // command may call itself, this is not recorded in the layout.
+    void listenWith(IGuiReceiver* receiver) { receiver_ = receiver; }
+
+    // The kinds of control.
+    enum class Kind {
+        Other,  // a standard button or a control only given values
+        Edit,
+        StaticText,
+        Slider,
+        ComboBox,
+        PushButton,
+        RadioItem,
+        CheckBox,
+        CheckGroup,
+        ListBox,
+    };
 
     // The state of one control.
     struct Control {
+        Kind kind = Kind::Other;
+        std::string key;            // the fixed name of its id (UTF-8), empty for a standard button
+        std::string label;          // UTF-8
+        bool wholeNumbers = false;  // a whole-number range was set (setIntRange)
         double number = 0.0;
         int integer = 0;
         bool on = false;
         std::u16string text;
         double min = 0.0, max = 0.0;
-        bool ranged = false;  // a range was set
+        bool ranged = false;  // a range was set (setRange, setIntRange)
         bool enabled = true;
         bool shown = true;
         std::vector<std::u16string> items;
@@ -108,8 +146,9 @@ public:
     };
     Control& control(int id) { return controls_[id]; }
     bool hasControl(int id) const { return controls_.count(id) != 0; }
-    // The id of every control added, by its key.
-    const std::map<std::string, int>& controlIds() const { return ids_; }
+    // The ids of the controls added with an id, in the order added (each
+    // control keeps its key).
+    const std::vector<int>& controlIds() const { return order_; }
     const std::vector<std::string>& layout() const { return layout_; }
     IGuiReceiver* receiver() const { return receiver_; }
 
@@ -119,10 +158,11 @@ private:
         layout_.push_back(line);
         choiceOpen_ = false;
     }
-    void recordControl(const char* kind, const GuiControlId& id, const LumWString& label);
+    void recordControl(const char* name, Kind kind, const GuiControlId& id,
+                       const LumWString& label);
 
     std::map<int, Control> controls_;
-    std::map<std::string, int> ids_;  // by control key
+    std::vector<int> order_;
     std::vector<std::string> layout_;
     IGuiReceiver* receiver_ = nullptr;
     std::map<int, int> radioChoice_;  // radio item id -> first item of its choice

@@ -24,3 +24,12 @@ void StandInDocObject::endChange(int flag) {
     ++endChanges_;
     record_.add("endChange " + std::to_string(flag));
 }
+
+void StandInDocObject::setDisplayStyle(const LumCString& style, int on, int flag) {
+    const std::string name = style.c_str() ? style.c_str() : "";
+    record_.add("setDisplayStyle " + name + " " + std::to_string(on) + " " + std::to_string(flag));
+    if (on)
+        styles_.insert(name);
+    else
+        styles_.erase(name);
+}

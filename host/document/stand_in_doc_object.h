@@ -2,11 +2,15 @@
 // A document object of the stand-in host (INaxDocObject): a named point
 // object. Its model part "PointModel" is the point object (StandInPoints,
 // answering "INaxPoints"); it has no other part. It has a scene node of its
-// own (commands hang their display under it) and counts the endChange calls
-// commands make after changing it ("endChange 0" in its record). Made
-// without points it has no part at all.
+// own (commands hang their display under it), counts the endChange calls
+// commands make after changing it and keeps the display styles switched on
+// (setDisplayStyle). Every call is recorded ("endChange 0",
+// "setDisplayStyle PrimViewShadedPoints 1 1"). Made without points it has
+// no part at all.
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "frame/iptr.h"
 #include "host/document/recording_scene_node.h"
@@ -25,11 +29,15 @@ public:
     // "PointModel": the point object's INaxPoints part; null for any other name.
     INaxUnknown* modelPart(const LumCString& name) override;
     void endChange(int flag) override;
+    void setDisplayStyle(const LumCString& style, int on, int flag) override;
 
     const std::string& name() const { return name_; }
     StandInPoints& points() const { return *points_; }
     RecordingSceneNode* node() const { return node_.get(); }
     int endChanges() const { return endChanges_; }
+    // Whether the style is switched on now.
+    bool hasDisplayStyle(const std::string& style) const { return styles_.count(style) != 0; }
+    std::vector<std::string> calls() const { return record_.calls(); }
     // Copies every call from now on into `log` as "object NAME CALL" (none:
     // null).
     void copyCallsInto(CallLog* log) { record_.copyInto(log, "object " + name_); }
@@ -39,5 +47,6 @@ private:
     IPtr<StandInPoints> points_;
     IPtr<RecordingSceneNode> node_;
     int endChanges_ = 0;
+    std::set<std::string> styles_;
     CallRecord record_;
 };

@@ -144,6 +144,17 @@ bool StandInDocument::undo() {
     return true;
 }
 
+bool StandInDocument::dropLastStep() {
+    if (done_ == 0 || done_ != static_cast<int>(steps_.size())) return false;
+    const Step& step = steps_.back();
+    for (auto it = step.rbegin(); it != step.rend(); ++it)
+        for (int k = 0; k < it->second; ++k)
+            it->first->points().dropLastItem();
+    steps_.pop_back();
+    --done_;
+    return true;
+}
+
 bool StandInDocument::redo() {
     if (done_ == static_cast<int>(steps_.size())) return false;
     const Step& step = steps_[static_cast<size_t>(done_)];

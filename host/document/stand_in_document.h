@@ -65,6 +65,11 @@ public:
     bool endStep();
     bool undo();
     bool redo();
+    // Takes the newest step back for good: every undo item of it is undone
+    // and dropped from its object's history (dropLastItem), and the step is
+    // forgotten, as if the command had never run. False when the newest
+    // step is not done (nothing to take back).
+    bool dropLastStep();
     int undoSteps() const { return done_; }
     int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
 

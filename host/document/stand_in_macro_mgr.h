@@ -1,7 +1,9 @@
 #pragma once
 // The stand-in host's macro manager: check(1) answers whether a script is
 // running the current command (the command container sets this for the
-// length of a script run); other questions answer false.
+// length of a script run); isRecording(1) whether a macro is being recorded
+// (set by the test; the program records none); other questions answer
+// false. Every isRecording call is counted.
 
 #include <atomic>
 
@@ -13,9 +15,17 @@ public:
     const char* className() const override { return "StandInMacroMgr"; }
 
     bool check(int what) override { return what == 1 && scriptRunning_.load(); }
+    bool isRecording(int what) override {
+        ++recordingAsked_;
+        return what == 1 && recording_.load();
+    }
 
     void setScriptRunning(bool on) { scriptRunning_.store(on); }
+    void setRecording(bool on) { recording_.store(on); }
+    int recordingAsked() const { return recordingAsked_.load(); }
 
 private:
     std::atomic<bool> scriptRunning_{false};
+    std::atomic<bool> recording_{false};
+    std::atomic<int> recordingAsked_{0};
 };

@@ -1,6 +1,19 @@
 #include "host/document/stand_in_node_factory.h"
 
 #include "frame/query_context.h"
+#include "host/document/stand_in_display_nodes.h"
+
+namespace {
+
+// Makes the node a child of the parent when the parent is a scene node.
+template <class Node>
+INaxUnknown* placed(Node* node, INaxUnknown* parent) {
+    QueryCast<INaxSceneNode> scene(parent);
+    if (scene) scene->addChild(static_cast<INaxSceneNode*>(node));
+    return static_cast<INaxSceneNode*>(node);
+}
+
+}  // namespace
 
 bool StandInText::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
@@ -25,11 +38,22 @@ bool StandInNodeFactory::queryInterface(const char* name, void* context, bool) {
                               INaxNodeFactory::kInterfaceName);
 }
 
-INaxUnknown* StandInNodeFactory::create(const LumCString& typeName, INaxUnknown*,
+INaxUnknown* StandInNodeFactory::create(const LumCString& typeName, INaxUnknown* parent,
                                         const LumCString& nodeName) {
+    if (typeName == INaxColorNode::kInterfaceName) {
+        ++created_;
+        return placed(new StandInColorNode, parent);
+    }
     if (!(typeName == INaxText::kInterfaceName)) return nullptr;
     StandInText* node = new StandInText;
     node->setNodeName(LumCString(nodeName.c_str()));
     ++created_;
     return static_cast<INaxText*>(node);
+}
+
+INaxUnknown* StandInNodeFactory::createIteratorNode(const LumCString& typeName, INaxUnknown* parent,
+                                                    INaxItr* iterator, const LumCString&) {
+    if (!(typeName == INaxStaticIteratorNode::kInterfaceName)) return nullptr;
+    ++created_;
+    return placed(new StandInStaticIteratorNode(iterator), parent);
 }

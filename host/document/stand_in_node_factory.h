@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in host's scene nodes: a node factory ("INaxNodeFactory") that
-// makes text nodes, and the text node, which only keeps what it is given.
-// Other node types are not made (create answers null).
+// makes text nodes, colour nodes and static iterator nodes, and the text
+// node, which only keeps what it is given. Other node types are not made
+// (null).
 
 #include "host_api/inax_node_factory.h"
 #include "host_api/inax_text.h"
@@ -45,10 +46,17 @@ public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }
 
-    // "INaxText" makes a StandInText; any other type answers null. The
-    // parent is not used: the stand-in has no scene graph.
+    // "INaxText" makes a free StandInText (the parent is not used: labels
+    // are placed by their anchor). "INaxColorNode" makes a StandInColorNode
+    // that becomes a child of the parent when the parent is a scene node
+    // (the parent then holds it; otherwise it is free). Any other type
+    // answers null.
     INaxUnknown* create(const LumCString& typeName, INaxUnknown* parent,
                         const LumCString& nodeName) override;
+    // "INaxStaticIteratorNode" makes a StandInStaticIteratorNode over the
+    // iterator, placed like a colour node; any other type answers null.
+    INaxUnknown* createIteratorNode(const LumCString& typeName, INaxUnknown* parent,
+                                    INaxItr* iterator, const LumCString& nodeName) override;
 
     // Nodes made so far.
     int created() const { return created_; }

@@ -11,6 +11,8 @@
 #include "host/io/scan_input.h"
 #include "host/io/scan_text.h"
 
+const char kPlyOrientedNormalsComment[] = "normals oriented";
+
 namespace {
 
 // What a vertex property means to the reader.
@@ -329,6 +331,8 @@ bool PlyReader::readAll(ScanCloud& cloud) {
     if (layout.colours) {
         loaded.colourType = layout.floatColours ? ScanColourType::Float : ScanColourType::UChar;
     }
+    for (const std::string& comment : header_.comments)
+        if (layout.normals && comment == kPlyOrientedNormalsComment) loaded.normalsOriented = true;
     cloud = std::move(loaded);
     return true;
 }
@@ -557,7 +561,10 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count,
             text += "binary_big_endian";
             break;
     }
-    text += " 1.0\ncomment written by cloudops\nelement vertex " + std::to_string(count) + "\n";
+    text += " 1.0\ncomment written by cloudops\n";
+    if (cloud.hasNormals() && cloud.normalsOriented)
+        text += "comment " + std::string(kPlyOrientedNormalsComment) + "\n";
+    text += "element vertex " + std::to_string(count) + "\n";
     const std::string real = options.floatPositions ? "float" : "double";
     for (const char* name : {"x", "y", "z"})
         text += "property " + real + " " + name + "\n";

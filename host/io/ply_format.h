@@ -34,6 +34,11 @@
 // says why.
 bool readPly(const std::string& path, ScanCloud& cloud, std::string& error);
 
+// The header comment that says the file's normals are consistently
+// oriented: written with oriented normals, read back into
+// ScanCloud::normalsOriented.
+extern const char kPlyOrientedNormalsComment[];
+
 struct PlyWriteOptions {
     PlyEncoding encoding = PlyEncoding::BinaryLittleEndian;
     // Positions and normals as float instead of double. Double keeps every

@@ -130,7 +130,16 @@ bool readPlyHeader(ScanInput& input, PlyHeader& header, std::string& error) {
         const std::vector<std::string_view> words = splitWords(line);
         if (words.empty()) continue;
         const std::string_view keyword = words[0];
-        if (keyword == "comment" || keyword == "obj_info") continue;
+        if (keyword == "comment") {
+            std::string_view text = std::string_view(line).substr(line.find("comment") + 7);
+            const size_t begin = text.find_first_not_of(" \t");
+            const size_t last = text.find_last_not_of(" \t\r");
+            header.comments.emplace_back(begin == std::string_view::npos
+                                             ? std::string_view()
+                                             : text.substr(begin, last - begin + 1));
+            continue;
+        }
+        if (keyword == "obj_info") continue;
         if (keyword == "end_header") {
             if (words.size() != 1) return failAt("unexpected words after end_header");
             break;

@@ -48,6 +48,9 @@ struct PlyElement {
 struct PlyHeader {
     PlyEncoding encoding = PlyEncoding::Ascii;
     std::vector<PlyElement> elements;
+    // The texts of the comment lines, in order (after "comment " and with
+    // the blanks around them removed).
+    std::vector<std::string> comments;
 };
 
 // Reads the header from the start of `input` up to and including the

@@ -7,6 +7,7 @@ void ScanCloud::clear() {
     normals.clear();
     colours.clear();
     colourType = ScanColourType::None;
+    normalsOriented = false;
 }
 
 bool ScanCloud::isConsistent() const {

@@ -23,6 +23,9 @@ struct ScanCloud {
     std::vector<double> normals;    // nx, ny, nz per point, or empty
     std::vector<float> colours;     // red, green, blue per point in 0..1, or empty
     ScanColourType colourType = ScanColourType::None;
+    // The normals are consistently oriented (PLY files say so in a header
+    // comment; every other file loads them as unoriented).
+    bool normalsOriented = false;
 
     std::size_t size() const { return positions.size() / 3; }
     bool empty() const { return positions.empty(); }

@@ -21,7 +21,7 @@ bool loadPointsFromCloud(StandInPoints& points, const ScanCloud& cloud) {
         auto* normals = new FloatPArray(n);
         normals->copyIn(1, n, cloud.normals.data());
         normals->setSize(n);
-        points.setNormals(normals, false);
+        points.setNormals(normals, cloud.normalsOriented);
     }
     if (cloud.hasColours()) {
         points.enableScanLineData(true);
@@ -42,6 +42,7 @@ void saveLivePoints(StandInPoints& points, ScanCloud& cloud) {
     const size_t live = static_cast<size_t>(points.liveCount());
     cloud.positions.reserve(3 * live);
     if (normals) cloud.normals.reserve(3 * live);
+    cloud.normalsOriented = normals && points.normalsUsable();
     if (colours) cloud.colours.reserve(3 * live);
     // Positions and normals block by block.
     constexpr int kBlock = 4096;

@@ -5,11 +5,13 @@
 //
 // Loading replaces the object's contents (resetObject): positions become a
 // double array (the file's values kept exactly), normals a float array
-// (marked not usable: a file says nothing about their orientation), colours
-// the positions' colour object. Saving writes the points that are not
+// (marked usable only when the record says they are oriented: a PLY file
+// written with oriented normals; other files say nothing about their
+// orientation), colours the positions' colour object. Saving writes the points that are not
 // deleted, in order, with their normals and colours when the object has
-// them; the colour form is the one the object was loaded with (floats for
-// an object that was not loaded from a file).
+// them, and whether they are oriented; the colour form is the one the
+// object was loaded with (floats for an object that was not loaded from a
+// file).
 
 #include "host/io/scan_cloud.h"
 

@@ -178,6 +178,7 @@ bool StandInPoints::assignFrom(INaxPoints* other) {
         positions_->swapColorInfo(colors);
     }
     hold(positions_, fresh);
+    selectionHistory_.clear();
     selected_ = *other->selectedBits();
     deleted_ = *other->deletedBits();
     excluded_ = *other->excludedBits();
@@ -228,6 +229,7 @@ void StandInPoints::applyTransform(const Matrix4& m, int pointsOnly) {
 
 void StandInPoints::resetObject() {
     dropNormals();
+    selectionHistory_.clear();
     selected_.clearAll();
     deleted_.clearAll();
     excluded_.clearAll();
@@ -336,6 +338,7 @@ int StandInPoints::addPoint(const NaxVector& position, const NaxVector& normal, 
 bool StandInPoints::removeLastPoint() {
     const int n = pointCount();
     if (n == 0) return false;
+    selectionHistory_.clear();
     positions_->setSize(n - 1);
     if (positions_->colorsInUse()) positions_->colorInfo()->setCount(n - 1);
     if (normals_ && normals_->size() >= n) normals_->setSize(n - 1);
@@ -353,6 +356,7 @@ int StandInPoints::compact(int) {
     BitVector kept = livePoints();
     const int removed = n - kept.getNumSet();
     if (removed > 0) {
+        selectionHistory_.clear();
         positions_->keep(kept);
         if (normals_) normals_->keep(kept);
         selected_.compactBy(kept);
@@ -389,6 +393,18 @@ void StandInPoints::useSweepAxis(const NaxVector& axis) {
 void StandInPoints::pointsChanged(bool moved, bool added, bool deleted) {
     notices_.push_back(
         {PointNotice::PointsChanged, (moved ? 1 : 0) | (added ? 2 : 0) | (deleted ? 4 : 0)});
+}
+
+bool StandInPoints::undoSelection() {
+    if (!selectionHistory_.undo(selected_)) return false;
+    selectionChanged();
+    return true;
+}
+
+bool StandInPoints::redoSelection() {
+    if (!selectionHistory_.redo(selected_)) return false;
+    selectionChanged();
+    return true;
 }
 
 // ---- the host's own -------------------------------------------------------------

@@ -8,8 +8,9 @@
 // - scan-line records (or none), point groups (an empty list for a new
 //   object), extra per-point data (or none), the information record;
 // - its point set for algorithms (StandInPointsView), made with the object;
-// - the undo history (PointHistory) and a record of the notices it was sent,
-//   for tests.
+// - the undo history (PointHistory), the selection history of the region
+//   picks (SelectionHistory; cleared when the points are renumbered or
+//   replaced) and a record of the notices it was sent, for tests.
 // Arrays and part objects are held with one reference each (see
 // inax_points.h for how setters and exchanges move references).
 //
@@ -25,6 +26,7 @@
 #include "geometry/nax_vector.h"
 #include "host/io/scan_cloud.h"
 #include "host/points/point_history.h"
+#include "host/points/selection_history.h"
 #include "host_api/inax_points.h"
 #include "host_api/nax_points_info.h"
 #include "runtime/bit_vector.h"
@@ -146,6 +148,11 @@ public:
     bool undoLastItem() override { return history_.undo(); }
     bool dropLastItem() override { return history_.dropLast(); }
 
+    // ---- selection history -------------------------------------------------
+    // Each also tells selectionChanged when it changed the selection.
+    bool undoSelection() override;
+    bool redoSelection() override;
+
     // ---- the host's own ----------------------------------------------------
 
     // Undo and redo as the host's menu does them; false when there is
@@ -153,6 +160,10 @@ public:
     bool undo() { return history_.undo(); }
     bool redo() { return history_.redo(); }
     PointHistory& history() { return history_; }
+    // A region pick is about to change the selection: the host's picking
+    // command records the selection as it is now.
+    void recordSelectionStep() { selectionHistory_.record(selected_); }
+    const SelectionHistory& selectionHistory() const { return selectionHistory_; }
     void setHistoryEnabled(bool on) { history_.setEnabled(on); }
 
     // Replace a part (reference added, old one released; null removes it).
@@ -200,5 +211,6 @@ private:
     ScanColourType colourType_ = ScanColourType::None;
     StandInPointsView* view_ = nullptr;  // one reference
     PointHistory history_;
+    SelectionHistory selectionHistory_;
     std::vector<PointNotice> notices_;
 };

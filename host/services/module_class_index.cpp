@@ -11,28 +11,30 @@ void ModuleClassIndex::clear() {
     answering_.clear();
 }
 
-void ModuleClassIndex::build(INaxComponent* component, INaxCompInternal* internal) {
-    clear();
+void forEachModuleObject(INaxComponent* component, INaxCompInternal* internal,
+                         const std::function<void(const NaxID&, INaxUnknown*)>& visit) {
     if (!component || !internal) return;
-
-    // Collect the identifiers first: creating objects must not disturb the
-    // module's single enumeration.
     std::vector<NaxID> ids;
     NaxID id;
     for (bool more = internal->firstClass(&id); more; more = internal->nextClass(&id))
         ids.push_back(id);
-
     for (const NaxID& classId : ids) {
-        const char* name = internal->classNameOf(classId);
-        if (!name) continue;
-        classByName_[name] = classId;
-
         INaxUnknown* made = nullptr;
         component->createInstance(classId, &made);
         IPtr<INaxUnknown> object(made);  // released when this pass ends
-        if (!object) continue;
+        visit(classId, object.get());
+    }
+}
+
+void ModuleClassIndex::build(INaxComponent* component, INaxCompInternal* internal) {
+    clear();
+    forEachModuleObject(component, internal, [&](const NaxID& classId, INaxUnknown* object) {
+        const char* name = internal->classNameOf(classId);
+        if (!name) return;
+        classByName_[name] = classId;
+        if (!object) return;
         IterStack<NameEntry> names;
-        listInterfaceNames(&names, object.get());
+        listInterfaceNames(&names, object);
         for (int i = 1; i <= names.count(); ++i) {
             const NameEntry& entry = names[i];
             if (entry.isClass != 0 || entry.name.isEmpty()) continue;
@@ -40,7 +42,7 @@ void ModuleClassIndex::build(INaxComponent* component, INaxCompInternal* interna
             if (std::find(classes.begin(), classes.end(), classId) == classes.end())
                 classes.push_back(classId);
         }
-    }
+    });
 }
 
 NaxID ModuleClassIndex::resolve(const std::string& interfaceName) const {

@@ -7,6 +7,7 @@
 // ("IPointRotAxisTransDirFitter" is answered by EnvelRotAxisTransDirFitter);
 // a name that several classes answer and none is named after stays unresolved.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@
 
 class INaxComponent;
 class INaxCompInternal;
+class INaxUnknown;
+
+// Creates one object of every class the component registers, in the
+// module's order, and hands each to `visit` with its class (null when the
+// module made none); the object goes when visit returns. The identifiers
+// are collected first: creating objects must not disturb the module's
+// single enumeration. Nothing without a component.
+void forEachModuleObject(INaxComponent* component, INaxCompInternal* internal,
+                         const std::function<void(const NaxID&, INaxUnknown*)>& visit);
 
 class ModuleClassIndex {
 public:

@@ -43,3 +43,21 @@ bool StandInThemeMgr::queryInterface(const char* name, void* context, bool) {
 void StandInThemeMgr::abortKeyName(LumWString& name, int) {
     name = LumWString::fromUtf8(abortKey_.c_str());
 }
+
+void StandInThemeMgr::mouseButtonText(LumWString& text, int button) {
+    record_.add("mouseButtonText " + std::to_string(button));
+    const std::string name = button == 0   ? "Left drag"
+                             : button == 1 ? "Right drag"
+                                           : "Button " + std::to_string(button + 1);
+    text = LumWString::fromUtf8(name.c_str());
+}
+
+void StandInThemeMgr::actionKeyText(LumWString& text, const char* action, int form) {
+    const std::string name = action ? action : "";
+    record_.add("actionKeyText " + name + " " + std::to_string(form));
+    const char* key = name == "Clear All" ? "Ctrl+D"
+                      : name == "Undo"    ? "Ctrl+Z"
+                      : name == "Redo"    ? "Ctrl+Y"
+                                          : "";
+    text = LumWString::fromUtf8(key);
+}

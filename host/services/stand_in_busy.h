@@ -6,9 +6,13 @@
 // - StandInBusyState (IGuiBusyState): one service; abortRequested asks the
 //   display, setPrompt shows the prompt there.
 // - StandInThemeMgr (IGuiThemeMgr): the name of the key that aborts a busy
-//   step, as the program's user presses it ("Ctrl+C" unless set).
+//   step, as the program's user presses it ("Ctrl+C" unless set); the texts
+//   of the mouse buttons ("Left drag", "Right drag") and of the keys of the
+//   actions "Clear All" ("Ctrl+D"), "Undo" ("Ctrl+Z") and "Redo"
+//   ("Ctrl+Y"; any other action has no key: empty), each call recorded.
 
 #include <string>
+#include <vector>
 
 #include "host/services/busy_display.h"
 #include "host_api/igui_busy_block.h"
@@ -54,10 +58,17 @@ public:
     const char* className() const override { return "StandInThemeMgr"; }
 
     void abortKeyName(LumWString& name, int form) override;
+    void mouseButtonText(LumWString& text, int button) override;
+    void actionKeyText(LumWString& text, const char* action, int form) override;
 
     // UTF-8.
     void setAbortKey(const std::string& name) { abortKey_ = name; }
+    // The text calls so far ("mouseButtonText 0", "actionKeyText Undo 1").
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "theme CALL" (none: null).
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "theme"); }
 
 private:
     std::string abortKey_ = "Ctrl+C";
+    CallRecord record_;
 };

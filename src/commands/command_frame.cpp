@@ -1,11 +1,14 @@
 #include "commands/command_frame.h"
 
+#include "frame/translate_message.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/idata_store.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
+#include "tools/ipoint_history_state.h"
+#include "tools/point_tool_frame.h"
 
 namespace {
 
@@ -45,4 +48,18 @@ void requestRedraw(int flag) {
 void notifyModelChanged() {
     SPtr<IDataStore> store;
     if (store) store->notifyChanged(0, "Document/ModelInfo");
+}
+
+LumWString translated(const char* message) {
+    LumWString text;
+    return translateMessage(text, message);
+}
+
+bool hasOrientedNormals(INaxPoints* points) {
+    return points && points->hasNormals() && points->normalsUsable();
+}
+
+bool recordNormalsSnapshot(INaxPoints* points) {
+    if (!points || !points->historyEnabled()) return false;
+    return recordPointHistoryState(points, IPointHistoryState::kNormals);
 }

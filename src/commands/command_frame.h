@@ -1,9 +1,11 @@
 #pragma once
 // The helpers every command shares: the model parts of a document object,
 // the enabled test of the point commands, redraw requests, the model-change
-// notice and operation objects created by interface name.
+// notice, translated texts, the normals' state and operation objects created
+// by interface name.
 
 #include "frame/iptr.h"
+#include "frame/lum_wstring.h"
 
 class IComponentCommandState;
 class INaxDocObject;
@@ -30,6 +32,20 @@ void requestRedraw(int flag);
 // Tells the settings store's receivers that the document's model changed
 // ("Document/ModelInfo"); nothing happens without a store.
 void notifyModelChanged();
+
+// The message in the user's language (translateMessage without arguments).
+LumWString translated(const char* message);
+
+// Whether the point set has normals and they are oriented consistently
+// (hasNormals and normalsUsable: the usable flag alone is kept even while
+// there are no normals). False for null.
+bool hasOrientedNormals(INaxPoints* points);
+
+// Records a snapshot of the point set's normals (and their oriented flag)
+// as an undo step in its own history, when it records history: a command
+// that changes normals calls it before anything touches them. False when
+// nothing was recorded.
+bool recordNormalsSnapshot(INaxPoints* points);
 
 // A new operation object made by the host for the interface name, with one
 // reference held by the answer; empty when the host makes none.

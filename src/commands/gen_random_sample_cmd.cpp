@@ -26,11 +26,6 @@ constexpr int kLineControlId = 157;
 constexpr int kSelectAllEvent = 257;
 constexpr int kSelectNoneEvent = 259;
 
-LumWString translated(const char* message) {
-    LumWString text;
-    return translateMessage(text, message);
-}
-
 // A percentage the samplers can work with: a number from 0 to 100.
 bool validPercentage(double percentage) {
     return std::isfinite(percentage) && percentage >= 0.0 && percentage <= 100.0;

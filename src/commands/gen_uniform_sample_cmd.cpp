@@ -41,11 +41,6 @@ constexpr int kMarkerStyle = 15;
 // The id a control uses when its enabled state is set.
 constexpr int kControlState = -30000;
 
-LumWString translated(const char* message) {
-    LumWString text;
-    return translateMessage(text, message);
-}
-
 // A length the sampler can work with.
 bool validLength(double length) {
     return std::isfinite(length) && length > 0.0;

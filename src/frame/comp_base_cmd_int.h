@@ -96,6 +96,9 @@ protected:
     IGuiDialogBuilder* dialog() const { return dialog_; }
     // Sets the display name (commands pass their translated name).
     void setText(const LumWString& text) { text_ = text; }
+    // Sets the state word; a command without a dialog (its work done in
+    // execute) sets 0.
+    void setStateWord(int word) { stateWord_ = word; }
     // The container's script-run brackets; false without a container.
     bool beginScriptRun();
     bool endScriptRun();

@@ -5,8 +5,7 @@
 // point object, "ScanModel" (answers "INaxScan") for an ordered scan.
 //
 // Operations in slot order; the further operations of a document object
-// (name, bounds, display settings, sub-objects, ...) come with the commands
-// that call them.
+// (name, bounds, sub-objects, ...) come with the commands that call them.
 
 #include "frame/lum_cstring.h"
 #include "frame/nax_object.h"
@@ -21,4 +20,9 @@ public:
     // slot 1: Ends the change a command made to the object (an OK calls it
     // once per changed object, with 0).
     virtual void endChange(int flag) = 0;
+    // slot 2: Switches a display style of the object on or off, by the
+    // style's name ("PrimViewShadedPoints": points drawn shaded by their
+    // normals; "PrimColorBackfacingTriangles": faces seen from behind drawn
+    // in a colour of their own). The commands pass 1 for `flag`.
+    virtual void setDisplayStyle(const LumCString& style, int on, int flag) = 0;
 };

@@ -3,12 +3,13 @@
 // the nodes through which the module shows feedback geometry (labels, draw
 // styles, colours, matrices and the like) in the host's scene.
 //
-// This is the first form of the interface: the operation the node
-// iterators use. The further operations of the host's factory (iterator
-// nodes among them) come with the commands that call them.
+// Operations in slot order; the further operations of the host's factory
+// come with the commands that call them.
 
 #include "frame/lum_cstring.h"
 #include "frame/nax_object.h"
+
+class INaxItr;
 
 class INaxNodeFactory : public virtual INaxUnknown {
 public:
@@ -21,4 +22,10 @@ public:
     // reference.
     virtual INaxUnknown* create(const LumCString& typeName, INaxUnknown* parent,
                                 const LumCString& nodeName) = 0;
+    // [1] A new scene node of the interface named `typeName` (such as
+    // "INaxStaticIteratorNode") that draws what `iterator` hands out (the
+    // node keeps a reference to it), under `parent` and named `nodeName`;
+    // null when the host makes no such node. References as for create.
+    virtual INaxUnknown* createIteratorNode(const LumCString& typeName, INaxUnknown* parent,
+                                            INaxItr* iterator, const LumCString& nodeName) = 0;
 };

@@ -82,15 +82,19 @@ public:
 
     // slots 9-11: The selected, deleted and excluded points (excluded: left
     // out of erasing and of the tools' candidates). Never null; the same
-    // objects for the object's life.
+    // objects for the object's life. The commands call them selectionBits,
+    // deletedMask and hiddenMask.
     virtual BitVector* selectedBits() = 0;
     virtual BitVector* deletedBits() = 0;
     virtual BitVector* excludedBits() = 0;
     // slot 12: The number of selected points.
     virtual int selectedCount() const = 0;
-    // slot 13: The number of points that are not deleted.
+    // slot 13: The number of points that are not deleted. The commands call
+    // it pointCount: wherever a command compares a count of points (with
+    // selectedCount, for instance) it means this live count.
     virtual int liveCount() const = 0;
-    // slot 14: The number of points n (the size of the positions array).
+    // slot 14: The number of points n (the size of the positions array),
+    // deleted ones included; not what the commands call pointCount.
     virtual int pointCount() const = 0;
     // slot 15: The identifier of point `index`, 0 outside 1..n.
     virtual int pointId(int index) const = 0;
@@ -271,4 +275,15 @@ public:
     // reference is released); the steps undone before it are dropped too.
     // False when there is nothing to undo.
     virtual bool dropLastItem() = 0;
+
+    // ---- selection history -----------------------------------------------------
+
+    // slot 63: Puts back the selection as it was before the newest region
+    // pick of the host's picking command (the picks form a history of
+    // their own, apart from the undo steps above, so that undoing a pick
+    // never takes a tool's step). False when no pick is left to undo.
+    virtual bool undoSelection() = 0;
+    // slot 64: Makes the selection again what the pick that undoSelection
+    // took back made it. False when there is nothing to redo.
+    virtual bool redoSelection() = 0;
 };

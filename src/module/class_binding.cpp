@@ -5,7 +5,12 @@
 
 #include "analysis/complex0d_normal_repairer.h"
 #include "analysis/point_attribute_filler.h"
+#include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_orient_normals_cmd.h"
+#include "commands/gen_point_normal_info_cmd.h"
 #include "commands/gen_random_sample_cmd.h"
+#include "commands/gen_recompute_normals_cmd.h"
+#include "commands/gen_repair_point_normals_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
@@ -55,6 +60,11 @@ const ClassBinding kBindings[] = {
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
+    {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
+    {"GenRecomputeNormalsCmd", &registerFactoryOnce<GenRecomputeNormalsCmd>},
+    {"GenOrientNormalsCmd", &registerFactoryOnce<GenOrientNormalsCmd>},
+    {"GenRepairPointNormalsCmd", &registerFactoryOnce<GenRepairPointNormalsCmd>},
+    {"GenDisplayNormalsCmd", &registerFactoryOnce<GenDisplayNormalsCmd>},
     {nullptr, nullptr},
 };
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "host/io/scan_file.h"
+#include "support/normal_shapes.h"
 
 extern char** environ;
 
@@ -369,6 +371,154 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
         << err;
     EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
+}
+
+// ---- normals ---------------------------------------------------------------------
+
+// A noisy sphere of radius 1 around the origin, as a scanner gives it:
+// 30 000 points moved by noise of sigma 0.2 % of the radius, without
+// normals or with the true normals flipped at random.
+std::string writeSphere(const std::string& name, bool flippedNormals) {
+    const NormalShape shape = sphereShape(30000, 1.0, 0, 0, 0, 0.002, 11);
+    ScanCloud cloud;
+    cloud.positions = shape.xyz;
+    if (flippedNormals) {
+        cloud.normals = shape.normals;
+        for (size_t i = 0; i < cloud.normals.size(); i += 3)
+            if ((i / 3 * 2654435761u) % 7 < 3)
+                for (size_t k = i; k < i + 3; ++k)
+                    cloud.normals[k] = -cloud.normals[k];
+    }
+    const std::string path = temp(name);
+    writeCloud(path, cloud);
+    return path;
+}
+
+// How the normals of a saved sphere compare with its true ones.
+struct NormalQuality {
+    bool hasNormals = false;
+    bool oriented = false;  // the file says so
+    double median = 0;      // unoriented angle to the truth, degrees
+    double p95 = 0;
+    double outward = 0;  // share pointing outward
+};
+
+NormalQuality qualityOf(const std::string& path) {
+    ScanCloud cloud;
+    std::string error;
+    EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
+    NormalQuality q;
+    q.hasNormals = cloud.hasNormals();
+    q.oriented = cloud.normalsOriented;
+    if (!q.hasNormals) return q;
+    std::vector<double> angles;
+    int outward = 0;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const double* p = &cloud.positions[3 * i];
+        const double* n = &cloud.normals[3 * i];
+        angles.push_back(unorientedAngle(p, n));
+        outward += p[0] * n[0] + p[1] * n[1] + p[2] * n[2] > 0.0;
+    }
+    std::sort(angles.begin(), angles.end());
+    q.median = angles[angles.size() / 2];
+    q.p95 = angles[angles.size() * 95 / 100];
+    q.outward = static_cast<double>(outward) / static_cast<double>(cloud.size());
+    return q;
+}
+
+TEST(RunProgram, RepairingANoisySphereGivesAccurateOutwardNormals) {
+    if (!moduleHasCommand("repair_point_normals")) GTEST_SKIP() << "no repair_point_normals yet";
+    const std::string in = writeSphere("sphere.ply", false);
+    const std::string repaired = temp("repaired.ply");
+    const std::string undone = temp("undone.ply");
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "repair_point_normals action=3", "-e",
+             "save " + repaired, "-e", "dialog \"Point Normal Info\"", "-e",
+             "dialog \"Display Normals\" Scale=0.02", "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "any normal information? yes\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "repair_point_normals action=3: 30000 -> 30000 points in "))
+        << result.out;
+    EXPECT_TRUE(contains(result.out, "; normals: oriented\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Normals: yes\nOriented: yes\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "; draws 30000 segments of length 0.02\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "undo: 30000 points; normals: none\n")) << result.out;
+
+    const NormalQuality q = qualityOf(repaired);
+    ASSERT_TRUE(q.hasNormals);
+    EXPECT_TRUE(q.oriented);
+    EXPECT_LT(q.median, 2.0);
+    EXPECT_LT(q.p95, 5.0);
+    EXPECT_GE(q.outward, 0.995);
+    EXPECT_FALSE(qualityOf(undone).hasNormals) << "undo took the computed normals back";
+    for (const std::string& path : {in, repaired, undone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, OrientNormalsTurnsRandomlyFlippedNormalsOutward) {
+    if (!moduleHasCommand("repair_point_normals")) GTEST_SKIP() << "no normal commands yet";
+    const std::string in = writeSphere("flipped.ply", true);
+    const std::string out = temp("oriented.ply");
+    ASSERT_LT(qualityOf(in).outward, 0.7);
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                   "dialog \"Orient Normals\"", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "open " + in + ": 30000 points, normals unoriented\n"))
+        << result.out;
+    const NormalQuality q = qualityOf(out);
+    EXPECT_GE(q.outward, 0.995);
+    EXPECT_TRUE(q.oriented);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+}
+
+TEST(RunProgram, RefusedDialogLinesWriteNothing) {
+    if (!moduleHasCommand("repair_point_normals")) GTEST_SKIP() << "no normal commands yet";
+    const std::string in = writeSphere("refused.ply", true);
+    const std::string out = temp("refused-out.ply");
+    struct Case {
+        std::string line;
+        int status;
+        std::string part;
+    };
+    const Case cases[] = {
+        // Refused with the script, before anything runs.
+        {"dialog \"Recompute Normals\" Length=2", 2,
+         "-e:3: dialog \"Recompute Normals\": unknown key 'Length' (known: Neighborhood, Angle, "
+         "Quadrics, Cancel)"},
+        {"dialog \"Orient Normal\"", 2, "-e:3: dialog: unknown command \"Orient Normal\""},
+        // Refused when the line runs: the command is cancelled.
+        {"dialog \"Recompute Normals\" Angle=45 Neighborhood=9", 1,
+         "-e:3: dialog \"Recompute Normals\": Neighborhood=9: '9' is out of its range (0 to 3); "
+         "the command was cancelled"},
+        {"dialog \"Display Normals\" Scale=5", 1, "Scale=5: '5' is out of its range (0 to 0."},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result =
+            run({"run", "-e", "open " + in, "-e", "select all", "-e", c.line, "-e", "save " + out});
+        EXPECT_EQ(result.status, c.status) << c.line;
+        EXPECT_TRUE(contains(result.err, c.part)) << result.err;
+        EXPECT_EQ(contains(result.out, "open "), c.status == 1) << "read first, then run";
+        EXPECT_FALSE(exists(out)) << c.line;
+        std::remove(out.c_str());
+    }
+    std::remove(in.c_str());
+}
+
+TEST(RunProgram, CommandsListsTheDialogKeysOfCommandsWithoutAScriptForm) {
+    if (!moduleHasCommand("repair_point_normals")) GTEST_SKIP() << "no normal commands yet";
+    const ProgramRun result = run({"commands"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* part :
+         {"repair_point_normals  (GenRepairPointNormalsCmd)\n    action  int    required",
+          "\"Orient Normals\"  (GenOrientNormalsCmd)\n    no dialog: runs at once\n",
+          "\"Recompute Normals\"  (GenRecomputeNormalsCmd)\n    Neighborhood  whole number  0 to "
+          "3\n"
+          "    Angle         number        0 to 90\n    Quadrics      on|off\n",
+          "\"Display Normals\"  (GenDisplayNormalsCmd)\n    Scale     number  range set when it "
+          "starts\n"})
+        EXPECT_TRUE(contains(result.out, part)) << part << "\n" << result.out;
+    EXPECT_FALSE(contains(result.out, "\"Repair Normals\"")) << "it has a script form";
 }
 
 // The names in a directory.

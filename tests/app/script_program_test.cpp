@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/document/dialog_entry.h"
+
 namespace {
 
 // A catalogue as the module's declarations make it.
@@ -73,6 +75,18 @@ struct Refusal {
     std::string message;  // the whole message
 };
 
+// Each script is refused with its message and gives no step.
+template <size_t N>
+void expectRefused(const ScriptCatalog& commands, const Refusal (&cases)[N]) {
+    for (const Refusal& c : cases) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_FALSE(parseScript(source(c.lines), commands, steps, error)) << c.message;
+        EXPECT_EQ(error, c.message);
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
 TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
     const ScriptCatalog commands = catalog();
     const Refusal cases[] = {
@@ -118,13 +132,7 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"set novalue"}, "test.cloudops:1: set needs KEY=VALUE"},
         {{"open \"a.ply"}, "test.cloudops:1: unclosed quote"},
     };
-    for (const Refusal& c : cases) {
-        std::vector<ScriptStep> steps;
-        std::string error;
-        EXPECT_FALSE(parseScript(source(c.lines), commands, steps, error)) << c.message;
-        EXPECT_EQ(error, c.message);
-        EXPECT_TRUE(steps.empty());
-    }
+    expectRefused(commands, cases);
 }
 
 TEST(ScriptProgram, LinesOfTextAndOfTheCommandLine) {
@@ -162,6 +170,100 @@ TEST(ScriptProgram, ValuesReadBackFromTheirText) {
     EXPECT_EQ(scriptValueText(0.1), "0.1");
     EXPECT_EQ(scriptValueText(10.0), "10");
     EXPECT_EQ(scriptValueText(-1.0), "-1");
+}
+
+}  // namespace
+
+namespace {
+
+// A control of a hand-made dialog command.
+DialogControlInfo control(const char* key, int id, StandInDialog::Kind kind, double min = 0,
+                          double max = 0) {
+    DialogControlInfo c;
+    c.key = key;
+    c.id = id;
+    c.state.kind = kind;
+    c.state.key = key;
+    c.state.min = min;
+    c.state.max = max;
+    c.form = dialogValueForm(c.state);
+    return c;
+}
+
+// Commands by display name, as the module's dialogs make them.
+ScriptCatalog dialogCatalog() {
+    ScriptCatalog c = catalog();
+    DialogCommandInfo show;
+    show.displayName = "Show Things";
+    show.controls = {control("Scale", 0, StandInDialog::Kind::Edit, 0.0, 1.0),
+                     control("Oriented", 1, StandInDialog::Kind::CheckBox),
+                     control("Mode", 2, StandInDialog::Kind::ComboBox),
+                     control("Go", 3, StandInDialog::Kind::PushButton)};
+    show.controls[2].state.items = {u"Fine", u"Coarse"};
+    show.applyOffered = true;
+    show.cancelOffered = true;
+    c.addDialog(show);
+    DialogCommandInfo now;
+    now.displayName = "Do Now";
+    now.immediate = true;
+    c.addDialog(now);
+    DialogCommandInfo scripted;
+    scripted.displayName = "Random Sample";
+    scripted.scriptName = "random_sample";
+    c.addDialog(scripted);
+    return c;
+}
+
+TEST(ScriptProgram, ReadsDialogLinesWithTheirValuesInOrder) {
+    const ScriptCatalog commands = dialogCatalog();
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript(source({"dialog \"Show Things\" Scale=5 Oriented=on Mode=Coarse "
+                                    "Go=press Apply=press Go=press Cancel=press",
+                                    "dialog \"Do Now\""}),
+                            commands, steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Dialog);
+    EXPECT_EQ(steps[0].dialogCommand->displayName, "Show Things");
+    // The range is the dialog's as the command runs: checked then.
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"Scale", "5"},     {"Oriented", "on"}, {"Mode", "Coarse"}, {"Go", "press"},
+        {"Apply", "press"}, {"Go", "press"},    {"Cancel", "press"}};
+    EXPECT_EQ(steps[0].entries, entries);
+    EXPECT_TRUE(steps[1].entries.empty());
+}
+
+TEST(ScriptProgram, RefusesDialogLinesBeforeAnythingRuns) {
+    const ScriptCatalog commands = dialogCatalog();
+    const std::string show = "test.cloudops:1: dialog \"Show Things\": ";
+    const Refusal cases[] = {
+        {{"dialog"},
+         "test.cloudops:1: dialog needs a command's display name: dialog \"Orient Normals\" "
+         "[KEY=VALUE]..."},
+        {{"dialog \"Show Thing\""},
+         "test.cloudops:1: dialog: unknown command \"Show Thing\" (see `cloudops commands`)"},
+        {{"dialog \"Random Sample\""},
+         "test.cloudops:1: dialog \"Random Sample\": the command runs by its script name: "
+         "random_sample (see `cloudops commands`)"},
+        {{"dialog \"Do Now\" Scale=1"},
+         "test.cloudops:1: dialog \"Do Now\": the command has no dialog; it takes no values"},
+        {{"dialog \"Show Things\" Length=1"},
+         show + "unknown key 'Length' (known: Scale, Oriented, Mode, Go, Apply, Cancel)"},
+        {{"dialog \"Show Things\" Scale"}, show + "'Scale' is not KEY=VALUE"},
+        {{"dialog \"Show Things\" Scale=big"}, show + "Scale (number): 'big' is not a number"},
+        {{"dialog \"Show Things\" Oriented=yes"},
+         show + "Oriented (on|off): write 'on' or 'off', not 'yes'"},
+        {{"dialog \"Show Things\" Mode=Medium"},
+         show + "Mode (item): 'Medium' is none of its items (\"Fine\", \"Coarse\")"},
+        {{"dialog \"Show Things\" Go=1"},
+         show + "Go (press): a button is pressed: write 'press', not '1'"},
+        {{"dialog \"Show Things\" Cancel=press Go=press"},
+         show + "Cancel=press ends the dialog; it comes last"},
+        {{"dialog \"Show Things\" Apply=yes"},
+         show + "Apply: a button is pressed: write 'press', not 'yes'"},
+    };
+    expectRefused(commands, cases);
 }
 
 }  // namespace

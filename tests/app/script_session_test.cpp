@@ -14,7 +14,9 @@
 
 #include "app/loaded_module.h"
 #include "app/program_services.h"
+#include "host/io/scan_file.h"
 #include "host_api/inax_progress.h"
+#include "support/normal_shapes.h"
 #include "support/point_fingerprint.h"
 
 namespace {
@@ -136,6 +138,92 @@ TEST_F(SessionTest, SettingsTakeTheTypeTheirValueReads) {
     EXPECT_FALSE(session.applySettingsFile(file, reason));
     EXPECT_EQ(reason, file + ":4: 'broken line' is not KEY=VALUE");
     EXPECT_EQ(settings.getInt("Graphics/Max Static Tris", nullptr), 5000);
+    std::remove(file.c_str());
+}
+
+// A sphere of n points with its true normals flipped at random (or none),
+// written as a PLY file.
+std::string sphereFile(const std::string& name, int n, bool normals) {
+    const NormalShape shape = sphereShape(n, 1.0, 0, 0, 0, 0.002, 21);
+    ScanCloud cloud;
+    cloud.positions = shape.xyz;
+    if (normals) {
+        cloud.normals = shape.normals;
+        for (size_t i = 0; i < cloud.normals.size(); i += 6)
+            for (size_t k = i; k < i + 3; ++k)
+                cloud.normals[k] = -cloud.normals[k];
+    }
+    const std::string path = ::testing::TempDir() + "session_" + name;
+    std::string error;
+    EXPECT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;
+    return path;
+}
+
+TEST_F(SessionTest, InterruptedNormalCommandsTakeBackEveryStepTheyRecorded) {
+    if (!catalog_.find("repair_point_normals")) GTEST_SKIP() << "no normal commands yet";
+    struct Case {
+        bool normals;
+        const char* line;
+        const char* name;
+    };
+    // The orienter does not look for Ctrl+C: the command ends and is taken
+    // back. The normal computation of Repair Normals' start stops at once.
+    const Case cases[] = {
+        {true, "dialog \"Orient Normals\"", "dialog \"Orient Normals\""},
+        {false, "repair_point_normals action=3", "repair_point_normals"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = sphereFile("interrupted.ply", 100000, c.normals);
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + file}), "test"), 0) << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+
+        progress_->armed = true;
+        EXPECT_EQ(session.run(steps({c.line}), "test"), ScriptSession::kInterrupted);
+        progress_->armed = false;
+        TerminalProgress::setInterrupted(false);
+        EXPECT_NE(err.str().find(std::string(c.name) +
+                                 ": cancelled; the objects are as they were (100000 points)"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(fingerprintOf(points), before)
+            << c.line << ": " << fingerprintDifference(before, fingerprintOf(points));
+        EXPECT_EQ(points.history().size(), 0) << "no undo item is left";
+        EXPECT_EQ(session.document().undoSteps(), 0);
+        EXPECT_EQ(session.document().redoSteps(), 0);
+        std::remove(file.c_str());
+    }
+}
+
+TEST_F(SessionTest, AValueRefusedWhenTheDialogLineRunsChangesNothing) {
+    if (!catalog_.findDialog("Recompute Normals")) GTEST_SKIP() << "no normal commands yet";
+    const std::string file = sphereFile("refused.ply", 2000, true);
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+    ASSERT_EQ(session.run(steps({"open " + file}), "test"), 0) << err.str();
+    StandInPoints& points = session.document().current()->points();
+    const PointFingerprint before = fingerprintOf(points);
+    for (const char* line : {"dialog \"Recompute Normals\" Quadrics=on Neighborhood=-1",
+                             "dialog \"Display Normals\" Oriented=on Scale=1e9"}) {
+        EXPECT_EQ(session.run(steps({line}), "test"), 1) << line;
+        EXPECT_EQ(fingerprintOf(points), before) << line;
+        EXPECT_EQ(session.document().undoSteps(), 0);
+    }
+    EXPECT_NE(err.str().find("Neighborhood=-1: '-1' is out of its range (0 to 3); the command was "
+                             "cancelled"),
+              std::string::npos)
+        << err.str();
+    // Accepted values, then Cancel: nothing changes either.
+    ASSERT_EQ(
+        session.run(steps({"dialog \"Recompute Normals\" Neighborhood=1 Cancel=press"}), "test"), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("dialog \"Recompute Normals\" Neighborhood=1 Cancel=press: "
+                             "cancelled, 2000 -> 2000 points"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(fingerprintOf(points), before);
     std::remove(file.c_str());
 }
 

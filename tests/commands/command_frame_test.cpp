@@ -4,12 +4,17 @@
 
 #include "command_harness.h"
 #include "commands/busy_indicator.h"
+#include "commands/gen_display_normals_cmd.h"
 #include "commands/operation_list.h"
+#include "commands/scene_nodes.h"
+#include "data/points/typed_p_arrays.h"
+#include "host/document/recording_scene_node.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/idata_store.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/igui_theme_mgr.h"
+#include "host_api/inax_node_factory.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
 
@@ -90,6 +95,39 @@ TEST_F(CommandFrame, MissingServicesAreSkippedOrReported) {
     ASSERT_EQ(asserts().reports().size(), 1u);
     EXPECT_EQ(asserts().reports()[0].expression, "theThemeMgr");
     EXPECT_EQ(asserts().reports()[0].file, "gen/genuniformsamplecmd");
+}
+
+TEST_F(CommandFrame, SceneNodesNeedTheHostsNodeFactory) {
+    IPtr<RecordingSceneNode> parent(new RecordingSceneNode);
+    INaxUnknown* under = static_cast<INaxSceneNode*>(parent.get());
+    IPtr<GenDisplayNormalsCmd::Itr> iterator(new GenDisplayNormalsCmd::Itr(nullptr));
+    ASSERT_NE(createColorNode(under, "node"), nullptr);
+    ASSERT_NE(createStaticIteratorNode(under, iterator.get(), "node"), nullptr);
+    EXPECT_EQ(parent->childCount(), 2);
+    EXPECT_EQ(iterator->refCount(), 2) << "the node holds the iterator";
+    host().removeService(INaxNodeFactory::kInterfaceName);
+    EXPECT_EQ(createColorNode(under, "node"), nullptr);
+    EXPECT_EQ(createStaticIteratorNode(under, iterator.get(), "node"), nullptr);
+    EXPECT_EQ(parent->childCount(), 2);
+}
+
+TEST_F(CommandFrame, OrientedNormalsNeedNormalsAndTheirFlag) {
+    IPtr<INaxPoints> points = makePoints(3);
+    EXPECT_FALSE(hasOrientedNormals(nullptr));
+    points->setNormalsUsable(true);
+    EXPECT_FALSE(hasOrientedNormals(points.get())) << "the flag alone";
+    points->setNormals(new FloatPArray(3), false);
+    EXPECT_FALSE(hasOrientedNormals(points.get()));
+    points->setNormalsUsable(true);
+    EXPECT_TRUE(hasOrientedNormals(points.get()));
+    // The snapshot before a change of normals is an undo step of the object
+    // (the module makes the snapshot).
+    EXPECT_FALSE(recordNormalsSnapshot(points.get()));
+    attachModule();
+    EXPECT_TRUE(recordNormalsSnapshot(points.get()));
+    points->dropNormals();
+    ASSERT_TRUE(points->undoLastItem());
+    EXPECT_TRUE(hasOrientedNormals(points.get()));
 }
 
 TEST_F(CommandFrame, OperationListHoldsOneReferencePerEntry) {

@@ -6,9 +6,12 @@
 // command lent to it (script runs use the test's dialog).
 //
 // The log holds one line per call, behind the service's prefix ("cursor
-// push 1", "renderer redraw 0", "object 1 endChange 0"), so that tests can
-// check what a command asked of the host and in which order. Test doubles
-// of the module's own classes write into it too ("sampler attach").
+// push 1", "renderer redraw 0", "object 1 endChange 0", "status push
+// Ready"), so that tests can check what a command asked of the host and in
+// which order. Test doubles of the module's own classes write into it too
+// ("sampler attach"). The GUI services that keep more than calls (the
+// message dialog's messages, the region picks' boxes, the node factory's
+// nodes) are reached through services().
 
 #include <string>
 #include <vector>

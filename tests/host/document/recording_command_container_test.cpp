@@ -60,6 +60,13 @@ public:
         return true;
     }
     void finish() override { calls.push_back("finish"); }
+    bool execute() override {
+        calls.push_back("execute");
+        return executeAnswer;
+    }
+    void onToggle(int id, int state) override {
+        calls.push_back("toggle " + std::to_string(id) + " " + std::to_string(state));
+    }
 
     IScriptCommand* declareScript() override { return nullptr; }
     bool runScript(IScriptArgs*, int, int) override {
@@ -77,6 +84,7 @@ public:
     bool startAnswer = true;
     bool okAnswer = true;
     bool disableOk = false;
+    bool executeAnswer = true;
     std::vector<std::string> calls;
     IGuiDialogBuilder* built = nullptr;
     bool scriptRunningSeen = false;
@@ -188,6 +196,40 @@ TEST_F(ContainerTest, OnlyCommandsAttach) {
     EXPECT_FALSE(container->attachCommand(notACommand.get()));
     EXPECT_FALSE(container->attachCommand(nullptr));
     EXPECT_FALSE(container->runScript(notACommand.get()));
+}
+
+TEST_F(ContainerTest, MenuPicksRunExecuteOrTheDialogLife) {
+    IPtr<RecordingCommandContainer> container(new RecordingCommandContainer);
+    container->executeAnswer = false;
+    EXPECT_FALSE(container->executeCommand()) << "no command: the answer set up";
+    IPtr<ContractCmd> command(new ContractCmd);
+    ASSERT_TRUE(container->attachCommand(command.get()));
+    EXPECT_TRUE(container->executeCommand());
+    command->executeAnswer = false;
+    EXPECT_FALSE(container->executeCommand());
+    EXPECT_EQ(joined(command->calls), "execute execute");
+
+    // A dialog whose OK is disabled cannot end with OK; cancel always ends it.
+    command->calls.clear();
+    command->disableOk = true;
+    ASSERT_TRUE(container->openDialog());
+    container->dialog()->toggle(3, true);  // the user's change reaches the command
+    EXPECT_FALSE(container->closeDialog(true));
+    EXPECT_TRUE(container->dialogOpen());
+    EXPECT_TRUE(container->closeDialog(false));
+    EXPECT_FALSE(container->dialogOpen());
+    EXPECT_FALSE(container->closeDialog(false));
+    EXPECT_EQ(joined(command->calls), "buildDialog setDialog start toggle 3 1 cancel finish");
+
+    command->calls.clear();
+    command->disableOk = false;
+    ASSERT_TRUE(container->openDialog());
+    EXPECT_TRUE(container->closeDialog(true));
+    EXPECT_EQ(joined(command->calls), "buildDialog setDialog start ok finish");
+
+    // Detached, the kept dialog no longer reaches the command.
+    container->detachCommand();
+    EXPECT_EQ(container->dialog()->receiver(), nullptr);
 }
 
 }  // namespace

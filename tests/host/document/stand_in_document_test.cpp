@@ -212,6 +212,16 @@ TEST_F(DocumentTest, UndoAndRedoTakeWholeSteps) {
     EXPECT_TRUE(document.endStep());
     EXPECT_FALSE(document.redo());
     EXPECT_EQ(document.undoSteps(), 2);
+
+    // Taking the newest step back for good leaves no item and no redo.
+    const int items = a->history().size();
+    ASSERT_TRUE(document.dropLastStep());
+    EXPECT_EQ(a->liveCount(), 1);
+    EXPECT_EQ(a->history().size(), items - 1);
+    EXPECT_EQ(document.undoSteps(), 1);
+    EXPECT_FALSE(document.redo());
+    ASSERT_TRUE(document.undo());
+    EXPECT_FALSE(document.dropLastStep()) << "the newest step is undone";
 }
 
 TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
@@ -254,6 +264,28 @@ TEST_F(DocumentTest, SavedPlyKeepsFloatsOnlyWhenTheyHoldTheCoordinates) {
         EXPECT_EQ(header.find("property float x") != std::string::npos, x == 0.5);
     }
     std::remove(path.c_str());
+}
+
+TEST_F(DocumentTest, OnlyPlyFilesKeepThatNormalsAreOriented) {
+    StandInDocument document;
+    std::string error;
+    for (const char* name : {"oriented.ply", "oriented.xyz"}) {
+        IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 2, 3}});
+        auto* normals = new FloatPArray(2);
+        normals->append(NaxVector(0, 0, 1));
+        normals->append(NaxVector(0, 1, 0));
+        for (bool oriented : {true, false}) {
+            a->setNormals(normals, oriented);
+            const std::string path = ::testing::TempDir() + "document_test_" + name;
+            ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
+            StandInDocObject* reopened = document.open(path, error);
+            ASSERT_NE(reopened, nullptr) << error;
+            EXPECT_TRUE(reopened->points().hasNormals());
+            const bool ply = std::string(name).ends_with(".ply");
+            EXPECT_EQ(reopened->points().normalsUsable(), oriented && ply) << name;
+            std::remove(path.c_str());
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "app/dialog_line.h"
+
+#include "host/document/dialog_entry.h"
+#include "host/document/recording_command_container.h"
+
+namespace {
+
+bool endsWithCancel(const ScriptStep& step) {
+    return !step.entries.empty() && step.entries.back().first == kCancelKey;
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
+                     ScriptStep& step, std::string& reason) {
+    if (words.size() < 2) {
+        reason = "dialog needs a command's display name: dialog \"Orient Normals\" [KEY=VALUE]...";
+        return false;
+    }
+    const std::string& name = words[1];
+    const DialogCommandInfo* command = catalog.findDialog(name);
+    if (!command) {
+        reason = "dialog: unknown command " + quoted(name) + " (see `cloudops commands`)";
+        return false;
+    }
+    const std::string label = "dialog " + quoted(name);
+    if (!command->scriptName.empty()) {
+        reason = label + ": the command runs by its script name: " + command->scriptName +
+                 " (see `cloudops commands`)";
+        return false;
+    }
+    step.kind = ScriptStep::Kind::Dialog;
+    step.dialogCommand = command;
+    for (size_t i = 2; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const size_t equals = word.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            reason = label + ": '" + word + "' is not KEY=VALUE";
+            return false;
+        }
+        const std::string key = word.substr(0, equals);
+        const std::string value = word.substr(equals + 1);
+        if (command->immediate) {
+            reason = label + ": the command has no dialog; it takes no values";
+            return false;
+        }
+        const bool apply = key == kApplyKey && command->applyOffered;
+        const bool cancel = key == kCancelKey && command->cancelOffered;
+        const DialogControlInfo* control = command->control(key);
+        if (!apply && !cancel && !control) {
+            const std::string known = command->keyList();
+            reason = label + ": unknown key '" + key + "'" +
+                     (known.empty() ? " (its dialog takes none)" : " (known: " + known + ")");
+            return false;
+        }
+        std::string why;
+        if (apply || cancel) {
+            if (value != "press") {
+                reason = label + ": " + key + ": a button is pressed: write 'press', not '" +
+                         value + "'";
+                return false;
+            }
+            if (cancel && i + 1 != words.size()) {
+                reason = label + ": Cancel=press ends the dialog; it comes last";
+                return false;
+            }
+        } else if (!checkDialogValueForm(control->state, value, why)) {
+            reason = label + ": " + key + " (" + control->form + "): " + why;
+            return false;
+        }
+        step.entries.emplace_back(key, value);
+    }
+    return true;
+}
+
+std::string dialogLineText(const ScriptStep& step) {
+    std::string text =
+        "dialog " + quoted(step.dialogCommand ? step.dialogCommand->displayName : "");
+    for (const auto& [key, value] : step.entries)
+        text += " " + key + "=" + (value.find(' ') == std::string::npos ? value : quoted(value));
+    return text;
+}
+
+bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step, bool& cancelled,
+                   std::string& reason) {
+    cancelled = false;
+    if (step.dialogCommand->immediate) {
+        if (container.executeCommand()) return true;
+        reason = "the command did not finish; nothing was changed";
+        return false;
+    }
+    if (!container.openDialog()) {
+        reason = "the command did not start; nothing was changed";
+        return false;
+    }
+    StandInDialog& dialog = *container.dialog();
+    const bool withCancel = endsWithCancel(step);
+    const size_t entered = withCancel ? step.entries.size() - 1 : step.entries.size();
+    // Each value's range and items are checked against the dialog as start
+    // set it up before any value is entered; each value is checked in full
+    // again when it is entered (an earlier value may have enabled a control).
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < entered; ++i) {
+            const auto& [key, value] = step.entries[i];
+            int id = 0;
+            std::string why;
+            const bool found = findDialogKey(dialog, key, id);
+            const bool ok = found && (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
+                                                : enterDialogValue(dialog, id, value, why));
+            if (!ok) {
+                container.closeDialog(false);
+                reason = key + "=" + value + ": " +
+                         (found ? why : "the dialog has no such control") +
+                         "; the command was cancelled";
+                return false;
+            }
+        }
+    }
+    if (withCancel) {
+        container.closeDialog(false);
+        cancelled = true;
+        return true;
+    }
+    if (!container.dialogOpen()) {
+        reason = "the command ended its dialog itself";
+        return false;
+    }
+    const StandInDialog::Control& okButton = dialog.control(StandInDialog::kOkButton);
+    if (!okButton.shown || !okButton.enabled) {
+        container.closeDialog(false);
+        reason = "OK is disabled with these values; the command was cancelled";
+        return false;
+    }
+    if (container.closeDialog(true)) return true;
+    reason = "the command refused its values; nothing was changed";
+    return false;
+}

@@ -1,0 +1,81 @@
+#include "app/step_report.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "host/document/stand_in_display_nodes.h"
+#include "host/document/stand_in_doc_object.h"
+
+namespace {
+
+// The primitive type of line segments (two vertices each).
+constexpr int kSegments = 3;
+
+std::string shortNumber(double v) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+    return std::string(text, written.ptr);
+}
+
+}  // namespace
+
+std::string normalsStateOf(const StandInDocObject& object) {
+    const StandInPoints& points = object.points();
+    if (!points.hasNormals()) return "none";
+    return points.normalsUsable() ? "oriented" : "unoriented";
+}
+
+std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& objects) {
+    std::vector<std::string> states;
+    for (const StandInDocObject* object : objects)
+        states.push_back(normalsStateOf(*object));
+    return states;
+}
+
+std::string normalsChangeText(const std::vector<StandInDocObject*>& objects,
+                              const std::vector<std::string>& before) {
+    const std::vector<std::string> after = normalsStates(objects);
+    if (after == before) return "";
+    bool shared = true;
+    for (const std::string& state : after)
+        shared = shared && state == after.front();
+    if (shared) return "; normals: " + after.front();
+    std::string text = "; normals:";
+    for (size_t i = 0; i < objects.size(); ++i)
+        text += (i == 0 ? " " : ", ") + objects[i]->name() + " " + after[i];
+    return text;
+}
+
+std::vector<size_t> displayNodeCounts(const std::vector<StandInDocObject*>& objects) {
+    std::vector<size_t> counts;
+    for (const StandInDocObject* object : objects)
+        counts.push_back(object->node()->children().size());
+    return counts;
+}
+
+std::string drawnSegmentsText(const std::vector<StandInDocObject*>& objects,
+                              const std::vector<size_t>& before) {
+    bool drawn = false;
+    long long segments = 0;
+    double length = -1.0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const auto& children = objects[i]->node()->children();
+        for (size_t k = i < before.size() ? before[i] : 0; k < children.size(); ++k) {
+            auto* node = dynamic_cast<StandInStaticIteratorNode*>(children[k].get());
+            if (!node) continue;
+            drawn = true;
+            for (const auto& primitive : node->walk()) {
+                if (primitive.type != kSegments) continue;
+                const size_t pairs = primitive.vertices.size() / 2;
+                segments += static_cast<long long>(pairs);
+                if (length < 0.0 && pairs > 0)
+                    length = (primitive.vertices[1] - primitive.vertices[0]).length();
+            }
+        }
+    }
+    if (!drawn) return "";
+    std::string text =
+        "; draws " + std::to_string(segments) + (segments == 1 ? " segment" : " segments");
+    if (length >= 0.0) text += " of length " + shortNumber(length);
+    return text;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What a script step's output line tells besides point counts: the state
+// of the objects' normals when a step changed it, and the line segments a
+// command left drawn in the objects' scene (the display nodes it hung under
+// them).
+
+#include <string>
+#include <vector>
+
+class StandInDocObject;
+
+// "none", "unoriented" or "oriented" (normals consistently oriented).
+std::string normalsStateOf(const StandInDocObject& object);
+
+// The states of the objects, in order.
+std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& objects);
+
+// "" when no object's state changed; otherwise "; normals: STATE" when all
+// objects now share one state, else "; normals: NAME STATE, NAME STATE...".
+std::string normalsChangeText(const std::vector<StandInDocObject*>& objects,
+                              const std::vector<std::string>& before);
+
+// The number of display nodes under each object's scene node.
+std::vector<size_t> displayNodeCounts(const std::vector<StandInDocObject*>& objects);
+
+// The line segments drawn by the iterator nodes added under the objects'
+// scene nodes since `before` was taken (one traversal each):
+// "; draws N segments of length L" (L of the first segment), or "" when no
+// iterator node was added.
+std::string drawnSegmentsText(const std::vector<StandInDocObject*>& objects,
+                              const std::vector<size_t>& before);

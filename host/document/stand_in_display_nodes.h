@@ -1,0 +1,61 @@
+#pragma once
+// The display nodes the stand-in host's node factory makes for commands'
+// feedback geometry. Both are scene nodes (RecordingSceneNode) that hang
+// under the node they were made for:
+// - StandInColorNode ("INaxColorNode"): keeps the colour set on it;
+// - StandInStaticIteratorNode ("INaxStaticIteratorNode"): holds a module
+//   iterator (one reference) and walks it as the host's scene does when it
+//   draws: begin, then per primitive nextPrimitive and per vertex
+//   nextVertex and vertex.
+
+#include <vector>
+
+#include "frame/iptr.h"
+#include "geometry/lum_color.h"
+#include "geometry/nax_vector.h"
+#include "host/document/recording_scene_node.h"
+#include "host_api/inax_color_node.h"
+#include "host_api/inax_static_iterator_node.h"
+
+class INaxItr;
+
+class StandInColorNode : public RecordingSceneNode, public virtual INaxColorNode {
+public:
+    static constexpr const char kClassName[] = "StandInColorNode";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void setColor(const LumColor& color) override { color_ = color; }
+
+    const LumColor& color() const { return color_; }
+
+private:
+    LumColor color_;
+};
+
+class StandInStaticIteratorNode : public RecordingSceneNode, public virtual INaxStaticIteratorNode {
+public:
+    static constexpr const char kClassName[] = "StandInStaticIteratorNode";
+
+    // One primitive the iterator handed out: its type and its vertices.
+    struct Primitive {
+        int type = 0;
+        std::vector<NaxVector> vertices;
+    };
+
+    // Holds a reference to the iterator (null: the node draws nothing).
+    explicit StandInStaticIteratorNode(INaxItr* iterator);
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // One traversal of the iterator, as a drawing does it. A primitive ends
+    // when the iterator has no further vertex or answers false for one.
+    std::vector<Primitive> walk();
+
+    INaxItr* iterator() const { return iterator_.get(); }
+
+private:
+    IPtr<INaxItr> iterator_;
+};

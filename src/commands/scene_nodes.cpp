@@ -1,0 +1,35 @@
+#include "commands/scene_nodes.h"
+
+#include "frame/iptr.h"
+#include "host_api/inax_color_node.h"
+#include "host_api/inax_node_factory.h"
+#include "host_api/inax_static_iterator_node.h"
+
+namespace {
+
+// The node's interface I, or null (no reference added).
+template <class I>
+I* nodeAs(INaxUnknown* node) {
+    if (!node) return nullptr;
+    void* found = nullptr;
+    node->queryInterface(I::kInterfaceName, &found, false);
+    return static_cast<I*>(found);
+}
+
+}  // namespace
+
+INaxColorNode* createColorNode(INaxUnknown* parent, const char* name) {
+    SPtr<INaxNodeFactory> factory;
+    if (!factory) return nullptr;
+    return nodeAs<INaxColorNode>(factory->create(
+        LumCString::borrowed(INaxColorNode::kInterfaceName), parent, LumCString::borrowed(name)));
+}
+
+INaxStaticIteratorNode* createStaticIteratorNode(INaxUnknown* parent, INaxItr* iterator,
+                                                 const char* name) {
+    SPtr<INaxNodeFactory> factory;
+    if (!factory) return nullptr;
+    return nodeAs<INaxStaticIteratorNode>(
+        factory->createIteratorNode(LumCString::borrowed(INaxStaticIteratorNode::kInterfaceName),
+                                    parent, iterator, LumCString::borrowed(name)));
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The scene-node helpers through which commands show feedback geometry in
+// the host's scene. Each resolves the host's node factory, asks it for a
+// node of the interface named like the helper under `parent` with the name
+// (commands pass "node"), and answers the new node's interface of that
+// name: null when the host has no node factory, makes no such node or the
+// node does not answer the name. The node belongs to the scene (its
+// parent holds it); no reference is handed to the caller.
+
+class INaxColorNode;
+class INaxItr;
+class INaxStaticIteratorNode;
+class INaxUnknown;
+
+// A node that colours what follows it under the parent ("INaxColorNode").
+INaxColorNode* createColorNode(INaxUnknown* parent, const char* name);
+
+// A node that draws what the iterator hands out ("INaxStaticIteratorNode",
+// made by the factory's iterator-node operation; the node keeps a
+// reference to the iterator).
+INaxStaticIteratorNode* createStaticIteratorNode(INaxUnknown* parent, INaxItr* iterator,
+                                                 const char* name);
