@@ -65,9 +65,13 @@ bool Grid_AngleFilter::setAngle(double angle, bool refine) {
     return refine;
 }
 
-const NaxVector* Grid_AngleFilter::viewDirection() {
+const NaxVector* Grid_AngleFilter::unboundDirection() {
     static const NaxVector kZero;
-    return scan_ ? &viewDir_ : &kZero;
+    return &kZero;
+}
+
+const NaxVector* Grid_AngleFilter::viewDirection() {
+    return scan_ ? &viewDir_ : unboundDirection();
 }
 
 Grid_AngleFilter::Measures Grid_AngleFilter::measureQuad(INaxGridIter& window, int i, bool planar) {

@@ -73,6 +73,9 @@ public:
     const NaxVector* viewDirection() override;
     BitVector* changedPoints() override { return &changed_; }
 
+    // The direction answered while unbound (by the tools too): zero.
+    static const NaxVector* unboundDirection();
+
     const BitVector& savedMask() const { return savedMask_; }
     bool hasMeasures() const { return measures_ != nullptr; }
 

@@ -23,6 +23,12 @@
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_uniform_sampler.h"
+#include "tools/point_grid_angle_filter.h"
+#include "tools/point_grid_area_selector.h"
+#include "tools/point_grid_boundary_selector.h"
+#include "tools/point_grid_selector.h"
+#include "tools/point_grid_simple_editor.h"
+#include "tools/point_grid_sliver_selector.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_normal_calculator.h"
@@ -31,6 +37,7 @@
 #include "tools/point_normal_repairer.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_uniform_sampler.h"
+#include "tools/scan_history_move.h"
 
 namespace {
 
@@ -57,6 +64,13 @@ const ClassBinding kBindings[] = {
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
+    {"PointGridAngleFilter", &registerFactoryOnce<PointGridAngleFilter>},
+    {"PointGridAreaSelector", &registerFactoryOnce<PointGridAreaSelector>},
+    {"PointGridBoundarySelector", &registerFactoryOnce<PointGridBoundarySelector>},
+    {"PointGridSimpleEditor", &registerFactoryOnce<PointGridSimpleEditor>},
+    {"PointGridSliverSelector", &registerFactoryOnce<PointGridSliverSelector>},
+    {"PointGridSelector", &registerFactoryOnce<PointGridSelector>},
+    {"ScanHistoryMove", &registerFactoryOnce<ScanHistoryMove>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
