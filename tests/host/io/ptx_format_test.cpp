@@ -112,7 +112,7 @@ TEST_F(PtxTest, RefusesMalformedFilesWithLineAndReason) {
         {replaceLine(12, "1 2 3 0.5 1 2 300"), "colour 300 is outside 0..255"},
         {replaceLine(12, ""), "line 12: scan 1: expected 4 values"},
         {good.substr(0, firstOfLine(15)), "the file ends after 4 of its 6 points"},
-        {good.substr(0, firstOfLine(16) - 3), "line 15: scan 1: expected 4 values"},
+        {good.substr(0, firstOfLine(17) - 5), "line 16: scan 1: expected 4 values"},
         {good + "1\n", "file ends before scan 2 rows"},
     };
     for (const Case& c : cases) {
