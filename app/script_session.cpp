@@ -14,6 +14,7 @@
 
 #include "app/dialog_line.h"
 #include "app/step_report.h"
+#include "data/grid/inax_grid_array.h"
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
@@ -127,20 +128,35 @@ void ScriptSession::pauseForTest() {
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
     int live = 0;
     for (StandInDocObject* object : objects)
-        live += object->points().liveCount();
+        live += object->liveCount();
     return live;
 }
 
 bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
     std::vector<StandInDocObject*> opened;
     for (const std::string& path : step.files) {
-        StandInDocObject* object = document_.open(path, reason);
-        if (!object) return false;
-        object->points().setProgressSink(true);
-        opened.push_back(object);
-        out_ << "open " << path << ": " << object->points().liveCount() << " points";
-        if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);
-        out_ << "\n";
+        const std::vector<StandInDocObject*> objects = document_.open(path, reason);
+        if (objects.empty()) return false;
+        for (size_t k = 0; k < objects.size(); ++k) {
+            StandInDocObject* object = objects[k];
+            object->setProgressSink(true);
+            opened.push_back(object);
+            out_ << "open " << path << ": ";
+            if (object->isScan()) {
+                INaxGridArray* grid = object->scanObject().scan().grid();
+                grid->buildIndex();
+                out_ << "scan ";
+                if (objects.size() > 1) out_ << k + 1 << " of " << objects.size() << ", ";
+                out_ << grid->columnCount() << " x " << grid->rowCount() << ", "
+                     << object->liveCount() << " points";
+                if (object->leftOut() > 0)
+                    out_ << ", " << object->leftOut() << " in no cell left out";
+            } else {
+                out_ << object->liveCount() << " points";
+                if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);
+            }
+            out_ << "\n";
+        }
     }
     document_.setActive(opened);
     return true;
@@ -166,8 +182,7 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
         }
         return false;
     }
-    out_ << "save " << step.files.front() << ": " << active.front()->points().liveCount()
-         << " points\n";
+    out_ << "save " << step.files.front() << ": " << active.front()->liveCount() << " points\n";
     return true;
 }
 

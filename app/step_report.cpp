@@ -20,6 +20,8 @@ std::string shortNumber(double v) {
 }  // namespace
 
 std::string normalsStateOf(const StandInDocObject& object) {
+    // A scan's normals are not marked oriented.
+    if (object.isScan()) return object.scanObject().scan().normals() ? "unoriented" : "none";
     const StandInPoints& points = object.points();
     if (!points.hasNormals()) return "none";
     return points.normalsUsable() ? "oriented" : "unoriented";

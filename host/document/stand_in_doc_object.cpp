@@ -9,6 +9,9 @@
 StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
     : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {}
 
+StandInDocObject::StandInDocObject(std::string name, StandInScanObject* scan)
+    : name_(std::move(name)), scan_(scan), node_(new RecordingSceneNode) {}
+
 bool StandInDocObject::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
            matchInterfaceName(name, context, static_cast<INaxDocObject*>(this),
@@ -16,8 +19,51 @@ bool StandInDocObject::queryInterface(const char* name, void* context, bool) {
 }
 
 INaxUnknown* StandInDocObject::modelPart(const LumCString& name) {
-    if (!points_ || std::strcmp(name.c_str(), "PointModel") != 0) return nullptr;
-    return static_cast<INaxPoints*>(points_.get());
+    const char* text = name.c_str() ? name.c_str() : "";
+    if (points_ && std::strcmp(text, "PointModel") == 0)
+        return static_cast<INaxPoints*>(points_.get());
+    if (scan_ && std::strcmp(text, "ScanModel") == 0) return static_cast<INaxScan*>(scan_.get());
+    return nullptr;
+}
+
+PointHistory& StandInDocObject::history() const {
+    return scan_ ? scan_->history() : points_->history();
+}
+
+int StandInDocObject::liveCount() const {
+    if (scan_) return scan_->pointCount();
+    return points_ ? points_->liveCount() : 0;
+}
+
+int StandInDocObject::selectedCount() const {
+    if (scan_) return scan_->selection()->getNumSet();
+    return points_ ? points_->selectedCount() : 0;
+}
+
+bool StandInDocObject::isEmpty() const {
+    if (scan_) return scan_->scan().validPoints()->getNumSet() == 0;
+    return liveCount() == 0;
+}
+
+void StandInDocObject::selectAll(bool all) {
+    if (scan_) {
+        if (all)
+            scan_->setSelection(*scan_->scan().validPoints());
+        else
+            scan_->clearSelection();
+        return;
+    }
+    if (!points_) return;
+    if (all)
+        points_->selectAll();
+    else
+        points_->clearSelection();
+    points_->selectionChanged();
+}
+
+void StandInDocObject::setProgressSink(bool on) {
+    if (scan_) scan_->scan().setProgressSink(on);
+    if (points_) points_->setProgressSink(on);
 }
 
 void StandInDocObject::endChange(int flag) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host/document/stand_in_command_state.h"
+#include "host/grid/scan_cloud_io.h"
 #include "host/io/scan_file.h"
 #include "host/points/points_cloud_io.h"
 
@@ -23,22 +24,56 @@ StandInDocObject* StandInDocument::add(const std::string& name, StandInPoints* p
     return object.get();
 }
 
-StandInDocObject* StandInDocument::open(const std::string& path, std::string& error) {
-    ScanCloud cloud;
-    if (!readScanFile(path, cloud, error)) return nullptr;
-    IPtr<StandInPoints> points(new StandInPoints);
-    if (!loadPointsFromCloud(*points, cloud)) {
-        error = path + ": the points read are inconsistent";
-        return nullptr;
+StandInDocObject* StandInDocument::add(const std::string& name, StandInScanObject* scan) {
+    IPtr<StandInDocObject> object(new StandInDocObject(name, scan));
+    objects_.push_back(object);
+    return object.get();
+}
+
+std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, std::string& error) {
+    std::vector<ScanCloud> clouds;
+    if (!readScanFile(path, clouds, error)) return {};
+    // Every scan of the file is loaded before any object is added.
+    std::vector<IPtr<StandInPoints>> points;
+    std::vector<IPtr<StandInScanObject>> scans;
+    for (const ScanCloud& cloud : clouds) {
+        bool loaded;
+        if (cloud.hasGrid()) {
+            IPtr<StandInScan> scan(new StandInScan);
+            loaded = loadScanFromCloud(*scan, cloud);
+            scans.emplace_back(new StandInScanObject(scan.get()));
+            points.emplace_back();
+        } else {
+            points.emplace_back(new StandInPoints);
+            loaded = loadPointsFromCloud(*points.back(), cloud);
+            points.back()->setSourcePath(LumWString::fromUtf8(path.c_str()));
+            scans.emplace_back();
+        }
+        if (!loaded) {
+            error = path + ": the points read are inconsistent";
+            return {};
+        }
     }
-    points->setSourcePath(LumWString::fromUtf8(path.c_str()));
-    return add(fileNameOf(path), points.get());
+    std::vector<StandInDocObject*> opened;
+    const std::string name = fileNameOf(path);
+    for (size_t k = 0; k < clouds.size(); ++k) {
+        const std::string objectName =
+            clouds.size() == 1 ? name : name + " " + std::to_string(k + 1);
+        StandInDocObject* object =
+            scans[k] ? add(objectName, scans[k].get()) : add(objectName, points[k].get());
+        object->setLeftOut(clouds[k].grid.leftOut);
+        opened.push_back(object);
+    }
+    return opened;
 }
 
 bool StandInDocument::save(StandInDocObject& object, const std::string& path, std::string& error,
                            const ScanWriteCancel& cancelled) {
     ScanCloud cloud;
-    saveLivePoints(object.points(), cloud);
+    if (object.isScan())
+        saveScanToCloud(object.scanObject().scan(), cloud);
+    else
+        saveLivePoints(object.points(), cloud);
     ScanWriteOptions options;
     options.cancelled = cancelled;
     // Floats when they hold every coordinate exactly (a scan read from a
@@ -71,26 +106,20 @@ void StandInDocument::setActive(const std::vector<StandInDocObject*>& objects) {
 }
 
 void StandInDocument::selectActive(bool all) {
-    for (StandInDocObject* object : active_) {
-        StandInPoints& points = object->points();
-        if (all)
-            points.selectAll();
-        else
-            points.clearSelection();
-        points.selectionChanged();
-    }
+    for (StandInDocObject* object : active_)
+        object->selectAll(all);
 }
 
 void StandInDocument::describe(StandInCommandState& state, bool inCommand,
                                bool recordingMacro) const {
     bool allEmpty = true;
     for (const auto& object : objects_)
-        if (object->points().liveCount() > 0) allEmpty = false;
+        if (!object->isEmpty()) allEmpty = false;
     bool anySelected = false;
     bool scanLines = false;
     for (StandInDocObject* object : active_) {
-        if (object->points().selectedCount() > 0) anySelected = true;
-        if (object->points().hasScanLines()) scanLines = true;
+        if (object->selectedCount() > 0) anySelected = true;
+        if (!object->isScan() && object->points().hasScanLines()) scanLines = true;
     }
     state.setFlag("inCommand", inCommand);
     state.setFlag("sectionCurrent", false);
@@ -99,7 +128,11 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
     state.setFlag("anyObjectsSelected", anySelected);
     state.setFlag("hasPointScanLines", scanLines);
     state.setFlag("recordingMacro", recordingMacro);
-    state.setActive("Point", static_cast<int>(active_.size()));
+    // The active objects' type when they share one ("Point" with none).
+    std::string type = active_.empty() ? "Point" : active_.front()->type();
+    for (StandInDocObject* object : active_)
+        if (type != object->type()) type.clear();
+    state.setActive(type, static_cast<int>(active_.size()));
     state.objects = objectCount();
     state.active = current();
 }
@@ -108,16 +141,19 @@ void StandInDocument::beginStep() {
     doneBefore_.clear();
     redoBefore_.clear();
     for (const auto& object : objects_) {
-        doneBefore_.push_back(object->points().history().undoCount());
-        redoBefore_.push_back(object->points().history().redoCount());
+        doneBefore_.push_back(object->history().undoCount());
+        redoBefore_.push_back(object->history().redoCount());
     }
 }
 
 bool StandInDocument::endStep() {
+    // The points that left scans during the command leave their arrays now.
+    for (const auto& object : objects_)
+        if (object->isScan()) object->scanObject().canonicalize();
     Step step;
     bool redoLost = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
-        const PointHistory& history = objects_[i]->points().history();
+        const PointHistory& history = objects_[i]->history();
         const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
         const int redoBefore = i < redoBefore_.size() ? redoBefore_[i] : 0;
         if (history.undoCount() > before)
@@ -139,7 +175,7 @@ bool StandInDocument::undo() {
     const Step& step = steps_[static_cast<size_t>(done_ - 1)];
     for (auto it = step.rbegin(); it != step.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
-            it->first->points().undo();
+            it->first->history().undo();
     --done_;
     return true;
 }
@@ -149,7 +185,7 @@ bool StandInDocument::dropLastStep() {
     const Step& step = steps_.back();
     for (auto it = step.rbegin(); it != step.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
-            it->first->points().dropLastItem();
+            it->first->history().dropLast();
     steps_.pop_back();
     --done_;
     return true;
@@ -160,7 +196,7 @@ bool StandInDocument::redo() {
     const Step& step = steps_[static_cast<size_t>(done_)];
     for (const auto& [object, items] : step)
         for (int k = 0; k < items; ++k)
-            object->points().redo();
+            object->history().redo();
     ++done_;
     return true;
 }

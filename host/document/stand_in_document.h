@@ -30,14 +30,19 @@ public:
     // Adds an object holding the points (a reference is added). It is not
     // made active.
     StandInDocObject* add(const std::string& name, StandInPoints* points);
-    // Reads a scan file (any known type) into a new object named after the
-    // file. False with a one-line reason; nothing added.
-    StandInDocObject* open(const std::string& path, std::string& error);
-    // Saves the live points of one object to a scan file (its type by the
-    // name), all or nothing; a PLY file keeps the coordinates as floats when
-    // floats hold every one of them exactly, else as doubles. False with a
-    // one-line reason. `cancelled` (when given) is asked while the file is
-    // written; when it answers true nothing is written.
+    // Adds an object holding the scan object (a reference is added); not
+    // made active.
+    StandInDocObject* add(const std::string& name, StandInScanObject* scan);
+    // Reads a scan file (any known type) into new objects named after the
+    // file: a scan for each grid of the file (several scans numbered from
+    // 1: "name.ptx 1", ...), else a point object. Empty with a one-line
+    // reason; nothing added.
+    std::vector<StandInDocObject*> open(const std::string& path, std::string& error);
+    // Saves the live points of one object (a scan's points with data and its
+    // grid) to a scan file (its type by the name), all or nothing; a PLY file keeps the coordinates
+    // as floats when floats hold every one of them exactly, else as doubles. False with a one-line
+    // reason. `cancelled` (when given) is asked while the file is written; when it answers true
+    // nothing is written.
     static bool save(StandInDocObject& object, const std::string& path, std::string& error,
                      const ScanWriteCancel& cancelled = {});
 

@@ -1,9 +1,11 @@
 #include "host/document/stand_in_host.h"
 
+#include "host/grid/stand_in_grid_services.h"
 #include "host/points/stand_in_points.h"
 #include "host/search/neighbourhood_services.h"
 
 StandInHost::StandInHost() {
     addServiceFactory(INaxPoints::kInterfaceName, StandInPoints::create);
     addNeighbourhoodServices(*this);
+    addGridServices(*this);
 }
