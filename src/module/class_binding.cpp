@@ -6,6 +6,8 @@
 #include "analysis/complex0d_normal_repairer.h"
 #include "analysis/point_attribute_filler.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_filter_point_grid_cmd.h"
+#include "commands/gen_grid_edit_cmds.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_point_normal_info_cmd.h"
 #include "commands/gen_random_sample_cmd.h"
@@ -72,6 +74,10 @@ const ClassBinding kBindings[] = {
     {"PointGridSelector", &registerFactoryOnce<PointGridSelector>},
     {"ScanHistoryMove", &registerFactoryOnce<ScanHistoryMove>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
+    {"GenDeleteGridQuadsCmd", &registerFactoryOnce<GenDeleteGridQuadsCmd>},
+    {"GenEraseGridQuadsCmd", &registerFactoryOnce<GenEraseGridQuadsCmd>},
+    {"GenCropGridQuadsCmd", &registerFactoryOnce<GenCropGridQuadsCmd>},
+    {"GenFilterPointGridCmd", &registerFactoryOnce<GenFilterPointGridCmd>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
