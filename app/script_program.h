@@ -7,6 +7,10 @@
 //   open FILE...        load scan files; they become the active objects
 //   save FILE           save the live points of the active object
 //   select all|none     select every point of the active objects, or none
+//   select slivers LENGTH, select islands AREA,
+//   select boundary outer|holes|all [grow=N]
+//                       select points of the active scans through the grid
+//                       selection tools
 //   undo, redo          step back or forward through the commands run
 //   set KEY=VALUE       a setting of the host's settings store
 //   NAME [PARAM=VALUE]... a module script command (see `cloudops commands`)
@@ -46,7 +50,12 @@ struct ScriptStep {
 
     std::vector<std::string> files;  // open: one or more; save: one
     bool selectAll = false;          // select all (true) or none
-    std::string key, value;          // set
+    // select slivers, islands, boundary: the grid selection and its values.
+    enum class GridSelect { None, Slivers, Islands, Boundary } gridSelect = GridSelect::None;
+    double threshold = 0;    // slivers: the mean edge length; islands: the area
+    int boundaryKind = 0;    // boundary: 1 outer, 2 holes, 0 all
+    int grow = 0;            // boundary: rings of cells added
+    std::string key, value;  // set
     // A command: its declaration and every declared parameter's value in
     // declaration order, defaults for the optional ones not given.
     const ScriptCommandInfo* command = nullptr;

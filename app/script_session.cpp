@@ -20,6 +20,9 @@
 #include "frame/lum_wstring.h"
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
+#include "tools/ipoint_grid_area_selector.h"
+#include "tools/ipoint_grid_boundary_selector.h"
+#include "tools/ipoint_grid_sliver_selector.h"
 
 namespace {
 
@@ -186,6 +189,70 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
     return true;
 }
 
+bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
+    const std::vector<StandInDocObject*>& active = document_.active();
+    if (step.gridSelect == ScriptStep::GridSelect::None) {
+        document_.selectActive(step.selectAll);
+        out_ << "select " << (step.selectAll ? "all" : "none") << ": " << active.size()
+             << (active.size() == 1 ? " object\n" : " objects\n");
+        return true;
+    }
+    const std::string name = step.gridSelect == ScriptStep::GridSelect::Slivers ? "select slivers"
+                             : step.gridSelect == ScriptStep::GridSelect::Islands
+                                 ? "select islands"
+                                 : "select boundary";
+    if (active.empty()) {
+        reason = name + ": no active object (open a scan file first)";
+        return false;
+    }
+    for (StandInDocObject* object : active) {
+        if (!object->isScan()) {
+            reason = name + ": " + object->name() + " is a point object, not an ordered scan";
+            return false;
+        }
+    }
+    int selected = 0;
+    for (StandInDocObject* object : active) {
+        StandInScanObject& scan = object->scanObject();
+        INaxUnknown* target = static_cast<INaxScan*>(&scan);
+        bool attached = false;
+        switch (step.gridSelect) {
+            case ScriptStep::GridSelect::Slivers: {
+                // The tool measures the quads of the selection: with nothing
+                // selected, every valid point.
+                if (scan.selection()->getNumSet() == 0) object->selectAll(true);
+                IPtr<IPointGridSliverSelector> tool = newHostObject<IPointGridSliverSelector>();
+                attached = tool && tool->attach(target);
+                if (attached) tool->select(step.threshold);
+                break;
+            }
+            case ScriptStep::GridSelect::Islands: {
+                IPtr<IPointGridAreaSelector> tool = newHostObject<IPointGridAreaSelector>();
+                attached = tool && tool->attach(target);
+                if (attached) tool->select(step.threshold);
+                break;
+            }
+            default: {
+                IPtr<IPointGridBoundarySelector> tool = newHostObject<IPointGridBoundarySelector>();
+                attached = tool && tool->attach(target);
+                if (attached) {
+                    tool->selectLoops(step.boundaryKind, true);
+                    tool->grow(step.grow);
+                }
+                break;
+            }
+        }
+        if (!attached) {
+            reason = name + ": the module cannot make its grid tool for " + object->name();
+            return false;
+        }
+        selected += object->selectedCount();
+    }
+    out_ << step.text << ": " << selected << (selected == 1 ? " point" : " points")
+         << " selected\n";
+    return true;
+}
+
 bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const ScriptCommandInfo& info = *step.command;
     IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
@@ -292,10 +359,7 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 ok = save(step, reason, &interrupted);
                 break;
             case ScriptStep::Kind::Select:
-                document_.selectActive(step.selectAll);
-                out_ << "select " << (step.selectAll ? "all" : "none") << ": "
-                     << document_.active().size()
-                     << (document_.active().size() == 1 ? " object\n" : " objects\n");
+                ok = select(step, reason);
                 break;
             case ScriptStep::Kind::Undo:
             case ScriptStep::Kind::Redo: {
