@@ -16,13 +16,20 @@ bool DocumentCommandContainer::attachCommand(INaxUnknown* command) {
     current = commandObjects_.empty() ? nullptr : commandObjects_.front();
     document_.beginStep();
     stepOpen_ = true;
+    cancelled_ = false;
     return RecordingCommandContainer::attachCommand(command);
 }
 
 void DocumentCommandContainer::detachCommand() {
     RecordingCommandContainer::detachCommand();
-    if (stepOpen_) document_.endStep();
+    if (stepOpen_) document_.endStep(cancelled_);
     stepOpen_ = false;
+    cancelled_ = false;
+}
+
+void DocumentCommandContainer::endEdit(bool flag) {
+    RecordingCommandContainer::endEdit(flag);
+    cancelled_ = !flag;
 }
 
 double DocumentCommandContainer::measure(int kind) {

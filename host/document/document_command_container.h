@@ -26,8 +26,11 @@ public:
     const char* className() const override { return "DocumentCommandContainer"; }
 
     bool attachCommand(INaxUnknown* command) override;
-    // Also ends the command's history step.
+    // Also ends the command's history step (a cancelled one keeps nothing of
+    // the scans, see StandInDocument::endStep).
     void detachCommand() override;
+    // Notes whether the command ended with cancel.
+    void endEdit(bool flag) override;
 
     double measure(int kind) override;
     INaxSceneNode* objectNode(INaxDocObject* object) override;
@@ -42,4 +45,5 @@ private:
     std::vector<StandInDocObject*> commandObjects_;
     IPtr<RecordingSceneNode> ownNode_;
     bool stepOpen_ = false;
+    bool cancelled_ = false;
 };

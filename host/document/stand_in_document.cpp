@@ -146,10 +146,16 @@ void StandInDocument::beginStep() {
     }
 }
 
-bool StandInDocument::endStep() {
-    // The points that left scans during the command leave their arrays now.
-    for (const auto& object : objects_)
-        if (object->isScan()) object->scanObject().canonicalize();
+bool StandInDocument::endStep(bool cancelled) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        StandInDocObject& object = *objects_[i];
+        if (!object.isScan()) continue;
+        const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
+        while (cancelled && object.history().undoCount() > before)
+            object.history().dropLast();
+        // The points that left the scan during the command leave its arrays now.
+        object.scanObject().canonicalize();
+    }
     Step step;
     bool redoLost = false;
     for (size_t i = 0; i < objects_.size(); ++i) {

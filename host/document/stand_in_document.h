@@ -66,8 +66,12 @@ public:
     void describe(StandInCommandState& state, bool inCommand, bool recordingMacro) const;
 
     void beginStep();
-    // False when no object gained an item (no step recorded).
-    bool endStep();
+    // False when no object gained an item (no step recorded). Scans are
+    // brought into their canonical form first. A command that ended with
+    // cancel (`cancelled`) keeps no step for its scans: their items are
+    // undone and dropped (a scan's item is the snapshot of the scan before
+    // the command, so the scan is as it was).
+    bool endStep(bool cancelled = false);
     bool undo();
     bool redo();
     // Takes the newest step back for good: every undo item of it is undone

@@ -152,7 +152,8 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "frobnicate"},
          "cloudops: -e:3: unknown command 'frobnicate'"},
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "select"},
-         "cloudops: -e:3: select needs 'all' or 'none'"},
+         "cloudops: -e:3: select needs 'all', 'none', 'slivers LENGTH', 'islands AREA' or "
+         "'boundary outer|holes|all [grow=N]'"},
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "undo now"},
          "cloudops: -e:3: undo takes nothing"},
         // Ranges from the commands' dialogs and rules, checked before the files load.
