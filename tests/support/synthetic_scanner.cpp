@@ -136,3 +136,32 @@ IPtr<StandInScan> makeStandInScan(const SyntheticPoints& points) {
     }
     return scan;
 }
+
+ScanCloud toScanCloud(const SyntheticPoints& points) {
+    ScanCloud cloud;
+    cloud.grid.rows = points.rows;
+    cloud.grid.columns = points.columns;
+    cloud.grid.hasScanner = points.fromCentre;
+    cloud.grid.scanner[0] = points.centre.x;
+    cloud.grid.scanner[1] = points.centre.y;
+    cloud.grid.scanner[2] = points.centre.z;
+    for (int i = 0; i < points.size(); ++i) {
+        const NaxVector& p = points.positions[static_cast<size_t>(i)];
+        for (double v : {p.x, p.y, p.z})
+            cloud.positions.push_back(static_cast<float>(v));
+        const NaxGridPoint cell = points.cells[static_cast<size_t>(i)];
+        cloud.grid.cells.push_back(
+            static_cast<uint32_t>((cell.row - 1) * points.columns + cell.col - 1));
+        if (!points.normals.empty()) {
+            const NaxVector& n = points.normals[static_cast<size_t>(i)];
+            cloud.normals.insert(cloud.normals.end(), {n.x, n.y, n.z});
+        }
+        if (!points.colours.empty()) {
+            // As a file of bytes holds them.
+            for (float c : points.colours[static_cast<size_t>(i)])
+                cloud.colours.push_back(static_cast<float>(colourToByte(c)) / 255.0f);
+        }
+    }
+    cloud.colourType = points.colours.empty() ? ScanColourType::None : ScanColourType::UChar;
+    return cloud;
+}

@@ -18,6 +18,7 @@
 #include "data/grid/nax_grid_point.h"
 #include "frame/iptr.h"
 #include "geometry/nax_vector.h"
+#include "host/io/scan_cloud.h"
 
 class StandInScan;
 
@@ -71,3 +72,8 @@ SyntheticPoints generateScan(const SyntheticScan& settings);
 // A stand-in scan of the points (float positions; every point valid),
 // seen from the settings' centre or along +z.
 IPtr<StandInScan> makeStandInScan(const SyntheticPoints& points);
+
+// The points as a scan file's record with a grid (cell (r, c) written as
+// (r - 1) * columns + c - 1; the scanner at the centre when seen from one),
+// positions rounded to floats as a float file holds them.
+ScanCloud toScanCloud(const SyntheticPoints& points);
