@@ -716,53 +716,40 @@ void PlyReader::arrangeGrid(ScanCloud& cloud) {
     }
     grid.leftOut = cloud.size() - kept;
     grid.cells.reserve(kept);
-    const bool normals = cloud.hasNormals();
-    const bool colours = cloud.hasColours();
-    auto moveTo = [](std::vector<double>& from, std::vector<double>& to, std::size_t a,
-                     std::size_t b) {
-        to[3 * b] = from[3 * a];
-        to[3 * b + 1] = from[3 * a + 1];
-        to[3 * b + 2] = from[3 * a + 2];
-    };
-    if (increasing) {
-        // Vertices in grid order already (the usual file): moved down in place.
-        std::size_t k = 0;
-        for (std::size_t cell = 0; cell < cellVertex_.size(); ++cell) {
-            const std::int32_t v = cellVertex_[cell];
-            if (v < 0) continue;
-            const auto from = static_cast<std::size_t>(v);
-            if (from != k) {
-                moveTo(cloud.positions, cloud.positions, from, k);
-                if (normals) moveTo(cloud.normals, cloud.normals, from, k);
-                if (colours)
-                    std::copy_n(cloud.colours.begin() + static_cast<long>(3 * from), 3,
-                                cloud.colours.begin() + static_cast<long>(3 * k));
-            }
-            grid.cells.push_back(static_cast<std::uint32_t>(cell));
-            ++k;
-        }
-        cloud.positions.resize(3 * kept);
-        if (normals) cloud.normals.resize(3 * kept);
-        if (colours) cloud.colours.resize(3 * kept);
-        cloud.positions.shrink_to_fit();
-        return;
-    }
+    // Vertices in grid order already (the usual file) are moved down in
+    // place; others go through new arrays.
     ScanCloud arranged;
-    arranged.positions.resize(3 * kept);
-    if (normals) arranged.normals.resize(3 * kept);
-    if (colours) arranged.colours.resize(3 * kept);
+    ScanCloud& target = increasing ? cloud : arranged;
+    if (!increasing) {
+        arranged.positions.resize(3 * kept);
+        if (cloud.hasNormals()) arranged.normals.resize(3 * kept);
+        if (cloud.hasColours()) arranged.colours.resize(3 * kept);
+    }
     std::size_t k = 0;
     for (std::size_t cell = 0; cell < cellVertex_.size(); ++cell) {
         const std::int32_t v = cellVertex_[cell];
         if (v < 0) continue;
-        const auto from = static_cast<std::size_t>(v);
-        moveTo(cloud.positions, arranged.positions, from, k);
-        if (normals) moveTo(cloud.normals, arranged.normals, from, k);
-        if (colours)
-            std::copy_n(cloud.colours.begin() + static_cast<long>(3 * from), 3,
-                        arranged.colours.begin() + static_cast<long>(3 * k));
+        const auto from = 3 * static_cast<std::size_t>(v);
+        const auto to = 3 * k;
+        if (from != to || !increasing) {
+            std::copy_n(cloud.positions.begin() + static_cast<long>(from), 3,
+                        target.positions.begin() + static_cast<long>(to));
+            if (cloud.hasNormals())
+                std::copy_n(cloud.normals.begin() + static_cast<long>(from), 3,
+                            target.normals.begin() + static_cast<long>(to));
+            if (cloud.hasColours())
+                std::copy_n(cloud.colours.begin() + static_cast<long>(from), 3,
+                            target.colours.begin() + static_cast<long>(to));
+        }
         grid.cells.push_back(static_cast<std::uint32_t>(cell));
         ++k;
+    }
+    if (increasing) {
+        cloud.positions.resize(3 * kept);
+        if (cloud.hasNormals()) cloud.normals.resize(3 * kept);
+        if (cloud.hasColours()) cloud.colours.resize(3 * kept);
+        cloud.positions.shrink_to_fit();
+        return;
     }
     cloud.positions.swap(arranged.positions);
     cloud.normals.swap(arranged.normals);

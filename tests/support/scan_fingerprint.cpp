@@ -5,29 +5,10 @@
 
 #include "data/grid/nax_grid_array.h"
 #include "host/grid/stand_in_scan.h"
+#include "support/fingerprint_parts.h"
 
-namespace {
-
-std::vector<int> membersOf(const BitVector* bits) {
-    std::vector<int> out;
-    if (!bits) return out;
-    bits->forEachMember(0, [&](int i) {
-        out.push_back(i);
-        return true;
-    });
-    return out;
-}
-
-void appendArray(const RealPArray* array, std::vector<uint64_t>& out) {
-    for (int i = 1; i <= array->size(); ++i) {
-        double p[3];
-        array->getDoubles(i, p);
-        for (double v : p)
-            out.push_back(std::bit_cast<uint64_t>(v));
-    }
-}
-
-}  // namespace
+using fingerprint_parts::appendArray;
+using fingerprint_parts::membersOf;
 
 ScanFingerprint fingerprintOf(StandInScan& scan) {
     ScanFingerprint f;
