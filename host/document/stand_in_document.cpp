@@ -15,6 +15,28 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The cloud's positions through the transform (with the projective
+// divide), its normals turned by the linear part and made unit length again.
+void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
+    for (size_t i = 0; i + 2 < cloud.positions.size(); i += 3) {
+        const NaxVector p = placement.transformPoint(
+            NaxVector(cloud.positions[i], cloud.positions[i + 1], cloud.positions[i + 2]));
+        cloud.positions[i] = p.x;
+        cloud.positions[i + 1] = p.y;
+        cloud.positions[i + 2] = p.z;
+    }
+    for (size_t i = 0; i + 2 < cloud.normals.size(); i += 3) {
+        NaxVector n = placement.transformVector(
+            NaxVector(cloud.normals[i], cloud.normals[i + 1], cloud.normals[i + 2]));
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length > 0.0 && std::isfinite(length))
+            n = NaxVector(n.x / length, n.y / length, n.z / length);
+        cloud.normals[i] = n.x;
+        cloud.normals[i + 1] = n.y;
+        cloud.normals[i + 2] = n.z;
+    }
+}
+
 }  // namespace
 
 StandInDocObject* StandInDocument::add(const std::string& name, StandInPoints* points) {
@@ -39,6 +61,7 @@ bool StandInDocument::save(StandInDocObject& object, const std::string& path, st
                            const ScanWriteCancel& cancelled) {
     ScanCloud cloud;
     saveLivePoints(object.points(), cloud);
+    if (!object.placement().isIdentity()) placeCloud(cloud, object.placement());
     ScanWriteOptions options;
     options.cancelled = cancelled;
     // Floats when they hold every coordinate exactly (a scan read from a
@@ -102,14 +125,17 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
     state.setActive("Point", static_cast<int>(active_.size()));
     state.objects = objectCount();
     state.active = current();
+    state.activeList.assign(active_.begin(), active_.end());
 }
 
 void StandInDocument::beginStep() {
     doneBefore_.clear();
     redoBefore_.clear();
+    placedBefore_.clear();
     for (const auto& object : objects_) {
         doneBefore_.push_back(object->points().history().undoCount());
         redoBefore_.push_back(object->points().history().redoCount());
+        placedBefore_.push_back(object->placement());
     }
 }
 
@@ -121,11 +147,14 @@ bool StandInDocument::endStep() {
         const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
         const int redoBefore = i < redoBefore_.size() ? redoBefore_[i] : 0;
         if (history.undoCount() > before)
-            step.emplace_back(objects_[i].get(), history.undoCount() - before);
+            step.items.emplace_back(objects_[i].get(), history.undoCount() - before);
         if (history.redoCount() < redoBefore) redoLost = true;
+        if (i < placedBefore_.size() && placedBefore_[i] != objects_[i]->placement())
+            step.moves.push_back({objects_[i].get(), placedBefore_[i], objects_[i]->placement()});
     }
     doneBefore_.clear();
     redoBefore_.clear();
+    placedBefore_.clear();
     // The objects' own redo items went: the document's redo steps go too.
     if (redoLost || !step.empty()) steps_.resize(static_cast<size_t>(done_));
     if (step.empty()) return false;
@@ -137,9 +166,11 @@ bool StandInDocument::endStep() {
 bool StandInDocument::undo() {
     if (done_ == 0) return false;
     const Step& step = steps_[static_cast<size_t>(done_ - 1)];
-    for (auto it = step.rbegin(); it != step.rend(); ++it)
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
             it->first->points().undo();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.before);
     --done_;
     return true;
 }
@@ -147,9 +178,11 @@ bool StandInDocument::undo() {
 bool StandInDocument::dropLastStep() {
     if (done_ == 0 || done_ != static_cast<int>(steps_.size())) return false;
     const Step& step = steps_.back();
-    for (auto it = step.rbegin(); it != step.rend(); ++it)
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
             it->first->points().dropLastItem();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.before);
     steps_.pop_back();
     --done_;
     return true;
@@ -158,9 +191,11 @@ bool StandInDocument::dropLastStep() {
 bool StandInDocument::redo() {
     if (done_ == static_cast<int>(steps_.size())) return false;
     const Step& step = steps_[static_cast<size_t>(done_)];
-    for (const auto& [object, items] : step)
+    for (const auto& [object, items] : step.items)
         for (int k = 0; k < items; ++k)
             object->points().redo();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.after);
     ++done_;
     return true;
 }
