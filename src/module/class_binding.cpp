@@ -15,16 +15,22 @@
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
 #include "data/attributes/scan_vert_attribute_filler.h"
+#include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_uniform_sampler.h"
+#include "tools/point_adder.h"
+#include "tools/point_color_modifier.h"
+#include "tools/point_eraser.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
+#include "tools/point_local_viewer.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
 #include "tools/point_normal_repairer.h"
 #include "tools/point_random_sampler.h"
+#include "tools/point_simple_editor.h"
 #include "tools/point_uniform_sampler.h"
 
 namespace {
@@ -40,6 +46,12 @@ const ClassBinding kBindings[] = {
     {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
     {"Complex0D_NormalFixer", &registerFactoryOnce<Complex0D_NormalFixer>},
     {"Complex0D_NormalRepairer", &registerFactoryOnce<Complex0D_NormalRepairer>},
+    {"Complex0D_LocalViewer", &registerFactoryOnce<Complex0D_LocalViewer>},
+    {"PointAdder", &registerFactoryOnce<PointAdder>},
+    {"PointSimpleEditor", &registerFactoryOnce<PointSimpleEditor>},
+    {"PointColorModifier", &registerFactoryOnce<PointColorModifier>},
+    {"PointEraser", &registerFactoryOnce<PointEraser>},
+    {"PointLocalViewer", &registerFactoryOnce<PointLocalViewer>},
     {"PointNormalCalculator", &registerFactoryOnce<PointNormalCalculator>},
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
