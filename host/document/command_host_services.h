@@ -17,6 +17,7 @@
 //   "IUpdateGui"          RecordingUpdateGui
 //   "IGenGfxService"      StandInGfxService
 //   "INaxNodeFactory"     StandInNodeFactory
+//   "INaxShapeFactory"    StandInShapeFactory
 //   "INaxPickingCmd"      a new RecordingPickingCmd per look-up, on picking()
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
@@ -24,7 +25,7 @@
 // copyCallsInto gathers what the recording services record into one log, in
 // the order the calls came: renderer, cursor, picking on the model, selector,
 // busy display, settings notices, theme manager, status bar, graphics
-// service, region picking and the markers widgets made from then on (each
+// service, shape factory, region picking and the markers widgets made from then on (each
 // line behind its service's prefix: "cursor push 4", "busy end",
 // "status push Ready", "picking mouseUp").
 
@@ -41,6 +42,7 @@
 #include "host/document/stand_in_gfx_service.h"
 #include "host/document/stand_in_macro_mgr.h"
 #include "host/document/stand_in_node_factory.h"
+#include "host/document/stand_in_shape_factory.h"
 #include "host/document/stand_in_simple_dlg.h"
 #include "host/services/busy_display.h"
 #include "host/services/call_log.h"
@@ -70,6 +72,7 @@ public:
     RecordingUpdateGui& updateGui() { return *updateGui_; }
     StandInGfxService& gfx() { return *gfx_; }
     StandInNodeFactory& nodes() { return *nodes_; }
+    StandInShapeFactory& shapes() { return *shapes_; }
     PickingScript& picking() { return picking_; }
 
     // From now on the services copy their calls into `log` (none: null).
@@ -92,6 +95,7 @@ private:
     IPtr<RecordingUpdateGui> updateGui_;
     IPtr<StandInGfxService> gfx_;
     IPtr<StandInNodeFactory> nodes_;
+    IPtr<StandInShapeFactory> shapes_;
     PickingScript picking_;
     CallLog* log_ = nullptr;
 };

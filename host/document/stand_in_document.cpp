@@ -16,6 +16,37 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The cloud's positions through the transform (with the projective
+// divide), its normals turned by the linear part and made unit length again,
+// a scan's scanner position through the transform.
+void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
+    for (size_t i = 0; i + 2 < cloud.positions.size(); i += 3) {
+        const NaxVector p = placement.transformPoint(
+            NaxVector(cloud.positions[i], cloud.positions[i + 1], cloud.positions[i + 2]));
+        cloud.positions[i] = p.x;
+        cloud.positions[i + 1] = p.y;
+        cloud.positions[i + 2] = p.z;
+    }
+    for (size_t i = 0; i + 2 < cloud.normals.size(); i += 3) {
+        NaxVector n = placement.transformVector(
+            NaxVector(cloud.normals[i], cloud.normals[i + 1], cloud.normals[i + 2]));
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length > 0.0 && std::isfinite(length))
+            n = NaxVector(n.x / length, n.y / length, n.z / length);
+        cloud.normals[i] = n.x;
+        cloud.normals[i + 1] = n.y;
+        cloud.normals[i + 2] = n.z;
+    }
+    // A scan's scanner is placed as its points are.
+    if (cloud.hasGrid() && cloud.grid.hasScanner) {
+        double* c = cloud.grid.scanner;
+        const NaxVector p = placement.transformPoint(NaxVector(c[0], c[1], c[2]));
+        c[0] = p.x;
+        c[1] = p.y;
+        c[2] = p.z;
+    }
+}
+
 }  // namespace
 
 StandInDocObject* StandInDocument::add(const std::string& name, StandInPoints* points) {
@@ -74,6 +105,7 @@ bool StandInDocument::save(StandInDocObject& object, const std::string& path, st
         saveScanToCloud(object.scanObject().scan(), cloud);
     else
         saveLivePoints(object.points(), cloud);
+    if (!object.placement().isIdentity()) placeCloud(cloud, object.placement());
     ScanWriteOptions options;
     options.cancelled = cancelled;
     // Floats when they hold every coordinate exactly (a scan read from a
@@ -135,14 +167,17 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
     state.setActive(type, static_cast<int>(active_.size()));
     state.objects = objectCount();
     state.active = current();
+    state.activeList.assign(active_.begin(), active_.end());
 }
 
 void StandInDocument::beginStep() {
     doneBefore_.clear();
     redoBefore_.clear();
+    placedBefore_.clear();
     for (const auto& object : objects_) {
         doneBefore_.push_back(object->history().undoCount());
         redoBefore_.push_back(object->history().redoCount());
+        placedBefore_.push_back(object->placement());
     }
 }
 
@@ -163,11 +198,14 @@ bool StandInDocument::endStep(bool cancelled) {
         const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
         const int redoBefore = i < redoBefore_.size() ? redoBefore_[i] : 0;
         if (history.undoCount() > before)
-            step.emplace_back(objects_[i].get(), history.undoCount() - before);
+            step.items.emplace_back(objects_[i].get(), history.undoCount() - before);
         if (history.redoCount() < redoBefore) redoLost = true;
+        if (i < placedBefore_.size() && placedBefore_[i] != objects_[i]->placement())
+            step.moves.push_back({objects_[i].get(), placedBefore_[i], objects_[i]->placement()});
     }
     doneBefore_.clear();
     redoBefore_.clear();
+    placedBefore_.clear();
     // The objects' own redo items went: the document's redo steps go too.
     if (redoLost || !step.empty()) steps_.resize(static_cast<size_t>(done_));
     if (step.empty()) return false;
@@ -179,9 +217,11 @@ bool StandInDocument::endStep(bool cancelled) {
 bool StandInDocument::undo() {
     if (done_ == 0) return false;
     const Step& step = steps_[static_cast<size_t>(done_ - 1)];
-    for (auto it = step.rbegin(); it != step.rend(); ++it)
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
             it->first->history().undo();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.before);
     --done_;
     return true;
 }
@@ -189,9 +229,11 @@ bool StandInDocument::undo() {
 bool StandInDocument::dropLastStep() {
     if (done_ == 0 || done_ != static_cast<int>(steps_.size())) return false;
     const Step& step = steps_.back();
-    for (auto it = step.rbegin(); it != step.rend(); ++it)
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
             it->first->history().dropLast();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.before);
     steps_.pop_back();
     --done_;
     return true;
@@ -200,9 +242,11 @@ bool StandInDocument::dropLastStep() {
 bool StandInDocument::redo() {
     if (done_ == static_cast<int>(steps_.size())) return false;
     const Step& step = steps_[static_cast<size_t>(done_)];
-    for (const auto& [object, items] : step)
+    for (const auto& [object, items] : step.items)
         for (int k = 0; k < items; ++k)
             object->history().redo();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.after);
     ++done_;
     return true;
 }

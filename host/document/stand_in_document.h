@@ -5,10 +5,11 @@
 //
 // History. The point objects keep their own undo items (a command's
 // operation classes hand them over). The document groups them into steps:
-// beginStep notes how many items every object has done, endStep records the
-// items each object gained since as one step. undo takes the newest step
-// back (undoing each of its objects' items), redo does it again; a new step
-// drops the steps waiting for a redo.
+// beginStep notes how many items every object has done and where every
+// object is placed, endStep records the items each object gained since and
+// the placements that changed as one step. undo takes the newest step back
+// (undoing each of its objects' items, putting back the placements before
+// it), redo does it again; a new step drops the steps waiting for a redo.
 
 #include <memory>
 #include <string>
@@ -39,10 +40,15 @@ public:
     // reason; nothing added.
     std::vector<StandInDocObject*> open(const std::string& path, std::string& error);
     // Saves the live points of one object (a scan's points with data and its
-    // grid) to a scan file (its type by the name), all or nothing; a PLY file keeps the coordinates
-    // as floats when floats hold every one of them exactly, else as doubles. False with a one-line
-    // reason. `cancelled` (when given) is asked while the file is written; when it answers true
-    // nothing is written.
+    // grid) to a scan file (its type by the name), all or nothing, as
+    // placed: the positions (and a scan's scanner position) through the
+    // object's placement transform, the normals turned by its linear part
+    // (and made unit length again); an object never moved (identity
+    // placement) is written exactly as it is held. A PLY file keeps the
+    // coordinates as floats when floats hold every one of them exactly, else
+    // as doubles. False with a one-line reason. `cancelled` (when given) is
+    // asked while the file is written; when it answers true nothing is
+    // written.
     static bool save(StandInDocObject& object, const std::string& path, std::string& error,
                      const ScanWriteCancel& cancelled = {});
 
@@ -62,7 +68,8 @@ public:
     // exactly one active object, "allObjectsEmpty" when no object has a live
     // point, "anyObjectsSelected" when an active object has selected points,
     // "hasPointScanLines" when an active object has scan-line records,
-    // "recordingMacro" as given; active type "Point" for the active objects.
+    // "recordingMacro" as given; active type "Point" for the active objects,
+    // which it walks (activeObjects).
     void describe(StandInCommandState& state, bool inCommand, bool recordingMacro) const;
 
     void beginStep();
@@ -83,7 +90,15 @@ public:
     int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
 
 private:
-    using Step = std::vector<std::pair<StandInDocObject*, int>>;  // object, items
+    struct Move {
+        StandInDocObject* object;
+        Matrix4 before, after;
+    };
+    struct Step {
+        std::vector<std::pair<StandInDocObject*, int>> items;  // object, items
+        std::vector<Move> moves;
+        bool empty() const { return items.empty() && moves.empty(); }
+    };
 
     std::vector<IPtr<StandInDocObject>> objects_;
     std::vector<StandInDocObject*> active_;
@@ -91,4 +106,5 @@ private:
     int done_ = 0;
     std::vector<int> doneBefore_;  // per object, at beginStep
     std::vector<int> redoBefore_;
+    std::vector<Matrix4> placedBefore_;
 };

@@ -22,9 +22,13 @@
 #include "grid/grid_boundary_selector.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_sliver_selector.h"
+#include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_uniform_sampler.h"
+#include "tools/point_adder.h"
+#include "tools/point_color_modifier.h"
+#include "tools/point_eraser.h"
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
@@ -33,11 +37,13 @@
 #include "tools/point_grid_sliver_selector.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
+#include "tools/point_local_viewer.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
 #include "tools/point_normal_repairer.h"
 #include "tools/point_random_sampler.h"
+#include "tools/point_simple_editor.h"
 #include "tools/point_uniform_sampler.h"
 #include "tools/scan_history_move.h"
 
@@ -59,6 +65,12 @@ const ClassBinding kBindings[] = {
     {"Grid_AngleFilter", &registerFactoryOnce<Grid_AngleFilter>},
     {"Grid_SliverSelector", &registerFactoryOnce<Grid_SliverSelector>},
     {"Grid_AreaSelector", &registerFactoryOnce<Grid_AreaSelector>},
+    {"Complex0D_LocalViewer", &registerFactoryOnce<Complex0D_LocalViewer>},
+    {"PointAdder", &registerFactoryOnce<PointAdder>},
+    {"PointSimpleEditor", &registerFactoryOnce<PointSimpleEditor>},
+    {"PointColorModifier", &registerFactoryOnce<PointColorModifier>},
+    {"PointEraser", &registerFactoryOnce<PointEraser>},
+    {"PointLocalViewer", &registerFactoryOnce<PointLocalViewer>},
     {"PointNormalCalculator", &registerFactoryOnce<PointNormalCalculator>},
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
