@@ -6,15 +6,19 @@
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
+#include "commands/scene_nodes.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
+#include "geometry/matrix4.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/idata_store.h"
 #include "host_api/igui_dialog_builder.h"
+#include "host_api/inax_arrow.h"
 #include "host_api/inax_doc_object.h"
+#include "host_api/inax_matrix_node.h"
 #include "host_api/inax_scan.h"
 #include "host_api/inax_scene_node.h"
-#include "host_api/iscan.h"
+#include "host_api/inax_shape_factory.h"
 #include "host_api/iscript_factory.h"
 #include "runtime/render_suspend.h"
 #include "tools/ipoint_grid_angle_filter.h"
@@ -38,17 +42,6 @@ bool isOn(double value) {
 // The threshold handed to a filter: the value when on, -1 when off.
 double threshold(double value) {
     return isOn(value) ? value : -1;
-}
-
-// The scan's box: the box of its points with data; false without points.
-bool scanBox(INaxScan* scan, NaxVector& min, NaxVector& max) {
-    IScan* data = scan ? QueryCast<IScan>(scan->scanData()).get() : nullptr;
-    if (!data || scan->pointCount() == 0) return false;
-    double box[6];
-    data->bounds(box);
-    min = NaxVector(box[0], box[1], box[2]);
-    max = NaxVector(box[3], box[4], box[5]);
-    return true;
 }
 
 }  // namespace
@@ -159,6 +152,8 @@ bool GenFilterPointGridCmd::start() {
     state_ = new State;
     IGuiDialogBuilder* d = dialog();
     if (d) d->prepare(1);
+    const bool show = d && d->getBool(kShowArrows);
+    SPtr<INaxShapeFactory> shapes;
     BusyIndicator busy;
     long long total = 0;
     for (int i = 1; i <= n; ++i)
@@ -167,11 +162,19 @@ bool GenFilterPointGridCmd::start() {
     double largest = -1;
     for (int i = 1; i <= n; ++i) {
         IPtr<IPointGridAngleFilter> filter = createByName<IPointGridAngleFilter>();
-        INaxScan* scan = iNaxScan(object(i));
+        INaxDocObject* doc = object(i);
+        INaxScan* scan = iNaxScan(doc);
+        const bool hides = !scan || scan->hidesDirection();
         if (filter && scan) filter->attach(scan, 0, small);
         state_->filters.append(filter.get());
         NaxVector min, max;
-        if (scanBox(scan, min, max)) largest = std::max(largest, 0.5 * (max - min).length());
+        if (!doc || !doc->bounds(min, max, 1)) continue;
+        const NaxVector centre = (min + max) * 0.5;
+        const double halfDiagonal = 0.5 * (max - min).length();
+        largest = std::max(largest, halfDiagonal);
+        if (!hides && filter &&
+            showDirection(doc, *filter->viewDirection(), centre, halfDiagonal, show, shapes.get()))
+            state_->arrowsShown = true;
     }
     const double h = n > 0 ? std::max(largest, 0.0) : 0.0;
     state_->maxHalfDiagonal = h;
@@ -185,6 +188,31 @@ bool GenFilterPointGridCmd::start() {
     }
     if (d) d->setRange(kEdgeLength, 0.001 * h, h, 0.001 * h, 4, 0);
     writeDialog(remembered);
+    return true;
+}
+
+bool GenFilterPointGridCmd::showDirection(INaxDocObject* doc, const NaxVector& direction,
+                                          const NaxVector& centre, double halfDiagonal, bool show,
+                                          INaxShapeFactory* shapes) {
+    // The arrow's frame: two unit vectors across the direction, then the
+    // direction itself, about the origin.
+    NaxVector u, v;
+    direction.perpendicularBasis(u, v);
+    Matrix4 frameMatrix;
+    for (int row = 0; row < 3; ++row) {
+        frameMatrix.element(row, 0) = u[row];
+        frameMatrix.element(row, 1) = v[row];
+        frameMatrix.element(row, 2) = direction[row];
+        frameMatrix.element(row, 3) = 0;
+    }
+    IPtr<INaxMatrixNode> frame(createMatrixNode(nullptr, "node"));
+    if (frame) frame->setMatrix(frameMatrix);
+    INaxSceneNode* node = objectNode(doc);
+    INaxArrow* arrow =
+        shapes && frame ? shapes->addArrow(node, frame.get(), centre, halfDiagonal, 1) : nullptr;
+    if (!arrow) return false;
+    arrow->setStyle(1);
+    if (node) node->setVisible(show);
     return true;
 }
 

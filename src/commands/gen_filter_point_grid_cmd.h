@@ -14,13 +14,18 @@
 // and the sign in its check box; the script parameters and the settings
 // ("Advanced/Filter By Angle/...") hold the number. The edge length is
 // remembered relative to the data: as a share of the largest half diagonal
-// of the scans' boxes, shown in model units.
+// of the scans' boxes, shown in model units. Each scan that shows its
+// viewing direction gets an arrow of it under its node ("Display Direction"
+// shows or hides them).
 
 #include "commands/operation_list.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iscriptable.h"
 
+class INaxDocObject;
+class INaxShapeFactory;
 class IPointGridAngleFilter;
+class NaxVector;
 
 // The values of one setting of the dialog.
 struct FilterGridValues {
@@ -89,6 +94,11 @@ private:
     FilterGridValues readDialog();
     void writeDialog(const FilterGridValues& values);
     void updateEnabling(const FilterGridValues& values);
+    // An arrow of the scan's viewing direction under the object's node, from
+    // the centre of its box, half its diagonal long; the node shown or
+    // hidden as asked. False when no arrow was made.
+    bool showDirection(INaxDocObject* doc, const NaxVector& direction, const NaxVector& centre,
+                       double halfDiagonal, bool show, INaxShapeFactory* shapes);
     // Whether a script value is one the dialog could hold.
     bool acceptable(const FilterGridValues& values) const;
 

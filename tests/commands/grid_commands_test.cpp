@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "commands/gen_grid_edit_cmds.h"
 #include "frame/query_context.h"
 #include "host/document/stand_in_command_state.h"
+#include "host/document/stand_in_display_nodes.h"
 #include "host/document/stand_in_script_args.h"
+#include "host/document/stand_in_shape_factory.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
@@ -31,7 +34,9 @@ class CountedScan : public StandInScanObject {
 public:
     explicit CountedScan(StandInScan* scan) : StandInScanObject(scan) {}
     int pointCount() override { return count >= 0 ? count : StandInScanObject::pointCount(); }
+    bool hidesDirection() override { return hides; }
     int count = -1;
+    bool hides = false;
 };
 
 // An angle filter that logs how it is attached and committed.
@@ -246,6 +251,50 @@ TEST_F(GridCommands, FilterSmallFlagsAndAScanWithoutExtent) {
         EXPECT_EQ(setting(kEdgeKey), 0.25);
         clearLogs();
     }
+}
+
+TEST_F(GridCommands, FilterShowsEachScansDirectionAsAnArrow) {
+    attachModule();
+    CountedScan& scan = addScan(plane());
+    NaxVector min, max;
+    ASSERT_TRUE(container().objects[0]->bounds(min, max, 1));
+    GenFilterPointGridCmd command;
+    attach(command);
+    ASSERT_TRUE(command.start());
+    const auto arrows = logLines("shapes addArrow");
+    ASSERT_EQ(arrows.size(), 1u);
+    std::ostringstream expected;
+    const NaxVector centre = (min + max) * 0.5;
+    expected << "shapes addArrow " << centre.x << " " << centre.y << " " << centre.z << " "
+             << 0.5 * (max - min).length() << " 1";
+    EXPECT_EQ(arrows[0], expected.str());
+    EXPECT_TRUE(dialog().control(GenFilterPointGridCmd::kShowArrows).shown);
+    auto* node = dynamic_cast<RecordingSceneNode*>(container().node);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->childCount(), 1);
+    auto* arrow = dynamic_cast<StandInArrowShape*>(node->children()[0].get());
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->style, 1);
+    ASSERT_TRUE(arrow->frame);
+    // The frame's third column is the direction: seen from a centre, (1, 0, 0).
+    const Matrix4& frame = dynamic_cast<StandInMatrixNode*>(arrow->frame.get())->matrix();
+    EXPECT_EQ(frame.element(0, 2), 1.0);
+    EXPECT_EQ(frame.element(1, 2), 0.0);
+    EXPECT_FALSE(node->visible()) << "Display Direction is off at start";
+    dialog().toggle(GenFilterPointGridCmd::kShowArrows, true);
+    EXPECT_TRUE(node->visible());
+    ASSERT_TRUE(command.cancel());
+    command.finish();
+
+    // A scan that hides its direction gets no arrow: the switch is not offered.
+    scan.hides = true;
+    GenFilterPointGridCmd hidden;
+    attach(hidden);
+    ASSERT_TRUE(hidden.start());
+    EXPECT_TRUE(logLines("shapes addArrow").empty());
+    EXPECT_FALSE(dialog().control(GenFilterPointGridCmd::kShowArrows).shown);
+    hidden.cancel();
+    hidden.finish();
 }
 
 TEST_F(GridCommands, DeleteEraseAndCropRemoveBySelection) {
