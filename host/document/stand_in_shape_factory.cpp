@@ -34,11 +34,11 @@ INaxSceneNode* StandInShapeFactory::createFrame(INaxSceneNode* parent, int style
     return parent->contains(frame.get()) ? frame.get() : nullptr;
 }
 
-bool StandInArrowShape::queryInterface(const char* name, void* context, bool flag) {
+bool StandInArrowShape::queryInterface(const char* name, void* context, bool asked) {
     return queryInterfaceClass(name, context, this, className()) ||
            matchInterfaceName(name, context, static_cast<INaxArrow*>(this),
                               INaxArrow::kInterfaceName) ||
-           RecordingSceneNode::queryInterface(name, context, flag);
+           RecordingSceneNode::queryInterface(name, context, asked);
 }
 
 INaxArrow* StandInShapeFactory::addArrow(INaxSceneNode* parent, INaxMatrixNode* frame,

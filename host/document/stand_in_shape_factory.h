@@ -35,7 +35,7 @@ public:
 class StandInArrowShape : public RecordingSceneNode, public virtual INaxArrow {
 public:
     StandInArrowShape() : RecordingSceneNode("arrow") {}
-    bool queryInterface(const char* name, void* context, bool flag) override;
+    bool queryInterface(const char* name, void* context, bool asked) override;
     const char* className() const override { return "StandInArrowShape"; }
 
     void setStyle(int value) override { style = value; }
