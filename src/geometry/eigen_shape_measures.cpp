@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/ireal_p_array.h"
+#include "data/points/ireal_p_array.h"
 #include "geometry/linear_solver.h"
 #include "geometry/nax_vector.h"
 #include "geometry/stable_order.h"

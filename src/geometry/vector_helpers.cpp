@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/ireal_p_array.h"
+#include "data/points/ireal_p_array.h"
 
 void multiplyRowsBy(Matrix3& p, const Matrix3& q) {
     for (int r = 0; r < 3; ++r) {
