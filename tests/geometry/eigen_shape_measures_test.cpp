@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "data/nax_vector_array.h"
-#include "data/typed_p_arrays.h"
+#include "data/points/nax_vector_array.h"
+#include "data/points/typed_p_arrays.h"
 #include "geometry/linalg_oracle.h"
 #include "geometry/vector2.h"
 #include "geometry/vector_helpers.h"
