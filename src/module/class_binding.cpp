@@ -11,6 +11,7 @@
 #include "data/attributes/scan_vert_attribute_filler.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_uniform_sampler.h"
+#include "modifiers/octaplex.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_random_sampler.h"
@@ -27,6 +28,7 @@ const ClassBinding kBindings[] = {
     {"Point_AttributeFiller", &registerFactoryOnce<Point_AttributeFiller>},
     {"Complex0D_Modifier", &registerFactoryOnce<Complex0D_Modifier>},
     {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
+    {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
