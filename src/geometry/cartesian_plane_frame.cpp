@@ -146,7 +146,9 @@ int CartesianPlaneFrame::windingNumber(const RealPArray& polygon, const NaxVecto
         if ((ea >= 0.0) == (eb >= 0.0)) continue;
         const double t = -ea / (eb - ea);
         const double x = t * b.x + (1.0 - t) * a.x;
-        if (x >= p.x) count += eb > 0.0 ? 1 : -1;
+        // Half-open: an edge that ends on the line ends above it, so an
+        // upward edge (eb >= 0) counts +1 wherever it stops.
+        if (x >= p.x) count += eb >= 0.0 ? 1 : -1;
     }
     return count;
 }
@@ -229,23 +231,14 @@ void CartesianPlaneFrame::convexHull(RealPArray& output, const RealPArray& input
     for (int i = 0; i <= n; ++i)
         order[i] = i;
     heapSortByKey(order.data(), keys.data(), n);
-    // Points on one ray from the pivot (equal keys) nearest first, so that
-    // the scan drops the inner ones as collinear.
-    auto distance = [&](int i) { return squaredDistance(work[i], work[1]); };
-    for (int run = 2; run <= n;) {
-        int end = run;
-        while (end < n && keys[order[end + 1]] == keys[order[run]])
-            ++end;
-        if (end > run)
-            std::sort(order.begin() + run, order.begin() + end + 1,
-                      [&](int a, int b) { return distance(a) < distance(b); });
-        run = end + 1;
-    }
-    applyPermutation(keys, order, n);
     std::vector<NaxVector> sorted(n + 1);
     for (int k = 1; k <= n; ++k)
         sorted[k] = work[order[k]];
 
+    // Twice the signed area of the triangle a, b, c: positive for a left turn.
+    auto turn = [](const NaxVector& a, const NaxVector& b, const NaxVector& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
     // Graham scan from the last sorted point over the pivot and round.
     std::vector<NaxVector> hull{sorted[n], sorted[1]};
     for (int j = 2; j <= n;) {
@@ -261,15 +254,38 @@ void CartesianPlaneFrame::convexHull(RealPArray& output, const RealPArray& input
             continue;
         }
         const NaxVector& before = hull[hull.size() - 2];
-        const double cross =
-            (last.x - before.x) * (p.y - before.y) - (last.y - before.y) * (p.x - before.x);
-        if (cross < tol2) {
+        const double t = turn(before, last, p);
+        if (t < tol2) {
+            // A point on the segment from `before` to `last` adds nothing (a
+            // ray from the pivot whose points came out of the sort farthest
+            // first, their angles differing only by rounding).
+            const NaxVector along = last - before;
+            const NaxVector to = p - before;
+            if (t > -tol2 && dotProduct(to, along) > 0.0 &&
+                to.lengthSquared() <= along.lengthSquared()) {
+                ++j;
+                continue;
+            }
             hull.pop_back();
             continue;
         }
         hull.push_back(p);
         ++j;
     }
+    // The scan never removes its first point, the last sorted one. When
+    // points lie on the last ray from the pivot and that one is not the
+    // farthest, it sits on the closing edge: the ring then starts at its
+    // successor instead.
+    // The scan ends with the first point, or with a copy of it within the
+    // tolerance: the ring is closed with the first point itself.
+    hull.back() = hull.front();
+    while (hull.size() >= 4 && turn(hull[hull.size() - 2], hull[0], hull[1]) < tol2) {
+        hull.erase(hull.begin());
+        hull.back() = hull.front();
+    }
+    // Collinear input leaves no area to enclose: no hull, as for fewer than
+    // 3 points.
+    if (hull.size() < 4) return;
     for (const NaxVector& p : hull)
         output.append(toWorld(p));
 }

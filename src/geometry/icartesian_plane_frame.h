@@ -57,8 +57,8 @@ public:
     // a selection), counter-clockwise seen along the normal, written to
     // `output` as world points and closed: it starts and ends with the same
     // point. Collinear points and points within 1e-7 of the input's extent
-    // of their neighbour are dropped; fewer than 3 points give an empty
-    // output.
+    // of their neighbour are dropped; fewer than 3 points, or points that
+    // all lie on one line, give an empty output.
     virtual void convexHull(RealPArray& output, const RealPArray& input,
                             const BitVector* selection) const = 0;
     // slot 14: the sum of the arcsines of the turns of the closed polygon
