@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "data/arrays/sorting.h"
 #include "data/points/ireal_p_array.h"
 #include "geometry/raw_svd.h"
 #include "runtime/bit_vector.h"
@@ -207,33 +206,26 @@ int refitOver(const Access& access, const LumAffineLineDistCompare& compare,
         return fitComplexes(access, selection, values, lines, pointSpread, normalSpread, raw,
                             complexes, used, 0, nullptr, nullptr);
 
-    // Positions 1 .. n sorted by the residual of their index; the sort makes
-    // the comparisons the comparator would make on the indices themselves.
-    std::vector<int> index(n + 2, 0);
-    std::vector<double> key(n + 2, 0.0);
-    int k = 0;
-    for (int i = selection.nextSet(0); i >= 0 && k < n; i = selection.nextSet(i)) {
-        index[++k] = i;
-        key[k] = compare.residual(i);
+    // The t lines of the largest residuals (ties in any order). Only which
+    // lines go matters, not the order of the others, so a selection by key
+    // takes the place of a full sort. A residual that is not a number sorts
+    // last: such a line is trimmed first.
+    std::vector<std::pair<double, int>> entries;
+    entries.reserve(n);
+    for (int i = selection.nextSet(0); i >= 0; i = selection.nextSet(i)) {
+        const double e = compare.residual(i);
+        entries.emplace_back(std::isnan(e) ? HUGE_VAL : e, i);
     }
-    std::vector<int> order(n + 2, 0);
-    for (int p = 1; p <= n; ++p)
-        order[p] = p;
-    struct ByKey {
-        const std::vector<double>* key;
-        int compare(int a, int b) {
-            const double ea = (*key)[a];
-            const double eb = (*key)[b];
-            return ea < eb ? -1 : (ea > eb ? 1 : 0);
-        }
-    } byKey{&key};
-    quickSort(order.data(), 1, n, &ByKey::compare, &byKey);
+    const int kept = static_cast<int>(entries.size()) - t;
+    if (kept > 0)
+        std::nth_element(entries.begin(), entries.begin() + kept, entries.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
 
     BitVector local;
     BitVector& trimmed = used ? *used : local;
     trimmed = selection;
-    for (int p = n; p > n - t; --p)
-        trimmed.clear(index[order[p]]);
+    for (size_t k = static_cast<size_t>(std::max(kept, 0)); k < entries.size(); ++k)
+        trimmed.clear(entries[k].second);
     return fitComplexes(access, trimmed, values, lines, pointSpread, normalSpread, raw, complexes,
                         &trimmed, 0, nullptr, nullptr);
 }

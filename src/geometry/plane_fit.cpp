@@ -132,17 +132,7 @@ Plane fitPlane(const IRealPArray& points, const BitVector* selection, const NaxV
     const int size = points.size();
     if (size <= 2) return Plane();
     Moments mo;
-    if (!selection) {
-        double p[3];
-        points.getDoubles(1, p);
-        mo.start(p);
-        for (int i = 2; i <= size; ++i) {
-            points.getDoubles(i, p);
-            mo.add(p);
-        }
-    } else {
-        forEachPoint(points, selection, [&](int, const double* p) { mo.take(p); });
-    }
+    forEachPoint(points, selection, [&](int, const double* p) { mo.take(p); });
     if (mo.n == 0) return Plane();
     return planeFromMoments(mo, centre, centroidOut, frameOut, eigenvaluesOut);
 }
