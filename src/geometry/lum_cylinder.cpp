@@ -34,14 +34,7 @@ bool LumCylinder::isInside(const NaxVector& p) const {
 }
 
 void LumCylinder::setTolerance(double band) {
-    if (!(band > 0.0)) {
-        hasBand_ = false;
-        return;
-    }
-    hasBand_ = true;
-    const double inner = radius_ - band;
-    inner2_ = inner < 0.0 ? 0.0 : inner * inner;
-    outer2_ = (radius_ + band) * (radius_ + band);
+    hasBand_ = radialBand(radius_, band, inner2_, outer2_);
 }
 
 bool LumCylinder::isWithinTolerance(const NaxVector& p, bool checkExtent) const {

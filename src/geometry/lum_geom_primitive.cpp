@@ -27,6 +27,14 @@ void LumGeomPrimitive::removeOutliers(BitVector& selection, const IRealPArray& p
         if (di > threshold) selection.clear(i);
 }
 
+bool radialBand(double radius, double band, double& inner2, double& outer2) {
+    if (!(band > 0.0)) return false;
+    const double inner = radius - band;
+    inner2 = inner < 0.0 ? 0.0 : inner * inner;
+    outer2 = (radius + band) * (radius + band);
+    return true;
+}
+
 // ---- LumPlane --------------------------------------------------------------------
 
 LumPlane::LumPlane(const Plane& plane, double band) {

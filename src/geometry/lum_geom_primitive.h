@@ -113,6 +113,11 @@ private:
     double band_ = 0.0;
 };
 
+// The band of radii max(radius - band, 0) .. radius + band as squares, for
+// a band > 0; false (nothing written) otherwise. Spheres and cylinders share
+// it.
+bool radialBand(double radius, double band, double& inner2, double& outer2);
+
 // Clears bit i of the selection when (u . normal_i)^2 < 0.95, with u =
 // direction(point i) the surface's unit normal there (left as computed when
 // its length is 0). The loop every primitive's removeMisalignedNormals runs.

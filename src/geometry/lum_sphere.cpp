@@ -84,14 +84,7 @@ bool LumSphere::isInside(const NaxVector& p) const {
 }
 
 void LumSphere::setTolerance(double band) {
-    if (!(band > 0.0)) {
-        hasBand_ = false;
-        return;
-    }
-    hasBand_ = true;
-    const double inner = radius_ - band;
-    inner2_ = inner < 0.0 ? 0.0 : inner * inner;
-    outer2_ = (radius_ + band) * (radius_ + band);
+    hasBand_ = radialBand(radius_, band, inner2_, outer2_);
 }
 
 bool LumSphere::isWithinTolerance(const NaxVector& p, bool) const {

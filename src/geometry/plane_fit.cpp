@@ -124,6 +124,22 @@ Plane fitCentred(int count, Get get, NaxVector* centroidOut, Matrix3* frameOut,
     return planeFromMoments(mo, nullptr, centroidOut, frameOut, eigenvaluesOut);
 }
 
+// The single-pass fit over the members of a selection (at least 3), each
+// point read by read(i, xyz).
+template <class Selection, class Read>
+Plane fitSelected(const Selection& selection, Read read, const NaxVector* centre,
+                  NaxVector* centroidOut, Matrix3* frameOut, NaxVector* eigenvaluesOut) {
+    if (selection.getNumSet() < 3) return Plane();
+    Moments mo;
+    double p[3];
+    for (int i = selection.nextSet(0); i >= 0; i = selection.nextSet(i)) {
+        read(i, p);
+        mo.take(p);
+    }
+    if (mo.n == 0) return Plane();
+    return planeFromMoments(mo, centre, centroidOut, frameOut, eigenvaluesOut);
+}
+
 }  // namespace
 
 Plane fitPlane(const IRealPArray& points, const BitVector* selection, const NaxVector* centre,
@@ -145,29 +161,17 @@ Plane fitPlaneAllPoints(const IRealPArray& points, const NaxVector* centre, NaxV
 Plane fitPlaneBlock(const IRealPArray& points, const BlockBitVector& selection,
                     const NaxVector* centre, NaxVector* centroidOut, Matrix3* frameOut,
                     NaxVector* eigenvaluesOut) {
-    if (selection.getNumSet() < 3) return Plane();
-    Moments mo;
-    double p[3];
-    for (int i = selection.nextSet(0); i >= 0; i = selection.nextSet(i)) {
-        points.getDoubles(i, p);
-        mo.take(p);
-    }
-    if (mo.n == 0) return Plane();
-    return planeFromMoments(mo, centre, centroidOut, frameOut, eigenvaluesOut);
+    return fitSelected(
+        selection, [&](int i, double* p) { points.getDoubles(i, p); }, centre, centroidOut,
+        frameOut, eigenvaluesOut);
 }
 
 Plane fitPlaneIndexed(const IndexedPointSource& source, const BitVector& selection,
                       const NaxVector* centre, NaxVector* centroidOut, Matrix3* frameOut,
                       NaxVector* eigenvaluesOut) {
-    if (selection.getNumSet() < 3) return Plane();
-    Moments mo;
-    double p[3];
-    for (int i = selection.nextSet(0); i >= 0; i = selection.nextSet(i)) {
-        source.pointAt(i, p);
-        mo.take(p);
-    }
-    if (mo.n == 0) return Plane();
-    return planeFromMoments(mo, centre, centroidOut, frameOut, eigenvaluesOut);
+    return fitSelected(
+        selection, [&](int i, double* p) { source.pointAt(i, p); }, centre, centroidOut, frameOut,
+        eigenvaluesOut);
 }
 
 Plane fitPlaneToArray(const NaxVector* points, int count, NaxVector* centroidOut, Matrix3* frameOut,
