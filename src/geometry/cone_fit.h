@@ -8,7 +8,8 @@
 // - A cone result always has a positive slope and an axis pointing from the
 //   apex into the opening: a falling profile reverses the given axis.
 // - A profile that is not a straight line (the smaller principal spread
-//   above 0.05 of the larger, or no spread at all) gives apex (0, 0, 0),
+//   above 0.05 of the larger, or no spread at all), or a line across the
+//   axis (every point at one height: no finite slope), gives apex (0, 0, 0),
 //   the given axis and slope 0.
 // - A cylinder-like profile (g^2 < 0.0001) gives slope 0, the mean radius
 //   in the apex's first value, zeros in the other two and the given axis.
