@@ -18,6 +18,7 @@
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_uniform_sampler.h"
+#include "modifiers/octaplex.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_normal_calculator.h"
@@ -44,6 +45,7 @@ const ClassBinding kBindings[] = {
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
     {"PointNormalRepairer", &registerFactoryOnce<PointNormalRepairer>},
+    {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
