@@ -316,6 +316,51 @@ TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
         std::remove(path.c_str());
 }
 
+// A run of the program interrupted (SIGINT) once its standard error (no
+// terminal: one line per busy step) shows `trigger`.
+struct InterruptedRun {
+    bool sent = false;    // the interrupt was sent
+    bool exited = false;  // the program exited (not killed)
+    int status = -1;
+    std::string err;
+};
+
+InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger) {
+    InterruptedRun result;
+    int errPipe[2];
+    if (pipe(errPipe) != 0) return result;
+    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(errPipe[1]);
+    char buffer[256];
+    ssize_t got = 0;
+    while (spawned && (got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+        result.err.append(buffer, static_cast<size_t>(got));
+        if (!result.sent && contains(result.err, trigger)) {
+            kill(pid, SIGINT);
+            result.sent = true;
+        }
+    }
+    close(errPipe[0]);
+    int status = 0;
+    if (spawned) waitpid(pid, &status, 0);
+    result.exited = spawned && WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
 TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
     // Enough points that the sample runs for a while.
@@ -331,44 +376,14 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     const std::string out = temp("big-out.ply");
     writeCloud(in, cloud);
 
-    int errPipe[2];
-    ASSERT_EQ(pipe(errPipe), 0);
-    std::vector<std::string> words = {
-        CLOUDOPS_APP_PATH,           "run", "-e",         "open " + in, "-e",
-        "uniform_sample size=0.001", "-e",  "save " + out};
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(errPipe[1]);
-
-    // Standard error is no terminal: the busy step's text comes as one line
-    // when the sample begins. Interrupt then.
-    std::string err;
-    char buffer[256];
-    bool sent = false;
-    ssize_t got = 0;
-    while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
-        err.append(buffer, static_cast<size_t>(got));
-        if (!sent && contains(err, "Performing uniform sample")) {
-            kill(pid, SIGINT);
-            sent = true;
-        }
-    }
-    close(errPipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(sent) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+    const InterruptedRun result = runInterrupted(
+        {"run", "-e", "open " + in, "-e", "uniform_sample size=0.001", "-e", "save " + out},
+        "Performing uniform sample");
+    const std::string& err = result.err;
+    ASSERT_TRUE(result.sent) << err;
+    ASSERT_TRUE(result.exited) << err;
+    const int status = result.status;
+    EXPECT_EQ(status, 130) << err;
     EXPECT_TRUE(contains(err, "uniform_sample: cancelled; the objects are as they were (" +
                                   std::to_string(n) + " points)"))
         << err;
@@ -759,6 +774,29 @@ TEST(RunProgram, OrderedScansKeepTheirGridThroughFilterSelectionAndUndo) {
               gone.size());
     for (const std::string& f : files)
         std::remove(f.c_str());
+    std::remove(in.c_str());
+}
+
+TEST(RunProgram, InterruptDuringFilterGridLeavesTheScanAsItWas) {
+    SyntheticScan s = planeScan();
+    s.rows = 1000;
+    s.columns = 1000;
+    s.step = 0.001;
+    const SyntheticPoints points = generateScan(s);
+    const std::string in = temp("big-plane.ply");
+    const std::string out = temp("big-plane-out.ply");
+    writeCloud(in, toScanCloud(points));
+    const InterruptedRun result =
+        runInterrupted({"run", "-e", "open " + in, "-e",
+                        "filter_grid angle=60 avoid_holes=1 edgeLength=0.01", "-e", "save " + out},
+                       "Filtering...");
+    ASSERT_TRUE(result.sent) << result.err;
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_TRUE(contains(result.err, "filter_grid: cancelled; the objects are as they were (" +
+                                         std::to_string(points.size()) + " points)"))
+        << result.err;
+    EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
 }
 
