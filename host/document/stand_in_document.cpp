@@ -93,6 +93,22 @@ void StandInDocument::setActive(const std::vector<StandInDocObject*>& objects) {
     }
 }
 
+bool StandInDocument::remove(StandInDocObject* object) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i].get() != object) continue;
+        removed_.push_back(objects_[i]);
+        objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
+        // An open step's records stay in line with the objects.
+        for (auto* list : {&doneBefore_, &redoBefore_})
+            if (i < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < placedBefore_.size())
+            placedBefore_.erase(placedBefore_.begin() + static_cast<std::ptrdiff_t>(i));
+        active_.erase(std::remove(active_.begin(), active_.end(), object), active_.end());
+        return true;
+    }
+    return false;
+}
+
 void StandInDocument::selectActive(bool all) {
     for (StandInDocObject* object : active_) {
         StandInPoints& points = object->points();

@@ -53,6 +53,11 @@ public:
     // The first active object, or null.
     StandInDocObject* current() const { return active_.empty() ? nullptr : active_.front(); }
 
+    // Takes an object of this document out of it: no longer listed nor
+    // active. It is kept alive, as the undo steps recorded before may name
+    // it. False for an object of another document.
+    bool remove(StandInDocObject* object);
+
     // Selects every live point of the active objects, or none.
     void selectActive(bool all);
 
@@ -90,6 +95,7 @@ private:
     };
 
     std::vector<IPtr<StandInDocObject>> objects_;
+    std::vector<IPtr<StandInDocObject>> removed_;  // kept for the steps that name them
     std::vector<StandInDocObject*> active_;
     std::vector<Step> steps_;
     int done_ = 0;
