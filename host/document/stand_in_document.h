@@ -60,6 +60,11 @@ public:
 
     // Selects every live point of the active objects, or none.
     void selectActive(bool all);
+    // Makes the selection of every active object exactly its live points
+    // that lie, as placed, inside the box from `low` to `high` (three
+    // values each, bounds included), through the host's box region. Answers
+    // the number of points selected in all.
+    int selectBox(const double* low, const double* high);
 
     // Sets the state object's flags and active objects from the document:
     // "inCommand" as given, "sectionCurrent" off, "singleObjectActive" for
