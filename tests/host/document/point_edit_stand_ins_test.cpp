@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
+#include "document_points.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "geometry/box3.h"
@@ -24,15 +25,6 @@
 #include "support/paged_fixture.h"
 
 namespace {
-
-IPtr<StandInPoints> pointsAt(const std::vector<NaxVector>& positions) {
-    IPtr<StandInPoints> points(new StandInPoints);
-    auto* array = new DoublePArray(static_cast<int>(positions.size()));
-    for (const NaxVector& p : positions)
-        array->append(p);
-    points->setPositions(array);
-    return points;
-}
 
 class Click : public virtual IGuiEvent {
 public:
