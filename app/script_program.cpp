@@ -14,6 +14,9 @@ const char kScriptVerbsHelp[] =
     "  save FILE             save the live points of the active object (written to a\n"
     "                        temporary file, then renamed into place)\n"
     "  select all|none       select every point of the active objects, or none\n"
+    "  select box XMIN YMIN ZMIN XMAX YMAX ZMAX\n"
+    "                        select exactly the live points of the active objects\n"
+    "                        inside the box (bounds included)\n"
     "  select slivers LENGTH select the points of the active scans whose grid quad's\n"
     "                        mean edge is longer than LENGTH (with nothing selected,\n"
     "                        measured over every valid point)\n"
@@ -208,6 +211,24 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         return true;
     }
     if (verb == "select") {
+        if (count >= 1 && words[1] == "box") {
+            if (count != 7) {
+                reason = "select box needs XMIN YMIN ZMIN XMAX YMAX ZMAX";
+                return false;
+            }
+            for (int k = 0; k < 6; ++k) {
+                StandInScriptArgs::Value value;
+                std::string why;
+                if (!parseScriptValue("real", words[static_cast<size_t>(k) + 2], value, why)) {
+                    reason = "select box: '" + words[static_cast<size_t>(k) + 2] + "' " + why;
+                    return false;
+                }
+                step.box[k] = std::get<double>(value);
+            }
+            step.kind = ScriptStep::Kind::Select;
+            step.selectBox = true;
+            return true;
+        }
         step.kind = ScriptStep::Kind::Select;
         const std::string what = count >= 1 ? words[1] : "";
         if ((what == "all" || what == "none") && count == 1) {
@@ -250,8 +271,8 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
             return true;
         }
         reason =
-            "select needs 'all', 'none', 'slivers LENGTH', 'islands AREA' or "
-            "'boundary outer|holes|all [grow=N]'";
+            "select needs 'all', 'none', 'box XMIN YMIN ZMIN XMAX YMAX ZMAX', 'slivers LENGTH', "
+            "'islands AREA' or 'boundary outer|holes|all [grow=N]'";
         return false;
     }
     if (verb == "undo" || verb == "redo") {

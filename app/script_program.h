@@ -7,6 +7,9 @@
 //   open FILE...        load scan files; they become the active objects
 //   save FILE           save the live points of the active object
 //   select all|none     select every point of the active objects, or none
+//   select box XMIN YMIN ZMIN XMAX YMAX ZMAX
+//                       select exactly the live points of the active objects
+//                       inside the box, bounds included
 //   select slivers LENGTH, select islands AREA,
 //   select boundary outer|holes|all [grow=N]
 //                       select points of the active scans through the grid
@@ -50,6 +53,8 @@ struct ScriptStep {
 
     std::vector<std::string> files;  // open: one or more; save: one
     bool selectAll = false;          // select all (true) or none
+    bool selectBox = false;          // select box: the box's low and high corners
+    double box[6] = {0, 0, 0, 0, 0, 0};
     // select slivers, islands, boundary: the grid selection and its values.
     enum class GridSelect { None, Slivers, Islands, Boundary } gridSelect = GridSelect::None;
     double threshold = 0;    // slivers: the mean edge length; islands: the area

@@ -60,6 +60,9 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
       state_(new StandInCommandState) {
     container_.setMacroManager(&services_.macros());
     services_.simpleDlg().setOutput(&out_);
+    services_.setDocument(&document_);
+    // A script is being played for the whole session.
+    services_.macros().setScriptActive(true);
 }
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
@@ -191,6 +194,11 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
 
 bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
     const std::vector<StandInDocObject*>& active = document_.active();
+    if (step.selectBox) {
+        const int selected = document_.selectBox(step.box, step.box + 3);
+        out_ << step.text << ": " << selected << " points selected\n";
+        return true;
+    }
     if (step.gridSelect == ScriptStep::GridSelect::None) {
         document_.selectActive(step.selectAll);
         out_ << "select " << (step.selectAll ? "all" : "none") << ": " << active.size()
@@ -338,7 +346,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
          << liveCount(objects) << " points in " << seconds(took)
          << normalsChangeText(objects, normalsBefore) << drawnSegmentsText(objects, nodesBefore)
-         << "\n";
+         << placedFramesText(objects, nodesBefore) << "\n";
     return true;
 }
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/query_context.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/grid/scan_cloud_io.h"
 #include "host/io/scan_file.h"
+#include "host/points/box_point_selection.h"
 #include "host/points/points_cloud_io.h"
 
 namespace {
@@ -15,6 +17,29 @@ std::string fileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// A region that covers a point when another region covers the point moved
+// by a transform: a world region asked about an object's own coordinates.
+class PlacedRegion : public virtual INaxGeneralPointSelection {
+public:
+    PlacedRegion(INaxGeneralPointSelection& region, const Matrix4& placement)
+        : region_(region), placement_(placement) {}
+    bool queryInterface(const char* name, void* context, bool) override {
+        return queryInterfaceClass(name, context, this, className()) ||
+               matchInterfaceName(name, context, static_cast<INaxGeneralPointSelection*>(this),
+                                  INaxGeneralPointSelection::kInterfaceName);
+    }
+    const char* className() const override { return "PlacedRegion"; }
+    int mode() const override { return region_.mode(); }
+    bool contains(double x, double y, double z) const override {
+        const NaxVector p = placement_.transformPoint(NaxVector(x, y, z));
+        return region_.contains(p.x, p.y, p.z);
+    }
+
+private:
+    INaxGeneralPointSelection& region_;
+    const Matrix4& placement_;
+};
 
 // The cloud's positions through the transform (with the projective
 // divide), its normals turned by the linear part and made unit length again,
@@ -137,9 +162,60 @@ void StandInDocument::setActive(const std::vector<StandInDocObject*>& objects) {
     }
 }
 
+bool StandInDocument::remove(StandInDocObject* object) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i].get() != object) continue;
+        removed_.push_back(objects_[i]);
+        objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
+        // An open step's records stay in line with the objects.
+        for (auto* list : {&doneBefore_, &redoBefore_})
+            if (i < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < placedBefore_.size())
+            placedBefore_.erase(placedBefore_.begin() + static_cast<std::ptrdiff_t>(i));
+        active_.erase(std::remove(active_.begin(), active_.end(), object), active_.end());
+        return true;
+    }
+    return false;
+}
+
 void StandInDocument::selectActive(bool all) {
     for (StandInDocObject* object : active_)
         object->selectAll(all);
+}
+
+int StandInDocument::selectBox(const double* low, const double* high) {
+    // Any mode but adding or removing makes the selection exactly the
+    // points covered.
+    IPtr<BoxPointSelection> box(new BoxPointSelection(low, high, 0));
+    int selected = 0;
+    for (StandInDocObject* object : active_) {
+        if (object->isScan()) {
+            // A scan: exactly its points with data inside the box, as placed.
+            StandInScanObject& scan = object->scanObject();
+            RealPArray* positions = scan.scan().pointArray();
+            IPtr<PlacedRegion> placed(new PlacedRegion(*box, object->placement()));
+            BitVector inside;
+            scan.scan().dataPoints()->forEachMember(0, [&](int p) {
+                double xyz[3];
+                if (positions->getDoubles(p, xyz) && placed->contains(xyz[0], xyz[1], xyz[2]))
+                    inside.set(p);
+                return true;
+            });
+            scan.setSelection(inside);
+            selected += object->selectedCount();
+            continue;
+        }
+        StandInPoints& points = object->points();
+        if (object->placement().isIdentity()) {
+            points.applySelection(static_cast<INaxGeneralPointSelection*>(box.get()), 0, 0);
+        } else {
+            IPtr<PlacedRegion> placed(new PlacedRegion(*box, object->placement()));
+            points.applySelection(static_cast<INaxGeneralPointSelection*>(placed.get()), 0, 0);
+        }
+        points.selectionChanged();
+        selected += points.selectedCount();
+    }
+    return selected;
 }
 
 void StandInDocument::describe(StandInCommandState& state, bool inCommand,

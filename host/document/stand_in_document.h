@@ -60,8 +60,18 @@ public:
     // The first active object, or null.
     StandInDocObject* current() const { return active_.empty() ? nullptr : active_.front(); }
 
+    // Takes an object of this document out of it: no longer listed nor
+    // active. It is kept alive, as the undo steps recorded before may name
+    // it. False for an object of another document.
+    bool remove(StandInDocObject* object);
+
     // Selects every live point of the active objects, or none.
     void selectActive(bool all);
+    // Makes the selection of every active object exactly its live points
+    // that lie, as placed, inside the box from `low` to `high` (three
+    // values each, bounds included), through the host's box region. Answers
+    // the number of points selected in all.
+    int selectBox(const double* low, const double* high);
 
     // Sets the state object's flags and active objects from the document:
     // "inCommand" as given, "sectionCurrent" off, "singleObjectActive" for
@@ -101,6 +111,7 @@ private:
     };
 
     std::vector<IPtr<StandInDocObject>> objects_;
+    std::vector<IPtr<StandInDocObject>> removed_;  // kept for the steps that name them
     std::vector<StandInDocObject*> active_;
     std::vector<Step> steps_;
     int done_ = 0;

@@ -84,11 +84,7 @@ bool Complex0D_LocalViewer::queryInterface(const char* name, void* context, bool
 }
 
 bool Complex0D_LocalViewer::setInput(INaxUnknown* object) {
-    if (input_ || !object) return false;
-    QueryCast<IComplex0D> set(object);
-    if (!set) return false;
-    input_ = set.get();
-    reloadInput();
+    if (!bindInputObject(object)) return false;
     selectionCopy_ = std::make_unique<BitVector>(kSelectionCopySize);
     return true;
 }

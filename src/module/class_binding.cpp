@@ -5,10 +5,15 @@
 
 #include "analysis/complex0d_normal_repairer.h"
 #include "analysis/point_attribute_filler.h"
+#include "commands/gen_add_noise_cmd.h"
+#include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
 #include "commands/gen_orient_normals_cmd.h"
+#include "commands/gen_perturb_cmd.h"
+#include "commands/gen_point_edit_cmds.h"
+#include "commands/gen_point_frame_info_cmd.h"
 #include "commands/gen_point_normal_info_cmd.h"
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
@@ -99,6 +104,19 @@ const ClassBinding kBindings[] = {
     {"GenOrientNormalsCmd", &registerFactoryOnce<GenOrientNormalsCmd>},
     {"GenRepairPointNormalsCmd", &registerFactoryOnce<GenRepairPointNormalsCmd>},
     {"GenDisplayNormalsCmd", &registerFactoryOnce<GenDisplayNormalsCmd>},
+    {"GenPointFrameInfoCmd", &registerFactoryOnce<GenPointFrameInfoCmd>},
+    {"GenAddPtCmd", &registerFactoryOnce<GenAddPtCmd>},
+    {"GenAddNoiseCmd", &registerFactoryOnce<GenAddNoiseCmd>},
+    {"GenPerturbCmd", &registerFactoryOnce<GenPerturbCmd>},
+    {"GenCropCmd", &registerFactoryOnce<GenCropCmd>},
+    {"GenDeleteCmd", &registerFactoryOnce<GenDeleteCmd>},
+    {"GenEraseCmd", &registerFactoryOnce<GenEraseCmd>},
+    {"GenShadePointsCmd", &registerFactoryOnce<GenShadePointsCmd>},
+    {"GenUnshadePointsCmd", &registerFactoryOnce<GenUnshadePointsCmd>},
+    {"GenFlipPointNormalsCmd", &registerFactoryOnce<GenFlipPointNormalsCmd>},
+    {"GenRemoveOrientedPointNormalsCmd", &registerFactoryOnce<GenRemoveOrientedPointNormalsCmd>},
+    {"GenRemoveUnorientedPointNormalsCmd",
+     &registerFactoryOnce<GenRemoveUnorientedPointNormalsCmd>},
     {nullptr, nullptr},
 };
 

@@ -127,8 +127,9 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"demo keep=maybe"}, "test.cloudops:1: demo: keep (bool): 'maybe' is not true or false"},
         {{"open"}, "test.cloudops:1: open needs at least one FILE"},
         {{"save a.ply b.ply"}, "test.cloudops:1: save needs exactly one FILE"},
-        {{"select some"}, "test.cloudops:1: select needs 'all', 'none', 'slivers LENGTH', 'islands AREA' or "
-         "'boundary outer|holes|all [grow=N]'"},
+        {{"select some"},
+         "test.cloudops:1: select needs 'all', 'none', 'box XMIN YMIN ZMIN XMAX YMAX ZMAX', "
+         "'slivers LENGTH', 'islands AREA' or 'boundary outer|holes|all [grow=N]'"},
         {{"undo 2"}, "test.cloudops:1: undo takes nothing"},
         {{"set novalue"}, "test.cloudops:1: set needs KEY=VALUE"},
         {{"open \"a.ply"}, "test.cloudops:1: unclosed quote"},

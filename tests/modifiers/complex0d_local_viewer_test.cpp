@@ -20,6 +20,7 @@
 #include "modifiers/host_object.h"
 #include "runtime/thread_seam.h"
 #include "support/normal_shapes.h"
+#include "support/point_fingerprint.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ using modifier_fakes::CancelWindow;
 
 double dot(const NaxVector& a, const NaxVector& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-std::vector<int> membersOf(const BitVector& bits) {
-    std::vector<int> members;
-    bits.forEachMember(1, [&](int i) {
-        members.push_back(i);
-        return true;
-    });
-    return members;
 }
 
 class LocalViewerTest : public ModifierTest {
@@ -94,10 +86,10 @@ protected:
             const NaxVector offset(o.x - p[0], o.y - p[1], o.z - p[2]);
             EXPECT_LT(std::sqrt(dot(offset, offset)), 2.0 * modelRadius) << "origin near";
             // Clean patches: the wide neighbourhood is selected.
-            EXPECT_EQ(membersOf(selection), neighbourhood(viewer, point, 2 * r));
+            EXPECT_EQ(bitMembers(&selection), neighbourhood(viewer, point, 2 * r));
         }
         viewer.restoreSelection();
-        EXPECT_EQ(membersOf(selection), (std::vector<int>{3, 4}));
+        EXPECT_EQ(bitMembers(&selection), (std::vector<int>{3, 4}));
     }
 
     BitVector exclusion_{10};
@@ -136,10 +128,10 @@ TEST_F(LocalViewerTest, AFailedFirstFitKeepsTheSmallNeighbourhoodAndTheValueZero
     ASSERT_TRUE(viewer.prepare(&selection, 1));
     const int point = first + 20;
     EXPECT_EQ(viewer.evaluate(point), 0.0);
-    EXPECT_EQ(membersOf(selection), neighbourhood(viewer, point, viewer.preparedRadius()));
+    EXPECT_EQ(bitMembers(&selection), neighbourhood(viewer, point, viewer.preparedRadius()));
     EXPECT_GT(selection.getNumSet(), 5);
     EXPECT_TRUE(viewer.fitAt(point)) << "the one-level fit only counts points";
-    EXPECT_EQ(membersOf(selection), neighbourhood(viewer, point, viewer.preparedRadius()));
+    EXPECT_EQ(bitMembers(&selection), neighbourhood(viewer, point, viewer.preparedRadius()));
 }
 
 TEST_F(LocalViewerTest, ScalesChooseTheirRadiusAndPreparationNormalsDoNotDependOnThreads) {

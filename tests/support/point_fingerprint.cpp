@@ -14,6 +14,10 @@
 using fingerprint_parts::appendArray;
 using fingerprint_parts::membersOf;
 
+std::vector<int> bitMembers(const BitVector* bits) {
+    return membersOf(bits);
+}
+
 PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio) {
     PointFingerprint f;
     RealPArray* positions = points.positions();
@@ -31,11 +35,11 @@ PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio) {
     f.hasNormals = points.normals() != nullptr;
     f.normalsUsable = points.normalsUsable();
     if (f.hasNormals) appendArray(points.normals(), f.normals);
-    f.selected = membersOf(points.selectedBits());
-    f.deleted = membersOf(points.deletedBits());
-    f.excluded = membersOf(points.excludedBits());
-    f.seedsA = membersOf(points.seedBitsA());
-    f.seedsB = membersOf(points.seedBitsB());
+    f.selected = bitMembers(points.selectedBits());
+    f.deleted = bitMembers(points.deletedBits());
+    f.excluded = bitMembers(points.excludedBits());
+    f.seedsA = bitMembers(points.seedBitsA());
+    f.seedsB = bitMembers(points.seedBitsB());
     if (INaxScanLineArray* lines = points.scanLines()) {
         f.hasScanLines = true;
         f.scanLineCount = lines->lineCount();
@@ -50,7 +54,7 @@ PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio) {
         for (int g = 0; g < groups->count(); ++g) {
             const LumWString text = groups->name(g);
             const char* name = text.utf8();
-            f.groups.push_back({name ? name : "", membersOf(groups->members(g))});
+            f.groups.push_back({name ? name : "", bitMembers(groups->members(g))});
         }
     }
     if (INaxPointExtraData* extra = points.extraData()) {

@@ -22,15 +22,6 @@
 
 namespace {
 
-std::vector<int> membersOf(const BitVector& bits) {
-    std::vector<int> members;
-    bits.forEachMember(1, [&](int i) {
-        members.push_back(i);
-        return true;
-    });
-    return members;
-}
-
 BitVector bitsOf(const std::vector<int>& members) {
     BitVector bits;
     for (int i : members)
@@ -127,7 +118,7 @@ TEST_F(EditingToolsTest, EraserDeletesRecordsAndCompactsAsTheCaseAsks) {
             EXPECT_EQ(points->deletedBits()->getNumSet(), 0);
         } else {
             EXPECT_EQ(points->pointCount(), 100);
-            EXPECT_EQ(membersOf(*points->selectedBits()), c.selectedAfter);
+            EXPECT_EQ(bitMembers(points->selectedBits()), c.selectedAfter);
         }
         for (int e : c.excluded)
             EXPECT_FALSE(points->deletedBits()->isSet(e)) << e;
@@ -181,16 +172,16 @@ TEST_F(EditingToolsTest, SimpleEditorStepsThroughItsDeletionStates) {
     EXPECT_FALSE(editor->attach(points.get()));
     *points->selectedBits() = bitsOf({1, 2});
     editor->undo();  // at the first state: nothing
-    EXPECT_EQ(membersOf(*points->selectedBits()), (std::vector<int>{1, 2}));
-    EXPECT_EQ(membersOf(*points->deletedBits()), (std::vector<int>{20}));
+    EXPECT_EQ(bitMembers(points->selectedBits()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(bitMembers(points->deletedBits()), (std::vector<int>{20}));
 
     editor->deleteSelected();
-    EXPECT_EQ(membersOf(*points->deletedBits()), (std::vector<int>{1, 2, 20}));
+    EXPECT_EQ(bitMembers(points->deletedBits()), (std::vector<int>{1, 2, 20}));
     EXPECT_EQ(points->selectedCount(), 0);
     editor->undo();
-    EXPECT_EQ(membersOf(*points->deletedBits()), (std::vector<int>{20}));
+    EXPECT_EQ(bitMembers(points->deletedBits()), (std::vector<int>{20}));
     editor->redo();
-    EXPECT_EQ(membersOf(*points->deletedBits()), (std::vector<int>{1, 2, 20}));
+    EXPECT_EQ(bitMembers(points->deletedBits()), (std::vector<int>{1, 2, 20}));
     EXPECT_EQ(points->selectedCount(), 0);
     editor->redo();  // at the last state: nothing
 
@@ -201,10 +192,10 @@ TEST_F(EditingToolsTest, SimpleEditorStepsThroughItsDeletionStates) {
     *points->selectedBits() = bitsOf({7});
     editor->deleteSelected();  // the states after the current one go
     editor->redo();
-    EXPECT_EQ(membersOf(*points->deletedBits()), (std::vector<int>{7, 20}));
+    EXPECT_EQ(bitMembers(points->deletedBits()), (std::vector<int>{7, 20}));
     EXPECT_EQ(asClass<PointSimpleEditor>(editor.get())->stateCount(), 2);
     editor->revertAll();
-    EXPECT_EQ(membersOf(*points->deletedBits()), (std::vector<int>{20}));
+    EXPECT_EQ(bitMembers(points->deletedBits()), (std::vector<int>{20}));
     EXPECT_EQ(points->history().size(), 0) << "the states stay in the tool";
 }
 
@@ -312,7 +303,7 @@ TEST_F(EditingToolsTest, LocalViewerSelectsTheNeighbourhoodUntilItEnds) {
             EXPECT_EQ(points->selectedCount(), shown) << "the neighbourhood stays";
         } else {
             viewer->finish();
-            EXPECT_EQ(membersOf(*points->selectedBits()), (std::vector<int>{1, 2}));
+            EXPECT_EQ(bitMembers(points->selectedBits()), (std::vector<int>{1, 2}));
         }
         EXPECT_EQ(viewer->setValue(465), 0.0) << "the viewer went";
         *points->selectedBits() = bitsOf({1, 2});
@@ -326,7 +317,7 @@ TEST_F(EditingToolsTest, LocalViewerSelectsTheNeighbourhoodUntilItEnds) {
     bare->setValue(465);
     bare->frameAxes(x, y, z);
     EXPECT_NEAR(std::fabs(x.z), 1.0, 1e-9);
-    EXPECT_EQ(membersOf(*points->selectedBits()), (std::vector<int>{1, 2})) << "not the object's";
+    EXPECT_EQ(bitMembers(points->selectedBits()), (std::vector<int>{1, 2})) << "not the object's";
 }
 
 }  // namespace

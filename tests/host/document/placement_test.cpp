@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
+#include "document_points.h"
 #include "frame/query_context.h"
 #include "host/document/document_command_container.h"
 #include "host/document/stand_in_display_nodes.h"
@@ -23,15 +24,6 @@
 #include "support/paged_fixture.h"
 
 namespace {
-
-IPtr<StandInPoints> pointsAt(const std::vector<NaxVector>& positions) {
-    IPtr<StandInPoints> points(new StandInPoints);
-    auto* array = new DoublePArray(static_cast<int>(positions.size()));
-    for (const NaxVector& p : positions)
-        array->append(p);
-    points->setPositions(array);
-    return points;
-}
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
+#include "document_points.h"
 #include "frame/query_context.h"
 #include "host/document/document_command_container.h"
 #include "host/document/stand_in_command_state.h"
@@ -22,16 +23,6 @@
 #include "support/paged_fixture.h"
 
 namespace {
-
-// Points at the given positions.
-IPtr<StandInPoints> pointsAt(const std::vector<NaxVector>& positions) {
-    IPtr<StandInPoints> points(new StandInPoints);
-    auto* array = new DoublePArray(static_cast<int>(positions.size()));
-    for (const NaxVector& p : positions)
-        array->append(p);
-    points->setPositions(array);
-    return points;
-}
 
 // An undo item that toggles one point's deleted bit on every swap.
 class ToggleItem : public virtual IHistoryItem {
