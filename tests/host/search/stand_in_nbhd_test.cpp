@@ -277,7 +277,7 @@ TEST_F(StandInNbhdTest, PointListOperations) {
 
 TEST_F(StandInNbhdTest, CompanionIsTheNeighbourhoodsOwnFitter) {
     const Cloud c = sphere(2000, 3.0);
-    index(c, 0.6);
+    index(c, 1.0);
     INbhd* companion = nbhd_->companion();
     ASSERT_NE(companion, nullptr);
     EXPECT_EQ(nbhd_->companion(), companion);
@@ -324,7 +324,7 @@ TEST_F(StandInNbhdTest, BindAcceptsOnlyTheHostsLists) {
 // those points, and the list and its current fit left alone.
 TEST_F(StandInNbhdTest, FitPlaneNearFitsTheNearestEntries) {
     const Cloud c = sphere(2000, 3.0);
-    index(c, 0.6);
+    index(c, 1.0);
     const int point = nearestTo(c, 0.0, 0.0, 3.0);
     const int count = nbhd_->centre(point);
     ASSERT_GT(count, 40);
