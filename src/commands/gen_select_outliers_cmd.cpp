@@ -65,8 +65,8 @@ void GenSelectOutliersCmd::buildDialog(IGuiDialogBuilder* builder) {
     if (!builder) return;
     builder->beginGroup(0, LumWString::empty(), 1);
     builder->beginGroup(1, translated("Settings"), 1);
-    builder->addEdit({LumCString::borrowed("Sensitivity"), kSensitivity},
-                     translated("Sensitivity"), 1, 3, 2, 0, 0, 0);
+    builder->addEdit({LumCString::borrowed("Sensitivity"), kSensitivity}, translated("Sensitivity"),
+                     1, 3, 2, 0, 0, 0);
     builder->setRange(kSensitivity, 0.0, 100.0, 0.2, 4, 0);
     builder->endGroup();
     builder->endGroup();
@@ -77,9 +77,9 @@ bool GenSelectOutliersCmd::start() {
     wholeSet_.reset();
     IGuiDialogBuilder* d = dialog();
     if (d) d->prepare(1);
-    warnOfFewPoints(*this, kFewPoints, translated(
-                    "Point model contains too few points\nto successfully identify "
-                    "outliers.\nResults may be inaccurate."),
+    warnOfFewPoints(*this, kFewPoints,
+                    translated("Point model contains too few points\nto successfully identify "
+                               "outliers.\nResults may be inaccurate."),
                     kSourceFile, kLineSimpleDlg);
     SPtr<IDataStore> settings;
     bool found = false;

@@ -106,12 +106,12 @@ bool GenSelectOverlapCmd::start() {
         sets.push_back(iNaxPoints(object(i)));
     selector_ = createByName<IPointOverlapFinder>();
     if (selector_) {
-        if (sets.size() >= 2 && selector_->attach(sets[0], sets[1]))
-            selector_->start(false);
+        if (sets.size() >= 2 && selector_->attach(sets[0], sets[1])) selector_->start(false);
     }
     if (markers_) {
         markers_->clear();
-        if (INaxSceneNode* node = objectNode(currentObject())) node->addChild(markers_->displayNode());
+        if (INaxSceneNode* node = objectNode(currentObject()))
+            node->addChild(markers_->displayNode());
     }
     SPtr<IGuiCursor> cursor;
     if (cursor) cursor->push(this, cursor->current(0), 0);

@@ -15,10 +15,9 @@ bool PointOverlapFinder::queryInterface(const char* name, void* context, bool) {
                               IPointOverlapFinder::kInterfaceName);
 }
 
-bool PointOverlapFinder::setInputs(RealPArray* positionsA, RealPArray* normalsA,
-                                   BitVector* subsetA, int valueA, RealPArray* positionsB,
-                                   RealPArray* normalsB, BitVector* subsetB, int valueB,
-                                   const Matrix4* matrix) {
+bool PointOverlapFinder::setInputs(RealPArray* positionsA, RealPArray* normalsA, BitVector* subsetA,
+                                   int valueA, RealPArray* positionsB, RealPArray* normalsB,
+                                   BitVector* subsetB, int valueB, const Matrix4* matrix) {
     RealPArray* positions[2] = {positionsA, positionsB};
     RealPArray* normals[2] = {normalsA, normalsB};
     BitVector* subsets[2] = {subsetA, subsetB};
@@ -92,10 +91,9 @@ int PointOverlapFinder::run(int level) {
         Side& other = side_[1 - k];
         if (!reference.detector) continue;
         const Matrix4* transform = k == 0 ? toA_.get() : toB_.get();
-        result = reference.detector->selectByCells(other.set->writablePoints(),
-                                                   other.set->writableNormals(),
-                                                   other.set->writableExclusion(),
-                                                   other.selection, level, transform);
+        result = reference.detector->selectByCells(
+            other.set->writablePoints(), other.set->writableNormals(),
+            other.set->writableExclusion(), other.selection, level, transform);
     }
     notify();
     return result;
