@@ -228,6 +228,7 @@ bool Complex0D_BoundaryDetector::detectCloud(BitVector& result, bool checkCancel
 }
 
 void Complex0D_BoundaryDetector::dropSmallFragments(BitVector& result) {
+    if (!octree_) return;
     OctreeComponents fragments(octree_.get(), &result, 4, 0);
     const int count = fragments.findAll();
     for (int c = 1; c <= count; ++c) {

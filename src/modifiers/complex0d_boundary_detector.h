@@ -74,6 +74,10 @@ public:
     static bool hasWideGap(std::vector<double>& angles);
     // The radius of a scale index in model units.
     double modelRadius(int scaleIndex) const;
+    // Drops from `result` its fragments (components of octree cells at
+    // level 4) of kSmallestFragment points or fewer; nothing without an
+    // octree (line mode).
+    void dropSmallFragments(BitVector& result);
 
 private:
     // The selection results go to: the caller's, or the detector's own when
@@ -83,8 +87,6 @@ private:
     void detectLines(BitVector& result);
     // The cloud-mode tests on the pool; false when cancelled.
     bool detectCloud(BitVector& result, bool checkCancel);
-    // Drops the fragments of kSmallestFragment points or fewer.
-    void dropSmallFragments(BitVector& result);
 
     BitVector initialSelection_;
     BitVector ownSelection_;
