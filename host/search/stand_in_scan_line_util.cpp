@@ -71,26 +71,26 @@ bool StandInScanLineUtil::bind(INaxUnknown* pointSet, const BitVector* mask) {
     const BitVector* exclusion = set->exclusion();
     const int n = std::min(points_->size(), lines->pointCount());
 
-    // (scan, line, position) packed above the point number: one sort orders
-    // the points line by line.
-    std::vector<std::uint64_t> keyed;
+    // (scan, line, position) packed into one key beside the point number:
+    // one sort orders the points line by line.
+    std::vector<std::pair<std::uint64_t, int>> keyed;
     keyed.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
         if ((exclusion && exclusion->isSet(i)) || (mask && !mask->isSet(i))) continue;
         int scan = 0, line = 0, position = 0;
         lines->getPoint(i, scan, line, position);
         if (scan == 0) continue;
-        const std::uint64_t pair =
-            (static_cast<std::uint64_t>(scan) << 16) | static_cast<std::uint64_t>(line);
-        keyed.push_back((pair << 47) | (static_cast<std::uint64_t>(position) << 31) |
-                        static_cast<std::uint32_t>(i));
+        const std::uint64_t key = (static_cast<std::uint64_t>(scan) << 32) |
+                                  (static_cast<std::uint64_t>(line) << 16) |
+                                  static_cast<std::uint64_t>(position);
+        keyed.emplace_back(key, i);
     }
     std::sort(keyed.begin(), keyed.end());
     order_.reserve(keyed.size());
     for (size_t k = 0; k < keyed.size(); ++k) {
-        if (k > 0 && (keyed[k] >> 47) != (keyed[k - 1] >> 47))
+        if (k > 0 && (keyed[k].first >> 16) != (keyed[k - 1].first >> 16))
             starts_.push_back(static_cast<int>(k));
-        order_.push_back(static_cast<int>(keyed[k] & 0x7fffffffu));
+        order_.push_back(keyed[k].second);
     }
     if (!order_.empty()) starts_.push_back(static_cast<int>(order_.size()));
     records_.resize(static_cast<size_t>(lineCount()));
