@@ -26,6 +26,7 @@
 #include "modifiers/complex0d_outlier_selector.h"
 #include "modifiers/complex0d_overlap_detector.h"
 #include "modifiers/complex0d_uniform_sampler.h"
+#include "modifiers/octaplex.h"
 #include "tools/point_boundary_detector.h"
 #include "tools/point_component_selector.h"
 #include "tools/point_data_selector.h"
@@ -62,6 +63,7 @@ const ClassBinding kBindings[] = {
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
     {"PointNormalRepairer", &registerFactoryOnce<PointNormalRepairer>},
+    {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
