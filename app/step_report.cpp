@@ -5,6 +5,7 @@
 
 #include "host/document/stand_in_display_nodes.h"
 #include "host/document/stand_in_doc_object.h"
+#include "runtime/bit_vector.h"
 
 namespace {
 
@@ -49,6 +50,23 @@ std::string normalsChangeText(const std::vector<StandInDocObject*>& objects,
     std::string text = "; normals:";
     for (size_t i = 0; i < objects.size(); ++i)
         text += (i == 0 ? " " : ", ") + objects[i]->name() + " " + after[i];
+    return text;
+}
+
+std::string selectedText(const std::vector<StandInDocObject*>& objects,
+                         const std::vector<BitVector>& before) {
+    bool changed = false;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (const BitVector* bits = objects[i]->selectedBits();
+            bits && (i >= before.size() || !bits->isEqual(before[i])))
+            changed = true;
+    if (!changed) return "";
+    if (objects.size() == 1)
+        return ", " + std::to_string(objects.front()->selectedCount()) + " selected";
+    std::string text = ", selected";
+    for (size_t i = 0; i < objects.size(); ++i)
+        text += (i == 0 ? " " : ", ") + objects[i]->name() + " " +
+                std::to_string(objects[i]->selectedCount());
     return text;
 }
 
@@ -103,6 +121,6 @@ std::string placedFramesText(const std::vector<StandInDocObject*>& objects,
     if (text.empty()) return "";
     int selected = 0;
     for (const StandInDocObject* object : objects)
-        selected += object->points().selectedCount();
+        selected += object->selectedCount();
     return text + "; " + std::to_string(selected) + " selected";
 }

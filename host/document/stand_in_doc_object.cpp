@@ -42,6 +42,21 @@ int StandInDocObject::selectedCount() const {
     return points_ ? points_->selectedCount() : 0;
 }
 
+BitVector* StandInDocObject::selectedBits() const {
+    if (scan_) return scan_->selection();
+    return points_ ? points_->selectedBits() : nullptr;
+}
+
+void StandInDocObject::setSelectedBits(const BitVector& selection) {
+    if (scan_) {
+        scan_->setSelection(selection);
+        return;
+    }
+    if (!points_) return;
+    *points_->selectedBits() = selection;
+    points_->selectionChanged();
+}
+
 bool StandInDocObject::isEmpty() const {
     if (scan_) return scan_->scan().validPoints()->getNumSet() == 0;
     return liveCount() == 0;

@@ -64,6 +64,11 @@ public:
     int liveCount() const;
     // Selected points.
     int selectedCount() const;
+    // The selection: the points' selected set, a scan's selection (null
+    // for an object without a part).
+    BitVector* selectedBits() const;
+    // Makes the selection `selection` and tells the model.
+    void setSelectedBits(const BitVector& selection);
     // Whether the object has nothing to work on: no live point, or a scan
     // without a valid point.
     bool isEmpty() const;

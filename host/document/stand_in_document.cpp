@@ -241,6 +241,7 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
     for (StandInDocObject* object : active_)
         if (type != object->type()) type.clear();
     state.setActive(type, static_cast<int>(active_.size()));
+    state.setActiveObjects(std::vector<INaxDocObject*>(active_.begin(), active_.end()));
     state.objects = objectCount();
     state.active = current();
     state.activeList.assign(active_.begin(), active_.end());
