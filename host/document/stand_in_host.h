@@ -4,11 +4,17 @@
 // looks up offered from the start: "INaxRandom" (a new generator per
 // look-up), "INaxPoints" (a new, empty point object per look-up) and the
 // point set and neighbourhood search names (new objects per look-up, see
-// host/search/neighbourhood_services.h).
+// host/search/neighbourhood_services.h). It creates the host's feature
+// objects (host/features) by class identifier.
 
 #include "host/services/stand_in_hook.h"
 
 class StandInHost : public StandInHook {
 public:
     StandInHost();
+
+    // A feature object of each host feature class, when asked for the
+    // interface of its row, handed over with count 0 (the caller adds the
+    // reference that keeps it); 0 for any other class.
+    int createInstance(const NaxID* classId, const LumCString* interfaceName, void** out) override;
 };

@@ -24,6 +24,7 @@
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_uniform_sampler.h"
+#include "modifiers/octaplex.h"
 #include "tools/point_adder.h"
 #include "tools/point_color_modifier.h"
 #include "tools/point_eraser.h"
@@ -61,6 +62,7 @@ const ClassBinding kBindings[] = {
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
     {"PointNormalRepairer", &registerFactoryOnce<PointNormalRepairer>},
+    {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},

@@ -7,6 +7,7 @@
 #include "frame/nax_default_class_factory.h"
 #include "modifiers/icomplex0d_modifier.h"
 #include "modifiers/icomplex0d_uniform_sampler.h"
+#include "modifiers/ioctaplex.h"
 #include "module/class_binding.h"
 #include "module/class_manifest.h"
 #include "support/paged_fixture.h"
@@ -28,6 +29,9 @@ TEST_F(ModifierRegistrationTest, ClassesAreBoundUnderTheirIdentifiers) {
         {"Complex0D_UniformSampler",
          NaxID(0xF3EA7412, 0xC6F6, 0x4B29, 0xB4, 0x04, 0x93, 0xF0, 0x22, 0xAF, 0x1E, 0xA0),
          IComplex0D_UniformSampler::kInterfaceName},
+        {"Octaplex",
+         NaxID(0x854B20F6, 0x51B9, 0x4F07, 0x98, 0x32, 0x8F, 0xB2, 0x06, 0x60, 0x21, 0x7A),
+         IOctaplex::kInterfaceName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

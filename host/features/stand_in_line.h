@@ -1,0 +1,31 @@
+#pragma once
+// StandInLine: the host line feature ("INaxLine"). start() is end 0 and
+// direction() end 1 - end 0, not normalised, so that a datum built back
+// from the feature has the same two ends.
+
+#include "host/features/stand_in_feature.h"
+#include "host_api/inax_line.h"
+
+class StandInLine : public StandInFeature, public virtual INaxLine {
+public:
+    static constexpr const char kClassName[] = "StandInLine";
+
+    StandInLine();
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void setEnds(const NaxVector& end0, const NaxVector& end1, int mode, double value) override;
+    NaxVector start() const override { return ends_[0]; }
+    NaxVector direction() const override { return ends_[1] - ends_[0]; }
+
+    const NaxVector& end(int i) const { return ends_[i]; }
+
+protected:
+    // For a target line: its own class identifier.
+    explicit StandInLine(const NaxID& classId);
+    // The "INaxLine" link of a query chain.
+    bool queryLine(const char* name, void* context);
+
+private:
+    NaxVector ends_[2];
+};
