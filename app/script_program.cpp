@@ -219,8 +219,8 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
                 if (step.box[k] > step.box[k + 3]) {
                     static const char* const kAxes[3] = {"X", "Y", "Z"};
                     reason = std::string("select box: ") + kAxes[k] + "MIN " +
-                             words[size_t(k) + 2] + " is above " + kAxes[k] + "MAX " +
-                             words[size_t(k) + 5];
+                             words[static_cast<size_t>(k) + 2] + " is above " + kAxes[k] + "MAX " +
+                             words[static_cast<size_t>(k) + 5];
                     return false;
                 }
             }
