@@ -221,10 +221,21 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
                 StandInScriptArgs::Value value;
                 std::string why;
                 if (!parseScriptValue("real", words[static_cast<size_t>(k) + 2], value, why)) {
-                    reason = "select box: '" + words[static_cast<size_t>(k) + 2] + "' " + why;
+                    reason = "select box: '" + words[static_cast<size_t>(k) + 2] + "' is " + why;
                     return false;
                 }
                 step.box[k] = std::get<double>(value);
+            }
+            // A box given upside down selects nothing: most likely the two
+            // corners were swapped, so say so rather than answer 0.
+            for (int k = 0; k < 3; ++k) {
+                if (step.box[k] > step.box[k + 3]) {
+                    static const char* const kAxes[3] = {"X", "Y", "Z"};
+                    reason = std::string("select box: ") + kAxes[k] + "MIN " +
+                             words[static_cast<size_t>(k) + 2] + " is above " + kAxes[k] + "MAX " +
+                             words[static_cast<size_t>(k) + 5];
+                    return false;
+                }
             }
             step.kind = ScriptStep::Kind::Select;
             step.selectBox = true;

@@ -130,6 +130,10 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"select some"},
          "test.cloudops:1: select needs 'all', 'none', 'box XMIN YMIN ZMIN XMAX YMAX ZMAX', "
          "'slivers LENGTH', 'islands AREA' or 'boundary outer|holes|all [grow=N]'"},
+        {{"select box 0 0 0 1 1"},
+         "test.cloudops:1: select box needs XMIN YMIN ZMIN XMAX YMAX ZMAX"},
+        {{"select box 0 0 x 1 1 1"}, "test.cloudops:1: select box: 'x' is not a number"},
+        {{"select box 0 2 0 1 1 1"}, "test.cloudops:1: select box: YMIN 2 is above YMAX 1"},
         {{"undo 2"}, "test.cloudops:1: undo takes nothing"},
         {{"set novalue"}, "test.cloudops:1: set needs KEY=VALUE"},
         {{"open \"a.ply"}, "test.cloudops:1: unclosed quote"},
