@@ -53,17 +53,29 @@ std::string temp(const std::string& name) {
     return ::testing::TempDir() + "run_program_" + std::to_string(getpid()) + "_" + name;
 }
 
+// The program's path, then the arguments.
+std::vector<std::string> commandWords(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
+// The words as an argument vector ending in null (pointing into `words`).
+std::vector<char*> argvOf(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Runs the program with the arguments (no shell), standard input from
 // `input` (a file path, or /dev/null).
 ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "/dev/null") {
     const std::string outPath = temp("stdout");
     const std::string errPath = temp("stderr");
-    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> words = commandWords(arguments);
+    std::vector<char*> argv = argvOf(words);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -329,12 +341,8 @@ InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::str
     InterruptedRun result;
     int errPipe[2];
     if (pipe(errPipe) != 0) return result;
-    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> words = commandWords(arguments);
+    std::vector<char*> argv = argvOf(words);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
