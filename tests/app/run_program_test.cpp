@@ -161,6 +161,16 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "100)"},
         {{"run", "-e", "open " + in, "-e", "uniform_sample size=0", "-e", "save " + out},
          "cloudops: -e:2: uniform_sample: size (real): '0' is out of its range (greater than 0)"},
+        // A list's item number, and a range the rules give under another key.
+        {{"run", "-e", "open " + in, "-e", "select_disconnected_components separation=3 size=1",
+          "-e", "save " + out},
+         "cloudops: -e:2: select_disconnected_components: separation (int): '3' is out of its "
+         "range (0 to 2)"},
+        {{"run", "-e", "open " + in, "-e", "select_outliers sensitivity=-1", "-e", "save " + out},
+         "cloudops: -e:2: select_outliers: sensitivity (real): '-1' is out of its range (0 to "
+         "100)"},
+        {{"run", "-e", "open " + in, "-e", "select_overlap level=11", "-e", "save " + out},
+         "cloudops: -e:2: select_overlap: level (int): '11' is out of its range (0 to 10)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
