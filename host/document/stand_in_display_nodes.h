@@ -1,8 +1,10 @@
 #pragma once
 // The display nodes the stand-in host's node factory makes for commands'
-// feedback geometry. Both are scene nodes (RecordingSceneNode) that hang
+// feedback geometry. All are scene nodes (RecordingSceneNode) that hang
 // under the node they were made for:
 // - StandInColorNode ("INaxColorNode"): keeps the colour set on it;
+// - StandInArrow ("INaxArrow"): keeps its origin, direction, two lengths and
+//   radius, and counts its reversals;
 // - StandInStaticIteratorNode ("INaxStaticIteratorNode"): holds a module
 //   iterator (one reference) and walks it as the host's scene does when it
 //   draws: begin, then per primitive nextPrimitive and per vertex
@@ -14,6 +16,7 @@
 #include "geometry/lum_color.h"
 #include "geometry/nax_vector.h"
 #include "host/document/recording_scene_node.h"
+#include "host_api/inax_arrow.h"
 #include "host_api/inax_color_node.h"
 #include "host_api/inax_static_iterator_node.h"
 
@@ -32,6 +35,39 @@ public:
 
 private:
     LumColor color_;
+};
+
+class StandInArrow : public RecordingSceneNode, public virtual INaxArrow {
+public:
+    static constexpr const char kClassName[] = "StandInArrow";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void setOrigin(const NaxVector& origin) override { origin_ = origin; }
+    void setDirection(const NaxVector& direction) override { direction_ = direction; }
+    void setLength(double length) override { length_ = length; }
+    void setExtent(double extent) override { extent_ = extent; }
+    void setRadius(double radius) override { radius_ = radius; }
+    void reverse() override { ++reversals_; }
+
+    const NaxVector& origin() const { return origin_; }
+    const NaxVector& direction() const { return direction_; }
+    double length() const { return length_; }
+    double extent() const { return extent_; }
+    double radius() const { return radius_; }
+    int reversals() const { return reversals_; }
+    // The direction it is drawn in: the direction given, turned once per
+    // reversal.
+    NaxVector shownDirection() const { return reversals_ % 2 ? direction_.negated() : direction_; }
+
+private:
+    NaxVector origin_;
+    NaxVector direction_;
+    double length_ = 0.0;
+    double extent_ = 0.0;
+    double radius_ = 0.0;
+    int reversals_ = 0;
 };
 
 class StandInStaticIteratorNode : public RecordingSceneNode, public virtual INaxStaticIteratorNode {

@@ -1,6 +1,6 @@
 #pragma once
 // The stand-in host's scene nodes: a node factory ("INaxNodeFactory") that
-// makes text nodes, colour nodes and static iterator nodes, and the text
+// makes text nodes, colour nodes, arrows and static iterator nodes, and the text
 // node, which only keeps what it is given. Other node types are not made
 // (null).
 
@@ -49,8 +49,8 @@ public:
     // "INaxText" makes a free StandInText (the parent is not used: labels
     // are placed by their anchor). "INaxColorNode" makes a StandInColorNode
     // that becomes a child of the parent when the parent is a scene node
-    // (the parent then holds it; otherwise it is free). Any other type
-    // answers null.
+    // (the parent then holds it; otherwise it is free); "INaxArrow" a
+    // StandInArrow placed alike. Any other type answers null.
     INaxUnknown* create(const LumCString& typeName, INaxUnknown* parent,
                         const LumCString& nodeName) override;
     // "INaxStaticIteratorNode" makes a StandInStaticIteratorNode over the
