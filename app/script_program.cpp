@@ -8,8 +8,9 @@ const char kScriptVerbsHelp[] =
     "Script lines (one step per line; '#' starts a comment):\n"
     "  open FILE...          load scan files (.ply, .xyz, .txt, .asc); they become\n"
     "                        the active objects\n"
-    "  save FILE             save the live points of the active object (written to a\n"
-    "                        temporary file, then renamed into place)\n"
+    "  save FILE...          save the live points of the active objects, one FILE\n"
+    "                        each, in order (each written to a temporary file,\n"
+    "                        then renamed into place)\n"
     "  select all|none       select every point of the active objects, or none\n"
     "  undo                  take back the last module command (all its objects)\n"
     "  redo                  run again what undo took back\n"
@@ -187,8 +188,8 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         return true;
     }
     if (verb == "save") {
-        if (count != 1) {
-            reason = "save needs exactly one FILE";
+        if (count == 0) {
+            reason = "save needs at least one FILE";
             return false;
         }
         step.kind = ScriptStep::Kind::Save;

@@ -5,7 +5,8 @@
 // A line is blank, a comment (from a '#' outside quotes to the end of the
 // line), a host verb or a module script command:
 //   open FILE...        load scan files; they become the active objects
-//   save FILE           save the live points of the active object
+//   save FILE...        save the live points of the active objects, one FILE
+//                       each, in order
 //   select all|none     select every point of the active objects, or none
 //   undo, redo          step back or forward through the commands run
 //   set KEY=VALUE       a setting of the host's settings store
@@ -44,7 +45,7 @@ struct ScriptStep {
     int line = 0;      // its number in the source
     std::string text;  // the line as written, without comment and outer blanks
 
-    std::vector<std::string> files;  // open: one or more; save: one
+    std::vector<std::string> files;  // open, save: one or more
     bool selectAll = false;          // select all (true) or none
     std::string key, value;          // set
     // A command: its declaration and every declared parameter's value in

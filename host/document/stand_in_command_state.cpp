@@ -27,3 +27,18 @@ void StandInCommandState::setActive(const std::string& type, int count) {
     activeType_ = type;
     activeObjects_ = count;
 }
+
+bool StandInCommandState::Walk::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<INaxObjectIter*>(this),
+                              INaxObjectIter::kInterfaceName);
+}
+
+INaxDocObject* StandInCommandState::Walk::first() {
+    at = 0;
+    return next();
+}
+
+INaxDocObject* StandInCommandState::Walk::next() {
+    return at < objects.size() ? objects[at++] : nullptr;
+}

@@ -7,6 +7,7 @@
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"
 
+class CompBaseCmdInt;
 class IComponentCommandState;
 class INaxDocObject;
 class INaxPoints;
@@ -46,6 +47,13 @@ bool hasOrientedNormals(INaxPoints* points);
 // that changes normals calls it before anything touches them. False when
 // nothing was recorded.
 bool recordNormalsSnapshot(INaxPoints* points);
+
+// Shows the warning `text` once, through the host's message dialog, when an
+// object of the command has fewer than `fewPoints` live points; the command
+// goes on either way. Without a message dialog the assertion "theSimpleDlg"
+// is reported at the source file and line given.
+void warnOfFewPoints(CompBaseCmdInt& command, int fewPoints, const LumWString& text,
+                     const char* sourceFile, int line);
 
 // A new operation object made by the host for the interface name, with one
 // reference held by the answer; empty when the host makes none.

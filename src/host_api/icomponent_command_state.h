@@ -17,6 +17,8 @@ public:
     virtual bool activeTypeIs(const char* type) = 0;
     virtual int objectCount() = 0;
     virtual int activeObjectCount() = 0;
+    // A walk over the active objects, owned by the state (no reference
+    // handed out; valid until the state changes).
     virtual INaxObjectIter* activeObjects() = 0;
     virtual INaxDocObject* activeObject() = 0;
 };

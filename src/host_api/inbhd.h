@@ -58,8 +58,8 @@
 //   lambda1 > 0 (0 for points spread alike across and along the surface,
 //   near 1 for a clean thin patch). (0, 0, 0) when the fit failed.
 //
-// Operations first used by later algorithms (fitPlaneNear, refine,
-// refineWide, setNormal) are declared in their place; until they are built
+// Operations first used by later algorithms (refine, refineWide,
+// setNormal) are declared in their place; until they are built
 // the host reports the assertion "not implemented" and answers the failure
 // value each one names.
 //
@@ -79,8 +79,14 @@ public:
     // slot 0: Binds the fitter to a point list made by the host (null
     // unbinds); drops the current fit. False for a list of another maker.
     virtual bool bind(IPtList* list) = 0;
-    // slot 1: Fits a plane to at most maxPoints entries nearest `point`,
-    // writing it into `plane`. False on failure.
+    // slot 1: The principal-component plane (as fitPlane: the fit's normal,
+    // through the centroid) of the at most maxPoints entries nearest
+    // `point`: the bound list's first maxPoints entries in the list's own
+    // order (ascending distance, the centre first) when the list is centred
+    // on `point`; otherwise the same entries found afresh (the point and its
+    // maxPoints - 1 nearest neighbours within the list's radius). Written
+    // into `plane`; false (plane untouched) when the fit failed or no list is
+    // bound. The list and the current fit stay as they are.
     virtual bool fitPlaneNear(Plane& plane, int point, int maxPoints) = 0;
     // slot 2: The plane of the current fit of the entries (the principal-
     // component plane: the fit's normal, through the centroid) into

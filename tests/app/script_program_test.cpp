@@ -126,7 +126,7 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
          "test.cloudops:1: demo: count (int): '99999999999' is out of the range of whole numbers"},
         {{"demo keep=maybe"}, "test.cloudops:1: demo: keep (bool): 'maybe' is not true or false"},
         {{"open"}, "test.cloudops:1: open needs at least one FILE"},
-        {{"save a.ply b.ply"}, "test.cloudops:1: save needs exactly one FILE"},
+        {{"save"}, "test.cloudops:1: save needs at least one FILE"},
         {{"select some"}, "test.cloudops:1: select needs 'all' or 'none'"},
         {{"undo 2"}, "test.cloudops:1: undo takes nothing"},
         {{"set novalue"}, "test.cloudops:1: set needs KEY=VALUE"},
