@@ -91,7 +91,7 @@ bool StandInNbhd::fitPlaneNear(Plane& plane, int point, int maxPoints) {
     const PointIndex& index = *list_->index();
     LocalFit near;
     if (point != 0 && list_->centrePoint() == point) {
-        near = LocalFit::ofNeighbours(index, list_->sortedEntries(), maxPoints);
+        near = LocalFit::ofNeighbours(index, list_->nearestFirst(maxPoints), maxPoints);
     } else {
         // The same entries by a nearest query limited to the list's radius.
         thread_local NeighbourList found;

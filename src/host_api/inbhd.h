@@ -81,12 +81,14 @@ public:
     virtual bool bind(IPtList* list) = 0;
     // slot 1: The principal-component plane (as fitPlane: the fit's normal,
     // through the centroid) of the at most maxPoints entries nearest
-    // `point`: the bound list's first maxPoints entries in the list's own
-    // order (ascending distance, the centre first) when the list is centred
-    // on `point`; otherwise the same entries found afresh (the point and its
-    // maxPoints - 1 nearest neighbours within the list's radius). Written
-    // into `plane`; false (plane untouched) when the fit failed or no list is
-    // bound. The list and the current fit stay as they are.
+    // `point`: those of the bound list's entries that come first in the
+    // list's order (ascending distance, the centre first) when the list is
+    // centred on `point`; otherwise the same entries found afresh (the point
+    // and its maxPoints - 1 nearest neighbours within the list's radius).
+    // They are summed in an order fixed by the entries, so the same list
+    // gives the same plane every time. Written into `plane`; false (plane
+    // untouched) when the fit failed or no list is bound. The list's entries
+    // and the current fit stay as they are.
     virtual bool fitPlaneNear(Plane& plane, int point, int maxPoints) = 0;
     // slot 2: The plane of the current fit of the entries (the principal-
     // component plane: the fit's normal, through the centroid) into

@@ -176,6 +176,14 @@ int Complex0D_OutlierSelector::computeScores(BitVector* candidates) {
         domain = working;
     }
     progress.step();
+    // Neighbouring queries in a row reuse the search's memory: the points in
+    // curve order, each share one compact region (the results do not depend
+    // on the order).
+    sortSpatially(*inPoints_, domain);
+    if (subset)
+        sortSpatially(*inPoints_, working);
+    else
+        working = domain;
 
     const int n = inPoints_->size();
     planeDist_.resize(0, false);
@@ -214,9 +222,6 @@ int Complex0D_OutlierSelector::computeScores(BitVector* candidates) {
 void Complex0D_OutlierSelector::planeDistancePass(NaxThreadPoolWorker* worker) {
     Share& share = shares_[static_cast<size_t>(worker->index())];
     LocatorSearch& search = (*searches_)[static_cast<size_t>(worker->index())];
-    // Each point's distance is its own: neighbouring queries in a row reuse
-    // the search's memory.
-    sortSpatially(*inPoints_, share.points);
     const int total = static_cast<int>(share.points.size());
     for (int j = 0; j < total; ++j) {
         const int a = share.points[static_cast<size_t>(j)];
@@ -235,6 +240,8 @@ int Complex0D_OutlierSelector::scorePoints() {
         outliers_.insert(outliers_.end(), share.records.begin(), share.records.end());
         share.records = {};
     }
+    std::sort(outliers_.begin(), outliers_.end(),
+              [](const OutlierRecord& a, const OutlierRecord& b) { return a.point < b.point; });
     return 1;
 }
 
@@ -300,7 +307,9 @@ bool Complex0D_OutlierSelector::refineRing(double threshold) {
     ringDist_.loadAll(1);
     ring_ = &ring;
     threshold_ = threshold;
-    shareOut(membersOf(ring));
+    std::vector<int> ringPoints = membersOf(ring);
+    sortSpatially(*inPoints_, ringPoints);
+    shareOut(ringPoints);
     // Neither pass can be cancelled: the selection is always completed.
     const bool done = runShares(&Complex0D_OutlierSelector::ringDistancePass, false) &&
                       runShares(&Complex0D_OutlierSelector::ringScorePass, false);

@@ -161,6 +161,16 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "100)"},
         {{"run", "-e", "open " + in, "-e", "uniform_sample size=0", "-e", "save " + out},
          "cloudops: -e:2: uniform_sample: size (real): '0' is out of its range (greater than 0)"},
+        // A list's item number, and a range the rules give under another key.
+        {{"run", "-e", "open " + in, "-e", "select_disconnected_components separation=3 size=1",
+          "-e", "save " + out},
+         "cloudops: -e:2: select_disconnected_components: separation (int): '3' is out of its "
+         "range (0 to 2)"},
+        {{"run", "-e", "open " + in, "-e", "select_outliers sensitivity=-1", "-e", "save " + out},
+         "cloudops: -e:2: select_outliers: sensitivity (real): '-1' is out of its range (0 to "
+         "100)"},
+        {{"run", "-e", "open " + in, "-e", "select_overlap level=11", "-e", "save " + out},
+         "cloudops: -e:2: select_overlap: level (int): '11' is out of its range (0 to 10)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -314,8 +324,17 @@ TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
 }
 
 TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
-    if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
-    // Enough points that the sample runs for a while.
+    // Enough points that each command runs for a while; each is interrupted
+    // when its busy step begins.
+    struct Case {
+        const char* line;
+        const char* name;
+        const char* busyText;
+    };
+    const Case cases[] = {
+        {"uniform_sample size=0.001", "uniform_sample", "Performing uniform sample"},
+        {"select_outliers sensitivity=50", "select_outliers", "Computing point to model distances"},
+    };
     ScanCloud cloud;
     const int n = 1000000;
     cloud.positions.resize(3 * static_cast<size_t>(n));
@@ -328,48 +347,51 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     const std::string out = temp("big-out.ply");
     writeCloud(in, cloud);
 
-    int errPipe[2];
-    ASSERT_EQ(pipe(errPipe), 0);
-    std::vector<std::string> words = {
-        CLOUDOPS_APP_PATH,           "run", "-e",         "open " + in, "-e",
-        "uniform_sample size=0.001", "-e",  "save " + out};
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(errPipe[1]);
+    for (const Case& c : cases) {
+        if (!moduleHasCommand(c.name)) continue;
+        int errPipe[2];
+        ASSERT_EQ(pipe(errPipe), 0);
+        std::vector<std::string> words = {
+            CLOUDOPS_APP_PATH, "run", "-e", "open " + in, "-e", c.line, "-e", "save " + out};
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+        posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(errPipe[1]);
 
-    // Standard error is no terminal: the busy step's text comes as one line
-    // when the sample begins. Interrupt then.
-    std::string err;
-    char buffer[256];
-    bool sent = false;
-    ssize_t got = 0;
-    while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
-        err.append(buffer, static_cast<size_t>(got));
-        if (!sent && contains(err, "Performing uniform sample")) {
-            kill(pid, SIGINT);
-            sent = true;
+        // Standard error is no terminal: the busy step's text comes as one
+        // line when the work begins. Interrupt then.
+        std::string err;
+        char buffer[256];
+        bool sent = false;
+        ssize_t got = 0;
+        while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+            err.append(buffer, static_cast<size_t>(got));
+            if (!sent && contains(err, c.busyText)) {
+                kill(pid, SIGINT);
+                sent = true;
+            }
         }
+        close(errPipe[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(sent) << err;
+        ASSERT_TRUE(WIFEXITED(status)) << err;
+        EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+        EXPECT_TRUE(contains(err, std::string(c.name) +
+                                      ": cancelled; the objects are as they were (" +
+                                      std::to_string(n) + " points)"))
+            << err;
+        EXPECT_FALSE(exists(out));
     }
-    close(errPipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(sent) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
-    EXPECT_TRUE(contains(err, "uniform_sample: cancelled; the objects are as they were (" +
-                                  std::to_string(n) + " points)"))
-        << err;
-    EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
 }
 
