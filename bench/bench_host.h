@@ -1,14 +1,15 @@
 #pragma once
 // The stand-in host with its memory manager, installed once for a benchmark
 // program (paged arrays need the manager). Call installBenchHost() before
-// anything makes module objects; it stays up until the program ends.
+// anything makes module objects; it stays up until the program ends. It
+// answers the host, to which a benchmark may attach the module's component.
 
 #include "frame/module_seam.h"
 #include "host/document/stand_in_host.h"
 #include "host/services/stand_in_memory_manager.h"
 #include "host_api/inax_mmanager.h"
 
-inline void installBenchHost() {
+inline StandInHost& installBenchHost() {
     struct Host {
         Host() {
             module_seam::resetCachedLookups();
@@ -19,4 +20,5 @@ inline void installBenchHost() {
         StandInHost host;
     };
     static Host host;
+    return host.host;
 }

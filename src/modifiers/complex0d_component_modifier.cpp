@@ -1,6 +1,9 @@
 #include "modifiers/complex0d_component_modifier.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "data/points/nax_vector_array.h"
 #include "data/points/real_p_array.h"
@@ -15,6 +18,7 @@
 #include "host_api/ipt_nbhd.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/host_object.h"
+#include "modifiers/run_on_pool.h"
 #include "runtime/bit_vector.h"
 #include "runtime/fit_records.h"
 
@@ -63,6 +67,59 @@ double cylinderRms(const RealPArray& points, const BitVector& selection,
     return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
 }
 
+// The normals of the selected points' neighbourhoods, computed on the
+// thread pool: each worker takes one run of the selection, with its own
+// neighbourhood and fitter, and writes the normals of its points at their
+// ordinals, so the result does not depend on the thread count.
+class GaussMapRun {
+public:
+    static constexpr int kMaxThreads = 16;
+
+    GaussMapRun(IOctree& octree, int radius, const BitVector& selection, int size)
+        : octree_(octree), radius_(radius), selection_(selection), size_(size) {}
+
+    // False when the host gives no neighbourhood or fitter to a worker.
+    bool run(std::vector<NaxVector>& normals) {
+        const int count = std::min(lumThreadCount(), kMaxThreads);
+        normals.assign(static_cast<size_t>(selection_.getNumSet()), NaxVector());
+        normals_ = &normals;
+        if (normals.empty()) return true;
+        if (!selection_.partition(count, first_, ordinal_)) return false;
+        runOnPool(this, &GaussMapRun::share, count, false, 0, 100);
+        return !failed_;
+    }
+
+private:
+    void share(NaxThreadPoolWorker* worker) {
+        const int k = worker->index();
+        int ordinal = ordinal_[k];
+        const int end = ordinal_[k + 1];
+        if (first_[k] < 0 || ordinal >= end) return;
+        IPtr<IPtNbhd> nbhd = octree_.newPointNeighbourhood(radius_);
+        IPtr<INbhd> fitter = newHostObject<INbhd>();
+        if (!nbhd || !fitter || !fitter->bind(nbhd.get())) {
+            failed_ = true;
+            return;
+        }
+        selection_.forEachMember(first_[k], [&](int i) {
+            if (i > size_) return false;
+            nbhd->centre(i);
+            fitter->normal((*normals_)[static_cast<size_t>(ordinal)]);
+            return ++ordinal < end;
+        });
+        fitter->bind(nullptr);
+    }
+
+    IOctree& octree_;
+    int radius_;
+    const BitVector& selection_;
+    int size_;
+    std::vector<NaxVector>* normals_ = nullptr;
+    int first_[kMaxThreads + 1] = {};
+    int ordinal_[kMaxThreads + 1] = {};
+    std::atomic<bool> failed_{false};
+};
+
 // The normal of each selected point's neighbourhood (about 30 points among
 // the selected ones), in ascending point order; false when the host gives
 // no point set, octree or fitter.
@@ -78,18 +135,11 @@ bool gaussMap(RealPArray* points, const BitVector& selection, NaxVectorArray& ou
     if (!modifier->buildOctree() || !modifier->octree()) return false;
     const int* k = Complex0D_ComponentModifier::kRadiusCounts;
     modifier->setRadiiFromCounts(k[0], k[1], k[2], k[3]);
-    IPtNbhd* nbhd = modifier->octree()->neighbourhood(modifier->radius(1));
-    IPtr<INbhd> fitter = newHostObject<INbhd>();
-    if (!nbhd || !fitter || !fitter->bind(nbhd)) return false;
-    selection.forEachMember(1, [&](int i) {
-        if (i > n) return false;
-        nbhd->centre(i);
-        NaxVector normal;
-        fitter->normal(normal);
+    std::vector<NaxVector> normals;
+    GaussMapRun run(*modifier->octree(), modifier->radius(1), selection, n);
+    if (!run.run(normals)) return false;
+    for (const NaxVector& normal : normals)
         out.append(normal);
-        return true;
-    });
-    fitter->bind(nullptr);
     return true;
 }
 

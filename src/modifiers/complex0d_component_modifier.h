@@ -3,7 +3,9 @@
 // component, with the projection onto the fitted surface
 // (IComplex0D_ComponentModifier). Registered as
 // "Complex0D_ComponentModifier". It keeps no state: every call works only on
-// its arguments, single-threaded.
+// its arguments. The neighbourhood normals of the cylinder's Gauss map are
+// computed on the thread pool (the same normals at any thread count); the
+// rest runs on the calling thread.
 //
 // The plane: the least-squares plane of the selected points (fitPlane).
 // Projected, a point p moves to p + (d - n.p) n and its normal becomes n, or

@@ -2,7 +2,8 @@
 // fitter: a noisy plane patch flattened onto its plane, a noisy half
 // cylinder projected onto its cylinder (centre, axis and radius against the
 // truth, unit normals turned like the old ones, a point on the axis left
-// alone), and a flat patch refused as a cylinder.
+// alone; the same at any thread count), and a flat patch refused as a
+// cylinder.
 
 #include "modifiers/complex0d_component_modifier.h"
 
@@ -19,6 +20,7 @@
 #include "modifier_fakes.h"
 #include "runtime/bit_vector.h"
 #include "runtime/fit_records.h"
+#include "runtime/thread_seam.h"
 
 namespace {
 
@@ -200,6 +202,27 @@ TEST_F(ComponentModifierTest, AHalfCylinderEndsOnItsCylinderWithUnitRadialNormal
     }
     EXPECT_LT(hi - lo, 1e-9);
     EXPECT_NEAR(lo, cylinder.radius, 1e-9);
+}
+
+// The Gauss map's normals come from the thread pool: the same cylinder and
+// the same projected points on one thread and on eight.
+TEST_F(ComponentModifierTest, TheSameCylinderOnOneAndEightThreads) {
+    std::vector<double> results[2];
+    CircleRecord cylinders[2];
+    for (const int threads : {1, 8}) {
+        Patch patch =
+            halfCylinder(NaxVector(0, 0, 0), NaxVector(1, 0, 0.2), 0.5, 2.0, 60, 40, 0.02, 5);
+        thread_seam::setProcessorCount(threads);
+        const int k = threads == 1 ? 0 : 1;
+        EXPECT_TRUE(Complex0D_ComponentModifier().projectToCylinder(
+            patch.points.get(), patch.normals.get(), &patch.selection, &cylinders[k], true));
+        thread_seam::restore();
+        results[k] = patch.all();
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(cylinders[0].center, cylinders[1].center);
+    EXPECT_EQ(cylinders[0].normal, cylinders[1].normal);
+    EXPECT_EQ(cylinders[0].radius, cylinders[1].radius);
 }
 
 TEST_F(ComponentModifierTest, AFlatPatchIsNoCylinder) {
