@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/grid/nax_scan_line_array.h"
 #include "geometry/plane.h"
 #include "host/features/stand_in_plane.h"
 #include "host/points/stand_in_region_handler.h"
@@ -251,6 +252,18 @@ TEST_F(ShapingToolsTest, RegionHandlerFactory) {
         EXPECT_EQ(handler->normalsUsable(), useNormals ? 1 : 0);
         EXPECT_EQ(handler->scanLines(), nullptr);
     }
+    // An object with scan lines hands them over.
+    auto* lines = new NaxScanLineArray();
+    for (int i = 1; i <= points->pointCount(); ++i)
+        lines->append(1, i, 0);
+    points->setScanLines(lines);
+    IPtr<INaxRegionHandler> region;
+    region = factory->createRegionHandler(points.get(), true, 4);
+    ASSERT_TRUE(region);
+    region->release();
+    auto* handler = dynamic_cast<StandInRegionHandler*>(region.get());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->scanLines(), points->scanLines());
 }
 
 // ---- perturbation record ------------------------------------------------------------
