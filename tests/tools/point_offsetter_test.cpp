@@ -21,29 +21,6 @@ namespace {
 
 class PointOffsetterTest : public ToolTest {
 protected:
-    // A point object over the shape with its normals (oriented), and, when
-    // asked, a far cluster of points with zero normals after it.
-    static IPtr<StandInPoints> object(const NormalShape& shape, int zeroNormalPoints = 0) {
-        NormalShape all = shape;
-        if (zeroNormalPoints > 0) {
-            NormalShape far = planeShape(zeroNormalPoints, 0.1, 0.0);
-            for (double& v : far.normals)
-                v = 0.0;
-            all.add(far, 40.0, 40.0, 40.0);
-        }
-        IPtr<StandInPoints> points(new StandInPoints());
-        points->setPositions(pointArrayOf(all));
-        auto* normals = new FloatPArray(all.size());
-        for (int i = 0; i < all.size(); ++i)
-            normals->appendDoubles(all.normal(i));
-        points->setNormals(normals, true);
-        return points;
-    }
-    static NaxVector at(StandInPoints& points, int i) {
-        double p[3];
-        points.positions()->getDoubles(i, p);
-        return {p[0], p[1], p[2]};
-    }
     // The algorithm of an attached tool.
     static Complex0D_Offsetter* offsetterOf(IPointOffsetter* tool) {
         PointOffsetter* own = asClass<PointOffsetter>(tool);
@@ -57,7 +34,7 @@ protected:
 };
 
 TEST_F(PointOffsetterTest, AttachRefusals) {
-    auto points = object(planeShape(100, 1.0, 0.0));
+    auto points = shapeObject(planeShape(100, 1.0, 0.0));
     FloatPArray notPoints;
     IPtr<IPointOffsetter> tool = make<IPointOffsetter>();
     ASSERT_TRUE(tool);
@@ -80,7 +57,7 @@ TEST_F(PointOffsetterTest, AttachRefusals) {
 // points, their selection); finish leaves one undo step, which the host's
 // undo and redo take back and bring again exactly.
 TEST_F(PointOffsetterTest, CancelFinishUndoAndRedoAreExact) {
-    auto points = object(sphereShape(2000, 1.0, 0.2, 0.3, 0.4, 0.01), 36);
+    auto points = shapeObject(sphereShape(2000, 1.0, 0.2, 0.3, 0.4, 0.01), 36);
     points->selectedBits()->setRange(1, 1500);
     points->selectedBits()->setRange(2001, 2036);
     points->deletedBits()->set(17);
@@ -120,7 +97,7 @@ TEST_F(PointOffsetterTest, TheSelectionChoosesThePointsThatMove) {
     const NormalShape plane = planeShape(900, 2.0, 0.0);
     for (const bool withSelection : {false, true}) {
         SCOPED_TRACE(withSelection ? "a selection" : "no selection");
-        auto points = object(plane);
+        auto points = shapeObject(plane);
         points->deletedBits()->set(5);
         if (withSelection)
             for (int i = 1; i <= points->pointCount(); i += 3)
@@ -141,7 +118,7 @@ TEST_F(PointOffsetterTest, TheSelectionChoosesThePointsThatMove) {
 }
 
 TEST_F(PointOffsetterTest, TheSameDistanceTwiceRunsTheWorkersOnce) {
-    auto points = object(planeShape(400, 1.0, 0.0));
+    auto points = shapeObject(planeShape(400, 1.0, 0.0));
     IPtr<IPointOffsetter> tool = attached(*points);
     auto* offsetter = offsetterOf(tool.get());
     ASSERT_NE(offsetter, nullptr);
@@ -157,7 +134,7 @@ TEST_F(PointOffsetterTest, TheSameDistanceTwiceRunsTheWorkersOnce) {
 // square patch they lie along its edges, not in its middle.
 TEST_F(PointOffsetterTest, TheBoundaryIsFoundAtAttach) {
     const NormalShape plane = planeShape(2500, 1.0, 0.0);
-    auto points = object(plane);
+    auto points = shapeObject(plane);
     IPtr<IPointOffsetter> tool = attached(*points);
     auto* offsetter = offsetterOf(tool.get());
     ASSERT_NE(offsetter, nullptr);
@@ -175,7 +152,7 @@ TEST_F(PointOffsetterTest, TheBoundaryIsFoundAtAttach) {
 // The centre point: among the offset points with normals at least 0.5 long,
 // the one nearest to the centre of their box; none without normals.
 TEST_F(PointOffsetterTest, TheCentrePoint) {
-    auto points = object(planeShape(400, 2.0, 0.0));
+    auto points = shapeObject(planeShape(400, 2.0, 0.0));
     const int n = points->pointCount();
     // The box of all points, and the points by distance to its centre.
     NaxVector lo(DBL_MAX, DBL_MAX, DBL_MAX), hi(-DBL_MAX, -DBL_MAX, -DBL_MAX);

@@ -25,29 +25,12 @@
 
 namespace {
 
-class ShapingToolsTest : public ToolTest {
-protected:
-    // A point object over the shape with its normals (oriented).
-    static IPtr<StandInPoints> object(const NormalShape& shape) {
-        IPtr<StandInPoints> points(new StandInPoints());
-        points->setPositions(pointArrayOf(shape));
-        auto* normals = new FloatPArray(shape.size());
-        for (int i = 0; i < shape.size(); ++i)
-            normals->appendDoubles(shape.normal(i));
-        points->setNormals(normals, true);
-        return points;
-    }
-    static NaxVector at(StandInPoints& points, int i) {
-        double p[3];
-        points.positions()->getDoubles(i, p);
-        return {p[0], p[1], p[2]};
-    }
-};
+using ShapingToolsTest = ToolTest;
 
 // ---- sphere remover -----------------------------------------------------------------
 
 TEST_F(ShapingToolsTest, SphereRemoverRecordsItsStepAtAttach) {
-    auto points = object(planeShape(400, 1.0, 0.0));
+    auto points = shapeObject(planeShape(400, 1.0, 0.0));
     points->selectAll();
     const PointFingerprint before = fingerprintOf(*points);
     IPtr<IPointSphereRemover> tool = make<IPointSphereRemover>();
@@ -82,7 +65,7 @@ protected:
             patch.normals[3 * i] = n.x;
             patch.normals[3 * i + 2] = n.z;
         }
-        points_ = object(patch);
+        points_ = shapeObject(patch);
         plane_ = new StandInPlane;
         plane_->setFromCorners(NaxVector(-1, -1, 0), NaxVector(2, -1, 0), NaxVector(-1, 2, 0));
         tool_ = make<IFeatureSnapper>();
@@ -182,7 +165,7 @@ TEST_F(ShapingToolsTest, FlatteningWithAndWithoutHistory) {
     NormalShape noisy = planeShape(400, 1.0, 0.01);
     for (const bool history : {true, false}) {
         SCOPED_TRACE(history ? "history on" : "history off");
-        auto points = object(noisy);
+        auto points = shapeObject(noisy);
         points->setHistoryEnabled(history);
         BitVector subset(points->pointCount());
         subset.setRange(1, 200);
@@ -205,7 +188,7 @@ TEST_F(ShapingToolsTest, FlatteningWithAndWithoutHistory) {
 }
 
 TEST_F(ShapingToolsTest, AFailedFitLeavesNoStep) {
-    auto points = object(planeShape(400, 1.0, 0.01));
+    auto points = shapeObject(planeShape(400, 1.0, 0.01));
     BitVector two(points->pointCount());
     two.set(3);
     two.set(9);
@@ -231,7 +214,7 @@ TEST_F(ShapingToolsTest, AFailedFitLeavesNoStep) {
 // ---- region handler factory ---------------------------------------------------------
 
 TEST_F(ShapingToolsTest, RegionHandlerFactory) {
-    auto points = object(planeShape(100, 1.0, 0.0));
+    auto points = shapeObject(planeShape(100, 1.0, 0.0));
     IPtr<IPointRegionHandlerFactory> factory = make<IPointRegionHandlerFactory>();
     ASSERT_TRUE(factory);
     EXPECT_EQ(factory->createRegionHandler(nullptr, true, 4), nullptr);
@@ -269,7 +252,7 @@ TEST_F(ShapingToolsTest, RegionHandlerFactory) {
 // ---- perturbation record ------------------------------------------------------------
 
 TEST_F(ShapingToolsTest, PerturbationRecord) {
-    auto points = object(sphereShape(300, 1.0, 0.0, 0.0, 0.0, 0.0));
+    auto points = shapeObject(sphereShape(300, 1.0, 0.0, 0.0, 0.0, 0.0));
     points->selectAll();
     points->deletedBits()->set(4);
     FloatPArray out(300);
