@@ -34,13 +34,13 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <thread>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
-#include "bench/peer_cloud.h"
+#include "bench/peer_bench_cloud.h"
 #include "data/points/typed_p_arrays.h"
 #include "host/search/point_index.h"
 #include "host_api/icomplex0d.h"
@@ -56,21 +56,22 @@ namespace {
 // The threshold of sensitivity 50.
 const double kThreshold = 15.0 - 13.5 * std::pow(0.5, 0.25);
 
-struct BenchCloud {
-    std::unique_ptr<FloatPArray> points;
-    std::vector<std::uint8_t> kind;
+// The host's point set over every point of the cloud.
+struct WholeSet {
+    explicit WholeSet(BenchCloud& cloud) : exclusion(cloud.points->size()) {
+        set = newHostObject<IComplex0D>();
+        set->init(cloud.points.get(), &exclusion, nullptr, 0);
+    }
+    BitVector exclusion;
+    IPtr<IComplex0D> set;
 };
-BenchCloud& benchCloud(int n) {
-    installBenchHost();
-    static std::map<int, BenchCloud> clouds;
-    BenchCloud& cloud = clouds[n];
-    if (cloud.points) return cloud;
-    PeerCloud made = peerCloud(n);
-    cloud.points = std::make_unique<FloatPArray>(n);
-    for (int i = 0; i < n; ++i)
-        cloud.points->appendFloats(made.xyz.data() + 3 * static_cast<std::size_t>(i));
-    cloud.kind = std::move(made.kind);
-    return cloud;
+
+// Points per second and the memory counters of a timed run.
+void runCounters(benchmark::State& state, int n, double base) {
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["threads"] = lumThreadCount();
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
 }
 
 // How many generator outliers (kind 2) and surface points the set holds.
@@ -87,16 +88,14 @@ void selectionCounters(benchmark::State& state, const BenchCloud& cloud, const B
 void BM_SelectOutliers(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     BenchCloud& cloud = benchCloud(n);
-    BitVector exclusion(n);
-    IPtr<IComplex0D> set = newHostObject<IComplex0D>();
-    set->init(cloud.points.get(), &exclusion, nullptr, 0);
+    WholeSet whole(cloud);
     thread_seam::setProcessorCount(static_cast<int>(state.range(1)));
     double base = 0.0;
     BitVector result(n);
     for (auto _ : state) {
         state.PauseTiming();
         IPtr<Complex0D_OutlierSelector> selector(new Complex0D_OutlierSelector);
-        selector->setInput(set.get());
+        selector->setInput(whole.set.get());
         result.clearAll();
         base = resetPeak();
         state.ResumeTiming();
@@ -104,11 +103,8 @@ void BM_SelectOutliers(benchmark::State& state) {
         selector->selectByScore(kThreshold);
     }
     selectionCounters(state, cloud, result);
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["threads"] = lumThreadCount();
+    runCounters(state, n, base);
     thread_seam::restore();
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
 }
 
 void BM_StatisticalOutliers(benchmark::State& state) {
@@ -133,7 +129,8 @@ void BM_StatisticalOutliers(benchmark::State& state) {
                     double sum = 0.0;
                     for (int j = 1; j < list.size(); ++j)
                         sum += std::sqrt(list[j].squaredDistance);
-                    mean[static_cast<std::size_t>(i)] = list.size() > 1 ? sum / (list.size() - 1) : 0;
+                    mean[static_cast<std::size_t>(i)] =
+                        list.size() > 1 ? sum / (list.size() - 1) : 0;
                 }
             });
         for (std::thread& thread : pool)
@@ -164,41 +161,34 @@ void BM_StatisticalOutliers(benchmark::State& state) {
 void BM_BoundaryDetect(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     BenchCloud& cloud = benchCloud(n);
-    BitVector exclusion(n);
-    IPtr<IComplex0D> set = newHostObject<IComplex0D>();
-    set->init(cloud.points.get(), &exclusion, nullptr, 0);
+    WholeSet whole(cloud);
     thread_seam::setProcessorCount(static_cast<int>(state.range(1)));
     BitVector border(n);
     double base = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         IPtr<Complex0D_BoundaryDetector> detector(new Complex0D_BoundaryDetector);
-        detector->setInput(set.get(), &border);
+        detector->setInput(whole.set.get(), &border);
         base = resetPeak();
         state.ResumeTiming();
         if (!detector->detect(nullptr, false)) state.SkipWithError("cancelled");
     }
     state.counters["boundary"] = border.getNumSet();
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["threads"] = lumThreadCount();
+    runCounters(state, n, base);
     thread_seam::restore();
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
 }
 
 void BM_ComponentSplit(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     BenchCloud& cloud = benchCloud(n);
-    BitVector exclusion(n);
-    IPtr<IComplex0D> set = newHostObject<IComplex0D>();
-    set->init(cloud.points.get(), &exclusion, nullptr, 0);
+    WholeSet whole(cloud);
     double base = 0.0;
     int components = 0;
     BitVector result(n);
     for (auto _ : state) {
         state.PauseTiming();
         IPtr<Complex0D_OutlierSelector> selector(new Complex0D_OutlierSelector);
-        selector->setInput(set.get());
+        selector->setInput(whole.set.get());
         result.clearAll();
         base = resetPeak();
         state.ResumeTiming();
@@ -206,9 +196,7 @@ void BM_ComponentSplit(benchmark::State& state) {
         components = selector->componentCount();
     }
     state.counters["components"] = components;
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    runCounters(state, n, base);
 }
 
 }  // namespace

@@ -7,16 +7,12 @@
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
 #include "host_api/icomponent_command_state.h"
-#include "host_api/igui_busy_state.h"
 #include "host_api/igui_cursor.h"
 #include "host_api/igui_dialog_builder.h"
-#include "host_api/igui_event.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_markers_widget.h"
 #include "host_api/inax_object_iter.h"
-#include "host_api/inax_pick_on_model.h"
 #include "host_api/inax_points.h"
-#include "host_api/inax_scene_node.h"
 #include "host_api/iscript_factory.h"
 #include "tools/ipoint_overlap_finder.h"
 
@@ -26,9 +22,6 @@ constexpr const char kSourceFile[] = "gen/genselectoverlapcmd";
 // The lines the assertions are reported with: fixed numbers.
 constexpr int kLineSelector = 68;
 constexpr int kLineBusyState = 152;
-// The enabled state's extra argument, as the host passes it.
-constexpr int kEnableFlag = -30000;
-constexpr int kMarkerCount = 2;
 constexpr int kMarkerStyle = 15;
 
 bool validLevel(int level) {
@@ -37,18 +30,15 @@ bool validLevel(int level) {
 
 }  // namespace
 
-GenSelectOverlapCmd::GenSelectOverlapCmd() {
+GenSelectOverlapCmd::GenSelectOverlapCmd()
+    : markers_({kSelection, kFirstPoint, kSecondPoint}, {kPlainCursor, kFirstCursor, kSecondCursor},
+               kSourceFile, kLineBusyState) {
     setText(translated("Select Overlap"));
     SPtr<INaxMarkersWidget> widget;
-    markers_ = widget.get();
-    if (markers_) {
-        markers_->setMarkerCount(kMarkerCount);
-        markers_->setMarkerStyle(kMarkerStyle);
-    }
+    markers_.setWidget(IPtr<INaxMarkersWidget>(widget.get()), kMarkerStyle);
 }
 
 GenSelectOverlapCmd::~GenSelectOverlapCmd() {
-    markers_.release();
     if (selector_) naxAssert("!selector_", kSourceFile, kLineSelector);
 }
 
@@ -108,11 +98,7 @@ bool GenSelectOverlapCmd::start() {
     if (selector_) {
         if (sets.size() >= 2 && selector_->attach(sets[0], sets[1])) selector_->start(false);
     }
-    if (markers_) {
-        markers_->clear();
-        if (INaxSceneNode* node = objectNode(currentObject()))
-            node->addChild(markers_->displayNode());
-    }
+    markers_.showUnder(objectNode(currentObject()));
     SPtr<IGuiCursor> cursor;
     if (cursor) cursor->push(this, cursor->current(0), 0);
     refresh();
@@ -120,36 +106,7 @@ bool GenSelectOverlapCmd::start() {
 }
 
 void GenSelectOverlapCmd::refresh() {
-    IGuiDialogBuilder* d = dialog();
-    if (!d) return;
-    const bool marking = d->getBool(kSelection);
-    d->setEnabled(kFirstPoint, marking, kEnableFlag);
-    d->setEnabled(kSecondPoint, marking && markers_ && markers_->count() > 0, kEnableFlag);
-    if (markers_)
-        if (INaxSceneNode* node = markers_->displayNode()) node->setVisible(marking);
-    SPtr<IGuiCursor> cursor;
-    if (!marking) {
-        if (cursor) cursor->set(this, kPlainCursor);
-        return;
-    }
-    SPtr<IGuiBusyState> busy;
-    if (!busy) naxAssert("theBusyState", kSourceFile, kLineBusyState);
-    const bool first = d->selectedRadio(kFirstPoint) == kFirstPoint;
-    if (cursor) cursor->set(this, first ? kFirstCursor : kSecondCursor);
-    if (busy)
-        busy->setPrompt(translated(
-            first ? "Left: Define first point | Space Bar: Switch to defining second point"
-                  : "Left: Define second point | Space Bar: Switch to defining first point"));
-}
-
-void GenSelectOverlapCmd::switchMarker() {
-    IGuiDialogBuilder* d = dialog();
-    if (!d) return;
-    if (d->selectedRadio(kFirstPoint) == kFirstPoint)
-        d->setBool(kSecondPoint, true);
-    else
-        d->setBool(kFirstPoint, true);
-    refresh();
+    if (IGuiDialogBuilder* d = dialog()) markers_.refresh(*d, this);
 }
 
 void GenSelectOverlapCmd::onToggle(int id, int) {
@@ -180,24 +137,15 @@ void GenSelectOverlapCmd::onIntChanged(int id, int, int) {
 
 void GenSelectOverlapCmd::onMouseUp(IGuiEvent* event) {
     IGuiDialogBuilder* d = dialog();
-    if (!d || !d->getBool(kSelection)) return;
-    SPtr<INaxPickOnModel> picker;
-    if (!picker) return;
-    picker->pick(event);
-    if (!picker->hasHit(0)) return;
-    if (markers_) {
-        markers_->setMarker(d->selectedRadio(kFirstPoint) - kFirstPoint, picker->hitPoint(0), 0);
-        markers_->isComplete();
-    }
+    if (!d || !markers_.placing(*d) || !markers_.place(event, *d)) return;
+    if (INaxMarkersWidget* widget = markers_.widget()) widget->isComplete();
     requestRedraw(0);
-    switchMarker();
+    markers_.switchPoint(*d, this);
 }
 
 void GenSelectOverlapCmd::onEvent(IGuiEvent* event) {
     IGuiDialogBuilder* d = dialog();
-    if (event && event->code() == kSpaceBar && d && d->getBool(kSelection) && markers_ &&
-        markers_->count() > 0)
-        switchMarker();
+    if (d && markers_.switchRequested(event, *d)) markers_.switchPoint(*d, this);
 }
 
 void GenSelectOverlapCmd::apply() {

@@ -9,6 +9,7 @@
 // host's markers widget, the mouse and the space bar; the markers are only
 // shown: the overlap test uses the level alone.
 
+#include "commands/marker_pair.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
 #include "frame/iscriptable.h"
@@ -31,7 +32,7 @@ public:
     static constexpr int kFirstCursor = 15;
     static constexpr int kSecondCursor = 16;
     // The space bar's view event.
-    static constexpr int kSpaceBar = 296;
+    static constexpr int kSpaceBar = MarkerPair::kSpaceBarEvent;
 
     GenSelectOverlapCmd();
     ~GenSelectOverlapCmd() override;
@@ -62,10 +63,8 @@ public:
 private:
     // The level edited: the selection follows at once, marker mode ends.
     void previewLevel();
-    // Places the next marker with the other radio item.
-    void switchMarker();
 
-    IPtr<INaxMarkersWidget> markers_;
+    MarkerPair markers_;
     int appliedLevel_ = -1;
     int previousLevel_ = -1;
     double measure_ = 0.0;

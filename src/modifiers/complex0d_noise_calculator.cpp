@@ -24,12 +24,7 @@ bool Complex0D_NoiseCalculator::queryInterface(const char* name, void* context, 
 }
 
 bool Complex0D_NoiseCalculator::setInput(INaxUnknown* object) {
-    if (input_ || !object) return false;
-    QueryCast<IComplex0D> set(object);
-    if (!set) return false;
-    input_ = set.get();
-    reloadInput();
-    return true;
+    return bindInputObject(object);
 }
 
 bool Complex0D_NoiseCalculator::setInput(IComplex0D* input) {

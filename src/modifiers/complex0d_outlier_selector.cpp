@@ -54,11 +54,7 @@ bool Complex0D_OutlierSelector::queryInterface(const char* name, void* context, 
 }
 
 bool Complex0D_OutlierSelector::setInput(INaxUnknown* object) {
-    if (input_ || !object) return false;
-    QueryCast<IComplex0D> set(object);
-    if (!set) return false;
-    input_ = set.get();
-    reloadInput();
+    if (!bindInputObject(object)) return false;
     const int n = inPoints_ ? inPoints_->size() : 0;
     planeDist_.resize(n + 1, true);
     ringDist_.resize(n + 1, true);

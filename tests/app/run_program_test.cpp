@@ -24,6 +24,7 @@
 
 #include "host/io/scan_file.h"
 #include "support/normal_shapes.h"
+#include "support/selection_scenes.h"
 
 extern char** environ;
 
@@ -321,6 +322,99 @@ TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
     EXPECT_EQ(c.positions, a.positions);
     for (const std::string& path : {in, sampled, undone, redone})
         std::remove(path.c_str());
+}
+
+// ---- selections ------------------------------------------------------------------
+
+// The points of shape numbers [from, to) (0-based) as a scan file.
+void writeShape(const std::string& path, const NormalShape& shape, int from, int to) {
+    ScanCloud cloud;
+    cloud.positions.assign(shape.xyz.begin() + 3 * from, shape.xyz.begin() + 3 * to);
+    writeCloud(path, cloud);
+}
+
+ScanCloud readCloud(const std::string& path) {
+    ScanCloud cloud;
+    std::string error;
+    EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
+    return cloud;
+}
+
+TEST(RunProgram, SelectThenDeleteCleansGeneratedScans) {
+    if (!moduleHasCommand("select_outliers")) GTEST_SKIP() << "no selection commands yet";
+    const std::string in = temp("strays.ply");
+    const std::string out = temp("strays-clean.ply");
+    const SelectionScene strays = noisyPlaneWithOutliers();
+    writeShape(in, strays.shape, 0, strays.size());
+    {
+        const ProgramRun probe = run({"run", "-e", "open " + in, "-e", "delete"});
+        if (contains(probe.err, "unknown command 'delete'")) {
+            std::remove(in.c_str());
+            GTEST_SKIP() << "the program has no delete yet";
+        }
+    }
+    // Strays over a noisy plane: none is left, at most 300 plane points go.
+    {
+        const ProgramRun result =
+            run({"run", "--quiet", "-e", "open " + in, "-e", "select_outliers sensitivity=50", "-e",
+                 "delete", "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const ScanCloud saved = readCloud(out);
+        const int plane = strays.size() - static_cast<int>(strays.marked.size());
+        const int kept = static_cast<int>(saved.positions.size() / 3);
+        EXPECT_LE(kept, plane);
+        EXPECT_GE(kept, plane - 300);
+        int strayKept = 0;
+        for (size_t i = 2; i < saved.positions.size(); i += 3)
+            strayKept += std::fabs(saved.positions[i]) >= 7.9 * kSceneSigma;
+        EXPECT_EQ(strayKept, 0);
+    }
+    // Five clusters and fifty isolated points beside a plane: the plane is
+    // left, exactly.
+    {
+        const SelectionScene clusters = planeWithClusters();
+        writeShape(in, clusters.shape, 0, clusters.size());
+        const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                       "select_disconnected_components separation=1 size=1", "-e",
+                                       "delete", "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const ScanCloud saved = readCloud(out);
+        const int plane = clusters.size() - static_cast<int>(clusters.marked.size());
+        EXPECT_EQ(saved.positions, std::vector<double>(clusters.shape.xyz.begin(),
+                                                       clusters.shape.xyz.begin() + 3 * plane));
+    }
+    // Two patches that overlap by half: each loses the shared part and
+    // nothing else.
+    {
+        int firstCount = 0;
+        const SelectionScene patches = overlappingPatches(firstCount);
+        const std::string b = temp("patch-b.ply");
+        const std::string outB = temp("patch-b-clean.ply");
+        writeShape(in, patches.shape, 0, firstCount);
+        writeShape(b, patches.shape, firstCount, patches.size());
+        const ProgramRun result =
+            run({"run", "--quiet", "-e", "open " + in + " " + b, "-e", "select_overlap level=6",
+                 "-e", "delete", "-e", "save " + out + " " + outB});
+        ASSERT_EQ(result.status, 0) << result.err;
+        // What is left of each: the points of the scene that are not marked.
+        std::vector<double> left[2];
+        size_t marked = 0;
+        for (int i = 1; i <= patches.size(); ++i) {
+            if (marked < patches.marked.size() && patches.marked[marked] == i) {
+                ++marked;
+                continue;
+            }
+            const double* p = patches.shape.at(i - 1);
+            left[i <= firstCount ? 0 : 1].insert(left[i <= firstCount ? 0 : 1].end(),
+                                                 {p[0], p[1], p[2]});
+        }
+        EXPECT_EQ(readCloud(out).positions, left[0]);
+        EXPECT_EQ(readCloud(outB).positions, left[1]);
+        for (const std::string& path : {b, outB})
+            std::remove(path.c_str());
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
 }
 
 TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {

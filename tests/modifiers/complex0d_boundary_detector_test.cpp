@@ -201,9 +201,8 @@ TEST_F(BoundaryTest, LineModeMarksTheEndsAndTheGaps) {
     // Line 1: nine steps of 1 and one of 6, exactly 2 (mean + deviation) =
     // 2 (1.5 + 1.5): no gap. Line 2: the same with a step of 7 (limit 6.8).
     std::vector<double> xyz;
-    IPtr<INaxScanLineArray> lines =
-        linesOf({{0, 1, 2, 3, 4, 5, 11, 12, 13, 14, 15}, {0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 16}},
-                xyz);
+    IPtr<INaxScanLineArray> lines = linesOf(
+        {{0, 1, 2, 3, 4, 5, 11, 12, 13, 14, 15}, {0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 16}}, xyz);
     Complex0D_BoundaryDetector& d = detect(xyz, lines.get());
     ASSERT_TRUE(d.lineMode());
     ASSERT_TRUE(d.detect(nullptr, true));

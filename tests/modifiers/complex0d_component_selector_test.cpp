@@ -79,8 +79,7 @@ TEST_F(ComponentSelectorTest, LimitsAreSharesOfTheWorkingPointsInSinglePrecision
     EXPECT_EQ(s.computations(), 1) << "one computation for two equal distances";
 
     // 3 of 10 weigh 0.1f + 0.1f + 0.1f = 0.30000001192092896 > 0.3.
-    Complex0D_ComponentSelector& ten =
-        over({0.0, 0.1, 0.2, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0});
+    Complex0D_ComponentSelector& ten = over({0.0, 0.1, 0.2, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0});
     ten.prepare(nullptr);
     ten.selectBySize(0.15, 0.3, &out);
     EXPECT_FALSE(out.isSet(1));

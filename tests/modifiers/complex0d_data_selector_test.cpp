@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
+#include "frame/module_seam.h"
 #include "host_api/icomplex0d.h"
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
+#include "runtime/nax_mm_manager.h"
 #include "support/normal_shapes.h"
 
 namespace {
@@ -107,6 +109,30 @@ TEST_F(DataSelectorTest, AShiftedCopyMergesIntoOnePointPerPairAtTheMidpoint) {
         EXPECT_NEAR(p[1], q[1], 1e-6) << i;
         EXPECT_NEAR(p[2], 0.5 * shift, 1e-6) << i;
     }
+}
+
+TEST_F(DataSelectorTest, WithoutAMemoryManagerNothingIsReleased) {
+    const NormalShape patch = planeShape(400, 1.0, 0.0);
+    Complex0D_DataSelector merge;
+    BitVector first(10), second(10);
+    merge.addSource(source(patch, 0.0), &first);
+    merge.addSource(source(patch, 0.5), &second);
+    // The host stops offering its manager (the arrays keep theirs).
+    StandInMemoryManager& manager = memoryManager();
+    manager.addRef();
+    host().removeService(NaxMM::INaxMManager::kInterfaceName);
+    module_seam::resetCachedLookups();
+    ASSERT_EQ(NaxMM::manager(), nullptr);
+    EXPECT_FALSE(merge.relieveMemory(0));
+    EXPECT_FALSE(merge.relieveMemory(1));
+    host().addService(NaxMM::INaxMManager::kInterfaceName, static_cast<INaxUnknown*>(&manager));
+    manager.release();
+    module_seam::resetCachedLookups();
+    merge.setThreshold(0.01);
+    FloatPArray out(0);
+    bool oriented = false;
+    ASSERT_TRUE(merge.run(&out, nullptr, &oriented));
+    EXPECT_EQ(out.size(), 2 * patch.size()) << "every source kept its points";
 }
 
 }  // namespace

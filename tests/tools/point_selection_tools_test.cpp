@@ -164,7 +164,8 @@ TEST_F(ToolTest, OverlapFinderUpdatesBothSelectionsAndCancelPutsThemBack) {
         finder->run(6);
         std::vector<int> expectedA, expectedB;
         for (int i : scene.marked)
-            (i <= firstCount ? expectedA : expectedB).push_back(i <= firstCount ? i : i - firstCount);
+            (i <= firstCount ? expectedA : expectedB)
+                .push_back(i <= firstCount ? i : i - firstCount);
         EXPECT_EQ(members(*a->selectedBits()), expectedA);
         EXPECT_EQ(members(*b->selectedBits()), expectedB);
         if (keep) {

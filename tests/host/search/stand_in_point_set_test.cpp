@@ -14,9 +14,9 @@
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/icomplex0d_locator_nbhd.h"
 #include "host_api/idist_tree.h"
-#include "host_api/iscan_line_util.h"
 #include "host_api/inbhd.h"
 #include "host_api/ioctree.h"
+#include "host_api/iscan_line_util.h"
 #include "neighbourhood_fixture.h"
 #include "runtime/bit_vector.h"
 
@@ -270,8 +270,7 @@ TEST_F(StandInPointSetTest, DistanceTreeCellsOfPointsAndPositions) {
     EXPECT_EQ(tree->cellCodeAt(inside), cellOf(inside, corner, side, 10));
     for (int level = 5; level <= 9; ++level) {
         const int shift = 30 - 3 * level;
-        EXPECT_EQ(tree->cellCodeAt(inside) >> shift, cellOf(inside, corner, side, level))
-            << level;
+        EXPECT_EQ(tree->cellCodeAt(inside) >> shift, cellOf(inside, corner, side, level)) << level;
     }
     const double outside[3] = {0.5, -0.6, 0.5};
     const double notANumber[3] = {0.5, std::nan(""), 0.5};
