@@ -148,7 +148,7 @@ void BM_OffsetToolAttach(benchmark::State& state) {
     static const bool attached = [] {
         void* component = nullptr;
         return EntryPoint(nullptr, &component) == 1 &&
-               installBenchHost().attachComponent(static_cast<INaxUnknown*>(component));
+               benchHost().attachComponent(static_cast<INaxUnknown*>(component));
     }();
     if (!attached) {
         state.SkipWithError("the module's component did not attach");

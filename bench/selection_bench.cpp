@@ -199,6 +199,11 @@ void BM_ComponentSplit(benchmark::State& state) {
     runCounters(state, n, base);
 }
 
+// Each case runs once, timed by the wall clock.
+void oneTimedRun(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SelectOutliers)
@@ -206,23 +211,7 @@ BENCHMARK(BM_SelectOutliers)
     ->Args({1000000, 8})
     ->Args({10000000, 1})
     ->Args({10000000, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_StatisticalOutliers)
-    ->Args({1000000, 0})
-    ->Args({1000000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_BoundaryDetect)
-    ->Args({1000000, 1})
-    ->Args({1000000, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_ComponentSplit)
-    ->Args({1000000, 4})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+    ->Apply(oneTimedRun);
+BENCHMARK(BM_StatisticalOutliers)->Args({1000000, 0})->Args({1000000, 1})->Apply(oneTimedRun);
+BENCHMARK(BM_BoundaryDetect)->Args({1000000, 1})->Args({1000000, 8})->Apply(oneTimedRun);
+BENCHMARK(BM_ComponentSplit)->Args({1000000, 4})->Apply(oneTimedRun);

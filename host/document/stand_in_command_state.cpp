@@ -28,17 +28,23 @@ void StandInCommandState::setActive(const std::string& type, int count) {
     activeObjects_ = count;
 }
 
-bool StandInCommandState::Walk::queryInterface(const char* name, void* context, bool) {
+INaxObjectIter* StandInCommandState::activeObjects() {
+    walk_->reset(activeList);
+    return walk_.get();
+}
+
+bool StandInObjectIter::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
            matchInterfaceName(name, context, static_cast<INaxObjectIter*>(this),
                               INaxObjectIter::kInterfaceName);
 }
 
-INaxDocObject* StandInCommandState::Walk::first() {
-    at = 0;
+INaxDocObject* StandInObjectIter::first() {
+    next_ = 0;
     return next();
 }
 
-INaxDocObject* StandInCommandState::Walk::next() {
-    return at < objects.size() ? objects[at++] : nullptr;
+INaxDocObject* StandInObjectIter::next() {
+    if (next_ >= objects_.size()) return nullptr;
+    return objects_[next_++];
 }

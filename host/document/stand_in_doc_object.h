@@ -7,12 +7,18 @@
 // (setDisplayStyle). Every call is recorded ("endChange 0",
 // "setDisplayStyle PrimViewShadedPoints 1 1"). Made without points it has
 // no part at all.
+//
+// Its placement transform (from its own coordinates into the world; see
+// IGenGfxService) is the identity when it is made; the host's graphics
+// service reads and sets it, and the document's undo steps take it back.
+// Its bounds are the box of its live points in its own coordinates.
 
 #include <set>
 #include <string>
 #include <vector>
 
 #include "frame/iptr.h"
+#include "geometry/matrix4.h"
 #include "host/document/recording_scene_node.h"
 #include "host/points/stand_in_points.h"
 #include "host/services/call_log.h"
@@ -30,6 +36,12 @@ public:
     INaxUnknown* modelPart(const LumCString& name) override;
     void endChange(int flag) override;
     void setDisplayStyle(const LumCString& style, int on, int flag) override;
+    // The box of the live points with finite coordinates (any flag); false
+    // without one.
+    bool bounds(NaxVector& min, NaxVector& max, int flag) override;
+
+    const Matrix4& placement() const { return placement_; }
+    void setPlacement(const Matrix4& placement) { placement_ = placement; }
 
     const std::string& name() const { return name_; }
     StandInPoints& points() const { return *points_; }
@@ -47,6 +59,7 @@ private:
     IPtr<StandInPoints> points_;
     IPtr<RecordingSceneNode> node_;
     int endChanges_ = 0;
+    Matrix4 placement_;
     std::set<std::string> styles_;
     CallRecord record_;
 };

@@ -8,11 +8,15 @@
 #include "frame/lum_wstring.h"
 #include "host_api/iphase_service.h"
 
+class Box3;
 class CompBaseCmdInt;
 class IComponentCommandState;
 class INaxDocObject;
 class INaxPoints;
 class INaxScan;
+
+// The dialog's Apply button (showControl hides it).
+constexpr int kApplyButtonId = -19998;
 
 // The object's point set: its "PointModel" part asked for "INaxPoints".
 // Null when the object is null, has no such part or the part refuses. No
@@ -48,6 +52,12 @@ bool hasOrientedNormals(INaxPoints* points);
 // that changes normals calls it before anything touches them. False when
 // nothing was recorded.
 bool recordNormalsSnapshot(INaxPoints* points);
+
+// The object's box as placed: the eight corners of its bounds
+// (INaxDocObject::bounds with 1) moved by its placement transform (the
+// host's graphics service; the identity without one), and the box around
+// them. Empty when the object has no bounds.
+Box3 placedBounds(INaxDocObject* object);
 
 // Shows the warning `text` once, through the host's message dialog, when an
 // object of the command has fewer than `fewPoints` live points; the command

@@ -1,8 +1,7 @@
 #pragma once
-// INaxObjectIter: a walk over a list of the host's document objects (the
-// active objects of the command state, IComponentCommandState::
-// activeObjects), from the first to the last. The objects are the host's;
-// the walk hands out no reference.
+// INaxObjectIter: a walk over document objects, as the host's state object
+// hands out its active objects (IComponentCommandState::activeObjects),
+// from the first to the last. The objects are borrowed.
 //
 // Operations in slot order.
 
@@ -14,9 +13,10 @@ class INaxObjectIter : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "INaxObjectIter";
 
-    // slot 0: Starts the walk again: the first object, null when there is
-    // none.
+    // slot 0: Starts the walk again: the first object, or null when there
+    // is none.
     virtual INaxDocObject* first() = 0;
-    // slot 1: The object after the one answered last, null past the end.
+    // slot 1: The object after the one answered last; null after the last
+    // (and from then on, until first).
     virtual INaxDocObject* next() = 0;
 };
