@@ -14,11 +14,13 @@
 //   every point and the offsetter's setInput. Counter boundary: the points
 //   the detection left out of the smoothing.
 //
-// - BM_CylinderProjection/n: the component modifier's fit and projection
-//   onto a cylinder (Fit To Cylinder) of a noisy half-cylinder of radius 0.5
-//   and length 2 with its normals: the per-point neighbourhood normals of
-//   the Gauss map, the axis and circle fits and the projection. Counter
-//   radius: the fitted radius.
+// - BM_CylinderProjection/n/noise: the component modifier's fit and
+//   projection onto a cylinder (Fit To Cylinder) of a half-cylinder of
+//   radius 0.5 and length 2, its points spread at random, moved radially by
+//   noise of sigma `noise` micrometres, with their true normals: the
+//   per-point neighbourhood normals of the Gauss map, the axis and circle
+//   fits and the projection. Counters radius, the fitted radius, and
+//   axis_deg, the angle between the fitted axis and the true one.
 //
 // Counters: items_per_second is points per second; peak_MB the process's
 // peak resident memory during the timed run (reset before it), base_MB the
@@ -102,6 +104,18 @@ Surface halfCylinder(int n, double noise) {
     return s;
 }
 
+// Points per second and the memory counters of one run.
+void runCounters(benchmark::State& state, int n, double base) {
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+}
+
+// Each case runs once, timed by the wall clock.
+void oneTimedRun(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
 void BM_Offsetter(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Surface& s = field(n);
@@ -132,13 +146,11 @@ void BM_Offsetter(benchmark::State& state) {
         flagged = offsetter->flaggedCount();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n);
     state.counters["threads"] = lumThreadCount();
     thread_seam::restore();
     state.counters["setup_s"] = setup;
     state.counters["flagged"] = flagged;
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    runCounters(state, n, base);
 }
 
 void BM_OffsetToolAttach(benchmark::State& state) {
@@ -172,11 +184,9 @@ void BM_OffsetToolAttach(benchmark::State& state) {
         points.release();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n);
     state.counters["threads"] = lumThreadCount();
     state.counters["boundary"] = boundary;
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    runCounters(state, n, base);
 }
 
 void BM_CylinderProjection(benchmark::State& state) {
@@ -205,11 +215,9 @@ void BM_CylinderProjection(benchmark::State& state) {
             180.0 / std::numbers::pi;
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n);
     state.counters["radius"] = radius;
     state.counters["axis_deg"] = axisDegrees;
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    runCounters(state, n, base);
 }
 
 }  // namespace
@@ -219,17 +227,6 @@ BENCHMARK(BM_Offsetter)
     ->Args({1000000, 8})
     ->Args({10000000, 1})
     ->Args({10000000, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_OffsetToolAttach)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_CylinderProjection)
-    ->Args({1000000, 200})
-    ->Args({1000000, 2000})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+    ->Apply(oneTimedRun);
+BENCHMARK(BM_OffsetToolAttach)->Arg(1000000)->Apply(oneTimedRun);
+BENCHMARK(BM_CylinderProjection)->Args({1000000, 200})->Args({1000000, 2000})->Apply(oneTimedRun);
