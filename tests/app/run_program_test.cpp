@@ -879,13 +879,6 @@ TEST(RunProgram, SelectThenDeleteCleansGeneratedScans) {
     const std::string out = temp("strays-clean.ply");
     const SelectionScene strays = noisyPlaneWithOutliers();
     writeShape(in, strays.shape, 0, strays.size());
-    {
-        const ProgramRun probe = run({"run", "-e", "open " + in, "-e", "delete"});
-        if (contains(probe.err, "unknown command 'delete'")) {
-            std::remove(in.c_str());
-            GTEST_SKIP() << "the program has no delete yet";
-        }
-    }
     // Strays over a noisy plane: none is left, at most 300 plane points go.
     {
         const ProgramRun result =
