@@ -157,6 +157,13 @@ int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) cons
     return live;
 }
 
+int ScriptSession::selectedCount(const std::vector<StandInDocObject*>& objects) const {
+    int selected = 0;
+    for (StandInDocObject* object : objects)
+        selected += object->points().selectedCount();
+    return selected;
+}
+
 bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
     std::vector<StandInDocObject*> opened;
     for (const std::string& path : step.files) {
@@ -336,8 +343,8 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         for (const std::string& state : normalsStates(objects))
             if (seen.insert(state).second) normals += (normals.empty() ? "" : "/") + state;
         reason = name + ": cannot run on the active objects (" + std::to_string(objects.size()) +
-                 " active, " + std::to_string(liveCount(objects)) + " live points, normals " +
-                 normals + ")";
+                 " active, " + std::to_string(liveCount(objects)) + " live points, " +
+                 std::to_string(selectedCount(objects)) + " selected, normals " + normals + ")";
         return false;
     }
 

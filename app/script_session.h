@@ -77,6 +77,8 @@ private:
                           const std::function<bool(std::string&)>& body, const bool* cancelled,
                           std::string& reason, bool* interrupted);
     int liveCount(const std::vector<StandInDocObject*>& objects) const;
+    // The selected live points of the objects.
+    int selectedCount(const std::vector<StandInDocObject*>& objects) const;
     // Copies of the objects' selections, and putting them back.
     static std::vector<BitVector> selections(const std::vector<StandInDocObject*>& objects);
     static void restoreSelections(const std::vector<StandInDocObject*>& objects,

@@ -222,6 +222,8 @@ int StandInDialog::selectedRadio(int firstId) {
 
 void StandInDialog::setLabel(int id, const LumWString& text, int) {
     record("setLabel " + std::to_string(id) + " " + text.utf8());
+    auto control = controls_.find(id);
+    if (control != controls_.end()) control->second.label = text.utf8();
 }
 
 void StandInDialog::setSliderMode(int, int) {}

@@ -11,10 +11,10 @@
 // standard buttons OK, cancel and apply, which a user presses through press.
 //
 // Each control added with an id keeps its kind, its fixed key (the name of
-// its GuiControlId) and its label, so that a host can fill the dialog by
-// key as a user would: the user operations below store the value and tell
-// the receiver (the command whose dialog it is) the event the control
-// raises.
+// its GuiControlId) and its label (as setLabel last changed it), so that a
+// host can fill the dialog by key as a user would: the user operations
+// below store the value and tell the receiver (the command whose dialog it
+// is) the event the control raises.
 
 #include <map>
 #include <string>

@@ -3,6 +3,13 @@
 #include "data/display/inax_itr.h"
 #include "frame/query_context.h"
 
+bool StandInArrow::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<INaxArrow*>(this),
+                              INaxArrow::kInterfaceName) ||
+           RecordingSceneNode::queryInterface(name, context, flag);
+}
+
 bool StandInColorNode::queryInterface(const char* name, void* context, bool flag) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<INaxColorNode*>(this),

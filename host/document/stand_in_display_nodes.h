@@ -3,6 +3,8 @@
 // feedback geometry. All are scene nodes (RecordingSceneNode) that hang
 // under the node they were made for:
 // - StandInColorNode ("INaxColorNode"): keeps the colour set on it;
+// - StandInArrow ("INaxArrow"): keeps its origin, direction, two lengths,
+//   radius and style, and counts its reversals;
 // - StandInMatrixNode ("INaxMatrixNode"): keeps its matrix (the identity
 //   until one is set), which places the nodes after it;
 // - StandInDrawStyleSourceNode ("INaxDrawStyleSourceNode"): keeps the
@@ -13,6 +15,7 @@
 //   nextVertex and vertex.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/display/display_attributes.h"
@@ -21,6 +24,7 @@
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
 #include "host/document/recording_scene_node.h"
+#include "host_api/inax_arrow.h"
 #include "host_api/inax_color_node.h"
 #include "host_api/inax_draw_style_source_node.h"
 #include "host_api/inax_matrix_node.h"
@@ -41,6 +45,44 @@ public:
 
 private:
     LumColor color_;
+};
+
+class StandInArrow : public RecordingSceneNode, public virtual INaxArrow {
+public:
+    static constexpr const char kClassName[] = "StandInArrow";
+
+    explicit StandInArrow(std::string name = std::string()) : RecordingSceneNode(std::move(name)) {}
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void setOrigin(const NaxVector& origin) override { origin_ = origin; }
+    void setDirection(const NaxVector& direction) override { direction_ = direction; }
+    void setLength(double length) override { length_ = length; }
+    void setExtent(double extent) override { extent_ = extent; }
+    void setRadius(double radius) override { radius_ = radius; }
+    void reverse() override { ++reversals_; }
+    void setStyle(int style) override { style_ = style; }
+
+    const NaxVector& origin() const { return origin_; }
+    const NaxVector& direction() const { return direction_; }
+    double length() const { return length_; }
+    double extent() const { return extent_; }
+    double radius() const { return radius_; }
+    int reversals() const { return reversals_; }
+    int style() const { return style_; }
+    // The direction it is drawn in: the direction given, turned once per
+    // reversal.
+    NaxVector shownDirection() const { return reversals_ % 2 ? direction_.negated() : direction_; }
+
+private:
+    NaxVector origin_;
+    NaxVector direction_;
+    double length_ = 0.0;
+    double extent_ = 0.0;
+    double radius_ = 0.0;
+    int reversals_ = 0;
+    int style_ = 0;
 };
 
 class StandInMatrixNode : public RecordingSceneNode, public virtual INaxMatrixNode {

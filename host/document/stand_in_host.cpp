@@ -1,14 +1,20 @@
 #include "host/document/stand_in_host.h"
 
 #include "host/features/feature_factory.h"
+#include "host/features/stand_in_feature_modifier.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/points/stand_in_points.h"
+#include "host/points/stand_in_region_handler.h"
 #include "host/search/neighbourhood_services.h"
+#include "host/services/stand_in_phase_service.h"
 
 StandInHost::StandInHost() {
     addServiceFactory(INaxPoints::kInterfaceName, StandInPoints::create);
     addNeighbourhoodServices(*this);
     addGridServices(*this);
+    addServiceFactory(IPointRegionHandler::kInterfaceName, StandInRegionHandler::create);
+    addService(IPhaseService::kInterfaceName, new StandInPhaseService);
+    addService(INaxFeatureModifier::kInterfaceName, new StandInFeatureModifier);
 }
 
 int StandInHost::createInstance(const NaxID* classId, const LumCString* interfaceName, void** out) {

@@ -4,9 +4,12 @@
 // looks up offered from the start: "INaxRandom" (a new generator per
 // look-up), "INaxPoints" (a new, empty point object per look-up) and the
 // point set and neighbourhood search names (new objects per look-up, see
-// host/search/neighbourhood_services.h) and the grid services with "INaxScan"
-// (see host/grid/stand_in_grid_services.h). It creates the host's feature
-// objects (host/features) by class identifier.
+// host/search/neighbourhood_services.h), the grid services with "INaxScan"
+// (see host/grid/stand_in_grid_services.h), "IPointRegionHandler" (a new
+// region handler per look-up), the phases of document objects
+// ("IPhaseService") and the feature modifier ("INaxFeatureModifier", which
+// edits nothing here). It creates the host's feature objects
+// (host/features) by class identifier.
 
 #include "host/services/stand_in_hook.h"
 

@@ -44,6 +44,10 @@ INaxUnknown* StandInNodeFactory::create(const LumCString& typeName, INaxUnknown*
         ++created_;
         return placed(new StandInColorNode, parent);
     }
+    if (typeName == INaxArrow::kInterfaceName) {
+        ++created_;
+        return placed(new StandInArrow, parent);
+    }
     if (typeName == INaxMatrixNode::kInterfaceName) {
         ++created_;
         return placed(new StandInMatrixNode, parent);

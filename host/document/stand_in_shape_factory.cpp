@@ -34,13 +34,6 @@ INaxSceneNode* StandInShapeFactory::createFrame(INaxSceneNode* parent, int style
     return parent->contains(frame.get()) ? frame.get() : nullptr;
 }
 
-bool StandInArrowShape::queryInterface(const char* name, void* context, bool asked) {
-    return queryInterfaceClass(name, context, this, className()) ||
-           matchInterfaceName(name, context, static_cast<INaxArrow*>(this),
-                              INaxArrow::kInterfaceName) ||
-           RecordingSceneNode::queryInterface(name, context, asked);
-}
-
 INaxArrow* StandInShapeFactory::addArrow(INaxSceneNode* parent, INaxMatrixNode* frame,
                                          const NaxVector& base, double length, int flag) {
     std::ostringstream call;
@@ -49,8 +42,8 @@ INaxArrow* StandInShapeFactory::addArrow(INaxSceneNode* parent, INaxMatrixNode* 
     if (!parent) return nullptr;
     IPtr<StandInArrowShape> arrow(new StandInArrowShape);
     arrow->frame = frame;
-    arrow->base = base;
-    arrow->length = length;
+    arrow->setOrigin(base);
+    arrow->setLength(length);
     arrow->flag = flag;
     parent->addChild(arrow.get());
     return parent->contains(arrow.get()) ? static_cast<INaxArrow*>(arrow.get()) : nullptr;

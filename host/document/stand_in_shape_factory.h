@@ -2,8 +2,9 @@
 // The stand-in host's shape factory ("INaxShapeFactory"). A frame shape is
 // a scene node (StandInFrameShape, named "frame") hung under the node it is
 // made for, keeping the sizes and choices it was made with; an arrow
-// (StandInArrowShape, named "arrow") likewise, with its frame, base, length
-// and style; nothing is drawn. Every call of the factory is recorded
+// (StandInArrowShape, named "arrow": a StandInArrow with the base as its
+// origin and the length given) likewise, with its frame and flag; nothing is
+// drawn. Every call of the factory is recorded
 // ("createFrame 0 1 0.4 0.03 0.1 1", "addArrow 1 2 3 0.5 1").
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
 #include "host/document/recording_scene_node.h"
+#include "host/document/stand_in_display_nodes.h"
 #include "host/services/call_log.h"
 #include "host_api/inax_arrow.h"
 #include "host_api/inax_matrix_node.h"
@@ -32,19 +34,13 @@ public:
     INaxDocObject* object = nullptr;  // not held
 };
 
-class StandInArrowShape : public RecordingSceneNode, public virtual INaxArrow {
+class StandInArrowShape : public StandInArrow {
 public:
-    StandInArrowShape() : RecordingSceneNode("arrow") {}
-    bool queryInterface(const char* name, void* context, bool asked) override;
+    StandInArrowShape() : StandInArrow("arrow") {}
     const char* className() const override { return "StandInArrowShape"; }
 
-    void setStyle(int value) override { style = value; }
-
     IPtr<INaxMatrixNode> frame;  // one reference
-    NaxVector base;
-    double length = 0.0;
     int flag = 0;
-    int style = 0;
 };
 
 class StandInShapeFactory : public virtual INaxShapeFactory {

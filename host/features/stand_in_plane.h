@@ -2,11 +2,20 @@
 // StandInPlane: the host plane feature ("INaxPlane"). point() is the point
 // given, or corner 0; normal() is the normal given, normalised, or
 // (corner 1 - corner 0) x (corner 3 - corner 0) normalised.
+//
+// Its geometry ("INaxFeatureExt"): a point projects to its foot on the
+// plane, the normal there being the plane's; the bounding box of a plane
+// built from corners holds its rectangle's four corners (corner 2 = corner 1
+// + corner 3 - corner 0), that of a plane built from a point and a normal is
+// unbounded.
 
 #include "host/features/stand_in_feature.h"
+#include "host_api/inax_feature_ext.h"
 #include "host_api/inax_plane.h"
 
-class StandInPlane : public StandInFeature, public virtual INaxPlane {
+class StandInPlane : public StandInFeature,
+                     public virtual INaxPlane,
+                     public virtual INaxFeatureExt {
 public:
     static constexpr const char kClassName[] = "StandInPlane";
 
@@ -21,6 +30,9 @@ public:
     NaxVector point() const override { return point_; }
     NaxVector normal() const override { return normal_; }
 
+    void project(const NaxVector& point, NaxVector& nearest, NaxVector* normal) override;
+    void boundingBox(NaxVector& min, NaxVector& max) override;
+
     // The in-plane direction given with a point and a normal.
     const NaxVector& direction() const { return direction_; }
 
@@ -28,4 +40,6 @@ private:
     NaxVector point_;
     NaxVector normal_;
     NaxVector direction_;
+    bool fromCorners_ = false;
+    NaxVector corners_[4];
 };

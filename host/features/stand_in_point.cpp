@@ -13,6 +13,8 @@ bool StandInPoint::queryPoint(const char* name, void* context) {
 
 bool StandInPoint::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) || queryPoint(name, context) ||
+           matchInterfaceName(name, context, static_cast<INaxFeatureExt*>(this),
+                              INaxFeatureExt::kInterfaceName) ||
            queryFeature(name, context);
 }
 
@@ -24,4 +26,14 @@ void StandInPoint::position(double* xyz) const {
     xyz[0] = position_.x;
     xyz[1] = position_.y;
     xyz[2] = position_.z;
+}
+
+void StandInPoint::project(const NaxVector& point, NaxVector& nearest, NaxVector* normal) {
+    nearest = position_;
+    if (normal) *normal = (point - position_).normalized();
+}
+
+void StandInPoint::boundingBox(NaxVector& min, NaxVector& max) {
+    min.minWith(position_);
+    max.maxWith(position_);
 }

@@ -3,6 +3,7 @@
 bool PointHistory::add(IHistoryItem* item) {
     if (!item) return false;
     dropUndone();
+    clampMark();
     items_.emplace_back(item);
     ++done_;
     return true;
@@ -30,6 +31,7 @@ bool PointHistory::dropLast() {
     IPtr<IHistoryItem> last = items_.back();
     items_.pop_back();
     --done_;
+    clampMark();
     last->swap(false);
     return true;
 }
@@ -39,6 +41,23 @@ void PointHistory::clear() {
     while (!items_.empty())
         items_.pop_back();
     done_ = 0;
+    clampMark();
+}
+
+int PointHistory::withdrawSinceMark() {
+    if (mark_ < 0) return 0;
+    int withdrawn = 0;
+    // Newest first, as they were made.
+    while (size() > mark_) {
+        items_.pop_back();
+        ++withdrawn;
+    }
+    if (done_ > mark_) done_ = mark_;
+    return withdrawn;
+}
+
+void PointHistory::clampMark() {
+    if (mark_ > size()) mark_ = size();
 }
 
 IHistoryItem* PointHistory::item(int i) const {

@@ -8,7 +8,12 @@
 // - undo swaps the newest done item back (swap(false)) and keeps it for
 //   redo; redo swaps the oldest undone item again (swap(true));
 // - dropLast drops the undone items, undoes the newest done item and
-//   releases it.
+//   releases it;
+// - markEdit notes where a change of the object begins (the object's
+//   `modified` notice), withdrawSinceMark releases the items handed over
+//   since then without swapping them (the object's `abortEdit`: the failed
+//   change left the points as they were). Before the first mark nothing is
+//   withdrawn.
 // Switching the history off only changes what `enabled` answers (tools ask
 // it before they hand items over); items handed over anyway are kept.
 
@@ -34,6 +39,11 @@ public:
     bool dropLast();
     // Releases every item without swapping.
     void clear();
+    // Notes the list's end as the start of a change.
+    void markEdit() { mark_ = size(); }
+    // Releases the items after the mark (done or undone) without swapping;
+    // answers how many. None before the first mark.
+    int withdrawSinceMark();
 
     int size() const { return static_cast<int>(items_.size()); }
     int undoCount() const { return done_; }
@@ -44,7 +54,11 @@ public:
 private:
     void dropUndone();
 
+    // Keeps the mark within the list after items went.
+    void clampMark();
+
     std::vector<IPtr<IHistoryItem>> items_;
     int done_ = 0;
+    int mark_ = -1;  // no change marked yet
     bool enabled_ = true;
 };

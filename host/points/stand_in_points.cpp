@@ -473,3 +473,13 @@ void StandInPoints::clearPointBits(int index) {
             groups_->members(g)->clear(index);
     }
 }
+
+void StandInPoints::modified() {
+    notices_.push_back({PointNotice::Modified});
+    history_.markEdit();
+}
+
+void StandInPoints::abortEdit() {
+    notices_.push_back({PointNotice::AbortEdit});
+    history_.withdrawSinceMark();
+}

@@ -132,12 +132,16 @@ public:
     void finishEdit(int hasSeedsA, const BitVector* seedsA, int hasSeedsB,
                     const BitVector* seedsB) override;
     void useSweepAxis(const NaxVector& axis) override;
-    void abortEdit() override { notices_.push_back({PointNotice::AbortEdit}); }
+    // Withdraws the undo items handed over since the last `modified` notice
+    // (none before the first), releasing them without undoing them: the
+    // failed change left the points as they were, so no empty step stays.
+    void abortEdit() override;
 
     // ---- notifications -----------------------------------------------------
     void selectionChanged() override { notices_.push_back({PointNotice::SelectionChanged}); }
     void pointsChanged(bool moved = true, bool added = true, bool deleted = true) override;
-    void modified() override { notices_.push_back({PointNotice::Modified}); }
+    // Also marks the start of a change for abortEdit.
+    void modified() override;
     void groupsChanged() override { notices_.push_back({PointNotice::GroupsChanged}); }
     void groupsRestored() override { notices_.push_back({PointNotice::GroupsRestored}); }
     void redraw(int kind) override { notices_.push_back({PointNotice::Redraw, kind}); }

@@ -59,6 +59,10 @@ LumWString translated(const char* message) {
     return translateMessage(text, message);
 }
 
+SPtr<IPhaseService> phaseService() {
+    return SPtr<IPhaseService>();
+}
+
 bool hasOrientedNormals(INaxPoints* points) {
     return points && points->hasNormals() && points->normalsUsable();
 }

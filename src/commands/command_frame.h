@@ -6,6 +6,7 @@
 
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"
+#include "host_api/iphase_service.h"
 
 class Box3;
 class CompBaseCmdInt;
@@ -64,6 +65,11 @@ Box3 placedBounds(INaxDocObject* object);
 // is reported at the source file and line given.
 void warnOfFewPoints(CompBaseCmdInt& command, int fewPoints, const LumWString& text,
                      const char* sourceFile, int line);
+
+// The host's phase service, bound now (empty when the host has none).
+// Commands that create or re-type document objects take their phases
+// from it.
+SPtr<IPhaseService> phaseService();
 
 // A new operation object made by the host for the interface name, with one
 // reference held by the answer; empty when the host makes none.

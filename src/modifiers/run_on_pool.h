@@ -12,7 +12,11 @@
 
 // Runs (object->*method)(worker) for `count` workers on up to lumThreadCount()
 // threads, with cancel checking as asked and the progress range
-// [progressStart, progressEnd] in percent. True unless the pool was aborted.
+// [progressStart, progressEnd] in percent. True unless the pool was aborted
+// or, with cancel checking, the host answered "cancelled" to the pool's end
+// report: a cancel that first comes there, after every worker finished its
+// share, ends the run as cancelled too, as it would on one thread after the
+// last point.
 template <class T>
 bool runOnPool(T* object, typename NaxThreadMethodWorker<T>::Method method, int count,
                bool checkCancel, int progressStart, int progressEnd) {
@@ -22,5 +26,5 @@ bool runOnPool(T* object, typename NaxThreadMethodWorker<T>::Method method, int 
     for (int i = 0; i < count; ++i)
         pool.setWorker(i, new NaxThreadMethodWorker<T>(object, method));
     pool.run(lumThreadCount());
-    return !pool.isAborted();
+    return !pool.isAborted() && !(checkCancel && pool.endReportRefused());
 }

@@ -1,4 +1,10 @@
 #include "module/class_binding.h"
+#include "commands/gen_fit_to_prim_cmds.h"
+#include "commands/gen_offset_points_cmd.h"
+#include "modifiers/complex0d_component_modifier.h"
+#include "modifiers/complex0d_offsetter.h"
+#include "modifiers/complex0d_perturber.h"
+#include "modifiers/complex0d_sphere_remover.h"
 
 #include <cstring>
 #include <iterator>
@@ -43,9 +49,11 @@
 #include "tools/point_adder.h"
 #include "tools/point_boundary_detector.h"
 #include "tools/point_color_modifier.h"
+#include "tools/point_component_modifier.h"
 #include "tools/point_component_selector.h"
 #include "tools/point_data_selector.h"
 #include "tools/point_eraser.h"
+#include "tools/point_feature_snapper.h"
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
@@ -59,10 +67,13 @@
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
 #include "tools/point_normal_repairer.h"
+#include "tools/point_offsetter.h"
 #include "tools/point_outlier_selector.h"
 #include "tools/point_overlap_finder.h"
 #include "tools/point_random_sampler.h"
+#include "tools/point_region_handler_factory.h"
 #include "tools/point_simple_editor.h"
+#include "tools/point_sphere_remover.h"
 #include "tools/point_uniform_sampler.h"
 #include "tools/scan_history_move.h"
 
@@ -144,6 +155,19 @@ const ClassBinding kBindings[] = {
     {"GenSelectDisconnectedComponentsCmd",
      &registerFactoryOnce<GenSelectDisconnectedComponentsCmd>},
     {"GenSelectOverlapCmd", &registerFactoryOnce<GenSelectOverlapCmd>},
+    // Offsetting and shaping.
+    {"Complex0D_Offsetter", &registerFactoryOnce<Complex0D_Offsetter>},
+    {"Complex0D_SphereRemover", &registerFactoryOnce<Complex0D_SphereRemover>},
+    {"Complex0D_ComponentModifier", &registerFactoryOnce<Complex0D_ComponentModifier>},
+    {"Complex0D_Perturber", &registerFactoryOnce<Complex0D_Perturber>},
+    {"PointOffsetter", &registerFactoryOnce<PointOffsetter>},
+    {"PointSphereRemover", &registerFactoryOnce<PointSphereRemover>},
+    {"PointFeatureSnapper", &registerFactoryOnce<PointFeatureSnapper>},
+    {"PointComponentModifier", &registerFactoryOnce<PointComponentModifier>},
+    {"PointRegionHandlerFactory", &registerFactoryOnce<PointRegionHandlerFactory>},
+    {"GenOffsetPointsCmd", &registerFactoryOnce<GenOffsetPointsCmd>},
+    {"GenFitToPlaneCmd", &registerFactoryOnce<GenFitToPlaneCmd>},
+    {"GenFitToCylinderCmd", &registerFactoryOnce<GenFitToCylinderCmd>},
     {nullptr, nullptr},
 };
 

@@ -92,6 +92,7 @@ void NaxThreadPool::run(int n) {
     n = std::max(n, 1);
     const int m = std::min(n, numWorkers_);
     caller_ = std::this_thread::get_id();
+    endReportRefused_ = false;
     for (int i = 0; i < numWorkers_; ++i) {
         fractions_[i].store(0.0f);
         if (NaxThreadPoolWorker* w = workers_[i]) {
@@ -197,6 +198,7 @@ bool NaxThreadPool::complete() {
             w->joined_ = true;
         }
     }
-    if (joined && reporting_ && progress_ && !nested_) progress_->update(rangeEnd_ * 0.01f);
+    if (joined && reporting_ && progress_ && !nested_)
+        endReportRefused_ = !progress_->update(rangeEnd_ * 0.01f);
     return joined;
 }

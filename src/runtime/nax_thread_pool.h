@@ -52,6 +52,11 @@ public:
     bool isSingleThreaded() const { return singleThreaded_; }
     // Threads the last run used at once (1 for an inline run).
     int activeThreads() const { return activeThreads_; }
+    // Whether the host answered "cancelled" to the end report of the last
+    // run (complete). The pool itself goes by isAborted; a caller that
+    // checks for cancels honours this answer too, since a cancel that first
+    // came there reached no worker.
+    bool endReportRefused() const { return endReportRefused_; }
 
     // Runs every installed worker, on at most n threads at a time (n < 1
     // counts as 1), in index order; returns when every started thread has
@@ -95,5 +100,6 @@ private:
     // Set for the length of a run.
     INaxProgress* progress_ = nullptr;
     bool nested_ = false;  // the run is on another pool's worker thread
+    bool endReportRefused_ = false;
     std::thread::id caller_;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,8 @@
 
 #include "app/loaded_module.h"
 #include "app/program_services.h"
+#include "data/points/real_p_array.h"
+#include "geometry/nax_vector.h"
 #include "host/io/scan_file.h"
 #include "host_api/inax_progress.h"
 #include "runtime/bit_vector.h"
@@ -148,6 +151,14 @@ TEST_F(SessionTest, SettingsTakeTheTypeTheirValueReads) {
 
 // A sphere of n points with its true normals flipped at random (or none),
 // written as a PLY file.
+// The cloud as a PLY file in the test's folder.
+std::string cloudFile(const std::string& name, const ScanCloud& cloud) {
+    const std::string path = ::testing::TempDir() + "session_" + name;
+    std::string error;
+    EXPECT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;
+    return path;
+}
+
 std::string sphereFile(const std::string& name, int n, bool normals) {
     const NormalShape shape = sphereShape(n, 1.0, 0, 0, 0, 0.002, 21);
     ScanCloud cloud;
@@ -158,10 +169,7 @@ std::string sphereFile(const std::string& name, int n, bool normals) {
             for (size_t k = i; k < i + 3; ++k)
                 cloud.normals[k] = -cloud.normals[k];
     }
-    const std::string path = ::testing::TempDir() + "session_" + name;
-    std::string error;
-    EXPECT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;
-    return path;
+    return cloudFile(name, cloud);
 }
 
 TEST_F(SessionTest, InterruptedNormalCommandsTakeBackEveryStepTheyRecorded) {
@@ -364,6 +372,196 @@ TEST_F(SessionTest, AnInterruptedSelectionPutsEverySelectionBack) {
                              "points)"),
               std::string::npos)
         << err.str();
+}
+
+// ---- offsetting and shaping ------------------------------------------------------------
+
+// The shape (points and normals) as a PLY file whose normals load unoriented.
+std::string shapeFile(const std::string& name, const NormalShape& shape) {
+    ScanCloud cloud;
+    cloud.positions = shape.xyz;
+    cloud.normals = shape.normals;
+    return cloudFile(name, cloud);
+}
+
+NaxVector vectorAt(const RealPArray& array, int i) {
+    double v[3];
+    array.getDoubles(i, v);
+    return {v[0], v[1], v[2]};
+}
+
+// A noisy plane, its normals oriented, offset by 0.01 either way: every
+// point moves by exactly that along its normal and nothing else; undo puts
+// it back exactly.
+TEST_F(SessionTest, OffsetPointsMovesEveryPointAlongItsNormal) {
+    if (!catalog_.find("offset_points")) GTEST_SKIP() << "no offset_points yet";
+    const std::string file = shapeFile("offset.ply", planeShape(10000, 1.0, 0.002, 31));
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flip=1" : "flip=0");
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + file}), "test"), 0) << err.str();
+        // Not before the normals are oriented: one line, nothing changed.
+        EXPECT_EQ(
+            session.run(steps({"offset_points offset=0.01 flip=0 delete_outliers=0"}), "test"), 1);
+        EXPECT_NE(err.str().find("offset_points: cannot run on the active objects (1 active, "
+                                 "10000 live points, 0 selected, normals unoriented)"),
+                  std::string::npos)
+            << err.str();
+        ASSERT_EQ(session.run(steps({"repair_point_normals action=2"}), "test"), 0) << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+        std::vector<NaxVector> was, normals;
+        for (int i = 1; i <= points.pointCount(); ++i) {
+            was.push_back(vectorAt(*points.positions(), i));
+            normals.push_back(vectorAt(*points.normals(), i));
+        }
+        ASSERT_EQ(session.run(steps({std::string("offset_points offset=0.01 flip=") +
+                                     (flip ? "1" : "0") + " delete_outliers=0"}),
+                              "test"),
+                  0)
+            << err.str();
+        EXPECT_NE(out.str().find(": 10000 -> 10000 points in "), std::string::npos) << out.str();
+        const double d = flip ? -0.01 : 0.01;
+        for (int i = 1; i <= points.pointCount(); ++i) {
+            const size_t k = static_cast<size_t>(i - 1);
+            const NaxVector moved = vectorAt(*points.positions(), i) - was[k];
+            ASSERT_LT((moved - normals[k] * d).length(), 1e-9) << i;
+        }
+        EXPECT_EQ(vectorAt(*points.normals(), 1), normals[0]) << "normals stay";
+        ASSERT_EQ(session.run(steps({"undo"}), "test"), 0) << err.str();
+        EXPECT_EQ(fingerprintOf(points), before)
+            << fingerprintDifference(before, fingerprintOf(points));
+    }
+    std::remove(file.c_str());
+}
+
+// A tilted noisy plane flattened onto its plane, a noisy half-cylinder put
+// at one distance from its axis.
+TEST_F(SessionTest, FitsPutTheSelectedPointsOntoTheirPlaneOrCylinder) {
+    if (!catalog_.find("fit_to_plane")) GTEST_SKIP() << "no fits yet";
+    NormalShape tilted = planeShape(10000, 1.0, 0.002, 32);
+    for (int i = 0; i < tilted.size(); ++i)
+        tilted.xyz[3 * i + 2] += 0.3 * tilted.xyz[3 * i] - 0.2 * tilted.xyz[3 * i + 1];
+    const NormalShape cylinder = cylinderShape(20000, 0.5, 1.0, 0.002);
+    NormalShape half;
+    for (int i = 0; i < cylinder.size(); ++i) {
+        if (cylinder.at(i)[1] < 0.0) continue;
+        half.xyz.insert(half.xyz.end(), cylinder.at(i), cylinder.at(i) + 3);
+        half.normals.insert(half.normals.end(), cylinder.normal(i), cylinder.normal(i) + 3);
+    }
+    const std::string planeFile = shapeFile("tilted.ply", tilted);
+    const std::string cylinderFile = shapeFile("half_cylinder.ply", half);
+    {
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + planeFile, "select all", "fit_to_plane"}), "test"),
+                  0)
+            << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const NaxVector n = vectorAt(*points.normals(), 1);
+        NaxVector centre;
+        for (int i = 1; i <= points.pointCount(); ++i)
+            centre += vectorAt(*points.positions(), i) / points.pointCount();
+        double squares = 0.0;
+        for (int i = 1; i <= points.pointCount(); ++i) {
+            const double off = dotProduct(vectorAt(*points.positions(), i) - centre, n);
+            squares += off * off;
+            ASSERT_LT((vectorAt(*points.normals(), i) - n).length(), 1e-6) << i;
+        }
+        EXPECT_LT(std::sqrt(squares / points.pointCount()), 1e-6);
+        EXPECT_EQ(session.document().undoSteps(), 1);
+    }
+    {
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(
+            session.run(steps({"open " + cylinderFile, "select all", "fit_to_cylinder"}), "test"),
+            0)
+            << err.str();
+        StandInPoints& points = session.document().current()->points();
+        // Unit radial normals: p - r n is the axis for every point. The axis
+        // runs across two normals; r and a point of it from two points.
+        const int count = points.pointCount();
+        NaxVector axis;
+        crossProduct(vectorAt(*points.normals(), 1), vectorAt(*points.normals(), count / 2), axis);
+        axis = axis.normalized();
+        auto across = [&](int i) {
+            const NaxVector p = vectorAt(*points.positions(), i);
+            return p - axis * dotProduct(p, axis);
+        };
+        const NaxVector dn =
+            vectorAt(*points.normals(), 1) - vectorAt(*points.normals(), count / 2);
+        const double r = dotProduct(across(1) - across(count / 2), dn) / dn.lengthSquared();
+        const NaxVector centre = across(1) - vectorAt(*points.normals(), 1) * r;
+        EXPECT_NEAR(r, 0.5, 0.005);
+        for (int i = 1; i <= count; ++i) {
+            ASSERT_NEAR((across(i) - centre).length(), r, 1e-6) << i;
+            ASSERT_NEAR(vectorAt(*points.normals(), i).length(), 1.0, 1e-6) << i;
+        }
+    }
+    std::remove(planeFile.c_str());
+    std::remove(cylinderFile.c_str());
+}
+
+// Two points are no plane, a flat patch no cylinder: the message, a
+// non-zero status, the points as they were and nothing saved.
+TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
+    if (!catalog_.find("fit_to_plane")) GTEST_SKIP() << "no fits yet";
+    NormalShape two;
+    two.xyz = {0, 0, 0, 1, 0, 0};
+    two.normals = {0, 0, 1, 0, 0, 1};
+    struct Case {
+        NormalShape shape;
+        const char* fit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {two, "fit_to_plane", "Can't fit points to plane."},
+        {planeShape(2000, 1.0, 0.002), "fit_to_cylinder", "Can't fit points to cylinder."},
+    };
+    for (const Case& c : cases) {
+        const std::string file = shapeFile("unfit.ply", c.shape);
+        const std::string saved = ::testing::TempDir() + "session_unfit_saved.ply";
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + file, "select all"}), "test"), 0) << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+        EXPECT_NE(session.run(steps({c.fit, "save " + saved}), "test"), 0) << c.fit;
+        EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
+        EXPECT_EQ(fingerprintOf(points), before);
+        EXPECT_EQ(session.document().undoSteps(), 0);
+        EXPECT_FALSE(std::ifstream(saved).good()) << "nothing saved";
+        std::remove(file.c_str());
+    }
+}
+
+// Ctrl+C while an offset or a fit runs: the object exactly as it was.
+TEST_F(SessionTest, AnInterruptedOffsetOrFitLeavesTheObjectAsItWas) {
+    if (!catalog_.find("offset_points")) GTEST_SKIP() << "no offset_points yet";
+    const std::string file = shapeFile("interrupted_offset.ply", planeShape(40000, 1.0, 0.002));
+    for (const char* line : {"offset_points offset=0.01 flip=1 delete_outliers=1", "fit_to_plane",
+                             "fit_to_cylinder"}) {
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(
+            session.run(steps({"open " + file, "repair_point_normals action=2", "select all"}),
+                        "test"),
+            0)
+            << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+        const int stepsBefore = session.document().undoSteps();
+        progress_->armed = true;
+        EXPECT_EQ(session.run(steps({line}), "test"), ScriptSession::kInterrupted) << line;
+        progress_->armed = false;
+        TerminalProgress::setInterrupted(false);
+        EXPECT_EQ(fingerprintOf(points), before)
+            << line << ": " << fingerprintDifference(before, fingerprintOf(points));
+        EXPECT_EQ(session.document().undoSteps(), stepsBefore) << line;
+    }
+    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(GridCommands, FilterShowsEachScansDirectionAsAnArrow) {
     ASSERT_EQ(node->childCount(), 1);
     auto* arrow = dynamic_cast<StandInArrowShape*>(node->children()[0].get());
     ASSERT_NE(arrow, nullptr);
-    EXPECT_EQ(arrow->style, 1);
+    EXPECT_EQ(arrow->style(), 1);
     ASSERT_TRUE(arrow->frame);
     // The frame's third column is the direction: seen from a centre, (1, 0, 0).
     const Matrix4& frame = dynamic_cast<StandInMatrixNode*>(arrow->frame.get())->matrix();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/services/stand_in_progress.h"
+#include "runtime/thread_seam.h"
 #include "support/paged_fixture.h"
 
 namespace {
@@ -62,6 +63,27 @@ TEST_F(RunOnPoolTest, ACancelledRunAnswersFalse) {
     StandInProgress* calm = new StandInProgress;
     host().addService(INaxProgress::kInterfaceName, calm);
     EXPECT_TRUE(runOnPool(&shares, &Shares::work, 4, true, 0, 100));
+}
+
+// A cancel that the host first answers at the pool's end report, when every
+// worker has finished its share, ends a run on threads as cancelled when
+// cancel checking is on; without cancel checking the run completes as asked.
+TEST_F(RunOnPoolTest, ACancelAtTheEndReportIsHonouredWhenCheckingCancels) {
+    auto* progress = new StandInProgress;
+    host().addService(INaxProgress::kInterfaceName, progress);
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        thread_seam::setProcessorCount(threads);
+        for (bool checkCancel : {true, false}) {
+            progress->cancelAtFraction(-1.0f);
+            progress->cancelAtFraction(1.0f);
+            Shares shares(1000);
+            EXPECT_EQ(runOnPool(&shares, &Shares::work, 4, checkCancel, 0, 100), !checkCancel);
+            EXPECT_EQ(shares.calls.load(), 4) << "every share was done before the cancel";
+        }
+    }
+    thread_seam::restore();
+    progress->cancelAtFraction(-1.0f);
 }
 
 }  // namespace

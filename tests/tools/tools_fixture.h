@@ -2,7 +2,7 @@
 // The fixture of the point-tool tests: the stand-in host with paged memory
 // and the module's component attached, so that tools, undo steps and
 // algorithms are made by interface name as the commands make them; and the
-// point clouds the tests thin and restore.
+// point clouds the tests thin, restore, offset and shape.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "frame/iptr.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/nax_entry_point.h"
+#include "support/normal_shapes.h"
 #include "support/paged_fixture.h"
 #include "support/point_fingerprint.h"
 
@@ -65,6 +66,31 @@ protected:
             for (int i = 3; i <= n; i += 7)
                 points->deletedBits()->set(i);
         return points;
+    }
+
+    // A point object over the shape with its normals (oriented), and, when
+    // asked, a far cluster of points with zero normals after it.
+    static IPtr<StandInPoints> shapeObject(const NormalShape& shape, int zeroNormalPoints = 0) {
+        NormalShape all = shape;
+        if (zeroNormalPoints > 0) {
+            NormalShape far = planeShape(zeroNormalPoints, 0.1, 0.0);
+            for (double& v : far.normals)
+                v = 0.0;
+            all.add(far, 40.0, 40.0, 40.0);
+        }
+        IPtr<StandInPoints> points(new StandInPoints());
+        points->setPositions(pointArrayOf(all));
+        auto* normals = new FloatPArray(all.size());
+        for (int i = 0; i < all.size(); ++i)
+            normals->appendDoubles(all.normal(i));
+        points->setNormals(normals, true);
+        return points;
+    }
+    // The position of point i.
+    static NaxVector at(StandInPoints& points, int i) {
+        double p[3];
+        points.positions()->getDoubles(i, p);
+        return {p[0], p[1], p[2]};
     }
 
 private:
