@@ -85,7 +85,7 @@ TEST_F(ShapingCommands, OffsetPointsRunsOnlyWhereEveryPointPartHasOrientedNormal
     IPtr<StandInDocObject> a(new StandInDocObject("a", &oriented));
     IPtr<StandInDocObject> b(new StandInDocObject("b", &unoriented));
     IPtr<StandInDocObject> c(new StandInDocObject("c", &none));
-    IPtr<StandInDocObject> noPart(new StandInDocObject("d", nullptr));
+    IPtr<StandInDocObject> noPart(new StandInDocObject("d", static_cast<StandInPoints*>(nullptr)));
     struct Case {
         std::vector<INaxDocObject*> objects;
         bool enabled;
@@ -109,7 +109,8 @@ TEST_F(ShapingCommands, OffsetPointsRunsOnlyWhereEveryPointPartHasOrientedNormal
 TEST_F(ShapingCommands, OffsetPointsScriptFlipMovesAgainstTheNormals) {
     container().measureValue = 10.0;
     StandInPoints& points = addPlane(400);
-    IPtr<StandInDocObject> noPart(new StandInDocObject("empty", nullptr));
+    IPtr<StandInDocObject> noPart(
+        new StandInDocObject("empty", static_cast<StandInPoints*>(nullptr)));
     container().objects.push_back(noPart.get());
     std::vector<NaxVector> was;
     for (int i = 1; i <= points.pointCount(); ++i)
