@@ -19,6 +19,7 @@
 #include "host_api/inax_picking_cmd.h"
 #include "host_api/inax_selector.h"
 #include "host_api/ipoint_spacing_finder.h"
+#include "host_api/istate_mgr.h"
 #include "host_api/iupdate_gui.h"
 
 namespace {
@@ -32,7 +33,7 @@ const char* const kServiceNames[] = {
     IPointSpacingFinder::kInterfaceName, IGuiSimpleDlg::kInterfaceName,
     IGuiStatusBar::kInterfaceName,       IUpdateGui::kInterfaceName,
     IGenGfxService::kInterfaceName,      INaxNodeFactory::kInterfaceName,
-    INaxPickingCmd::kInterfaceName,
+    INaxPickingCmd::kInterfaceName,      IStateMgr::kInterfaceName,
 };
 
 }  // namespace
@@ -53,7 +54,8 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       statusBar_(new RecordingStatusBar),
       updateGui_(new RecordingUpdateGui),
       gfx_(new StandInGfxService),
-      nodes_(new StandInNodeFactory) {
+      nodes_(new StandInNodeFactory),
+      states_(new RecordingStateMgr) {
     host.addService(IGfxRenderer::kInterfaceName, renderer_.get());
     host.addService(IGuiCursor::kInterfaceName, cursor_.get());
     host.addService(INaxPickOnModel::kInterfaceName, pick_.get());
@@ -67,6 +69,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(IUpdateGui::kInterfaceName, updateGui_.get());
     host.addService(IGenGfxService::kInterfaceName, gfx_.get());
     host.addService(INaxNodeFactory::kInterfaceName, nodes_.get());
+    host.addService(IStateMgr::kInterfaceName, states_.get());
     PickingScript* picking = &picking_;
     host.addServiceFactory(INaxPickingCmd::kInterfaceName, [picking](void** iface) {
         return RecordingPickingCmd::create(*picking, iface);
@@ -93,6 +96,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     statusBar_->copyCallsInto(log);
     gfx_->copyCallsInto(log);
     picking_.record.copyInto(log, "picking");
+    states_->copyCallsInto(log);
 }
 
 CommandHostServices::~CommandHostServices() {

@@ -18,15 +18,17 @@
 //   "IGenGfxService"      StandInGfxService
 //   "INaxNodeFactory"     StandInNodeFactory
 //   "INaxPickingCmd"      a new RecordingPickingCmd per look-up, on picking()
+//   "IStateMgr"           RecordingStateMgr
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
 // copyCallsInto gathers what the recording services record into one log, in
 // the order the calls came: renderer, cursor, picking on the model, selector,
 // busy display, settings notices, theme manager, status bar, graphics
-// service, region picking and the markers widgets made from then on (each
-// line behind its service's prefix: "cursor push 4", "busy end",
-// "status push Ready", "picking mouseUp").
+// service, region picking, interaction states and the markers widgets made
+// from then on (each line behind its service's prefix: "cursor push 4",
+// "busy end", "status push Ready", "picking mouseUp", "state enterState
+// SelectionCmd").
 
 #include <memory>
 
@@ -36,6 +38,7 @@
 #include "host/document/recording_picking_cmd.h"
 #include "host/document/recording_renderer.h"
 #include "host/document/recording_selector.h"
+#include "host/document/recording_state_mgr.h"
 #include "host/document/recording_status_bar.h"
 #include "host/document/recording_update_gui.h"
 #include "host/document/stand_in_gfx_service.h"
@@ -71,6 +74,7 @@ public:
     StandInGfxService& gfx() { return *gfx_; }
     StandInNodeFactory& nodes() { return *nodes_; }
     PickingScript& picking() { return picking_; }
+    RecordingStateMgr& states() { return *states_; }
 
     // From now on the services copy their calls into `log` (none: null).
     void copyCallsInto(CallLog* log);
@@ -92,6 +96,7 @@ private:
     IPtr<RecordingUpdateGui> updateGui_;
     IPtr<StandInGfxService> gfx_;
     IPtr<StandInNodeFactory> nodes_;
+    IPtr<RecordingStateMgr> states_;
     PickingScript picking_;
     CallLog* log_ = nullptr;
 };

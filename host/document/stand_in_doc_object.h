@@ -5,8 +5,9 @@
 // own (commands hang their display under it), counts the endChange calls
 // commands make after changing it and keeps the display styles switched on
 // (setDisplayStyle). Every call is recorded ("endChange 0",
-// "setDisplayStyle PrimViewShadedPoints 1 1"). Made without points it has
-// no part at all.
+// "setDisplayStyle PrimViewShadedPoints 1 1", "invalidateItem cluster"):
+// the stand-in keeps no display items to rebuild. Made without points it
+// has no part at all.
 
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@ public:
     INaxUnknown* modelPart(const LumCString& name) override;
     void endChange(int flag) override;
     void setDisplayStyle(const LumCString& style, int on, int flag) override;
+    void invalidateItem(const LumCString& name) override;
 
     const std::string& name() const { return name_; }
     StandInPoints& points() const { return *points_; }

@@ -25,4 +25,9 @@ public:
     // normals; "PrimColorBackfacingTriangles": faces seen from behind drawn
     // in a colour of their own). The commands pass 1 for `flag`.
     virtual void setDisplayStyle(const LumCString& style, int on, int flag) = 0;
+    // slot 3: Tells the object that its item of that name is out of date,
+    // so that the host rebuilds it before it is next shown or used
+    // ("cluster": the point groups' display, after points were added or
+    // removed).
+    virtual void invalidateItem(const LumCString& name) = 0;
 };

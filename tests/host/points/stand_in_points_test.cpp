@@ -177,9 +177,9 @@ TEST_F(StandInPointsTest, PositionsExchangeWithFlagZeroKeepsTheColourObject) {
 TEST_F(StandInPointsTest, AddPointAndRemoveLastPointKeepEveryPartInStep) {
     auto points = fullPoints();
     points->deletedBits()->set(13);
-    points->pointGroups()->members(0)->set(13);
+    points->pointGroups()->members(1)->set(13);
     points->deletedBits()->clear(13);
-    points->pointGroups()->members(0)->clear(13);
+    points->pointGroups()->members(1)->clear(13);
     const PointFingerprint before = fingerprintOf(*points);
     points->deletedBits()->set(13);
     const int index = points->addPoint(NaxVector(9, 8, 7), NaxVector(0, 1, 0), 1);
@@ -194,7 +194,7 @@ TEST_F(StandInPointsTest, AddPointAndRemoveLastPointKeepEveryPartInStep) {
     EXPECT_EQ(points->extraData()->pointCount(), 13);
     EXPECT_EQ(points->liveCount(), 9);
     points->selectedBits()->set(13);
-    points->pointGroups()->members(1)->set(13);
+    points->pointGroups()->members(2)->set(13);
     ASSERT_TRUE(points->removeLastPoint());
     EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");
 
@@ -249,8 +249,8 @@ TEST_F(StandInPointsTest, CompactRenumbersEveryPerPointPart) {
     EXPECT_EQ(*points->excludedBits(), renumbered({3, 9}));
     EXPECT_EQ(*points->seedBitsA(), renumbered({4}));
     EXPECT_EQ(*points->seedBitsB(), renumbered({7, 10}));
-    EXPECT_EQ(*points->pointGroups()->members(0), renumbered({1, 2, 3}));
-    EXPECT_EQ(*points->pointGroups()->members(1), renumbered({5, 6, 7, 12}));
+    EXPECT_EQ(*points->pointGroups()->members(1), renumbered({1, 2, 3}));
+    EXPECT_EQ(*points->pointGroups()->members(2), renumbered({5, 6, 7, 12}));
     // Nothing else changed, and a second compaction has nothing to drop.
     const PointFingerprint after = fingerprintOf(*points);
     EXPECT_EQ(after.stateValue, before.stateValue);
@@ -314,7 +314,7 @@ TEST_F(StandInPointsTest, CopyIsEqualAndIndependent) {
     copy->positions()->set(1, NaxVector(0, 0, 0));
     copy->positions()->setColorRGB(1, 0, 0, 0);
     copy->selectedBits()->clearAll();
-    copy->pointGroups()->members(0)->clearAll();
+    copy->pointGroups()->members(1)->clearAll();
     copy->extraData()->setValue(1, -1);
     copy->scanLines()->setPoint(1, 9, 9, 9);
     EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");
