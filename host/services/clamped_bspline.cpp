@@ -128,28 +128,55 @@ void ClampedBSpline::evaluate(double t, int derivatives, Values& out) const {
     }
 }
 
-std::vector<double> ClampedBSpline::gram(int d) const {
-    std::vector<double> g(static_cast<std::size_t>(count_ * count_), 0.0);
+std::vector<std::vector<double>> ClampedBSpline::spanGram(int d) const {
+    const int w = degree_ + 1;
+    std::vector<std::vector<double>> out(static_cast<std::size_t>(spans()),
+                                         std::vector<double>(static_cast<std::size_t>(w * w), 0.0));
     const Rule& rule = kRules[std::min(degree_, 4)];  // degree_ + 1 points
     Values values;
     for (int s = degree_; s < count_; ++s) {
         const double a = knots_[static_cast<std::size_t>(s)];
         const double b = knots_[static_cast<std::size_t>(s + 1)];
-        if (!(b > a)) continue;
+        std::vector<double>& g = out[static_cast<std::size_t>(s - degree_)];
         const double half = 0.5 * (b - a);
         for (int q = 0; q < rule.n; ++q) {
-            const double t = a + half * (rule.nodes[q] + 1.0);
-            evaluate(t, d, values);
-            const double w = rule.weights[q] * half;
-            for (int i = 0; i <= degree_; ++i) {
-                const int gi = values.first + i;
-                const double vi = values.value(d, i);
-                for (int j = 0; j <= degree_; ++j) {
-                    const int gj = values.first + j;
-                    g[static_cast<std::size_t>(gi * count_ + gj)] += w * vi * values.value(d, j);
-                }
-            }
+            evaluate(a + half * (rule.nodes[q] + 1.0), d, values);
+            const double weight = rule.weights[q] * half;
+            for (int i = 0; i < w; ++i)
+                for (int j = 0; j < w; ++j)
+                    g[static_cast<std::size_t>(i * w + j)] +=
+                        weight * values.value(d, i) * values.value(d, j);
         }
     }
+    return out;
+}
+
+std::vector<double> ClampedBSpline::integrals(int d) const {
+    std::vector<double> out(static_cast<std::size_t>(count_), 0.0);
+    const Rule& rule = kRules[std::min(degree_, 4)];
+    Values values;
+    for (int s = degree_; s < count_; ++s) {
+        const double a = knots_[static_cast<std::size_t>(s)];
+        const double b = knots_[static_cast<std::size_t>(s + 1)];
+        const double half = 0.5 * (b - a);
+        for (int q = 0; q < rule.n; ++q) {
+            evaluate(a + half * (rule.nodes[q] + 1.0), d, values);
+            for (int i = 0; i <= degree_; ++i)
+                out[static_cast<std::size_t>(values.first + i)] +=
+                    rule.weights[q] * half * values.value(d, i);
+        }
+    }
+    return out;
+}
+
+std::vector<double> ClampedBSpline::gram(int d) const {
+    std::vector<double> g(static_cast<std::size_t>(count_ * count_), 0.0);
+    const int w = degree_ + 1;
+    const std::vector<std::vector<double>> local = spanGram(d);
+    for (int s = 0; s < spans(); ++s)
+        for (int i = 0; i < w; ++i)
+            for (int j = 0; j < w; ++j)
+                g[static_cast<std::size_t>((s + i) * count_ + s + j)] +=
+                    local[static_cast<std::size_t>(s)][static_cast<std::size_t>(i * w + j)];
     return g;
 }

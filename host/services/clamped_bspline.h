@@ -41,8 +41,17 @@ public:
     // Gauss-Legendre quadrature on every knot span: exact up to rounding for
     // degrees up to 4.
     std::vector<double> gram(int d) const;
+    int spans() const { return count_ - degree_; }
+    // integrals(d)[i]: the integral over [0, 1] of the d-th derivative of
+    // function i (d = 0, 1, 2).
+    std::vector<double> integrals(int d) const;
 
 private:
+    // The integrals of gram over each knot span alone: span s (0 .. spans -
+    // 1) covers the functions s .. s + degree, and spanGram(d)[s][i *
+    // (degree + 1) + j] is the integral over it for functions s + i and
+    // s + j.
+    std::vector<std::vector<double>> spanGram(int d) const;
     // The knot span holding t: the index s with knots[s] <= t < knots[s + 1]
     // (the last non-empty span for t = 1).
     int spanOf(double t) const;

@@ -2,6 +2,7 @@
 
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -20,6 +21,33 @@ bool finite(const NaxVector& p) {
 
 bool usable(double w) {
     return std::isfinite(w) && w >= 0.0;
+}
+
+// The second derivatives (S_uu, S_uv, S_vv, one row each) of the
+// least-squares quadratic in (u, v) through the points; false when the
+// points do not determine one.
+bool quadricSecondDerivatives(const NaxVector* points, int count, const double* u, const double* v,
+                              const NaxVector& mean, Eigen::Matrix3d& out) {
+    Eigen::Matrix<double, 6, 6> n = Eigen::Matrix<double, 6, 6>::Zero();
+    Eigen::Matrix<double, 6, 3> r = Eigen::Matrix<double, 6, 3>::Zero();
+    for (int k = 0; k < count; ++k) {
+        // Centred parameters keep the system well conditioned.
+        const double x = std::clamp(u[k], 0.0, 1.0) - 0.5;
+        const double y = std::clamp(v[k], 0.0, 1.0) - 0.5;
+        const Eigen::Matrix<double, 6, 1> f(1.0, x, y, x * x, x * y, y * y);
+        n += f * f.transpose();
+        const Eigen::RowVector3d p(points[k].x - mean.x, points[k].y - mean.y,
+                                   points[k].z - mean.z);
+        r += f * p;
+    }
+    const Eigen::LDLT<Eigen::Matrix<double, 6, 6>> solver(n);
+    if (solver.info() != Eigen::Success || !(solver.rcond() > 1e-12)) return false;
+    const Eigen::Matrix<double, 6, 3> c = solver.solve(r);
+    if (!c.allFinite()) return false;
+    out.row(0) = 2.0 * c.row(3);
+    out.row(1) = c.row(4);
+    out.row(2) = 2.0 * c.row(5);
+    return true;
 }
 
 }  // namespace
@@ -91,7 +119,10 @@ ITQNurbSurface* StandInNurbUtils::fitSurface(const NaxVector* points, int count,
     }
 
     // Smoothing: the energies are sums of Kronecker products of the 1-D
-    // Gram matrices of the basis functions and their derivatives.
+    // Gram matrices of the basis functions and their derivatives; the
+    // bending is taken relative to the points' quadric q, whose second
+    // derivatives enter the right-hand side through the integrals of the
+    // basis functions' derivatives.
     const double m = tolerance * membrane;
     const double b = tolerance * bending;
     if (m > 0.0 || b > 0.0) {
@@ -109,6 +140,24 @@ ITQNurbSurface* StandInNurbUtils::fitSurface(const NaxVector* points, int count,
                         a(i * nv + j, k * nv + l) += energy;
                     }
             }
+        Eigen::Matrix3d q;  // rows: the quadric's S_uu, S_uv, S_vv
+        if (b > 0.0 && quadricSecondDerivatives(points, count, u, v, mean, q)) {
+            const std::vector<double> iu[3] = {uBasis.integrals(0), uBasis.integrals(1),
+                                               uBasis.integrals(2)};
+            const std::vector<double> iv[3] = {vBasis.integrals(0), vBasis.integrals(1),
+                                               vBasis.integrals(2)};
+            for (int i = 0; i < nu; ++i)
+                for (int j = 0; j < nv; ++j) {
+                    const double wuu =
+                        iu[2][static_cast<std::size_t>(i)] * iv[0][static_cast<std::size_t>(j)];
+                    const double wuv = 2.0 * iu[1][static_cast<std::size_t>(i)] *
+                                       iv[1][static_cast<std::size_t>(j)];
+                    const double wvv =
+                        iu[0][static_cast<std::size_t>(i)] * iv[2][static_cast<std::size_t>(j)];
+                    for (int c = 0; c < 3; ++c)
+                        rhs(i * nv + j, c) += b * (wuu * q(0, c) + wuv * q(1, c) + wvv * q(2, c));
+                }
+        }
     }
     const double ridge = kRidge * a.trace() / unknowns;
     a.diagonal().array() += ridge > 0.0 ? ridge : kRidge;

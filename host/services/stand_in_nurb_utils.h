@@ -12,31 +12,38 @@
 //   c / n * sum_k |S(u_k, v_k) - p_k|^2
 //     + tolerance * ( a * M(S) + b * B(S) ),
 //
-//   M(S) = integral over [0, 1]^2 of |S_u|^2 + |S_v|^2            (membrane)
-//   B(S) = integral over [0, 1]^2 of |S_uu|^2 + 2 |S_uv|^2 + |S_vv|^2
-//                                                            (bending, thin plate)
+//   M(S) = integral over [0, 1]^2 of |S_u|^2 + |S_v|^2              (membrane)
+//   B(S) = integral over [0, 1]^2 of |S_uu - Q_uu|^2 + 2 |S_uv - Q_uv|^2
+//                                      + |S_vv - Q_vv|^2            (bending)
 //
-// so:
+// with Q the least-squares quadratic in (u, v) through the points (the
+// points' quadric; constant second derivatives). So:
 // - the record {a, b, c} weighs stretching, bending and closeness to the
-//   points: the hole fillers' {0, 0.4, 1.0} asks for no stretching term
-//   (a membrane pulls a patch flat where it has no points, flattening a
-//   curved hole) and a bending term of 0.4 against the points' 1.0;
-// - the tolerance scales the smoothing against the mean squared distance
-//   to the points (both have the units of length squared, so the fit does
-//   not depend on the model's scale or on the number of points): 1e-5
-//   leaves a patch within a small fraction of the point spacing of smooth
-//   data, and a smaller tolerance follows the points more closely. Control
-//   points that no point determines (over a hole) are set by the bending
-//   term: the patch continues across the hole with the least bending, as
-//   the surrounding surface bends (a sphere or paraboloid cap continues as
-//   one, to within a small fraction of its sagitta).
-// - A plane is reproduced exactly (up to rounding): when every point lies
-//   on a plane, every control point does, so the patch lies in it.
+//   points: the hole fillers' {0, 0.4, 1.0} asks for no stretching term (a
+//   membrane pulls a patch flat where it has no points, flattening a curved
+//   hole) and a bending term of 0.4 against the points' 1.0;
+// - the bending is the thin-plate energy of the patch's departure from the
+//   points' quadric: where there are no points (over a hole) the patch
+//   bends as the surrounding surface does and adds the least bending of its
+//   own, and where there are points the term resists only bending that the
+//   quadric does not explain (noise), so curved surfaces are not flattened.
+//   A sphere cap continues across a hole within a small fraction of its
+//   sagitta;
+// - the tolerance scales the smoothing against the mean squared distance to
+//   the points (both have the units of length squared, and the parameter
+//   square is the unit square, so the fit depends neither on the model's
+//   scale nor on the number of points): the hole fillers' 1e-5 smooths
+//   noise of a few hundredths of the point spacing and follows smooth data
+//   closely; a smaller tolerance (the refit's 1e-6) follows the points more
+//   closely still;
+// - a plane is reproduced exactly (up to rounding): when every point lies
+//   on a plane, so does the quadric and every control point, and so does
+//   the patch.
 // The order arrays are not needed (each point's knot span is found from its
 // parameters) and may be null. Parameters outside [0, 1] are taken at the
-// nearest edge. A tiny ridge (1e-12 of the matrix's mean diagonal) keeps
-// the system solvable when the points determine too little (all on one
-// line of the square).
+// nearest edge. A ridge of 1e-12 of the matrix's mean diagonal keeps the
+// system solvable when the points determine too little (all on one line of
+// the square); points that determine no quadric leave Q flat.
 //
 // No patch (null) when there are no points, an array is missing, a point or
 // parameter is not finite, a count is below 2, a degree below 1, the

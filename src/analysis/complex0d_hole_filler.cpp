@@ -297,6 +297,7 @@ void Complex0D_HoleFiller::meanHoleColour(float rgb[3]) const {
 }
 
 int Complex0D_HoleFiller::fillHole(RealPArray* points, RealPArray* normals) {
+    visited_ = 0;
     Complex0D_PlaneParameterizer* param = parameterizer_.get();
     ITQNurbSurface* surface = param ? param->surface() : nullptr;
     if (!surface || !points || !inPoints_) return 0;
@@ -460,6 +461,7 @@ int Complex0D_HoleFiller::fillHole(RealPArray* points, RealPArray* normals) {
             for (long long J = j1 - 1; J > j0; --J)
                 step(static_cast<int>(i0), static_cast<int>(J));
     }
+    visited_ = visited;
     if (!going) setAborted(true);
 
     if (normals && orientation < 0.0) {

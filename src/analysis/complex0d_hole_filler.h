@@ -107,6 +107,8 @@ public:
     // The cells of the filled region (index u-cell x vCells() + v-cell).
     const BitVector& holeCells() const { return holeCells_; }
     int holeCount() const { return holeCount_; }
+    // The sample positions the last fillHole visited.
+    long long positionsVisited() const { return visited_; }
     INaxUnknown* regionHandler() const { return regionHandler_; }
 
 private:
@@ -144,4 +146,5 @@ private:
     int uCells_ = 1;
     int vCells_ = 1;
     int indexedPoints_ = 0;  // the input's point count when the octree was built
+    long long visited_ = 0;
 };

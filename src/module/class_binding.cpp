@@ -21,6 +21,7 @@
 #include "modifiers/octaplex.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
+#include "tools/point_hole_filler.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
@@ -50,6 +51,7 @@ const ClassBinding kBindings[] = {
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
+    {"PointHoleFiller", &registerFactoryOnce<PointHoleFiller>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},

@@ -98,14 +98,14 @@ bool PointHoleFiller::fill() {
     const auto endObjectReport = [&] {
         if (progress) progress->endReport();
     };
+    // The hole's points parameterised and the fit, on the filler's part of
+    // the report: 0 to 10 %, and 10 to 30 % for a second fit when the first
+    // does not pass the check.
+    if (progress) filler_->copySettingsFrom(progress.get());
     filler_->setAborted(false);
+    filler_->setRangePercent(0, 10);
     filler_->setHoleSelection(pointSet_->selectedBits(), true);
     Complex0D_PlaneParameterizer* parameterizer = filler_->parameterizer();
-
-    // The fit, on the filler's part of the report: 0 to 10 %, and 10 to 30 %
-    // for a second fit when the first does not pass the check.
-    if (progress) filler_->copySettingsFrom(progress.get());
-    filler_->setRangePercent(0, 10);
     parameterizer->fitSurface(kFirstControls, kFirstControls, kDegree, kDegree, kFirstTolerance);
     const bool passed = parameterizer->checkFit(filler_->holeSelection());
     bool going = filler_->reportFraction(1.0f);

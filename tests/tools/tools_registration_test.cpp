@@ -5,6 +5,7 @@
 #include "host_api/ihistory_item.h"
 #include "tools/ipoint_history_move.h"
 #include "tools/ipoint_history_state.h"
+#include "tools/ipoint_hole_filler.h"
 #include "tools/ipoint_random_sampler.h"
 #include "tools/ipoint_uniform_sampler.h"
 #include "tools_fixture.h"
@@ -44,6 +45,7 @@ TEST_F(ToolTest, RegisteredToolsAreMadeByInterfaceNameAndAnswerTheirNames) {
     checkMadeByName<IPointUniformSampler>("PointUniformSampler", nullptr);
     checkMadeByName<IPointHistoryState>("PointHistoryState", "IHistoryItem");
     checkMadeByName<IPointHistoryMove>("PointHistoryMove", "IHistoryItem");
+    checkMadeByName<IPointHoleFiller>("PointHoleFiller", nullptr);
 }
 
 TEST_F(ToolTest, HistoryItemsAnswerTheirTypeCodes) {
