@@ -151,7 +151,7 @@ std::vector<std::vector<double>> ClampedBSpline::spanGram(int d) const {
     return out;
 }
 
-std::vector<double> ClampedBSpline::integrals(int d) const {
+std::vector<double> ClampedBSpline::moments(int d, int power) const {
     std::vector<double> out(static_cast<std::size_t>(count_), 0.0);
     const Rule& rule = kRules[std::min(degree_, 4)];
     Values values;
@@ -160,10 +160,11 @@ std::vector<double> ClampedBSpline::integrals(int d) const {
         const double b = knots_[static_cast<std::size_t>(s + 1)];
         const double half = 0.5 * (b - a);
         for (int q = 0; q < rule.n; ++q) {
-            evaluate(a + half * (rule.nodes[q] + 1.0), d, values);
+            const double t = a + half * (rule.nodes[q] + 1.0);
+            evaluate(t, d, values);
+            const double weight = rule.weights[q] * half * std::pow(t - 0.5, power);
             for (int i = 0; i <= degree_; ++i)
-                out[static_cast<std::size_t>(values.first + i)] +=
-                    rule.weights[q] * half * values.value(d, i);
+                out[static_cast<std::size_t>(values.first + i)] += weight * values.value(d, i);
         }
     }
     return out;

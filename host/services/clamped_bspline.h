@@ -42,9 +42,10 @@ public:
     // degrees up to 4.
     std::vector<double> gram(int d) const;
     int spans() const { return count_ - degree_; }
-    // integrals(d)[i]: the integral over [0, 1] of the d-th derivative of
-    // function i (d = 0, 1, 2).
-    std::vector<double> integrals(int d) const;
+    // moments(d, power)[i]: the integral over [0, 1] of the d-th derivative
+    // of function i (d = 0, 1, 2) times (t - 0.5)^power; exact up to
+    // rounding for power <= degree + 1.
+    std::vector<double> moments(int d, int power) const;
 
 private:
     // The integrals of gram over each knot span alone: span s (0 .. spans -

@@ -9,6 +9,7 @@
 
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
+#include "host/services/clamped_bspline.h"
 #include "host/services/stand_in_nurb_surface.h"
 
 namespace {
@@ -23,31 +24,81 @@ bool usable(double w) {
     return std::isfinite(w) && w >= 0.0;
 }
 
-// The second derivatives (S_uu, S_uv, S_vv, one row each) of the
-// least-squares quadratic in (u, v) through the points; false when the
-// points do not determine one.
-bool quadricSecondDerivatives(const NaxVector* points, int count, const double* u, const double* v,
-                              const NaxVector& mean, Eigen::Matrix3d& out) {
-    Eigen::Matrix<double, 6, 6> n = Eigen::Matrix<double, 6, 6>::Zero();
-    Eigen::Matrix<double, 6, 3> r = Eigen::Matrix<double, 6, 3>::Zero();
+// The points' polynomial surface: the least-squares polynomial of total
+// degree `degree` in the centred parameters x = u - 0.5, y = v - 0.5, one
+// coefficient row (x, y, z) per monomial x^i y^j (i + j <= degree, in the
+// order of monomials()); false when the points do not determine one.
+struct Monomial {
+    int i, j;
+};
+
+std::vector<Monomial> monomials(int degree) {
+    std::vector<Monomial> out;
+    for (int total = 0; total <= degree; ++total)
+        for (int j = 0; j <= total; ++j)
+            out.push_back({total - j, j});
+    return out;
+}
+
+bool pointPolynomial(const NaxVector* points, int count, const double* u, const double* v,
+                     const NaxVector& mean, const std::vector<Monomial>& terms,
+                     Eigen::MatrixX3d& out) {
+    const Eigen::Index n = static_cast<Eigen::Index>(terms.size());
+    Eigen::MatrixXd normal = Eigen::MatrixXd::Zero(n, n);
+    Eigen::MatrixX3d r = Eigen::MatrixX3d::Zero(n, 3);
+    Eigen::VectorXd f(n);
     for (int k = 0; k < count; ++k) {
         // Centred parameters keep the system well conditioned.
         const double x = std::clamp(u[k], 0.0, 1.0) - 0.5;
         const double y = std::clamp(v[k], 0.0, 1.0) - 0.5;
-        const Eigen::Matrix<double, 6, 1> f(1.0, x, y, x * x, x * y, y * y);
-        n += f * f.transpose();
-        const Eigen::RowVector3d p(points[k].x - mean.x, points[k].y - mean.y,
-                                   points[k].z - mean.z);
-        r += f * p;
+        for (Eigen::Index t = 0; t < n; ++t)
+            f(t) = std::pow(x, terms[static_cast<std::size_t>(t)].i) *
+                   std::pow(y, terms[static_cast<std::size_t>(t)].j);
+        normal.selfadjointView<Eigen::Lower>().rankUpdate(f);
+        r += f *
+             Eigen::RowVector3d(points[k].x - mean.x, points[k].y - mean.y, points[k].z - mean.z);
     }
-    const Eigen::LDLT<Eigen::Matrix<double, 6, 6>> solver(n);
+    normal = normal.selfadjointView<Eigen::Lower>();
+    const Eigen::LDLT<Eigen::MatrixXd> solver(normal);
     if (solver.info() != Eigen::Success || !(solver.rcond() > 1e-12)) return false;
-    const Eigen::Matrix<double, 6, 3> c = solver.solve(r);
-    if (!c.allFinite()) return false;
-    out.row(0) = 2.0 * c.row(3);
-    out.row(1) = c.row(4);
-    out.row(2) = 2.0 * c.row(5);
-    return true;
+    out = solver.solve(r);
+    return out.allFinite();
+}
+
+// Adds to the right-hand side the cross term of the bending energy with
+// the prior polynomial P (coefficients c over `terms`): for control point
+// (I, J), b times the integral of
+//   N_I'' N_J P_uu + 2 N_I' N_J' P_uv + N_I N_J'' P_vv,
+// whose parts separate into moments of the 1-D basis functions.
+void addPriorBending(const ClampedBSpline& uBasis, const ClampedBSpline& vBasis,
+                     const std::vector<Monomial>& terms, const Eigen::MatrixX3d& c, double b,
+                     Eigen::MatrixXd& rhs) {
+    const int nu = uBasis.count();
+    const int nv = vBasis.count();
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        const int i = terms[t].i;
+        const int j = terms[t].j;
+        // (factor, u derivative, u power, v derivative, v power) of the
+        // monomial's three second derivatives.
+        const struct {
+            double factor;
+            int du, pu, dv, pv;
+        } parts[3] = {{static_cast<double>(i * (i - 1)), 2, i - 2, 0, j},
+                      {2.0 * i * j, 1, i - 1, 1, j - 1},
+                      {static_cast<double>(j * (j - 1)), 0, i, 2, j - 2}};
+        for (const auto& part : parts) {
+            if (part.factor == 0.0) continue;
+            const std::vector<double> mu = uBasis.moments(part.du, part.pu);
+            const std::vector<double> mv = vBasis.moments(part.dv, part.pv);
+            const Eigen::Index row = static_cast<Eigen::Index>(t);
+            for (int a = 0; a < nu; ++a)
+                for (int e = 0; e < nv; ++e) {
+                    const double w = b * part.factor * mu[static_cast<std::size_t>(a)] *
+                                     mv[static_cast<std::size_t>(e)];
+                    rhs.row(a * nv + e) += w * c.row(row);
+                }
+        }
+    }
 }
 
 }  // namespace
@@ -140,23 +191,15 @@ ITQNurbSurface* StandInNurbUtils::fitSurface(const NaxVector* points, int count,
                         a(i * nv + j, k * nv + l) += energy;
                     }
             }
-        Eigen::Matrix3d q;  // rows: the quadric's S_uu, S_uv, S_vv
-        if (b > 0.0 && quadricSecondDerivatives(points, count, u, v, mean, q)) {
-            const std::vector<double> iu[3] = {uBasis.integrals(0), uBasis.integrals(1),
-                                               uBasis.integrals(2)};
-            const std::vector<double> iv[3] = {vBasis.integrals(0), vBasis.integrals(1),
-                                               vBasis.integrals(2)};
-            for (int i = 0; i < nu; ++i)
-                for (int j = 0; j < nv; ++j) {
-                    const double wuu =
-                        iu[2][static_cast<std::size_t>(i)] * iv[0][static_cast<std::size_t>(j)];
-                    const double wuv = 2.0 * iu[1][static_cast<std::size_t>(i)] *
-                                       iv[1][static_cast<std::size_t>(j)];
-                    const double wvv =
-                        iu[0][static_cast<std::size_t>(i)] * iv[2][static_cast<std::size_t>(j)];
-                    for (int c = 0; c < 3; ++c)
-                        rhs(i * nv + j, c) += b * (wuu * q(0, c) + wuv * q(1, c) + wvv * q(2, c));
-                }
+        // The prior: the points' cubic, or their quadric when they
+        // determine no cubic (too few, or on a cubic curve of the square).
+        for (const int degree : {3, 2}) {
+            const std::vector<Monomial> terms = monomials(degree);
+            Eigen::MatrixX3d c;
+            if (b > 0.0 && pointPolynomial(points, count, u, v, mean, terms, c)) {
+                addPriorBending(uBasis, vBasis, terms, c, b, rhs);
+                break;
+            }
         }
     }
     const double ridge = kRidge * a.trace() / unknowns;

@@ -13,22 +13,26 @@
 //     + tolerance * ( a * M(S) + b * B(S) ),
 //
 //   M(S) = integral over [0, 1]^2 of |S_u|^2 + |S_v|^2              (membrane)
-//   B(S) = integral over [0, 1]^2 of |S_uu - Q_uu|^2 + 2 |S_uv - Q_uv|^2
-//                                      + |S_vv - Q_vv|^2            (bending)
+//   B(S) = integral over [0, 1]^2 of |S_uu - P_uu|^2 + 2 |S_uv - P_uv|^2
+//                                      + |S_vv - P_vv|^2            (bending)
 //
-// with Q the least-squares quadratic in (u, v) through the points (the
-// points' quadric; constant second derivatives). So:
+// with P the least-squares cubic in (u, v) through the points (the points'
+// polynomial surface; their quadric when they determine no cubic, flat when
+// they determine neither). So:
 // - the record {a, b, c} weighs stretching, bending and closeness to the
 //   points: the hole fillers' {0, 0.4, 1.0} asks for no stretching term (a
 //   membrane pulls a patch flat where it has no points, flattening a curved
 //   hole) and a bending term of 0.4 against the points' 1.0;
 // - the bending is the thin-plate energy of the patch's departure from the
-//   points' quadric: where there are no points (over a hole) the patch
-//   bends as the surrounding surface does and adds the least bending of its
-//   own, and where there are points the term resists only bending that the
-//   quadric does not explain (noise), so curved surfaces are not flattened.
+//   points' cubic: where there are no points (over a hole) the patch bends
+//   as the surrounding surface does and adds the least bending of its own,
+//   and where there are points the term resists only bending that the
+//   cubic does not explain (noise), so curved surfaces are not flattened.
 //   A sphere cap continues across a hole within a small fraction of its
-//   sagitta;
+//   sagitta, and any cubic is reproduced. Curvature beyond the cubic is
+//   smoothed in a strip along the edges of the parameter square (about a
+//   tenth of it at the hole fillers' tolerance), where a hole filler has
+//   no hole: its points ring the hole;
 // - the tolerance scales the smoothing against the mean squared distance to
 //   the points (both have the units of length squared, and the parameter
 //   square is the unit square, so the fit depends neither on the model's
@@ -37,13 +41,13 @@
 //   closely; a smaller tolerance (the refit's 1e-6) follows the points more
 //   closely still;
 // - a plane is reproduced exactly (up to rounding): when every point lies
-//   on a plane, so does the quadric and every control point, and so does
+//   on a plane, so does the cubic and every control point, and so does
 //   the patch.
 // The order arrays are not needed (each point's knot span is found from its
 // parameters) and may be null. Parameters outside [0, 1] are taken at the
 // nearest edge. A ridge of 1e-12 of the matrix's mean diagonal keeps the
 // system solvable when the points determine too little (all on one line of
-// the square); points that determine no quadric leave Q flat.
+// the square).
 //
 // No patch (null) when there are no points, an array is missing, a point or
 // parameter is not finite, a count is below 2, a degree below 1, the

@@ -17,6 +17,7 @@
 #include "host/points/stand_in_real_p_array_factory.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/inax_point_extra_info.h"
+#include "host_api/inax_point_groups.h"
 #include "points_fixture.h"
 
 namespace {
@@ -61,6 +62,37 @@ TEST_F(StandInPointsTest, LookUpGivesANewEmptyObjectAnsweringItsNames) {
     lookupHostService(&name, &again);
     EXPECT_NE(again, out);
     IPtr<INaxPoints> second(static_cast<INaxPoints*>(again));
+}
+
+// Groups are numbered from 1, as users see them; removing one moves those
+// after it down, and a clone copies names and members.
+TEST_F(StandInPointsTest, PointGroupsAreNumberedFromOne) {
+    IPtr<StandInPoints> points(new StandInPoints());
+    INaxPointGroups* groups = points->pointGroups();
+    const auto nameOf = [](INaxPointGroups* list, int g) {
+        const LumWString name = list->name(g);
+        return std::string(name.utf8() ? name.utf8() : "");
+    };
+    EXPECT_EQ(groups->addGroup(), 1);
+    EXPECT_EQ(groups->addGroup(), 2);
+    EXPECT_EQ(groups->addGroup(), 3);
+    for (int g = 1; g <= 3; ++g) {
+        groups->setName(g, LumWString::fromUtf8(("Filled Hole " + std::to_string(g)).c_str()));
+        groups->members(g)->set(10 * g);
+    }
+    EXPECT_EQ(groups->members(0), nullptr);
+    EXPECT_EQ(groups->members(4), nullptr);
+    EXPECT_EQ(nameOf(groups, 0), "");
+    EXPECT_FALSE(groups->removeGroup(0));
+    EXPECT_FALSE(groups->removeGroup(4));
+    ASSERT_TRUE(groups->removeGroup(2));
+    ASSERT_EQ(groups->count(), 2);
+    EXPECT_EQ(nameOf(groups, 2), "Filled Hole 3");
+    EXPECT_TRUE(groups->members(2)->isSet(30));
+    IPtr<INaxPointGroups> copy(groups->clone());
+    EXPECT_EQ(nameOf(copy.get(), 1), "Filled Hole 1");
+    EXPECT_TRUE(copy->members(1)->isSet(10));
+    EXPECT_NE(copy->members(1), groups->members(1));
 }
 
 TEST_F(StandInPointsTest, CountsAndIds) {
