@@ -11,6 +11,9 @@ const char kScriptVerbsHelp[] =
     "  save FILE             save the live points of the active object (written to a\n"
     "                        temporary file, then renamed into place)\n"
     "  select all|none       select every point of the active objects, or none\n"
+    "  select box XMIN YMIN ZMIN XMAX YMAX ZMAX\n"
+    "                        select exactly the live points of the active objects\n"
+    "                        inside the box (bounds included)\n"
     "  undo                  take back the last module command (all its objects)\n"
     "  redo                  run again what undo took back\n"
     "  set KEY=VALUE         set a host setting (quote a key with blanks:\n"
@@ -196,8 +199,26 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         return true;
     }
     if (verb == "select") {
+        if (count >= 1 && words[1] == "box") {
+            if (count != 7) {
+                reason = "select box needs XMIN YMIN ZMIN XMAX YMAX ZMAX";
+                return false;
+            }
+            for (int k = 0; k < 6; ++k) {
+                StandInScriptArgs::Value value;
+                std::string why;
+                if (!parseScriptValue("real", words[static_cast<size_t>(k) + 2], value, why)) {
+                    reason = "select box: '" + words[static_cast<size_t>(k) + 2] + "' " + why;
+                    return false;
+                }
+                step.box[k] = std::get<double>(value);
+            }
+            step.kind = ScriptStep::Kind::Select;
+            step.selectBox = true;
+            return true;
+        }
         if (count != 1 || (words[1] != "all" && words[1] != "none")) {
-            reason = "select needs 'all' or 'none'";
+            reason = "select needs 'all', 'none' or 'box XMIN YMIN ZMIN XMAX YMAX ZMAX'";
             return false;
         }
         step.kind = ScriptStep::Kind::Select;

@@ -7,6 +7,9 @@
 //   open FILE...        load scan files; they become the active objects
 //   save FILE           save the live points of the active object
 //   select all|none     select every point of the active objects, or none
+//   select box XMIN YMIN ZMIN XMAX YMAX ZMAX
+//                       select exactly the live points of the active objects
+//                       inside the box, bounds included
 //   undo, redo          step back or forward through the commands run
 //   set KEY=VALUE       a setting of the host's settings store
 //   NAME [PARAM=VALUE]... a module script command (see `cloudops commands`)
@@ -46,7 +49,9 @@ struct ScriptStep {
 
     std::vector<std::string> files;  // open: one or more; save: one
     bool selectAll = false;          // select all (true) or none
-    std::string key, value;          // set
+    bool selectBox = false;          // select box: the box's low and high corners
+    double box[6] = {0, 0, 0, 0, 0, 0};
+    std::string key, value;  // set
     // A command: its declaration and every declared parameter's value in
     // declaration order, defaults for the optional ones not given.
     const ScriptCommandInfo* command = nullptr;

@@ -56,6 +56,9 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
       state_(new StandInCommandState) {
     container_.setMacroManager(&services_.macros());
     services_.simpleDlg().setOutput(&out_);
+    services_.setDocument(&document_);
+    // A script is being played for the whole session.
+    services_.macros().setScriptActive(true);
 }
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
@@ -256,7 +259,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
          << liveCount(objects) << " points in " << seconds(took)
          << normalsChangeText(objects, normalsBefore) << drawnSegmentsText(objects, nodesBefore)
-         << "\n";
+         << placedFramesText(objects, nodesBefore) << "\n";
     return true;
 }
 
@@ -277,6 +280,11 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 ok = save(step, reason, &interrupted);
                 break;
             case ScriptStep::Kind::Select:
+                if (step.selectBox) {
+                    const int selected = document_.selectBox(step.box, step.box + 3);
+                    out_ << step.text << ": " << selected << " points selected\n";
+                    break;
+                }
                 document_.selectActive(step.selectAll);
                 out_ << "select " << (step.selectAll ? "all" : "none") << ": "
                      << document_.active().size()

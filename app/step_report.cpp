@@ -17,6 +17,10 @@ std::string shortNumber(double v) {
     return std::string(text, written.ptr);
 }
 
+std::string vectorText(const NaxVector& v) {
+    return "(" + shortNumber(v.x) + ", " + shortNumber(v.y) + ", " + shortNumber(v.z) + ")";
+}
+
 }  // namespace
 
 std::string normalsStateOf(const StandInDocObject& object) {
@@ -78,4 +82,25 @@ std::string drawnSegmentsText(const std::vector<StandInDocObject*>& objects,
         "; draws " + std::to_string(segments) + (segments == 1 ? " segment" : " segments");
     if (length >= 0.0) text += " of length " + shortNumber(length);
     return text;
+}
+
+std::string placedFramesText(const std::vector<StandInDocObject*>& objects,
+                             const std::vector<size_t>& before) {
+    std::string text;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const auto& children = objects[i]->node()->children();
+        for (size_t k = i < before.size() ? before[i] : 0; k < children.size(); ++k) {
+            auto* node = dynamic_cast<StandInMatrixNode*>(children[k].get());
+            if (!node || !node->visible()) continue;
+            const Matrix4& m = node->matrix();
+            text += "; frame at " + vectorText(m.translationPart()) + " axes " +
+                    vectorText(m.column(0)) + " " + vectorText(m.column(1)) + " " +
+                    vectorText(m.column(2));
+        }
+    }
+    if (text.empty()) return "";
+    int selected = 0;
+    for (const StandInDocObject* object : objects)
+        selected += object->points().selectedCount();
+    return text + "; " + std::to_string(selected) + " selected";
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What a script step's output line tells besides point counts: the state
-// of the objects' normals when a step changed it, and the line segments a
-// command left drawn in the objects' scene (the display nodes it hung under
-// them).
+// of the objects' normals when a step changed it, and the line segments and
+// frames a command left in the objects' scene (the display nodes it hung
+// under them).
 
 #include <string>
 #include <vector>
@@ -19,6 +19,14 @@ std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& obj
 // objects now share one state, else "; normals: NAME STATE, NAME STATE...".
 std::string normalsChangeText(const std::vector<StandInDocObject*>& objects,
                               const std::vector<std::string>& before);
+
+// The frames a command placed under the objects' scene nodes since
+// `before` was taken (matrix nodes shown): "; frame at (x, y, z) axes
+// (..) (..) (..)" per frame (the matrix's origin and its three columns),
+// then "; N selected" (the objects' selected points); "" when none was
+// placed.
+std::string placedFramesText(const std::vector<StandInDocObject*>& objects,
+                             const std::vector<size_t>& before);
 
 // The number of display nodes under each object's scene node.
 std::vector<size_t> displayNodeCounts(const std::vector<StandInDocObject*>& objects);

@@ -2,13 +2,15 @@
 // The stand-in host with its memory manager, installed once for a benchmark
 // program (paged arrays need the manager). Call installBenchHost() before
 // anything makes module objects; it stays up until the program ends.
+// benchHost() installs it too and answers it (to attach the module's
+// component, for instance).
 
 #include "frame/module_seam.h"
 #include "host/document/stand_in_host.h"
 #include "host/services/stand_in_memory_manager.h"
 #include "host_api/inax_mmanager.h"
 
-inline void installBenchHost() {
+inline StandInHost& benchHost() {
     struct Host {
         Host() {
             module_seam::resetCachedLookups();
@@ -19,4 +21,9 @@ inline void installBenchHost() {
         StandInHost host;
     };
     static Host host;
+    return host.host;
+}
+
+inline void installBenchHost() {
+    benchHost();
 }

@@ -1,10 +1,12 @@
 #include "host/document/command_host_services.h"
 
 #include "host/document/recording_markers_widget.h"
+#include "host/document/stand_in_p_array_itr.h"
 #include "host/search/stand_in_spacing_finder.h"
 #include "host/services/stand_in_hook.h"
 #include "host_api/idata_store.h"
 #include "host_api/igen_gfx_service.h"
+#include "host_api/igfx_doc.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/igui_busy_block.h"
 #include "host_api/igui_busy_state.h"
@@ -12,12 +14,20 @@
 #include "host_api/igui_simple_dlg.h"
 #include "host_api/igui_status_bar.h"
 #include "host_api/igui_theme_mgr.h"
+#include "host_api/igui_themes.h"
 #include "host_api/imacro_mgr.h"
+#include "host_api/inax_doc.h"
 #include "host_api/inax_markers_widget.h"
 #include "host_api/inax_node_factory.h"
+#include "host_api/inax_obj_plane_widget.h"
+#include "host_api/inax_object_remover.h"
+#include "host_api/inax_p_array_itr.h"
+#include "host_api/inax_pick_near_point.h"
 #include "host_api/inax_pick_on_model.h"
+#include "host_api/inax_pick_points_rect.h"
 #include "host_api/inax_picking_cmd.h"
 #include "host_api/inax_selector.h"
+#include "host_api/inax_shape_factory.h"
 #include "host_api/ipoint_spacing_finder.h"
 #include "host_api/istate_mgr.h"
 #include "host_api/iupdate_gui.h"
@@ -25,15 +35,33 @@
 namespace {
 
 const char* const kServiceNames[] = {
-    IGfxRenderer::kInterfaceName,        IGuiCursor::kInterfaceName,
-    INaxPickOnModel::kInterfaceName,     INaxSelector::kInterfaceName,
-    IGuiBusyState::kInterfaceName,       IGuiBusyBlock::kInterfaceName,
-    IGuiThemeMgr::kInterfaceName,        IMacroMgr::kInterfaceName,
-    IDataStore::kInterfaceName,          INaxMarkersWidget::kInterfaceName,
-    IPointSpacingFinder::kInterfaceName, IGuiSimpleDlg::kInterfaceName,
-    IGuiStatusBar::kInterfaceName,       IUpdateGui::kInterfaceName,
-    IGenGfxService::kInterfaceName,      INaxNodeFactory::kInterfaceName,
-    INaxPickingCmd::kInterfaceName,      IStateMgr::kInterfaceName,
+    IGfxRenderer::kInterfaceName,
+    IGuiCursor::kInterfaceName,
+    INaxPickOnModel::kInterfaceName,
+    INaxSelector::kInterfaceName,
+    IGuiBusyState::kInterfaceName,
+    IGuiBusyBlock::kInterfaceName,
+    IGuiThemeMgr::kInterfaceName,
+    IMacroMgr::kInterfaceName,
+    IDataStore::kInterfaceName,
+    INaxMarkersWidget::kInterfaceName,
+    IPointSpacingFinder::kInterfaceName,
+    IGuiSimpleDlg::kInterfaceName,
+    IGuiStatusBar::kInterfaceName,
+    IUpdateGui::kInterfaceName,
+    IGenGfxService::kInterfaceName,
+    INaxNodeFactory::kInterfaceName,
+    INaxPickingCmd::kInterfaceName,
+    INaxShapeFactory::kInterfaceName,
+    IGfxDoc::kInterfaceName,
+    INaxDoc::kInterfaceName,
+    INaxObjectRemover::kInterfaceName,
+    IGuiThemes::kInterfaceName,
+    INaxPickNearPoint::kInterfaceName,
+    INaxPickPointsRect::kInterfaceName,
+    INaxPArrayItr::kInterfaceName,
+    INaxObjPlaneWidget::kInterfaceName,
+    IStateMgr::kInterfaceName,
 };
 
 }  // namespace
@@ -55,6 +83,11 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       updateGui_(new RecordingUpdateGui),
       gfx_(new StandInGfxService),
       nodes_(new StandInNodeFactory),
+      shapes_(new StandInShapeFactory),
+      gfxDoc_(new StandInGfxDoc),
+      doc_(new StandInDoc),
+      remover_(new StandInObjectRemover),
+      themes_(new StandInThemes),
       states_(new RecordingStateMgr) {
     host.addService(IGfxRenderer::kInterfaceName, renderer_.get());
     host.addService(IGuiCursor::kInterfaceName, cursor_.get());
@@ -70,6 +103,25 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(IGenGfxService::kInterfaceName, gfx_.get());
     host.addService(INaxNodeFactory::kInterfaceName, nodes_.get());
     host.addService(IStateMgr::kInterfaceName, states_.get());
+    host.addService(INaxShapeFactory::kInterfaceName, shapes_.get());
+    host.addService(IGfxDoc::kInterfaceName, gfxDoc_.get());
+    host.addService(INaxDoc::kInterfaceName, doc_.get());
+    host.addService(INaxObjectRemover::kInterfaceName, remover_.get());
+    host.addService(IGuiThemes::kInterfaceName, themes_.get());
+    PointPickScript* picks = &pointPicks_;
+    host.addServiceFactory(INaxPickNearPoint::kInterfaceName, [picks](void** iface) {
+        return RecordingPickNearPoint::create(*picks, iface);
+    });
+    host.addServiceFactory(INaxPickPointsRect::kInterfaceName, [picks](void** iface) {
+        return RecordingPickPointsRect::create(*picks, iface);
+    });
+    host.addServiceFactory(INaxPArrayItr::kInterfaceName, StandInPArrayItr::create);
+    host.addServiceFactory(INaxObjPlaneWidget::kInterfaceName, [this](void** iface) {
+        INaxUnknown* made = RecordingObjPlaneWidget::create(iface, log_);
+        planeWidgets_.emplace_back(
+            dynamic_cast<RecordingObjPlaneWidget*>(static_cast<INaxObjPlaneWidget*>(*iface)));
+        return made;
+    });
     PickingScript* picking = &picking_;
     host.addServiceFactory(INaxPickingCmd::kInterfaceName, [picking](void** iface) {
         return RecordingPickingCmd::create(*picking, iface);
@@ -95,8 +147,16 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     theme_->copyCallsInto(log);
     statusBar_->copyCallsInto(log);
     gfx_->copyCallsInto(log);
+    shapes_->copyCallsInto(log);
+    remover_->copyCallsInto(log);
+    pointPicks_.record.copyInto(log, "picks");
     picking_.record.copyInto(log, "picking");
     states_->copyCallsInto(log);
+}
+
+void CommandHostServices::setDocument(StandInDocument* document) {
+    doc_->setDocument(document);
+    remover_->setDocument(document);
 }
 
 CommandHostServices::~CommandHostServices() {

@@ -17,6 +17,16 @@
 //   "IUpdateGui"          RecordingUpdateGui
 //   "IGenGfxService"      StandInGfxService
 //   "INaxNodeFactory"     StandInNodeFactory
+//   "INaxShapeFactory"    StandInShapeFactory
+//   "IGfxDoc"             StandInGfxDoc
+//   "INaxDoc"             StandInDoc (on the document given, if any)
+//   "INaxObjectRemover"   StandInObjectRemover (likewise)
+//   "IGuiThemes"          StandInThemes
+//   "INaxPickNearPoint"   a new RecordingPickNearPoint per look-up, on pointPicks()
+//   "INaxPickPointsRect"  a new RecordingPickPointsRect per look-up, likewise
+//   "INaxPArrayItr"       a new StandInPArrayItr per look-up
+//   "INaxObjPlaneWidget"  a new RecordingObjPlaneWidget per look-up (kept in
+//                         planeWidgets())
 //   "INaxPickingCmd"      a new RecordingPickingCmd per look-up, on picking()
 //   "IStateMgr"           RecordingStateMgr
 // The busy display is the caller's (a plain recording one when none is
@@ -25,31 +35,39 @@
 // copyCallsInto gathers what the recording services record into one log, in
 // the order the calls came: renderer, cursor, picking on the model, selector,
 // busy display, settings notices, theme manager, status bar, graphics
-// service, region picking, interaction states and the markers widgets made
-// from then on (each line behind its service's prefix: "cursor push 4",
-// "busy end", "status push Ready", "picking mouseUp", "state enterState
-// SelectionCmd").
+// service, shape factory, object remover, region picking, point picks,
+// interaction states and the markers and plane widgets made from then on
+// (each line behind its service's prefix: "cursor push 4", "busy end",
+// "status push Ready", "picking mouseUp", "state enterState SelectionCmd").
 
 #include <memory>
+#include <vector>
 
 #include "frame/iptr.h"
 #include "host/document/recording_cursor.h"
+#include "host/document/recording_obj_plane_widget.h"
 #include "host/document/recording_pick_on_model.h"
 #include "host/document/recording_picking_cmd.h"
+#include "host/document/recording_point_picks.h"
 #include "host/document/recording_renderer.h"
 #include "host/document/recording_selector.h"
 #include "host/document/recording_state_mgr.h"
 #include "host/document/recording_status_bar.h"
 #include "host/document/recording_update_gui.h"
+#include "host/document/stand_in_doc_access.h"
+#include "host/document/stand_in_gfx_doc.h"
 #include "host/document/stand_in_gfx_service.h"
 #include "host/document/stand_in_macro_mgr.h"
 #include "host/document/stand_in_node_factory.h"
+#include "host/document/stand_in_shape_factory.h"
 #include "host/document/stand_in_simple_dlg.h"
+#include "host/document/stand_in_themes.h"
 #include "host/services/busy_display.h"
 #include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
 #include "host/services/stand_in_settings_store.h"
 
+class StandInDocument;
 class StandInHook;
 
 class CommandHostServices {
@@ -73,6 +91,16 @@ public:
     RecordingUpdateGui& updateGui() { return *updateGui_; }
     StandInGfxService& gfx() { return *gfx_; }
     StandInNodeFactory& nodes() { return *nodes_; }
+    StandInShapeFactory& shapes() { return *shapes_; }
+    StandInGfxDoc& gfxDoc() { return *gfxDoc_; }
+    StandInDoc& doc() { return *doc_; }
+    StandInObjectRemover& remover() { return *remover_; }
+    StandInThemes& themes() { return *themes_; }
+    PointPickScript& pointPicks() { return pointPicks_; }
+    // The plane widgets made so far (each held), oldest first.
+    const std::vector<IPtr<RecordingObjPlaneWidget>>& planeWidgets() const { return planeWidgets_; }
+    // The document the document services work on (null: none).
+    void setDocument(StandInDocument* document);
     PickingScript& picking() { return picking_; }
     RecordingStateMgr& states() { return *states_; }
 
@@ -96,7 +124,14 @@ private:
     IPtr<RecordingUpdateGui> updateGui_;
     IPtr<StandInGfxService> gfx_;
     IPtr<StandInNodeFactory> nodes_;
+    IPtr<StandInShapeFactory> shapes_;
+    IPtr<StandInGfxDoc> gfxDoc_;
+    IPtr<StandInDoc> doc_;
+    IPtr<StandInObjectRemover> remover_;
+    IPtr<StandInThemes> themes_;
     IPtr<RecordingStateMgr> states_;
+    PointPickScript pointPicks_;
+    std::vector<IPtr<RecordingObjPlaneWidget>> planeWidgets_;
     PickingScript picking_;
     CallLog* log_ = nullptr;
 };

@@ -20,6 +20,16 @@ void RecordingSceneNode::setVisible(bool visible) {
     visible_ = visible;
 }
 
+void RecordingSceneNode::removeChild(INaxSceneNode* child) {
+    const auto* named = dynamic_cast<const RecordingSceneNode*>(child);
+    record_.add(named && !named->name().empty() ? "removeChild " + named->name() : "removeChild");
+    for (auto it = children_.begin(); it != children_.end(); ++it)
+        if (it->get() == child) {
+            children_.erase(it);
+            return;
+        }
+}
+
 bool RecordingSceneNode::hasChild(const INaxSceneNode* child) const {
     for (const IPtr<INaxSceneNode>& c : children_)
         if (c.get() == child) return true;

@@ -27,3 +27,24 @@ void StandInCommandState::setActive(const std::string& type, int count) {
     activeType_ = type;
     activeObjects_ = count;
 }
+
+INaxObjectIter* StandInCommandState::activeObjects() {
+    walk_->reset(activeList);
+    return walk_.get();
+}
+
+bool StandInObjectIter::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<INaxObjectIter*>(this),
+                              INaxObjectIter::kInterfaceName);
+}
+
+INaxDocObject* StandInObjectIter::first() {
+    next_ = 0;
+    return next();
+}
+
+INaxDocObject* StandInObjectIter::next() {
+    if (next_ >= objects_.size()) return nullptr;
+    return objects_[next_++];
+}

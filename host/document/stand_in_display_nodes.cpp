@@ -10,6 +10,20 @@ bool StandInColorNode::queryInterface(const char* name, void* context, bool flag
            RecordingSceneNode::queryInterface(name, context, flag);
 }
 
+bool StandInMatrixNode::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INaxMatrixNode*>(this),
+                              INaxMatrixNode::kInterfaceName) ||
+           RecordingSceneNode::queryInterface(name, context, flag);
+}
+
+bool StandInDrawStyleSourceNode::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INaxDrawStyleSourceNode*>(this),
+                              INaxDrawStyleSourceNode::kInterfaceName) ||
+           RecordingSceneNode::queryInterface(name, context, flag);
+}
+
 StandInStaticIteratorNode::StandInStaticIteratorNode(INaxItr* iterator) : iterator_(iterator) {}
 
 bool StandInStaticIteratorNode::queryInterface(const char* name, void* context, bool flag) {

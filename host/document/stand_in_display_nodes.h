@@ -1,20 +1,29 @@
 #pragma once
 // The display nodes the stand-in host's node factory makes for commands'
-// feedback geometry. Both are scene nodes (RecordingSceneNode) that hang
+// feedback geometry. All are scene nodes (RecordingSceneNode) that hang
 // under the node they were made for:
 // - StandInColorNode ("INaxColorNode"): keeps the colour set on it;
+// - StandInMatrixNode ("INaxMatrixNode"): keeps its matrix (the identity
+//   until one is set), which places the nodes after it;
+// - StandInDrawStyleSourceNode ("INaxDrawStyleSourceNode"): keeps the
+//   display attributes set on it (none until then);
 // - StandInStaticIteratorNode ("INaxStaticIteratorNode"): holds a module
 //   iterator (one reference) and walks it as the host's scene does when it
 //   draws: begin, then per primitive nextPrimitive and per vertex
 //   nextVertex and vertex.
 
+#include <optional>
 #include <vector>
 
+#include "data/display/display_attributes.h"
 #include "frame/iptr.h"
 #include "geometry/lum_color.h"
+#include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
 #include "host/document/recording_scene_node.h"
 #include "host_api/inax_color_node.h"
+#include "host_api/inax_draw_style_source_node.h"
+#include "host_api/inax_matrix_node.h"
 #include "host_api/inax_static_iterator_node.h"
 
 class INaxItr;
@@ -32,6 +41,37 @@ public:
 
 private:
     LumColor color_;
+};
+
+class StandInMatrixNode : public RecordingSceneNode, public virtual INaxMatrixNode {
+public:
+    static constexpr const char kClassName[] = "StandInMatrixNode";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void setMatrix(const Matrix4& matrix) override { matrix_ = matrix; }
+
+    const Matrix4& matrix() const { return matrix_; }
+
+private:
+    Matrix4 matrix_;
+};
+
+class StandInDrawStyleSourceNode : public RecordingSceneNode,
+                                   public virtual INaxDrawStyleSourceNode {
+public:
+    static constexpr const char kClassName[] = "StandInDrawStyleSourceNode";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void setAttributes(const DisplayAttributes& attributes) override { attributes_ = attributes; }
+
+    const std::optional<DisplayAttributes>& attributes() const { return attributes_; }
+
+private:
+    std::optional<DisplayAttributes> attributes_;
 };
 
 class StandInStaticIteratorNode : public RecordingSceneNode, public virtual INaxStaticIteratorNode {

@@ -8,12 +8,18 @@
 // "setDisplayStyle PrimViewShadedPoints 1 1", "invalidateItem cluster"):
 // the stand-in keeps no display items to rebuild. Made without points it
 // has no part at all.
+//
+// Its placement transform (from its own coordinates into the world; see
+// IGenGfxService) is the identity when it is made; the host's graphics
+// service reads and sets it, and the document's undo steps take it back.
+// Its bounds are the box of its live points in its own coordinates.
 
 #include <set>
 #include <string>
 #include <vector>
 
 #include "frame/iptr.h"
+#include "geometry/matrix4.h"
 #include "host/document/recording_scene_node.h"
 #include "host/points/stand_in_points.h"
 #include "host/services/call_log.h"
@@ -32,6 +38,12 @@ public:
     void endChange(int flag) override;
     void setDisplayStyle(const LumCString& style, int on, int flag) override;
     void invalidateItem(const LumCString& name) override;
+    // The box of the live points with finite coordinates (any flag); false
+    // without one.
+    bool bounds(NaxVector& min, NaxVector& max, int flag) override;
+
+    const Matrix4& placement() const { return placement_; }
+    void setPlacement(const Matrix4& placement) { placement_ = placement; }
 
     const std::string& name() const { return name_; }
     StandInPoints& points() const { return *points_; }
@@ -49,6 +61,7 @@ private:
     IPtr<StandInPoints> points_;
     IPtr<RecordingSceneNode> node_;
     int endChanges_ = 0;
+    Matrix4 placement_;
     std::set<std::string> styles_;
     CallRecord record_;
 };

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/query_context.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/io/scan_file.h"
+#include "host/points/box_point_selection.h"
 #include "host/points/points_cloud_io.h"
 
 namespace {
@@ -13,6 +15,51 @@ namespace {
 std::string fileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A region that covers a point when another region covers the point moved
+// by a transform: a world region asked about an object's own coordinates.
+class PlacedRegion : public virtual INaxGeneralPointSelection {
+public:
+    PlacedRegion(INaxGeneralPointSelection& region, const Matrix4& placement)
+        : region_(region), placement_(placement) {}
+    bool queryInterface(const char* name, void* context, bool) override {
+        return queryInterfaceClass(name, context, this, className()) ||
+               matchInterfaceName(name, context, static_cast<INaxGeneralPointSelection*>(this),
+                                  INaxGeneralPointSelection::kInterfaceName);
+    }
+    const char* className() const override { return "PlacedRegion"; }
+    int mode() const override { return region_.mode(); }
+    bool contains(double x, double y, double z) const override {
+        const NaxVector p = placement_.transformPoint(NaxVector(x, y, z));
+        return region_.contains(p.x, p.y, p.z);
+    }
+
+private:
+    INaxGeneralPointSelection& region_;
+    const Matrix4& placement_;
+};
+
+// The cloud's positions through the transform (with the projective
+// divide), its normals turned by the linear part and made unit length again.
+void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
+    for (size_t i = 0; i + 2 < cloud.positions.size(); i += 3) {
+        const NaxVector p = placement.transformPoint(
+            NaxVector(cloud.positions[i], cloud.positions[i + 1], cloud.positions[i + 2]));
+        cloud.positions[i] = p.x;
+        cloud.positions[i + 1] = p.y;
+        cloud.positions[i + 2] = p.z;
+    }
+    for (size_t i = 0; i + 2 < cloud.normals.size(); i += 3) {
+        NaxVector n = placement.transformVector(
+            NaxVector(cloud.normals[i], cloud.normals[i + 1], cloud.normals[i + 2]));
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length > 0.0 && std::isfinite(length))
+            n = NaxVector(n.x / length, n.y / length, n.z / length);
+        cloud.normals[i] = n.x;
+        cloud.normals[i + 1] = n.y;
+        cloud.normals[i + 2] = n.z;
+    }
 }
 
 }  // namespace
@@ -39,6 +86,7 @@ bool StandInDocument::save(StandInDocObject& object, const std::string& path, st
                            const ScanWriteCancel& cancelled) {
     ScanCloud cloud;
     saveLivePoints(object.points(), cloud);
+    if (!object.placement().isIdentity()) placeCloud(cloud, object.placement());
     ScanWriteOptions options;
     options.cancelled = cancelled;
     // Floats when they hold every coordinate exactly (a scan read from a
@@ -70,6 +118,22 @@ void StandInDocument::setActive(const std::vector<StandInDocObject*>& objects) {
     }
 }
 
+bool StandInDocument::remove(StandInDocObject* object) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i].get() != object) continue;
+        removed_.push_back(objects_[i]);
+        objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
+        // An open step's records stay in line with the objects.
+        for (auto* list : {&doneBefore_, &redoBefore_})
+            if (i < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < placedBefore_.size())
+            placedBefore_.erase(placedBefore_.begin() + static_cast<std::ptrdiff_t>(i));
+        active_.erase(std::remove(active_.begin(), active_.end(), object), active_.end());
+        return true;
+    }
+    return false;
+}
+
 void StandInDocument::selectActive(bool all) {
     for (StandInDocObject* object : active_) {
         StandInPoints& points = object->points();
@@ -79,6 +143,25 @@ void StandInDocument::selectActive(bool all) {
             points.clearSelection();
         points.selectionChanged();
     }
+}
+
+int StandInDocument::selectBox(const double* low, const double* high) {
+    // Any mode but adding or removing makes the selection exactly the
+    // points covered.
+    IPtr<BoxPointSelection> box(new BoxPointSelection(low, high, 0));
+    int selected = 0;
+    for (StandInDocObject* object : active_) {
+        StandInPoints& points = object->points();
+        if (object->placement().isIdentity()) {
+            points.applySelection(static_cast<INaxGeneralPointSelection*>(box.get()), 0, 0);
+        } else {
+            IPtr<PlacedRegion> placed(new PlacedRegion(*box, object->placement()));
+            points.applySelection(static_cast<INaxGeneralPointSelection*>(placed.get()), 0, 0);
+        }
+        points.selectionChanged();
+        selected += points.selectedCount();
+    }
+    return selected;
 }
 
 void StandInDocument::describe(StandInCommandState& state, bool inCommand,
@@ -102,14 +185,17 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
     state.setActive("Point", static_cast<int>(active_.size()));
     state.objects = objectCount();
     state.active = current();
+    state.activeList.assign(active_.begin(), active_.end());
 }
 
 void StandInDocument::beginStep() {
     doneBefore_.clear();
     redoBefore_.clear();
+    placedBefore_.clear();
     for (const auto& object : objects_) {
         doneBefore_.push_back(object->points().history().undoCount());
         redoBefore_.push_back(object->points().history().redoCount());
+        placedBefore_.push_back(object->placement());
     }
 }
 
@@ -121,11 +207,14 @@ bool StandInDocument::endStep() {
         const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
         const int redoBefore = i < redoBefore_.size() ? redoBefore_[i] : 0;
         if (history.undoCount() > before)
-            step.emplace_back(objects_[i].get(), history.undoCount() - before);
+            step.items.emplace_back(objects_[i].get(), history.undoCount() - before);
         if (history.redoCount() < redoBefore) redoLost = true;
+        if (i < placedBefore_.size() && placedBefore_[i] != objects_[i]->placement())
+            step.moves.push_back({objects_[i].get(), placedBefore_[i], objects_[i]->placement()});
     }
     doneBefore_.clear();
     redoBefore_.clear();
+    placedBefore_.clear();
     // The objects' own redo items went: the document's redo steps go too.
     if (redoLost || !step.empty()) steps_.resize(static_cast<size_t>(done_));
     if (step.empty()) return false;
@@ -137,9 +226,11 @@ bool StandInDocument::endStep() {
 bool StandInDocument::undo() {
     if (done_ == 0) return false;
     const Step& step = steps_[static_cast<size_t>(done_ - 1)];
-    for (auto it = step.rbegin(); it != step.rend(); ++it)
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
             it->first->points().undo();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.before);
     --done_;
     return true;
 }
@@ -147,9 +238,11 @@ bool StandInDocument::undo() {
 bool StandInDocument::dropLastStep() {
     if (done_ == 0 || done_ != static_cast<int>(steps_.size())) return false;
     const Step& step = steps_.back();
-    for (auto it = step.rbegin(); it != step.rend(); ++it)
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
             it->first->points().dropLastItem();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.before);
     steps_.pop_back();
     --done_;
     return true;
@@ -158,9 +251,11 @@ bool StandInDocument::dropLastStep() {
 bool StandInDocument::redo() {
     if (done_ == static_cast<int>(steps_.size())) return false;
     const Step& step = steps_[static_cast<size_t>(done_)];
-    for (const auto& [object, items] : step)
+    for (const auto& [object, items] : step.items)
         for (int k = 0; k < items; ++k)
             object->points().redo();
+    for (const Move& move : step.moves)
+        move.object->setPlacement(move.after);
     ++done_;
     return true;
 }

@@ -5,10 +5,11 @@
 //
 // History. The point objects keep their own undo items (a command's
 // operation classes hand them over). The document groups them into steps:
-// beginStep notes how many items every object has done, endStep records the
-// items each object gained since as one step. undo takes the newest step
-// back (undoing each of its objects' items), redo does it again; a new step
-// drops the steps waiting for a redo.
+// beginStep notes how many items every object has done and where every
+// object is placed, endStep records the items each object gained since and
+// the placements that changed as one step. undo takes the newest step back
+// (undoing each of its objects' items, putting back the placements before
+// it), redo does it again; a new step drops the steps waiting for a redo.
 
 #include <memory>
 #include <string>
@@ -34,10 +35,13 @@ public:
     // file. False with a one-line reason; nothing added.
     StandInDocObject* open(const std::string& path, std::string& error);
     // Saves the live points of one object to a scan file (its type by the
-    // name), all or nothing; a PLY file keeps the coordinates as floats when
-    // floats hold every one of them exactly, else as doubles. False with a
-    // one-line reason. `cancelled` (when given) is asked while the file is
-    // written; when it answers true nothing is written.
+    // name), all or nothing, as placed: the positions through the object's
+    // placement transform, the normals turned by its linear part (and made
+    // unit length again); an object never moved (identity placement) is
+    // written exactly as it is held. A PLY file keeps the coordinates as
+    // floats when floats hold every one of them exactly, else as doubles.
+    // False with a one-line reason. `cancelled` (when given) is asked while
+    // the file is written; when it answers true nothing is written.
     static bool save(StandInDocObject& object, const std::string& path, std::string& error,
                      const ScanWriteCancel& cancelled = {});
 
@@ -49,15 +53,26 @@ public:
     // The first active object, or null.
     StandInDocObject* current() const { return active_.empty() ? nullptr : active_.front(); }
 
+    // Takes an object of this document out of it: no longer listed nor
+    // active. It is kept alive, as the undo steps recorded before may name
+    // it. False for an object of another document.
+    bool remove(StandInDocObject* object);
+
     // Selects every live point of the active objects, or none.
     void selectActive(bool all);
+    // Makes the selection of every active object exactly its live points
+    // that lie, as placed, inside the box from `low` to `high` (three
+    // values each, bounds included), through the host's box region. Answers
+    // the number of points selected in all.
+    int selectBox(const double* low, const double* high);
 
     // Sets the state object's flags and active objects from the document:
     // "inCommand" as given, "sectionCurrent" off, "singleObjectActive" for
     // exactly one active object, "allObjectsEmpty" when no object has a live
     // point, "anyObjectsSelected" when an active object has selected points,
     // "hasPointScanLines" when an active object has scan-line records,
-    // "recordingMacro" as given; active type "Point" for the active objects.
+    // "recordingMacro" as given; active type "Point" for the active objects,
+    // which it walks (activeObjects).
     void describe(StandInCommandState& state, bool inCommand, bool recordingMacro) const;
 
     void beginStep();
@@ -74,12 +89,22 @@ public:
     int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
 
 private:
-    using Step = std::vector<std::pair<StandInDocObject*, int>>;  // object, items
+    struct Move {
+        StandInDocObject* object;
+        Matrix4 before, after;
+    };
+    struct Step {
+        std::vector<std::pair<StandInDocObject*, int>> items;  // object, items
+        std::vector<Move> moves;
+        bool empty() const { return items.empty() && moves.empty(); }
+    };
 
     std::vector<IPtr<StandInDocObject>> objects_;
+    std::vector<IPtr<StandInDocObject>> removed_;  // kept for the steps that name them
     std::vector<StandInDocObject*> active_;
     std::vector<Step> steps_;
     int done_ = 0;
     std::vector<int> doneBefore_;  // per object, at beginStep
     std::vector<int> redoBefore_;
+    std::vector<Matrix4> placedBefore_;
 };

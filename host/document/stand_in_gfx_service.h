@@ -1,15 +1,32 @@
 #pragma once
-// The stand-in host's graphics service ("IGenGfxService"). Its one view
-// looks along -z at every object, with x to the right and y up: the view
-// transform is the identity for any spaces and object, so the view axis
-// (0, 0, 1) (towards the viewer) is +z. Every call is recorded
-// ("viewTransform 2 5 -1").
+// The stand-in host's graphics service ("IGenGfxService").
+//
+// The view. Its one view looks along -z at the world, with x to the right
+// and y up, one window unit per world unit: the cursor (x, y) lies over the
+// world point (x, y, z) for every z, and the viewer sits at +z. So:
+// - (2, 5): the world into the object's coordinates, the inverse of the
+//   object's placement (the identity for an object never moved); its
+//   rotation carries the view axis (0, 0, 1) into the object's coordinates;
+// - (0, 5): the window into the object's coordinates: (x, y, depth) goes to
+//   the world point (x, y, zNear + depth (zFar - zNear)), then through the
+//   inverse placement. zNear lies above and zFar below the object's placed
+//   box by the box's diagonal (at least 1), so the segment from depth 0 to
+//   depth 1 under a cursor crosses the whole object;
+// - (5, 2) and (5, 0) the inverses, any other pair the identity.
+// Every viewTransform call is recorded ("viewTransform 2 5 -1").
+//
+// Placements are kept by the stand-in's document objects
+// (StandInDocObject::placement); an object of another maker has the
+// identity and keeps no placement. setObjectTransform is recorded
+// ("setObjectTransform NAME"), objectTransform is not.
 
 #include <string>
 #include <vector>
 
 #include "host/services/call_log.h"
 #include "host_api/igen_gfx_service.h"
+
+class StandInDocObject;
 
 class StandInGfxService : public virtual IGenGfxService {
 public:
@@ -19,6 +36,11 @@ public:
     const char* className() const override { return kClassName; }
 
     Matrix4 viewTransform(int from, int to, INaxDocObject* object, int view) override;
+    Matrix4& objectTransform(Matrix4& out, INaxDocObject* object) override;
+    void setObjectTransform(INaxDocObject* object, const Matrix4& transform) override;
+
+    // The window-to-world transform of the view for the object (see above).
+    static Matrix4 windowToWorld(StandInDocObject* object);
 
     std::vector<std::string> calls() const { return record_.calls(); }
     // Copies every call from now on into `log` as "gfx CALL" (none: null).

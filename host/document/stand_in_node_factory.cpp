@@ -44,6 +44,14 @@ INaxUnknown* StandInNodeFactory::create(const LumCString& typeName, INaxUnknown*
         ++created_;
         return placed(new StandInColorNode, parent);
     }
+    if (typeName == INaxMatrixNode::kInterfaceName) {
+        ++created_;
+        return placed(new StandInMatrixNode, parent);
+    }
+    if (typeName == INaxDrawStyleSourceNode::kInterfaceName) {
+        ++created_;
+        return placed(new StandInDrawStyleSourceNode, parent);
+    }
     if (!(typeName == INaxText::kInterfaceName)) return nullptr;
     StandInText* node = new StandInText;
     node->setNodeName(LumCString(nodeName.c_str()));

@@ -1,8 +1,8 @@
 #pragma once
 // The stand-in host's scene nodes: a node factory ("INaxNodeFactory") that
-// makes text nodes, colour nodes and static iterator nodes, and the text
-// node, which only keeps what it is given. Other node types are not made
-// (null).
+// makes text nodes, colour, matrix and draw-style nodes and static iterator
+// nodes, and the text node, which only keeps what it is given. Other node
+// types are not made (null).
 
 #include "host_api/inax_node_factory.h"
 #include "host_api/inax_text.h"
@@ -47,10 +47,11 @@ public:
     const char* className() const override { return kClassName; }
 
     // "INaxText" makes a free StandInText (the parent is not used: labels
-    // are placed by their anchor). "INaxColorNode" makes a StandInColorNode
-    // that becomes a child of the parent when the parent is a scene node
-    // (the parent then holds it; otherwise it is free). Any other type
-    // answers null.
+    // are placed by their anchor). "INaxColorNode", "INaxMatrixNode" and
+    // "INaxDrawStyleSourceNode" make a StandInColorNode, StandInMatrixNode
+    // or StandInDrawStyleSourceNode that becomes a child of the parent when
+    // the parent is a scene node (the parent then holds it; otherwise it is
+    // free). Any other type answers null.
     INaxUnknown* create(const LumCString& typeName, INaxUnknown* parent,
                         const LumCString& nodeName) override;
     // "INaxStaticIteratorNode" makes a StandInStaticIteratorNode over the

@@ -407,6 +407,20 @@ bool StandInPoints::redoSelection() {
     return true;
 }
 
+void StandInPoints::flipNormals(int) {
+    if (!normals_) return;
+    const int n = normals_->size();
+    for (int i = 1; i <= n; ++i) {
+        double v[3];
+        normals_->getDoubles(i, v);
+        normals_->setXYZ(i, -v[0], -v[1], -v[2]);
+    }
+}
+
+void StandInPoints::removeOrientedNormals() {
+    if (normals_ && normalsUsable()) dropNormals();
+}
+
 // ---- the host's own -------------------------------------------------------------
 
 void StandInPoints::setScanLines(INaxScanLineArray* lines) {

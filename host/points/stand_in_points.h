@@ -153,6 +153,10 @@ public:
     bool undoSelection() override;
     bool redoSelection() override;
 
+    // ---- normal edits ------------------------------------------------------
+    void flipNormals(int flag) override;
+    void removeOrientedNormals() override;
+
     // ---- the host's own ----------------------------------------------------
 
     // Undo and redo as the host's menu does them; false when there is

@@ -31,6 +31,13 @@ IRealPArray* StandInRealPArrayFactory::arrayForWord(int word, int capacity) {
     return array ? static_cast<IRealPArray*>(array) : nullptr;
 }
 
+IRealPArray* StandInRealPArrayFactory::create(int kind, int capacity) {
+    if (capacity < 0) capacity = 0;
+    if (kind == 0) return static_cast<IRealPArray*>(new FloatPArray(capacity));
+    if (kind == 1) return static_cast<IRealPArray*>(new DoublePArray(capacity));
+    return nullptr;
+}
+
 bool addPointArrayServices(StandInHook& host) {
     const bool colours =
         host.addServiceFactory(INaxPointExtraInfo::kInterfaceName, newStandInPointExtraInfo);

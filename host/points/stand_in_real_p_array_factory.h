@@ -19,6 +19,7 @@ public:
     const char* className() const override { return "StandInRealPArrayFactory"; }
 
     IRealPArray* arrayForWord(int word, int capacity) override;
+    IRealPArray* create(int kind, int capacity) override;
 };
 
 // Offers "INaxPointExtraInfo" and "IRealPArrayFactory"; false when the host

@@ -20,21 +20,26 @@ void inPlaneAxes(const Eigen::Vector3d& n, Eigen::Vector3d& u, Eigen::Vector3d& 
     v = n.cross(u);
 }
 
-}  // namespace
+// The height field over the plane through `origin` with normal `normal`,
+// its derivatives above the origin in model units.
+struct HeightField {
+    bool ok = false;
+    Eigen::Vector3d o, u, v, n;
+    double h0 = 0.0, hx = 0.0, hy = 0.0, hxx = 0.0, hxy = 0.0, hyy = 0.0;
+};
 
-PrincipalCurvatures heightFieldCurvatures(const PointIndex& index, const NeighbourList& list,
-                                          const double origin[3], const double normal[3],
-                                          int limit) {
-    PrincipalCurvatures result;
+HeightField fitHeightField(const PointIndex& index, const NeighbourList& list,
+                           const double origin[3], const double normal[3], bool weighted,
+                           int limit) {
+    HeightField field;
     const int count = limit < 0 ? list.size() : std::min(limit, list.size());
-    if (count < 6) return result;
-    const Eigen::Vector3d o(origin[0], origin[1], origin[2]);
-    Eigen::Vector3d n(normal[0], normal[1], normal[2]);
-    const double length = n.norm();
-    if (!(length > 0.0) || !std::isfinite(length) || !o.allFinite()) return result;
-    n /= length;
-    Eigen::Vector3d u, v;
-    inPlaneAxes(n, u, v);
+    if (count < 6) return field;
+    field.o = Eigen::Vector3d(origin[0], origin[1], origin[2]);
+    field.n = Eigen::Vector3d(normal[0], normal[1], normal[2]);
+    const double length = field.n.norm();
+    if (!(length > 0.0) || !std::isfinite(length) || !field.o.allFinite()) return field;
+    field.n /= length;
+    inPlaneAxes(field.n, field.u, field.v);
 
     // In-plane coordinates are scaled by their RMS radius s, which keeps the
     // design matrix well conditioned at any model scale; the coefficients
@@ -43,43 +48,56 @@ PrincipalCurvatures heightFieldCurvatures(const PointIndex& index, const Neighbo
     double sumSquares = 0.0;
     for (int j = 0; j < count; ++j) {
         const double* p = index.positionAt(list[j].slot);
-        const Eigen::Vector3d q = Eigen::Vector3d(p[0], p[1], p[2]) - o;
-        local(j, 0) = q.dot(u);
-        local(j, 1) = q.dot(v);
-        local(j, 2) = q.dot(n);
+        const Eigen::Vector3d q = Eigen::Vector3d(p[0], p[1], p[2]) - field.o;
+        local(j, 0) = q.dot(field.u);
+        local(j, 1) = q.dot(field.v);
+        local(j, 2) = q.dot(field.n);
         sumSquares += local(j, 0) * local(j, 0) + local(j, 1) * local(j, 1);
     }
     const double s = std::sqrt(sumSquares / count);
-    if (!(s > 0.0) || !std::isfinite(s)) return result;
+    if (!(s > 0.0) || !std::isfinite(s)) return field;
 
     Eigen::MatrixXd design(count, 6);
     Eigen::VectorXd heights(count);
     for (int j = 0; j < count; ++j) {
         const double x = local(j, 0) / s;
         const double y = local(j, 1) / s;
-        design.row(j) << x * x, x * y, y * y, x, y, 1.0;
-        heights[j] = local(j, 2);
+        const double w = weighted ? 1.0 / (1.0 + x * x + y * y) : 1.0;
+        design.row(j) << w * x * x, w * x * y, w * y * y, w * x, w * y, w;
+        heights[j] = w * local(j, 2);
     }
     Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(design);
     qr.setThreshold(1e-10);
-    if (qr.rank() < 6) return result;
+    if (qr.rank() < 6) return field;
     const Eigen::VectorXd c = qr.solve(heights);
-    if (!c.allFinite()) return result;
+    if (!c.allFinite()) return field;
 
-    // Derivatives above the origin, in model units.
-    const double hxx = 2.0 * c[0] / (s * s);
-    const double hxy = c[1] / (s * s);
-    const double hyy = 2.0 * c[2] / (s * s);
-    const double hx = c[3] / s;
-    const double hy = c[4] / s;
+    field.hxx = 2.0 * c[0] / (s * s);
+    field.hxy = c[1] / (s * s);
+    field.hyy = 2.0 * c[2] / (s * s);
+    field.hx = c[3] / s;
+    field.hy = c[4] / s;
+    field.h0 = c[5];
+    field.ok = true;
+    return field;
+}
+
+}  // namespace
+
+PrincipalCurvatures heightFieldCurvatures(const PointIndex& index, const NeighbourList& list,
+                                          const double origin[3], const double normal[3],
+                                          int limit) {
+    PrincipalCurvatures result;
+    const HeightField f = fitHeightField(index, list, origin, normal, false, limit);
+    if (!f.ok) return result;
     // First and second fundamental forms of the graph (x, y, h(x, y)).
-    const double E = 1.0 + hx * hx;
-    const double F = hx * hy;
-    const double G = 1.0 + hy * hy;
-    const double w = std::sqrt(1.0 + hx * hx + hy * hy);
-    const double L = hxx / w;
-    const double M = hxy / w;
-    const double N = hyy / w;
+    const double E = 1.0 + f.hx * f.hx;
+    const double F = f.hx * f.hy;
+    const double G = 1.0 + f.hy * f.hy;
+    const double w = std::sqrt(1.0 + f.hx * f.hx + f.hy * f.hy);
+    const double L = f.hxx / w;
+    const double M = f.hxy / w;
+    const double N = f.hyy / w;
     const double det = E * G - F * F;
     const double gauss = (L * N - M * M) / det;
     const double mean = (E * N - 2.0 * F * M + G * L) / (2.0 * det);
@@ -89,4 +107,21 @@ PrincipalCurvatures heightFieldCurvatures(const PointIndex& index, const Neighbo
     result.ok = std::isfinite(result.k1) && std::isfinite(result.k2);
     if (!result.ok) result.k1 = result.k2 = 0.0;
     return result;
+}
+
+TangentPlane heightFieldTangentPlane(const PointIndex& index, const NeighbourList& list,
+                                     const double origin[3], const double normal[3], bool weighted,
+                                     int limit) {
+    TangentPlane plane;
+    const HeightField f = fitHeightField(index, list, origin, normal, weighted, limit);
+    if (!f.ok) return plane;
+    const Eigen::Vector3d point = f.o + f.h0 * f.n;
+    const Eigen::Vector3d tangentNormal = (f.n - f.hx * f.u - f.hy * f.v).normalized();
+    if (!point.allFinite() || !tangentNormal.allFinite()) return plane;
+    for (int a = 0; a < 3; ++a) {
+        plane.point[a] = point[a];
+        plane.normal[a] = tangentNormal[a];
+    }
+    plane.ok = true;
+    return plane;
 }

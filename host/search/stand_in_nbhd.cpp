@@ -18,9 +18,6 @@ constexpr char kSource[] = "stand_in_nbhd";
 // one per operation, so that a report names the operation whatever edits
 // this file sees.
 constexpr int kLineFitPlaneNear = 79;
-constexpr int kLineRefine = 118;
-constexpr int kLineRefineWide = 123;
-constexpr int kLineSetNormal = 183;
 constexpr int kLineBuild = 223;
 constexpr int kLineFillFan = 228;
 constexpr int kLineCount = 233;
@@ -105,20 +102,22 @@ double StandInNbhd::fit(NaxVector& normal, const RealPArray* data) {
     const LocalFit* f = currentFit();
     if (!f || !f->ok()) return 0.0;
     double reference[3];
-    if (data && point_array_access::triple(data, list_->centrePoint(), reference)) {
-        const double dot = fit_.normal[0] * reference[0] + fit_.normal[1] * reference[1] +
-                           fit_.normal[2] * reference[2];
-        if (dot < 0.0) {
-            // Turning axes 0 and 1 together keeps the frame right-handed.
-            for (int a = 0; a < 3; ++a) {
-                fit_.normal[a] = -fit_.normal[a];
-                fit_.axes[0][a] = -fit_.axes[0][a];
-                fit_.axes[1][a] = -fit_.axes[1][a];
-            }
-        }
-    }
+    if (data && point_array_access::triple(data, list_->centrePoint(), reference))
+        orientCurrentFit(reference);
     normal = toVector(fit_.normal);
     return fit_.curvature;
+}
+
+void StandInNbhd::orientCurrentFit(const double* reference) {
+    const double dot = fit_.normal[0] * reference[0] + fit_.normal[1] * reference[1] +
+                       fit_.normal[2] * reference[2];
+    if (dot >= 0.0) return;
+    // Turning axes 0 and 1 together keeps the frame right-handed.
+    for (int a = 0; a < 3; ++a) {
+        fit_.normal[a] = -fit_.normal[a];
+        fit_.axes[0][a] = -fit_.axes[0][a];
+        fit_.axes[1][a] = -fit_.axes[1][a];
+    }
 }
 
 int StandInNbhd::check(Plane* plane) {
@@ -128,14 +127,30 @@ int StandInNbhd::check(Plane* plane) {
     return judge(*f);
 }
 
-bool StandInNbhd::refine(Plane&, int) {
-    notImplemented(kLineRefine);
-    return false;
+bool StandInNbhd::tangentPlane(Plane& plane, int point, bool weighted) {
+    if (!list_ || !list_->index()) return false;
+    const double* p = list_->index()->position(point);
+    if (!p) return false;
+    const double length = std::sqrt(plane.a * plane.a + plane.b * plane.b + plane.c * plane.c);
+    if (!(length > 0.0) || !std::isfinite(length)) return false;
+    const double normal[3] = {plane.a / length, plane.b / length, plane.c / length};
+    const double offset = (plane.a * p[0] + plane.b * p[1] + plane.c * p[2] - plane.d) / length;
+    double foot[3];
+    for (int a = 0; a < 3; ++a)
+        foot[a] = p[a] - offset * normal[a];
+    const TangentPlane tangent =
+        heightFieldTangentPlane(*list_->index(), list_->entries(), foot, normal, weighted);
+    if (!tangent.ok) return false;
+    plane = Plane(toVector(tangent.normal), toVector(tangent.point));
+    return true;
 }
 
-bool StandInNbhd::refineWide(Plane&, int, int, int) {
-    notImplemented(kLineRefineWide);
-    return false;
+bool StandInNbhd::refine(Plane& plane, int point) {
+    return tangentPlane(plane, point, false);
+}
+
+bool StandInNbhd::refineWide(Plane& plane, int point, int, int) {
+    return tangentPlane(plane, point, true);
 }
 
 int StandInNbhd::score() {
@@ -193,9 +208,17 @@ double StandInNbhd::curvatureAt(int point, const Plane* plane, double* k1, doubl
     return std::max(std::fabs(k.k1), std::fabs(k.k2));
 }
 
-bool StandInNbhd::setNormal(const float*, int) {
-    notImplemented(kLineSetNormal);
-    return false;
+bool StandInNbhd::setNormal(const float* normal, int) {
+    if (!normal) return false;
+    const double reference[3] = {normal[0], normal[1], normal[2]};
+    if (!std::isfinite(reference[0]) || !std::isfinite(reference[1]) ||
+        !std::isfinite(reference[2]))
+        return false;
+    if (reference[0] == 0.0 && reference[1] == 0.0 && reference[2] == 0.0) return false;
+    const LocalFit* f = currentFit();
+    if (!f || !f->ok()) return false;
+    orientCurrentFit(reference);
+    return true;
 }
 
 bool StandInNbhd::normal(NaxVector& normal) {

@@ -5,8 +5,8 @@
 // for the normal, the score and the axes of one neighbourhood fits once.
 //
 // It also answers "IPtStarNbhd" as a point neighbourhood's companion; the
-// star and the operations first used by later algorithms report the
-// assertion "not implemented" and answer their failure values.
+// star and fitPlaneNear, which no algorithm uses yet, report the assertion
+// "not implemented" and answer their failure values.
 //
 // Every look-up of "INbhd" makes a new fitter (count 0).
 
@@ -64,6 +64,12 @@ private:
     // The fit of the bound list's current entries (fitted when stale); null
     // when no list is bound.
     const LocalFit* currentFit();
+    // Turns the current fit's normal and axes 0 and 1 to agree (dot product
+    // not negative) with the reference direction.
+    void orientCurrentFit(const double* reference);
+    // refine and refineWide: the tangent plane of the height field over the
+    // entries, in the frame of `plane` at the point's foot on it.
+    bool tangentPlane(Plane& plane, int point, bool weighted);
     // Reports "not implemented" at `line`.
     static void notImplemented(int line);
 

@@ -1,8 +1,10 @@
 #include "commands/command_frame.h"
 
 #include "frame/translate_message.h"
+#include "geometry/box3.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/idata_store.h"
+#include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_points.h"
@@ -62,4 +64,18 @@ bool hasOrientedNormals(INaxPoints* points) {
 bool recordNormalsSnapshot(INaxPoints* points) {
     if (!points || !points->historyEnabled()) return false;
     return recordPointHistoryState(points, IPointHistoryState::kNormals);
+}
+
+Box3 placedBounds(INaxDocObject* object) {
+    Box3 placed;
+    NaxVector low, high;
+    if (!object || !object->bounds(low, high, 1)) return placed;
+    SPtr<IGenGfxService> gfx;
+    Matrix4 transform;
+    if (gfx) gfx->objectTransform(transform, object);
+    NaxVector corners[8];
+    Box3(low, high).corners(corners);
+    for (const NaxVector& corner : corners)
+        placed.extend(transform.transformPoint(corner));
+    return placed;
 }

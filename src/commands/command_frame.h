@@ -7,10 +7,14 @@
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"
 
+class Box3;
 class IComponentCommandState;
 class INaxDocObject;
 class INaxPoints;
 class INaxScan;
+
+// The dialog's Apply button (showControl hides it).
+constexpr int kApplyButtonId = -19998;
 
 // The object's point set: its "PointModel" part asked for "INaxPoints".
 // Null when the object is null, has no such part or the part refuses. No
@@ -46,6 +50,12 @@ bool hasOrientedNormals(INaxPoints* points);
 // that changes normals calls it before anything touches them. False when
 // nothing was recorded.
 bool recordNormalsSnapshot(INaxPoints* points);
+
+// The object's box as placed: the eight corners of its bounds
+// (INaxDocObject::bounds with 1) moved by its placement transform (the
+// host's graphics service; the identity without one), and the box around
+// them. Empty when the object has no bounds.
+Box3 placedBounds(INaxDocObject* object);
 
 // A new operation object made by the host for the interface name, with one
 // reference held by the answer; empty when the host makes none.

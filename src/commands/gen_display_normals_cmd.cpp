@@ -15,8 +15,7 @@
 
 namespace {
 
-// The host's apply and cancel buttons: the command has no use for them.
-constexpr int kApplyButton = -19998;
+// The host's cancel button (and the Apply button): the command has no use for them.
 constexpr int kCancelButton = -19999;
 
 }  // namespace
@@ -114,7 +113,7 @@ void GenDisplayNormalsCmd::buildDialog(IGuiDialogBuilder* builder) {
                      0);
     builder->addCheckBox({LumCString::borrowed("Oriented"), kOriented}, translated("Oriented"));
     builder->endGroup();
-    builder->showControl(kApplyButton, false);
+    builder->showControl(kApplyButtonId, false);
     builder->showControl(kCancelButton, false);
 }
 

@@ -7,13 +7,6 @@
 #include "host_api/inax_points.h"
 #include "tools/ipoint_normal_fixer.h"
 
-namespace {
-
-// The host's apply button: this command works on OK only.
-constexpr int kApplyButton = -19998;
-
-}  // namespace
-
 GenRecomputeNormalsCmd::GenRecomputeNormalsCmd() {
     setText(translated("Recompute Normals"));
 }
@@ -40,7 +33,8 @@ void GenRecomputeNormalsCmd::buildDialog(IGuiDialogBuilder* builder) {
     builder->setDouble(kAngle, 90.0, 0);
     builder->addCheckBox({LumCString::borrowed("Quadrics"), kQuadrics}, translated("Use Quadrics"));
     builder->endGroup();
-    builder->showControl(kApplyButton, false);
+    // The command works on OK only.
+    builder->showControl(kApplyButtonId, false);
 }
 
 bool GenRecomputeNormalsCmd::ok() {

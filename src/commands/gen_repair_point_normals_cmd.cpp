@@ -28,8 +28,6 @@ namespace {
 
 constexpr const char kSourceFile[] = "genpointnormalscmd";
 
-// The host's apply button: every action applies at once.
-constexpr int kApplyButton = -19998;
 // The id a control uses when its enabled state is set or asked.
 constexpr int kControlState = -30000;
 
@@ -94,7 +92,8 @@ void GenRepairPointNormalsCmd::buildDialog(IGuiDialogBuilder* builder) {
         builder->addPushButton({LumCString::borrowed(action.key), action.id},
                                translated(action.label), 1);
     builder->endGroup();
-    builder->showControl(kApplyButton, false);
+    // Every action applies at once: no Apply button.
+    builder->showControl(kApplyButtonId, false);
 }
 
 bool GenRepairPointNormalsCmd::start() {

@@ -2,6 +2,8 @@
 
 #include "frame/iptr.h"
 #include "host_api/inax_color_node.h"
+#include "host_api/inax_draw_style_source_node.h"
+#include "host_api/inax_matrix_node.h"
 #include "host_api/inax_node_factory.h"
 #include "host_api/inax_static_iterator_node.h"
 
@@ -16,13 +18,27 @@ I* nodeAs(INaxUnknown* node) {
     return static_cast<I*>(found);
 }
 
+// A node of the interface I made by the host's node factory.
+template <class I>
+I* createNode(INaxUnknown* parent, const char* name) {
+    SPtr<INaxNodeFactory> factory;
+    if (!factory) return nullptr;
+    return nodeAs<I>(factory->create(LumCString::borrowed(I::kInterfaceName), parent,
+                                     LumCString::borrowed(name)));
+}
+
 }  // namespace
 
 INaxColorNode* createColorNode(INaxUnknown* parent, const char* name) {
-    SPtr<INaxNodeFactory> factory;
-    if (!factory) return nullptr;
-    return nodeAs<INaxColorNode>(factory->create(
-        LumCString::borrowed(INaxColorNode::kInterfaceName), parent, LumCString::borrowed(name)));
+    return createNode<INaxColorNode>(parent, name);
+}
+
+INaxMatrixNode* createMatrixNode(INaxUnknown* parent, const char* name) {
+    return createNode<INaxMatrixNode>(parent, name);
+}
+
+INaxDrawStyleSourceNode* createDrawStyleSourceNode(INaxUnknown* parent, const char* name) {
+    return createNode<INaxDrawStyleSourceNode>(parent, name);
 }
 
 INaxStaticIteratorNode* createStaticIteratorNode(INaxUnknown* parent, INaxItr* iterator,

@@ -8,12 +8,21 @@
 // parent holds it); no reference is handed to the caller.
 
 class INaxColorNode;
+class INaxDrawStyleSourceNode;
 class INaxItr;
+class INaxMatrixNode;
 class INaxStaticIteratorNode;
 class INaxUnknown;
 
 // A node that colours what follows it under the parent ("INaxColorNode").
 INaxColorNode* createColorNode(INaxUnknown* parent, const char* name);
+
+// A node that places what follows it under the parent ("INaxMatrixNode").
+INaxMatrixNode* createMatrixNode(INaxUnknown* parent, const char* name);
+
+// A node that sets how what follows it under the parent is drawn
+// ("INaxDrawStyleSourceNode").
+INaxDrawStyleSourceNode* createDrawStyleSourceNode(INaxUnknown* parent, const char* name);
 
 // A node that draws what the iterator hands out ("INaxStaticIteratorNode",
 // made by the factory's iterator-node operation; the node keeps a

@@ -17,6 +17,8 @@ public:
     virtual bool activeTypeIs(const char* type) = 0;
     virtual int objectCount() = 0;
     virtual int activeObjectCount() = 0;
+    // The active objects, first to last: the state object's own walk
+    // (borrowed; each call starts it again at the first object).
     virtual INaxObjectIter* activeObjects() = 0;
     virtual INaxDocObject* activeObject() = 0;
 };

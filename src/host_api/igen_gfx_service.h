@@ -1,6 +1,16 @@
 #pragma once
 // IGenGfxService: the host's graphics service, looked up by name. Commands
-// ask it how the current view looks at an object.
+// ask it how the current view looks at an object, and where an object is
+// placed.
+//
+// Spaces of viewTransform: 0 the window (cursor x and y, and a depth from 0
+// at the near end of the view to 1 at its far end), 2 the world, 5 the
+// object's own coordinates (those of its data).
+//
+// Placement. Every document object has a placement transform, from its own
+// coordinates into the world; it is the identity when the object is opened
+// and changes only through setObjectTransform. The object's data stay as
+// they are: the placement says where they are shown (and written).
 //
 // Operations in slot order.
 
@@ -17,6 +27,16 @@ public:
     // object in view `view` (-1: the current view). The commands ask for
     // (2, 5, object, -1): its rotation part carries the view axis (0, 0, 1),
     // which points from the scene towards the viewer, into the object's
-    // coordinates.
+    // coordinates. (0, 5, object, -1) maps a cursor position (x, y) at depth
+    // 0 and at depth 1 (with the projective divide) to the two ends of a
+    // segment in the object's coordinates that crosses everything shown of
+    // the object under the cursor.
     virtual Matrix4 viewTransform(int from, int to, INaxDocObject* object, int view) = 0;
+    // slot 1: The object's placement transform, written into `out`, which
+    // is answered; the identity for an object the host does not place.
+    virtual Matrix4& objectTransform(Matrix4& out, INaxDocObject* object) = 0;
+    // slot 2: Sets the object's placement transform; objectTransform
+    // answers it from then on. A change made while a command runs is part
+    // of that command's undo step.
+    virtual void setObjectTransform(INaxDocObject* object, const Matrix4& transform) = 0;
 };

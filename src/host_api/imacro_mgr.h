@@ -16,4 +16,8 @@ public:
     virtual bool check(int what) = 0;
     // slot 1: With `what` 1: whether the user is recording a macro.
     virtual bool isRecording(int what) = 0;
+    // slot 2: With `what` 1: whether a script or macro is being played (for
+    // the whole of its run, also between its commands, when check answers
+    // false).
+    virtual bool isActive(int what) = 0;
 };

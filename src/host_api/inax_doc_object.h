@@ -5,10 +5,12 @@
 // point object, "ScanModel" (answers "INaxScan") for an ordered scan.
 //
 // Operations in slot order; the further operations of a document object
-// (name, bounds, sub-objects, ...) come with the commands that call them.
+// (name, sub-objects, ...) come with the commands that call them.
 
 #include "frame/lum_cstring.h"
 #include "frame/nax_object.h"
+
+class NaxVector;
 
 class INaxDocObject : public virtual INaxUnknown {
 public:
@@ -25,7 +27,12 @@ public:
     // normals; "PrimColorBackfacingTriangles": faces seen from behind drawn
     // in a colour of their own). The commands pass 1 for `flag`.
     virtual void setDisplayStyle(const LumCString& style, int on, int flag) = 0;
-    // slot 3: Tells the object that its item of that name is out of date,
+    // slot 3: The box of the object's data in its own coordinates (before
+    // its placement transform): for a point object the box of its live
+    // points. `flag` is 1 from every command. False, `min` and `max`
+    // untouched, when the object has no such point.
+    virtual bool bounds(NaxVector& min, NaxVector& max, int flag) = 0;
+    // slot 4: Tells the object that its item of that name is out of date,
     // so that the host rebuilds it before it is next shown or used
     // ("cluster": the point groups' display, after points were added or
     // removed).

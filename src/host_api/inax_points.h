@@ -286,4 +286,14 @@ public:
     // slot 64: Makes the selection again what the pick that undoSelection
     // took back made it. False when there is nothing to redo.
     virtual bool redoSelection() = 0;
+
+    // ---- normal edits ----------------------------------------------------------
+
+    // slot 65: Negates every normal (each entry of the normal array, deleted
+    // points included) and keeps the usable flag as it is. `flag` is 1 from
+    // the commands. Nothing without normals.
+    virtual void flipNormals(int flag) = 0;
+    // slot 66: Removes the normals (as dropNormals) when they are oriented
+    // (hasNormals and normalsUsable); unoriented normals stay as they are.
+    virtual void removeOrientedNormals() = 0;
 };

@@ -6,7 +6,7 @@
 // borrow them.
 //
 // Operations in slot order; the further node operations (clearing a group,
-// removing and finding children) come with the commands that call them.
+// finding children by name) come with the commands that call them.
 
 #include "frame/nax_object.h"
 
@@ -19,4 +19,10 @@ public:
     virtual void addChild(INaxSceneNode* child) = 0;
     // slot 1: Shows (true) or hides (false) the node and everything under it.
     virtual void setVisible(bool visible) = 0;
+    // slot 2: Whether `child` is a child of this node (directly); false for
+    // null.
+    virtual bool contains(INaxSceneNode* child) = 0;
+    // slot 3: Takes `child` from this node's children (the node's reference
+    // is released); nothing happens when it is not one of them.
+    virtual void removeChild(INaxSceneNode* child) = 0;
 };

@@ -58,10 +58,22 @@
 //   lambda1 > 0 (0 for points spread alike across and along the surface,
 //   near 1 for a clean thin patch). (0, 0, 0) when the fit failed.
 //
-// Operations first used by later algorithms (fitPlaneNear, refine,
-// refineWide, setNormal) are declared in their place; until they are built
-// the host reports the assertion "not implemented" and answers the failure
-// value each one names.
+// - refined planes (refine, refineWide): the tangent plane, at the point's
+//   foot on a given plane, of the height field (as for curvatureAt) fitted
+//   over the entries in that plane's frame: through the fitted surface point
+//   above the foot, its unit normal the surface normal there, on the side of
+//   the given plane's normal. refineWide weights each entry by
+//   1 / (1 + (d / s)^2), d its in-plane distance from the foot and s the RMS
+//   of those distances, so that the near entries decide the plane. On a
+//   noise-free sphere sampled around the point both lie within a degree of
+//   the true tangent plane.
+// - orientation reference (setNormal): a direction the current fit's normal
+//   is turned to agree with (dot product not negative); axes[0] and axes[1]
+//   turn with it. It lasts as long as that fit: a new fit (the list centred
+//   again or changed) follows the sign rule again.
+//
+// fitPlaneNear, which no algorithm uses yet, is declared in its place; the
+// host reports the assertion "not implemented" and answers false.
 //
 // Operations in slot order.
 
@@ -98,10 +110,13 @@ public:
     // given and a successful fit, *plane receives the fitted plane (the
     // normal of the current fit, through the centroid).
     virtual int check(Plane* plane) = 0;
-    // slot 5: Improves `plane` for `point`. False on failure.
+    // slot 5: Replaces `plane` (whose normal must not be zero) by the
+    // refined plane at point `point` (see above). False, `plane` untouched,
+    // without a list, for a point the list's index does not hold, or when
+    // the height fit fails.
     virtual bool refine(Plane& plane, int point) = 0;
-    // slot 6: Improves `plane` for `point` over a wider neighbourhood. False
-    // on failure.
+    // slot 6: The same with the distance-weighted fit (see above). The flags
+    // are reserved (pass 0).
     virtual bool refineWide(Plane& plane, int point, int flag1, int flag2) = 0;
     // slot 7: The score of the current fit, 0..32767 (see above).
     virtual int score() = 0;
@@ -117,7 +132,9 @@ public:
     // may be null) receive them, k1 >= k2; the answer is max(|k1|, |k2|). On
     // failure 0, with k1 and k2 set to 0.
     virtual double curvatureAt(int point, const Plane* plane, double* k1, double* k2) = 0;
-    // slot 10: Takes a normal for the point being fitted. False on failure.
+    // slot 10: Takes an orientation reference for the current fit (see
+    // above); `flag` is reserved (pass 0). False, nothing turned, when the
+    // fit failed or the reference is null, zero or not finite.
     virtual bool setNormal(const float* normal, int flag) = 0;
     // slot 11: The normal of the current fit into `normal`; false (and the
     // zero vector) when the fit failed.

@@ -256,6 +256,15 @@ void Complex0D_Modifier::reloadInput() {
     updateWorkingSelection();
 }
 
+bool Complex0D_Modifier::bindInputObject(INaxUnknown* object) {
+    if (input_ || !object) return false;
+    QueryCast<IComplex0D> set(object);
+    if (!set) return false;
+    input_ = set.get();
+    reloadInput();
+    return true;
+}
+
 void Complex0D_Modifier::updateWorkingSelection() {
     workingSelection_.reset();
     if (inPoints_) {

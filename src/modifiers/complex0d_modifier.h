@@ -113,6 +113,11 @@ public:
     // Rebinds the held input through its read-only getters (read and write
     // members both); nothing without an input.
     void reloadInput();
+    // The first binding of an algorithm made by name: keeps the object's
+    // "IComplex0D" answer as the input and reloads. False, nothing kept,
+    // when an input is held already, for null or for an object that is no
+    // point set.
+    bool bindInputObject(INaxUnknown* object);
     // A new working selection {1..n} minus the exclusion set (none without a
     // point array); the octree and locator go.
     void updateWorkingSelection();

@@ -56,12 +56,7 @@ bool Complex0D_NormalFixer::queryInterface(const char* name, void* context, bool
 }
 
 bool Complex0D_NormalFixer::setInput(INaxUnknown* object) {
-    if (input_ || !object) return false;
-    QueryCast<IComplex0D> set(object);
-    if (!set) return false;
-    input_ = set.get();
-    reloadInput();
-    return true;
+    return bindInputObject(object);
 }
 
 bool Complex0D_NormalFixer::setInput(IComplex0D* input) {

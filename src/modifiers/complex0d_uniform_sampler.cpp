@@ -157,11 +157,7 @@ bool Complex0D_UniformSampler::queryInterface(const char* name, void* context, b
 }
 
 bool Complex0D_UniformSampler::setInput(INaxUnknown* object, BitVector* candidates) {
-    if (input_ || !object) return false;
-    QueryCast<IComplex0D> set(object);
-    if (!set) return false;
-    input_ = set.get();
-    reloadInput();
+    if (!bindInputObject(object)) return false;
     inPoints_ = input_->writablePoints();
     outPoints_ = inPoints_;
     inExclusion_ = static_cast<const IComplex0D*>(input_)->exclusion();

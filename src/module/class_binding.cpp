@@ -5,8 +5,13 @@
 
 #include "analysis/complex0d_normal_repairer.h"
 #include "analysis/point_attribute_filler.h"
+#include "commands/gen_add_noise_cmd.h"
+#include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
+#include "commands/gen_perturb_cmd.h"
+#include "commands/gen_point_edit_cmds.h"
+#include "commands/gen_point_frame_info_cmd.h"
 #include "commands/gen_point_normal_info_cmd.h"
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
@@ -15,18 +20,24 @@
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
 #include "data/attributes/scan_vert_attribute_filler.h"
+#include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
+#include "tools/point_adder.h"
+#include "tools/point_color_modifier.h"
+#include "tools/point_eraser.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
+#include "tools/point_local_viewer.h"
 #include "tools/point_hole_filler.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
 #include "tools/point_normal_repairer.h"
 #include "tools/point_random_sampler.h"
+#include "tools/point_simple_editor.h"
 #include "tools/point_uniform_sampler.h"
 
 namespace {
@@ -42,6 +53,12 @@ const ClassBinding kBindings[] = {
     {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
     {"Complex0D_NormalFixer", &registerFactoryOnce<Complex0D_NormalFixer>},
     {"Complex0D_NormalRepairer", &registerFactoryOnce<Complex0D_NormalRepairer>},
+    {"Complex0D_LocalViewer", &registerFactoryOnce<Complex0D_LocalViewer>},
+    {"PointAdder", &registerFactoryOnce<PointAdder>},
+    {"PointSimpleEditor", &registerFactoryOnce<PointSimpleEditor>},
+    {"PointColorModifier", &registerFactoryOnce<PointColorModifier>},
+    {"PointEraser", &registerFactoryOnce<PointEraser>},
+    {"PointLocalViewer", &registerFactoryOnce<PointLocalViewer>},
     {"PointNormalCalculator", &registerFactoryOnce<PointNormalCalculator>},
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
@@ -59,6 +76,19 @@ const ClassBinding kBindings[] = {
     {"GenOrientNormalsCmd", &registerFactoryOnce<GenOrientNormalsCmd>},
     {"GenRepairPointNormalsCmd", &registerFactoryOnce<GenRepairPointNormalsCmd>},
     {"GenDisplayNormalsCmd", &registerFactoryOnce<GenDisplayNormalsCmd>},
+    {"GenPointFrameInfoCmd", &registerFactoryOnce<GenPointFrameInfoCmd>},
+    {"GenAddPtCmd", &registerFactoryOnce<GenAddPtCmd>},
+    {"GenAddNoiseCmd", &registerFactoryOnce<GenAddNoiseCmd>},
+    {"GenPerturbCmd", &registerFactoryOnce<GenPerturbCmd>},
+    {"GenCropCmd", &registerFactoryOnce<GenCropCmd>},
+    {"GenDeleteCmd", &registerFactoryOnce<GenDeleteCmd>},
+    {"GenEraseCmd", &registerFactoryOnce<GenEraseCmd>},
+    {"GenShadePointsCmd", &registerFactoryOnce<GenShadePointsCmd>},
+    {"GenUnshadePointsCmd", &registerFactoryOnce<GenUnshadePointsCmd>},
+    {"GenFlipPointNormalsCmd", &registerFactoryOnce<GenFlipPointNormalsCmd>},
+    {"GenRemoveOrientedPointNormalsCmd", &registerFactoryOnce<GenRemoveOrientedPointNormalsCmd>},
+    {"GenRemoveUnorientedPointNormalsCmd",
+     &registerFactoryOnce<GenRemoveUnorientedPointNormalsCmd>},
     {nullptr, nullptr},
 };
 

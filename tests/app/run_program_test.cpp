@@ -152,7 +152,7 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "frobnicate"},
          "cloudops: -e:3: unknown command 'frobnicate'"},
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "select"},
-         "cloudops: -e:3: select needs 'all' or 'none'"},
+         "cloudops: -e:3: select needs 'all', 'none' or 'box XMIN YMIN ZMIN XMAX YMAX ZMAX'"},
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "undo now"},
          "cloudops: -e:3: undo takes nothing"},
         // Ranges from the commands' dialogs and rules, checked before the files load.
@@ -641,6 +641,204 @@ TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
     EXPECT_EQ(readFile(directory + "/real.xyz"), "1 2 3\n");
     EXPECT_EQ(entriesOf(directory), (std::set<std::string>{"in.xyz", "link.xyz", "real.xyz"}));
     std::filesystem::remove_all(directory);
+}
+
+// A plane scan of 50 000 points on [0, 10] x [0, 5] with a little noise.
+std::string writePlane(const std::string& name) {
+    ScanCloud cloud;
+    uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    for (int i = 0; i < 50000; ++i)
+        cloud.positions.insert(cloud.positions.end(),
+                               {10.0 * next(), 5.0 * next(), 0.001 * (next() - 0.5)});
+    const std::string path = temp(name);
+    writeCloud(path, cloud);
+    return path;
+}
+
+ScanCloud readCloud(const std::string& path) {
+    ScanCloud cloud;
+    std::string error;
+    EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
+    return cloud;
+}
+
+// The points of the cloud inside the box, bounds included.
+size_t countInside(const ScanCloud& cloud, const double* low, const double* high) {
+    size_t inside = 0;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        bool in = true;
+        for (int a = 0; a < 3; ++a)
+            in =
+                in && cloud.positions[3 * i + a] >= low[a] && cloud.positions[3 * i + a] <= high[a];
+        inside += in;
+    }
+    return inside;
+}
+
+TEST(RunProgram, SelectBoxDeleteCropAndUndoOnAPlaneScan) {
+    if (!moduleHasCommand("crop")) GTEST_SKIP() << "no point edit commands yet";
+    const std::string in = writePlane("plane.ply");
+    const ScanCloud input = readCloud(in);
+    const double low[3] = {2, 1, -1};
+    const double high[3] = {4.5, 2, 1};
+    const size_t inside = countInside(input, low, high);
+    ASSERT_GT(inside, 1000u);
+    const std::string box = "select box 2 1 -1 4.5 2 1";
+    struct Case {
+        const char* command;
+        size_t kept;
+    };
+    for (const Case& c :
+         {Case{"delete", 50000 - inside}, Case{"crop", inside}, Case{"erase", 50000 - inside}}) {
+        SCOPED_TRACE(c.command);
+        const std::string edited = temp("edited.ply");
+        const std::string undone = temp("undone.ply");
+        const std::string original = temp("original.ply");
+        const ProgramRun result =
+            run({"run", "--quiet", "-e", "open " + in, "-e", "save " + original, "-e", box, "-e",
+                 c.command, "-e", "save " + edited, "-e", "undo", "-e", "save " + undone});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(
+            contains(result.out, box + ": " + std::to_string(inside) + " points selected\n"))
+            << result.out;
+        EXPECT_TRUE(contains(result.out, std::string(c.command) + ": 50000 -> " +
+                                             std::to_string(c.kept) + " points"))
+            << result.out;
+        const ScanCloud after = readCloud(edited);
+        EXPECT_EQ(after.size(), c.kept);
+        EXPECT_EQ(countInside(after, low, high), std::string(c.command) == "crop" ? inside : 0u);
+        EXPECT_EQ(readFile(undone), readFile(original)) << "undo gives back the input exactly";
+        for (const std::string& path : {edited, undone, original})
+            std::remove(path.c_str());
+    }
+    std::remove(in.c_str());
+}
+
+TEST(RunProgram, AddNoiseAndLocalFrameOnAPlaneScan) {
+    if (!moduleHasCommand("crop")) GTEST_SKIP() << "no point edit commands yet";
+    const std::string in = writePlane("plane.ply");
+    const ScanCloud input = readCloud(in);
+    const std::string noisy = temp("noisy.ply");
+    const std::string framed = temp("framed.ply");
+    const ProgramRun result = run(
+        {"run", "--quiet", "-e", "open " + in, "-e", "select all", "-e",
+         "dialog \"Add Noise\" NoiseAmountEdit=0.004", "-e", "save " + noisy, "-e", "undo", "-e",
+         "dialog \"Local Frame\" Size=Small PtIndex=7", "-e", "delete", "-e", "save " + framed});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud moved = readCloud(noisy);
+    ASSERT_EQ(moved.size(), input.size());
+    double longest = 0.0;
+    for (size_t i = 0; i < 3 * input.size(); i += 3) {
+        double d2 = 0.0;
+        for (int a = 0; a < 3; ++a)
+            d2 += (moved.positions[i + a] - input.positions[i + a]) *
+                  (moved.positions[i + a] - input.positions[i + a]);
+        longest = std::max(longest, std::sqrt(d2));
+    }
+    EXPECT_LT(longest, 0.004);
+    EXPECT_GT(longest, 0.003);
+
+    // The frame at point 7: its origin is point 7, and the deleted
+    // neighbourhood is a compact patch around it, point 7 included.
+    const double* p7 = &input.positions[3 * 6];
+    const size_t at = result.out.find("; frame at (");
+    ASSERT_NE(at, std::string::npos) << result.out;
+    double origin[3];
+    ASSERT_EQ(std::sscanf(result.out.c_str() + at, "; frame at (%lf, %lf, %lf)", &origin[0],
+                          &origin[1], &origin[2]),
+              3);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(origin[a], p7[a], 1e-5);
+    EXPECT_TRUE(contains(result.out, " selected\ndelete: 50000 -> ")) << result.out;
+    const ScanCloud after = readCloud(framed);
+    const size_t gone = input.size() - after.size();
+    EXPECT_GT(gone, 20u);
+    EXPECT_LT(gone, 1000u);
+    std::set<std::tuple<double, double, double>> left;
+    for (size_t i = 0; i < after.size(); ++i)
+        left.insert(
+            {after.positions[3 * i], after.positions[3 * i + 1], after.positions[3 * i + 2]});
+    double farthest = 0.0;
+    for (size_t i = 0; i < input.size(); ++i) {
+        const double* p = &input.positions[3 * i];
+        if (left.count({p[0], p[1], p[2]})) continue;
+        farthest = std::max(farthest, std::hypot(p[0] - p7[0], p[1] - p7[1]));
+    }
+    EXPECT_FALSE(left.count({p7[0], p7[1], p7[2]})) << "point 7 is deleted";
+    EXPECT_LT(farthest, 1.0) << "a compact neighbourhood";
+    for (const std::string& path : {in, noisy, framed})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, NormalEditsOnANoisySphere) {
+    if (!moduleHasCommand("shade_points")) GTEST_SKIP() << "no point edit commands yet";
+    const std::string in = writeSphere("sphere.ply", false);
+    const std::string shaded = temp("shaded.ply");
+    const std::string flipped = temp("flipped.ply");
+    const std::string removed = temp("removed.ply");
+    const ProgramRun shading = run({"run", "--quiet", "-e", "open " + in, "-e", "shade_points",
+                                    "-e", "save " + shaded, "-e", "flip_point_normals"});
+    EXPECT_EQ(shading.status, 1) << "refused on unoriented normals";
+    EXPECT_TRUE(contains(shading.err, "flip_point_normals: cannot run")) << shading.err;
+    const NormalQuality q = qualityOf(shaded);
+    ASSERT_TRUE(q.hasNormals);
+    EXPECT_LT(q.median, 2.0);
+
+    const ProgramRun editing =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "repair_point_normals action=3", "-e",
+             "flip_point_normals", "-e", "save " + flipped, "-e", "Remove_Point_Normals", "-e",
+             "save " + removed});
+    ASSERT_EQ(editing.status, 0) << editing.err;
+    EXPECT_LE(qualityOf(flipped).outward, 0.005) << "at least 99.5 % inward";
+    EXPECT_FALSE(qualityOf(removed).hasNormals);
+    for (const std::string& path : {in, shaded, flipped, removed})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, PerturbTurnsTheSphereRigidlyAboutItsBoxCentre) {
+    if (!moduleHasCommand("crop")) GTEST_SKIP() << "no point edit commands yet";
+    const std::string in = writeSphere("sphere.ply", false);
+    std::vector<std::string> outs;
+    for (int k = 0; k < 2; ++k) {
+        outs.push_back(temp("turned" + std::to_string(k) + ".ply"));
+        const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                       "dialog \"Perturb\" Angle=5", "-e", "save " + outs.back()});
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    EXPECT_EQ(readFile(outs[0]), readFile(outs[1])) << "the same turn in two runs";
+    const ScanCloud input = readCloud(in);
+    const ScanCloud turned = readCloud(outs[0]);
+    ASSERT_EQ(turned.size(), input.size());
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (size_t i = 0; i < input.size(); ++i)
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], input.positions[3 * i + a]);
+            high[a] = std::max(high[a], input.positions[3 * i + a]);
+        }
+    const double c[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    // Rigid about c: every distance from c kept; the largest turn of a
+    // point about c at most 5 degrees, and some turn at all.
+    double largest = 0.0;
+    for (size_t i = 0; i < input.size(); ++i) {
+        double a[3], b[3];
+        for (int k = 0; k < 3; ++k) {
+            a[k] = input.positions[3 * i + k] - c[k];
+            b[k] = turned.positions[3 * i + k] - c[k];
+        }
+        const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+        const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+        EXPECT_NEAR(la, lb, 1e-6) << i;
+        const double cosine = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
+        largest = std::max(largest, std::acos(std::min(1.0, cosine)) * 180.0 / M_PI);
+    }
+    EXPECT_LE(largest, 5.0 + 1e-6);
+    EXPECT_GT(largest, 0.01);
+    for (const std::string& path : {in, outs[0], outs[1]})
+        std::remove(path.c_str());
 }
 
 }  // namespace

@@ -103,12 +103,16 @@ TEST_F(CommandFrame, SceneNodesNeedTheHostsNodeFactory) {
     IPtr<GenDisplayNormalsCmd::Itr> iterator(new GenDisplayNormalsCmd::Itr(nullptr));
     ASSERT_NE(createColorNode(under, "node"), nullptr);
     ASSERT_NE(createStaticIteratorNode(under, iterator.get(), "node"), nullptr);
-    EXPECT_EQ(parent->childCount(), 2);
+    ASSERT_NE(createMatrixNode(under, "node"), nullptr);
+    ASSERT_NE(createDrawStyleSourceNode(under, "node"), nullptr);
+    EXPECT_EQ(parent->childCount(), 4);
     EXPECT_EQ(iterator->refCount(), 2) << "the node holds the iterator";
     host().removeService(INaxNodeFactory::kInterfaceName);
     EXPECT_EQ(createColorNode(under, "node"), nullptr);
     EXPECT_EQ(createStaticIteratorNode(under, iterator.get(), "node"), nullptr);
-    EXPECT_EQ(parent->childCount(), 2);
+    EXPECT_EQ(createMatrixNode(under, "node"), nullptr);
+    EXPECT_EQ(createDrawStyleSourceNode(under, "node"), nullptr);
+    EXPECT_EQ(parent->childCount(), 4);
 }
 
 TEST_F(CommandFrame, OrientedNormalsNeedNormalsAndTheirFlag) {

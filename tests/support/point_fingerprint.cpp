@@ -11,9 +11,7 @@
 #include "host_api/nax_points_info.h"
 #include "runtime/bit_vector.h"
 
-namespace {
-
-std::vector<int> membersOf(const BitVector* bits) {
+std::vector<int> bitMembers(const BitVector* bits) {
     std::vector<int> out;
     if (!bits) return out;
     bits->forEachMember(0, [&](int i) {
@@ -22,6 +20,8 @@ std::vector<int> membersOf(const BitVector* bits) {
     });
     return out;
 }
+
+namespace {
 
 void appendArray(const RealPArray* array, std::vector<uint64_t>& out) {
     const int n = array->size();
@@ -53,11 +53,11 @@ PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio) {
     f.hasNormals = points.normals() != nullptr;
     f.normalsUsable = points.normalsUsable();
     if (f.hasNormals) appendArray(points.normals(), f.normals);
-    f.selected = membersOf(points.selectedBits());
-    f.deleted = membersOf(points.deletedBits());
-    f.excluded = membersOf(points.excludedBits());
-    f.seedsA = membersOf(points.seedBitsA());
-    f.seedsB = membersOf(points.seedBitsB());
+    f.selected = bitMembers(points.selectedBits());
+    f.deleted = bitMembers(points.deletedBits());
+    f.excluded = bitMembers(points.excludedBits());
+    f.seedsA = bitMembers(points.seedBitsA());
+    f.seedsB = bitMembers(points.seedBitsB());
     if (INaxScanLineArray* lines = points.scanLines()) {
         f.hasScanLines = true;
         f.scanLineCount = lines->lineCount();
@@ -72,7 +72,7 @@ PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio) {
         for (int g = 1; g <= groups->count(); ++g) {
             const LumWString text = groups->name(g);
             const char* name = text.utf8();
-            f.groups.push_back({name ? name : "", membersOf(groups->members(g))});
+            f.groups.push_back({name ? name : "", bitMembers(groups->members(g))});
         }
     }
     if (INaxPointExtraData* extra = points.extraData()) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class BitVector;
 class INaxPoints;
 
 struct PointFingerprint {
@@ -48,6 +49,9 @@ struct PointFingerprint {
 
     bool operator==(const PointFingerprint&) const = default;
 };
+
+// The members of a bit vector in ascending order (none for null).
+std::vector<int> bitMembers(const BitVector* bits);
 
 // The fingerprint of the object as it is now.
 PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio = true);

@@ -3,10 +3,15 @@
 // interface names and "INaxUnknown".
 
 #include "host_api/ihistory_item.h"
+#include "tools/ipoint_adder.h"
+#include "tools/ipoint_color_modifier.h"
+#include "tools/ipoint_eraser.h"
 #include "tools/ipoint_history_move.h"
 #include "tools/ipoint_history_state.h"
+#include "tools/ipoint_local_viewer.h"
 #include "tools/ipoint_hole_filler.h"
 #include "tools/ipoint_random_sampler.h"
+#include "tools/ipoint_simple_editor.h"
 #include "tools/ipoint_uniform_sampler.h"
 #include "tools_fixture.h"
 
@@ -45,6 +50,11 @@ TEST_F(ToolTest, RegisteredToolsAreMadeByInterfaceNameAndAnswerTheirNames) {
     checkMadeByName<IPointUniformSampler>("PointUniformSampler", nullptr);
     checkMadeByName<IPointHistoryState>("PointHistoryState", "IHistoryItem");
     checkMadeByName<IPointHistoryMove>("PointHistoryMove", "IHistoryItem");
+    checkMadeByName<IPointAdder>("PointAdder", nullptr);
+    checkMadeByName<IPointSimpleEditor>("PointSimpleEditor", nullptr);
+    checkMadeByName<IPointColorModifier>("PointColorModifier", nullptr);
+    checkMadeByName<IPointEraser>("PointEraser", nullptr);
+    checkMadeByName<IPointLocalViewer>("PointLocalViewer", nullptr);
     checkMadeByName<IPointHoleFiller>("PointHoleFiller", nullptr);
 }
 

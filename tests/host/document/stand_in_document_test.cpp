@@ -14,23 +14,15 @@
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
+#include "document_points.h"
 #include "frame/query_context.h"
 #include "host/document/document_command_container.h"
 #include "host/document/stand_in_command_state.h"
 #include "host_api/ihistory_item.h"
+#include "host_api/inax_object_iter.h"
 #include "support/paged_fixture.h"
 
 namespace {
-
-// Points at the given positions.
-IPtr<StandInPoints> pointsAt(const std::vector<NaxVector>& positions) {
-    IPtr<StandInPoints> points(new StandInPoints);
-    auto* array = new DoublePArray(static_cast<int>(positions.size()));
-    for (const NaxVector& p : positions)
-        array->append(p);
-    points->setPositions(array);
-    return points;
-}
 
 // An undo item that toggles one point's deleted bit on every swap.
 class ToggleItem : public virtual IHistoryItem {
@@ -166,6 +158,17 @@ TEST_F(DocumentTest, StateFlagsFollowTheDocument) {
     EXPECT_TRUE(state->flag("anyObjectsSelected"));
     EXPECT_EQ(a->selectedCount(), 2);
     EXPECT_EQ(b->selectedCount(), 1);
+    // The active objects, walked from the first to the last, again on
+    // every call.
+    for (int round = 0; round < 2; ++round) {
+        INaxObjectIter* walk = state->activeObjects();
+        ASSERT_NE(walk, nullptr);
+        EXPECT_EQ(walk->next(), static_cast<INaxDocObject*>(first));
+        EXPECT_EQ(walk->next(), static_cast<INaxDocObject*>(second));
+        EXPECT_EQ(walk->next(), nullptr);
+        EXPECT_EQ(walk->next(), nullptr);
+        EXPECT_EQ(walk->first(), static_cast<INaxDocObject*>(first));
+    }
 
     document.selectActive(false);
     a->deletedBits()->set(1);

@@ -151,6 +151,14 @@ TEST_F(ColourStoreTest, TheFactoryMakesTheArrayOfEachStreamWord) {
         EXPECT_EQ(made->size(), 0);
         EXPECT_EQ(made.unknown()->refCount(), 1);
     }
+    // By kind: 0 floats, 1 doubles, nothing else.
+    IPtr<IRealPArray> floats(factory->create(0, 16));
+    IPtr<IRealPArray> doubles(factory->create(1, 1024));
+    ASSERT_TRUE(floats && doubles);
+    EXPECT_STREQ(floats->className(), "FloatPArray");
+    EXPECT_STREQ(doubles->className(), "DoublePArray");
+    EXPECT_EQ(doubles->size(), 0);
+    EXPECT_FALSE(IPtr<IRealPArray>(factory->create(2, 16)));
 }
 
 }  // namespace

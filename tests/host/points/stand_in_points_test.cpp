@@ -525,6 +525,28 @@ TEST_F(StandInPointsTest, EditsAndNoticesAreRecorded) {
     EXPECT_TRUE(points->notices().empty());
 }
 
+TEST_F(StandInPointsTest, FlipAndRemoveOrientedNormals) {
+    for (bool usable : {true, false}) {
+        auto points = fullPoints();
+        points->setNormalsUsable(usable);
+        points->flipNormals(1);
+        for (int i = 1; i <= points->pointCount(); ++i) {  // deleted points too
+            double n[3];
+            points->normals()->getDoubles(i, n);
+            EXPECT_EQ(n[0], -static_cast<float>(normalOf(i).x)) << i;
+            EXPECT_EQ(n[2], -static_cast<float>(normalOf(i).z)) << i;
+        }
+        EXPECT_EQ(points->normalsUsable(), usable) << "the flag is kept";
+        points->removeOrientedNormals();
+        EXPECT_EQ(points->hasNormals(), !usable) << "unoriented normals stay";
+    }
+    IPtr<StandInPoints> bare(new StandInPoints());
+    bare->flipNormals(1);  // nothing to flip
+    bare->setNormalsUsable(true);
+    bare->removeOrientedNormals();
+    EXPECT_FALSE(bare->hasNormals());
+}
+
 TEST_F(StandInPointsTest, ColoursSwitchOnWithoutTheHostsStore) {
     // The fixture's host offers no colour store: the object brings its own.
     IPtr<StandInPoints> points(new StandInPoints());

@@ -1,8 +1,8 @@
 // The stand-in host's fitter (INbhd) and the point-list operations it reads:
 // fit values on planes, spheres, cylinders and degenerate neighbourhoods,
 // orientation by per-point data, staleness after a new centring, the plane
-// and spread values of a fit, the companion fitter, and the operations that
-// are not built yet.
+// and spread values of a fit, the companion fitter, the refined planes and
+// the orientation reference, and the operations that are not built yet.
 
 #include <cmath>
 
@@ -323,7 +323,6 @@ TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
     index(c, 1.0);
     nbhd_->centre(1);
     Plane plane;
-    const float normal[3] = {0, 0, 1};
     IterStack<int> fan(4);
     IPtStarNbhd* star = QueryCast<IPtStarNbhd>(nbhd_->companion()).get();
     ASSERT_NE(star, nullptr);
@@ -334,9 +333,6 @@ TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
     };
     const Case cases[] = {
         {"fitPlaneNear", !fitter_->fitPlaneNear(plane, 1, 100)},
-        {"refine", !fitter_->refine(plane, 1)},
-        {"refineWide", !fitter_->refineWide(plane, 1, 0, 0)},
-        {"setNormal", !fitter_->setNormal(normal, 0)},
         {"star build", star->build(1, 10, 100, 0, 1e300) == 0},
         {"star fillFan", star->fillFan(&fan, 1) == 0},
         {"star count", star->count() == 0},
@@ -348,6 +344,86 @@ TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
     ASSERT_EQ(reports.size(), std::size(cases));
     for (const auto& report : reports)
         EXPECT_EQ(report.expression, "not implemented");
+}
+
+TEST_F(StandInNbhdTest, RefinedPlanesAreTangentPlanesAtThePointsFoot) {
+    // A noise-free sphere; the neighbourhood centred on one point, the
+    // planes refined for members away from the centre, where the plane of
+    // the whole neighbourhood is tilted against their own tangent plane.
+    const double r = 1.0;
+    const Cloud c = sphere(20000, r);
+    index(c, 0.12);
+    const double cosOneDegree = std::cos(M_PI / 180.0);
+    int tried = 0;
+    for (int centre : {1, 4000, 9999, 15000}) {
+        ASSERT_GT(nbhd_->centre(centre), 30);
+        Plane fitted;
+        ASSERT_TRUE(fitter_->fitPlane(fitted, 0));
+        for (int j = nbhd_->count(); j > nbhd_->count() - 3; --j) {
+            const int member = nbhd_->member(j);
+            const double* p = c.at(member);
+            const NaxVector truth(p[0] / r, p[1] / r, p[2] / r);
+            const NaxVector fittedNormal(fitted.a, fitted.b, fitted.c);
+            EXPECT_LT(std::fabs(dot(fittedNormal, truth)), std::cos(2.0 * M_PI / 180.0))
+                << "the neighbourhood's plane is visibly tilted at its edge";
+            for (bool wide : {false, true}) {
+                Plane plane = fitted;
+                ASSERT_TRUE(wide ? fitter_->refineWide(plane, member, 0, 0)
+                                 : fitter_->refine(plane, member));
+                const NaxVector n(plane.a, plane.b, plane.c);
+                EXPECT_NEAR(std::sqrt(dot(n, n)), 1.0, 1e-12);
+                EXPECT_GT(dot(n, fittedNormal), 0.0) << "on the side of the given plane";
+                EXPECT_GT(std::fabs(dot(n, truth)), cosOneDegree) << member << " wide " << wide;
+                const double distance = plane.a * p[0] + plane.b * p[1] + plane.c * p[2] - plane.d;
+                EXPECT_LT(std::fabs(distance), 1e-4) << "through the point";
+                ++tried;
+            }
+        }
+    }
+    EXPECT_EQ(tried, 24);
+
+    // Failures leave the plane as it was.
+    Plane plane(NaxVector(0, 0, 1), 0.5);
+    Plane zero;
+    EXPECT_FALSE(fitter_->refine(zero, 1)) << "a plane without a normal";
+    EXPECT_FALSE(fitter_->refine(plane, 0)) << "no point";
+    EXPECT_EQ(plane.d, 0.5);
+    std::unique_ptr<INbhd> unbound = lookUpNew<INbhd>();
+    EXPECT_FALSE(unbound->refineWide(plane, 1, 0, 0));
+}
+
+TEST_F(StandInNbhdTest, AnOrientationReferenceTurnsTheCurrentFit) {
+    const Cloud c = sphere(2000, 1.0);
+    index(c, 0.3);
+    ASSERT_GT(nbhd_->centre(7), 5);
+    NaxVector before[3];
+    ASSERT_TRUE(fitter_->axes(before));
+    const float against[3] = {static_cast<float>(-before[0].x), static_cast<float>(-before[0].y),
+                              static_cast<float>(-before[0].z)};
+    ASSERT_TRUE(fitter_->setNormal(against, 0));
+    NaxVector after[3];
+    ASSERT_TRUE(fitter_->axes(after));
+    EXPECT_EQ(after[0].x, -before[0].x);
+    EXPECT_EQ(after[1].y, -before[1].y);
+    EXPECT_EQ(after[2].z, before[2].z) << "the frame stays right-handed";
+    NaxVector normal;
+    fitter_->normal(normal);
+    EXPECT_EQ(normal.z, -before[0].z);
+    const float along[3] = {static_cast<float>(before[0].x), 0, 0};
+    if (before[0].x != 0.0) {
+        ASSERT_TRUE(fitter_->setNormal(along, 0));
+        fitter_->normal(normal);
+        EXPECT_EQ(normal.z, before[0].z) << "turned back to agree";
+    }
+    const float zero[3] = {0, 0, 0};
+    EXPECT_FALSE(fitter_->setNormal(zero, 0));
+    EXPECT_FALSE(fitter_->setNormal(nullptr, 0));
+    // A new centring fits anew under the sign rule.
+    ASSERT_TRUE(fitter_->setNormal(against, 0));
+    nbhd_->centre(8);
+    nbhd_->centre(7);
+    fitter_->normal(normal);
+    EXPECT_EQ(normal.x, before[0].x);
 }
 
 }  // namespace

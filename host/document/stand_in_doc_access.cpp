@@ -1,0 +1,27 @@
+#include "host/document/stand_in_doc_access.h"
+
+#include "frame/query_context.h"
+#include "host/document/stand_in_document.h"
+
+bool StandInDoc::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INaxDoc*>(this), INaxDoc::kInterfaceName);
+}
+
+INaxDocObject* StandInDoc::activeObject(int, int) {
+    if (document_) return document_->current();
+    return active_;
+}
+
+bool StandInObjectRemover::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INaxObjectRemover*>(this),
+                              INaxObjectRemover::kInterfaceName);
+}
+
+void StandInObjectRemover::remove(INaxDocObject* object, int flag1, int flag2) {
+    auto* own = dynamic_cast<StandInDocObject*>(object);
+    record_.add("remove " + (own ? own->name() : std::string("?")) + " " + std::to_string(flag1) +
+                " " + std::to_string(flag2));
+    if (document_ && own) document_->remove(own);
+}

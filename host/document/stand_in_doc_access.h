@@ -1,0 +1,54 @@
+#pragma once
+// The stand-in host's document services for commands: the document itself
+// ("INaxDoc": its active object) and the object remover
+// ("INaxObjectRemover"). Both work on the StandInDocument they are given
+// (the program's; none in command tests, where a test sets the active
+// object and the remover only records). remove is recorded ("remove NAME
+// 1 1").
+
+#include <string>
+#include <vector>
+
+#include "host/services/call_log.h"
+#include "host_api/inax_doc.h"
+#include "host_api/inax_object_remover.h"
+
+class StandInDocument;
+
+class StandInDoc : public virtual INaxDoc {
+public:
+    static constexpr const char kClassName[] = "StandInDoc";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // The document's current object; without a document the one set.
+    INaxDocObject* activeObject(int a, int b) override;
+
+    void setDocument(StandInDocument* document) { document_ = document; }
+    void setActive(INaxDocObject* object) { active_ = object; }
+
+private:
+    StandInDocument* document_ = nullptr;
+    INaxDocObject* active_ = nullptr;
+};
+
+class StandInObjectRemover : public virtual INaxObjectRemover {
+public:
+    static constexpr const char kClassName[] = "StandInObjectRemover";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // Takes the object out of the document (when it is one of its own).
+    void remove(INaxDocObject* object, int flag1, int flag2) override;
+
+    void setDocument(StandInDocument* document) { document_ = document; }
+    std::vector<std::string> calls() const { return record_.calls(); }
+    // Copies every call from now on into `log` as "remover CALL".
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "remover"); }
+
+private:
+    StandInDocument* document_ = nullptr;
+    CallRecord record_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// INaxDoc: the host's document, a service looked up by name.
+//
+// Operations in slot order.
+
+#include "frame/nax_object.h"
+
+class INaxDocObject;
+
+class INaxDoc : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "INaxDoc";
+
+    // slot 0: The document's active object (the current one of the active
+    // objects), borrowed; null when none is active. The commands pass 0
+    // and 0.
+    virtual INaxDocObject* activeObject(int a, int b) = 0;
+};

@@ -1,0 +1,226 @@
+// Where the stand-in host places its document objects: the placement
+// transform through the graphics service, as an undo step of the command
+// that changed it, the view's window transform, the objects' bounds, saving
+// as placed, and the shapes and matrix nodes that commands place.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/points/typed_p_arrays.h"
+#include "document_points.h"
+#include "frame/query_context.h"
+#include "host/document/document_command_container.h"
+#include "host/document/stand_in_display_nodes.h"
+#include "host/document/stand_in_document.h"
+#include "host/document/stand_in_gfx_service.h"
+#include "host/document/stand_in_node_factory.h"
+#include "host/document/stand_in_shape_factory.h"
+#include "support/paged_fixture.h"
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void expectNear(const NaxVector& a, const NaxVector& b, double tolerance = 1e-12) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+// A turn of 90 degrees about z, then a shift.
+Matrix4 aPlacement() {
+    return Matrix4::translation(NaxVector(10, 20, 30)) *
+           Matrix4::rotationAboutAxis(NaxVector(0, 0, 1), std::acos(-1.0) / 2);
+}
+
+class PlacementTest : public PagedTest {};
+
+TEST_F(PlacementTest, BoundsAreTheBoxOfTheLivePointsInTheObjectsOwnCoordinates) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{0, 5, 0}, {2, -1, 3}, {100, 100, 100}});
+    a->deletedBits()->set(3);
+    StandInDocObject* object = document.add("a", a.get());
+    object->setPlacement(aPlacement());  // the placement does not move the bounds
+    NaxVector low, high;
+    ASSERT_TRUE(object->bounds(low, high, 1));
+    expectNear(low, NaxVector(0, -1, 0), 0.0);
+    expectNear(high, NaxVector(2, 5, 3), 0.0);
+
+    a->deletedBits()->set(1);
+    a->deletedBits()->set(2);
+    low = high = NaxVector(7, 7, 7);
+    EXPECT_FALSE(object->bounds(low, high, 1)) << "no live point";
+    expectNear(low, NaxVector(7, 7, 7), 0.0);
+    IPtr<StandInDocObject> bare(new StandInDocObject("bare", nullptr));
+    EXPECT_FALSE(bare->bounds(low, high, 1));
+}
+
+TEST_F(PlacementTest, ThePlacementSetDuringACommandIsItsUndoStep) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 0, 0}});
+    IPtr<StandInPoints> b = pointsAt({{0, 0, 0}, {0, 1, 0}});
+    StandInDocObject* first = document.add("a", a.get());
+    StandInDocObject* second = document.add("b", b.get());
+    document.setActive({first, second});
+    IPtr<StandInGfxService> gfx(new StandInGfxService);
+    IPtr<DocumentCommandContainer> container(new DocumentCommandContainer(document));
+
+    Matrix4 out;
+    EXPECT_TRUE(gfx->objectTransform(out, first).isIdentity()) << "identity when opened";
+    const Matrix4 moved = aPlacement();
+    container->attachCommand(nullptr);
+    gfx->setObjectTransform(second, moved);
+    container->detachCommand();
+    EXPECT_EQ(gfx->objectTransform(out, second), moved);
+    EXPECT_EQ(gfx->calls(), std::vector<std::string>{"setObjectTransform b"});
+    ASSERT_EQ(document.undoSteps(), 1) << "a move alone is a step";
+
+    ASSERT_TRUE(document.undo());
+    EXPECT_TRUE(second->placement().isIdentity());
+    EXPECT_TRUE(first->placement().isIdentity());
+    ASSERT_TRUE(document.redo());
+    EXPECT_EQ(second->placement(), moved);
+
+    // A command that moves and leaves it as it was records nothing; a
+    // cancelled step (dropLastStep) puts the placement back.
+    container->attachCommand(nullptr);
+    gfx->setObjectTransform(first, moved);
+    gfx->setObjectTransform(first, Matrix4());
+    container->detachCommand();
+    EXPECT_EQ(document.undoSteps(), 1);
+    container->attachCommand(nullptr);
+    gfx->setObjectTransform(first, moved);
+    container->detachCommand();
+    ASSERT_TRUE(document.dropLastStep());
+    EXPECT_TRUE(first->placement().isIdentity());
+    EXPECT_EQ(document.redoSteps(), 0);
+}
+
+TEST_F(PlacementTest, TheWindowTransformGivesASegmentAlongZThroughTheCursor) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{-3, -2, -5}, {4, 6, 2}});
+    StandInDocObject* object = document.add("a", a.get());
+    IPtr<StandInGfxService> gfx(new StandInGfxService);
+
+    // Never moved: window (x, y) at depth 0 lies above the box, at depth 1
+    // below it, both over (x, y).
+    const Matrix4 window = gfx->viewTransform(0, 5, object, -1);
+    const NaxVector near = window.transformPoint(NaxVector(1.5, -0.5, 0));
+    const NaxVector far = window.transformPoint(NaxVector(1.5, -0.5, 1));
+    EXPECT_EQ(near.x, 1.5);
+    EXPECT_EQ(near.y, -0.5);
+    EXPECT_EQ(far.x, 1.5);
+    EXPECT_EQ(far.y, -0.5);
+    EXPECT_GT(near.z, 2.0);
+    EXPECT_LT(far.z, -5.0);
+    EXPECT_TRUE(gfx->viewTransform(2, 5, object, -1).isIdentity());
+
+    // Placed: the same world segment, in the object's coordinates.
+    object->setPlacement(aPlacement());
+    const Matrix4 placedWindow = gfx->viewTransform(0, 5, object, -1);
+    const Matrix4& placement = object->placement();
+    const NaxVector worldNear = placement.transformPoint(placedWindow.transformPoint({12, 21, 0}));
+    const NaxVector worldFar = placement.transformPoint(placedWindow.transformPoint({12, 21, 1}));
+    expectNear(NaxVector(worldNear.x, worldNear.y, 0), NaxVector(12, 21, 0), 1e-9);
+    expectNear(NaxVector(worldFar.x, worldFar.y, 0), NaxVector(12, 21, 0), 1e-9);
+    EXPECT_GT(worldNear.z, 30 + 2.0);  // the box is placed 30 higher
+    EXPECT_LT(worldFar.z, 30 - 5.0);
+    // The view axis in the object's coordinates: +z turned back.
+    const NaxVector axis = gfx->viewTransform(2, 5, object, -1).transformVector({0, 0, 1});
+    expectNear(axis, NaxVector(0, 0, 1));
+    const NaxVector x = gfx->viewTransform(2, 5, object, -1).transformVector({1, 0, 0});
+    expectNear(x, NaxVector(0, -1, 0));
+}
+
+TEST_F(PlacementTest, SaveWritesThePointsAsPlacedAndAnUnmovedObjectAsHeld) {
+    StandInDocument document;
+    std::string error;
+    IPtr<StandInPoints> a = pointsAt({{0.1, 0.2, 0.3}, {1, 2, 3}});
+    auto* normals = new FloatPArray(2);
+    normals->append(NaxVector(1, 0, 0));
+    normals->append(NaxVector(0, 0, 1));
+    a->setNormals(normals, true);
+    StandInDocObject* object = document.add("a", a.get());
+    for (const char* name : {"placed.ply", "placed.xyz"}) {
+        const std::string path = ::testing::TempDir() + name;
+        const std::string pathAgain =
+            path + ".again" + (std::string(name).ends_with("ply") ? ".ply" : ".xyz");
+        ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
+        // Moved and moved back: written bit for bit as before.
+        object->setPlacement(aPlacement());
+        object->setPlacement(Matrix4());
+        ASSERT_TRUE(StandInDocument::save(*object, pathAgain, error)) << error;
+        EXPECT_EQ(fileBytes(path), fileBytes(pathAgain)) << name;
+
+        object->setPlacement(aPlacement());
+        ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
+        StandInDocObject* back = document.open(path, error);
+        ASSERT_NE(back, nullptr) << error;
+        NaxVector p, n;
+        back->points().positions()->getDoubles(2, &p.x);
+        expectNear(p, NaxVector(10 - 2, 20 + 1, 30 + 3), 1e-6);
+        back->points().normals()->getDoubles(1, &n.x);
+        expectNear(n, NaxVector(0, 1, 0), 1e-6);
+        back->points().normals()->getDoubles(2, &n.x);
+        expectNear(n, NaxVector(0, 0, 1), 1e-6);
+        double held[3];
+        a->positions()->getDoubles(2, held);
+        EXPECT_EQ(held[0], 1.0) << "the object's data stay as they are";
+        object->setPlacement(Matrix4());
+        std::remove(path.c_str());
+        std::remove(pathAgain.c_str());
+    }
+}
+
+TEST_F(PlacementTest, MatrixAndDrawStyleNodesAndFramesHangUnderTheirParent) {
+    IPtr<StandInNodeFactory> factory(new StandInNodeFactory);
+    IPtr<RecordingSceneNode> parent(new RecordingSceneNode);
+    INaxSceneNode* under = parent.get();
+    QueryCast<INaxMatrixNode> matrix(factory->create(LumCString::borrowed("INaxMatrixNode"), under,
+                                                     LumCString::borrowed("node")));
+    ASSERT_TRUE(matrix);
+    QueryCast<INaxDrawStyleSourceNode> style(factory->create(
+        LumCString::borrowed("INaxDrawStyleSourceNode"), under, LumCString::borrowed("node")));
+    ASSERT_TRUE(style);
+    auto* matrixNode = dynamic_cast<StandInMatrixNode*>(matrix.get());
+    ASSERT_NE(matrixNode, nullptr);
+    EXPECT_TRUE(matrixNode->matrix().isIdentity());
+    matrix->setMatrix(aPlacement());
+    EXPECT_EQ(matrixNode->matrix(), aPlacement());
+    auto* styleNode = dynamic_cast<StandInDrawStyleSourceNode*>(style.get());
+    ASSERT_NE(styleNode, nullptr);
+    EXPECT_FALSE(styleNode->attributes().has_value());
+    const DisplayAttributes attributes(0, 0, 3.0f, LumColor(0.5f, 0.5f, 0.5f, 1.0f), 1.0f,
+                                       LumColor(0.5f, 0.5f, 0.5f, 1.0f), 0, 0, 0, 0, 0, 0, true,
+                                       true, 0xffff, 0);
+    style->setAttributes(attributes);
+    EXPECT_TRUE(*styleNode->attributes() == attributes);
+
+    IPtr<StandInShapeFactory> shapes(new StandInShapeFactory);
+    INaxSceneNode* frame = shapes->createFrame(under, 0, 1.0, 0.4, 0.03, 0.1, 1, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(shapes->createFrame(nullptr, 0, 1.0, 0.4, 0.03, 0.1, 1, nullptr), nullptr);
+    EXPECT_EQ(shapes->calls(), (std::vector<std::string>{"createFrame 0 1 0.4 0.03 0.1 1",
+                                                         "createFrame 0 1 0.4 0.03 0.1 1"}));
+    EXPECT_EQ(dynamic_cast<StandInFrameShape*>(frame)->headRadius, 0.1);
+    ASSERT_EQ(parent->childCount(), 3);
+    EXPECT_TRUE(parent->contains(frame));
+    EXPECT_FALSE(parent->contains(nullptr));
+    IPtr<INaxSceneNode> kept(matrix.get());  // so that it outlives its removal
+    parent->removeChild(kept.get());
+    EXPECT_FALSE(parent->contains(kept.get()));
+    parent->removeChild(kept.get());  // no longer a child: nothing happens
+    EXPECT_EQ(parent->childCount(), 2);
+    EXPECT_EQ(parent->calls().back(), "removeChild");
+}
+
+}  // namespace
