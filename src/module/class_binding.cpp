@@ -8,6 +8,7 @@
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -30,8 +31,8 @@
 #include "tools/point_eraser.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
-#include "tools/point_local_viewer.h"
 #include "tools/point_hole_filler.h"
+#include "tools/point_local_viewer.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
@@ -89,6 +90,7 @@ const ClassBinding kBindings[] = {
     {"GenRemoveOrientedPointNormalsCmd", &registerFactoryOnce<GenRemoveOrientedPointNormalsCmd>},
     {"GenRemoveUnorientedPointNormalsCmd",
      &registerFactoryOnce<GenRemoveUnorientedPointNormalsCmd>},
+    {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {nullptr, nullptr},
 };
 
