@@ -250,7 +250,8 @@ bool Complex0D_PlaneParameterizer::checkFit(const BitVector* set) const {
         return true;
     });
     if (inSet.n == 0) return false;
-    return all.mean() + 0.5 * all.deviation() > inSet.mean();
+    // A patch through every point of the set exactly passes.
+    return inSet.mean() == 0.0 || all.mean() + 0.5 * all.deviation() > inSet.mean();
 }
 
 bool Complex0D_PlaneParameterizer::parametersOf(const NaxVector& p, double& u, double& v) const {

@@ -54,9 +54,10 @@ public:
     const RealPArray* positions() const { return positions_; }
 
     // Parameterises the points of the set (see above). False when the set is
-    // null or empty, there is no position array, the plane fit fails (fewer
-    // than 3 points, all on one line) or a progress report answers false;
-    // the parameterizer then holds no points.
+    // null or empty, there is no position array, the plane fit fails or a
+    // progress report answers false; the parameterizer then holds no
+    // points. Points on one line get one parameter 0 throughout (a range of
+    // 0 scales by 1).
     bool initialize(const BitVector* set);
 
     // Replaces the surface by a new fit through the parameterised points:
@@ -70,8 +71,9 @@ public:
     // of d over all parameterised points plus half its sample standard
     // deviation is above the mean over those of the set. False without a
     // surface or when no parameterised point is in the set. The deviation
-    // of fewer than 2 points is 0, and a variance that rounding makes
-    // negative counts as 0 (so a perfect fit passes).
+    // of fewer than 2 points is 0, a variance that rounding makes negative
+    // counts as 0, and a patch through every point of the set exactly
+    // passes.
     bool checkFit(const BitVector* set) const;
 
     // The (u, v) of any point: its plane coordinates, turned and scaled as
