@@ -95,11 +95,7 @@ void Complex0D_HoleFiller::setHoleSelection(const BitVector* set, bool drop) {
     // made again (the live points of it) without dropping the octree.
     userSelection_ = &hole_;
     outUserSelection_ = nullptr;
-    if (inPoints_) {
-        const int n = inPoints_->size();
-        auto working = std::make_unique<BitVector>(n);
-        working->setAll(n);
-        if (inExclusion_) working->andNot(*inExclusion_);
+    if (std::unique_ptr<BitVector> working = livePoints()) {
         *working &= hole_;
         workingSelection_ = std::move(working);
     }
