@@ -13,6 +13,10 @@
 // - BM_HoleFill: fillHole (spacing through the octree, cells, border,
 //   samples, colours left out), the steps before it untimed.
 // - BM_HoleWhole: all of it, as one press of Apply runs it.
+// - BM_SecondFill: the point hole filler tool's second fill of the same
+//   ring in one session, after a first fill added its points to the object:
+//   the samples keep their distance from those points too (they are not in
+//   the octree built for the first fill).
 // - BM_LaterHoleSpacing/n/pairwise: the spacing of a later hole over n
 //   ring points: each point's nearest other point, through the grid index
 //   (0) or by comparing every pair (1); both give the same distances.
@@ -29,7 +33,10 @@
 #include "data/points/typed_p_arrays.h"
 #include "geometry/nearest_point_grid.h"
 #include "host/points/stand_in_points.h"
+#include "host/points/stand_in_real_p_array_factory.h"
+#include "host_api/nax_entry_point.h"
 #include "runtime/bit_vector.h"
+#include "tools/point_hole_filler.h"
 
 namespace {
 
@@ -134,6 +141,38 @@ void BM_HoleWhole(benchmark::State& state) {
     state.counters["added"] = added;
 }
 BENCHMARK(BM_HoleWhole)->Unit(benchmark::kMillisecond);
+
+void BM_SecondFill(benchmark::State& state) {
+    static const bool attached = [] {
+        void* made = nullptr;
+        addPointArrayServices(benchHost());
+        return EntryPoint(nullptr, &made) == 1 &&
+               benchHost().attachComponent(static_cast<INaxUnknown*>(made));
+    }();
+    if (!attached) state.SkipWithError("the module's component did not attach");
+    int first = 0;
+    int second = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IPtr<INaxPoints> points(scan().points->copy());
+        *points->selectedBits() = scan().ring;
+        IPtr<PointHoleFiller> tool(new PointHoleFiller);
+        tool->attach(points.get());
+        const int before = points->pointCount();
+        tool->fill();
+        first = points->pointCount() - before;
+        *points->selectedBits() = scan().ring;
+        state.ResumeTiming();
+        tool->fill();
+        state.PauseTiming();
+        second = points->pointCount() - before - first;
+        tool->cancel();
+        state.ResumeTiming();
+    }
+    state.counters["first"] = first;
+    state.counters["second"] = second;
+}
+BENCHMARK(BM_SecondFill)->Unit(benchmark::kMillisecond);
 
 void BM_LaterHoleSpacing(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

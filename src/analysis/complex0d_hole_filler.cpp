@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "data/points/real_p_array.h"
 #include "frame/query_context.h"
@@ -31,6 +33,75 @@ int nearest(double x) {
     const double r = std::floor(x + 0.5);
     return r > 1e9 ? 1000000000 : static_cast<int>(r);
 }
+
+// The points a fill must also keep its distance from that the octree does
+// not hold (the input's points added after it was built: earlier fills),
+// in cubic cells of the search radius, so that a sample looks at the 27
+// cells around it instead of at every such point.
+class LaterPoints {
+public:
+    LaterPoints(const RealPArray& points, int first, int last, const BitVector* excluded,
+                double radius)
+        : points_(points), radius_(radius) {
+        for (int q = first; q <= last; ++q) {
+            if (excluded && excluded->isSet(q)) continue;
+            NaxVector p;
+            points_.get(q, p);
+            if (radius_ > 0.0 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+                cells_[keyOf(p, 0, 0, 0)].push_back(q);
+            else
+                loose_.push_back(q);
+        }
+    }
+
+    // The points within the radius of s (as |p - s| <= radius), ascending.
+    void within(const NaxVector& s, std::vector<int>& out) const {
+        out.clear();
+        const auto offer = [&](int q) {
+            NaxVector p;
+            points_.get(q, p);
+            if (!((p - s).length() > radius_)) out.push_back(q);
+        };
+        for (int q : loose_)
+            offer(q);
+        if (!cells_.empty() && radius_ > 0.0)
+            for (int a = -1; a <= 1; ++a)
+                for (int b = -1; b <= 1; ++b)
+                    for (int c = -1; c <= 1; ++c) {
+                        const auto found = cells_.find(keyOf(s, a, b, c));
+                        if (found == cells_.end()) continue;
+                        for (int q : found->second)
+                            offer(q);
+                    }
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    struct Key {
+        long long x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            using U = unsigned long long;
+            return static_cast<std::size_t>(static_cast<U>(k.x) * 73856093ULL ^
+                                            static_cast<U>(k.y) * 19349663ULL ^
+                                            static_cast<U>(k.z) * 83492791ULL);
+        }
+    };
+    Key keyOf(const NaxVector& p, int a, int b, int c) const {
+        const auto cell = [this](double t) {
+            const double f = std::floor(t / radius_);
+            return f > 4e18 || f < -4e18 || !std::isfinite(f) ? 0LL : static_cast<long long>(f);
+        };
+        return {cell(p.x) + a, cell(p.y) + b, cell(p.z) + c};
+    }
+
+    const RealPArray& points_;
+    double radius_;
+    std::unordered_map<Key, std::vector<int>, KeyHash> cells_;
+    std::vector<int> loose_;  // without a cell (no radius, or not finite)
+};
 
 // The length of the polygon through the control points of one row.
 double rowPolygon(const ITQNurbSurface& s, int row) {
@@ -347,6 +418,9 @@ int Complex0D_HoleFiller::fillHole(RealPArray* points, RealPArray* normals) {
         return false;
     };
 
+    const LaterPoints later(*inPoints_, indexedPoints_ + 1, inPoints_->size(), inExclusion_,
+                            radius);
+    std::vector<int> nearLater;
     long long visited = 0;
     int appended = 0;
     const auto visit = [&](int I, int J) {
@@ -364,14 +438,9 @@ int Complex0D_HoleFiller::fillHole(RealPArray* points, RealPArray* normals) {
             if (tooClose(list->member(j), n, u, v)) return;
         // Points the input gained after the octree was built (earlier
         // fills) are not in it.
-        const int size = inPoints_->size();
-        for (int q = indexedPoints_ + 1; q <= size; ++q) {
-            if (inExclusion_ && inExclusion_->isSet(q)) continue;
-            NaxVector p;
-            inPoints_->get(q, p);
-            if ((p - s).length() > radius) continue;
+        later.within(s, nearLater);
+        for (int q : nearLater)
             if (tooClose(q, n, u, v)) return;
-        }
 
         const int k = points->append(s);
         if (normals) normals->append(n);
