@@ -8,8 +8,9 @@ const char kScriptVerbsHelp[] =
     "Script lines (one step per line; '#' starts a comment):\n"
     "  open FILE...          load scan files (.ply, .xyz, .txt, .asc); they become\n"
     "                        the active objects\n"
-    "  save FILE             save the live points of the active object (written to a\n"
-    "                        temporary file, then renamed into place)\n"
+    "  save FILE...          save the live points of the active objects, one FILE\n"
+    "                        each, in order (each written to a temporary file,\n"
+    "                        then renamed into place)\n"
     "  select all|none       select every point of the active objects, or none\n"
     "  select box XMIN YMIN ZMIN XMAX YMAX ZMAX\n"
     "                        select exactly the live points of the active objects\n"
@@ -190,8 +191,8 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         return true;
     }
     if (verb == "save") {
-        if (count != 1) {
-            reason = "save needs exactly one FILE";
+        if (count == 0) {
+            reason = "save needs at least one FILE";
             return false;
         }
         step.kind = ScriptStep::Kind::Save;
@@ -208,10 +209,21 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
                 StandInScriptArgs::Value value;
                 std::string why;
                 if (!parseScriptValue("real", words[static_cast<size_t>(k) + 2], value, why)) {
-                    reason = "select box: '" + words[static_cast<size_t>(k) + 2] + "' " + why;
+                    reason = "select box: '" + words[static_cast<size_t>(k) + 2] + "' is " + why;
                     return false;
                 }
                 step.box[k] = std::get<double>(value);
+            }
+            // A box given upside down selects nothing: most likely the two
+            // corners were swapped, so say so rather than answer 0.
+            for (int k = 0; k < 3; ++k) {
+                if (step.box[k] > step.box[k + 3]) {
+                    static const char* const kAxes[3] = {"X", "Y", "Z"};
+                    reason = std::string("select box: ") + kAxes[k] + "MIN " +
+                             words[static_cast<size_t>(k) + 2] + " is above " + kAxes[k] + "MAX " +
+                             words[static_cast<size_t>(k) + 5];
+                    return false;
+                }
             }
             step.kind = ScriptStep::Kind::Select;
             step.selectBox = true;

@@ -5,7 +5,8 @@
 // A line is blank, a comment (from a '#' outside quotes to the end of the
 // line), a host verb or a module script command:
 //   open FILE...        load scan files; they become the active objects
-//   save FILE           save the live points of the active object
+//   save FILE...        save the live points of the active objects, one FILE
+//                       each, in order
 //   select all|none     select every point of the active objects, or none
 //   select box XMIN YMIN ZMIN XMAX YMAX ZMAX
 //                       select exactly the live points of the active objects
@@ -47,7 +48,7 @@ struct ScriptStep {
     int line = 0;      // its number in the source
     std::string text;  // the line as written, without comment and outer blanks
 
-    std::vector<std::string> files;  // open: one or more; save: one
+    std::vector<std::string> files;  // open, save: one or more
     bool selectAll = false;          // select all (true) or none
     bool selectBox = false;          // select box: the box's low and high corners
     double box[6] = {0, 0, 0, 0, 0, 0};

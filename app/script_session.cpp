@@ -127,6 +127,24 @@ void ScriptSession::pauseForTest() {
     }
 }
 
+std::vector<BitVector> ScriptSession::selections(const std::vector<StandInDocObject*>& objects) {
+    std::vector<BitVector> kept;
+    kept.reserve(objects.size());
+    for (StandInDocObject* object : objects)
+        kept.push_back(*object->points().selectedBits());
+    return kept;
+}
+
+void ScriptSession::restoreSelections(const std::vector<StandInDocObject*>& objects,
+                                      const std::vector<BitVector>& kept) {
+    for (size_t k = 0; k < objects.size() && k < kept.size(); ++k) {
+        StandInPoints& points = objects[k]->points();
+        if (points.selectedBits()->isEqual(kept[k])) continue;
+        *points.selectedBits() = kept[k];
+        points.selectionChanged();
+    }
+}
+
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
     int live = 0;
     for (StandInDocObject* object : objects)
@@ -151,10 +169,15 @@ bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
 
 bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const auto& active = document_.active();
-    if (active.size() != 1) {
-        reason = active.empty() ? "save: no active object (open a scan file first)"
-                                : "save: " + std::to_string(active.size()) +
-                                      " objects are active; save writes one";
+    if (active.empty()) {
+        reason = "save: no active object (open a scan file first)";
+        return false;
+    }
+    if (active.size() != step.files.size()) {
+        reason = "save: " + std::to_string(active.size()) +
+                 (active.size() == 1 ? " object is" : " objects are") +
+                 " active; give one FILE each (" + std::to_string(step.files.size()) +
+                 " given); nothing was written";
         return false;
     }
     // Ctrl+C stops the save up to the moment its file is renamed into place.
@@ -162,15 +185,17 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
         pauseForTest();
         return TerminalProgress::interruptRequested();
     };
-    if (!StandInDocument::save(*active.front(), step.files.front(), reason, cancelled)) {
-        if (TerminalProgress::interruptRequested()) {
-            *interrupted = true;
-            reason = "save " + step.files.front() + ": cancelled; nothing was written";
+    for (size_t k = 0; k < active.size(); ++k) {
+        const std::string& file = step.files[k];
+        if (!StandInDocument::save(*active[k], file, reason, cancelled)) {
+            if (TerminalProgress::interruptRequested()) {
+                *interrupted = true;
+                reason = "save " + file + ": cancelled; nothing was written";
+            }
+            return false;
         }
-        return false;
+        out_ << "save " << file << ": " << active[k]->points().liveCount() << " points\n";
     }
-    out_ << "save " << step.files.front() << ": " << active.front()->points().liveCount()
-         << " points\n";
     return true;
 }
 
@@ -230,6 +255,9 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     const LumWString* text = command->text();
     progress_.beginCommand(text ? text->utf8() : name);
     const int before = liveCount(objects);
+    // Selections make no undo step: kept here, so that an interrupt puts
+    // them back.
+    const std::vector<BitVector> selectionsBefore = selections(objects);
     const int stepsBefore = document_.undoSteps();
     const std::vector<std::string> normalsBefore = normalsStates(objects);
     const std::vector<size_t> nodesBefore = displayNodeCounts(objects);
@@ -248,6 +276,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         // command that finished before it saw the request, and those a
         // cancelled command left (a snapshot taken before it stopped).
         if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
+        restoreSelections(objects, selectionsBefore);
         reason = name + ": cancelled; the objects are as they were (" +
                  std::to_string(liveCount(objects)) + " points)";
         return false;
@@ -257,9 +286,10 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         return false;
     }
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
-         << liveCount(objects) << " points in " << seconds(took)
-         << normalsChangeText(objects, normalsBefore) << drawnSegmentsText(objects, nodesBefore)
-         << placedFramesText(objects, nodesBefore) << "\n";
+         << liveCount(objects) << " points" << selectedText(objects, selectionsBefore) << " in "
+         << seconds(took) << normalsChangeText(objects, normalsBefore)
+         << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
+         << "\n";
     return true;
 }
 

@@ -8,7 +8,8 @@
 // path (see dialog_line.h).
 //
 // Each step prints one line on `out` (what was opened, saved, sampled, with
-// point counts and the time a command took; the normals' state when a step
+// point counts, the selected counts when a command changed a selection, and
+// the time a command took; the normals' state when a step
 // changed it; the segments a command left drawn). Messages the commands
 // show through the host's message dialog are printed on `out` too. The
 // first failure prints one line on `err` and ends the run:
@@ -16,9 +17,10 @@
 //   1   a step failed (file not read or written, command not enabled or
 //       answering false, nothing to undo, ...)
 //   130 the user interrupted (Ctrl+C): the running command was cancelled
-//       and every undo item it recorded taken back, so its objects are as
-//       they were, or the running save stopped and left no file; later
-//       steps do not run.
+//       and every undo item it recorded taken back and the objects'
+//       selections (which make no undo step) put back, so its objects are
+//       as they were, also when the command had already finished; or the
+//       running save stopped and left no file; later steps do not run.
 
 #include <functional>
 #include <iosfwd>
@@ -31,6 +33,7 @@
 #include "host/document/document_command_container.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/document/stand_in_document.h"
+#include "runtime/bit_vector.h"
 
 class StandInHost;
 
@@ -71,6 +74,10 @@ private:
                           const std::function<bool(std::string&)>& body, const bool* cancelled,
                           std::string& reason, bool* interrupted);
     int liveCount(const std::vector<StandInDocObject*>& objects) const;
+    // Copies of the objects' selections, and putting them back.
+    static std::vector<BitVector> selections(const std::vector<StandInDocObject*>& objects);
+    static void restoreSelections(const std::vector<StandInDocObject*>& objects,
+                                  const std::vector<BitVector>& kept);
     // A test hook, for tests that interrupt a save at a known moment: when
     // the environment sets CLOUDOPS_TEST_PAUSE_IN_SAVE to N, the first save
     // waits, once its temporary file exists, until N Ctrl+C have come,

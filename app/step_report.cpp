@@ -5,6 +5,7 @@
 
 #include "host/document/stand_in_display_nodes.h"
 #include "host/document/stand_in_doc_object.h"
+#include "runtime/bit_vector.h"
 
 namespace {
 
@@ -47,6 +48,22 @@ std::string normalsChangeText(const std::vector<StandInDocObject*>& objects,
     std::string text = "; normals:";
     for (size_t i = 0; i < objects.size(); ++i)
         text += (i == 0 ? " " : ", ") + objects[i]->name() + " " + after[i];
+    return text;
+}
+
+std::string selectedText(const std::vector<StandInDocObject*>& objects,
+                         const std::vector<BitVector>& before) {
+    bool changed = false;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (i >= before.size() || !objects[i]->points().selectedBits()->isEqual(before[i]))
+            changed = true;
+    if (!changed) return "";
+    if (objects.size() == 1)
+        return ", " + std::to_string(objects.front()->points().selectedCount()) + " selected";
+    std::string text = ", selected";
+    for (size_t i = 0; i < objects.size(); ++i)
+        text += (i == 0 ? " " : ", ") + objects[i]->name() + " " +
+                std::to_string(objects[i]->points().selectedCount());
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class BitVector;
 class StandInDocObject;
 
 // "none", "unoriented" or "oriented" (normals consistently oriented).
@@ -27,6 +28,11 @@ std::string normalsChangeText(const std::vector<StandInDocObject*>& objects,
 // placed.
 std::string placedFramesText(const std::vector<StandInDocObject*>& objects,
                              const std::vector<size_t>& before);
+// "" when no object's selection differs from `before` (one copy per
+// object); otherwise ", N selected" for one object, else
+// ", selected NAME N, NAME N...".
+std::string selectedText(const std::vector<StandInDocObject*>& objects,
+                         const std::vector<BitVector>& before);
 
 // The number of display nodes under each object's scene node.
 std::vector<size_t> displayNodeCounts(const std::vector<StandInDocObject*>& objects);

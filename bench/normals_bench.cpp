@@ -39,7 +39,7 @@
 #include "analysis/complex0d_normal_orienter.h"
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
-#include "bench/peer_cloud.h"
+#include "bench/peer_bench_cloud.h"
 #include "data/points/lum_normal4_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "host_api/icomplex0d.h"
@@ -51,25 +51,6 @@
 
 namespace {
 
-// The peers' cloud of n points in a float array, made once per size, with
-// the kind of each point. The host goes up first, so that the arrays go
-// before its memory manager at exit.
-struct BenchCloud {
-    std::unique_ptr<FloatPArray> points;
-    std::vector<std::uint8_t> kind;
-};
-BenchCloud& benchCloud(int n) {
-    installBenchHost();
-    static std::map<int, BenchCloud> clouds;
-    BenchCloud& cloud = clouds[n];
-    if (cloud.points) return cloud;
-    PeerCloud made = peerCloud(n);
-    cloud.points = std::make_unique<FloatPArray>(n);
-    for (int i = 0; i < n; ++i)
-        cloud.points->appendFloats(made.xyz.data() + 3 * static_cast<std::size_t>(i));
-    cloud.kind = std::move(made.kind);
-    return cloud;
-}
 FloatPArray& cloud(int n) {
     return *benchCloud(n).points;
 }

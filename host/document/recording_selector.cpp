@@ -21,6 +21,7 @@ bool RecordingSelector::queryInterface(const char* name, void* context, bool) {
 }
 
 void RecordingSelector::press(IGuiEvent*, int a, int b, int c) {
+    painting_ = true;
     record_.add("press " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
 }
 
@@ -28,8 +29,11 @@ void RecordingSelector::drag(IGuiEvent*) {
     record_.add("drag");
 }
 
-void RecordingSelector::release(IGuiEvent*) {
+bool RecordingSelector::release(IGuiEvent*) {
     record_.add("release");
+    const bool ended = painting_;
+    painting_ = false;
+    return ended;
 }
 
 void RecordingSelector::handleEvent(IGuiEvent* event) {

@@ -22,7 +22,8 @@ public:
 
     void press(IGuiEvent* event, int a, int b, int c) override;
     void drag(IGuiEvent* event) override;
-    void release(IGuiEvent* event) override;
+    // Ends the painting: true after a press, false without one.
+    bool release(IGuiEvent* event) override;
     void handleEvent(IGuiEvent* event) override;
     // A new region (one reference for the caller).
     INaxUnknown* selectionOf(INaxDocObject* object, int mode, int a) override;
@@ -40,5 +41,6 @@ private:
     double low_[3];
     double high_[3];
     IPtr<INaxUnknown> region_;
+    bool painting_ = false;  // between a press and its release
     CallRecord record_;
 };

@@ -49,7 +49,15 @@ struct DocumentedRange {
 const DocumentedRange kDocumentedRanges[] = {
     // A cell edge: any positive length.
     {"uniform_sample", "size", {true, true, 0.0, false, 0.0}},
+    // The voxel level's field has its own key ("vLevel").
+    {"select_overlap", "level", {true, false, 0.0, true, 10.0}},
 };
+
+// A list's value in a script is the number of its item: 0 to the last.
+ScriptValueRange listRange(const StandInDialog::Control& control) {
+    if (control.kind != StandInDialog::Kind::ComboBox || control.items.empty()) return {};
+    return {true, false, 0.0, true, static_cast<double>(control.items.size() - 1)};
+}
 
 bool sameKey(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -74,7 +82,8 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
         if (parameter.range.bounded()) continue;
         for (const DialogControlInfo& control : dialog.controls) {
             if (!sameKey(control.key, parameter.name)) continue;
-            const ScriptValueRange range = dialogRange(control.state);
+            ScriptValueRange range = dialogRange(control.state);
+            if (!range.bounded()) range = listRange(control.state);
             if (range.bounded()) parameter.range = range;
         }
     }

@@ -47,6 +47,9 @@ public:
 
     void setFlag(const std::string& name, bool on);
     void setActive(const std::string& type, int count);
+    // The active objects the walk answers (their count stays as setActive
+    // set it).
+    void setActiveObjects(const std::vector<INaxDocObject*>& list) { activeList = list; }
 
     int objects = 0;
     INaxDocObject* active = nullptr;

@@ -183,6 +183,7 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
     state.setFlag("hasPointScanLines", scanLines);
     state.setFlag("recordingMacro", recordingMacro);
     state.setActive("Point", static_cast<int>(active_.size()));
+    state.setActiveObjects(std::vector<INaxDocObject*>(active_.begin(), active_.end()));
     state.objects = objectCount();
     state.active = current();
     state.activeList.assign(active_.begin(), active_.end());

@@ -5,6 +5,7 @@
 #include "host/search/stand_in_locator.h"
 #include "host/search/stand_in_nbhd.h"
 #include "host/search/stand_in_octree.h"
+#include "host/search/stand_in_scan_line_util.h"
 #include "host/services/stand_in_hook.h"
 
 void addNeighbourhoodServices(StandInHook& host) {
@@ -14,4 +15,5 @@ void addNeighbourhoodServices(StandInHook& host) {
     host.addServiceFactory(IComplex0D_Locator::Nbhd::kInterfaceName, StandInLocatorNbhd::create);
     host.addServiceFactory(INbhd::kInterfaceName, StandInNbhd::create);
     host.addServiceFactory(IDistTree::kInterfaceName, StandInDistTree::create);
+    host.addServiceFactory(IScanLineUtil::kInterfaceName, StandInScanLineUtil::create);
 }

@@ -42,17 +42,22 @@ int OctreeCells::depthForCount(int count, int maxDepth) {
 
 void OctreeCells::build(const double* xyz, int n, int maxDepth) {
     const std::vector<int> ids = indexablePointIds(xyz, n, nullptr);
-    buildOver(xyz, n, ids, maxDepth);
+    buildOver(xyz, n, ids, depthForCount(static_cast<int>(ids.size()), maxDepth));
 }
 
 void OctreeCells::build(const double* xyz, int n, std::span<const int> liveIds, int maxDepth) {
     const std::vector<int> ids = indexablePointIds(xyz, n, &liveIds);
-    buildOver(xyz, n, ids, maxDepth);
+    buildOver(xyz, n, ids, depthForCount(static_cast<int>(ids.size()), maxDepth));
 }
 
-void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& ids, int maxDepth) {
+void OctreeCells::buildAtDepth(const double* xyz, int n, std::span<const int> liveIds, int depth) {
+    const std::vector<int> ids = indexablePointIds(xyz, n, &liveIds);
+    buildOver(xyz, n, ids, std::clamp(depth, 1, kMaxFixedDepth));
+}
+
+void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& ids, int depth) {
     const std::size_t count = ids.size();
-    depth_ = depthForCount(static_cast<int>(count), maxDepth);
+    depth_ = depth;
 
     double low[3] = {0.0, 0.0, 0.0};
     double high[3] = {0.0, 0.0, 0.0};
@@ -81,15 +86,10 @@ void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& id
 
     codeOf_.assign(n > 0 && xyz != nullptr ? static_cast<std::size_t>(n) + 1 : 1, -1);
     std::vector<std::uint64_t> keyed(count);
-    const int shift = kUnitBits - depth_;
-    const std::uint32_t sentinel = std::uint32_t{1} << (3 * depth_);
     for (std::size_t j = 0; j < count; ++j) {
         std::int64_t u[3];
         unitCoordinates(xyz + 3 * static_cast<std::size_t>(ids[j] - 1), u);
-        const std::uint32_t code = sentinel |
-                                   spreadBits(static_cast<std::uint32_t>(u[0] >> shift)) |
-                                   (spreadBits(static_cast<std::uint32_t>(u[1] >> shift)) << 1) |
-                                   (spreadBits(static_cast<std::uint32_t>(u[2] >> shift)) << 2);
+        const std::uint32_t code = codeOf(u);
         codeOf_[static_cast<std::size_t>(ids[j])] = static_cast<int>(code);
         keyed[j] = (std::uint64_t{code} << 32) | static_cast<std::uint32_t>(ids[j]);
     }
@@ -100,6 +100,26 @@ void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& id
         sortedCodes_[j] = static_cast<std::uint32_t>(keyed[j] >> 32);
         order_[j] = static_cast<int>(keyed[j] & 0xffffffffu);
     }
+}
+
+std::uint32_t OctreeCells::codeOf(const std::int64_t u[3]) const {
+    const int shift = kUnitBits - depth_;
+    const std::uint32_t sentinel = std::uint32_t{1} << (3 * depth_);
+    return sentinel | spreadBits(static_cast<std::uint32_t>(u[0] >> shift)) |
+           (spreadBits(static_cast<std::uint32_t>(u[1] >> shift)) << 1) |
+           (spreadBits(static_cast<std::uint32_t>(u[2] >> shift)) << 2);
+}
+
+int OctreeCells::cellCodeAt(const double* position) const {
+    if (!position || pointCount() == 0) return -1;
+    std::int64_t u[3];
+    for (int a = 0; a < 3; ++a) {
+        // Inside the cube: 0 <= units < 2^24 (NaN fails both tests).
+        const double units = std::floor((position[a] - corner_[a]) * unitsPerModel_);
+        if (!(units >= 0.0) || !(units < static_cast<double>(kUnitsPerSide))) return -1;
+        u[a] = static_cast<std::int64_t>(units);
+    }
+    return static_cast<int>(codeOf(u));
 }
 
 void OctreeCells::sortByCode(std::vector<std::uint64_t>& keyed, int depth) {
@@ -157,7 +177,7 @@ int OctreeCells::firstInCell(int key) const {
     const int level = levelOf(key);
     if (level < 0) return -1;
     const std::uint64_t low = static_cast<std::uint64_t>(key) << (3 * level);
-    const std::uint64_t high = static_cast<std::uint64_t>(key + 1) << (3 * level);
+    const std::uint64_t high = (static_cast<std::uint64_t>(key) + 1) << (3 * level);
     const auto at = std::lower_bound(sortedCodes_.begin(), sortedCodes_.end(), low);
     if (at == sortedCodes_.end() || *at >= high) return -1;
     return static_cast<int>(at - sortedCodes_.begin());

@@ -23,8 +23,10 @@
 // where morton puts bit b of axis a at bit 3 b + a. The leading 1 (sentinel)
 // carries the level: key >> 3 names the cell's parent, so the cell code of a
 // point (its level-0 key) shifted right by 3 L is the key of its cell at level
-// L. Keys are below 2^(3 D + 1) <= 2^25. Key 1 is the whole cube; key 0, what
-// any shift past the whole cube gives, counts as one cell holding every point.
+// L. Keys are below 2^(3 D + 1): 2^25 at the octree's depth 8, 2^31 at the
+// distance tree's fixed depth 10 (buildAtDepth), so a key always fits an int.
+// Key 1 is the whole cube; key 0, what any shift past the whole cube gives,
+// counts as one cell holding every point.
 //
 // Point order. The points are sorted by cell code, equal codes by point
 // number; all points of a cell at any level are one run of that order.
@@ -40,7 +42,10 @@ class OctreeCells {
 public:
     static constexpr int kUnitBits = 24;
     static constexpr std::int64_t kUnitsPerSide = std::int64_t{1} << kUnitBits;
+    // The deepest count-chosen depth (the octree's), and the deepest depth
+    // at all (the distance tree's fixed depth).
     static constexpr int kMaxDepth = 8;
+    static constexpr int kMaxFixedDepth = 10;
 
     // The depth for `count` points: the smallest D with 4^D >= count, within
     // 1..maxDepth (maxDepth itself within 1..kMaxDepth). Scans are surfaces,
@@ -53,6 +58,9 @@ public:
     // at most maxDepth levels deep. Replaces an earlier build.
     void build(const double* xyz, int n, int maxDepth = kMaxDepth);
     void build(const double* xyz, int n, std::span<const int> liveIds, int maxDepth = kMaxDepth);
+    // The same at exactly `depth` levels (clamped to 1..kMaxFixedDepth),
+    // whatever the number of points.
+    void buildAtDepth(const double* xyz, int n, std::span<const int> liveIds, int depth);
 
     int depth() const { return depth_; }
     // The side of the cube, in model units.
@@ -71,10 +79,14 @@ public:
     // The number of points sorted (positions 0..pointCount() - 1).
     int pointCount() const { return static_cast<int>(order_.size()); }
     // Keys are below this bound.
-    int keyLimit() const { return 1 << (3 * depth_ + 1); }
+    std::int64_t keyLimit() const { return std::int64_t{1} << (3 * depth_ + 1); }
 
     // The level-0 key of point `id`; -1 when it is not one of the points.
     int cellCode(int id) const;
+    // The level-0 key of the cell holding a position (three doubles); -1 for
+    // a position outside the cube (or not finite). Points are never outside:
+    // this is for positions of other points.
+    int cellCodeAt(const double* position) const;
     // The first position of the cell `key` in the point order; -1 when the
     // key is not a valid key or its cell holds no point.
     int firstInCell(int key) const;
@@ -99,7 +111,9 @@ public:
     static void sortByCode(std::vector<std::uint64_t>& keyed, int depth);
 
 private:
-    void buildOver(const double* xyz, int n, const std::vector<int>& ids, int maxDepth);
+    void buildOver(const double* xyz, int n, const std::vector<int>& ids, int depth);
+    // The level-0 key of integer coordinates.
+    std::uint32_t codeOf(const std::int64_t u[3]) const;
     int step(int key, int axis, int delta) const;
 
     int depth_ = 1;

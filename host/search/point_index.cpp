@@ -216,6 +216,14 @@ void NeighbourList::keepFirst(int k) {
     if (kept < entries_.size()) entries_.resize(kept);
 }
 
+void NeighbourList::bringFirst(int k) {
+    const auto kept = static_cast<std::size_t>(k > 0 ? k : 0);
+    if (sorted_ || kept >= entries_.size() || kept == 0) return;
+    const auto from = entries_.begin() + (centre_ != 0 ? 1 : 0);
+    const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(kept);
+    if (from < end) std::nth_element(from, end - 1, entries_.end(), comesBefore);
+}
+
 std::vector<int> indexablePointIds(const double* xyz, int n, const std::span<const int>* liveIds) {
     std::vector<int> ids;
     if (xyz == nullptr || n <= 0) return ids;

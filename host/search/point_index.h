@@ -79,6 +79,11 @@ public:
     // k >= size, none when k <= 0); from search order it selects them
     // without sorting the rest.
     void keepFirst(int k);
+    // Brings the entries that come first in the order of the rules to the
+    // front (the centre stays first), in an order that depends only on the
+    // entries as they stand; nothing when they are sorted or k >= size.
+    // The entries stay the same; the list counts as unsorted.
+    void bringFirst(int k);
     // Removes the entries for which drop(entry) is true; the others keep
     // their order.
     template <class Predicate>

@@ -25,7 +25,7 @@ bool StandInDistTree::build(IComplex0D* set) {
     const std::vector<double> xyz = point_array_access::positions(points);
     const std::vector<int> ids = livePointIds(n, set ? set->exclusion() : nullptr, nullptr);
     index_.build(xyz.data(), n, ids);
-    cells_.build(xyz.data(), n, ids);
+    cells_.buildAtDepth(xyz.data(), n, ids, kCodeDepth);
     return set != nullptr;
 }
 

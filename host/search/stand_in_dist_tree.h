@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in host's distance tree (IDistTree): a PointIndex over the live
 // points of a reference point set for nearest-point queries, and the octree
-// cell codes of those points (host/search/octree_cells.h, at most 8 levels). Made
+// cell codes of those points and of other positions (host/search/octree_cells.h,
+// at the fixed depth IDistTree::kCodeDepth). Made
 // anew on every look-up of "IDistTree" (count 0, owned by the caller).
 
 #include "host/search/octree_cells.h"
@@ -19,6 +20,7 @@ public:
     double nearest(const double* query, double* nearest, int* index, double limit) override;
     int nearestWithin(const double* query, double* position, double limit) override;
     int cellCode(int point) const override { return cells_.cellCode(point); }
+    int cellCodeAt(const double* position) const override { return cells_.cellCodeAt(position); }
 
     static INaxUnknown* create(void** iface);
 

@@ -17,7 +17,6 @@ constexpr char kSource[] = "stand_in_nbhd";
 // The line numbers the operations without a stand-in report: fixed numbers,
 // one per operation, so that a report names the operation whatever edits
 // this file sees.
-constexpr int kLineFitPlaneNear = 79;
 constexpr int kLineBuild = 223;
 constexpr int kLineFillFan = 228;
 constexpr int kLineCount = 233;
@@ -84,9 +83,25 @@ const LocalFit* StandInNbhd::currentFit() {
     return &fit_;
 }
 
-bool StandInNbhd::fitPlaneNear(Plane&, int, int) {
-    notImplemented(kLineFitPlaneNear);
-    return false;
+bool StandInNbhd::fitPlaneNear(Plane& plane, int point, int maxPoints) {
+    if (!list_ || !list_->index() || maxPoints <= 0) return false;
+    const PointIndex& index = *list_->index();
+    LocalFit near;
+    if (point != 0 && list_->centrePoint() == point) {
+        near = LocalFit::ofNeighbours(index, list_->nearestFirst(maxPoints), maxPoints);
+    } else {
+        // The same entries by a nearest query limited to the list's radius.
+        thread_local NeighbourList found;
+        index.findNearest(point, maxPoints, found);
+        const double radius = list_->searchRadius();
+        const double limit2 = radius * radius;
+        if (!(radius >= 0.0)) found.clear();
+        found.removeIf([limit2](const Neighbour& entry) { return entry.squaredDistance > limit2; });
+        near = LocalFit::ofNeighbours(index, found);
+    }
+    if (!near.ok()) return false;
+    plane = Plane(toVector(near.normal), toVector(near.centroid));
+    return true;
 }
 
 bool StandInNbhd::fitPlane(Plane& plane, int) {

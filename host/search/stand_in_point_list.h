@@ -44,6 +44,13 @@ public:
     // whichever order they stand, the same for the same list every time.
     const PointIndex* index() const { return index_; }
     const NeighbourList& entries() const { return list_; }
+    // The entries with the k that come first in the order of the rules in
+    // front (reordered in place when they are in search order; the list's
+    // version stays, its members are the same).
+    const NeighbourList& nearestFirst(int k) const {
+        list_.bringFirst(k);
+        return list_;
+    }
     // The point the list was last centred on (0: none, or a failed centring).
     int centrePoint() const { return list_.centre(); }
     unsigned version() const { return version_; }

@@ -1,11 +1,13 @@
 #include "commands/command_frame.h"
 
+#include "frame/comp_base_cmd_int.h"
 #include "frame/translate_message.h"
 #include "geometry/box3.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/idata_store.h"
 #include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_renderer.h"
+#include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
@@ -78,4 +80,18 @@ Box3 placedBounds(INaxDocObject* object) {
     for (const NaxVector& corner : corners)
         placed.extend(transform.transformPoint(corner));
     return placed;
+}
+
+void warnOfFewPoints(CompBaseCmdInt& command, int fewPoints, const LumWString& text,
+                     const char* sourceFile, int line) {
+    for (int i = 1; i <= command.objectCount(); ++i) {
+        INaxPoints* points = iNaxPoints(command.object(i));
+        if (!points || points->liveCount() >= fewPoints) continue;
+        SPtr<IGuiSimpleDlg> messages;
+        if (messages)
+            messages->showMessage(IGuiSimpleDlg::kWarning, text, LumWString::empty(), 0, 0, 0);
+        else
+            naxAssert("theSimpleDlg", sourceFile, line);
+        return;
+    }
 }

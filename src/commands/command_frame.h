@@ -8,6 +8,7 @@
 #include "frame/lum_wstring.h"
 
 class Box3;
+class CompBaseCmdInt;
 class IComponentCommandState;
 class INaxDocObject;
 class INaxPoints;
@@ -56,6 +57,13 @@ bool recordNormalsSnapshot(INaxPoints* points);
 // host's graphics service; the identity without one), and the box around
 // them. Empty when the object has no bounds.
 Box3 placedBounds(INaxDocObject* object);
+
+// Shows the warning `text` once, through the host's message dialog, when an
+// object of the command has fewer than `fewPoints` live points; the command
+// goes on either way. Without a message dialog the assertion "theSimpleDlg"
+// is reported at the source file and line given.
+void warnOfFewPoints(CompBaseCmdInt& command, int fewPoints, const LumWString& text,
+                     const char* sourceFile, int line);
 
 // A new operation object made by the host for the interface name, with one
 // reference held by the answer; empty when the host makes none.

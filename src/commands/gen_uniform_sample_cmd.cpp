@@ -9,15 +9,11 @@
 #include "frame/script_declaration.h"
 #include "frame/translate_message.h"
 #include "host_api/igui_base_v2.h"
-#include "host_api/igui_busy_state.h"
 #include "host_api/igui_cursor.h"
 #include "host_api/igui_dialog_builder.h"
-#include "host_api/igui_event.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_markers_widget.h"
-#include "host_api/inax_pick_on_model.h"
 #include "host_api/inax_points.h"
-#include "host_api/inax_scene_node.h"
 #include "host_api/ipoint_spacing_finder.h"
 #include "host_api/iscript_factory.h"
 #include "tools/ipoint_uniform_sampler.h"
@@ -32,14 +28,8 @@ constexpr int kTypingCursor = 4;
 constexpr int kFirstPointCursor = 15;
 constexpr int kSecondPointCursor = 16;
 
-// The host's event code of the space bar.
-constexpr int kSpaceBarEvent = 296;
-
 // The markers widget's drawing style for picked points.
 constexpr int kMarkerStyle = 15;
-
-// The id a control uses when its enabled state is set.
-constexpr int kControlState = -30000;
 
 // A length the sampler can work with.
 bool validLength(double length) {
@@ -48,13 +38,11 @@ bool validLength(double length) {
 
 }  // namespace
 
-GenUniformSampleCmd::GenUniformSampleCmd() {
+GenUniformSampleCmd::GenUniformSampleCmd()
+    : markers_({kSelection, kFirstPoint, kSecondPoint},
+               {kTypingCursor, kFirstPointCursor, kSecondPointCursor}, kSourceFile, 310) {
     setText(translated("Grid Sample"));
-    markers_ = createByName<INaxMarkersWidget>();
-    if (markers_) {
-        markers_->setMarkerCount(2);
-        markers_->setMarkerStyle(kMarkerStyle);
-    }
+    markers_.setWidget(createByName<INaxMarkersWidget>(), kMarkerStyle);
 }
 
 GenUniformSampleCmd::~GenUniformSampleCmd() {
@@ -128,11 +116,7 @@ bool GenUniformSampleCmd::start() {
         d->setBool(kSelection, false);
         d->setBool(kFirstPoint, true);
     }
-    if (markers_) {
-        markers_->clear();
-        INaxSceneNode* node = objectNode(current);
-        if (node) node->addChild(markers_->displayNode());
-    }
+    markers_.showUnder(objectNode(current));
     {
         SPtr<IGuiCursor> cursor;
         if (cursor) cursor->push(this, cursor->current(0), 0);
@@ -144,41 +128,12 @@ bool GenUniformSampleCmd::start() {
 }
 
 void GenUniformSampleCmd::refresh() {
-    IGuiDialogBuilder* d = dialog();
-    if (!d) return;
-    const bool bySelection = d->getBool(kSelection);
-    d->setEnabled(kFirstPoint, bySelection, kControlState);
-    d->setEnabled(kSecondPoint, bySelection && markers_ && markers_->count() > 0, kControlState);
-    if (markers_)
-        if (INaxSceneNode* node = markers_->displayNode()) node->setVisible(bySelection);
-    SPtr<IGuiCursor> cursor;
-    if (!bySelection) {
-        if (cursor) cursor->set(this, kTypingCursor);
-        return;
-    }
-    SPtr<IGuiBusyState> busyState;
-    if (!busyState) naxAssert("theBusyState", kSourceFile, 310);
-    const bool first = d->getBool(kFirstPoint);
-    if (cursor) cursor->set(this, first ? kFirstPointCursor : kSecondPointCursor);
-    if (busyState)
-        busyState->setPrompt(translated(
-            first ? "Left: Define first point | Space Bar: Switch to defining second point"
-                  : "Left: Define second point | Space Bar: Switch to defining first point"));
-}
-
-void GenUniformSampleCmd::switchPointToDefine() {
-    IGuiDialogBuilder* d = dialog();
-    if (!d) return;
-    if (d->getBool(kFirstPoint))
-        d->setBool(kSecondPoint, true);
-    else
-        d->setBool(kFirstPoint, true);
-    refresh();
+    if (IGuiDialogBuilder* d = dialog()) markers_.refresh(*d, this);
 }
 
 void GenUniformSampleCmd::onToggle(int id, int) {
     if (id == kSelection) {
-        if (markers_) markers_->clear();
+        if (INaxMarkersWidget* widget = markers_.widget()) widget->clear();
         requestRedraw(0);
         refresh();
     } else if (id == kFirstPoint || id == kSecondPoint) {
@@ -198,28 +153,19 @@ void GenUniformSampleCmd::onNumberChanged(int id, double, int) {
 
 void GenUniformSampleCmd::onMouseUp(IGuiEvent* event) {
     IGuiDialogBuilder* d = dialog();
-    if (!d || !d->getBool(kSelection)) return;
-    SPtr<INaxPickOnModel> picker;
-    if (picker && markers_) {
-        picker->pick(event);
-        if (picker->hasHit(0)) {
-            // The first point is marker 0, the second marker 1.
-            markers_->setMarker(d->selectedRadio(kFirstPoint) - kFirstPoint, picker->hitPoint(0),
-                                0);
-        }
-        if (markers_->isComplete())
-            d->setDouble(kSize, (markers_->position(0) - markers_->position(1)).length(), 0);
-    }
+    if (!d || !markers_.placing(*d)) return;
+    markers_.place(event, *d);
+    // Both markers placed: their distance is the spacing.
+    INaxMarkersWidget* widget = markers_.widget();
+    if (widget && widget->isComplete())
+        d->setDouble(kSize, (widget->position(0) - widget->position(1)).length(), 0);
     requestRedraw(0);
-    switchPointToDefine();
+    markers_.switchPoint(*d, this);
 }
 
 void GenUniformSampleCmd::onEvent(IGuiEvent* event) {
     IGuiDialogBuilder* d = dialog();
-    if (!event || !d) return;
-    if (event->code() == kSpaceBarEvent && d->getBool(kSelection) && markers_ &&
-        markers_->count() > 0)
-        switchPointToDefine();
+    if (d && markers_.switchRequested(event, *d)) markers_.switchPoint(*d, this);
 }
 
 void GenUniformSampleCmd::apply() {

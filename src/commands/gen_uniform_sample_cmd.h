@@ -10,6 +10,7 @@
 // once; a failed or aborted sample leaves the model unchanged (the sampler
 // has restored it) and makes the next apply sample again.
 
+#include "commands/marker_pair.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
 #include "frame/iscriptable.h"
@@ -55,11 +56,8 @@ public:
     bool recordScript(IScriptArgs* arguments) override;
 
 private:
-    // Makes the other of the two points the one the next pick defines.
-    void switchPointToDefine();
-
     IPtr<IPointUniformSampler> sampler_;  // from start to finish
-    IPtr<INaxMarkersWidget> markers_;
+    MarkerPair markers_;
     double measure_ = 0.0;
     double size_ = -1.0;      // the spacing of the last apply; -1 when unset
     double lastSize_ = -1.0;  // the spacing of the apply before; -1 when unset

@@ -23,6 +23,14 @@ public:
     I* at(int i) const {
         return i >= 1 && i <= count() ? entries_[static_cast<size_t>(i - 1)].get() : nullptr;
     }
+    // Releases entry i and leaves it null (nothing outside 1..count()).
+    void drop(int i) {
+        if (i >= 1 && i <= count()) entries_[static_cast<size_t>(i - 1)].release();
+    }
+    // Replaces entry i (1..count()), holding a reference to the new one.
+    void put(int i, I* operation) {
+        if (i >= 1 && i <= count()) entries_[static_cast<size_t>(i - 1)] = IPtr<I>(operation);
+    }
     void releaseAll() {
         while (!entries_.empty())
             entries_.pop_back();

@@ -28,8 +28,19 @@ public:
     // slot 2: The same search; answers the number (0 for none) and writes
     // the position to `position` when found.
     virtual int nearestWithin(const double* query, double* position, double limit) = 0;
-    // slot 3: The cell code of reference point `point` in the octree cell
-    // coding of host_api/ioctree.h (a cube around the reference points, cells
-    // at depth at most 8); -1 when the point is not indexed.
+    // Cells. The tree splits a cube around the reference points (centred on
+    // their bounding box, side their largest extent) into eighths exactly
+    // kCodeDepth = 10 times, in the cell coding of host_api/ioctree.h: a
+    // cell code is a leading 1 (bit 30) above 30 interleaved bits, three per
+    // level, so code >> (30 - 3 L) is the key of the cell of depth L (2^L
+    // cells along each side of the cube), for L = 0..10.
+    static constexpr int kCodeDepth = 10;
+
+    // slot 3: The cell code of reference point `point`; -1 when the point is
+    // not indexed.
     virtual int cellCode(int point) const = 0;
+    // slot 4: The cell code of a position (three doubles) in the same
+    // coding, for positions of other points; -1 when it lies outside the
+    // cube (or is not finite).
+    virtual int cellCodeAt(const double* position) const = 0;
 };

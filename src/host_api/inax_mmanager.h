@@ -37,7 +37,7 @@ public:
     // Public counters, read directly by the module.
     int reserved_ = 0;          // not read
     int useClock_ = 0;          // compared with the next counter by the touch rule
-    int coreInUse_ = 0;         // resident units
+    int coreInUse_ = 0;         // resident units (the data selector reads it as `usage`)
     int parallelSections_ = 0;  // positive while a parallel section is open
     int releaseAfterCopy_ = 0;  // positive: unload a source block after copying it
 
@@ -54,7 +54,9 @@ public:
     virtual void freeBlock(PagedArray<Block*>* blocks, int blockIndex, int blockBytes) = 0;
     // slot 5: lets the manager write the block out and drop its memory (called with 1, 0).
     virtual void unloadBlock(Block* block, int writeOut, int flag) = 0;
-    // slot 6: true before and false after a pass that unloads many blocks.
+    // slot 6: true before and false after a pass that unloads many blocks
+    // (the data selector brackets its release of idle sources with it and
+    // calls it setBusy).
     virtual void batch(bool begin) = 0;
     virtual void reserved7() {}   // slot 7
     virtual void reserved8() {}   // slot 8
@@ -67,7 +69,8 @@ public:
     // slots 13, 14: bracket a run of worker threads.
     virtual void enterParallelSection() = 0;
     virtual void leaveParallelSection() = 0;
-    // slot 15: resident-memory limit, in units.
+    // slot 15: resident-memory limit, in units (the data selector's
+    // `capacity`).
     virtual int coreLimit() = 0;
     // slot 16: swap-file limit, in units.
     virtual int swapLimit() = 0;

@@ -22,8 +22,10 @@ public:
     virtual void press(IGuiEvent* event, int a, int b, int c) = 0;
     // slot 1: The mouse moved while painting.
     virtual void drag(IGuiEvent* event) = 0;
-    // slot 2: The mouse button went up: painting ends.
-    virtual void release(IGuiEvent* event) = 0;
+    // slot 2: The mouse button went up: answers whether a painting ended
+    // with it (false when none was going on), so that a command asks for the
+    // painted regions only then.
+    virtual bool release(IGuiEvent* event) = 0;
     // slot 3: Another view event (select-all 257, select-none 259, ...).
     virtual void handleEvent(IGuiEvent* event) = 0;
     // slot 4: The region painted on the object, handed over with one

@@ -72,9 +72,6 @@
 //   turn with it. It lasts as long as that fit: a new fit (the list centred
 //   again or changed) follows the sign rule again.
 //
-// fitPlaneNear, which no algorithm uses yet, is declared in its place; the
-// host reports the assertion "not implemented" and answers false.
-//
 // Operations in slot order.
 
 #include "frame/nax_object.h"
@@ -91,8 +88,16 @@ public:
     // slot 0: Binds the fitter to a point list made by the host (null
     // unbinds); drops the current fit. False for a list of another maker.
     virtual bool bind(IPtList* list) = 0;
-    // slot 1: Fits a plane to at most maxPoints entries nearest `point`,
-    // writing it into `plane`. False on failure.
+    // slot 1: The principal-component plane (as fitPlane: the fit's normal,
+    // through the centroid) of the at most maxPoints entries nearest
+    // `point`: those of the bound list's entries that come first in the
+    // list's order (ascending distance, the centre first) when the list is
+    // centred on `point`; otherwise the same entries found afresh (the point
+    // and its maxPoints - 1 nearest neighbours within the list's radius).
+    // They are summed in an order fixed by the entries, so the same list
+    // gives the same plane every time. Written into `plane`; false (plane
+    // untouched) when the fit failed or no list is bound. The list's entries
+    // and the current fit stay as they are.
     virtual bool fitPlaneNear(Plane& plane, int point, int maxPoints) = 0;
     // slot 2: The plane of the current fit of the entries (the principal-
     // component plane: the fit's normal, through the centroid) into

@@ -13,7 +13,7 @@
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/icomplex0d_locator_nbhd.h"
 #include "host_api/inbhd.h"
-#include "modifiers/host_object.h"
+#include "modifiers/locator_searches.h"
 #include "modifiers/run_on_pool.h"
 #include "modifiers/spatial_order.h"
 #include "runtime/bit_vector.h"
@@ -38,12 +38,6 @@ bool isUnitNormal(const NaxVector& n) {
 }
 
 }  // namespace
-
-// Made on the calling thread before the pool starts.
-struct Complex0D_NormalFixer::WorkerSearch {
-    IPtr<IComplex0D_Locator::Nbhd> list;
-    IPtr<INbhd> fitter;
-};
 
 Complex0D_NormalFixer::~Complex0D_NormalFixer() = default;
 
@@ -132,14 +126,9 @@ bool Complex0D_NormalFixer::run(int level, double angle, bool keepOrientation) {
     inNormals_->pageIn();
     if (!locator_) return true;
 
-    std::vector<WorkerSearch> searches(static_cast<size_t>(threadCount_));
-    for (WorkerSearch& s : searches) {
-        s.list = newHostObject<IComplex0D_Locator::Nbhd>();
-        s.fitter = newHostObject<INbhd>();
-        if (!s.list || !s.fitter) return false;
-        s.list->bind(locator_.get(), searchRadius_);
-        s.fitter->bind(s.list.get());
-    }
+    std::vector<LocatorSearch> searches =
+        makeLocatorSearches(locator_.get(), searchRadius_, threadCount_);
+    if (searches.empty()) return false;
     searches_ = searches.data();
     const bool done =
         runOnPool(this, &Complex0D_NormalFixer::fixRun, threadCount_, checkCancel_, 0, 100);

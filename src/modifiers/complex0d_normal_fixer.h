@@ -41,6 +41,7 @@
 #include <atomic>
 
 class IPtList;
+struct LocatorSearch;
 class NaxThreadPoolWorker;
 
 class Complex0D_NormalFixer : public Complex0D_Modifier, public virtual IComplex0D_NormalFixer {
@@ -87,9 +88,6 @@ public:
     long long lastUnusableCount() const { return unusable_.load(); }
 
 private:
-    // A worker's neighbourhood and fitter.
-    struct WorkerSearch;
-
     // One worker's run of points.
     void fixRun(NaxThreadPoolWorker* worker);
 
@@ -104,5 +102,5 @@ private:
     double cosAngle_ = 1.0;
     std::atomic<long long> queries_{0};
     std::atomic<long long> unusable_{0};
-    WorkerSearch* searches_ = nullptr;  // one per worker while a run lasts
+    LocatorSearch* searches_ = nullptr;  // one per worker while a run lasts
 };

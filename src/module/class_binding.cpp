@@ -17,17 +17,28 @@
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
 #include "commands/gen_repair_point_normals_cmd.h"
+#include "commands/gen_select_disconnected_components_cmd.h"
+#include "commands/gen_select_outliers_cmd.h"
+#include "commands/gen_select_overlap_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
 #include "data/attributes/scan_vert_attribute_filler.h"
+#include "modifiers/complex0d_boundary_detector.h"
+#include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
+#include "modifiers/complex0d_noise_calculator.h"
 #include "modifiers/complex0d_normal_fixer.h"
+#include "modifiers/complex0d_outlier_selector.h"
+#include "modifiers/complex0d_overlap_detector.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
 #include "tools/point_adder.h"
+#include "tools/point_boundary_detector.h"
 #include "tools/point_color_modifier.h"
+#include "tools/point_component_selector.h"
+#include "tools/point_data_selector.h"
 #include "tools/point_eraser.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
@@ -37,6 +48,8 @@
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
 #include "tools/point_normal_repairer.h"
+#include "tools/point_outlier_selector.h"
+#include "tools/point_overlap_finder.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_uniform_sampler.h"
@@ -60,6 +73,11 @@ const ClassBinding kBindings[] = {
     {"PointColorModifier", &registerFactoryOnce<PointColorModifier>},
     {"PointEraser", &registerFactoryOnce<PointEraser>},
     {"PointLocalViewer", &registerFactoryOnce<PointLocalViewer>},
+    {"Complex0D_NoiseCalculator", &registerFactoryOnce<Complex0D_NoiseCalculator>},
+    {"Complex0D_OutlierSelector", &registerFactoryOnce<Complex0D_OutlierSelector>},
+    {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
+    {"Complex0D_BoundaryDetector", &registerFactoryOnce<Complex0D_BoundaryDetector>},
+    {"Complex0D_BoundarySharpener", &registerFactoryOnce<Complex0D_BoundarySharpener>},
     {"PointNormalCalculator", &registerFactoryOnce<PointNormalCalculator>},
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
@@ -67,6 +85,11 @@ const ClassBinding kBindings[] = {
     {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
+    {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
+    {"PointOverlapFinder", &registerFactoryOnce<PointOverlapFinder>},
+    {"PointComponentSelector", &registerFactoryOnce<PointComponentSelector>},
+    {"PointBoundaryDetector", &registerFactoryOnce<PointBoundaryDetector>},
+    {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
     {"PointHoleFiller", &registerFactoryOnce<PointHoleFiller>},
@@ -90,6 +113,10 @@ const ClassBinding kBindings[] = {
     {"GenRemoveOrientedPointNormalsCmd", &registerFactoryOnce<GenRemoveOrientedPointNormalsCmd>},
     {"GenRemoveUnorientedPointNormalsCmd",
      &registerFactoryOnce<GenRemoveUnorientedPointNormalsCmd>},
+    {"GenSelectOutliersCmd", &registerFactoryOnce<GenSelectOutliersCmd>},
+    {"GenSelectDisconnectedComponentsCmd",
+     &registerFactoryOnce<GenSelectDisconnectedComponentsCmd>},
+    {"GenSelectOverlapCmd", &registerFactoryOnce<GenSelectOverlapCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {nullptr, nullptr},
 };

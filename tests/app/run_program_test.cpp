@@ -24,6 +24,7 @@
 
 #include "host/io/scan_file.h"
 #include "support/normal_shapes.h"
+#include "support/selection_scenes.h"
 
 extern char** environ;
 
@@ -161,6 +162,16 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "100)"},
         {{"run", "-e", "open " + in, "-e", "uniform_sample size=0", "-e", "save " + out},
          "cloudops: -e:2: uniform_sample: size (real): '0' is out of its range (greater than 0)"},
+        // A list's item number, and a range the rules give under another key.
+        {{"run", "-e", "open " + in, "-e", "select_disconnected_components separation=3 size=1",
+          "-e", "save " + out},
+         "cloudops: -e:2: select_disconnected_components: separation (int): '3' is out of its "
+         "range (0 to 2)"},
+        {{"run", "-e", "open " + in, "-e", "select_outliers sensitivity=-1", "-e", "save " + out},
+         "cloudops: -e:2: select_outliers: sensitivity (real): '-1' is out of its range (0 to "
+         "100)"},
+        {{"run", "-e", "open " + in, "-e", "select_overlap level=11", "-e", "save " + out},
+         "cloudops: -e:2: select_overlap: level (int): '11' is out of its range (0 to 10)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -314,8 +325,17 @@ TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
 }
 
 TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
-    if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
-    // Enough points that the sample runs for a while.
+    // Enough points that each command runs for a while; each is interrupted
+    // when its busy step begins.
+    struct Case {
+        const char* line;
+        const char* name;
+        const char* busyText;
+    };
+    const Case cases[] = {
+        {"uniform_sample size=0.001", "uniform_sample", "Performing uniform sample"},
+        {"select_outliers sensitivity=50", "select_outliers", "Computing point to model distances"},
+    };
     ScanCloud cloud;
     const int n = 1000000;
     cloud.positions.resize(3 * static_cast<size_t>(n));
@@ -328,48 +348,51 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     const std::string out = temp("big-out.ply");
     writeCloud(in, cloud);
 
-    int errPipe[2];
-    ASSERT_EQ(pipe(errPipe), 0);
-    std::vector<std::string> words = {
-        CLOUDOPS_APP_PATH,           "run", "-e",         "open " + in, "-e",
-        "uniform_sample size=0.001", "-e",  "save " + out};
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(errPipe[1]);
+    for (const Case& c : cases) {
+        if (!moduleHasCommand(c.name)) continue;
+        int errPipe[2];
+        ASSERT_EQ(pipe(errPipe), 0);
+        std::vector<std::string> words = {
+            CLOUDOPS_APP_PATH, "run", "-e", "open " + in, "-e", c.line, "-e", "save " + out};
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+        posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(errPipe[1]);
 
-    // Standard error is no terminal: the busy step's text comes as one line
-    // when the sample begins. Interrupt then.
-    std::string err;
-    char buffer[256];
-    bool sent = false;
-    ssize_t got = 0;
-    while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
-        err.append(buffer, static_cast<size_t>(got));
-        if (!sent && contains(err, "Performing uniform sample")) {
-            kill(pid, SIGINT);
-            sent = true;
+        // Standard error is no terminal: the busy step's text comes as one
+        // line when the work begins. Interrupt then.
+        std::string err;
+        char buffer[256];
+        bool sent = false;
+        ssize_t got = 0;
+        while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+            err.append(buffer, static_cast<size_t>(got));
+            if (!sent && contains(err, c.busyText)) {
+                kill(pid, SIGINT);
+                sent = true;
+            }
         }
+        close(errPipe[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(sent) << err;
+        ASSERT_TRUE(WIFEXITED(status)) << err;
+        EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+        EXPECT_TRUE(contains(err, std::string(c.name) +
+                                      ": cancelled; the objects are as they were (" +
+                                      std::to_string(n) + " points)"))
+            << err;
+        EXPECT_FALSE(exists(out));
     }
-    close(errPipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(sent) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
-    EXPECT_TRUE(contains(err, "uniform_sample: cancelled; the objects are as they were (" +
-                                  std::to_string(n) + " points)"))
-        << err;
-    EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
 }
 
@@ -940,6 +963,90 @@ TEST(RunProgram, FillPointHolesCoversAHoleInASphereCap) {
     EXPECT_FALSE(exists(never));
     for (const std::string& path : {in, filled, undone, original})
         std::remove(path.c_str());
+// ---- selections ------------------------------------------------------------------
+
+// The points of shape numbers [from, to) (0-based) as a scan file.
+void writeShape(const std::string& path, const NormalShape& shape, int from, int to) {
+    ScanCloud cloud;
+    cloud.positions.assign(shape.xyz.begin() + 3 * from, shape.xyz.begin() + 3 * to);
+    writeCloud(path, cloud);
+}
+
+TEST(RunProgram, SelectThenDeleteCleansGeneratedScans) {
+    if (!moduleHasCommand("select_outliers")) GTEST_SKIP() << "no selection commands yet";
+    const std::string in = temp("strays.ply");
+    const std::string out = temp("strays-clean.ply");
+    const SelectionScene strays = noisyPlaneWithOutliers();
+    writeShape(in, strays.shape, 0, strays.size());
+    {
+        const ProgramRun probe = run({"run", "-e", "open " + in, "-e", "delete"});
+        if (contains(probe.err, "unknown command 'delete'")) {
+            std::remove(in.c_str());
+            GTEST_SKIP() << "the program has no delete yet";
+        }
+    }
+    // Strays over a noisy plane: none is left, at most 300 plane points go.
+    {
+        const ProgramRun result =
+            run({"run", "--quiet", "-e", "open " + in, "-e", "select_outliers sensitivity=50", "-e",
+                 "delete", "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const ScanCloud saved = readCloud(out);
+        const int plane = strays.size() - static_cast<int>(strays.marked.size());
+        const int kept = static_cast<int>(saved.positions.size() / 3);
+        EXPECT_LE(kept, plane);
+        EXPECT_GE(kept, plane - 300);
+        int strayKept = 0;
+        for (size_t i = 2; i < saved.positions.size(); i += 3)
+            strayKept += std::fabs(saved.positions[i]) >= 7.9 * kSceneSigma;
+        EXPECT_EQ(strayKept, 0);
+    }
+    // Five clusters and fifty isolated points beside a plane: the plane is
+    // left, exactly.
+    {
+        const SelectionScene clusters = planeWithClusters();
+        writeShape(in, clusters.shape, 0, clusters.size());
+        const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                       "select_disconnected_components separation=1 size=1", "-e",
+                                       "delete", "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const ScanCloud saved = readCloud(out);
+        const int plane = clusters.size() - static_cast<int>(clusters.marked.size());
+        EXPECT_EQ(saved.positions, std::vector<double>(clusters.shape.xyz.begin(),
+                                                       clusters.shape.xyz.begin() + 3 * plane));
+    }
+    // Two patches that overlap by half: each loses the shared part and
+    // nothing else.
+    {
+        int firstCount = 0;
+        const SelectionScene patches = overlappingPatches(firstCount);
+        const std::string b = temp("patch-b.ply");
+        const std::string outB = temp("patch-b-clean.ply");
+        writeShape(in, patches.shape, 0, firstCount);
+        writeShape(b, patches.shape, firstCount, patches.size());
+        const ProgramRun result =
+            run({"run", "--quiet", "-e", "open " + in + " " + b, "-e", "select_overlap level=6",
+                 "-e", "delete", "-e", "save " + out + " " + outB});
+        ASSERT_EQ(result.status, 0) << result.err;
+        // What is left of each: the points of the scene that are not marked.
+        std::vector<double> left[2];
+        size_t marked = 0;
+        for (int i = 1; i <= patches.size(); ++i) {
+            if (marked < patches.marked.size() && patches.marked[marked] == i) {
+                ++marked;
+                continue;
+            }
+            const double* p = patches.shape.at(i - 1);
+            left[i <= firstCount ? 0 : 1].insert(left[i <= firstCount ? 0 : 1].end(),
+                                                 {p[0], p[1], p[2]});
+        }
+        EXPECT_EQ(readCloud(out).positions, left[0]);
+        EXPECT_EQ(readCloud(outB).positions, left[1]);
+        for (const std::string& path : {b, outB})
+            std::remove(path.c_str());
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
 }
 
 }  // namespace

@@ -7,17 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/loaded_module.h"
 #include "app/program_services.h"
 #include "host/io/scan_file.h"
 #include "host_api/inax_progress.h"
+#include "runtime/bit_vector.h"
 #include "support/normal_shapes.h"
 #include "support/point_fingerprint.h"
+#include "support/selection_scenes.h"
 
 namespace {
 
@@ -225,6 +230,140 @@ TEST_F(SessionTest, AValueRefusedWhenTheDialogLineRunsChangesNothing) {
         << out.str();
     EXPECT_EQ(fingerprintOf(points), before);
     std::remove(file.c_str());
+}
+
+// The points of shape numbers [from, to) (1-based) as an XYZ file.
+std::string sceneFile(const std::string& name, const NormalShape& shape, int from, int to) {
+    NormalShape part;
+    part.xyz.assign(shape.xyz.begin() + 3 * (from - 1), shape.xyz.begin() + 3 * (to - 1));
+    part.normals.assign(shape.normals.begin() + 3 * (from - 1),
+                        shape.normals.begin() + 3 * (to - 1));
+    const std::string path = ::testing::TempDir() + "session_" + name;
+    writeXyz(part, path.c_str());
+    return path;
+}
+
+// The selected point numbers of an object.
+std::vector<int> selectedOf(StandInPoints& points) {
+    std::vector<int> selected;
+    points.selectedBits()->forEachMember(1, [&](int i) {
+        selected.push_back(i);
+        return true;
+    });
+    return selected;
+}
+
+// The marked numbers of a scene in [from, to), renumbered from 1 there.
+std::vector<int> markedIn(const SelectionScene& scene, int from, int to) {
+    std::vector<int> marked;
+    for (int m : scene.marked)
+        if (m >= from && m < to) marked.push_back(m - from + 1);
+    return marked;
+}
+
+TEST_F(SessionTest, SelectionCommandsFindWhatTheGeneratedScansHold) {
+    if (!catalog_.find("select_outliers")) GTEST_SKIP() << "no selection commands yet";
+    // Strays over a noisy plane: every stray, and at most 300 plane points.
+    {
+        const SelectionScene scene = noisyPlaneWithOutliers();
+        const std::string file = sceneFile("strays.xyz", scene.shape, 1, scene.size() + 1);
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + file, "select_outliers sensitivity=50"}), "test"), 0)
+            << err.str();
+        const std::vector<int> selected = selectedOf(session.document().current()->points());
+        std::vector<int> missed;
+        std::set_difference(scene.marked.begin(), scene.marked.end(), selected.begin(),
+                            selected.end(), std::back_inserter(missed));
+        EXPECT_TRUE(missed.empty()) << missed.size() << " strays not selected";
+        EXPECT_LE(selected.size(), scene.marked.size() + 300);
+        EXPECT_NE(out.str().find("select_outliers sensitivity=50: " + std::to_string(scene.size()) +
+                                 " -> " + std::to_string(scene.size()) + " points, " +
+                                 std::to_string(selected.size()) + " selected in "),
+                  std::string::npos)
+            << out.str();
+        EXPECT_EQ(session.document().undoSteps(), 0) << "a selection is no undo step";
+        std::remove(file.c_str());
+    }
+    // Five clusters and fifty isolated points beside a plane: exactly those.
+    {
+        const SelectionScene scene = planeWithClusters();
+        const std::string file = sceneFile("clusters.xyz", scene.shape, 1, scene.size() + 1);
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(
+                      steps({"open " + file, "select_disconnected_components separation=1 size=1"}),
+                      "test"),
+                  0)
+            << err.str();
+        EXPECT_EQ(selectedOf(session.document().current()->points()), scene.marked);
+        std::remove(file.c_str());
+    }
+    // Two patches that overlap by half, one file each: the shared part of
+    // each, counted per object, and one file saved per object.
+    {
+        int firstCount = 0;
+        const SelectionScene scene = overlappingPatches(firstCount);
+        const std::string a = sceneFile("patch_a.xyz", scene.shape, 1, firstCount + 1);
+        const std::string b =
+            sceneFile("patch_b.xyz", scene.shape, firstCount + 1, scene.size() + 1);
+        const std::string savedA = ::testing::TempDir() + "session_saved_a.ply";
+        const std::string savedB = ::testing::TempDir() + "session_saved_b.ply";
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + a + " " + b, "select_overlap level=6"}), "test"), 0)
+            << err.str();
+        const auto& active = session.document().active();
+        ASSERT_EQ(active.size(), 2u);
+        const std::vector<int> inA = markedIn(scene, 1, firstCount + 1);
+        const std::vector<int> inB = markedIn(scene, firstCount + 1, scene.size() + 1);
+        EXPECT_EQ(selectedOf(active[0]->points()), inA);
+        EXPECT_EQ(selectedOf(active[1]->points()), inB);
+        EXPECT_NE(
+            out.str().find(", selected " + active[0]->name() + " " + std::to_string(inA.size()) +
+                           ", " + active[1]->name() + " " + std::to_string(inB.size()) + " in "),
+            std::string::npos)
+            << out.str();
+        // One file for two objects is refused with nothing written.
+        EXPECT_EQ(session.run(steps({"save " + savedA}), "test"), 1);
+        EXPECT_NE(err.str().find("2 objects are active; give one FILE each (1 given)"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_FALSE(std::ifstream(savedA).good());
+        ASSERT_EQ(session.run(steps({"save " + savedA + " " + savedB}), "test"), 0) << err.str();
+        EXPECT_NE(out.str().find("save " + savedA + ": " + std::to_string(firstCount) +
+                                 " points\n" + "save " + savedB + ": " +
+                                 std::to_string(scene.size() - firstCount) + " points\n"),
+                  std::string::npos)
+            << out.str();
+        for (const std::string& file : {a, b, savedA, savedB})
+            std::remove(file.c_str());
+    }
+}
+
+TEST_F(SessionTest, AnInterruptedSelectionPutsEverySelectionBack) {
+    if (!catalog_.find("select_outliers")) GTEST_SKIP() << "no selection commands yet";
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+    ASSERT_EQ(session.run(steps({"open " + exampleScan()}), "test"), 0) << err.str();
+    StandInPoints& points = session.document().current()->points();
+    // A selection of its own before the command: every third point.
+    for (int i = 1; i <= points.pointCount(); i += 3)
+        points.selectedBits()->set(i);
+    const std::vector<int> before = selectedOf(points);
+    for (const char* line :
+         {"select_outliers sensitivity=50", "select_disconnected_components separation=1 size=1"}) {
+        progress_->armed = true;
+        EXPECT_EQ(session.run(steps({line}), "test"), ScriptSession::kInterrupted) << line;
+        progress_->armed = false;
+        TerminalProgress::setInterrupted(false);
+        EXPECT_EQ(selectedOf(points), before) << line;
+        EXPECT_EQ(session.document().undoSteps(), 0);
+    }
+    EXPECT_NE(err.str().find("select_outliers: cancelled; the objects are as they were (301730 "
+                             "points)"),
+              std::string::npos)
+        << err.str();
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #pragma once
 // INaxScanLineArray: the line topology of a line scan. Point i (1-based)
-// carries a line number, a position key within the line and a third value;
+// carries three numbers, its record: the scan (pass) it was taken in (the
+// field called line number here), the line within that scan (the position
+// key) and its position along that line (the third value). A scan line is
+// the points of one (scan, line) pair, ordered by the third value (see
+// host_api/iscan_line_util.h); scans are numbered from 1 and the empty
+// record (0, 0, 0) marks a point without one;
 // line records attach a unit direction to (line, position) pairs, and an
 // index leads from a line number to its first record. Line and position
 // numbers are unsigned 16-bit values: an argument above 65535 never matches.

@@ -1,5 +1,8 @@
 #pragma once
-// NaxScanLineArray: the line topology of one line scan (INaxScanLineArray).
+// NaxScanLineArray: the line topology of one line scan (INaxScanLineArray,
+// whose header says what the three numbers of a point mean: the scan in the
+// line field, the line within the scan in the position field and the
+// position along the line in the value field).
 // Points 1..count live in a paged array (element 0 stays empty, 4096 points
 // per 24576-byte block); the line records 1..lineRecordCount in another (768
 // per block), appended in strictly increasing (line, position) order;

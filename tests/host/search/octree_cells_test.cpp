@@ -278,7 +278,8 @@ TEST(OctreeCells, KeysThatAreNotCells) {
     const std::vector<double> xyz = threeClusters();
     OctreeCells cells;
     cells.build(xyz.data(), static_cast<int>(xyz.size() / 3));
-    for (int key : {-1, -8, 2, 3, 4, 7, 16, 1 << 20, cells.keyLimit(), cells.keyLimit() + 5}) {
+    const int limit = static_cast<int>(cells.keyLimit());  // depth 8: 2^25
+    for (int key : {-1, -8, 2, 3, 4, 7, 16, 1 << 20, limit, limit + 5}) {
         EXPECT_EQ(cells.levelOf(key), -1) << key;
         EXPECT_EQ(cells.firstInCell(key), -1) << key;
         EXPECT_EQ(cells.stepUp(key, 0), -1) << key;

@@ -277,7 +277,7 @@ TEST_F(StandInNbhdTest, PointListOperations) {
 
 TEST_F(StandInNbhdTest, CompanionIsTheNeighbourhoodsOwnFitter) {
     const Cloud c = sphere(2000, 3.0);
-    index(c, 0.6);
+    index(c, 1.0);
     INbhd* companion = nbhd_->companion();
     ASSERT_NE(companion, nullptr);
     EXPECT_EQ(nbhd_->companion(), companion);
@@ -318,6 +318,56 @@ TEST_F(StandInNbhdTest, BindAcceptsOnlyTheHostsLists) {
     EXPECT_EQ(fitter->normalOf(1).x, 0.0);
 }
 
+// fitPlaneNear fits the centre and its nearest neighbours within the list's
+// radius, whether the list is centred on the point (its own entries) or not
+// (a fresh nearest query): the same plane both ways, the plane of exactly
+// those points, and the list and its current fit left alone.
+TEST_F(StandInNbhdTest, FitPlaneNearFitsTheNearestEntries) {
+    const Cloud c = sphere(2000, 3.0);
+    index(c, 1.0);
+    const int point = nearestTo(c, 0.0, 0.0, 3.0);
+    const int count = nbhd_->centre(point);
+    ASSERT_GT(count, 40);
+    std::vector<double> nearest;
+    for (int j = 1; j <= 20; ++j) {
+        const double* p = c.at(nbhd_->member(j));
+        nearest.insert(nearest.end(), p, p + 3);
+    }
+    Plane expected;
+    {
+        // The plane of the 20 nearest, fitted by a list of exactly them.
+        Cloud only;
+        for (size_t k = 0; k < nearest.size(); k += 3)
+            only.add(nearest[k], nearest[k + 1], nearest[k + 2]);
+        auto set = lookUpNew<IComplex0D>();
+        ASSERT_TRUE(set->init(only.points.get(), nullptr, nullptr, 0));
+        auto octree = lookUpNew<IOctree>();
+        ASSERT_TRUE(octree->build(set.get(), 25, 0));
+        std::unique_ptr<IPtNbhd> all(octree->newPointNeighbourhood(1));
+        all->setRadius(100.0);
+        all->centre(1);
+        auto fitter = lookUpNew<INbhd>();
+        fitter->bind(all.get());
+        ASSERT_TRUE(fitter->fitPlane(expected, 0));
+    }
+    Plane centred, fresh;
+    ASSERT_TRUE(fitter_->fitPlaneNear(centred, point, 20));
+    EXPECT_EQ(nbhd_->count(), count);  // the list keeps every entry
+    nbhd_->centre(1);
+    ASSERT_TRUE(fitter_->fitPlaneNear(fresh, point, 20));
+    for (const Plane* p : {&centred, &fresh}) {
+        EXPECT_NEAR(p->a, expected.a, 1e-12);
+        EXPECT_NEAR(p->b, expected.b, 1e-12);
+        EXPECT_NEAR(p->c, expected.c, 1e-12);
+        EXPECT_NEAR(p->d, expected.d, 1e-12);
+    }
+    // Fewer than 3 entries within the radius, or none asked for: no plane.
+    Plane untouched(NaxVector(1, 0, 0), 5.0);
+    EXPECT_FALSE(fitter_->fitPlaneNear(untouched, point, 2));
+    EXPECT_FALSE(fitter_->fitPlaneNear(untouched, point, 0));
+    EXPECT_EQ(untouched.d, 5.0);
+}
+
 TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
     const Cloud c = sphere(500, 3.0);
     index(c, 1.0);
@@ -332,7 +382,6 @@ TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
         bool failed;
     };
     const Case cases[] = {
-        {"fitPlaneNear", !fitter_->fitPlaneNear(plane, 1, 100)},
         {"star build", star->build(1, 10, 100, 0, 1e300) == 0},
         {"star fillFan", star->fillFan(&fan, 1) == 0},
         {"star count", star->count() == 0},

@@ -3,6 +3,7 @@
 // every look-up, answering its interface names.
 
 #include <cfloat>
+#include <cmath>
 #include <thread>
 
 #include "data/grid/nax_scan_line_array.h"
@@ -15,6 +16,7 @@
 #include "host_api/idist_tree.h"
 #include "host_api/inbhd.h"
 #include "host_api/ioctree.h"
+#include "host_api/iscan_line_util.h"
 #include "neighbourhood_fixture.h"
 #include "runtime/bit_vector.h"
 
@@ -42,6 +44,7 @@ TEST_F(StandInPointSetTest, EveryLookUpGivesANewObject) {
     expectFreshPerLookUp<IComplex0D_Locator::Nbhd>();
     expectFreshPerLookUp<INbhd>();
     expectFreshPerLookUp<IDistTree>();
+    expectFreshPerLookUp<IScanLineUtil>();
     // A service pointer holds and releases one.
     {
         SPtr<INbhd> fitter;
@@ -222,3 +225,102 @@ TEST_F(StandInPointSetTest, DistanceTreeMatchesBruteForceOnManyThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cell of a position in a cube of side `side` from `corner`, `depth`
+// levels deep, in the octree cell coding (a leading 1, then the Morton
+// bits with axis a at bit 3 b + a).
+int cellOf(const double* p, const double* corner, double side, int depth) {
+    const double cells = static_cast<double>(1 << depth);
+    int code = 1;
+    int c[3];
+    for (int a = 0; a < 3; ++a)
+        c[a] = static_cast<int>(std::floor((p[a] - corner[a]) / side * cells));
+    for (int b = depth - 1; b >= 0; --b)
+        code = code << 3 | ((c[2] >> b) & 1) << 2 | ((c[1] >> b) & 1) << 1 | ((c[0] >> b) & 1);
+    return code;
+}
+
+}  // namespace
+
+// The distance tree codes cells 10 levels deep, for reference points and for
+// any position in its cube; a position outside the cube has no cell, so
+// code >> (30 - 3 L) names the cell of depth L of points and positions alike.
+TEST_F(StandInPointSetTest, DistanceTreeCellsOfPointsAndPositions) {
+    Cloud c;
+    c.add(0.0, 0.0, 0.0);
+    c.add(1.0, 0.5, 0.25);
+    c.add(0.3, 0.7, 0.9);
+    auto set = lookUpNew<IComplex0D>();
+    ASSERT_TRUE(set->init(c.points.get(), nullptr, nullptr, 0));
+    auto tree = lookUpNew<IDistTree>();
+    ASSERT_TRUE(tree->build(set.get()));
+    // The cube: side 1 (the largest extent, with a hair of room) around the
+    // box's centre (0.5, 0.35, 0.45).
+    const double corner[3] = {0.0, -0.15, -0.05};
+    const double side = 1.0 + 1e-9;
+    for (int id = 1; id <= 3; ++id) {
+        const int code = tree->cellCode(id);
+        EXPECT_EQ(code >> 30, 1) << "the sentinel above 30 bits";
+        EXPECT_EQ(tree->cellCodeAt(c.at(id)), code) << id;
+        EXPECT_EQ(code, cellOf(c.at(id), corner, side, 10)) << id;
+    }
+    const double inside[3] = {0.51, 0.26, 0.74};
+    EXPECT_EQ(tree->cellCodeAt(inside), cellOf(inside, corner, side, 10));
+    for (int level = 5; level <= 9; ++level) {
+        const int shift = 30 - 3 * level;
+        EXPECT_EQ(tree->cellCodeAt(inside) >> shift, cellOf(inside, corner, side, level)) << level;
+    }
+    const double outside[3] = {0.5, -0.6, 0.5};
+    const double notANumber[3] = {0.5, std::nan(""), 0.5};
+    EXPECT_EQ(tree->cellCodeAt(outside), -1);
+    EXPECT_EQ(tree->cellCodeAt(notANumber), -1);
+}
+
+// The scan-line walk: lines of (scan, line) in increasing order, points by
+// their position along the line, then number; excluded, unmasked and
+// record-less points left out.
+TEST_F(StandInPointSetTest, ScanLineWalkOverTheRecords) {
+    Cloud c;
+    IPtr<NaxScanLineArray> lines(new NaxScanLineArray());
+    // (scan, line, position) of points 1..8.
+    const int records[8][3] = {{2, 1, 5}, {1, 2, 3}, {1, 2, 1}, {2, 1, 2},
+                               {1, 2, 2}, {0, 0, 0}, {1, 1, 7}, {2, 1, 2}};
+    for (int i = 1; i <= 8; ++i) {
+        c.add(i, 0.0, 0.0);
+        lines->setPoint(i, records[i - 1][0], records[i - 1][1], records[i - 1][2]);
+    }
+    BitVector excluded(10);
+    excluded.set(7);
+    IPtr<StandInComplex0D> set(new StandInComplex0D());
+    ASSERT_TRUE(set->init(c.points.get(), &excluded, nullptr, 0));
+    auto walk = lookUpNew<IScanLineUtil>();
+    EXPECT_FALSE(walk->bind(set.get(), nullptr)) << "no records";
+    EXPECT_EQ(walk->lineCount(), 0);
+    set->setScanLines(lines.get());
+    ASSERT_TRUE(walk->bind(set.get(), nullptr));
+    auto pointsOf = [&](int line) {
+        std::vector<int> numbers;
+        IScanLineRecord* record = walk->line(line);
+        for (int j = 1; j <= record->pointCount(); ++j) {
+            numbers.push_back(record->pointIndex(j));
+            EXPECT_EQ(record->point(j).x, double(record->pointIndex(j)));
+        }
+        return numbers;
+    };
+    ASSERT_EQ(walk->lineCount(), 2) << "(1, 1) holds only an excluded point";
+    EXPECT_EQ(pointsOf(1), (std::vector<int>{3, 5, 2}));
+    EXPECT_EQ(pointsOf(2), (std::vector<int>{4, 8, 1}));
+    EXPECT_EQ(walk->line(3), nullptr);
+    EXPECT_EQ(walk->line(1)->pointIndex(4), 0);
+
+    BitVector mask(10);
+    mask.set(1);
+    mask.set(2);
+    ASSERT_TRUE(walk->bind(set.get(), &mask));
+    ASSERT_EQ(walk->lineCount(), 2);
+    EXPECT_EQ(pointsOf(1), std::vector<int>{2});
+    EXPECT_EQ(pointsOf(2), std::vector<int>{1});
+    EXPECT_FALSE(walk->bind(nullptr, nullptr));
+}

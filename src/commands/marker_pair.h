@@ -1,0 +1,63 @@
+#pragma once
+// Two markers a user places on the model: the dialog's check box turns the
+// placing on, a pair of radio items says whether the next pick places the
+// first or the second marker, a pick on the model places it and the space
+// bar switches to the other one. Grid Sample (the spacing between the two)
+// and Select Overlap (shown only) share it; each command makes the host's
+// markers widget as its Part says and hands it over.
+
+#include "frame/iptr.h"
+
+class IGuiDialogBuilder;
+class IGuiEvent;
+class INaxMarkersWidget;
+class INaxSceneNode;
+
+class MarkerPair {
+public:
+    // The dialog's controls: the check box and the two radio items.
+    struct Controls {
+        int selection;
+        int first;
+        int second;
+    };
+    // The host's cursors: placing off, placing the first, the second marker.
+    struct Cursors {
+        int plain;
+        int first;
+        int second;
+    };
+    // Without a busy-state service `refresh` reports "theBusyState" at the
+    // source file and line given.
+    MarkerPair(Controls controls, Cursors cursors, const char* sourceFile, int busyStateLine);
+
+    // Takes the widget (may be null): two markers of the style given.
+    void setWidget(IPtr<INaxMarkersWidget> widget, int style);
+    INaxMarkersWidget* widget() const { return widget_.get(); }
+
+    // Clears the markers and shows them under the scene node (an object's).
+    void showUnder(INaxSceneNode* node);
+    // Whether placing is on in the dialog.
+    bool placing(IGuiDialogBuilder& dialog) const;
+    // The radio items' and the markers' states, the cursor of `owner` and
+    // the busy prompt after any change of the dialog.
+    void refresh(IGuiDialogBuilder& dialog, const void* owner);
+    // The other radio item, then refresh.
+    void switchPoint(IGuiDialogBuilder& dialog, const void* owner);
+    // Picks the model under the event and moves the marker the radio items
+    // choose there; answers whether the pick hit (false without a picker).
+    bool place(IGuiEvent* event, IGuiDialogBuilder& dialog);
+    // Whether the event is the space bar while placing, with a marker set:
+    // the caller switches then.
+    bool switchRequested(IGuiEvent* event, IGuiDialogBuilder& dialog);
+
+    // The space bar's view event.
+    static constexpr int kSpaceBarEvent = 296;
+
+private:
+    Controls controls_;
+    Cursors cursors_;
+    const char* sourceFile_;
+    int busyStateLine_;
+    IPtr<INaxMarkersWidget> widget_;
+};
