@@ -33,7 +33,7 @@ protected:
                                  const std::function<bool(int, int)>& border, double nz = 0.0) {
         points_ = new StandInPoints;
         auto* positions = new DoublePArray;
-        auto* normals = new FloatPArray;
+        IPtr<FloatPArray> normals(new FloatPArray);
         selection_ = BitVector(1600);
         for (int i = 0; i < 40; ++i)
             for (int j = 0; j < 40; ++j) {
@@ -43,10 +43,7 @@ protected:
                 if (border(i, j)) selection_.set(positions->size());
             }
         points_->setPositions(positions);
-        if (nz != 0.0)
-            points_->setNormals(normals, true);
-        else
-            normals->release();
+        if (nz != 0.0) points_->setNormals(normals.get(), true);
         filler_ = std::make_unique<Complex0D_HoleFiller>();
         EXPECT_TRUE(filler_->setInput(points_->complexView(), nullptr));
         filler_->setHoleSelection(&selection_, true);

@@ -963,6 +963,8 @@ TEST(RunProgram, FillPointHolesCoversAHoleInASphereCap) {
     EXPECT_FALSE(exists(never));
     for (const std::string& path : {in, filled, undone, original})
         std::remove(path.c_str());
+}
+
 // ---- selections ------------------------------------------------------------------
 
 // The points of shape numbers [from, to) (0-based) as a scan file.
