@@ -7,9 +7,10 @@
 // host/search/neighbourhood_services.h), the grid services with "INaxScan"
 // (see host/grid/stand_in_grid_services.h), "IPointRegionHandler" (a new
 // region handler per look-up), the phases of document objects
-// ("IPhaseService") and the feature modifier ("INaxFeatureModifier", which
-// edits nothing here). It creates the host's feature objects
-// (host/features) by class identifier.
+// ("IPhaseService"), the feature modifier ("INaxFeatureModifier", which
+// edits nothing here) and "INurbUtils" (the surface-patch service,
+// host/services/stand_in_nurb_utils.h). It creates the host's feature
+// objects (host/features) by class identifier.
 
 #include "host/services/stand_in_hook.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The stand-in host's point groups (INaxPointGroups): a list of named bit
-// vectors. Each group's members live in a bit vector of its own that stays
+// vectors, numbered from 1. Each group's members live in a bit vector of its own that stays
 // the same object until the group is removed. Names are kept as owned
 // copies. The stand-in host offers no region handler: regionHandler answers
 // null.
@@ -38,7 +38,8 @@ private:
         LumWString name;
         std::unique_ptr<BitVector> members;
     };
-    bool valid(int i) const { return i >= 0 && i < count(); }
+    // Groups are numbered from 1: group i is groups_[i - 1].
+    bool valid(int i) const { return i >= 1 && i <= count(); }
 
     std::vector<Group> groups_;
 };

@@ -14,6 +14,7 @@
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
 #include "commands/gen_orient_normals_cmd.h"
@@ -62,6 +63,7 @@
 #include "tools/point_grid_sliver_selector.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
+#include "tools/point_hole_filler.h"
 #include "tools/point_local_viewer.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
@@ -131,6 +133,7 @@ const ClassBinding kBindings[] = {
     {"GenEraseGridQuadsCmd", &registerFactoryOnce<GenEraseGridQuadsCmd>},
     {"GenCropGridQuadsCmd", &registerFactoryOnce<GenCropGridQuadsCmd>},
     {"GenFilterPointGridCmd", &registerFactoryOnce<GenFilterPointGridCmd>},
+    {"PointHoleFiller", &registerFactoryOnce<PointHoleFiller>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
@@ -168,6 +171,7 @@ const ClassBinding kBindings[] = {
     {"GenOffsetPointsCmd", &registerFactoryOnce<GenOffsetPointsCmd>},
     {"GenFitToPlaneCmd", &registerFactoryOnce<GenFitToPlaneCmd>},
     {"GenFitToCylinderCmd", &registerFactoryOnce<GenFitToCylinderCmd>},
+    {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {nullptr, nullptr},
 };
 
