@@ -13,7 +13,9 @@ StandInPointGroups::StandInPointGroups(const StandInPointGroups& other)
 bool StandInPointGroups::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<INaxPointGroups*>(this),
-                              INaxPointGroups::kInterfaceName);
+                              INaxPointGroups::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<INaxRegionHandler*>(this),
+                              INaxRegionHandler::kInterfaceName);
 }
 
 INaxPointGroups* StandInPointGroups::clone() const {

@@ -2,16 +2,17 @@
 // The stand-in host's point groups (INaxPointGroups): a list of named bit
 // vectors. Each group's members live in a bit vector of its own that stays
 // the same object until the group is removed. Names are kept as owned
-// copies. The stand-in host offers no region handler: regionHandler answers
-// null.
+// copies. The list is its own region handler (INaxRegionHandler): region
+// k is the k-th group.
 
 #include <memory>
 #include <vector>
 
 #include "host_api/inax_point_groups.h"
+#include "host_api/inax_region_handler.h"
 #include "runtime/bit_vector.h"
 
-class StandInPointGroups : public virtual INaxPointGroups {
+class StandInPointGroups : public virtual INaxPointGroups, public virtual INaxRegionHandler {
 public:
     static constexpr const char kClassName[] = "StandInPointGroups";
 
@@ -31,7 +32,14 @@ public:
     LumWString name(int i) const override;
     void setName(int i, const LumWString& name) override;
     void keep(const BitVector& kept) override;
-    INaxUnknown* regionHandler() override { return nullptr; }
+    INaxUnknown* regionHandler() override { return static_cast<INaxRegionHandler*>(this); }
+
+    // ---- INaxRegionHandler: region k is group groupOf(k) ----
+    int regionCount() const override { return count(); }
+    int addRegion() override { return regionOf(addGroup()); }
+    void setRegionName(int k, const LumWString& name) override { setName(groupOf(k), name); }
+    BitVector* regionBits(int k) override { return members(groupOf(k)); }
+    void resetRegions() override { groups_.clear(); }
 
 private:
     struct Group {
@@ -39,6 +47,9 @@ private:
         std::unique_ptr<BitVector> members;
     };
     bool valid(int i) const { return i >= 0 && i < count(); }
+    // Region numbers count from 1, group numbers from 0.
+    static int groupOf(int region) { return region - 1; }
+    static int regionOf(int group) { return group + 1; }
 
     std::vector<Group> groups_;
 };

@@ -36,6 +36,7 @@
 #include "tools/point_adder.h"
 #include "tools/point_boundary_detector.h"
 #include "tools/point_color_modifier.h"
+#include "tools/point_component_finder.h"
 #include "tools/point_component_selector.h"
 #include "tools/point_data_selector.h"
 #include "tools/point_eraser.h"
@@ -49,6 +50,7 @@
 #include "tools/point_outlier_selector.h"
 #include "tools/point_overlap_finder.h"
 #include "tools/point_random_sampler.h"
+#include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_uniform_sampler.h"
 
@@ -86,6 +88,9 @@ const ClassBinding kBindings[] = {
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
     {"PointOverlapFinder", &registerFactoryOnce<PointOverlapFinder>},
     {"PointComponentSelector", &registerFactoryOnce<PointComponentSelector>},
+    {"PointComponentFinder", &registerFactoryOnce<PointComponentFinder>},
+    {"PointSphereEvaluator", &registerFactoryOnce<PointSphereEvaluator>},
+    {"PointSegmenter", &registerFactoryOnce<PointSegmenter>},
     {"PointBoundaryDetector", &registerFactoryOnce<PointBoundaryDetector>},
     {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
