@@ -49,6 +49,7 @@
 #include "tools/point_normal_repairer.h"
 #include "tools/point_outlier_selector.h"
 #include "tools/point_overlap_finder.h"
+#include "tools/point_primitive_selector.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
@@ -91,6 +92,7 @@ const ClassBinding kBindings[] = {
     {"PointComponentFinder", &registerFactoryOnce<PointComponentFinder>},
     {"PointSphereEvaluator", &registerFactoryOnce<PointSphereEvaluator>},
     {"PointSegmenter", &registerFactoryOnce<PointSegmenter>},
+    {"PointPrimitiveSelector", &registerFactoryOnce<PointPrimitiveSelector>},
     {"PointBoundaryDetector", &registerFactoryOnce<PointBoundaryDetector>},
     {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
