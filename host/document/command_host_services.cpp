@@ -29,6 +29,7 @@
 #include "host_api/inax_selector.h"
 #include "host_api/inax_shape_factory.h"
 #include "host_api/ipoint_spacing_finder.h"
+#include "host_api/istate_mgr.h"
 #include "host_api/iupdate_gui.h"
 
 namespace {
@@ -60,6 +61,7 @@ const char* const kServiceNames[] = {
     INaxPickPointsRect::kInterfaceName,
     INaxPArrayItr::kInterfaceName,
     INaxObjPlaneWidget::kInterfaceName,
+    IStateMgr::kInterfaceName,
 };
 
 }  // namespace
@@ -85,7 +87,8 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       gfxDoc_(new StandInGfxDoc),
       doc_(new StandInDoc),
       remover_(new StandInObjectRemover),
-      themes_(new StandInThemes) {
+      themes_(new StandInThemes),
+      states_(new RecordingStateMgr) {
     host.addService(IGfxRenderer::kInterfaceName, renderer_.get());
     host.addService(IGuiCursor::kInterfaceName, cursor_.get());
     host.addService(INaxPickOnModel::kInterfaceName, pick_.get());
@@ -99,6 +102,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(IUpdateGui::kInterfaceName, updateGui_.get());
     host.addService(IGenGfxService::kInterfaceName, gfx_.get());
     host.addService(INaxNodeFactory::kInterfaceName, nodes_.get());
+    host.addService(IStateMgr::kInterfaceName, states_.get());
     host.addService(INaxShapeFactory::kInterfaceName, shapes_.get());
     host.addService(IGfxDoc::kInterfaceName, gfxDoc_.get());
     host.addService(INaxDoc::kInterfaceName, doc_.get());
@@ -147,6 +151,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     remover_->copyCallsInto(log);
     pointPicks_.record.copyInto(log, "picks");
     picking_.record.copyInto(log, "picking");
+    states_->copyCallsInto(log);
 }
 
 void CommandHostServices::setDocument(StandInDocument* document) {

@@ -28,16 +28,17 @@
 //   "INaxObjPlaneWidget"  a new RecordingObjPlaneWidget per look-up (kept in
 //                         planeWidgets())
 //   "INaxPickingCmd"      a new RecordingPickingCmd per look-up, on picking()
+//   "IStateMgr"           RecordingStateMgr
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
 // copyCallsInto gathers what the recording services record into one log, in
 // the order the calls came: renderer, cursor, picking on the model, selector,
 // busy display, settings notices, theme manager, status bar, graphics
-// service, shape factory, object remover, region picking, point picks and
-// the markers and plane widgets made from then on (each
-// line behind its service's prefix: "cursor push 4", "busy end",
-// "status push Ready", "picking mouseUp").
+// service, shape factory, object remover, region picking, point picks,
+// interaction states and the markers and plane widgets made from then on
+// (each line behind its service's prefix: "cursor push 4", "busy end",
+// "status push Ready", "picking mouseUp", "state enterState SelectionCmd").
 
 #include <memory>
 #include <vector>
@@ -50,6 +51,7 @@
 #include "host/document/recording_point_picks.h"
 #include "host/document/recording_renderer.h"
 #include "host/document/recording_selector.h"
+#include "host/document/recording_state_mgr.h"
 #include "host/document/recording_status_bar.h"
 #include "host/document/recording_update_gui.h"
 #include "host/document/stand_in_doc_access.h"
@@ -100,6 +102,7 @@ public:
     // The document the document services work on (null: none).
     void setDocument(StandInDocument* document);
     PickingScript& picking() { return picking_; }
+    RecordingStateMgr& states() { return *states_; }
 
     // From now on the services copy their calls into `log` (none: null).
     void copyCallsInto(CallLog* log);
@@ -126,6 +129,7 @@ private:
     IPtr<StandInDoc> doc_;
     IPtr<StandInObjectRemover> remover_;
     IPtr<StandInThemes> themes_;
+    IPtr<RecordingStateMgr> states_;
     PointPickScript pointPicks_;
     std::vector<IPtr<RecordingObjPlaneWidget>> planeWidgets_;
     PickingScript picking_;

@@ -122,9 +122,12 @@ bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value
             reason = "the host ends the dialog with this button; it is not entered";
             return false;
         }
-        if (withStates && dialog.hasControl(id) &&
-            (!dialog.control(id).shown || !dialog.control(id).enabled)) {
+        if (withStates && dialog.hasControl(id) && !dialog.control(id).shown) {
             reason = "the dialog offers no Apply now";
+            return false;
+        }
+        if (withStates && dialog.hasControl(id) && !dialog.control(id).enabled) {
+            reason = "Apply is greyed out now";
             return false;
         }
         return true;

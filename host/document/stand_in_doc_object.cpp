@@ -27,6 +27,10 @@ void StandInDocObject::endChange(int flag) {
     record_.add("endChange " + std::to_string(flag));
 }
 
+void StandInDocObject::invalidateItem(const LumCString& name) {
+    record_.add(std::string("invalidateItem ") + (name.c_str() ? name.c_str() : ""));
+}
+
 void StandInDocObject::setDisplayStyle(const LumCString& style, int on, int flag) {
     const std::string name = style.c_str() ? style.c_str() : "";
     record_.add("setDisplayStyle " + name + " " + std::to_string(on) + " " + std::to_string(flag));

@@ -5,8 +5,9 @@
 // own (commands hang their display under it), counts the endChange calls
 // commands make after changing it and keeps the display styles switched on
 // (setDisplayStyle). Every call is recorded ("endChange 0",
-// "setDisplayStyle PrimViewShadedPoints 1 1"). Made without points it has
-// no part at all.
+// "setDisplayStyle PrimViewShadedPoints 1 1", "invalidateItem cluster"):
+// the stand-in keeps no display items to rebuild. Made without points it
+// has no part at all.
 //
 // Its placement transform (from its own coordinates into the world; see
 // IGenGfxService) is the identity when it is made; the host's graphics
@@ -36,6 +37,7 @@ public:
     INaxUnknown* modelPart(const LumCString& name) override;
     void endChange(int flag) override;
     void setDisplayStyle(const LumCString& style, int on, int flag) override;
+    void invalidateItem(const LumCString& name) override;
     // The box of the live points with finite coordinates (any flag); false
     // without one.
     bool bounds(NaxVector& min, NaxVector& max, int flag) override;

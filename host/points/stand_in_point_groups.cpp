@@ -24,25 +24,25 @@ INaxPointGroups* StandInPointGroups::clone() const {
 
 int StandInPointGroups::addGroup() {
     groups_.push_back({LumWString(), std::make_unique<BitVector>()});
-    return count() - 1;
+    return count();
 }
 
 bool StandInPointGroups::removeGroup(int i) {
     if (!valid(i)) return false;
-    groups_.erase(groups_.begin() + i);
+    groups_.erase(groups_.begin() + (i - 1));
     return true;
 }
 
 BitVector* StandInPointGroups::members(int i) {
-    return valid(i) ? groups_[i].members.get() : nullptr;
+    return valid(i) ? groups_[i - 1].members.get() : nullptr;
 }
 
 LumWString StandInPointGroups::name(int i) const {
-    return valid(i) ? groups_[i].name : LumWString();
+    return valid(i) ? groups_[i - 1].name : LumWString();
 }
 
 void StandInPointGroups::setName(int i, const LumWString& name) {
-    if (valid(i)) groups_[i].name = LumWString::copyOf(name.text());
+    if (valid(i)) groups_[i - 1].name = LumWString::copyOf(name.text());
 }
 
 void StandInPointGroups::keep(const BitVector& kept) {

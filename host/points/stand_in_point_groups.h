@@ -1,9 +1,9 @@
 #pragma once
 // The stand-in host's point groups (INaxPointGroups): a list of named bit
-// vectors. Each group's members live in a bit vector of its own that stays
-// the same object until the group is removed. Names are kept as owned
-// copies. The list is its own region handler (INaxRegionHandler): region
-// k is the k-th group.
+// vectors, numbered from 1. Each group's members live in a bit vector of
+// its own that stays the same object until the group is removed. Names are
+// kept as owned copies. The list is its own region handler
+// (INaxRegionHandler): region k is group k.
 
 #include <memory>
 #include <vector>
@@ -34,11 +34,11 @@ public:
     void keep(const BitVector& kept) override;
     INaxUnknown* regionHandler() override { return static_cast<INaxRegionHandler*>(this); }
 
-    // ---- INaxRegionHandler: region k is group groupOf(k) ----
+    // ---- INaxRegionHandler: region k is group k ----
     int regionCount() const override { return count(); }
-    int addRegion() override { return regionOf(addGroup()); }
-    void setRegionName(int k, const LumWString& name) override { setName(groupOf(k), name); }
-    BitVector* regionBits(int k) override { return members(groupOf(k)); }
+    int addRegion() override { return addGroup(); }
+    void setRegionName(int k, const LumWString& name) override { setName(k, name); }
+    BitVector* regionBits(int k) override { return members(k); }
     void resetRegions() override { groups_.clear(); }
 
 private:
@@ -46,10 +46,8 @@ private:
         LumWString name;
         std::unique_ptr<BitVector> members;
     };
-    bool valid(int i) const { return i >= 0 && i < count(); }
-    // Region numbers count from 1, group numbers from 0.
-    static int groupOf(int region) { return region - 1; }
-    static int regionOf(int group) { return group + 1; }
+    // Groups are numbered from 1: group i is groups_[i - 1].
+    bool valid(int i) const { return i >= 1 && i <= count(); }
 
     std::vector<Group> groups_;
 };

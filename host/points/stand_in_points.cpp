@@ -469,7 +469,7 @@ void StandInPoints::clearPointBits(int index) {
     seedA_.clear(index);
     seedB_.clear(index);
     if (groups_) {
-        for (int g = 0; g < groups_->count(); ++g)
+        for (int g = 1; g <= groups_->count(); ++g)
             groups_->members(g)->clear(index);
     }
 }

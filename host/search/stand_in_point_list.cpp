@@ -25,6 +25,16 @@ int StandInPointList::centre(int point) {
     return list_.size();
 }
 
+int StandInPointList::centreAtPosition(const double* position) {
+    changed();
+    if (!index_ || !position) {
+        list_.clear();
+        return 0;
+    }
+    index_->findWithinAt(position, radius_, list_);
+    return list_.size();
+}
+
 int StandInPointList::member(int j) const {
     if (j < 1 || j > list_.size()) return 0;
     list_.sortEntries();

@@ -32,6 +32,12 @@ public:
     int keepNearest(int k, double maxDistance, const RealPArray* normals) override;
     int dropPoints(const BitVector* points, int keepCentre) override;
 
+    // Centres the list on a position that need not be a point of the set:
+    // every indexed point within the radius of it, nearest first, no centre
+    // entry (centrePoint() answers 0). Answers the count; nothing for a
+    // position with a coordinate that is not finite.
+    int centreAtPosition(const double* position);
+
     // What the fitter reads. The entries are the list's members, the centre
     // first, the others in search order until an operation that needs the
     // order of the rules (member, keepNearest) sorts them: a fit sums in

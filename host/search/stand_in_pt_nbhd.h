@@ -27,6 +27,7 @@ public:
     double radius() const override { return searchRadius(); }
     FitData* fitData() override { return &fitData_; }
     INbhd* companion() override;
+    int centreAt(const double* position) override { return centreAtPosition(position); }
 
     // Re-reads the octree's index (after a rebuild); empties the list.
     void reindex();

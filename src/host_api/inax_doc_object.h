@@ -32,4 +32,9 @@ public:
     // points. `flag` is 1 from every command. False, `min` and `max`
     // untouched, when the object has no such point.
     virtual bool bounds(NaxVector& min, NaxVector& max, int flag) = 0;
+    // slot 4: Tells the object that its item of that name is out of date,
+    // so that the host rebuilds it before it is next shown or used
+    // ("cluster": the point groups' display, after points were added or
+    // removed).
+    virtual void invalidateItem(const LumCString& name) = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // INaxPointGroups: the named subsets of a host point object
 // (INaxPoints::pointGroups), such as the clusters a merger records or the
-// regions a hole filler adds. Groups are numbered 0..count() - 1 in the
-// order they were added; -1 means no group. Each group's members are point
+// regions a hole filler adds. Groups are numbered 1..count() in the order
+// they were added (the first group of a list is group 1, as users see it:
+// "Filled Hole 1"); -1 means no group. Each group's members are point
 // indices of the owning object (1-based) in a bit vector that stays the same
 // object for the group's life.
 //
@@ -26,13 +27,14 @@ public:
     virtual INaxPointGroups* clone() const = 0;
     // slot 1: The number of groups.
     virtual int count() const = 0;
-    // slot 2: Appends an empty group with an empty name; answers its number.
+    // slot 2: Appends an empty group with an empty name; answers its number
+    // (the new count()).
     virtual int addGroup() = 0;
     // slot 3: Removes group i; the groups after it move down by one. False,
-    // nothing changed, for a number outside 0..count() - 1.
+    // nothing changed, for a number outside 1..count().
     virtual bool removeGroup(int i) = 0;
     // slot 4: The members of group i (writable in place), null for a number
-    // outside 0..count() - 1.
+    // outside 1..count().
     virtual BitVector* members(int i) = 0;
     // slot 5: The name of group i (empty for a number outside the list).
     virtual LumWString name(int i) const = 0;

@@ -45,4 +45,12 @@ public:
     // neighbourhood is gone the fitter is unbound. The same object on every
     // call.
     virtual INbhd* companion() = 0;
+    // slot 10: Centres the list on a position that need not be a point of
+    // the set (a sample of a surface, say), the three coordinates in model
+    // units: the list holds every indexed point within the radius of the
+    // position, under the rules of ipt_list.h except that there is no
+    // centre entry: member(1) is the nearest point. Answers count(); a
+    // position with a coordinate that is not finite finds nothing. A later
+    // prepareFit(point) centres the list on that point.
+    virtual int centreAt(const double* position) = 0;
 };

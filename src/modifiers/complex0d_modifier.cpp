@@ -265,15 +265,17 @@ bool Complex0D_Modifier::bindInputObject(INaxUnknown* object) {
     return true;
 }
 
+std::unique_ptr<BitVector> Complex0D_Modifier::livePoints() const {
+    if (!inPoints_) return nullptr;
+    const int n = inPoints_->size();
+    auto live = std::make_unique<BitVector>(n);
+    live->setAll(n);
+    if (inExclusion_) live->andNot(*inExclusion_);
+    return live;
+}
+
 void Complex0D_Modifier::updateWorkingSelection() {
-    workingSelection_.reset();
-    if (inPoints_) {
-        const int n = inPoints_->size();
-        auto working = std::make_unique<BitVector>(n);
-        working->setAll(n);
-        if (inExclusion_) working->andNot(*inExclusion_);
-        workingSelection_ = std::move(working);
-    }
+    workingSelection_ = livePoints();
     dropIndexes();
 }
 

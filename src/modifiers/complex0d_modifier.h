@@ -121,6 +121,9 @@ public:
     // A new working selection {1..n} minus the exclusion set (none without a
     // point array); the octree and locator go.
     void updateWorkingSelection();
+    // The live points of the input (every point not excluded); null without
+    // input points.
+    std::unique_ptr<BitVector> livePoints() const;
     // Builds a host point set over the arrays when no input is held: false
     // when one is held or there is no point array (or the host gives none).
     bool buildInput();

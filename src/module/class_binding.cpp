@@ -8,6 +8,7 @@
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -42,6 +43,7 @@
 #include "tools/point_eraser.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
+#include "tools/point_hole_filler.h"
 #include "tools/point_local_viewer.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
@@ -97,6 +99,7 @@ const ClassBinding kBindings[] = {
     {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
+    {"PointHoleFiller", &registerFactoryOnce<PointHoleFiller>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
@@ -121,6 +124,7 @@ const ClassBinding kBindings[] = {
     {"GenSelectDisconnectedComponentsCmd",
      &registerFactoryOnce<GenSelectDisconnectedComponentsCmd>},
     {"GenSelectOverlapCmd", &registerFactoryOnce<GenSelectOverlapCmd>},
+    {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {nullptr, nullptr},
 };
 

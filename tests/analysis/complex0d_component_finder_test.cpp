@@ -294,7 +294,7 @@ TEST_F(ComponentFinderTest, RegionsAreNumberedAfterTheHandlersRegions) {
     EXPECT_EQ(groups.regionCount(), 4);
     EXPECT_TRUE(f.addPlaneRegion(&work));
     EXPECT_EQ(groups.regionCount(), 5);
-    EXPECT_STREQ(groups.name(4).utf8(), "Plane 5");
+    EXPECT_STREQ(groups.name(5).utf8(), "Plane 5");
     EXPECT_EQ(groups.regionBits(5)->getNumSet(), n);
     // Without a handler every region operation answers false.
     Complex0D_ComponentFinder& lone = finderOver(shape);

@@ -91,7 +91,7 @@ TEST_F(SegmenterTest, PartsAreNamedAfterTheContainersNumbers) {
     s.nameParts();
     ASSERT_EQ(groups.regionCount(), 8);
     for (int k = 6; k <= 8; ++k) {
-        EXPECT_EQ(std::string(groups.name(k - 1).utf8()), "Tooth " + std::to_string(k));
+        EXPECT_EQ(std::string(groups.name(k).utf8()), "Tooth " + std::to_string(k));
         EXPECT_EQ(*groups.regionBits(k), *s.components()[k - 5]);
     }
 }

@@ -841,4 +841,105 @@ TEST(RunProgram, PerturbTurnsTheSphereRigidlyAboutItsBoxCentre) {
         std::remove(path.c_str());
 }
 
+// ---- hole filling ------------------------------------------------------------------
+
+// A sphere cap of radius 10 around the origin, up to 30 degrees from +z,
+// scanned as a jittered lattice of step 0.05 in x and y, with the true
+// normals and a hole of 8 degrees around the pole.
+constexpr double kCapRadius = 10.0;
+constexpr double kCapStep = 0.05;
+constexpr double kCapHoleDegrees = 8.0;
+
+double degreesFromPole(const double* p) {
+    return std::atan2(std::hypot(p[0], p[1]), p[2]) * 180.0 / 3.14159265358979323846;
+}
+
+std::string writeCapWithHole(const std::string& name) {
+    ScanCloud cloud;
+    uint64_t state = 777;
+    const auto jitter = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return 0.6 * (static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5);
+    };
+    const int n = 102;
+    for (int i = -n; i <= n; ++i)
+        for (int j = -n; j <= n; ++j) {
+            const double x = (i + jitter()) * kCapStep, y = (j + jitter()) * kCapStep;
+            const double z = std::sqrt(kCapRadius * kCapRadius - x * x - y * y);
+            const double p[3] = {x, y, z};
+            const double angle = degreesFromPole(p);
+            if (angle > 30.0 || angle < kCapHoleDegrees) continue;
+            cloud.positions.insert(cloud.positions.end(), {x, y, z});
+            cloud.normals.insert(cloud.normals.end(),
+                                 {x / kCapRadius, y / kCapRadius, z / kCapRadius});
+        }
+    const std::string path = temp(name);
+    writeCloud(path, cloud);
+    return path;
+}
+
+TEST(RunProgram, FillPointHolesCoversAHoleInASphereCap) {
+    const std::string in = writeCapWithHole("cap.ply");
+    const ScanCloud input = readCloud(in);
+    const std::string filled = temp("filled.ply");
+    const std::string undone = temp("cap-undone.ply");
+    const std::string original = temp("cap-original.ply");
+    // The box holds the hole and the points around it.
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "save " + original, "-e",
+             "select box -1.8 -1.8 9 1.8 1.8 10.1", "-e", "dialog \"Fill Point Holes\" Apply=press",
+             "-e", "save " + filled, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud after = readCloud(filled);
+    ASSERT_GT(after.size(), input.size());
+    EXPECT_TRUE(contains(
+        result.out, "dialog \"Fill Point Holes\" Apply=press: " + std::to_string(input.size()) +
+                        " -> " + std::to_string(after.size()) + " points"))
+        << result.out;
+    // The new points follow the input's: on the sphere, normals radial.
+    double worstRadius = 0.0;
+    double worstNormal = 0.0;
+    for (size_t i = input.size(); i < after.size(); ++i) {
+        const double* p = &after.positions[3 * i];
+        const double* n = &after.normals[3 * i];
+        const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        worstRadius = std::max(worstRadius, std::abs(r - kCapRadius));
+        worstNormal = std::max(worstNormal, unorientedAngle(p, n));
+    }
+    EXPECT_LT(worstRadius, 0.002 * kCapRadius);
+    EXPECT_LT(worstNormal, 1.0) << "degrees";
+    // The hole is covered at about the spacing around it: every probe of
+    // the hole lies within one lattice step of a point.
+    double worstProbe = 0.0;
+    for (double t = 0.0; t < kCapHoleDegrees; t += 0.5)
+        for (double f = 0.0; f < 360.0; f += 10.0) {
+            const double a = t * 3.14159265358979323846 / 180.0;
+            const double b = f * 3.14159265358979323846 / 180.0;
+            const double probe[3] = {kCapRadius * std::sin(a) * std::cos(b),
+                                     kCapRadius * std::sin(a) * std::sin(b),
+                                     kCapRadius * std::cos(a)};
+            double nearest = 1e9;
+            for (size_t i = input.size(); i < after.size(); ++i) {
+                const double* p = &after.positions[3 * i];
+                nearest = std::min(nearest,
+                                   std::hypot(p[0] - probe[0], p[1] - probe[1], p[2] - probe[2]));
+            }
+            worstProbe = std::max(worstProbe, nearest);
+        }
+    EXPECT_LT(worstProbe, kCapStep);
+    EXPECT_EQ(readFile(undone), readFile(original)) << "undo gives back the input exactly";
+
+    // With no point selected Apply is greyed: refused, nothing saved.
+    const std::string never = temp("cap-never.ply");
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "dialog \"Fill Point Holes\" Apply=press",
+             "-e", "save " + never});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "Apply is greyed out now")) << refused.err;
+    EXPECT_FALSE(exists(never));
+    for (const std::string& path : {in, filled, undone, original})
+        std::remove(path.c_str());
+}
+
 }  // namespace

@@ -131,6 +131,11 @@ public:
     double radius() const override { return radius_; }
     FitData* fitData() override { return &data_; }
     INbhd* companion() override { return nullptr; }
+    int centreAt(const double*) override {
+        centre_ = 0;
+        count_ = 0;
+        return 0;
+    }
 
     int intRadius() const { return radius_; }
 

@@ -69,7 +69,7 @@ PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio) {
     }
     if (INaxPointGroups* groups = points.pointGroups()) {
         f.hasGroups = true;
-        for (int g = 0; g < groups->count(); ++g) {
+        for (int g = 1; g <= groups->count(); ++g) {
             const LumWString text = groups->name(g);
             const char* name = text.utf8();
             f.groups.push_back({name ? name : "", bitMembers(groups->members(g))});

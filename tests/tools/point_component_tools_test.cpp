@@ -78,7 +78,7 @@ TEST_F(ToolTest, PlaneAndCylinderPicksAreAcceptedOrCancelled) {
     ASSERT_TRUE(tool->selectNearPlane(0.01));
     ASSERT_TRUE(tool->acceptPlane());
     ASSERT_EQ(groups->count(), 1);
-    EXPECT_EQ(groups->members(0)->getNumSet(), 2500);
+    EXPECT_EQ(groups->members(1)->getNumSet(), 2500);
 
     // A patch of the cylinder: the pick grows to the cylinder.
     BitVector side(n + 1);
@@ -138,7 +138,7 @@ TEST_F(ToolTest, SegmenterKeepsTheSelectionOfAttachOrEveryPoint) {
     EXPECT_EQ(*points->selectedBits(), all) << "nothing selected at attach: every point, not 0";
     EXPECT_FALSE(points->selectedBits()->isSet(0));
     EXPECT_EQ(points->pointGroups()->count(), 2) << "the parts stay";
-    EXPECT_EQ(std::string(points->pointGroups()->name(1).utf8()), "Tooth 2");
+    EXPECT_EQ(std::string(points->pointGroups()->name(2).utf8()), "Tooth 2");
 }
 
 }  // namespace

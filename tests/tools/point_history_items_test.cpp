@@ -58,7 +58,7 @@ TEST_F(ToolTest, MoveStepOverNoLivePointsDoesNothing) {
 TEST_F(ToolTest, AddPointsStepRemovesAndAppendsItsPoints) {
     IPtr<StandInPoints> points = fullPoints(12);
     const PointFingerprint before = fingerprintOf(*points);
-    const int groupMembers = points->pointGroups()->members(0)->getNumSet();
+    const int groupMembers = points->pointGroups()->members(1)->getNumSet();
     IPtr<PointHistoryAddPoints> add(new PointHistoryAddPoints(points.get()));
     EXPECT_EQ(add->typeCode(), 21);
     for (int k = 0; k < 5; ++k) {
@@ -67,7 +67,7 @@ TEST_F(ToolTest, AddPointsStepRemovesAndAppendsItsPoints) {
         EXPECT_EQ(index, 13 + k);
     }
     points->selectedBits()->set(14);
-    points->pointGroups()->members(0)->set(15);
+    points->pointGroups()->members(1)->set(15);
     const PointFingerprint added = fingerprintOf(*points);
     float rgb[3];
     points->positions()->getColorFloats(15, rgb);
@@ -76,7 +76,7 @@ TEST_F(ToolTest, AddPointsStepRemovesAndAppendsItsPoints) {
     ASSERT_TRUE(add->swap(false));
     EXPECT_EQ(fingerprintOf(*points), before)
         << fingerprintDifference(fingerprintOf(*points), before);
-    EXPECT_EQ(points->pointGroups()->members(0)->getNumSet(), groupMembers);
+    EXPECT_EQ(points->pointGroups()->members(1)->getNumSet(), groupMembers);
     ASSERT_TRUE(add->swap(true));
     PointFingerprint redone = fingerprintOf(*points);
     // The redo brings the points, their colours, normals and groups back;

@@ -40,8 +40,8 @@ void changeEverything(StandInPoints& points) {
         lines->append(1, n - i, 1);
     points.setScanLines(lines);
     INaxPointGroups* groups = points.pointGroups();
-    groups->setName(0, LumWString("Renamed"));
-    groups->members(1)->toggle(8);
+    groups->setName(1, LumWString("Renamed"));
+    groups->members(2)->toggle(8);
     points.extraData()->setValue(4, -1.0);
     points.info()->setStateValue(99);
 }

@@ -8,6 +8,7 @@
 #include "tools/ipoint_eraser.h"
 #include "tools/ipoint_history_move.h"
 #include "tools/ipoint_history_state.h"
+#include "tools/ipoint_hole_filler.h"
 #include "tools/ipoint_local_viewer.h"
 #include "tools/ipoint_random_sampler.h"
 #include "tools/ipoint_simple_editor.h"
@@ -54,6 +55,7 @@ TEST_F(ToolTest, RegisteredToolsAreMadeByInterfaceNameAndAnswerTheirNames) {
     checkMadeByName<IPointColorModifier>("PointColorModifier", nullptr);
     checkMadeByName<IPointEraser>("PointEraser", nullptr);
     checkMadeByName<IPointLocalViewer>("PointLocalViewer", nullptr);
+    checkMadeByName<IPointHoleFiller>("PointHoleFiller", nullptr);
 }
 
 TEST_F(ToolTest, HistoryItemsAnswerTheirTypeCodes) {

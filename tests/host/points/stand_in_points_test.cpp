@@ -17,6 +17,7 @@
 #include "host/points/stand_in_real_p_array_factory.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/inax_point_extra_info.h"
+#include "host_api/inax_point_groups.h"
 #include "points_fixture.h"
 
 namespace {
@@ -61,6 +62,37 @@ TEST_F(StandInPointsTest, LookUpGivesANewEmptyObjectAnsweringItsNames) {
     lookupHostService(&name, &again);
     EXPECT_NE(again, out);
     IPtr<INaxPoints> second(static_cast<INaxPoints*>(again));
+}
+
+// Groups are numbered from 1, as users see them; removing one moves those
+// after it down, and a clone copies names and members.
+TEST_F(StandInPointsTest, PointGroupsAreNumberedFromOne) {
+    IPtr<StandInPoints> points(new StandInPoints());
+    INaxPointGroups* groups = points->pointGroups();
+    const auto nameOf = [](INaxPointGroups* list, int g) {
+        const LumWString name = list->name(g);
+        return std::string(name.utf8() ? name.utf8() : "");
+    };
+    EXPECT_EQ(groups->addGroup(), 1);
+    EXPECT_EQ(groups->addGroup(), 2);
+    EXPECT_EQ(groups->addGroup(), 3);
+    for (int g = 1; g <= 3; ++g) {
+        groups->setName(g, LumWString::fromUtf8(("Filled Hole " + std::to_string(g)).c_str()));
+        groups->members(g)->set(10 * g);
+    }
+    EXPECT_EQ(groups->members(0), nullptr);
+    EXPECT_EQ(groups->members(4), nullptr);
+    EXPECT_EQ(nameOf(groups, 0), "");
+    EXPECT_FALSE(groups->removeGroup(0));
+    EXPECT_FALSE(groups->removeGroup(4));
+    ASSERT_TRUE(groups->removeGroup(2));
+    ASSERT_EQ(groups->count(), 2);
+    EXPECT_EQ(nameOf(groups, 2), "Filled Hole 3");
+    EXPECT_TRUE(groups->members(2)->isSet(30));
+    IPtr<INaxPointGroups> copy(groups->clone());
+    EXPECT_EQ(nameOf(copy.get(), 1), "Filled Hole 1");
+    EXPECT_TRUE(copy->members(1)->isSet(10));
+    EXPECT_NE(copy->members(1), groups->members(1));
 }
 
 TEST_F(StandInPointsTest, CountsAndIds) {
@@ -177,9 +209,9 @@ TEST_F(StandInPointsTest, PositionsExchangeWithFlagZeroKeepsTheColourObject) {
 TEST_F(StandInPointsTest, AddPointAndRemoveLastPointKeepEveryPartInStep) {
     auto points = fullPoints();
     points->deletedBits()->set(13);
-    points->pointGroups()->members(0)->set(13);
+    points->pointGroups()->members(1)->set(13);
     points->deletedBits()->clear(13);
-    points->pointGroups()->members(0)->clear(13);
+    points->pointGroups()->members(1)->clear(13);
     const PointFingerprint before = fingerprintOf(*points);
     points->deletedBits()->set(13);
     const int index = points->addPoint(NaxVector(9, 8, 7), NaxVector(0, 1, 0), 1);
@@ -194,7 +226,7 @@ TEST_F(StandInPointsTest, AddPointAndRemoveLastPointKeepEveryPartInStep) {
     EXPECT_EQ(points->extraData()->pointCount(), 13);
     EXPECT_EQ(points->liveCount(), 9);
     points->selectedBits()->set(13);
-    points->pointGroups()->members(1)->set(13);
+    points->pointGroups()->members(2)->set(13);
     ASSERT_TRUE(points->removeLastPoint());
     EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");
 
@@ -249,8 +281,8 @@ TEST_F(StandInPointsTest, CompactRenumbersEveryPerPointPart) {
     EXPECT_EQ(*points->excludedBits(), renumbered({3, 9}));
     EXPECT_EQ(*points->seedBitsA(), renumbered({4}));
     EXPECT_EQ(*points->seedBitsB(), renumbered({7, 10}));
-    EXPECT_EQ(*points->pointGroups()->members(0), renumbered({1, 2, 3}));
-    EXPECT_EQ(*points->pointGroups()->members(1), renumbered({5, 6, 7, 12}));
+    EXPECT_EQ(*points->pointGroups()->members(1), renumbered({1, 2, 3}));
+    EXPECT_EQ(*points->pointGroups()->members(2), renumbered({5, 6, 7, 12}));
     // Nothing else changed, and a second compaction has nothing to drop.
     const PointFingerprint after = fingerprintOf(*points);
     EXPECT_EQ(after.stateValue, before.stateValue);
@@ -314,7 +346,7 @@ TEST_F(StandInPointsTest, CopyIsEqualAndIndependent) {
     copy->positions()->set(1, NaxVector(0, 0, 0));
     copy->positions()->setColorRGB(1, 0, 0, 0);
     copy->selectedBits()->clearAll();
-    copy->pointGroups()->members(0)->clearAll();
+    copy->pointGroups()->members(1)->clearAll();
     copy->extraData()->setValue(1, -1);
     copy->scanLines()->setPoint(1, 9, 9, 9);
     EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");

@@ -2,9 +2,12 @@
 // fill over cells that separates clusters (as octree components do), radius
 // units and estimates, the per-point arrays and residency.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "host_api/ioctree.h"
 #include "host_api/ipt_nbhd.h"
@@ -229,6 +232,42 @@ TEST_F(StandInOctreeTest, OwnNeighbourhoodIsReusedAndArraysStartEmpty) {
     EXPECT_EQ(octree->curvatureArray()->size(), 0);
     EXPECT_EQ(octree->neighbourhood(1 << 30), own);
     EXPECT_EQ(own->centre(1), 500);
+}
+
+// A neighbourhood centred at a position that is no point of the set (a
+// sample of a surface): every indexed point within the radius, nearest
+// first, and no centre entry.
+TEST_F(StandInOctreeTest, NeighbourhoodAtAPositionHasNoCentreEntry) {
+    const Cloud c = randomCloud(2000, 12);
+    BitVector excluded(2000);
+    excluded.set(5);
+    auto octree = octreeOver(c, &excluded);
+    std::unique_ptr<IPtNbhd> list(octree->newPointNeighbourhood(1500));
+    list->setRadius(1.2);
+    const double radius = list->radius();
+    std::vector<bool> members(static_cast<size_t>(c.size()) + 1, true);
+    members[5] = false;
+    for (const std::array<double, 3>& at :
+         {std::array<double, 3>{0.1, -0.2, 0.3}, std::array<double, 3>{4.9, 4.9, -4.9},
+          std::array<double, 3>{c.at(5)[0], c.at(5)[1], c.at(5)[2]}}) {
+        std::vector<std::pair<double, int>> expected;
+        for (int id = 1; id <= c.size(); ++id) {
+            const double d2 = squaredDistance(at.data(), c.at(id));
+            if (members[static_cast<size_t>(id)] && d2 <= radius * radius)
+                expected.push_back({d2, id});
+        }
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(list->centreAt(at.data()), static_cast<int>(expected.size()));
+        ASSERT_GT(expected.size(), 2u);
+        for (size_t j = 0; j < expected.size(); ++j)
+            EXPECT_EQ(list->member(static_cast<int>(j) + 1), expected[j].second);
+    }
+    // Centring on a point again puts it first.
+    EXPECT_GT(list->prepareFit(7), 0);
+    EXPECT_EQ(list->member(1), 7);
+    const double broken[3] = {0.0, std::nan(""), 0.0};
+    EXPECT_EQ(list->centreAt(broken), 0);
+    EXPECT_EQ(list->member(1), 0);
 }
 
 TEST_F(StandInOctreeTest, BuildWithoutPointsGivesAnEmptyOctree) {
