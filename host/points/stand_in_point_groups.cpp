@@ -49,3 +49,15 @@ void StandInPointGroups::keep(const BitVector& kept) {
     for (Group& g : groups_)
         g.members->compactBy(kept);
 }
+
+bool StandInPointGroups::isUsed(int i, const BitVector* deleted) const {
+    if (!valid(i)) return false;
+    const BitVector& members = *groups_[static_cast<size_t>(i) - 1].members;
+    if (!deleted) return members.getNumSet() > 0;
+    bool live = false;
+    members.forEachMember(1, [&](int p) {
+        live = !deleted->isSet(p);
+        return !live;
+    });
+    return live;
+}

@@ -33,6 +33,7 @@ public:
     void setName(int i, const LumWString& name) override;
     void keep(const BitVector& kept) override;
     INaxUnknown* regionHandler() override { return static_cast<INaxRegionHandler*>(this); }
+    bool isUsed(int i, const BitVector* deleted) const override;
 
     // ---- INaxRegionHandler: region k is group k ----
     int regionCount() const override { return count(); }

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr double kSmall = 0.01;       // eigenvalues below count as small
+constexpr double kSmall = 0.01;        // eigenvalues below count as small
 constexpr double kDegenerate = 0.001;  // values below are one space
-constexpr double kLong = 0.93;        // a direction part at least this long
+constexpr double kLong = 0.93;         // a direction part at least this long
 constexpr double kConeSlopeLimit = 100000.0;
 
 NaxVector part(const double* v, int from) {
@@ -103,11 +103,9 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::fitPrimitive(BitVector* set, bool
     const int passes = refine ? 5 : 1;
     for (int pass = 1;; ++pass) {
         std::unique_ptr<LumGeomPrimitive> primitive(buildPrimitive(*set, out));
-        if (points_ && normals_)
-            primitive->removeMisalignedNormals(out, *points_, *normals_);
+        if (points_ && normals_) primitive->removeMisalignedNormals(out, *points_, *normals_);
         primitive->print();
-        if (set->getNumSet() > 0.95 * out.getNumSet() || pass == passes)
-            return primitive.release();
+        if (set->getNumSet() > 0.95 * out.getNumSet() || pass == passes) return primitive.release();
         *set = out;
     }
 }
@@ -142,12 +140,23 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::buildPrimitive(const BitVector& s
         case kSphere:
         case kPlane:
         case kCylinder:
-        case kCone: first = type; break;
-        case kSphereOrCylinder: first = kCylinder, second = kSphere; break;
-        case kConeOrSphere: first = kCone, second = kSphere; break;
-        case kConeOrCylinder: first = kCone, second = kCylinder; break;
-        case kConeOrPlane: first = kPlane, second = kCone; break;
-        default: return new LumUnknown();
+        case kCone:
+            first = type;
+            break;
+        case kSphereOrCylinder:
+            first = kCylinder, second = kSphere;
+            break;
+        case kConeOrSphere:
+            first = kCone, second = kSphere;
+            break;
+        case kConeOrCylinder:
+            first = kCone, second = kCylinder;
+            break;
+        case kConeOrPlane:
+            first = kPlane, second = kCone;
+            break;
+        default:
+            return new LumUnknown();
     }
     BitVector nearFirst(out);
     std::unique_ptr<LumGeomPrimitive> a(candidate(first, set, nearFirst));
@@ -172,8 +181,12 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::candidate(int type, const BitVect
     LumGeomPrimitive* primitive = nullptr;
     bool counts = true;
     switch (type) {
-        case kSphere: primitive = new LumSphere(fitSphere(*points_, &set)); break;
-        case kPlane: primitive = new LumPlane(fitPlane(*points_, &set), 0.0); break;
+        case kSphere:
+            primitive = new LumSphere(fitSphere(*points_, &set));
+            break;
+        case kPlane:
+            primitive = new LumPlane(fitPlane(*points_, &set), 0.0);
+            break;
         case kCylinder:
             primitive = new LumCylinder(fitCylinderWithAxis(*points_, &set, axis_));
             break;
@@ -208,9 +221,8 @@ void Complex0D_PrimitiveSelector::computeSampleNormals(const BitVector& set) {
     IPtr<IComplex0D> patch = newHostObject<IComplex0D>();
     IPtr<IComplex2D_FastEnveler> enveler = newHostObject<IComplex2D_FastEnveler>();
     IPtr<IFaceToEdgeConverter> converter = newHostObject<IFaceToEdgeConverter>();
-    if (!patch || !enveler || !converter ||
-        !patch->init(positions.get(), &excluded, nullptr, 0) || !enveler->bind(patch.get()) ||
-        !enveler->run(nullptr, DBL_MAX))
+    if (!patch || !enveler || !converter || !patch->init(positions.get(), &excluded, nullptr, 0) ||
+        !enveler->bind(patch.get()) || !enveler->run(nullptr, DBL_MAX))
         return;
     IPtr<INaxTriangleMesh> mesh(enveler->mesh(117, DBL_MAX));
     if (!mesh || !converter->init(mesh.get())) return;
@@ -262,7 +274,7 @@ bool Complex0D_PrimitiveSelector::analyzeLineComplex() {
     for (int pass = 0; pass < 5; ++pass)
         for (int k = 0; k < 5; ++k)
             if (eigen_[order_[k]] > eigen_[order_[k + 1]]) std::swap(order_[k], order_[k + 1]);
-    separateSmallVectors();
+    separateSmallVectors(m, sum);
     std::printf("\n");
     for (const int k : order_) {
         const double* v = eigen_ + 6 + k * 6;
@@ -290,14 +302,16 @@ bool Complex0D_PrimitiveSelector::analyzeLineComplex() {
     return false;
 }
 
-void Complex0D_PrimitiveSelector::separateSmallVectors() {
+void Complex0D_PrimitiveSelector::separateSmallVectors(const double* m, double sum) {
     // The smallest eigenvalues of a cylinder (a rotation and a translation)
-    // or a plane are all near zero, so their vectors come out as any mixture
-    // of the pure kinds. Within the space of the values below kDegenerate
-    // (a tenth of the small limit, so that small but distinct values keep
-    // their own vectors), the basis that diagonalises
-    // the direction parts' Gram matrix separates them again: its vectors
-    // have direction parts as long and as short as the space allows.
+    // or a plane are all near zero, so their vectors come out as any
+    // mixture of the pure kinds, and a mixture of a rotation with another
+    // near-rotation has a tilted axis. Within the space of the values below
+    // kDegenerate (a tenth of the small limit): the Gram matrix of the
+    // direction parts splits it into the translation-like part (direction
+    // parts long) and the rest; each part is then diagonalised by the
+    // moment matrix again, so that its vectors are pure and ordered by
+    // their own values.
     int small[6];
     int k = 0;
     for (const int i : order_)
@@ -306,19 +320,56 @@ void Complex0D_PrimitiveSelector::separateSmallVectors() {
     double gram[36] = {};
     for (int a = 0; a < k; ++a)
         for (int b = 0; b < k; ++b)
-            gram[a * k + b] = dotProduct(part(eigen_ + 6 + small[a] * 6, 3),
-                                         part(eigen_ + 6 + small[b] * 6, 3));
+            gram[a * k + b] =
+                dotProduct(part(eigen_ + 6 + small[a] * 6, 3), part(eigen_ + 6 + small[b] * 6, 3));
     double values[6];
     double q[36];
     symmetricEigen(k, gram, values, q);
-    double rotated[6][6] = {};
+    // The space's vectors in the Gram basis, translation-like first.
+    double basis[6][6] = {};
     for (int c = 0; c < k; ++c)
         for (int a = 0; a < k; ++a)
             for (int i = 0; i < 6; ++i)
-                rotated[c][i] += eigen_[6 + small[a] * 6 + i] * q[a * k + c];
+                basis[c][i] += eigen_[6 + small[a] * 6 + i] * q[a * k + c];
+    int split = 0;
+    while (split < k && values[split] > 0.5)
+        ++split;
+    // Each part diagonalised by M: new vectors and their values.
+    double vectors[6][6] = {};
+    double rayleigh[6] = {};
+    int made = 0;
+    for (const auto& [from, to] : {std::pair{0, split}, std::pair{split, k}}) {
+        const int r = to - from;
+        if (r <= 0) continue;
+        double reduced[36] = {};
+        for (int a = 0; a < r; ++a)
+            for (int b = 0; b < r; ++b) {
+                double v = 0.0;
+                for (int i = 0; i < 6; ++i)
+                    for (int j = 0; j < 6; ++j)
+                        v += basis[from + a][i] * m[i * 6 + j] * basis[from + b][j];
+                reduced[a * r + b] = v;
+            }
+        double w[6];
+        double z[36];
+        symmetricEigen(r, reduced, w, z);
+        for (int c = 0; c < r; ++c, ++made) {
+            for (int a = 0; a < r; ++a)
+                for (int i = 0; i < 6; ++i)
+                    vectors[made][i] += basis[from + a][i] * z[a * r + c];
+            rayleigh[made] = std::max(w[c], 0.0) / sum;
+        }
+    }
+    // Back into the places of the space, ascending by value.
+    int byValue[6];
     for (int c = 0; c < k; ++c)
+        byValue[c] = c;
+    std::sort(byValue, byValue + k, [&](int a, int b) { return rayleigh[a] < rayleigh[b]; });
+    for (int c = 0; c < k; ++c) {
+        eigen_[small[c]] = rayleigh[byValue[c]];
         for (int i = 0; i < 6; ++i)
-            eigen_[6 + small[c] * 6 + i] = rotated[c][i];
+            eigen_[6 + small[c] * 6 + i] = vectors[byValue[c]][i];
+    }
 }
 
 void Complex0D_PrimitiveSelector::classifyEigenvectors() {
@@ -466,9 +517,8 @@ int Complex0D_PrimitiveSelector::typeCode() {
     return t;
 }
 
-void Complex0D_PrimitiveSelector::selectNearPrimitive(const LumGeomPrimitive& primitive,
-                                                      double tol, const BitVector& set,
-                                                      BitVector& out) {
+void Complex0D_PrimitiveSelector::selectNearPrimitive(const LumGeomPrimitive& primitive, double tol,
+                                                      const BitVector& set, BitVector& out) {
     if (!octree_ || !points_) return;
     // Distances measured against the model's size: one over the octree's
     // side.

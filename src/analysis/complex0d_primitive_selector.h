@@ -87,9 +87,10 @@ public:
     int sampleCount() const { return static_cast<int>(samplePoints_.size()); }
 
 private:
-    // Rotates the vectors of the small eigenvalues among themselves so that
-    // their direction parts are as long or as short as their space allows.
-    void separateSmallVectors();
+    // Separates the vectors of the near-zero eigenvalues of the moment
+    // matrix m (whose values sum to `sum`) into pure translation-like and
+    // rotation-like ones (see the source).
+    void separateSmallVectors(const double* m, double sum);
     // The candidate of a type (1, 2, 3, 4), with its near set.
     LumGeomPrimitive* candidate(int type, const BitVector& set, BitVector& near);
 

@@ -13,6 +13,7 @@ public:
 
     // The kinds of message the commands show.
     static constexpr int kWarning = 0;      // a warning with an OK button
+    static constexpr int kNotice = 1;       // a notice with an OK button
     static constexpr int kInformation = 2;  // a text with an OK button
     static constexpr int kQuestion = 3;     // a question answered yes or no
 

@@ -20,6 +20,7 @@
 #include "commands/gen_select_disconnected_components_cmd.h"
 #include "commands/gen_select_outliers_cmd.h"
 #include "commands/gen_select_overlap_cmd.h"
+#include "commands/gen_select_primitive_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
@@ -124,6 +125,7 @@ const ClassBinding kBindings[] = {
     {"GenSelectDisconnectedComponentsCmd",
      &registerFactoryOnce<GenSelectDisconnectedComponentsCmd>},
     {"GenSelectOverlapCmd", &registerFactoryOnce<GenSelectOverlapCmd>},
+    {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {nullptr, nullptr},
 };

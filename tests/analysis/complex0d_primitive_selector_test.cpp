@@ -80,14 +80,18 @@ TEST_F(PrimitiveSelectorTest, NoisyPatchesAreClassifiedAndFitted) {
         ASSERT_TRUE(p) << c.name;
         ASSERT_EQ(p->typeId(), c.typeId) << c.name;
         EXPECT_EQ(set.getNumSet(), n) << c.name << ": one pass leaves the set";
-        if (auto* plane = dynamic_cast<LumPlane*>(p.get()))
+        if (auto* plane = dynamic_cast<LumPlane*>(p.get())) {
             EXPECT_GT(std::fabs(plane->normal().z), 0.9999) << c.name;
-        if (auto* sphere = dynamic_cast<LumSphere*>(p.get()))
+        }
+        if (auto* sphere = dynamic_cast<LumSphere*>(p.get())) {
             EXPECT_NEAR(sphere->radius(), 1.0, 0.01) << c.name;
-        if (auto* cylinder = dynamic_cast<LumCylinder*>(p.get()))
+        }
+        if (auto* cylinder = dynamic_cast<LumCylinder*>(p.get())) {
             EXPECT_NEAR(cylinder->radius(), 0.5, 0.005) << c.name;
-        if (auto* cone = dynamic_cast<LumCone*>(p.get()))
+        }
+        if (auto* cone = dynamic_cast<LumCone*>(p.get())) {
             EXPECT_NEAR(std::atan(cone->slope()), kConeAngle, 0.01 * kConeAngle) << c.name;
+        }
     }
 }
 
@@ -115,6 +119,10 @@ TEST_F(PrimitiveSelectorTest, TooFewOrCoincidentPointsGiveNoPrimitive) {
     NormalShape shape = planeShape(400, 1.0, 0.0, 7);
     for (int i = 0; i < 20; ++i)
         shape.add(planeShape(1, 0.0, 0.0, 8), 5.0, 5.0, 5.0);
+    // Points on a line (four at each place): no triangle, so no sample has
+    // a normal. (planeShape(1, 0, ...) is four points at one place.)
+    for (int i = 0; i < 20; ++i)
+        shape.add(planeShape(1, 0.0, 0.0, 9), 8.0 + 0.1 * i, 5.0, 5.0);
     const int n = shape.size();
     Complex0D_PrimitiveSelector& s = over(shape);
     // A 10-point planar patch is analysed; 9 points are not.
@@ -125,10 +133,14 @@ TEST_F(PrimitiveSelectorTest, TooFewOrCoincidentPointsGiveNoPrimitive) {
     p.reset(s.fitPrimitive(&nine, true));
     EXPECT_EQ(p->typeId(), LumGeomPrimitive::kUnknown);
     EXPECT_EQ(nine, range(1, 9, n));
-    BitVector same = range(401, n, n);
+    BitVector same = range(401, 480, n);
     p.reset(s.fitPrimitive(&same, true));
     EXPECT_EQ(p->typeId(), LumGeomPrimitive::kUnknown);
-    EXPECT_EQ(same, range(401, n, n));
+    EXPECT_EQ(same, range(401, 480, n));
+    BitVector line = range(481, n, n);
+    p.reset(s.fitPrimitive(&line, true));
+    EXPECT_EQ(p->typeId(), LumGeomPrimitive::kUnknown);
+    EXPECT_EQ(line, range(481, n, n));
 }
 
 }  // namespace

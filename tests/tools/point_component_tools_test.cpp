@@ -12,7 +12,9 @@
 #include "host_api/inax_point_groups.h"
 #include "support/normal_shapes.h"
 #include "tools/point_component_finder.h"
+#include "tools/point_primitive_selector.h"
 #include "tools/point_segmenter.h"
+#include "tools/point_tool_frame.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -139,6 +141,32 @@ TEST_F(ToolTest, SegmenterKeepsTheSelectionOfAttachOrEveryPoint) {
     EXPECT_FALSE(points->selectedBits()->isSet(0));
     EXPECT_EQ(points->pointGroups()->count(), 2) << "the parts stay";
     EXPECT_EQ(std::string(points->pointGroups()->name(2).utf8()), "Tooth 2");
+}
+
+TEST_F(ToolTest, PrimitiveSelectorCancelGivesTheSelectionBackAndUndoesNothing) {
+    IPtr<StandInPoints> points = objectOf(planeAndCylinder());
+    points->setHistoryEnabled(true);
+    ASSERT_TRUE(recordPointHistoryState(points.get(), 1)) << "the user's previous step";
+    // A patch of the cylinder's side facing +x.
+    for (int i = 2501; i <= points->positions()->size(); ++i) {
+        double p[3];
+        points->positions()->getDoubles(i, p);
+        if (p[0] > 4.2 && p[2] > 0.05 && p[2] < 0.95) points->selectedBits()->set(i);
+    }
+    IPtr<IPointPrimitiveSelector> tool = make<IPointPrimitiveSelector>();
+    EXPECT_FALSE(tool->fitSelection()) << "no selector before begin";
+    ASSERT_TRUE(tool->attach(points.get(), true));
+    EXPECT_FALSE(tool->attach(points.get(), true));
+    ASSERT_TRUE(tool->begin());
+    EXPECT_TRUE(points->hasNormals()) << "begin computed them";
+    const PointFingerprint afterBegin = fingerprintOf(*points);
+    const int steps = points->history().undoCount();
+    ASSERT_TRUE(tool->fitSelection());
+    EXPECT_GT(points->selectedCount(), 2400);
+    EXPECT_EQ(points->selectedBits()->countBelow(2501), 0);
+    ASSERT_TRUE(tool->cancel());
+    EXPECT_EQ(fingerprintOf(*points), afterBegin);
+    EXPECT_EQ(points->history().undoCount(), steps);
 }
 
 }  // namespace
