@@ -27,6 +27,8 @@
 // module's thread pool (component_finder_threads.h); everything else runs on
 // the caller's thread. Used by one caller at a time.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/arrays/dyn_array.h"
 #include "data/arrays/value_array.h"
@@ -187,8 +189,13 @@ private:
     BitVector* seedComponent(const BitVector& set, const BitVector& seed, int level) const;
     // The point's normal from the octree's normal array.
     NaxVector normalOf(int point) const;
-    // Direction passes: the Octaplex table and its image.
+    // Direction passes: the Octaplex table and its image; the members of a
+    // seed set with their normals; the first half's scores stored as
+    // logarithms and mirrored (measureMax_ the largest raw one).
     bool buildDirectionTable();
+    void seedNormals(const BitVector& set, std::vector<int>& seeds,
+                     std::vector<NaxVector>& normals) const;
+    void storeDirectionScores(std::vector<double>& score);
     // A sphere refinement of S (findSpheres, findTargets); answers the last
     // record.
     SphereRecord refineSphere(BitVector& s, double distance, bool relative, int minPasses);

@@ -81,6 +81,29 @@ void Complex0D_ComponentFinder::computeAxisMeasureMax() {
     measureMax_ = densityPass(axisOctree_.get(), *mask_, pointCount(), false, estimatedNormals());
 }
 
+void Complex0D_ComponentFinder::seedNormals(const BitVector& set, std::vector<int>& seeds,
+                                            std::vector<NaxVector>& normals) const {
+    set.forEachMember(1, [&](int p) {
+        seeds.push_back(p);
+        normals.push_back(normalOf(p));
+        return true;
+    });
+}
+
+void Complex0D_ComponentFinder::storeDirectionScores(std::vector<double>& score) {
+    // Scores of the first half as logarithms, each mirrored to the opposite
+    // direction at N + 1 - j.
+    const int n = directions_.size();
+    NaxMM::Array<float>& scores = valuesOf(*directionOctree_, n);
+    for (int j = 1; j <= n / 2; ++j) {
+        double& raw = score[static_cast<size_t>(j)];
+        measureMax_ = std::max(measureMax_, raw);
+        raw = static_cast<float>(std::log(1.0 + raw));
+        scores.set(j, static_cast<float>(raw));
+        scores.set(n + 1 - j, static_cast<float>(raw));
+    }
+}
+
 bool Complex0D_ComponentFinder::buildDirectionTable() {
     Octaplex table;
     directions_.clear();
@@ -102,13 +125,8 @@ void Complex0D_ComponentFinder::findDominantDirections() {
     for (int j = 1; j <= half; ++j)
         directions_.get(j, d[static_cast<size_t>(j)]);
     std::vector<int> seeds;
-    setA_.forEachMember(1, [&](int p) {
-        seeds.push_back(p);
-        return true;
-    });
-    std::vector<NaxVector> normals(seeds.size());
-    for (size_t k = 0; k < seeds.size(); ++k)
-        normals[k] = normalOf(seeds[k]);
+    std::vector<NaxVector> normals;
+    seedNormals(setA_, seeds, normals);
     const int total = static_cast<int>(seeds.size());
     std::vector<double> score(static_cast<size_t>(half) + 1, 0.0);
     const int step = std::max(1, total / 500);
@@ -120,14 +138,7 @@ void Complex0D_ComponentFinder::findDominantDirections() {
         }
         if ((k + 1) % step == 0) reportFraction(static_cast<float>((k + 1) * 0.5 / total));
     }
-    NaxMM::Array<float>& scores = valuesOf(*directionOctree_, n);
-    for (int j = 1; j <= half; ++j) {
-        measureMax_ = std::max(measureMax_, score[static_cast<size_t>(j)]);
-        const float s = static_cast<float>(std::log(1.0 + score[static_cast<size_t>(j)]));
-        score[static_cast<size_t>(j)] = s;
-        scores.set(j, s);
-        scores.set(n + 1 - j, s);
-    }
+    storeDirectionScores(score);
     // Each seed point takes the best score of the directions it is across.
     NaxMM::Array<float>& values = valuesOf(*normalOctree_, pointCount());
     const int last = setA_.getNumSet() > 0 ? seeds.back() : 0;
@@ -157,13 +168,8 @@ void Complex0D_ComponentFinder::buildDirectionHistogram() {
     const int n = directions_.size();
     const int half = n / 2;
     std::vector<int> seeds;
-    setB_.forEachMember(1, [&](int p) {
-        seeds.push_back(p);
-        return true;
-    });
-    std::vector<NaxVector> normals(seeds.size());
-    for (size_t k = 0; k < seeds.size(); ++k)
-        normals[k] = normalOf(seeds[k]);
+    std::vector<NaxVector> normals;
+    seedNormals(setB_, seeds, normals);
     directionModes_.assign(static_cast<size_t>(half) + 1, 0);
     std::vector<double> score(static_cast<size_t>(half) + 1, 0.0);
     std::vector<NaxVector> d(static_cast<size_t>(half) + 1);
@@ -189,14 +195,7 @@ void Complex0D_ComponentFinder::buildDirectionHistogram() {
             bins[kBins - 1] + bins[kBins - 2] + bins[kBins - 3] + bins[kBins - 4];
         if (j % step == 0) reportFraction(static_cast<float>(j * 0.5 / n));
     }
-    NaxMM::Array<float>& scores = valuesOf(*directionOctree_, n);
-    for (int j = 1; j <= half; ++j) {
-        measureMax_ = std::max(measureMax_, score[static_cast<size_t>(j)]);
-        const float s = static_cast<float>(std::log(1.0 + score[static_cast<size_t>(j)]));
-        score[static_cast<size_t>(j)] = s;
-        scores.set(j, s);
-        scores.set(n + 1 - j, s);
-    }
+    storeDirectionScores(score);
     // Each seed point takes the best score of the directions whose common
     // angle (signed) it keeps within one bin.
     NaxMM::Array<float>& values = valuesOf(*normalOctree_, pointCount());
