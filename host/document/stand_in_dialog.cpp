@@ -149,8 +149,12 @@ void StandInDialog::showControl(int id, bool shown) {
     controls_[id].shown = shown;
 }
 
-void StandInDialog::setListItems(int id, LumWStringStack* items) {
-    controls_[id].items = textsOf(items);
+void StandInDialog::setListItems(int id, ValueArray<LumWString>* items) {
+    std::vector<std::u16string> texts;
+    if (items)
+        for (int i = 1; i <= items->count(); ++i)
+            texts.emplace_back((*items)[i].text());
+    controls_[id].items = texts;
 }
 
 void StandInDialog::getListSelection(int id, IterStack<int>* positions) {
@@ -268,6 +272,12 @@ void StandInDialog::chooseItem(int id, int index) {
         c.integer = index;
         if (receiver_) receiver_->onIntChanged(id, index, 0);
     }
+}
+
+void StandInDialog::chooseItems(int id, const std::vector<int>& positions) {
+    Control& c = controls_[id];
+    c.selection = positions;
+    if (receiver_) receiver_->onListSelect(id, positions.empty() ? -1 : positions.back(), 0);
 }
 
 void StandInDialog::pushButton(int id) {

@@ -65,7 +65,7 @@ public:
     void setEnabled(int id, bool on, int a) override;
     bool isControlEnabled(int id, int a) override;
     void showControl(int id, bool shown) override;
-    void setListItems(int id, LumWStringStack* items) override;
+    void setListItems(int id, ValueArray<LumWString>* items) override;
     void getListSelection(int id, IterStack<int>* positions) override;
     int selectedIndex(int id) override;
     void selectItem(int id, int index, int a) override;
@@ -106,6 +106,9 @@ public:
     void enterInt(int id, int value);
     void toggle(int id, bool on);
     void chooseItem(int id, int index);
+    // Several items of a list box chosen at once (from 0, ascending): the
+    // receiver hears onListSelect (id, last index, 0).
+    void chooseItems(int id, const std::vector<int>& positions);
     void pushButton(int id);
 
     // The host that shows the dialog for a command makes the command hear

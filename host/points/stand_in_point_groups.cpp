@@ -13,7 +13,9 @@ StandInPointGroups::StandInPointGroups(const StandInPointGroups& other)
 bool StandInPointGroups::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<INaxPointGroups*>(this),
-                              INaxPointGroups::kInterfaceName);
+                              INaxPointGroups::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<INaxRegionHandler*>(this),
+                              INaxRegionHandler::kInterfaceName);
 }
 
 INaxPointGroups* StandInPointGroups::clone() const {
@@ -46,4 +48,16 @@ void StandInPointGroups::setName(int i, const LumWString& name) {
 void StandInPointGroups::keep(const BitVector& kept) {
     for (Group& g : groups_)
         g.members->compactBy(kept);
+}
+
+bool StandInPointGroups::isUsed(int i, const BitVector* deleted) const {
+    if (!valid(i)) return false;
+    const BitVector& members = *groups_[static_cast<size_t>(i) - 1].members;
+    if (!deleted) return members.getNumSet() > 0;
+    bool live = false;
+    members.forEachMember(1, [&](int p) {
+        live = !deleted->isSet(p);
+        return !live;
+    });
+    return live;
 }

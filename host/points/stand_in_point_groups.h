@@ -1,17 +1,18 @@
 #pragma once
 // The stand-in host's point groups (INaxPointGroups): a list of named bit
-// vectors, numbered from 1. Each group's members live in a bit vector of its own that stays
-// the same object until the group is removed. Names are kept as owned
-// copies. The stand-in host offers no region handler: regionHandler answers
-// null.
+// vectors, numbered from 1. Each group's members live in a bit vector of
+// its own that stays the same object until the group is removed. Names are
+// kept as owned copies. The list is its own region handler
+// (INaxRegionHandler): region k is group k.
 
 #include <memory>
 #include <vector>
 
 #include "host_api/inax_point_groups.h"
+#include "host_api/inax_region_handler.h"
 #include "runtime/bit_vector.h"
 
-class StandInPointGroups : public virtual INaxPointGroups {
+class StandInPointGroups : public virtual INaxPointGroups, public virtual INaxRegionHandler {
 public:
     static constexpr const char kClassName[] = "StandInPointGroups";
 
@@ -31,7 +32,15 @@ public:
     LumWString name(int i) const override;
     void setName(int i, const LumWString& name) override;
     void keep(const BitVector& kept) override;
-    INaxUnknown* regionHandler() override { return nullptr; }
+    INaxUnknown* regionHandler() override { return static_cast<INaxRegionHandler*>(this); }
+    bool isUsed(int i, const BitVector* deleted) const override;
+
+    // ---- INaxRegionHandler: region k is group k ----
+    int regionCount() const override { return count(); }
+    int addRegion() override { return addGroup(); }
+    void setRegionName(int k, const LumWString& name) override { setName(k, name); }
+    BitVector* regionBits(int k) override { return members(k); }
+    void resetRegions() override { groups_.clear(); }
 
 private:
     struct Group {

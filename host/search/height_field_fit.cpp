@@ -105,7 +105,37 @@ PrincipalCurvatures heightFieldCurvatures(const PointIndex& index, const Neighbo
     result.k1 = mean + root;
     result.k2 = mean - root;
     result.ok = std::isfinite(result.k1) && std::isfinite(result.k2);
-    if (!result.ok) result.k1 = result.k2 = 0.0;
+    if (!result.ok) {
+        result.k1 = result.k2 = 0.0;
+        return result;
+    }
+    // The eigenvector (alpha, beta) of the shape operator for k1, from
+    // whichever row of (II - k1 I) alpha = 0 is the stronger, carried onto
+    // the surface's tangents x_u = u + hx n and x_v = v + hy n.
+    const Eigen::Vector3d xu = f.u + f.hx * f.n;
+    const Eigen::Vector3d xv = f.v + f.hy * f.n;
+    const double r1a = M - result.k1 * F;
+    const double r1b = -(L - result.k1 * E);
+    const double r2a = N - result.k1 * G;
+    const double r2b = -(M - result.k1 * F);
+    double alpha = 1.0;
+    double beta = 0.0;
+    if (r1a * r1a + r1b * r1b >= r2a * r2a + r2b * r2b) {
+        if (r1a * r1a + r1b * r1b > 0.0) alpha = r1a, beta = r1b;
+    } else {
+        alpha = r2a, beta = r2b;
+    }
+    Eigen::Vector3d d1 = (alpha * xu + beta * xv).normalized();
+    const Eigen::Vector3d surfaceNormal = xu.cross(xv).normalized();
+    Eigen::Vector3d d2 = surfaceNormal.cross(d1).normalized();
+    if (!d1.allFinite() || !d2.allFinite()) {
+        d1 = f.u;
+        d2 = f.v;
+    }
+    for (int a = 0; a < 3; ++a) {
+        result.dir1[a] = d1[a];
+        result.dir2[a] = d2[a];
+    }
     return result;
 }
 

@@ -23,6 +23,10 @@ struct PrincipalCurvatures {
     bool ok = false;
     double k1 = 0.0;
     double k2 = 0.0;
+    // The principal directions of k1 and of k2: unit tangents of the fitted
+    // surface above the origin, at right angles (any pair when k1 = k2).
+    double dir1[3] = {0.0, 0.0, 0.0};
+    double dir2[3] = {0.0, 0.0, 0.0};
 };
 
 // The tangent plane of the fitted surface above the origin: through the

@@ -2,6 +2,7 @@
 
 #include "host/search/stand_in_complex0d.h"
 #include "host/search/stand_in_dist_tree.h"
+#include "host/search/stand_in_fast_enveler.h"
 #include "host/search/stand_in_locator.h"
 #include "host/search/stand_in_nbhd.h"
 #include "host/search/stand_in_octree.h"
@@ -16,4 +17,7 @@ void addNeighbourhoodServices(StandInHook& host) {
     host.addServiceFactory(INbhd::kInterfaceName, StandInNbhd::create);
     host.addServiceFactory(IDistTree::kInterfaceName, StandInDistTree::create);
     host.addServiceFactory(IScanLineUtil::kInterfaceName, StandInScanLineUtil::create);
+    host.addServiceFactory(IComplex2D_FastEnveler::kInterfaceName, StandInFastEnveler::create);
+    host.addServiceFactory(IFaceToEdgeConverter::kInterfaceName,
+                           StandInFaceToEdgeConverter::create);
 }

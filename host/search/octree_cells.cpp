@@ -55,7 +55,14 @@ void OctreeCells::buildAtDepth(const double* xyz, int n, std::span<const int> li
     buildOver(xyz, n, ids, std::clamp(depth, 1, kMaxFixedDepth));
 }
 
-void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& ids, int depth) {
+void OctreeCells::buildInCube(const double* xyz, int n, std::span<const int> liveIds, int depth,
+                              double side) {
+    const std::vector<int> ids = indexablePointIds(xyz, n, &liveIds);
+    buildOver(xyz, n, ids, std::clamp(depth, 1, kMaxFixedDepth), side);
+}
+
+void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& ids, int depth,
+                            double side) {
     const std::size_t count = ids.size();
     depth_ = depth;
 
@@ -72,6 +79,11 @@ void OctreeCells::buildOver(const double* xyz, int n, const std::vector<int>& id
     for (int a = 0; a < 3; ++a) {
         centre_[a] = low[a] + (high[a] - low[a]) * 0.5;
         extent = std::max(extent, high[a] - low[a]);
+    }
+    if (side > 0.0) {
+        for (int a = 0; a < 3; ++a)
+            centre_[a] = 0.0;
+        extent = side;
     }
     // A little room so that the highest points fall inside the last cell.
     length_ = extent + extent * 1e-9;

@@ -61,6 +61,11 @@ public:
     // The same at exactly `depth` levels (clamped to 1..kMaxFixedDepth),
     // whatever the number of points.
     void buildAtDepth(const double* xyz, int n, std::span<const int> liveIds, int depth);
+    // The same at exactly `depth` levels over the fixed cube of side `side`
+    // centred on the origin, whatever the points' extent (point sets of unit
+    // vectors: the cube [-1, 1]^3 with side 2).
+    void buildInCube(const double* xyz, int n, std::span<const int> liveIds, int depth,
+                     double side);
 
     int depth() const { return depth_; }
     // The side of the cube, in model units.
@@ -111,7 +116,10 @@ public:
     static void sortByCode(std::vector<std::uint64_t>& keyed, int depth);
 
 private:
-    void buildOver(const double* xyz, int n, const std::vector<int>& ids, int depth);
+    // A side > 0 fixes the cube (centred on the origin); otherwise it is
+    // fitted around the points.
+    void buildOver(const double* xyz, int n, const std::vector<int>& ids, int depth,
+                   double side = 0.0);
     // The level-0 key of integer coordinates.
     std::uint32_t codeOf(const std::int64_t u[3]) const;
     int step(int key, int axis, int delta) const;

@@ -223,6 +223,34 @@ double StandInNbhd::curvatureAt(int point, const Plane* plane, double* k1, doubl
     return std::max(std::fabs(k.k1), std::fabs(k.k2));
 }
 
+bool StandInNbhd::principalDirections(int point, NaxVector& first, NaxVector& second) {
+    first.setZero();
+    second.setZero();
+    type_ = 0;
+    if (!list_ || !list_->index()) return false;
+    const double* p = list_->index()->position(point);
+    const LocalFit* f = p ? currentFit() : nullptr;
+    if (!f || !f->ok()) return false;
+    double offset = 0.0;
+    for (int a = 0; a < 3; ++a)
+        offset += f->normal[a] * (p[a] - f->centroid[a]);
+    double origin[3];
+    for (int a = 0; a < 3; ++a)
+        origin[a] = p[a] - offset * f->normal[a];
+    const PrincipalCurvatures k =
+        heightFieldCurvatures(*list_->index(), list_->entries(), origin, f->normal);
+    if (!k.ok) return false;
+    const bool firstIsStronger = std::fabs(k.k1) >= std::fabs(k.k2);
+    const double* strong = firstIsStronger ? k.dir1 : k.dir2;
+    const double* weak = firstIsStronger ? k.dir2 : k.dir1;
+    first = NaxVector(strong[0], strong[1], strong[2]);
+    second = NaxVector(weak[0], weak[1], weak[2]);
+    const double a = std::min(std::fabs(k.k1), std::fabs(k.k2));
+    const double b = std::max(std::fabs(k.k1), std::fabs(k.k2));
+    type_ = b > 0.0 && a < 0.2 * b ? 1 : 0;
+    return true;
+}
+
 bool StandInNbhd::setNormal(const float* normal, int) {
     if (!normal) return false;
     const double reference[3] = {normal[0], normal[1], normal[2]};

@@ -46,6 +46,8 @@ public:
     bool origin(NaxVector& origin) override;
     bool evaluate() override;
     bool spreadValues(double* values) override;
+    bool principalDirections(int point, NaxVector& first, NaxVector& second) override;
+    int nbhdType(int query) const override { return query == 0 ? type_ : 0; }
 
     // IPtStarNbhd
     int build(int point, double innerRadius, double outerRadius, int flag, double limit) override;
@@ -61,6 +63,7 @@ public:
     static int judge(const LocalFit& fit);
 
 private:
+    int type_ = 0;
     // The fit of the bound list's current entries (fitted when stale); null
     // when no list is bound.
     const LocalFit* currentFit();

@@ -12,6 +12,9 @@
 
 namespace {
 
+// A first build argument below this builds an image of unit vectors.
+constexpr int kUnitCubeBelow = 10;
+
 // Samples for the radius estimates.
 constexpr int kRadiusSamples = 500;
 
@@ -53,9 +56,12 @@ bool StandInOctree::build(IComplex0D* set, int keyBits, int allPoints) {
     const std::vector<double> xyz = point_array_access::positions(points_);
     const std::vector<int> ids =
         livePointIds(n, allPoints || !set ? nullptr : set->exclusion(), nullptr);
-    const int maxDepth = (keyBits - 1) / 3;
     index_.build(xyz.data(), n, ids);
-    cells_.build(xyz.data(), n, ids, maxDepth);
+    if (keyBits < kUnitCubeBelow) {
+        cells_.buildInCube(xyz.data(), n, ids, OctreeCells::kMaxDepth, 2.0);
+    } else {
+        cells_.build(xyz.data(), n, ids, (keyBits - 1) / 3);
+    }
     resetArrays();
     if (own_) own_->reindex();
     return index_.size() > 0;

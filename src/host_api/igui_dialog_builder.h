@@ -10,6 +10,7 @@
 // The value accessors setDouble .. getDouble lie in slots 148 to 153 of the
 // host dialog's second table; the other operations keep their order here.
 
+#include "data/arrays/value_array.h"
 #include "frame/lum_cstring.h"
 #include "frame/lum_wstring.h"
 #include "frame/nax_object.h"
@@ -71,7 +72,8 @@ public:
     virtual void setEnabled(int id, bool on, int a) = 0;
     virtual bool isControlEnabled(int id, int a) = 0;
     virtual void showControl(int id, bool shown) = 0;
-    virtual void setListItems(int id, LumWStringStack* items) = 0;
+    // The texts of a list box: items 1..count of the item list.
+    virtual void setListItems(int id, ValueArray<LumWString>* items) = 0;
     // The selected positions of a list box.
     virtual void getListSelection(int id, IterStack<int>* positions) = 0;
     // The chosen entry of a drop-down list.

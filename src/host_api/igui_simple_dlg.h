@@ -13,7 +13,7 @@ public:
 
     // The kinds of message the commands show.
     static constexpr int kWarning = 0;      // a warning with an OK button
-    static constexpr int kError = 1;        // a failure with an OK button
+    static constexpr int kError = 1;        // a failure or notice with an OK button
     static constexpr int kInformation = 2;  // a text with an OK button
     static constexpr int kQuestion = 3;     // a question answered yes or no
 

@@ -1,5 +1,6 @@
 #pragma once
-// INaxPointGroups: the named subsets of a host point object
+// INaxPointGroups (the cluster list, PointClusterList: its `points` is
+// members, its `remove` is removeGroup): the named subsets of a host point object
 // (INaxPoints::pointGroups), such as the clusters a merger records or the
 // regions a hole filler adds. Groups are numbered 1..count() in the order
 // they were added (the first group of a list is group 1, as users see it:
@@ -48,4 +49,8 @@ public:
     // (callers ask it for "INaxRegionHandler"), held by the list; null when
     // the host offers none.
     virtual INaxUnknown* regionHandler() = 0;
+    // slot 9: Whether group i is in use: it holds at least one live point,
+    // a member that is not in `deleted` (null: any member). False for a
+    // number outside the list.
+    virtual bool isUsed(int i, const BitVector* deleted) const = 0;
 };

@@ -162,4 +162,16 @@ public:
     // slot 16: The three spread values of the current fit (see above) into
     // values[0..2]. False, and three zeros, when the fit failed.
     virtual bool spreadValues(double* values) = 0;
+    // slot 17: The principal directions of the height field (as for
+    // curvatureAt) at point `point` in the frame of the current fit, with
+    // a <= b the magnitudes of the two principal curvatures: `first`
+    // receives the direction of b (the stronger bend), `second` the
+    // direction of a; both unit tangents at right angles. It also sets the
+    // type answered by nbhdType(0). False, two zero vectors and type 0,
+    // when the fit or the height fit fails.
+    virtual bool principalDirections(int point, NaxVector& first, NaxVector& second) = 0;
+    // slot 18: The type of the last principal-direction query for `query`
+    // 0 (other queries answer 0): 1 when the patch bends in one direction
+    // only (a cylinder-like patch: a below a fifth of b), else 0.
+    virtual int nbhdType(int query) const = 0;
 };

@@ -41,9 +41,13 @@ public:
     static constexpr const char kInterfaceName[] = "IOctree";
 
     // slot 0: Indexes the set's points (its point array as it is now; a
-    // later change to the points needs a new build). keyBits bounds the cell
-    // keys below 2^keyBits (the depth is at most (keyBits - 1) / 3, and at
-    // most 8; the algorithms pass 25). allPoints non-zero indexes every
+    // later change to the points needs a new build). keyBits from 10 up
+    // bounds the cell keys below 2^keyBits (the depth is at most
+    // (keyBits - 1) / 3, and at most 8; the spatial octrees pass 25). A
+    // keyBits below 10 (the images of unit vectors pass 1 and 8) builds over
+    // the fixed cube [-1, 1]^3 at the full depth 8, whatever the points'
+    // extent: a cell is then a small cone of directions, and pairedCell
+    // joins a direction with its opposite. allPoints non-zero indexes every
     // point, 0 only the live ones (those not in the exclusion set). Points
     // with a coordinate that is not finite are never indexed. The per-point
     // arrays start empty. False (an empty octree) without a set or points.

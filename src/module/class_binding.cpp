@@ -28,6 +28,7 @@
 #include "commands/gen_select_disconnected_components_cmd.h"
 #include "commands/gen_select_outliers_cmd.h"
 #include "commands/gen_select_overlap_cmd.h"
+#include "commands/gen_select_primitive_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
@@ -50,6 +51,7 @@
 #include "tools/point_adder.h"
 #include "tools/point_boundary_detector.h"
 #include "tools/point_color_modifier.h"
+#include "tools/point_component_finder.h"
 #include "tools/point_component_modifier.h"
 #include "tools/point_component_selector.h"
 #include "tools/point_data_selector.h"
@@ -72,8 +74,10 @@
 #include "tools/point_offsetter.h"
 #include "tools/point_outlier_selector.h"
 #include "tools/point_overlap_finder.h"
+#include "tools/point_primitive_selector.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_region_handler_factory.h"
+#include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_sphere_remover.h"
 #include "tools/point_uniform_sampler.h"
@@ -118,6 +122,10 @@ const ClassBinding kBindings[] = {
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
     {"PointOverlapFinder", &registerFactoryOnce<PointOverlapFinder>},
     {"PointComponentSelector", &registerFactoryOnce<PointComponentSelector>},
+    {"PointComponentFinder", &registerFactoryOnce<PointComponentFinder>},
+    {"PointSphereEvaluator", &registerFactoryOnce<PointSphereEvaluator>},
+    {"PointSegmenter", &registerFactoryOnce<PointSegmenter>},
+    {"PointPrimitiveSelector", &registerFactoryOnce<PointPrimitiveSelector>},
     {"PointBoundaryDetector", &registerFactoryOnce<PointBoundaryDetector>},
     {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
@@ -171,6 +179,7 @@ const ClassBinding kBindings[] = {
     {"GenOffsetPointsCmd", &registerFactoryOnce<GenOffsetPointsCmd>},
     {"GenFitToPlaneCmd", &registerFactoryOnce<GenFitToPlaneCmd>},
     {"GenFitToCylinderCmd", &registerFactoryOnce<GenFitToCylinderCmd>},
+    {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {nullptr, nullptr},
 };

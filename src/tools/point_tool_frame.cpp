@@ -4,7 +4,9 @@
 #include "frame/inax_progress_object.h"
 #include "frame/query_context.h"
 #include "host_api/ihistory_item.h"
+#include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
+#include "host_api/inax_region_handler.h"
 #include "host_api/nax_points_info.h"
 
 IPtr<IPointHistoryState> createPointHistoryState() {
@@ -25,6 +27,12 @@ bool recordPointHistoryState(INaxPoints* points, int mask) {
 INaxPoints* pointsToAttach(const INaxPoints* held, INaxUnknown* object) {
     if (held || !object) return nullptr;
     return QueryCast<INaxPoints>(object).get();
+}
+
+INaxRegionHandler* regionHandlerOf(INaxUnknown* groups) {
+    INaxPointGroups* list = groups ? QueryCast<INaxPointGroups>(groups).get() : nullptr;
+    INaxUnknown* handler = list ? list->regionHandler() : nullptr;
+    return handler ? QueryCast<INaxRegionHandler>(handler).get() : nullptr;
 }
 
 BitVector livePoints(INaxPoints& points) {

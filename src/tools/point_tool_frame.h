@@ -9,6 +9,8 @@
 #include "tools/ipoint_history_state.h"
 
 class INaxPoints;
+class INaxRegionHandler;
+class INaxUnknown;
 
 // A new part snapshot made by the interface name "IPointHistoryState"
 // through the host (one reference held by the answer); empty when the host
@@ -24,6 +26,9 @@ bool recordPointHistoryState(INaxPoints* points, int mask);
 // when a point object is already held, or the object is null or no point
 // object.
 INaxPoints* pointsToAttach(const INaxPoints* held, INaxUnknown* object);
+// The region handler that a point-group list (an object answering
+// "INaxPointGroups") hands out; null for none.
+INaxRegionHandler* regionHandlerOf(INaxUnknown* groups);
 
 // The points 1..n (n the size of the positions) that are not deleted.
 BitVector livePoints(INaxPoints& points);

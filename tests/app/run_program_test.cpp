@@ -1243,3 +1243,57 @@ TEST(RunProgram, SelectThenDeleteCleansGeneratedScans) {
 }
 
 }  // namespace
+
+// A floor plane [0, 2]^2 at z = 0 and, apart from it, a cylinder of radius
+// 0.3 and height 1 standing at (4, 1), with their normals. Answers the
+// file; *floor receives the number of floor points (they come first).
+static std::string writePlaneAndCylinder(const std::string& name, size_t* floor) {
+    ScanCloud cloud;
+    for (int i = 0; i < 50; ++i)
+        for (int j = 0; j < 50; ++j) {
+            cloud.positions.insert(cloud.positions.end(),
+                                   {(i + 0.5) * 0.04, (j + 0.5) * 0.04, 0.0});
+            cloud.normals.insert(cloud.normals.end(), {0.0, 0.0, 1.0});
+        }
+    *floor = cloud.size();
+    for (int k = 0; k < 40; ++k)
+        for (int j = 0; j < 63; ++j) {
+            const double phi = 2.0 * 3.14159265358979323846 * (j + 0.5 * (k % 2)) / 63;
+            const double c = std::cos(phi), s = std::sin(phi);
+            cloud.positions.insert(cloud.positions.end(),
+                                   {4.0 + 0.3 * c, 1.0 + 0.3 * s, (k + 0.5) * 0.025});
+            cloud.normals.insert(cloud.normals.end(), {c, s, 0.0});
+        }
+    const std::string path = temp(name);
+    writeCloud(path, cloud);
+    return path;
+}
+
+TEST(RunProgram, SelectPrimitiveGrowsAPatchToTheCylinderAndCropKeepsIt) {
+    size_t floor = 0;
+    const std::string in = writePlaneAndCylinder("plane-cylinder.ply", &floor);
+    const ScanCloud input = readCloud(in);
+    const size_t cylinder = input.size() - floor;
+    const std::string out = temp("cylinder-only.ply");
+    // The box holds a patch of the cylinder's side facing +x.
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "select box 4.2 0.8 0.05 4.4 1.2 0.95",
+             "-e", "dialog \"Select Primitive\" Fill=press", "-e", "crop", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud kept = readCloud(out);
+    EXPECT_GE(kept.size(), 0.95 * cylinder);
+    EXPECT_LE(kept.size(), cylinder);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const double* p = &kept.positions[3 * i];
+        EXPECT_NEAR(std::hypot(p[0] - 4.0, p[1] - 1.0), 0.3, 1e-4) << "a point off the cylinder";
+    }
+
+    // Fewer than 10 selected points: the greyed button is refused.
+    const std::string never = temp("cylinder-never.ply");
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "select box 4.29 0.99 0.3 4.31 1.01 0.35",
+             "-e", "dialog \"Select Primitive\" Fill=press", "-e", "crop", "-e", "save " + never});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+    EXPECT_FALSE(exists(never));
+}

@@ -271,6 +271,12 @@ public:
         values[0] = values[1] = values[2] = 0.0;
         return false;
     }
+    bool principalDirections(int, NaxVector& first, NaxVector& second) override {
+        first.setZero();
+        second.setZero();
+        return false;
+    }
+    int nbhdType(int) const override { return 0; }
 
     static INaxUnknown* create(void** iface) {
         auto* fitter = new FakeFitter;

@@ -27,6 +27,36 @@ void NormalShape::add(const NormalShape& other, double dx, double dy, double dz)
     normals.insert(normals.end(), other.normals.begin(), other.normals.end());
 }
 
+NormalShape NormalShape::permuted(int a, int b, int c) const {
+    NormalShape out;
+    for (int i = 0; i < size(); ++i) {
+        const double* p = at(i);
+        const double* n = normal(i);
+        out.xyz.insert(out.xyz.end(), {p[a], p[b], p[c]});
+        out.normals.insert(out.normals.end(), {n[a], n[b], n[c]});
+    }
+    return out;
+}
+
+NormalShape coneShape(int n, double halfAngle, double z0, double z1, double noise, unsigned seed) {
+    NormalShape s;
+    std::mt19937 random(seed);
+    std::normal_distribution<double> gauss(0.0, noise * z1 * std::tan(halfAngle));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double t = std::tan(halfAngle);
+    const double c = std::cos(halfAngle), sn = std::sin(halfAngle);
+    for (int i = 0; i < n; ++i) {
+        // Heights drawn so that the density over the surface is even.
+        const double u = unit(random);
+        const double z = std::sqrt(z0 * z0 + u * (z1 * z1 - z0 * z0));
+        const double phi = 2.0 * kPi * unit(random);
+        const double nx = c * std::cos(phi), ny = c * std::sin(phi), nz = -sn;
+        push(s, z * t * std::cos(phi), z * t * std::sin(phi), z, nx, ny, nz,
+             noise > 0 ? gauss(random) : 0.0);
+    }
+    return s;
+}
+
 NormalShape sphereShape(int n, double r, double cx, double cy, double cz, double noise,
                         unsigned seed) {
     NormalShape s;

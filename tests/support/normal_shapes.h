@@ -18,6 +18,9 @@ struct NormalShape {
     const double* normal(int i) const { return normals.data() + 3 * i; }
     // Appends another shape moved by (dx, dy, dz).
     void add(const NormalShape& other, double dx, double dy, double dz);
+    // The shape with its axes taken in another order: point (x0, x1, x2)
+    // becomes (x[a], x[b], x[c]), the normals alike.
+    NormalShape permuted(int a, int b, int c) const;
 };
 
 // n points on a sphere of radius r around (cx, cy, cz).
@@ -25,6 +28,11 @@ NormalShape sphereShape(int n, double r, double cx, double cy, double cz, double
                         unsigned seed = 1);
 // About n points on the side of a cylinder of radius r along z, height h.
 NormalShape cylinderShape(int n, double r, double h, double noise, unsigned seed = 2);
+// About n points on the side of a cone with its apex at the origin, its
+// axis along +z and the given half angle (radians), between the heights z0
+// and z1 (0 < z0 < z1).
+NormalShape coneShape(int n, double halfAngle, double z0, double z1, double noise,
+                      unsigned seed = 4);
 // About n points on the square [0, side]^2 of the plane z = 0 (normal +z).
 NormalShape planeShape(int n, double side, double noise, unsigned seed = 3);
 

@@ -1,0 +1,117 @@
+#include "commands/gen_select_primitive_cmd.h"
+
+#include "commands/busy_indicator.h"
+#include "commands/command_frame.h"
+#include "frame/lum_cstring.h"
+#include "frame/query_context.h"
+#include "host_api/icomponent_command_container_int.h"
+#include "host_api/icomponent_command_state.h"
+#include "host_api/igui_dialog_builder.h"
+#include "host_api/igui_event.h"
+#include "host_api/inax_doc_object.h"
+#include "host_api/inax_picking_cmd.h"
+#include "host_api/inax_points.h"
+#include "tools/ipoint_primitive_selector.h"
+
+namespace {
+
+// The state argument of setEnabled for a dialog control.
+constexpr int kControlState = -30000;
+
+}  // namespace
+
+GenSelectPrimitiveCmd::GenSelectPrimitiveCmd() {
+    setText(translated("Select Primitive"));
+}
+
+GenSelectPrimitiveCmd::~GenSelectPrimitiveCmd() = default;
+
+bool GenSelectPrimitiveCmd::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           CompBaseCmdInt::queryInterface(name, context, this, flag);
+}
+
+bool GenSelectPrimitiveCmd::isEnabled(IComponentCommandState* state) {
+    return state && !state->flag("inCommand") && !state->flag("recordingMacro") &&
+           !state->flag("sectionCurrent") && state->flag("singleObjectActive") &&
+           state->activeTypeIs("Point") && !state->flag("allObjectsEmpty");
+}
+
+void GenSelectPrimitiveCmd::buildDialog(IGuiDialogBuilder* builder) {
+    if (!builder) return;
+    builder->showControl(kApplyButtonId, false);
+    builder->beginGroup(1, LumWString::empty(), 1);
+    builder->addPushButton({LumCString::borrowed("Fill"), kFill}, translated("Select Primitive"),
+                           1);
+    builder->endGroup();
+}
+
+bool GenSelectPrimitiveCmd::start() {
+    notifyModelChanged();
+    selector_ = createByName<IPointPrimitiveSelector>();
+    if (selector_) {
+        selector_->attach(iNaxPoints(currentObject()), true);
+        selector_->begin();
+    }
+    refresh();
+    return true;
+}
+
+void GenSelectPrimitiveCmd::refresh() {
+    notifyModelChanged();
+    INaxPoints* points = iNaxPoints(currentObject());
+    if (IGuiDialogBuilder* d = dialog())
+        d->setEnabled(kFill, points && points->selectedCount() >= kFewestPoints, kControlState);
+}
+
+void GenSelectPrimitiveCmd::apply() {
+    BusyIndicator busy(translated("Selecting Primitive..."));
+    if (selector_) selector_->fitSelection();
+    requestRedraw(0);
+    notifyModelChanged();
+}
+
+bool GenSelectPrimitiveCmd::ok() {
+    if (selector_) selector_->finish();
+    if (INaxDocObject* object = currentObject())
+        object->invalidateItem(LumCString::borrowed("cluster"));
+    endEdit(true);
+    return true;
+}
+
+bool GenSelectPrimitiveCmd::cancel() {
+    endEdit(false);
+    if (selector_) selector_->cancel();
+    return true;
+}
+
+void GenSelectPrimitiveCmd::finish() {
+    notifyModelChanged();
+    selector_.release();
+    requestRedraw(0);
+}
+
+void GenSelectPrimitiveCmd::onToggle(int id, int) {
+    if (id == kFill) apply();
+}
+
+void GenSelectPrimitiveCmd::onMouseDown(IGuiEvent* event) {
+    if (!picker_) picker_ = createByName<INaxPickingCmd>();
+    if (picker_) picker_->mouseDown(event);
+}
+
+void GenSelectPrimitiveCmd::onMouseMove(IGuiEvent* event) {
+    if (picker_) picker_->mouseMove(event);
+}
+
+void GenSelectPrimitiveCmd::onMouseUp(IGuiEvent* event) {
+    if (picker_) picker_->mouseUp(event);
+    refresh();
+}
+
+void GenSelectPrimitiveCmd::onEvent(IGuiEvent* event) {
+    const unsigned code = event ? static_cast<unsigned>(event->code()) : 2u;
+    if (code > 1u) return;
+    notifyModelChanged();
+    refresh();
+}

@@ -1,0 +1,146 @@
+// The primitive selector over the stand-in host: noisy patches of a plane,
+// a sphere, a cylinder and a cone classified and fitted, a seed patch grown
+// to its whole primitive, and the patches that give no primitive.
+
+#include "analysis/complex0d_primitive_selector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "data/points/typed_p_arrays.h"
+#include "geometry/lum_cone.h"
+#include "geometry/lum_cylinder.h"
+#include "geometry/lum_sphere.h"
+#include "host_api/icomplex0d.h"
+#include "modifiers/host_object.h"
+#include "support/normal_shapes.h"
+#include "support/paged_fixture.h"
+
+namespace {
+
+constexpr double kNoise = 0.002;
+constexpr double kConeAngle = 30.0 * std::numbers::pi / 180.0;
+
+class PrimitiveSelectorTest : public PagedTest {
+protected:
+    void TearDown() override {
+        selector_.reset();
+        set_.release();
+        normals_.reset();
+        points_.reset();
+        PagedTest::TearDown();
+    }
+
+    Complex0D_PrimitiveSelector& over(const NormalShape& shape) {
+        selector_.reset();
+        set_.release();
+        points_.reset(pointArrayOf(shape));
+        normals_ = std::make_unique<FloatPArray>(shape.size());
+        for (int i = 0; i < shape.size(); ++i)
+            normals_->appendDoubles(shape.normal(i));
+        set_ = newHostObject<IComplex0D>();
+        set_->init(points_.get(), nullptr, normals_.get(), 0);
+        selector_ = std::make_unique<Complex0D_PrimitiveSelector>(set_.get(), nullptr);
+        selector_->chooseComponentLevel();
+        return *selector_;
+    }
+
+    static BitVector range(int first, int last, int n) {
+        BitVector bits(n + 1);
+        bits.setRange(first, last);
+        return bits;
+    }
+
+    std::unique_ptr<FloatPArray> points_;
+    std::unique_ptr<FloatPArray> normals_;
+    IPtr<IComplex0D> set_;
+    std::unique_ptr<Complex0D_PrimitiveSelector> selector_;
+};
+
+TEST_F(PrimitiveSelectorTest, NoisyPatchesAreClassifiedAndFitted) {
+    struct Case {
+        const char* name;
+        NormalShape shape;
+        int typeId;
+    };
+    const Case cases[] = {
+        {"plane", planeShape(2000, 2.0, kNoise, 1), LumGeomPrimitive::kPlane},
+        {"sphere", sphereShape(2000, 1.0, 0.5, -0.5, 2.0, kNoise, 2), LumGeomPrimitive::kSphere},
+        {"cylinder", cylinderShape(2000, 0.5, 2.0, kNoise, 3), LumGeomPrimitive::kCylinder},
+        {"cone", coneShape(2000, kConeAngle, 0.5, 2.0, kNoise, 4), LumGeomPrimitive::kCone},
+    };
+    for (const Case& c : cases) {
+        Complex0D_PrimitiveSelector& s = over(c.shape);
+        const int n = c.shape.size();
+        BitVector set = range(1, n, n);
+        std::unique_ptr<LumGeomPrimitive> p(s.fitPrimitive(&set, false));
+        ASSERT_TRUE(p) << c.name;
+        ASSERT_EQ(p->typeId(), c.typeId) << c.name;
+        EXPECT_EQ(set.getNumSet(), n) << c.name << ": one pass leaves the set";
+        if (auto* plane = dynamic_cast<LumPlane*>(p.get())) {
+            EXPECT_GT(std::fabs(plane->normal().z), 0.9999) << c.name;
+        }
+        if (auto* sphere = dynamic_cast<LumSphere*>(p.get())) {
+            EXPECT_NEAR(sphere->radius(), 1.0, 0.01) << c.name;
+        }
+        if (auto* cylinder = dynamic_cast<LumCylinder*>(p.get())) {
+            EXPECT_NEAR(cylinder->radius(), 0.5, 0.005) << c.name;
+        }
+        if (auto* cone = dynamic_cast<LumCone*>(p.get())) {
+            EXPECT_NEAR(std::atan(cone->slope()), kConeAngle, 0.01 * kConeAngle) << c.name;
+        }
+    }
+}
+
+TEST_F(PrimitiveSelectorTest, ASeedPatchWithTheRefineFlagGrowsToTheWholePrimitive) {
+    NormalShape shape = cylinderShape(3000, 0.4, 1.5, kNoise, 5);
+    const int cylinder = shape.size();
+    shape.add(planeShape(2000, 2.0, kNoise, 6), 2.0, 0.0, 0.0);
+    const int n = shape.size();
+    Complex0D_PrimitiveSelector& s = over(shape);
+    // A patch of a third of the cylinder's side.
+    BitVector set(n + 1);
+    for (int i = 1; i <= cylinder; ++i) {
+        double p[3];
+        points_->getDoubles(i, p);
+        if (p[0] > 0.1 && p[2] > 0.3 && p[2] < 1.2) set.set(i);
+    }
+    ASSERT_GT(set.getNumSet(), 50);
+    std::unique_ptr<LumGeomPrimitive> p(s.fitPrimitive(&set, true));
+    ASSERT_EQ(p->typeId(), LumGeomPrimitive::kCylinder);
+    EXPECT_GE(set.countBelow(cylinder + 1), 0.95 * cylinder);
+    EXPECT_EQ(set.getNumSet(), set.countBelow(cylinder + 1)) << "no point of the plane";
+}
+
+TEST_F(PrimitiveSelectorTest, TooFewOrCoincidentPointsGiveNoPrimitive) {
+    NormalShape shape = planeShape(400, 1.0, 0.0, 7);
+    for (int i = 0; i < 20; ++i)
+        shape.add(planeShape(1, 0.0, 0.0, 8), 5.0, 5.0, 5.0);
+    // Points on a line (four at each place): no triangle, so no sample has
+    // a normal. (planeShape(1, 0, ...) is four points at one place.)
+    for (int i = 0; i < 20; ++i)
+        shape.add(planeShape(1, 0.0, 0.0, 9), 8.0 + 0.1 * i, 5.0, 5.0);
+    const int n = shape.size();
+    Complex0D_PrimitiveSelector& s = over(shape);
+    // A 10-point planar patch is analysed; 9 points are not.
+    BitVector ten = range(1, 10, n);
+    std::unique_ptr<LumGeomPrimitive> p(s.fitPrimitive(&ten, false));
+    EXPECT_EQ(s.sampleCount(), 10);
+    BitVector nine = range(1, 9, n);
+    p.reset(s.fitPrimitive(&nine, true));
+    EXPECT_EQ(p->typeId(), LumGeomPrimitive::kUnknown);
+    EXPECT_EQ(nine, range(1, 9, n));
+    BitVector same = range(401, 480, n);
+    p.reset(s.fitPrimitive(&same, true));
+    EXPECT_EQ(p->typeId(), LumGeomPrimitive::kUnknown);
+    EXPECT_EQ(same, range(401, 480, n));
+    BitVector line = range(481, n, n);
+    p.reset(s.fitPrimitive(&line, true));
+    EXPECT_EQ(p->typeId(), LumGeomPrimitive::kUnknown);
+    EXPECT_EQ(line, range(481, n, n));
+}
+
+}  // namespace

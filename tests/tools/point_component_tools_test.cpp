@@ -1,0 +1,172 @@
+// The component-finder, sphere-evaluator and segmenter tools on point
+// objects: made by name, attached once, plane and cylinder picks accepted
+// and cancelled against the point fingerprint, a nested pick's assertion,
+// and the segmenter's selection at attach.
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "analysis/complex0d_component_finder.h"
+#include "frame/query_context.h"
+#include "host_api/inax_point_groups.h"
+#include "support/normal_shapes.h"
+#include "tools/point_component_finder.h"
+#include "tools/point_primitive_selector.h"
+#include "tools/point_segmenter.h"
+#include "tools/point_tool_frame.h"
+#include "tools_fixture.h"
+
+namespace {
+
+// A point object over the shape (no normals).
+IPtr<StandInPoints> objectOf(const NormalShape& shape) {
+    IPtr<StandInPoints> points(new StandInPoints());
+    points->setPositions(pointArrayOf(shape));
+    return points;
+}
+
+// A floor plane and, apart from it, a cylinder standing on it.
+NormalShape planeAndCylinder() {
+    NormalShape shape = planeShape(2500, 2.0, 0.0, 5);
+    shape.add(cylinderShape(2500, 0.3, 1.0, 0.0, 6), 4.0, 1.0, 0.0);
+    return shape;
+}
+
+TEST_F(ToolTest, ComponentToolsAreMadeByNameAndAttachOnce) {
+    IPtr<IPointComponentFinder> finder = make<IPointComponentFinder>();
+    IPtr<IPointSphereEvaluator> evaluator = make<IPointSphereEvaluator>();
+    IPtr<IPointSegmenter> segmenter = make<IPointSegmenter>();
+    ASSERT_TRUE(finder && evaluator && segmenter);
+    // Nothing attached: every operation answers nothing.
+    EXPECT_FALSE(finder->beginPlanePick());
+    EXPECT_EQ(finder->initPlaneSearch(), 0);
+    EXPECT_EQ(finder->planeParams(), nullptr);
+    EXPECT_EQ(segmenter->components(), nullptr);
+    IPtr<StandInPoints> points = objectOf(planeAndCylinder());
+    points->selectAll();
+    EXPECT_FALSE(finder->attachPoints(nullptr));
+    EXPECT_TRUE(finder->attachPoints(points.get()));
+    EXPECT_FALSE(finder->attachPoints(points.get()));
+    EXPECT_FALSE(finder->attachScan(points.get())) << "this host offers the finder no scans";
+    // The whole object was worked on without normals: it has the finder's.
+    EXPECT_TRUE(points->hasNormals());
+    EXPECT_TRUE(evaluator->attachPoints(points.get()));
+    EXPECT_FALSE(evaluator->attachPoints(points.get()));
+}
+
+TEST_F(ToolTest, PlaneAndCylinderPicksAreAcceptedOrCancelled) {
+    IPtr<StandInPoints> points = objectOf(planeAndCylinder());
+    IPtr<IPointComponentFinder> tool = make<IPointComponentFinder>();
+    // The finder works on the selection of attach: the whole object.
+    points->selectAll();
+    ASSERT_TRUE(tool->attachPoints(points.get()));
+    const int n = points->positions()->size();
+    // A patch of the floor: the pick grows it to the floor alone.
+    BitVector patch(n + 1);
+    for (int i = 1200; i <= 1260; ++i)
+        patch.set(i);
+    *points->selectedBits() = patch;
+    const PointFingerprint before = fingerprintOf(*points);
+    ASSERT_TRUE(tool->beginPlanePick());
+    ASSERT_TRUE(tool->selectNearPlane(0.01));
+    EXPECT_EQ(points->selectedBits()->countBelow(2501), 2500);
+    EXPECT_EQ(points->selectedBits()->getNumSet(), 2500);
+    ASSERT_TRUE(tool->cancelPlane());
+    EXPECT_EQ(fingerprintOf(*points), before);
+    // Accepted: a region with the floor.
+    INaxPointGroups* groups = points->pointGroups();
+    ASSERT_TRUE(tool->beginPlanePick());
+    ASSERT_TRUE(tool->selectNearPlane(0.01));
+    ASSERT_TRUE(tool->acceptPlane());
+    ASSERT_EQ(groups->count(), 1);
+    EXPECT_EQ(groups->members(1)->getNumSet(), 2500);
+
+    // A patch of the cylinder: the pick grows to the cylinder.
+    BitVector side(n + 1);
+    for (int i = 3000; i <= 3040; ++i)
+        side.set(i);
+    *points->selectedBits() = side;
+    const PointFingerprint onCylinder = fingerprintOf(*points);
+    ASSERT_TRUE(tool->beginCylinderPick());
+    ASSERT_TRUE(tool->selectNearCylinder(0.01));
+    EXPECT_GT(points->selectedBits()->getNumSet(), 2400);
+    EXPECT_EQ(points->selectedBits()->countBelow(2501), 0);
+    ASSERT_TRUE(tool->cancelCylinder());
+    EXPECT_EQ(fingerprintOf(*points), onCylinder);
+    EXPECT_EQ(asserts().count(), 0u);
+    // A pick begun while another is open: reported, the new snapshot wins.
+    ASSERT_TRUE(tool->beginCylinderPick());
+    ASSERT_TRUE(tool->beginCylinderPick());
+    ASSERT_EQ(asserts().count(), 1u);
+    EXPECT_EQ(asserts().reports()[0].expression, "!selection_");
+    EXPECT_EQ(asserts().reports()[0].line, 1119);
+    EXPECT_TRUE(tool->cancelCylinder());
+    // Cancel without an open pick leaves the selection.
+    EXPECT_TRUE(tool->cancelCylinder());
+    EXPECT_EQ(fingerprintOf(*points), onCylinder);
+}
+
+TEST_F(ToolTest, SphereEvaluatorNeedsFourPoints) {
+    IPtr<StandInPoints> points = objectOf(sphereShape(500, 2.0, 1.0, 2.0, 3.0, 0.0));
+    IPtr<IPointSphereEvaluator> tool = make<IPointSphereEvaluator>();
+    ASSERT_TRUE(tool->attachPoints(points.get()));
+    points->selectedBits()->setRange(1, 3);
+    SphereRecord record{{9, 9, 9}, 9};
+    EXPECT_FALSE(tool->evaluateSphere(record));
+    EXPECT_EQ(record.radius, 9.0);
+    points->selectedBits()->setRange(1, 500);
+    ASSERT_TRUE(tool->evaluateSphere(record));
+    EXPECT_NEAR(record.radius, 2.0, 1e-6);
+    EXPECT_NEAR(record.center.z, 3.0, 1e-6);
+    double upper = 0.0, lower = 0.0;
+    EXPECT_FALSE(tool->meanAndVariance(upper, lower)) << "no curvature values without a finder";
+}
+
+TEST_F(ToolTest, SegmenterKeepsTheSelectionOfAttachOrEveryPoint) {
+    IPtr<StandInPoints> points = objectOf(planeAndCylinder());
+    IPtr<IPointSegmenter> tool = make<IPointSegmenter>();
+    ASSERT_TRUE(tool->attach(points.get(), points->pointGroups()));
+    EXPECT_FALSE(tool->attach(points.get(), points->pointGroups()));
+    const int n = points->positions()->size();
+    BitVector all(n + 1);
+    all.setRange(1, n);
+    tool->setSeparated(&all);
+    tool->segment(0.1, 3);
+    ASSERT_EQ(tool->components()->count(), 2);
+    tool->nameParts();
+    points->selectedBits()->set(7);
+    tool->restoreSelection();
+    EXPECT_EQ(*points->selectedBits(), all) << "nothing selected at attach: every point, not 0";
+    EXPECT_FALSE(points->selectedBits()->isSet(0));
+    EXPECT_EQ(points->pointGroups()->count(), 2) << "the parts stay";
+    EXPECT_EQ(std::string(points->pointGroups()->name(2).utf8()), "Tooth 2");
+}
+
+TEST_F(ToolTest, PrimitiveSelectorCancelGivesTheSelectionBackAndUndoesNothing) {
+    IPtr<StandInPoints> points = objectOf(planeAndCylinder());
+    points->setHistoryEnabled(true);
+    ASSERT_TRUE(recordPointHistoryState(points.get(), 1)) << "the user's previous step";
+    // A patch of the cylinder's side facing +x.
+    for (int i = 2501; i <= points->positions()->size(); ++i) {
+        double p[3];
+        points->positions()->getDoubles(i, p);
+        if (p[0] > 4.2 && p[2] > 0.05 && p[2] < 0.95) points->selectedBits()->set(i);
+    }
+    IPtr<IPointPrimitiveSelector> tool = make<IPointPrimitiveSelector>();
+    EXPECT_FALSE(tool->fitSelection()) << "no selector before begin";
+    ASSERT_TRUE(tool->attach(points.get(), true));
+    EXPECT_FALSE(tool->attach(points.get(), true));
+    ASSERT_TRUE(tool->begin());
+    EXPECT_TRUE(points->hasNormals()) << "begin computed them";
+    const PointFingerprint afterBegin = fingerprintOf(*points);
+    const int steps = points->history().undoCount();
+    ASSERT_TRUE(tool->fitSelection());
+    EXPECT_GT(points->selectedCount(), 2400);
+    EXPECT_EQ(points->selectedBits()->countBelow(2501), 0);
+    ASSERT_TRUE(tool->cancel());
+    EXPECT_EQ(fingerprintOf(*points), afterBegin);
+    EXPECT_EQ(points->history().undoCount(), steps);
+}
+
+}  // namespace
