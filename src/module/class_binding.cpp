@@ -44,6 +44,7 @@
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_local_viewer.h"
+#include "tools/point_measures.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
@@ -52,6 +53,7 @@
 #include "tools/point_overlap_finder.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_simple_editor.h"
+#include "tools/point_smoother.h"
 #include "tools/point_uniform_sampler.h"
 
 namespace {
@@ -89,6 +91,9 @@ const ClassBinding kBindings[] = {
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
     {"PointOverlapFinder", &registerFactoryOnce<PointOverlapFinder>},
+    {"PointSmoother", &registerFactoryOnce<PointSmoother>},
+    {"PointCreaseCalculator", &registerFactoryOnce<PointCreaseCalculator>},
+    {"PointNoiseCalculator", &registerFactoryOnce<PointNoiseCalculator>},
     {"PointComponentSelector", &registerFactoryOnce<PointComponentSelector>},
     {"PointBoundaryDetector", &registerFactoryOnce<PointBoundaryDetector>},
     {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
