@@ -40,6 +40,7 @@
 #include "tools/point_color_modifier.h"
 #include "tools/point_component_selector.h"
 #include "tools/point_data_selector.h"
+#include "tools/point_distance_calculator.h"
 #include "tools/point_eraser.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
@@ -94,6 +95,7 @@ const ClassBinding kBindings[] = {
     {"PointSmoother", &registerFactoryOnce<PointSmoother>},
     {"PointCreaseCalculator", &registerFactoryOnce<PointCreaseCalculator>},
     {"PointNoiseCalculator", &registerFactoryOnce<PointNoiseCalculator>},
+    {"PointDistanceCalculator", &registerFactoryOnce<PointDistanceCalculator>},
     {"PointComponentSelector", &registerFactoryOnce<PointComponentSelector>},
     {"PointBoundaryDetector", &registerFactoryOnce<PointBoundaryDetector>},
     {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
