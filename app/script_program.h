@@ -42,7 +42,7 @@ struct ScriptSource {
 };
 
 struct ScriptStep {
-    enum class Kind { Open, Save, Select, Undo, Redo, Set, Command, Dialog };
+    enum class Kind { Open, Save, Select, Undo, Redo, Set, Command, Dialog, Smooth, Measure };
 
     Kind kind = Kind::Command;
     int line = 0;      // its number in the source
@@ -53,6 +53,11 @@ struct ScriptStep {
     bool selectBox = false;          // select box: the box's low and high corners
     double box[6] = {0, 0, 0, 0, 0, 0};
     std::string key, value;  // set
+    // smooth: the level (1..4, -1 for auto), the type and a memory budget in
+    // bytes (0: in memory).
+    int smoothLevel = -1;
+    int smoothType = 2;
+    unsigned smoothMemory = 0;
     // A command: its declaration and every declared parameter's value in
     // declaration order, defaults for the optional ones not given.
     const ScriptCommandInfo* command = nullptr;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/dialog_line.h"
+#include "app/point_verbs.h"
 #include "app/step_report.h"
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
@@ -341,6 +342,12 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 break;
             case ScriptStep::Kind::Dialog:
                 ok = runDialog(step, reason, &interrupted);
+                break;
+            case ScriptStep::Kind::Smooth:
+                ok = runSmooth(document_, progress_, step, out_, reason, &interrupted);
+                break;
+            case ScriptStep::Kind::Measure:
+                ok = runMeasure(document_, out_, reason);
                 break;
         }
         out_.flush();

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -842,3 +843,66 @@ TEST(RunProgram, PerturbTurnsTheSphereRigidlyAboutItsBoxCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 100 x 100 grid of spacing 0.01 with Gaussian heights of a quarter
+// spacing (fixed seed).
+std::string writeNoisyGrid(const std::string& name) {
+    ScanCloud cloud;
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 0.0025);
+    for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 100; ++j)
+            cloud.positions.insert(cloud.positions.end(), {0.01 * i, 0.01 * j, noise(random)});
+    const std::string path = temp(name);
+    writeCloud(path, cloud);
+    return path;
+}
+
+double rmsHeight(const ScanCloud& cloud) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < cloud.size(); ++i)
+        sum += cloud.positions[3 * i + 2] * cloud.positions[3 * i + 2];
+    return std::sqrt(sum / static_cast<double>(cloud.size()));
+}
+
+double noiseOf(const std::string& out, std::size_t from) {
+    const std::size_t at = out.find(": noise ", from);
+    return at == std::string::npos ? -1.0 : std::stod(out.substr(at + 8));
+}
+
+}  // namespace
+
+TEST(RunProgram, SmoothAndMeasureANoisyPlane) {
+    const std::string in = writeNoisyGrid("noisy.ply");
+    const std::string original = temp("original.ply");
+    const std::string smoothed = temp("smoothed.ply");
+    const std::string undone = temp("undone.ply");
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e", "save " + original,
+                                   "-e", "measure", "-e", "smooth type=0 level=2", "-e", "measure",
+                                   "-e", "save " + smoothed, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "smooth level=2 type=0: 10000 points, 1 pass in "))
+        << result.out;
+    const double noiseBefore = noiseOf(result.out, 0);
+    const double noiseAfter = noiseOf(result.out, result.out.find("smooth level"));
+    EXPECT_GT(noiseBefore, 0.0);
+    EXPECT_LT(noiseAfter, noiseBefore / 3) << result.out;
+    EXPECT_TRUE(contains(result.out, "crease angle ")) << result.out;
+    EXPECT_GE(rmsHeight(readCloud(in)) / rmsHeight(readCloud(smoothed)), 3.0);
+    EXPECT_EQ(readFile(undone), readFile(original)) << "undo gives back the input exactly";
+
+    // Through a disk object in chunks: one undo step; refused levels.
+    const ProgramRun disk =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "smooth type=0 level=2 memory=160000",
+             "-e", "save " + smoothed, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(disk.status, 0) << disk.err;
+    EXPECT_GE(rmsHeight(readCloud(in)) / rmsHeight(readCloud(smoothed)), 2.5);
+    EXPECT_EQ(readFile(undone), readFile(original));
+    const ProgramRun refused = run({"run", "-e", "open " + in, "-e", "smooth level=5"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.err, "smooth: 'level=5' is not")) << refused.err;
+    for (const std::string& path : {in, original, smoothed, undone})
+        std::remove(path.c_str());
+}
