@@ -290,7 +290,9 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
          << liveCount(objects) << " points" << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
-         << "\n";
+         << "\n"
+         << staticTextLines(container_.dialog())
+         << publishedLines(services_.queries().takePublished(), objects);
     return true;
 }
 

@@ -222,6 +222,8 @@ int StandInDialog::selectedRadio(int firstId) {
 
 void StandInDialog::setLabel(int id, const LumWString& text, int) {
     record("setLabel " + std::to_string(id) + " " + text.utf8());
+    if (const auto found = controls_.find(id); found != controls_.end())
+        found->second.label = text.utf8();
 }
 
 void StandInDialog::setSliderMode(int, int) {}

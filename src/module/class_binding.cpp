@@ -7,6 +7,7 @@
 #include "analysis/point_attribute_filler.h"
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
+#include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
@@ -125,6 +126,7 @@ const ClassBinding kBindings[] = {
     {"GenSelectDisconnectedComponentsCmd",
      &registerFactoryOnce<GenSelectDisconnectedComponentsCmd>},
     {"GenSelectOverlapCmd", &registerFactoryOnce<GenSelectOverlapCmd>},
+    {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
     {nullptr, nullptr},
 };
 

@@ -906,3 +906,30 @@ TEST(RunProgram, SmoothAndMeasureANoisyPlane) {
     for (const std::string& path : {in, original, smoothed, undone})
         std::remove(path.c_str());
 }
+
+TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+        ScanCloud cloud;
+        for (int i = 0; i < 60; ++i)
+            for (int j = 0; j < 60; ++j)
+                cloud.positions.insert(cloud.positions.end(), {0.02 * i, 0.02 * j, 0.1 * k});
+        files[k] = temp("gap" + std::to_string(k) + ".ply");
+        writeCloud(files[k], cloud);
+    }
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1], "-e",
+             "compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 "
+             "unknown_02=6 unknown_03=0 unknown_04=0 unknown_05=0 unknown_06=0 unknown_07=3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Minimum Distance: 0.100000 Unknown\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Average Distance: 0.100000 Unknown\n"));
+    EXPECT_TRUE(contains(result.out, "Samples: 7200\n"));
+    EXPECT_TRUE(contains(result.out, "Distance Info: object 1 (")) << result.out;
+    const ProgramRun refused = run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1],
+                                    "-e", "compute_distance radius=0.5 sampling=1 select=0"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.err, "missing required parameter 'unknown_00'")) << refused.err;
+    for (const std::string& path : files)
+        std::remove(path.c_str());
+}
