@@ -41,7 +41,7 @@
 namespace {
 
 FloatPArray& cloud(int n) {
-    installBenchHost();
+    installModuleHost();
     static std::map<int, std::unique_ptr<FloatPArray>> clouds;
     std::unique_ptr<FloatPArray>& points = clouds[n];
     if (points) return *points;

@@ -78,6 +78,7 @@ TEST_F(DistanceCalculatorTest, PairsPlacementsAndSelections) {
     DistanceInfo zero;
     moved.computePair(&zero, 1, 2, nullptr);
     EXPECT_TRUE(moved.lastPairTransformed());
+    EXPECT_EQ(zero.count(), 400);
     EXPECT_NEAR(zero.maximum(), 0.0, 1e-6) << "b placed onto a";
     double p[3];
     a->positions()->getDoubles(1, p);
