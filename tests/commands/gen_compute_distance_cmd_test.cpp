@@ -18,20 +18,14 @@
 #include "host/document/stand_in_script_args.h"
 #include "host/points/stand_in_points.h"
 #include "host/points/stand_in_real_p_array_factory.h"
+#include "support/grid_points.h"
 
 using namespace command_test;
 
 namespace {
 
-// A side x side grid of spacing h at height z.
 IPtr<INaxPoints> plane(int side, double h, double z) {
-    IPtr<StandInPoints> points(new StandInPoints());
-    auto* positions = new FloatPArray(side * side);
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j)
-            positions->appendXYZ(i * h, j * h, z);
-    points->setPositions(positions);
-    return IPtr<INaxPoints>(points.get());
+    return IPtr<INaxPoints>(gridPoints(side, h, z).get());
 }
 
 class ComputeDistance : public CommandTest {

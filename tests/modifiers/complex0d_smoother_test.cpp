@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -439,6 +440,21 @@ TEST_F(SmootherTest, PathIsTheServiceOnlyWhenEnabledWithADeviceAndInitialised) {
         EXPECT_EQ(s.usesGpu(), k.gpu) << k.setting << k.device << k.init;
         smoother_.reset();
     }
+}
+
+TEST_F(SmootherTest, TheWorkerPathWritesNoMarkerFile) {
+    // Binding on the worker threads writes nothing (no "c:/tmp" file
+    // relative to the working directory either).
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path here = std::filesystem::path(::testing::TempDir()) / "smoother_cwd";
+    std::filesystem::create_directories(here);
+    std::filesystem::current_path(here);
+    Cloud c = noisyPlane(10, 0.1, 0.0, 1);
+    Complex0D_Smoother& s = bind(c);
+    EXPECT_FALSE(s.usesGpu());
+    EXPECT_TRUE(std::filesystem::is_empty(here));
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(here);
 }
 
 TEST_F(SmootherTest, ClampPassLimitsAndRecordsEveryMove) {

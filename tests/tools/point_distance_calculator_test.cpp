@@ -8,19 +8,13 @@
 
 #include "runtime/bit_vector.h"
 #include "runtime/distance_info.h"
+#include "support/grid_points.h"
 #include "tools_fixture.h"
 
 namespace {
 
-// A side x side grid of spacing h at height z.
 IPtr<StandInPoints> grid(int side, double h, double z) {
-    IPtr<StandInPoints> points(new StandInPoints());
-    auto* positions = new FloatPArray(side * side);
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j)
-            positions->appendXYZ(i * h, j * h, z);
-    points->setPositions(positions);
-    return points;
+    return gridPoints(side, h, z);
 }
 
 class DistanceCalculatorTest : public ToolTest {};

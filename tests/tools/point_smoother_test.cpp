@@ -17,22 +17,14 @@
 #include "modifiers/complex0d_smoother.h"
 #include "modifiers/host_object.h"
 #include "runtime/bit_vector.h"
+#include "support/grid_points.h"
 #include "tools_fixture.h"
 
 namespace {
 
-// A noisy grid plane (side x side, spacing h, heights of sigma), as a
-// stand-in point object.
-IPtr<StandInPoints> noisyPlane(int side, double h, double sigma, unsigned seed = 3) {
-    IPtr<StandInPoints> points(new StandInPoints());
-    auto* positions = new FloatPArray(side * side);
-    std::mt19937 random(seed);
-    std::normal_distribution<double> noise(0.0, sigma);
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j)
-            positions->appendXYZ(i * h, j * h, sigma > 0 ? noise(random) : 0.0);
-    points->setPositions(positions);
-    return points;
+// A noisy grid plane (side x side, spacing h, heights of sigma).
+IPtr<StandInPoints> noisyPlane(int side, double h, double sigma) {
+    return gridPoints(side, h, 0.0, sigma);
 }
 
 double rmsHeight(INaxPoints& points) {
