@@ -194,9 +194,9 @@ class SmootherTest : public ModifierTest {
 protected:
     void TearDown() override {
         thread_seam::restore();
+        smoother_.reset();  // before the service it holds
         gpu_.reset();
         RecordingGpu::instance = nullptr;
-        smoother_.reset();
         set_.release();
         target_.reset();
         ModifierTest::TearDown();
@@ -219,6 +219,7 @@ protected:
     }
     // Offers the accelerated path: the setting, the device and the service.
     void offerGpu(int setting, bool device, bool init) {
+        smoother_.reset();  // a smoother still holding the previous service goes first
         settings_ = new StandInSettingsStore();  // the host holds it
         if (setting >= 0) settings_->setInt(0, "Graphics/Enable CUDA", setting);
         host().addService(IDataStore::kInterfaceName, settings_);
