@@ -246,6 +246,13 @@ TEST_F(PointSmootherTest, DiskObjectsAreSmoothedChunkByChunk) {
         flatBack.getFloats(i, p);
         ASSERT_EQ(p[2], 0.0f);
     }
+    // A chunk that reads back short ends the walk with nothing written.
+    std::unique_ptr<StandInDiskObj> cut(StandInDiskObj::create(positions, nullptr));
+    const std::filesystem::path pointsFile = std::filesystem::path(cut->directory()) / "points";
+    std::filesystem::resize_file(pointsFile, 12 * 700);
+    tool.smoothDiskObject(cut.get(), 0, 2, 500 * 2 * 32);
+    EXPECT_TRUE(cut->failed());
+    EXPECT_EQ(std::filesystem::file_size(pointsFile), 12u * 700u);
     const std::string dir = flatDisk->directory();
     flatDisk.reset();
     EXPECT_FALSE(std::filesystem::exists(dir)) << "the files go with the object";
