@@ -1,5 +1,7 @@
 #include "app/dialog_line.h"
 
+#include <cctype>
+
 #include "host/document/dialog_entry.h"
 #include "host/document/recording_command_container.h"
 
@@ -15,6 +17,27 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
+// Whether the line sets a key that the command's script form has no
+// parameter for (names compared without case).
+static bool needsDialog(const DialogCommandInfo& command, const ScriptStep& step,
+                        const ScriptCatalog& catalog) {
+    const ScriptCommandInfo* script = catalog.find(command.scriptName);
+    if (!script) return false;
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (const auto& entry : step.entries) {
+        if (entry.first == kApplyKey || entry.first == kCancelKey) continue;
+        bool known = false;
+        for (const ScriptParameterInfo& parameter : script->parameters)
+            known = known || lower(parameter.name) == lower(entry.first);
+        if (!known) return true;
+    }
+    return false;
+}
+
 bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
                      ScriptStep& step, std::string& reason) {
     if (words.size() < 2) {
@@ -28,11 +51,6 @@ bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog&
         return false;
     }
     const std::string label = "dialog " + quoted(name);
-    if (!command->scriptName.empty()) {
-        reason = label + ": the command runs by its script name: " + command->scriptName +
-                 " (see `cloudops commands`)";
-        return false;
-    }
     step.kind = ScriptStep::Kind::Dialog;
     step.dialogCommand = command;
     for (size_t i = 2; i < words.size(); ++i) {
@@ -73,6 +91,13 @@ bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog&
             return false;
         }
         step.entries.emplace_back(key, value);
+    }
+    // A command with a script form runs from its dialog only for what the
+    // script form cannot say (a dialog key that is no script parameter).
+    if (!command->scriptName.empty() && !needsDialog(*command, step, catalog)) {
+        reason = label + ": the command runs by its script name: " + command->scriptName +
+                 " (see `cloudops commands`)";
+        return false;
     }
     return true;
 }

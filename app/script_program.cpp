@@ -31,6 +31,18 @@ const char kScriptVerbsHelp[] =
     "  redo                  run again what undo took back\n"
     "  set KEY=VALUE         set a host setting (quote a key with blanks:\n"
     "                        set \"Advanced/LDH Flag=1\")\n"
+    "  smooth [level=1|2|3|4|auto] [type=0|1|2] [memory=BYTES]\n"
+    "                        reduce the noise of the selected points of the\n"
+    "                        active objects (all live points when none is\n"
+    "                        selected): each point moved onto a plane (type 0),\n"
+    "                        a crease-preserving quadric (1) or a quadric (2)\n"
+    "                        fitted to its neighbours, level the neighbourhood\n"
+    "                        size; auto (the default) chooses passes, levels and\n"
+    "                        types from the crease angle; with memory the points\n"
+    "                        are streamed through a temporary disk object in\n"
+    "                        chunks of that budget\n"
+    "  measure               print each active object's noise level (model units)\n"
+    "                        and mean crease angle\n"
     "  NAME [PARAM=VALUE]... run a module command on the active objects as the\n"
     "                        host runs it from a script (`cloudops commands` lists\n"
     "                        them with their parameters)\n"
@@ -189,6 +201,38 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
     return true;
 }
 
+bool parseSmooth(const std::vector<std::string>& words, ScriptStep& step, std::string& reason) {
+    step.kind = ScriptStep::Kind::Smooth;
+    std::set<std::string> seen;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
+        if (!seen.insert(name).second) {
+            reason = "smooth: " + name + " given twice";
+            return false;
+        }
+        if (name == "level" && value == "auto") {
+            step.smoothLevel = -1;
+        } else if (name == "level" && value.size() == 1 && value[0] >= '1' && value[0] <= '4') {
+            step.smoothLevel = value[0] - '0';
+        } else if (name == "type" && value.size() == 1 && value[0] >= '0' && value[0] <= '2') {
+            step.smoothType = value[0] - '0';
+        } else if (name == "memory" && !value.empty() &&
+                   value.find_first_not_of("0123456789") == std::string::npos &&
+                   value.size() <= 10 && std::stoull(value) <= 0xffffffffull &&
+                   std::stoull(value) > 0) {
+            step.smoothMemory = static_cast<unsigned>(std::stoull(value));
+        } else {
+            reason = "smooth: '" + word +
+                     "' is not level=1|2|3|4|auto, type=0|1|2 or memory=BYTES (1 to 4294967295)";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
                ScriptStep& step, std::string& reason) {
     const std::string& verb = words.front();
@@ -308,6 +352,15 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         step.kind = ScriptStep::Kind::Set;
         step.key = trimmed(rest.substr(0, equals));
         step.value = trimmed(rest.substr(equals + 1));
+        return true;
+    }
+    if (verb == "smooth") return parseSmooth(words, step, reason);
+    if (verb == "measure") {
+        if (count != 0) {
+            reason = "measure takes nothing";
+            return false;
+        }
+        step.kind = ScriptStep::Kind::Measure;
         return true;
     }
     if (verb == "dialog") return parseDialogLine(words, catalog, step, reason);

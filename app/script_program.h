@@ -46,7 +46,7 @@ struct ScriptSource {
 };
 
 struct ScriptStep {
-    enum class Kind { Open, Save, Select, Undo, Redo, Set, Command, Dialog };
+    enum class Kind { Open, Save, Select, Undo, Redo, Set, Command, Dialog, Smooth, Measure };
 
     Kind kind = Kind::Command;
     int line = 0;      // its number in the source
@@ -62,6 +62,11 @@ struct ScriptStep {
     int boundaryKind = 0;    // boundary: 1 outer, 2 holes, 0 all
     int grow = 0;            // boundary: rings of cells added
     std::string key, value;  // set
+    // smooth: the level (1..4, -1 for auto), the type and a memory budget in
+    // bytes (0: in memory).
+    int smoothLevel = -1;
+    int smoothType = 2;
+    unsigned smoothMemory = 0;
     // A command: its declaration and every declared parameter's value in
     // declaration order, defaults for the optional ones not given.
     const ScriptCommandInfo* command = nullptr;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/dialog_line.h"
+#include "app/point_verbs.h"
 #include "app/step_report.h"
 #include "data/grid/inax_grid_array.h"
 #include "frame/icomponent_command.h"
@@ -385,7 +386,9 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
          << liveCount(objects) << " points" << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
-         << "\n";
+         << "\n"
+         << staticTextLines(container_.dialog())
+         << publishedLines(services_.queries().takePublished(), objects);
     return true;
 }
 
@@ -429,6 +432,12 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 break;
             case ScriptStep::Kind::Dialog:
                 ok = runDialog(step, reason, &interrupted);
+                break;
+            case ScriptStep::Kind::Smooth:
+                ok = runSmooth(document_, progress_, step, out_, reason, &interrupted);
+                break;
+            case ScriptStep::Kind::Measure:
+                ok = runMeasure(document_, out_, reason);
                 break;
         }
         out_.flush();

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
+#include "host/document/stand_in_dialog.h"
 #include "host/document/stand_in_display_nodes.h"
 #include "host/document/stand_in_doc_object.h"
 #include "runtime/bit_vector.h"
@@ -123,4 +125,42 @@ std::string placedFramesText(const std::vector<StandInDocObject*>& objects,
     for (const StandInDocObject* object : objects)
         selected += object->selectedCount();
     return text + "; " + std::to_string(selected) + " selected";
+}
+
+std::string staticTextLines(const StandInDialog* dialog) {
+    if (!dialog) return "";
+    std::string text;
+    auto* controls = const_cast<StandInDialog*>(dialog);  // control() is not const
+    for (int id : dialog->controlIds()) {
+        const StandInDialog::Control& control = controls->control(id);
+        if (control.kind != StandInDialog::Kind::StaticText) continue;
+        std::istringstream lines(control.label);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.find_first_not_of(" \t\r") != std::string::npos) text += line + "\n";
+    }
+    return text;
+}
+
+std::string publishedLines(const std::vector<std::pair<std::string, std::vector<double>>>& tables,
+                           const std::vector<StandInDocObject*>& objects) {
+    std::ostringstream out;
+    for (const auto& [name, values] : tables) {
+        if (name == "Distance Info") {
+            for (std::size_t r = 0; r + 5 <= values.size(); r += 5) {
+                const auto k = static_cast<std::size_t>(values[r]);
+                const std::string object =
+                    k >= 1 && k <= objects.size() ? objects[k - 1]->name() : "?";
+                out << name << ": object " << k << " (" << object << "): minimum " << values[r + 1]
+                    << ", average " << values[r + 2] << ", maximum " << values[r + 3] << ", median "
+                    << values[r + 4] << "\n";
+            }
+            continue;
+        }
+        out << name << ":";
+        for (double v : values)
+            out << " " << v;
+        out << "\n";
+    }
+    return out.str();
 }

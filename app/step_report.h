@@ -5,9 +5,11 @@
 // under them).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class BitVector;
+class StandInDialog;
 class StandInDocObject;
 
 // "none", "unoriented" or "oriented" (normals consistently oriented).
@@ -43,3 +45,14 @@ std::vector<size_t> displayNodeCounts(const std::vector<StandInDocObject*>& obje
 // iterator node was added.
 std::string drawnSegmentsText(const std::vector<StandInDocObject*>& objects,
                               const std::vector<size_t>& before);
+
+// The lines of the dialog's static-text controls (each control's text, its
+// empty lines dropped), one per line; empty without a dialog.
+std::string staticTextLines(const StandInDialog* dialog);
+
+// What a command published: for "Distance Info" one line per row,
+// "Distance Info: object K (NAME): minimum A, average B, maximum C, median
+// D" (K numbers the objects worked on, in order); any other table as
+// "NAME: v1 v2 ...".
+std::string publishedLines(const std::vector<std::pair<std::string, std::vector<double>>>& tables,
+                           const std::vector<StandInDocObject*>& objects);

@@ -9,6 +9,7 @@
 #include "host/document/stand_in_host.h"
 #include "host/services/stand_in_memory_manager.h"
 #include "host_api/inax_mmanager.h"
+#include "host_api/nax_entry_point.h"
 
 inline StandInHost& benchHost() {
     struct Host {
@@ -26,4 +27,15 @@ inline StandInHost& benchHost() {
 
 inline void installBenchHost() {
     benchHost();
+}
+
+// The bench host with the module's component attached, so that module
+// classes are made by interface name (undo steps, operation classes).
+inline void installModuleHost() {
+    static const bool attached = [] {
+        void* made = nullptr;
+        return EntryPoint(nullptr, &made) == 1 &&
+               benchHost().attachComponent(static_cast<INaxUnknown*>(made));
+    }();
+    (void)attached;
 }

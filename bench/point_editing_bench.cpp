@@ -26,7 +26,6 @@
 #include "data/points/typed_p_arrays.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/icomplex0d.h"
-#include "host_api/nax_entry_point.h"
 #include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/host_object.h"
 #include "runtime/lum_thread_count.h"
@@ -34,17 +33,6 @@
 #include "tools/point_eraser.h"
 
 namespace {
-
-// The host with the module's component attached (the eraser makes its
-// undo step by name).
-void installModuleHost() {
-    static const bool attached = [] {
-        void* made = nullptr;
-        return EntryPoint(nullptr, &made) == 1 &&
-               benchHost().attachComponent(static_cast<INaxUnknown*>(made));
-    }();
-    (void)attached;
-}
 
 // A point object of the synthetic scan, coloured, with normals.
 IPtr<StandInPoints> scanObject(int n) {

@@ -1,4 +1,10 @@
 #include "host/document/command_host_services.h"
+#include "host/document/recording_query_server.h"
+#include "host/document/recording_tolerance_widget.h"
+#include "host/services/stand_in_spectrum.h"
+#include "host_api/inax_query_server.h"
+#include "host_api/inax_spectrum_data.h"
+#include "host_api/itolerance_widget.h"
 
 #include "host/document/recording_markers_widget.h"
 #include "host/document/stand_in_p_array_itr.h"
@@ -62,6 +68,9 @@ const char* const kServiceNames[] = {
     INaxPArrayItr::kInterfaceName,
     INaxObjPlaneWidget::kInterfaceName,
     IStateMgr::kInterfaceName,
+    IToleranceWidget::kInterfaceName,
+    INaxSpectrumData::kInterfaceName,
+    INaxQueryServer::kInterfaceName,
 };
 
 }  // namespace
@@ -88,7 +97,17 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       doc_(new StandInDoc),
       remover_(new StandInObjectRemover),
       themes_(new StandInThemes),
-      states_(new RecordingStateMgr) {
+      states_(new RecordingStateMgr),
+      spectrum_(new StandInSpectrum),
+      queries_(new RecordingQueryServer) {
+    host.addService(INaxSpectrumData::kInterfaceName, spectrum_.get());
+    host.addService(INaxQueryServer::kInterfaceName, queries_.get());
+    host.addServiceFactory(IToleranceWidget::kInterfaceName, [this](void** iface) {
+        INaxUnknown* made = RecordingToleranceWidget::create(iface);
+        lastToleranceWidget_ =
+            dynamic_cast<RecordingToleranceWidget*>(static_cast<IToleranceWidget*>(*iface));
+        return made;
+    });
     host.addService(IGfxRenderer::kInterfaceName, renderer_.get());
     host.addService(IGuiCursor::kInterfaceName, cursor_.get());
     host.addService(INaxPickOnModel::kInterfaceName, pick_.get());

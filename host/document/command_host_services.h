@@ -29,6 +29,10 @@
 //                         planeWidgets())
 //   "INaxPickingCmd"      a new RecordingPickingCmd per look-up, on picking()
 //   "IStateMgr"           RecordingStateMgr
+//   "IToleranceWidget"    a new RecordingToleranceWidget per look-up (the
+//                         last one made in lastToleranceWidget())
+//   "INaxSpectrumData"    StandInSpectrum
+//   "INaxQueryServer"     RecordingQueryServer
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
@@ -49,10 +53,12 @@
 #include "host/document/recording_pick_on_model.h"
 #include "host/document/recording_picking_cmd.h"
 #include "host/document/recording_point_picks.h"
+#include "host/document/recording_query_server.h"
 #include "host/document/recording_renderer.h"
 #include "host/document/recording_selector.h"
 #include "host/document/recording_state_mgr.h"
 #include "host/document/recording_status_bar.h"
+#include "host/document/recording_tolerance_widget.h"
 #include "host/document/recording_update_gui.h"
 #include "host/document/stand_in_doc_access.h"
 #include "host/document/stand_in_gfx_doc.h"
@@ -66,6 +72,7 @@
 #include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
 #include "host/services/stand_in_settings_store.h"
+#include "host/services/stand_in_spectrum.h"
 
 class StandInDocument;
 class StandInHook;
@@ -103,6 +110,11 @@ public:
     void setDocument(StandInDocument* document);
     PickingScript& picking() { return picking_; }
     RecordingStateMgr& states() { return *states_; }
+    StandInSpectrum& spectrum() { return *spectrum_; }
+    RecordingQueryServer& queries() { return *queries_; }
+    // The tolerance widget made last (null before the first look-up); it
+    // lives as long as whoever looked it up holds it.
+    RecordingToleranceWidget* lastToleranceWidget() const { return lastToleranceWidget_; }
 
     // From now on the services copy their calls into `log` (none: null).
     void copyCallsInto(CallLog* log);
@@ -133,5 +145,8 @@ private:
     PointPickScript pointPicks_;
     std::vector<IPtr<RecordingObjPlaneWidget>> planeWidgets_;
     PickingScript picking_;
+    IPtr<StandInSpectrum> spectrum_;
+    IPtr<RecordingQueryServer> queries_;
+    RecordingToleranceWidget* lastToleranceWidget_ = nullptr;
     CallLog* log_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "host/points/stand_in_points.h"
 #include "host/points/stand_in_region_handler.h"
 #include "host/search/neighbourhood_services.h"
+#include "host/services/stand_in_gfx_tools.h"
 #include "host/services/stand_in_nurb_utils.h"
 #include "host/services/stand_in_phase_service.h"
 
@@ -17,6 +18,7 @@ StandInHost::StandInHost() {
     addService(IPhaseService::kInterfaceName, new StandInPhaseService);
     addService(INaxFeatureModifier::kInterfaceName, new StandInFeatureModifier);
     addService(INurbUtils::kInterfaceName, new StandInNurbUtils);
+    addServiceFactory(IGfxTools::kInterfaceName, StandInGfxTools::create);
 }
 
 int StandInHost::createInstance(const NaxID* classId, const LumCString* interfaceName, void** out) {

@@ -31,6 +31,11 @@ public:
     int prepareFit(int point) override;
     int keepNearest(int k, double maxDistance, const RealPArray* normals) override;
     int dropPoints(const BitVector* points, int keepCentre) override;
+    // IPtNbhd's normal restriction, shared by the lists that offer it.
+    int restrictByNormals(const RealPArray* normals, double threshold);
+    // A radius in the units the list's maker takes (octree integer units for
+    // the octree's neighbourhood) in model units.
+    virtual double modelRadius(double units) const { return units; }
 
     // Centres the list on a position that need not be a point of the set:
     // every indexed point within the radius of it, nearest first, no centre

@@ -28,6 +28,10 @@ public:
     FitData* fitData() override { return &fitData_; }
     INbhd* companion() override;
     int centreAt(const double* position) override { return centreAtPosition(position); }
+    int restrictByNormals(const RealPArray* normals, double threshold) override {
+        return StandInPointList::restrictByNormals(normals, threshold);
+    }
+    double modelRadius(double units) const override;
 
     // Re-reads the octree's index (after a rebuild); empties the list.
     void reindex();

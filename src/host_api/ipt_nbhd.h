@@ -53,4 +53,10 @@ public:
     // position with a coordinate that is not finite finds nothing. A later
     // prepareFit(point) centres the list on that point.
     virtual int centreAt(const double* position) = 0;
+    // slot 11: Restricts the entries by normals: drops every entry but the
+    // centre whose normal (from `normals`, indexed by point number) makes a
+    // cosine below `threshold` with the centre's normal; zero normals of
+    // entries count as a cosine of 0. A null array, or a zero normal at the
+    // centre, drops nothing. Answers count().
+    virtual int restrictByNormals(const RealPArray* normals, double threshold) = 0;
 };

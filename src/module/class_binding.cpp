@@ -13,6 +13,7 @@
 #include "analysis/point_attribute_filler.h"
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
+#include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
@@ -40,12 +41,14 @@
 #include "grid/grid_sliver_selector.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
+#include "modifiers/complex0d_crease_calculator.h"
 #include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_noise_calculator.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_outlier_selector.h"
 #include "modifiers/complex0d_overlap_detector.h"
+#include "modifiers/complex0d_smoother.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
 #include "tools/point_adder.h"
@@ -55,6 +58,7 @@
 #include "tools/point_component_modifier.h"
 #include "tools/point_component_selector.h"
 #include "tools/point_data_selector.h"
+#include "tools/point_distance_calculator.h"
 #include "tools/point_eraser.h"
 #include "tools/point_feature_snapper.h"
 #include "tools/point_grid_angle_filter.h"
@@ -67,6 +71,7 @@
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
 #include "tools/point_local_viewer.h"
+#include "tools/point_measures.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
@@ -79,6 +84,7 @@
 #include "tools/point_region_handler_factory.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
+#include "tools/point_smoother.h"
 #include "tools/point_sphere_remover.h"
 #include "tools/point_uniform_sampler.h"
 #include "tools/scan_history_move.h"
@@ -108,6 +114,8 @@ const ClassBinding kBindings[] = {
     {"PointEraser", &registerFactoryOnce<PointEraser>},
     {"PointLocalViewer", &registerFactoryOnce<PointLocalViewer>},
     {"Complex0D_NoiseCalculator", &registerFactoryOnce<Complex0D_NoiseCalculator>},
+    {"Complex0D_CreaseCalculator", &registerFactoryOnce<Complex0D_CreaseCalculator>},
+    {"Complex0D_Smoother", &registerFactoryOnce<Complex0D_Smoother>},
     {"Complex0D_OutlierSelector", &registerFactoryOnce<Complex0D_OutlierSelector>},
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
     {"Complex0D_BoundaryDetector", &registerFactoryOnce<Complex0D_BoundaryDetector>},
@@ -121,6 +129,10 @@ const ClassBinding kBindings[] = {
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
     {"PointOverlapFinder", &registerFactoryOnce<PointOverlapFinder>},
+    {"PointSmoother", &registerFactoryOnce<PointSmoother>},
+    {"PointCreaseCalculator", &registerFactoryOnce<PointCreaseCalculator>},
+    {"PointNoiseCalculator", &registerFactoryOnce<PointNoiseCalculator>},
+    {"PointDistanceCalculator", &registerFactoryOnce<PointDistanceCalculator>},
     {"PointComponentSelector", &registerFactoryOnce<PointComponentSelector>},
     {"PointComponentFinder", &registerFactoryOnce<PointComponentFinder>},
     {"PointSphereEvaluator", &registerFactoryOnce<PointSphereEvaluator>},
@@ -181,6 +193,7 @@ const ClassBinding kBindings[] = {
     {"GenFitToCylinderCmd", &registerFactoryOnce<GenFitToCylinderCmd>},
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
+    {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
     {nullptr, nullptr},
 };
 

@@ -136,6 +136,7 @@ public:
         count_ = 0;
         return 0;
     }
+    int restrictByNormals(const RealPArray*, double) override { return count_; }
 
     int intRadius() const { return radius_; }
 
@@ -277,6 +278,13 @@ public:
         return false;
     }
     int nbhdType(int) const override { return 0; }
+    bool curvatureValues(const RealPArray*, double* values) override {
+        return spreadValues(values);
+    }
+    bool prepareQuadric() override { return false; }
+    bool fitQuadric(Plane&, int, const RealPArray*, const NaxMM::Array<float>*) override {
+        return false;
+    }
 
     static INaxUnknown* create(void** iface) {
         auto* fitter = new FakeFitter;

@@ -1,0 +1,167 @@
+#include "app/point_verbs.h"
+
+#include <chrono>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/terminal_progress.h"
+#include "data/points/typed_p_arrays.h"
+#include "frame/query_context.h"
+#include "host/document/stand_in_doc_object.h"
+#include "host/document/stand_in_document.h"
+#include "host/points/stand_in_disk_obj.h"
+#include "host/points/stand_in_points.h"
+#include "host_api/ihistory_item.h"
+#include "modifiers/host_object.h"
+#include "runtime/bit_vector.h"
+#include "tools/ipoint_crease_calculator.h"
+#include "tools/ipoint_history_state.h"
+#include "tools/ipoint_noise_calculator.h"
+#include "tools/ipoint_smoother.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr int kSamples = 10000;
+
+std::string levelText(int level) {
+    return level < 0 ? "auto" : std::to_string(level);
+}
+
+// The live points of an object through a temporary disk object smoothed
+// with the budget, written back as one undo item. False with a reason.
+bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::string& reason) {
+    RealPArray* positions = points.positions();
+    const BitVector* deleted = points.deletedBits();
+    std::vector<int> live;
+    FloatPArray chunk;
+    for (int i = 1; i <= positions->size(); ++i) {
+        if (deleted && deleted->isSet(i)) continue;
+        live.push_back(i);
+        float p[3];
+        positions->getFloats(i, p);
+        chunk.appendFloats(p);
+    }
+    std::unique_ptr<FloatPArray> normals;
+    if (RealPArray* own = points.normals(); own && own->size() >= positions->size()) {
+        normals = std::make_unique<FloatPArray>();
+        for (int i : live) {
+            float n[3];
+            own->getFloats(i, n);
+            normals->appendFloats(n);
+        }
+    }
+    std::unique_ptr<StandInDiskObj> disk(StandInDiskObj::create(&chunk, normals.get()));
+    if (!disk) {
+        reason = "cannot write the temporary disk object";
+        return false;
+    }
+    IPtr<IPointSmoother> tool = newHostObject<IPointSmoother>();
+    if (!tool) {
+        reason = "the module has no point smoother";
+        return false;
+    }
+    tool->smoothDiskObject(disk.get(), step.smoothType, step.smoothLevel, step.smoothMemory);
+    FloatPArray back;
+    if (disk->failed() || !disk->loadAll(&back, nullptr) ||
+        back.size() != static_cast<int>(live.size())) {
+        reason =
+            "the temporary disk object failed (" + disk->directory() + "); nothing was changed";
+        return false;
+    }
+    IPtr<IPointHistoryState> state = newHostObject<IPointHistoryState>();
+    QueryCast<IHistoryItem> item(state.get());
+    if (!state || !item || !state->init(&points, IPointHistoryState::kPositions)) {
+        reason = "cannot record the undo step";
+        return false;
+    }
+    for (size_t k = 0; k < live.size(); ++k) {
+        float p[3];
+        back.getFloats(static_cast<int>(k) + 1, p);
+        positions->setFloats(live[k], p);
+    }
+    points.addHistoryItem(item.get());
+    points.pointsChanged();
+    return true;
+}
+
+}  // namespace
+
+bool runSmooth(StandInDocument& document, TerminalProgress& progress, const ScriptStep& step,
+               std::ostream& out, std::string& reason, bool* interrupted) {
+    const std::vector<StandInDocObject*> objects = document.active();
+    if (objects.empty()) {
+        reason = "smooth: no active object (open a scan file first)";
+        return false;
+    }
+    IPtr<IPointSmoother> tool = newHostObject<IPointSmoother>();
+    if (!tool) {
+        reason = "smooth: the module has no point smoother";
+        return false;
+    }
+    const std::string line =
+        "smooth level=" + levelText(step.smoothLevel) + " type=" + std::to_string(step.smoothType) +
+        (step.smoothMemory ? " memory=" + std::to_string(step.smoothMemory) : "");
+    const int stepsBefore = document.undoSteps();
+    progress.beginCommand("Smooth");
+    document.beginStep();
+    const auto started = std::chrono::steady_clock::now();
+    int points = 0;
+    int passes = 0;
+    bool ok = true;
+    for (StandInDocObject* object : objects) {
+        StandInPoints& cloud = object->points();
+        const int itemsBefore = cloud.history().undoCount();
+        const int selected = cloud.selectedBits()->getNumSet();
+        points += selected > 0 ? selected : cloud.liveCount();
+        if (step.smoothMemory) {
+            ok = smoothThroughDisk(cloud, step, reason);
+            if (!ok) reason = "smooth " + object->name() + ": " + reason;
+        } else {
+            tool->smoothObject(&cloud, step.smoothType, step.smoothLevel, true, 0, 96, 0);
+        }
+        passes += cloud.history().undoCount() - itemsBefore;
+        if (!ok || TerminalProgress::interruptRequested()) break;
+    }
+    document.endStep();
+    progress.endCommand();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (TerminalProgress::interruptRequested() || !ok) {
+        // The whole verb is taken back: every pass of every object.
+        if (document.undoSteps() > stepsBefore) document.dropLastStep();
+        if (ok) {
+            *interrupted = true;
+            reason = line + ": cancelled; the objects are as they were";
+        }
+        return false;
+    }
+    std::ostringstream seconds;
+    seconds << std::fixed << std::setprecision(took < 10.0 ? 2 : 1) << took << " s";
+    out << line << ": " << points << " points, " << passes << (passes == 1 ? " pass" : " passes")
+        << " in " << seconds.str() << "\n";
+    return true;
+}
+
+bool runMeasure(StandInDocument& document, std::ostream& out, std::string& reason) {
+    const std::vector<StandInDocObject*> objects = document.active();
+    if (objects.empty()) {
+        reason = "measure: no active object (open a scan file first)";
+        return false;
+    }
+    for (StandInDocObject* object : objects) {
+        IPtr<IPointNoiseCalculator> noise = newHostObject<IPointNoiseCalculator>();
+        IPtr<IPointCreaseCalculator> crease = newHostObject<IPointCreaseCalculator>();
+        if (!noise || !crease) {
+            reason = "measure: the module has no noise or crease calculator";
+            return false;
+        }
+        noise->attach(&object->points());
+        crease->attach(&object->points());
+        out << object->name() << ": noise " << noise->noiseLevel(kSamples) << ", crease angle "
+            << crease->creaseAngle(kSamples, nullptr) * kDegreesPerRadian << " degrees\n";
+    }
+    return true;
+}

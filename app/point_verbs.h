@@ -1,0 +1,21 @@
+#pragma once
+// The program's own verbs on point objects: `smooth` (the module's point
+// smoother on every active object, one undo step for the whole verb) and
+// `measure` (each active object's noise level and crease angle).
+
+#include <ostream>
+#include <string>
+
+#include "app/script_program.h"
+
+class StandInDocument;
+class TerminalProgress;
+
+// Smooths the active objects: each object's selected points, or all its live
+// points when none is selected. Ctrl+C takes the whole verb back
+// (*interrupted). False with a one-line reason.
+bool runSmooth(StandInDocument& document, TerminalProgress& progress, const ScriptStep& step,
+               std::ostream& out, std::string& reason, bool* interrupted);
+
+// Prints "NAME: noise N, crease angle A degrees" for every active object.
+bool runMeasure(StandInDocument& document, std::ostream& out, std::string& reason);

@@ -1,0 +1,363 @@
+#include "commands/gen_compute_distance_cmd.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "commands/busy_indicator.h"
+#include "commands/command_frame.h"
+#include "data/points/real_p_array.h"
+#include "frame/lum_cstring.h"
+#include "frame/query_context.h"
+#include "frame/script_declaration.h"
+#include "frame/translate_message.h"
+#include "geometry/matrix4.h"
+#include "geometry/tolerance_map.h"
+#include "host_api/icomponent_command_state.h"
+#include "host_api/igen_gfx_service.h"
+#include "host_api/igui_dialog_builder.h"
+#include "host_api/igui_event.h"
+#include "host_api/imacro_mgr.h"
+#include "host_api/inax_doc_object.h"
+#include "host_api/inax_points.h"
+#include "host_api/inax_query_server.h"
+#include "host_api/inax_spectrum_data.h"
+#include "host_api/iscript_factory.h"
+#include "host_api/itolerance_widget.h"
+#include "runtime/bit_vector.h"
+#include "runtime/distance_info.h"
+#include "runtime/distribution_info_list.h"
+#include "runtime/histogram_info.h"
+#include "runtime/lum_progress_split.h"
+#include "runtime/nax_mm_array.h"
+#include "tools/ipoint_distance_calculator.h"
+
+namespace {
+
+constexpr const char kSourceFile[] = "gen/gendebugpointcmds";
+constexpr int kLineEditor = 698;
+constexpr int kEnableFlag = -30000;
+constexpr const char kEmptyReport[] = "\n\n\n\n";
+constexpr const char kReport[] =
+    "Minimum Distance: %1 %2\nAverage Distance: %3 %4\nMedian Distance: %9 %10\nMaximum "
+    "Distance: %5 %6\nStandard Deviation: %7 %8\nSamples: %11";
+
+// One object's statistics: every distance added to the list reaches both.
+struct ObjectStatistics {
+    DistanceInfo info;
+    HistogramInfo histogram;
+    DistributionInfoList list;
+    explicit ObjectStatistics(double top) {
+        histogram.setup(GenComputeDistanceCmd::kBins, 0.0, top);
+        list.append(&info);
+        list.append(&histogram);
+    }
+};
+
+}  // namespace
+
+GenComputeDistanceCmd::GenComputeDistanceCmd() {
+    setText(translated("Compute Distance"));
+    SPtr<IToleranceWidget> widget;
+    widget_ = widget.get();
+    if (widget_) widget_->bindReceiver(this, kEditor, 11);
+}
+
+// The widget taken in the constructor is given back with the command.
+GenComputeDistanceCmd::~GenComputeDistanceCmd() = default;
+
+bool GenComputeDistanceCmd::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<IScriptable*>(this),
+                              IScriptable::kInterfaceName) ||
+           CompBaseCmdInt::queryInterface(name, context, this, flag);
+}
+
+double GenComputeDistanceCmd::histogramTop(double size, double radius) {
+    const double top = size * 0.01;
+    return std::isfinite(radius) && radius > top ? radius : top;
+}
+
+bool GenComputeDistanceCmd::isEnabled(IComponentCommandState* state) {
+    return state && !state->flag("inCommand") && !state->flag("sectionCurrent") &&
+           state->objectCount() >= 2;
+}
+
+void GenComputeDistanceCmd::buildDialog(IGuiDialogBuilder* builder) {
+    if (!builder) return;
+    builder->beginGroup(0, LumWString::empty(), 1);
+    builder->beginGroup(1, translated("Parameters"), 1);
+    builder->addEdit({LumCString::borrowed("Radius"), kRadius}, translated("Radius"), 2, 1, 3, 0, 0,
+                     0);
+    builder->setRange(kRadius, 0.0, 1.0, 0.001, 4, 0);
+    builder->setDouble(kRadius, 0.01, 0);
+    builder->addEdit({LumCString::borrowed("Sampling"), kSampling}, translated("Sampling"), 2, 1, 2,
+                     0, 0, 0);
+    builder->setRange(kSampling, 0.0, 1.0, 0.01, 4, 0);
+    builder->setDouble(kSampling, 0.1, 0);
+    builder->addCheckBox({LumCString::borrowed("Select"), kSelect}, translated("Select"));
+    builder->endGroup();
+    builder->beginGroup(1, translated("Color Points"), 1);
+    builder->addCheckBox({LumCString::borrowed("Color"), kColor}, translated("Enable"));
+    if (widget_) widget_->addToDialog(builder, 0, 0, 3);
+    builder->endGroup();
+    builder->beginGroup(1, translated("Statistics"), 1);
+    builder->addStaticText({LumCString::borrowed("Statistics"), kStatistics},
+                           translated(kEmptyReport), 0, 0, 12, 0, 0);
+    builder->endGroup();
+    builder->endGroup();
+    builder->showControl(-19999, false);
+    builder->setLabel(kApplyButtonId, translated("Execute"), 0);
+}
+
+bool GenComputeDistanceCmd::start() {
+    IGuiDialogBuilder* d = dialog();
+    if (d) {
+        d->setLabel(kStatistics, translated(kEmptyReport), 0);
+        d->setEnabled(kSelect, objectCount() == 2, kEnableFlag);
+        d->setBool(kSelect, false);
+        d->setBool(kColor, false);
+    }
+    const double m = measure(1);
+    const double h = m * 0.001;
+    if (d) {
+        d->setRange(kRadius, 0.0, m, m * 0.0001, 4, 0);
+        d->setDouble(kRadius, m * 0.01, 0);
+    }
+    SPtr<INaxSpectrumData> spectrum;
+    if (spectrum) {
+        spectrum->setToleranceMap(ToleranceMap(-h, -0.0, 0.0, h));
+        spectrum->update(0.0, 0);
+    }
+    if (widget_) {
+        widget_->reset();
+        widget_->setup(translated("Compute Distance"), spectrum.get());
+        widget_->setStyleA(1);
+        widget_->setStyleB(1);
+    }
+    refresh();
+    return true;
+}
+
+void GenComputeDistanceCmd::refresh() {
+    IGuiDialogBuilder* d = dialog();
+    if (widget_ && d) widget_->setShown(d->getBool(kColor));
+}
+
+void GenComputeDistanceCmd::onToggle(int id, int) {
+    if (id == kColor) refresh();
+}
+
+void GenComputeDistanceCmd::onButton(int id, int) {
+    if (id != kEditor) {
+        naxAssert("id == Editor", kSourceFile, kLineEditor);
+        return;
+    }
+    if (!widget_ || widget_->openEditor() != 1) return;
+    SPtr<INaxSpectrumData> spectrum;
+    if (!spectrum) return;
+    spectrum->setToleranceMap(widget_->toleranceMap());
+    spectrum->setColorCount(widget_->colorCount());
+    spectrum->update(0.0, 0);
+    widget_->applySpectrum(1, spectrum.get(), 1);
+}
+
+void GenComputeDistanceCmd::onEvent(IGuiEvent* event) {
+    IGuiDialogBuilder* d = dialog();
+    if (!event || !d || !d->getBool(kSelect) || event->code() != kClearEvent) return;
+    for (int k = 1; k <= objectCount(); ++k)
+        if (INaxPoints* points = iNaxPoints(object(k))) points->selectedBits()->clearAll();
+    requestRedraw(0);
+}
+
+void GenComputeDistanceCmd::apply() {
+    IGuiDialogBuilder* d = dialog();
+    measured_ = false;
+    if (!d) return;
+    BusyIndicator busy(translated("Computing distances..."), 0);
+    const bool colour = d->getBool(kColor);
+    std::unique_ptr<INaxColorMapper> mapper;
+    if (colour) {
+        SPtr<INaxSpectrumData> spectrum;
+        if (spectrum) {
+            if (widget_) widget_->copyInto(spectrum.get());
+            spectrum->update(0.0, 0);
+            if (INaxColorTable* table = spectrum->colorTable()) mapper.reset(table->colorMapper());
+        }
+    }
+    const double m = measure(1);
+    const double radius = d->getDouble(kRadius);
+    const double sampling = d->getDouble(kSampling);
+    SPtr<IGenGfxService> gfx;
+
+    std::vector<INaxPoints*> points;
+    std::vector<INaxScan*> scans;
+    std::vector<Matrix4> transforms;
+    std::vector<INaxDocObject*> objects;
+    for (int k = 1; k <= objectCount(); ++k) {
+        INaxDocObject* obj = object(k);
+        if (INaxPoints* set = iNaxPoints(obj)) points.push_back(set);
+        if (INaxScan* scan = iNaxScan(obj)) scans.push_back(scan);
+        Matrix4 placement;
+        if (gfx) gfx->objectTransform(placement, obj);
+        transforms.push_back(placement);
+        objects.push_back(obj);
+    }
+    const int n = static_cast<int>(transforms.size());
+    // Only objects of one kind are measured: each branch walks every index
+    // in its own list. Scans are measured by the scan calculator, which this
+    // command does not reach yet.
+    if (points.size() != static_cast<std::size_t>(n) || n == 0) {
+        d->setLabel(kStatistics, translated(kEmptyReport), 0);
+        return;
+    }
+
+    const double top = histogramTop(m, radius);
+    std::vector<std::unique_ptr<ObjectStatistics>> statistics;
+    for (int k = 0; k < n; ++k)
+        statistics.push_back(std::make_unique<ObjectStatistics>(top));
+
+    IPtr<IPointDistanceCalculator> calculator = createByName<IPointDistanceCalculator>();
+    if (calculator) {
+        calculator->setObjects(points.data(), transforms.data(), n);
+        calculator->prepare(radius, sampling, d->getBool(kSelect));
+        LumProgressSplit split(n * (n - 1));
+        int widest = 0;
+        for (INaxPoints* set : points)
+            widest = std::max(widest, set->positions()->size());
+        NaxMM::Array<double> nearest(widest + 2);
+        for (int j = 1; j <= n; ++j) {
+            RealPArray* positions = points[static_cast<std::size_t>(j - 1)]->positions();
+            const int c = positions->size();
+            for (int p = 1; p <= c; ++p)
+                nearest.set(p, DBL_MAX);
+            for (int i = 1; i <= n; ++i) {
+                if (i == j) continue;
+                calculator->computePair(&statistics[static_cast<std::size_t>(i - 1)]->list, i, j,
+                                        &nearest);
+                split.step();
+            }
+            if (!mapper) continue;
+            positions->enableColors(true);
+            for (int p = 1; p <= c; ++p) {
+                float rgba[4];
+                const double distance = nearest.get(p);
+                if (distance == DBL_MAX)
+                    mapper->noDataColor(rgba);
+                else
+                    mapper->colorOf(distance, 0, rgba);
+                positions->putColorFloats(p, rgba);
+            }
+        }
+        split.finish();
+    }
+
+    DistanceInfo total;
+    HistogramInfo totalHistogram;
+    totalHistogram.setup(kBins, 0.0, top);
+    for (const auto& s : statistics) {
+        total.merge(&s->info);
+        totalHistogram.merge(s->histogram);
+    }
+    // No unit service here: model units.
+    const LumWString unit = translated("Unknown");
+    const LumWString items[11] = {LumWString(total.minimum()),
+                                  unit,
+                                  LumWString(total.average()),
+                                  unit,
+                                  LumWString(total.maximum()),
+                                  unit,
+                                  LumWString(total.stdDev()),
+                                  unit,
+                                  LumWString(totalHistogram.median()),
+                                  unit,
+                                  LumWString(static_cast<long long>(total.count()))};
+    LumWString report;
+    translateMessage(report, kReport, 11, items);
+    d->setLabel(kStatistics, report, 0);
+
+    struct Row {
+        double values[5];
+    };
+    std::vector<Row> rows;
+    for (int k = 1; k <= n; ++k) {
+        const ObjectStatistics& s = *statistics[static_cast<std::size_t>(k - 1)];
+        rows.push_back({{static_cast<double>(k), s.info.minimum(), s.info.average(),
+                         s.info.maximum(), s.histogram.median()}});
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return a.values[4] > b.values[4]; });
+    std::vector<double> table;
+    for (const Row& row : rows)
+        table.insert(table.end(), row.values, row.values + 5);
+    SPtr<INaxQueryServer> queries;
+    if (queries)
+        queries->publish(LumCString::borrowed("Distance Info"), table.data(),
+                         static_cast<int>(table.size()));
+
+    if (colour) {
+        for (int k = 1; k <= objectCount(); ++k)
+            if (INaxDocObject* obj = object(k))
+                obj->setDisplayStyle(LumCString::borrowed("PrimViewPointColors"), 1, 1);
+        requestRedraw(0);
+    }
+    if (d->getBool(kSelect)) requestRedraw(0);
+    measured_ = true;
+}
+
+bool GenComputeDistanceCmd::ok() {
+    SPtr<IMacroMgr> macros;
+    if (macros && macros->check(1)) apply();
+    return true;
+}
+
+void GenComputeDistanceCmd::finish() {
+    if (widget_) widget_->close(0);
+}
+
+IScriptCommand* GenComputeDistanceCmd::declareScript() {
+    ScriptDeclaration script("compute_distance");
+    script.addReal("radius", 1, -1.0);
+    script.addReal("sampling", 1, -1.0);
+    script.addBool("select", 1, false);
+    for (const char* name : {"unknown_00", "unknown_01", "unknown_02"})
+        script.addInt(name, 1, -1);
+    for (const char* name : {"unknown_03", "unknown_04", "unknown_05", "unknown_06"})
+        script.addReal(name, 1, -1.0);
+    script.addInt("unknown_07", 1, -1);
+    return script.command();
+}
+
+bool GenComputeDistanceCmd::runScript(IScriptArgs* arguments, int, int) {
+    if (!arguments) return false;
+    // Checked before the run begins: a refused value changes nothing.
+    const double radius = arguments->getReal(LumCString::borrowed("radius"), 0);
+    const double sampling = arguments->getReal(LumCString::borrowed("sampling"), 0);
+    if (!std::isfinite(radius) || !(radius > 0.0)) return false;
+    if (!(sampling > 0.0 && sampling <= 1.0)) return false;
+    if (!beginScriptRun()) return false;
+    measured_ = false;
+    if (IGuiDialogBuilder* d = dialog()) {
+        d->setDouble(kRadius, radius, 0);
+        d->setDouble(kSampling, sampling, 0);
+        d->setBool(kSelect, arguments->getBool(LumCString::borrowed("select")));
+    }
+    return endScriptRun() && measured_;
+}
+
+bool GenComputeDistanceCmd::recordScript(IScriptArgs* arguments) {
+    IGuiDialogBuilder* d = dialog();
+    if (!arguments || !d) return false;
+    arguments->setReal(LumCString::borrowed("radius"), d->getDouble(kRadius));
+    arguments->setReal(LumCString::borrowed("sampling"), d->getDouble(kSampling));
+    arguments->setBool(LumCString::borrowed("select"), d->getBool(kSelect));
+    arguments->setInt(LumCString::borrowed("unknown_00"), 0);
+    arguments->setInt(LumCString::borrowed("unknown_01"), 0);
+    arguments->setInt(LumCString::borrowed("unknown_02"), 6);
+    for (const char* name : {"unknown_03", "unknown_04", "unknown_05", "unknown_06"})
+        arguments->setReal(LumCString::borrowed(name), 0.0);
+    arguments->setInt(LumCString::borrowed("unknown_07"), 3);
+    return true;
+}

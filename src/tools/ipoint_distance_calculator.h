@@ -1,0 +1,39 @@
+#pragma once
+// IPointDistanceCalculator: distances between every ordered pair of a list
+// of host point objects, each placed by its 4 x 4 transform into the world:
+// the source object's points (a random share of its selection, or of all
+// its live points) against the target object's surface, through the overlap
+// detector ("IComplex0D_OverlapDetector"). Records no history. Made by the
+// interface name "IPointDistanceCalculator".
+//
+// Operations in slot order.
+
+#include "frame/nax_object.h"
+#include "runtime/nax_mm_array.h"
+
+class IDistributionInfo;
+class INaxPoints;
+class Matrix4;
+
+class IPointDistanceCalculator : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "IPointDistanceCalculator";
+
+    // slot 0: Copies the objects (1..count) and their transforms. False for
+    // no objects or when objects are set already. (Also called attach.)
+    virtual bool setObjects(INaxPoints* const* objects, const Matrix4* transforms, int count) = 0;
+    // slot 1: The distance limit, the share of source points measured and
+    // whether all live points are measured (their selection then becomes
+    // the points found within the limit); objects without normals get them
+    // computed. (Also called setParameters.)
+    virtual void prepare(double limit, double fraction, bool allPoints) = 0;
+    // slot 2: Every ordered pair (i, j), i != j, in order, with progress.
+    virtual void computeAll(IDistributionInfo* sink) = 0;
+    // slot 3: The distances of object i's measured points within the limit
+    // from object j (along j's normals, absolute) to the sink; with
+    // perTargetMinimum each point of j keeps the smallest distance measured
+    // to it. Measures nothing when the host gives no point set view or
+    // overlap detector. (Also called measure.)
+    virtual void computePair(IDistributionInfo* sink, int source, int target,
+                             NaxMM::Array<double>* perTargetMinimum) = 0;
+};
