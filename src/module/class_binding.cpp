@@ -33,6 +33,7 @@
 #include "modifiers/complex0d_overlap_detector.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
+#include "tools/envel_rot_axis_trans_dir_fitter.h"
 #include "tools/point_adder.h"
 #include "tools/point_boundary_detector.h"
 #include "tools/point_color_modifier.h"
@@ -90,6 +91,7 @@ const ClassBinding kBindings[] = {
     {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
+    {"EnvelRotAxisTransDirFitter", &registerFactoryOnce<EnvelRotAxisTransDirFitter>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
