@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <Eigen/Dense>
 
@@ -29,10 +30,25 @@ struct HeightField {
 };
 
 HeightField fitHeightField(const PointIndex& index, const NeighbourList& list,
-                           const double origin[3], const double normal[3], bool weighted,
-                           int limit) {
+                           const double origin[3], const double normal[3], bool weighted, int limit,
+                           const NaxMM::Array<float>* pointWeights) {
     HeightField field;
-    const int count = limit < 0 ? list.size() : std::min(limit, list.size());
+    const int listed = limit < 0 ? list.size() : std::min(limit, list.size());
+    // The entries that take part, with the square roots of their weights.
+    thread_local std::vector<int> entries;
+    thread_local std::vector<double> rootWeights;
+    entries.clear();
+    rootWeights.clear();
+    for (int j = 0; j < listed; ++j) {
+        double w = 1.0;
+        if (pointWeights) {
+            w = pointWeights->get(list[j].id);
+            if (!(w > 0.0) || !std::isfinite(w)) continue;
+        }
+        entries.push_back(j);
+        rootWeights.push_back(std::sqrt(w));
+    }
+    const int count = static_cast<int>(entries.size());
     if (count < 6) return field;
     field.o = Eigen::Vector3d(origin[0], origin[1], origin[2]);
     field.n = Eigen::Vector3d(normal[0], normal[1], normal[2]);
@@ -47,7 +63,7 @@ HeightField fitHeightField(const PointIndex& index, const NeighbourList& list,
     Eigen::MatrixX3d local(count, 3);
     double sumSquares = 0.0;
     for (int j = 0; j < count; ++j) {
-        const double* p = index.positionAt(list[j].slot);
+        const double* p = index.positionAt(list[entries[j]].slot);
         const Eigen::Vector3d q = Eigen::Vector3d(p[0], p[1], p[2]) - field.o;
         local(j, 0) = q.dot(field.u);
         local(j, 1) = q.dot(field.v);
@@ -62,7 +78,7 @@ HeightField fitHeightField(const PointIndex& index, const NeighbourList& list,
     for (int j = 0; j < count; ++j) {
         const double x = local(j, 0) / s;
         const double y = local(j, 1) / s;
-        const double w = weighted ? 1.0 / (1.0 + x * x + y * y) : 1.0;
+        const double w = (weighted ? 1.0 / (1.0 + x * x + y * y) : 1.0) * rootWeights[j];
         design.row(j) << w * x * x, w * x * y, w * y * y, w * x, w * y, w;
         heights[j] = w * local(j, 2);
     }
@@ -88,7 +104,7 @@ PrincipalCurvatures heightFieldCurvatures(const PointIndex& index, const Neighbo
                                           const double origin[3], const double normal[3],
                                           int limit) {
     PrincipalCurvatures result;
-    const HeightField f = fitHeightField(index, list, origin, normal, false, limit);
+    const HeightField f = fitHeightField(index, list, origin, normal, false, limit, nullptr);
     if (!f.ok) return result;
     // First and second fundamental forms of the graph (x, y, h(x, y)).
     const double E = 1.0 + f.hx * f.hx;
@@ -111,9 +127,10 @@ PrincipalCurvatures heightFieldCurvatures(const PointIndex& index, const Neighbo
 
 TangentPlane heightFieldTangentPlane(const PointIndex& index, const NeighbourList& list,
                                      const double origin[3], const double normal[3], bool weighted,
-                                     int limit) {
+                                     int limit, const NaxMM::Array<float>* pointWeights) {
     TangentPlane plane;
-    const HeightField f = fitHeightField(index, list, origin, normal, weighted, limit);
+    const HeightField f =
+        fitHeightField(index, list, origin, normal, weighted, limit, pointWeights);
     if (!f.ok) return plane;
     const Eigen::Vector3d point = f.o + f.h0 * f.n;
     const Eigen::Vector3d tangentNormal = (f.n - f.hx * f.u - f.hy * f.v).normalized();

@@ -18,6 +18,7 @@
 // surface there and the far ones only steady it.
 
 #include "host/search/point_index.h"
+#include "runtime/nax_mm_array.h"
 
 struct PrincipalCurvatures {
     bool ok = false;
@@ -43,6 +44,10 @@ PrincipalCurvatures heightFieldCurvatures(const PointIndex& index, const Neighbo
 
 // The tangent plane of the height field above the origin (see above); with
 // `weighted` the fit weights the points by their distance from the origin.
+// With `pointWeights` (indexed by point number) each point's squared residual
+// is weighted by its weight as well, and points of weight 0 (or below, or
+// not a number) are left out; the fit then needs 6 points of non-zero weight.
 TangentPlane heightFieldTangentPlane(const PointIndex& index, const NeighbourList& list,
                                      const double origin[3], const double normal[3], bool weighted,
-                                     int limit = -1);
+                                     int limit = -1,
+                                     const NaxMM::Array<float>* pointWeights = nullptr);

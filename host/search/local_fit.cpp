@@ -116,3 +116,13 @@ LocalFit LocalFit::ofNeighbours(const PointIndex& index, const NeighbourList& li
     const int count = limit < 0 ? list.size() : std::min(limit, list.size());
     return fit(count, [&](int j) { return index.positionAt(list[j].slot); });
 }
+
+void symmetricEigenvalues(const double m[3][3], double values[3]) {
+    Eigen::Matrix3d a;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            a(r, c) = m[r][c];
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(a, Eigen::EigenvaluesOnly);
+    for (int i = 0; i < 3; ++i)
+        values[i] = solver.eigenvalues()[i];
+}

@@ -69,3 +69,6 @@ struct LocalFit {
     static LocalFit ofNeighbours(const PointIndex& index, const NeighbourList& list,
                                  int limit = -1);
 };
+
+// The eigenvalues of a symmetric 3 x 3 matrix, ascending.
+void symmetricEigenvalues(const double m[3][3], double values[3]);

@@ -1,6 +1,7 @@
 #include "host/search/stand_in_nbhd.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
@@ -9,18 +10,9 @@
 #include "host/points/point_array_access.h"
 #include "host/search/height_field_fit.h"
 #include "host/search/stand_in_point_list.h"
+#include "host/search/star_ring.h"
 
 namespace {
-
-constexpr char kSource[] = "stand_in_nbhd";
-
-// The line numbers the operations without a stand-in report: fixed numbers,
-// one per operation, so that a report names the operation whatever edits
-// this file sees.
-constexpr int kLineBuild = 223;
-constexpr int kLineFillFan = 228;
-constexpr int kLineCount = 233;
-constexpr int kLineMember = 238;
 
 // A clean surface patch (check answers 1): a residual well below the
 // patch's spread, and spread in two directions.
@@ -48,10 +40,6 @@ INaxUnknown* StandInNbhd::create(void** iface) {
     auto* fitter = new StandInNbhd();
     *iface = static_cast<INbhd*>(fitter);
     return fitter;
-}
-
-void StandInNbhd::notImplemented(int line) {
-    naxAssert("not implemented", kSource, line);
 }
 
 int StandInNbhd::judge(const LocalFit& fit) {
@@ -279,22 +267,102 @@ bool StandInNbhd::spreadValues(double* values) {
     return ok;
 }
 
-int StandInNbhd::build(int, double, double, int, double) {
-    notImplemented(kLineBuild);
-    return 0;
+bool StandInNbhd::curvatureValues(const RealPArray* normals, double* values) {
+    values[0] = values[1] = values[2] = 0.0;
+    if (!list_ || !normals) return false;
+    double sum[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+    int used = 0;
+    for (const Neighbour& entry : list_->entries()) {
+        double n[3];
+        if (!point_array_access::triple(normals, entry.id, n)) continue;
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0.0) || !std::isfinite(length)) continue;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                sum[a][b] += n[a] * n[b] / (length * length);
+        ++used;
+    }
+    if (used == 0) return false;
+    for (auto& row : sum)
+        for (double& v : row)
+            v /= used;
+    symmetricEigenvalues(sum, values);
+    for (int a = 0; a < 3; ++a)
+        values[a] = std::max(values[a], 0.0);
+    return true;
 }
 
-int StandInNbhd::fillFan(IterStack<int>*, int) {
-    notImplemented(kLineFillFan);
-    return 0;
+bool StandInNbhd::prepareQuadric() {
+    if (!list_ || list_->entries().empty()) return false;
+    list_->member(1);  // the entries in the order of the rules
+    return true;
+}
+
+bool StandInNbhd::fitQuadric(Plane& plane, int point, const RealPArray* normals,
+                             const NaxMM::Array<float>* weights) {
+    if (!list_ || !list_->index()) return false;
+    const double* p = list_->index()->position(point);
+    if (!p) return false;
+    double normal[3] = {0.0, 0.0, 0.0};
+    if (normals) point_array_access::triple(normals, point, normal);
+    if (normal[0] == 0.0 && normal[1] == 0.0 && normal[2] == 0.0) {
+        const LocalFit* f = currentFit();
+        if (!f || !f->ok()) return false;
+        for (int a = 0; a < 3; ++a)
+            normal[a] = f->normal[a];
+    }
+    const TangentPlane tangent =
+        heightFieldTangentPlane(*list_->index(), list_->entries(), p, normal, false, -1, weights);
+    if (!tangent.ok) return false;
+    plane = Plane(toVector(tangent.normal), toVector(tangent.point));
+    return true;
+}
+
+bool StandInNbhd::findStar(int point, double radius, double limit) {
+    star_.clear();
+    const PointIndex& index = *list_->index();
+    if (!index.findWithin(point, radius, starSearch_, false)) return false;
+    std::vector<int> ids;
+    std::vector<double> xyz;
+    const double* centre = index.position(point);
+    for (const Neighbour& entry : starSearch_) {
+        if (entry.id == point) continue;
+        ids.push_back(entry.id);
+        const double* q = index.positionAt(entry.slot);
+        xyz.insert(xyz.end(), q, q + 3);
+    }
+    StarRing ring = starRing(centre, ids, xyz, limit);
+    if (ring.ids.size() < 3 || ring.widestGap > std::numbers::pi) return false;
+    star_ = std::move(ring.ids);
+    return true;
+}
+
+int StandInNbhd::build(int point, double innerRadius, double outerRadius, int, double limit) {
+    starCentre_ = 0;
+    star_.clear();
+    if (!list_ || !list_->index() || !list_->index()->contains(point)) return 0;
+    if (!findStar(point, list_->modelRadius(innerRadius), limit) &&
+        !findStar(point, list_->modelRadius(outerRadius), limit))
+        return 0;
+    starCentre_ = point;
+    return static_cast<int>(star_.size());
+}
+
+int StandInNbhd::fillFan(NaxMM::Array<IntPoint>* fan, int) {
+    if (!fan) return 0;
+    fan->clearAll();
+    const int count = static_cast<int>(star_.size());
+    if (starCentre_ == 0 || count < 3) return 0;
+    for (int t = 0; t < count; ++t)
+        fan->setGrow(t + 1, IntPoint(starCentre_, star_[t], star_[(t + 1) % count]));
+    return count;
 }
 
 int StandInNbhd::count() const {
-    notImplemented(kLineCount);
-    return 0;
+    return static_cast<int>(star_.size());
 }
 
-int StandInNbhd::member(int) const {
-    notImplemented(kLineMember);
-    return 0;
+int StandInNbhd::member(int j) const {
+    if (j < 1 || j > count()) return 0;
+    return star_[j - 1];
 }

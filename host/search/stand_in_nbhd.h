@@ -4,11 +4,12 @@
 // the list's entries until the list changes (the list's version), so asking
 // for the normal, the score and the axes of one neighbourhood fits once.
 //
-// It also answers "IPtStarNbhd" as a point neighbourhood's companion; the
-// star and fitPlaneNear, which no algorithm uses yet, report the assertion
-// "not implemented" and answer their failure values.
+// It also answers "IPtStarNbhd" as a point neighbourhood's companion: the
+// star ring of host/search/star_ring.h over the index of the bound list.
 //
 // Every look-up of "INbhd" makes a new fitter (count 0).
+
+#include <vector>
 
 #include "host/search/local_fit.h"
 #include "host_api/inbhd.h"
@@ -46,10 +47,14 @@ public:
     bool origin(NaxVector& origin) override;
     bool evaluate() override;
     bool spreadValues(double* values) override;
+    bool curvatureValues(const RealPArray* normals, double* values) override;
+    bool prepareQuadric() override;
+    bool fitQuadric(Plane& plane, int point, const RealPArray* normals,
+                    const NaxMM::Array<float>* weights) override;
 
     // IPtStarNbhd
     int build(int point, double innerRadius, double outerRadius, int flag, double limit) override;
-    int fillFan(IterStack<int>* fan, int flag) override;
+    int fillFan(NaxMM::Array<IntPoint>* fan, int flag) override;
     int count() const override;
     int member(int j) const override;
 
@@ -70,11 +75,15 @@ private:
     // refine and refineWide: the tangent plane of the height field over the
     // entries, in the frame of `plane` at the point's foot on it.
     bool tangentPlane(Plane& plane, int point, bool weighted);
-    // Reports "not implemented" at `line`.
-    static void notImplemented(int line);
+    // The star ring of `point` at a radius in model units (empty when open
+    // or under 3 points).
+    bool findStar(int point, double radius, double limit);
 
     StandInPointList* list_ = nullptr;
     LocalFit fit_;
     bool fitValid_ = false;
     unsigned fitVersion_ = 0;
+    int starCentre_ = 0;
+    std::vector<int> star_;
+    NeighbourList starSearch_;
 };

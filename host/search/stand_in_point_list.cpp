@@ -68,6 +68,26 @@ int StandInPointList::dropPoints(const BitVector* points, int keepCentre) {
     return list_.size();
 }
 
+int StandInPointList::restrictByNormals(const RealPArray* normals, double threshold) {
+    double c[3];
+    if (!normals || !point_array_access::triple(normals, list_.centre(), c)) return list_.size();
+    const double centreLength = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    if (!(centreLength > 0.0)) return list_.size();
+    changed();
+    const int centrePoint = list_.centre();
+    list_.removeIf([&](const Neighbour& entry) {
+        if (entry.id == centrePoint) return false;
+        double n[3] = {0.0, 0.0, 0.0};
+        point_array_access::triple(normals, entry.id, n);
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const double cosine =
+            length > 0.0 ? (n[0] * c[0] + n[1] * c[1] + n[2] * c[2]) / (length * centreLength)
+                         : 0.0;
+        return !(cosine >= threshold);
+    });
+    return list_.size();
+}
+
 void StandInPointList::attachFitter(StandInNbhd* fitter) {
     if (std::find(fitters_.begin(), fitters_.end(), fitter) == fitters_.end())
         fitters_.push_back(fitter);

@@ -31,6 +31,11 @@ public:
     int prepareFit(int point) override;
     int keepNearest(int k, double maxDistance, const RealPArray* normals) override;
     int dropPoints(const BitVector* points, int keepCentre) override;
+    // IPtNbhd's normal restriction, shared by the lists that offer it.
+    int restrictByNormals(const RealPArray* normals, double threshold);
+    // A radius in the units the list's maker takes (octree integer units for
+    // the octree's neighbourhood) in model units.
+    virtual double modelRadius(double units) const { return units; }
 
     // What the fitter reads. The entries are the list's members, the centre
     // first, the others in search order until an operation that needs the

@@ -32,6 +32,10 @@ void StandInPtNbhd::reset(int radius) {
     setSearchRadius(octree_->modelRadius(radius));
 }
 
+double StandInPtNbhd::modelRadius(double units) const {
+    return units / (1024.0 * octree_->unitScale());
+}
+
 INbhd* StandInPtNbhd::companion() {
     if (!companion_) {
         auto* fitter = new StandInNbhd();

@@ -27,6 +27,10 @@ public:
     double radius() const override { return searchRadius(); }
     FitData* fitData() override { return &fitData_; }
     INbhd* companion() override;
+    int restrictByNormals(const RealPArray* normals, double threshold) override {
+        return StandInPointList::restrictByNormals(normals, threshold);
+    }
+    double modelRadius(double units) const override;
 
     // Re-reads the octree's index (after a rebuild); empties the list.
     void reindex();

@@ -75,6 +75,7 @@
 // Operations in slot order.
 
 #include "frame/nax_object.h"
+#include "runtime/nax_mm_array.h"
 
 class IPtList;
 class NaxVector;
@@ -162,4 +163,29 @@ public:
     // slot 16: The three spread values of the current fit (see above) into
     // values[0..2]. False, and three zeros, when the fit failed.
     virtual bool spreadValues(double* values) = 0;
+    // slot 17: The three normal-spread values of the entries into
+    // values[0..2]: the eigenvalues, ascending, of (1/count) sum n n^T over
+    // the entries' normals from `normals` (indexed by point number, each
+    // made unit length; zero normals left out, count the number used). They
+    // sum to 1: (0, 0, 1) where the normals agree, (0, 1/2, 1/2) across a
+    // 90 degree crease, so values[1] / values[2] tells how far the normals
+    // turn. False, and three zeros, without a list, without normals or with
+    // no usable normal.
+    virtual bool curvatureValues(const RealPArray* normals, double* values) = 0;
+    // slot 18: Readies the entries for a quadric fit (the list's entries in
+    // the order of the rules). False without entries.
+    virtual bool prepareQuadric() = 0;
+    // slot 19: The quadric fit at point `point`: the height field
+    // h = a x^2 + b x y + c y^2 + d x + e y + f fitted by least squares over
+    // the entries, in the frame of the point's normal from `normals` through
+    // the point (the entries' fitted plane normal when that one is zero or
+    // no array is given); with `weights` (indexed by point number) each
+    // entry's squared residual is weighted by its weight, and entries of
+    // weight 0 are left out. `plane` receives the tangent plane of the
+    // fitted surface above the point (unit normal on the side of the frame's
+    // normal). False, `plane` untouched, with fewer than 6 entries of
+    // non-zero weight, when the fit is not determined, or for a point the
+    // list's index does not hold.
+    virtual bool fitQuadric(Plane& plane, int point, const RealPArray* normals,
+                            const NaxMM::Array<float>* weights) = 0;
 };

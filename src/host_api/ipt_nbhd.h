@@ -45,4 +45,10 @@ public:
     // neighbourhood is gone the fitter is unbound. The same object on every
     // call.
     virtual INbhd* companion() = 0;
+    // slot 10: Restricts the entries by normals: drops every entry but the
+    // centre whose normal (from `normals`, indexed by point number) makes a
+    // cosine below `threshold` with the centre's normal; zero normals of
+    // entries count as a cosine of 0. A null array, or a zero normal at the
+    // centre, drops nothing. Answers count().
+    virtual int restrictByNormals(const RealPArray* normals, double threshold) = 0;
 };

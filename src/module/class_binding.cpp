@@ -25,12 +25,14 @@
 #include "data/attributes/scan_vert_attribute_filler.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
+#include "modifiers/complex0d_crease_calculator.h"
 #include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_noise_calculator.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_outlier_selector.h"
 #include "modifiers/complex0d_overlap_detector.h"
+#include "modifiers/complex0d_smoother.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
 #include "tools/envel_rot_axis_trans_dir_fitter.h"
@@ -73,6 +75,8 @@ const ClassBinding kBindings[] = {
     {"PointEraser", &registerFactoryOnce<PointEraser>},
     {"PointLocalViewer", &registerFactoryOnce<PointLocalViewer>},
     {"Complex0D_NoiseCalculator", &registerFactoryOnce<Complex0D_NoiseCalculator>},
+    {"Complex0D_CreaseCalculator", &registerFactoryOnce<Complex0D_CreaseCalculator>},
+    {"Complex0D_Smoother", &registerFactoryOnce<Complex0D_Smoother>},
     {"Complex0D_OutlierSelector", &registerFactoryOnce<Complex0D_OutlierSelector>},
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
     {"Complex0D_BoundaryDetector", &registerFactoryOnce<Complex0D_BoundaryDetector>},

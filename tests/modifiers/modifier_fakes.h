@@ -131,6 +131,7 @@ public:
     double radius() const override { return radius_; }
     FitData* fitData() override { return &data_; }
     INbhd* companion() override { return nullptr; }
+    int restrictByNormals(const RealPArray*, double) override { return count_; }
 
     int intRadius() const { return radius_; }
 
@@ -264,6 +265,13 @@ public:
     bool evaluate() override { return false; }
     bool spreadValues(double* values) override {
         values[0] = values[1] = values[2] = 0.0;
+        return false;
+    }
+    bool curvatureValues(const RealPArray*, double* values) override {
+        return spreadValues(values);
+    }
+    bool prepareQuadric() override { return false; }
+    bool fitQuadric(Plane&, int, const RealPArray*, const NaxMM::Array<float>*) override {
         return false;
     }
 

@@ -2,7 +2,7 @@
 // fit values on planes, spheres, cylinders and degenerate neighbourhoods,
 // orientation by per-point data, staleness after a new centring, the plane
 // and spread values of a fit, the companion fitter, the refined planes and
-// the orientation reference, and the operations that are not built yet.
+// the orientation reference, the star rings and the smoother's fitter roles.
 
 #include <cmath>
 
@@ -368,31 +368,102 @@ TEST_F(StandInNbhdTest, FitPlaneNearFitsTheNearestEntries) {
     EXPECT_EQ(untouched.d, 5.0);
 }
 
-TEST_F(StandInNbhdTest, OperationsNotBuiltYetReportAndFail) {
-    const Cloud c = sphere(500, 3.0);
-    index(c, 1.0);
-    nbhd_->centre(1);
-    Plane plane;
-    IterStack<int> fan(4);
+// A hexagonal lattice of spacing h in the plane z = tilt x.
+Cloud hexLattice(int rows, double h, double tilt = 0.0) {
+    Cloud c;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < rows; ++i) {
+            const double x = (i + 0.5 * (j % 2)) * h;
+            c.add(x, j * h * std::sqrt(3.0) / 2.0, tilt * x);
+        }
+    return c;
+}
+
+TEST_F(StandInNbhdTest, StarRingsOnALatticeAndAtItsBorder) {
+    const double h = 0.1;
+    const Cloud c = hexLattice(15, h, 0.3);
+    index(c, 3 * h);
     IPtStarNbhd* star = QueryCast<IPtStarNbhd>(nbhd_->companion()).get();
     ASSERT_NE(star, nullptr);
+    const double units = 1024.0 * octree_->unitScale();  // radii in octree units
+    const int centre = 7 * 15 + 7;
+    ASSERT_EQ(star->build(centre, 1.6 * h * units, 3 * h * units, 0, 1e300), 6);
+    NaxMM::Array<IntPoint> fan(21);
+    ASSERT_EQ(star->fillFan(&fan, 1), 6);
+    for (int t = 1; t <= 6; ++t) {
+        const IntPoint tri = fan.get(t);
+        EXPECT_EQ(tri.x, centre);
+        EXPECT_EQ(tri.y, star->member(t));
+        EXPECT_EQ(tri.z, star->member(t % 6 + 1)) << "the fan closes";
+    }
+    // The ring points are the six lattice neighbours, in angular order.
+    for (int j = 1; j <= 6; ++j) {
+        const double* q = c.at(star->member(j));
+        const double d = std::sqrt(squaredDistance(q, c.at(centre)));
+        EXPECT_GT(d, 0.999 * h);
+        EXPECT_LT(d, 1.05 * h);  // stretched by the tilt
+    }
+    EXPECT_EQ(star->member(7), 0);
+    // A limit below the spacing leaves no ring; a corner point's ring stays
+    // open even at the outer radius.
+    EXPECT_EQ(star->build(centre, 1.6 * h * units, 3 * h * units, 0, 0.5 * h), 0);
+    EXPECT_EQ(star->count(), 0);
+    EXPECT_EQ(star->build(1, 1.6 * h * units, 3 * h * units, 0, 1e300), 0);
+    EXPECT_EQ(star->fillFan(&fan, 1), 0);
+}
 
-    struct Case {
-        const char* name;
-        bool failed;
-    };
-    const Case cases[] = {
-        {"star build", star->build(1, 10, 100, 0, 1e300) == 0},
-        {"star fillFan", star->fillFan(&fan, 1) == 0},
-        {"star count", star->count() == 0},
-        {"star member", star->member(1) == 0},
-    };
-    for (const Case& each : cases)
-        EXPECT_TRUE(each.failed) << each.name;
-    const auto reports = asserts().reports();
-    ASSERT_EQ(reports.size(), std::size(cases));
-    for (const auto& report : reports)
-        EXPECT_EQ(report.expression, "not implemented");
+TEST_F(StandInNbhdTest, SmootherFitterRoles) {
+    // A 90 degree roof: z = |x|, with its true normals.
+    Cloud c;
+    auto normals = std::make_unique<FloatPArray>();
+    for (int i = -10; i <= 10; ++i)
+        for (int j = -10; j <= 10; ++j) {
+            const double x = 0.1 * i;
+            c.add(x, 0.1 * j, std::fabs(x));
+            const double s = std::sqrt(0.5);
+            const double n[3] = {x < 0 ? s : (x > 0 ? -s : 0.0), 0.0, x == 0 ? 1.0 : s};
+            normals->appendDoubles(n);
+        }
+    index(c, 0.25);
+    const int ridge = nearestTo(c, 0, 0, 0);
+    const int side = nearestTo(c, 0.5, 0, 0.5);
+    double values[3];
+    nbhd_->centre(side);
+    ASSERT_TRUE(fitter_->curvatureValues(normals.get(), values));
+    EXPECT_NEAR(values[2], 1.0, 1e-9) << "normals agree";
+    EXPECT_NEAR(values[1], 0.0, 1e-9);
+    nbhd_->centre(ridge + 1);  // just off the ridge: both faces in reach
+    ASSERT_TRUE(fitter_->curvatureValues(normals.get(), values));
+    EXPECT_GT(values[1] / values[2], 0.3) << "the normals turn across the crease";
+    EXPECT_FALSE(fitter_->curvatureValues(nullptr, values));
+
+    // Restricting by normals keeps the centre's face only (and the centre).
+    const int all = nbhd_->centre(side + 1);
+    EXPECT_EQ(nbhd_->restrictByNormals(nullptr, 0.7), all);
+    const int x = nearestTo(c, 0.1, 0, 0.1);
+    nbhd_->centre(x);
+    const int before = nbhd_->count();
+    const int kept = nbhd_->restrictByNormals(normals.get(), 0.7);
+    EXPECT_LT(kept, before);
+    for (int j = 1; j <= kept; ++j)
+        EXPECT_GE(c.at(nbhd_->member(j))[0], 0.0);
+
+    // The quadric fit: the tangent plane of the face above a side point,
+    // with and without weights; entries of weight 0 are left out.
+    nbhd_->centre(side);
+    ASSERT_TRUE(fitter_->prepareQuadric());
+    Plane plane;
+    ASSERT_TRUE(fitter_->fitQuadric(plane, side, normals.get(), nullptr));
+    EXPECT_NEAR(std::fabs(plane.normal().z), std::sqrt(0.5), 1e-6);
+    NaxMM::Array<float> weights(c.size() + 1);
+    for (int id = 1; id <= c.size(); ++id)
+        weights.set(id, id <= 5 ? 0.0f : 1.0f);
+    ASSERT_TRUE(fitter_->fitQuadric(plane, side, nullptr, &weights));
+    EXPECT_NEAR(plane.signedDistance(NaxVector(0.5, 0.0, 0.5)), 0.0, 1e-6);
+    NaxMM::Array<float> none(c.size() + 1);
+    Plane untouched(NaxVector(1, 0, 0), 5.0);
+    EXPECT_FALSE(fitter_->fitQuadric(untouched, side, normals.get(), &none));
+    EXPECT_EQ(untouched.d, 5.0);
 }
 
 TEST_F(StandInNbhdTest, RefinedPlanesAreTangentPlanesAtThePointsFoot) {

@@ -1,0 +1,162 @@
+#include "host/points/stand_in_disk_obj.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "data/points/real_p_array.h"
+#include "frame/query_context.h"
+
+namespace {
+
+constexpr std::uint32_t kMagic = 0x4B444F43;  // "CODK" little-endian
+constexpr std::uint32_t kVersion = 1;
+
+void putWord(unsigned char* out, std::uint32_t value) {
+    for (int b = 0; b < 4; ++b)
+        out[b] = static_cast<unsigned char>(value >> (8 * b));
+}
+
+}  // namespace
+
+StandInDiskObj::~StandInDiskObj() {
+    if (pointFile_) std::fclose(pointFile_);
+    if (normalFile_) std::fclose(normalFile_);
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}
+
+bool StandInDiskObj::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INaxDiskObj*>(this),
+                              INaxDiskObj::kInterfaceName);
+}
+
+StandInDiskObj* StandInDiskObj::create(const RealPArray* points, const RealPArray* normals) {
+    if (!points) return nullptr;
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "cloudops-disk-XXXXXX");
+    if (error) return nullptr;
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return nullptr;
+    std::unique_ptr<StandInDiskObj> object(new StandInDiskObj());
+    object->directory_ = buffer.data();
+    object->points_ = points->size();
+    object->normals_ = normals ? normals->size() : 0;
+    const std::filesystem::path dir(object->directory_);
+
+    unsigned char header[16];
+    putWord(header, kMagic);
+    putWord(header + 4, kVersion);
+    putWord(header + 8, static_cast<std::uint32_t>(object->points_));
+    putWord(header + 12, static_cast<std::uint32_t>(object->normals_));
+    std::FILE* headerFile = std::fopen((dir / "header").c_str(), "wb");
+    if (!headerFile) return nullptr;
+    const bool headerOk = std::fwrite(header, 1, sizeof header, headerFile) == sizeof header;
+    if (std::fclose(headerFile) != 0 || !headerOk) return nullptr;
+
+    object->pointFile_ = std::fopen((dir / "points").c_str(), "w+b");
+    if (!object->pointFile_ ||
+        !object->writeTriples(object->pointFile_, 0, points, 1, object->points_))
+        return nullptr;
+    if (object->normals_ > 0) {
+        object->normalFile_ = std::fopen((dir / "normals").c_str(), "w+b");
+        if (!object->normalFile_ ||
+            !object->writeTriples(object->normalFile_, 0, normals, 1, object->normals_))
+            return nullptr;
+    }
+    if (std::fflush(object->pointFile_) != 0) return nullptr;
+    if (object->normalFile_ && std::fflush(object->normalFile_) != 0) return nullptr;
+    return object.release();
+}
+
+bool StandInDiskObj::fail() {
+    failed_ = true;
+    return false;
+}
+
+bool StandInDiskObj::seekPoints(int index) {
+    if (failed_ || index < 0 || index > points_) return false;
+    pointCursor_ = index;
+    return true;
+}
+
+bool StandInDiskObj::seekNormals(int index) {
+    if (failed_ || index < 0 || index > normals_) return false;
+    normalCursor_ = index;
+    return true;
+}
+
+bool StandInDiskObj::writeTriples(std::FILE* file, int at, const RealPArray* array, int first,
+                                  int n) {
+    if (n <= 0) return true;
+    if (std::fseek(file, static_cast<long>(at) * 12L, SEEK_SET) != 0) return fail();
+    std::vector<float> values(static_cast<std::size_t>(n) * 3);
+    for (int i = 0; i < n; ++i) {
+        if (!array->getFloats(first + i, &values[3 * static_cast<std::size_t>(i)])) return fail();
+    }
+    if (std::fwrite(values.data(), sizeof(float), values.size(), file) != values.size())
+        return fail();
+    return true;
+}
+
+bool StandInDiskObj::readTriples(std::FILE* file, int at, RealPArray* array, int n) {
+    if (n <= 0) return true;
+    if (std::fseek(file, static_cast<long>(at) * 12L, SEEK_SET) != 0) return fail();
+    std::vector<float> values(static_cast<std::size_t>(n) * 3);
+    if (std::fread(values.data(), sizeof(float), values.size(), file) != values.size())
+        return fail();
+    for (int i = 0; i < n; ++i)
+        array->appendFloats(&values[3 * static_cast<std::size_t>(i)]);
+    return true;
+}
+
+bool StandInDiskObj::readChunk(RealPArray* points, RealPArray* normals, int n) {
+    if (failed_ || !points || n < 0) return false;
+    if (n > points_ - pointCursor_) return fail();
+    if (normals && (!normalFile_ || n > normals_ - normalCursor_)) return fail();
+    if (!readTriples(pointFile_, pointCursor_, points, n)) return false;
+    pointCursor_ += n;
+    if (normals) {
+        if (!readTriples(normalFile_, normalCursor_, normals, n)) return false;
+        normalCursor_ += n;
+    }
+    return true;
+}
+
+bool StandInDiskObj::writeChunk(RealPArray* points, RealPArray* normals, int n) {
+    if (failed_ || !points || n < 0 || n > points->size()) return false;
+    if (n > points_ - pointCursor_) return fail();
+    if (normals && (!normalFile_ || n > normals_ - normalCursor_ || n > normals->size()))
+        return fail();
+    if (!writeTriples(pointFile_, pointCursor_, points, 1, n)) return false;
+    pointCursor_ += n;
+    if (normals) {
+        if (!writeTriples(normalFile_, normalCursor_, normals, 1, n)) return false;
+        normalCursor_ += n;
+    }
+    return true;
+}
+
+bool StandInDiskObj::finishWriting() {
+    if (failed_) return false;
+    if (std::fflush(pointFile_) != 0) return fail();
+    if (normalFile_ && std::fflush(normalFile_) != 0) return fail();
+    return true;
+}
+
+bool StandInDiskObj::loadAll(RealPArray* points, RealPArray* normals) {
+    if (failed_ || !points) return false;
+    points->clear();
+    if (!readTriples(pointFile_, 0, points, points_)) return false;
+    if (normals && normals_ == points_) {
+        normals->clear();
+        if (!readTriples(normalFile_, 0, normals, normals_)) return false;
+    }
+    return true;
+}
