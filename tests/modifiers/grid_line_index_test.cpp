@@ -10,13 +10,17 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "data/points/typed_p_arrays.h"
+#include "modifier_fakes.h"
 
 namespace {
 
 // The index by measuring every line in ascending order (the first of equal
 // offsets stays), with the neighbour-normal rule for weak lines.
+class GridDetectorLines : public ModifierTest {};
+
 int indexByEveryLine(const GridLineIndex& index, const IRealPArray& points, int point,
                      double spacing) {
     NaxVector x;
@@ -47,7 +51,7 @@ int indexByEveryLine(const GridLineIndex& index, const IRealPArray& points, int 
     return static_cast<int>(c < 0.0 ? -r : r);
 }
 
-TEST(GridDetectorLines, BoundedSearchAnswersWhatMeasuringEveryLineAnswers) {
+TEST_F(GridDetectorLines, BoundedSearchAnswersWhatMeasuringEveryLineAnswers) {
     // A curved, noisy sheet of 120 x 30 points taken in a shuffled order, so
     // that lines on both sides of 0 grow unevenly.
     FloatPArray points;
@@ -60,6 +64,7 @@ TEST(GridDetectorLines, BoundedSearchAnswersWhatMeasuringEveryLineAnswers) {
     std::vector<int> order(static_cast<size_t>(points.size()));
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = static_cast<int>(k) + 1;
+    std::swap(order[0], order[60 * 30]);  // the first point in the middle
     std::shuffle(order.begin() + 1, order.end(), random);
 
     const NaxVector along(1.0, 0.0, 0.0);
@@ -80,7 +85,7 @@ TEST(GridDetectorLines, BoundedSearchAnswersWhatMeasuringEveryLineAnswers) {
         EXPECT_EQ(index.indexOf(w), indexByEveryLine(index, points, w, 0.5));
 }
 
-TEST(GridDetectorLines, NewAndStraightLinesFallBackToThePlaneAcrossTheirDirection) {
+TEST_F(GridDetectorLines, NewAndStraightLinesFallBackToThePlaneAcrossTheirDirection) {
     FloatPArray points;
     for (int k = 0; k < 5; ++k)
         points.append(NaxVector(2.0, k * 1.0, 0.0));  // a straight line x = 2
