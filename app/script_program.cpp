@@ -1,13 +1,16 @@
 #include "app/script_program.h"
 
+#include <cmath>
 #include <set>
+#include <variant>
 
 #include "app/dialog_line.h"
 
 const char kScriptVerbsHelp[] =
     "Script lines (one step per line; '#' starts a comment):\n"
-    "  open FILE...          load scan files (.ply, .xyz, .txt, .asc); they become\n"
-    "                        the active objects\n"
+    "  open FILE...          load scan files (.ply, .xyz, .txt, .asc, .ptx); they\n"
+    "                        become the active objects (a file with a grid opens as\n"
+    "                        an ordered scan, a PTX file as one scan each)\n"
     "  save FILE...          save the live points of the active objects, one FILE\n"
     "                        each, in order (each written to a temporary file,\n"
     "                        then renamed into place)\n"
@@ -15,6 +18,15 @@ const char kScriptVerbsHelp[] =
     "  select box XMIN YMIN ZMIN XMAX YMAX ZMAX\n"
     "                        select exactly the live points of the active objects\n"
     "                        inside the box (bounds included)\n"
+    "  select slivers LENGTH select the points of the active scans whose grid quad's\n"
+    "                        mean edge is longer than LENGTH (with nothing selected,\n"
+    "                        measured over every valid point)\n"
+    "  select islands AREA   select the points of the active scans' grid-connected\n"
+    "                        regions whose surface is at most AREA\n"
+    "  select boundary outer|holes|all [grow=N]\n"
+    "                        select the points on the boundary of each grid-connected\n"
+    "                        region of the active scans (its outer loop, the loops\n"
+    "                        around its holes, or both), grown by N rings of cells\n"
     "  undo                  take back the last module command (all its objects)\n"
     "  redo                  run again what undo took back\n"
     "  set KEY=VALUE         set a host setting (quote a key with blanks:\n"
@@ -218,13 +230,51 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
             step.selectBox = true;
             return true;
         }
-        if (count != 1 || (words[1] != "all" && words[1] != "none")) {
-            reason = "select needs 'all', 'none' or 'box XMIN YMIN ZMIN XMAX YMAX ZMAX'";
-            return false;
-        }
         step.kind = ScriptStep::Kind::Select;
-        step.selectAll = words[1] == "all";
-        return true;
+        const std::string what = count >= 1 ? words[1] : "";
+        if ((what == "all" || what == "none") && count == 1) {
+            step.selectAll = what == "all";
+            return true;
+        }
+        if ((what == "slivers" || what == "islands") && count == 2) {
+            StandInScriptArgs::Value value;
+            std::string why;
+            if (!parseScriptValue("real", words[2], value, why) ||
+                !std::isfinite(std::get<double>(value))) {
+                reason = "select " + what + ": '" + words[2] + "' is not a number";
+                return false;
+            }
+            step.gridSelect = what == "slivers" ? ScriptStep::GridSelect::Slivers
+                                                : ScriptStep::GridSelect::Islands;
+            step.threshold = std::get<double>(value);
+            return true;
+        }
+        if (what == "boundary" && (count == 2 || count == 3)) {
+            const std::string kind = words[2];
+            if (kind != "outer" && kind != "holes" && kind != "all") {
+                reason = "select boundary needs 'outer', 'holes' or 'all'";
+                return false;
+            }
+            step.gridSelect = ScriptStep::GridSelect::Boundary;
+            step.boundaryKind = kind == "outer" ? 1 : kind == "holes" ? 2 : 0;
+            if (count == 3) {
+                StandInScriptArgs::Value value;
+                std::string why;
+                if (words[3].rfind("grow=", 0) != 0 ||
+                    !parseScriptValue("int", words[3].substr(5), value, why) ||
+                    std::get<int>(value) < 0) {
+                    reason = "select boundary: expected grow=N (a whole number from 0), not '" +
+                             words[3] + "'";
+                    return false;
+                }
+                step.grow = std::get<int>(value);
+            }
+            return true;
+        }
+        reason =
+            "select needs 'all', 'none', 'box XMIN YMIN ZMIN XMAX YMAX ZMAX', 'slivers LENGTH', "
+            "'islands AREA' or 'boundary outer|holes|all [grow=N]'";
+        return false;
     }
     if (verb == "undo" || verb == "redo") {
         if (count != 0) {

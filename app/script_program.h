@@ -11,6 +11,10 @@
 //   select box XMIN YMIN ZMIN XMAX YMAX ZMAX
 //                       select exactly the live points of the active objects
 //                       inside the box, bounds included
+//   select slivers LENGTH, select islands AREA,
+//   select boundary outer|holes|all [grow=N]
+//                       select points of the active scans through the grid
+//                       selection tools
 //   undo, redo          step back or forward through the commands run
 //   set KEY=VALUE       a setting of the host's settings store
 //   NAME [PARAM=VALUE]... a module script command (see `cloudops commands`)
@@ -52,6 +56,11 @@ struct ScriptStep {
     bool selectAll = false;          // select all (true) or none
     bool selectBox = false;          // select box: the box's low and high corners
     double box[6] = {0, 0, 0, 0, 0, 0};
+    // select slivers, islands, boundary: the grid selection and its values.
+    enum class GridSelect { None, Slivers, Islands, Boundary } gridSelect = GridSelect::None;
+    double threshold = 0;    // slivers: the mean edge length; islands: the area
+    int boundaryKind = 0;    // boundary: 1 outer, 2 holes, 0 all
+    int grow = 0;            // boundary: rings of cells added
     std::string key, value;  // set
     // A command: its declaration and every declared parameter's value in
     // declaration order, defaults for the optional ones not given.

@@ -14,11 +14,15 @@
 
 #include "app/dialog_line.h"
 #include "app/step_report.h"
+#include "data/grid/inax_grid_array.h"
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
+#include "tools/ipoint_grid_area_selector.h"
+#include "tools/ipoint_grid_boundary_selector.h"
+#include "tools/ipoint_grid_sliver_selector.h"
 
 namespace {
 
@@ -130,38 +134,54 @@ void ScriptSession::pauseForTest() {
 std::vector<BitVector> ScriptSession::selections(const std::vector<StandInDocObject*>& objects) {
     std::vector<BitVector> kept;
     kept.reserve(objects.size());
-    for (StandInDocObject* object : objects)
-        kept.push_back(*object->points().selectedBits());
+    for (StandInDocObject* object : objects) {
+        const BitVector* bits = object->selectedBits();
+        kept.push_back(bits ? *bits : BitVector());
+    }
     return kept;
 }
 
 void ScriptSession::restoreSelections(const std::vector<StandInDocObject*>& objects,
                                       const std::vector<BitVector>& kept) {
     for (size_t k = 0; k < objects.size() && k < kept.size(); ++k) {
-        StandInPoints& points = objects[k]->points();
-        if (points.selectedBits()->isEqual(kept[k])) continue;
-        *points.selectedBits() = kept[k];
-        points.selectionChanged();
+        const BitVector* bits = objects[k]->selectedBits();
+        if (!bits || bits->isEqual(kept[k])) continue;
+        objects[k]->setSelectedBits(kept[k]);
     }
 }
 
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
     int live = 0;
     for (StandInDocObject* object : objects)
-        live += object->points().liveCount();
+        live += object->liveCount();
     return live;
 }
 
 bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
     std::vector<StandInDocObject*> opened;
     for (const std::string& path : step.files) {
-        StandInDocObject* object = document_.open(path, reason);
-        if (!object) return false;
-        object->points().setProgressSink(true);
-        opened.push_back(object);
-        out_ << "open " << path << ": " << object->points().liveCount() << " points";
-        if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);
-        out_ << "\n";
+        const std::vector<StandInDocObject*> objects = document_.open(path, reason);
+        if (objects.empty()) return false;
+        for (size_t k = 0; k < objects.size(); ++k) {
+            StandInDocObject* object = objects[k];
+            object->setProgressSink(true);
+            opened.push_back(object);
+            out_ << "open " << path << ": ";
+            if (object->isScan()) {
+                INaxGridArray* grid = object->scanObject().scan().grid();
+                grid->buildIndex();
+                out_ << "scan ";
+                if (objects.size() > 1) out_ << k + 1 << " of " << objects.size() << ", ";
+                out_ << grid->columnCount() << " x " << grid->rowCount() << ", "
+                     << object->liveCount() << " points";
+                if (object->leftOut() > 0)
+                    out_ << ", " << object->leftOut() << " in no cell left out";
+            } else {
+                out_ << object->liveCount() << " points";
+                if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);
+            }
+            out_ << "\n";
+        }
     }
     document_.setActive(opened);
     return true;
@@ -194,8 +214,77 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
             }
             return false;
         }
-        out_ << "save " << file << ": " << active[k]->points().liveCount() << " points\n";
+        out_ << "save " << file << ": " << active[k]->liveCount() << " points\n";
     }
+    return true;
+}
+
+bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
+    const std::vector<StandInDocObject*>& active = document_.active();
+    if (step.selectBox) {
+        const int selected = document_.selectBox(step.box, step.box + 3);
+        out_ << step.text << ": " << selected << " points selected\n";
+        return true;
+    }
+    if (step.gridSelect == ScriptStep::GridSelect::None) {
+        document_.selectActive(step.selectAll);
+        out_ << "select " << (step.selectAll ? "all" : "none") << ": " << active.size()
+             << (active.size() == 1 ? " object\n" : " objects\n");
+        return true;
+    }
+    const std::string name = step.gridSelect == ScriptStep::GridSelect::Slivers ? "select slivers"
+                             : step.gridSelect == ScriptStep::GridSelect::Islands
+                                 ? "select islands"
+                                 : "select boundary";
+    if (active.empty()) {
+        reason = name + ": no active object (open a scan file first)";
+        return false;
+    }
+    for (StandInDocObject* object : active) {
+        if (!object->isScan()) {
+            reason = name + ": " + object->name() + " is a point object, not an ordered scan";
+            return false;
+        }
+    }
+    int selected = 0;
+    for (StandInDocObject* object : active) {
+        StandInScanObject& scan = object->scanObject();
+        INaxUnknown* target = static_cast<INaxScan*>(&scan);
+        bool attached = false;
+        switch (step.gridSelect) {
+            case ScriptStep::GridSelect::Slivers: {
+                // The tool measures the quads of the selection: with nothing
+                // selected, every valid point.
+                if (scan.selection()->getNumSet() == 0) object->selectAll(true);
+                IPtr<IPointGridSliverSelector> tool = newHostObject<IPointGridSliverSelector>();
+                attached = tool && tool->attach(target);
+                if (attached) tool->select(step.threshold);
+                break;
+            }
+            case ScriptStep::GridSelect::Islands: {
+                IPtr<IPointGridAreaSelector> tool = newHostObject<IPointGridAreaSelector>();
+                attached = tool && tool->attach(target);
+                if (attached) tool->select(step.threshold);
+                break;
+            }
+            default: {
+                IPtr<IPointGridBoundarySelector> tool = newHostObject<IPointGridBoundarySelector>();
+                attached = tool && tool->attach(target);
+                if (attached) {
+                    tool->selectLoops(step.boundaryKind, true);
+                    tool->grow(step.grow);
+                }
+                break;
+            }
+        }
+        if (!attached) {
+            reason = name + ": the module cannot make its grid tool for " + object->name();
+            return false;
+        }
+        selected += object->selectedCount();
+    }
+    out_ << step.text << ": " << selected << (selected == 1 ? " point" : " points")
+         << " selected\n";
     return true;
 }
 
@@ -310,15 +399,7 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 ok = save(step, reason, &interrupted);
                 break;
             case ScriptStep::Kind::Select:
-                if (step.selectBox) {
-                    const int selected = document_.selectBox(step.box, step.box + 3);
-                    out_ << step.text << ": " << selected << " points selected\n";
-                    break;
-                }
-                document_.selectActive(step.selectAll);
-                out_ << "select " << (step.selectAll ? "all" : "none") << ": "
-                     << document_.active().size()
-                     << (document_.active().size() == 1 ? " object\n" : " objects\n");
+                ok = select(step, reason);
                 break;
             case ScriptStep::Kind::Undo:
             case ScriptStep::Kind::Redo: {

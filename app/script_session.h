@@ -61,6 +61,9 @@ public:
 private:
     bool open(const ScriptStep& step, std::string& reason);
     bool save(const ScriptStep& step, std::string& reason, bool* interrupted);
+    // select all|none, or a grid selection through the module's grid tools
+    // on every active scan (point objects refused).
+    bool select(const ScriptStep& step, std::string& reason);
     // False with the reason; *interrupted when the user stopped it.
     bool runCommand(const ScriptStep& step, std::string& reason, bool* interrupted);
     bool runDialog(const ScriptStep& step, std::string& reason, bool* interrupted);

@@ -25,6 +25,8 @@ std::string vectorText(const NaxVector& v) {
 }  // namespace
 
 std::string normalsStateOf(const StandInDocObject& object) {
+    // A scan's normals are not marked oriented.
+    if (object.isScan()) return object.scanObject().scan().normals() ? "unoriented" : "none";
     const StandInPoints& points = object.points();
     if (!points.hasNormals()) return "none";
     return points.normalsUsable() ? "oriented" : "unoriented";
@@ -55,15 +57,16 @@ std::string selectedText(const std::vector<StandInDocObject*>& objects,
                          const std::vector<BitVector>& before) {
     bool changed = false;
     for (size_t i = 0; i < objects.size(); ++i)
-        if (i >= before.size() || !objects[i]->points().selectedBits()->isEqual(before[i]))
+        if (const BitVector* bits = objects[i]->selectedBits();
+            bits && (i >= before.size() || !bits->isEqual(before[i])))
             changed = true;
     if (!changed) return "";
     if (objects.size() == 1)
-        return ", " + std::to_string(objects.front()->points().selectedCount()) + " selected";
+        return ", " + std::to_string(objects.front()->selectedCount()) + " selected";
     std::string text = ", selected";
     for (size_t i = 0; i < objects.size(); ++i)
         text += (i == 0 ? " " : ", ") + objects[i]->name() + " " +
-                std::to_string(objects[i]->points().selectedCount());
+                std::to_string(objects[i]->selectedCount());
     return text;
 }
 
@@ -118,6 +121,6 @@ std::string placedFramesText(const std::vector<StandInDocObject*>& objects,
     if (text.empty()) return "";
     int selected = 0;
     for (const StandInDocObject* object : objects)
-        selected += object->points().selectedCount();
+        selected += object->selectedCount();
     return text + "; " + std::to_string(selected) + " selected";
 }

@@ -1,5 +1,7 @@
 #include "host/document/document_command_container.h"
 
+#include <algorithm>
+
 #include "host/points/live_box.h"
 
 DocumentCommandContainer::DocumentCommandContainer(StandInDocument& document)
@@ -14,21 +16,40 @@ bool DocumentCommandContainer::attachCommand(INaxUnknown* command) {
     current = commandObjects_.empty() ? nullptr : commandObjects_.front();
     document_.beginStep();
     stepOpen_ = true;
+    cancelled_ = false;
     return RecordingCommandContainer::attachCommand(command);
 }
 
 void DocumentCommandContainer::detachCommand() {
     RecordingCommandContainer::detachCommand();
-    if (stepOpen_) document_.endStep();
+    if (stepOpen_) document_.endStep(cancelled_);
     stepOpen_ = false;
+    cancelled_ = false;
+}
+
+void DocumentCommandContainer::endEdit(bool flag) {
+    RecordingCommandContainer::endEdit(flag);
+    cancelled_ = !flag;
 }
 
 double DocumentCommandContainer::measure(int kind) {
     record("measure " + std::to_string(kind));
     std::vector<INaxPoints*> points;
     for (StandInDocObject* object : commandObjects_)
-        points.push_back(&object->points());
-    const double side = liveBoxOf(points).largestSide();
+        if (!object->isScan()) points.push_back(&object->points());
+    LiveBox box = liveBoxOf(points);
+    // A scan's points with data join the box.
+    for (StandInDocObject* object : commandObjects_) {
+        if (!object->isScan() || object->scanObject().pointCount() == 0) continue;
+        double scanBox[6];
+        object->scanObject().scan().bounds(scanBox);
+        for (int c = 0; c < 3; ++c) {
+            box.low[c] = box.points > 0 ? std::min(box.low[c], scanBox[c]) : scanBox[c];
+            box.high[c] = box.points > 0 ? std::max(box.high[c], scanBox[c + 3]) : scanBox[c + 3];
+        }
+        box.points += object->scanObject().pointCount();
+    }
+    const double side = box.largestSide();
     return side > 0.0 ? side : 1.0;
 }
 

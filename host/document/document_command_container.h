@@ -6,8 +6,9 @@
 // - attaching a command fixes its objects: the document's active objects at
 //   that moment, the first being the current object; later changes of the
 //   active objects do not reach a command already attached;
-// - measure (any kind) is the largest side of the box of the live points of
-//   the command's objects at the time of the call, 1 when that box has no
+// - measure (any kind) is the largest side of the box of the live points
+//   (a scan's points with data) of the command's objects at the time of the
+//   call, 1 when that box has no
 //   extent (no live point, or all at one position); a command that works on
 //   the current object alone runs with that object as its only object;
 // - objectNode is the object's own scene node, sceneNode one of the
@@ -25,8 +26,11 @@ public:
     const char* className() const override { return "DocumentCommandContainer"; }
 
     bool attachCommand(INaxUnknown* command) override;
-    // Also ends the command's history step.
+    // Also ends the command's history step (a cancelled one keeps nothing of
+    // the scans, see StandInDocument::endStep).
     void detachCommand() override;
+    // Notes whether the command ended with cancel.
+    void endEdit(bool flag) override;
 
     double measure(int kind) override;
     INaxSceneNode* objectNode(INaxDocObject* object) override;
@@ -41,4 +45,5 @@ private:
     std::vector<StandInDocObject*> commandObjects_;
     IPtr<RecordingSceneNode> ownNode_;
     bool stepOpen_ = false;
+    bool cancelled_ = false;
 };

@@ -38,8 +38,9 @@ std::string outOfRangeText(const std::string& value, const ScriptValueRange& ran
 namespace {
 
 // Ranges that a command's dialog cannot state because they follow the data
-// (Grid Sample's spacing range is a share of the object's size): what the
-// command's rules say of every object.
+// (Grid Sample's spacing range is a share of the object's size) or because
+// the script's value is not the field's (a signed switch): what the
+// command's rules say of every object (no range at all: the command checks).
 struct DocumentedRange {
     const char* command;
     const char* parameter;
@@ -49,6 +50,11 @@ struct DocumentedRange {
 const DocumentedRange kDocumentedRanges[] = {
     // A cell edge: any positive length.
     {"uniform_sample", "size", {true, true, 0.0, false, 0.0}},
+    // A criterion and its threshold in one signed number (negative: off);
+    // the command checks a threshold that is on against its field.
+    {"filter_grid", "angle", {}},
+    {"filter_grid", "ratio", {}},
+    {"filter_grid", "edgeLength", {}},
 };
 
 bool sameKey(const std::string& a, const std::string& b) {
@@ -67,11 +73,14 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
     DialogCommandInfo dialog;
     if (found) readBuiltDialog(*static_cast<IComponentCommand*>(found), dialog);
     for (ScriptParameterInfo& parameter : info.parameters) {
+        bool documentedHere = false;
         for (const DocumentedRange& documented : kDocumentedRanges) {
-            if (info.name == documented.command && parameter.name == documented.parameter)
+            if (info.name == documented.command && parameter.name == documented.parameter) {
                 parameter.range = documented.range;
+                documentedHere = true;
+            }
         }
-        if (parameter.range.bounded()) continue;
+        if (documentedHere) continue;
         for (const DialogControlInfo& control : dialog.controls) {
             if (!sameKey(control.key, parameter.name)) continue;
             const ScriptValueRange range = dialogRange(control.state);

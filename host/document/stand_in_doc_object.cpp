@@ -10,6 +10,9 @@
 StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
     : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {}
 
+StandInDocObject::StandInDocObject(std::string name, StandInScanObject* scan)
+    : name_(std::move(name)), scan_(scan), node_(new RecordingSceneNode) {}
+
 bool StandInDocObject::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
            matchInterfaceName(name, context, static_cast<INaxDocObject*>(this),
@@ -17,8 +20,66 @@ bool StandInDocObject::queryInterface(const char* name, void* context, bool) {
 }
 
 INaxUnknown* StandInDocObject::modelPart(const LumCString& name) {
-    if (!points_ || std::strcmp(name.c_str(), "PointModel") != 0) return nullptr;
-    return static_cast<INaxPoints*>(points_.get());
+    const char* text = name.c_str() ? name.c_str() : "";
+    if (points_ && std::strcmp(text, "PointModel") == 0)
+        return static_cast<INaxPoints*>(points_.get());
+    if (scan_ && std::strcmp(text, "ScanModel") == 0) return static_cast<INaxScan*>(scan_.get());
+    return nullptr;
+}
+
+PointHistory& StandInDocObject::history() const {
+    return scan_ ? scan_->history() : points_->history();
+}
+
+int StandInDocObject::liveCount() const {
+    if (scan_) return scan_->pointCount();
+    return points_ ? points_->liveCount() : 0;
+}
+
+int StandInDocObject::selectedCount() const {
+    if (scan_) return scan_->selection()->getNumSet();
+    return points_ ? points_->selectedCount() : 0;
+}
+
+BitVector* StandInDocObject::selectedBits() const {
+    if (scan_) return scan_->selection();
+    return points_ ? points_->selectedBits() : nullptr;
+}
+
+void StandInDocObject::setSelectedBits(const BitVector& selection) {
+    if (scan_) {
+        scan_->setSelection(selection);
+        return;
+    }
+    if (!points_) return;
+    *points_->selectedBits() = selection;
+    points_->selectionChanged();
+}
+
+bool StandInDocObject::isEmpty() const {
+    if (scan_) return scan_->scan().validPoints()->getNumSet() == 0;
+    return liveCount() == 0;
+}
+
+void StandInDocObject::selectAll(bool all) {
+    if (scan_) {
+        if (all)
+            scan_->setSelection(*scan_->scan().validPoints());
+        else
+            scan_->clearSelection();
+        return;
+    }
+    if (!points_) return;
+    if (all)
+        points_->selectAll();
+    else
+        points_->clearSelection();
+    points_->selectionChanged();
+}
+
+void StandInDocObject::setProgressSink(bool on) {
+    if (scan_) scan_->scan().setProgressSink(on);
+    if (points_) points_->setProgressSink(on);
 }
 
 void StandInDocObject::endChange(int flag) {
@@ -36,5 +97,14 @@ void StandInDocObject::setDisplayStyle(const LumCString& style, int on, int flag
 }
 
 bool StandInDocObject::bounds(NaxVector& min, NaxVector& max, int flag) {
+    if (scan_) {
+        // A scan's box: its points with data.
+        if (scan_->pointCount() == 0) return false;
+        double box[6];
+        scan_->scan().bounds(box);
+        min = NaxVector(box[0], box[1], box[2]);
+        max = NaxVector(box[3], box[4], box[5]);
+        return true;
+    }
     return points_ && points_->bounds(min, max, flag);
 }

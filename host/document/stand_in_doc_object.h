@@ -1,7 +1,9 @@
 #pragma once
 // A document object of the stand-in host (INaxDocObject): a named point
-// object. Its model part "PointModel" is the point object (StandInPoints,
-// answering "INaxPoints"); it has no other part. It has a scene node of its
+// object or ordered scan. A point object's model part "PointModel" is the
+// point object (StandInPoints, answering "INaxPoints"); a scan's model part
+// "ScanModel" is the scan object (StandInScanObject, answering "INaxScan").
+// Its type is "Point" or "Scan". It has a scene node of its
 // own (commands hang their display under it), counts the endChange calls
 // commands make after changing it and keeps the display styles switched on
 // (setDisplayStyle). Every call is recorded ("endChange 0",
@@ -20,6 +22,7 @@
 #include "frame/iptr.h"
 #include "geometry/matrix4.h"
 #include "host/document/recording_scene_node.h"
+#include "host/grid/stand_in_scan_object.h"
 #include "host/points/stand_in_points.h"
 #include "host/services/call_log.h"
 #include "host_api/inax_doc_object.h"
@@ -28,15 +31,19 @@ class StandInDocObject : public virtual INaxDocObject {
 public:
     // Holds one reference on the points.
     StandInDocObject(std::string name, StandInPoints* points);
+    // Holds one reference on the scan object.
+    StandInDocObject(std::string name, StandInScanObject* scan);
 
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "StandInDocObject"; }
 
-    // "PointModel": the point object's INaxPoints part; null for any other name.
+    // "PointModel": the point object's INaxPoints part; "ScanModel": the scan
+    // object's INaxScan part; null for any other name or kind.
     INaxUnknown* modelPart(const LumCString& name) override;
     void endChange(int flag) override;
     void setDisplayStyle(const LumCString& style, int on, int flag) override;
-    // The box of the live points with finite coordinates (any flag); false
+    // The box of the live points with finite coordinates (a scan: of its
+    // points with data) in the object's own coordinates (any flag); false
     // without one.
     bool bounds(NaxVector& min, NaxVector& max, int flag) override;
 
@@ -44,7 +51,35 @@ public:
     void setPlacement(const Matrix4& placement) { placement_ = placement; }
 
     const std::string& name() const { return name_; }
+    // The object's kind: "Point" or "Scan".
+    const char* type() const { return scan_ ? "Scan" : "Point"; }
+    bool isScan() const { return static_cast<bool>(scan_); }
+    // The point object (point objects only).
     StandInPoints& points() const { return *points_; }
+    // The scan object (scans only).
+    StandInScanObject& scanObject() const { return *scan_; }
+    // The undo history of the object's model.
+    PointHistory& history() const;
+    // Points not deleted (a scan: points with data).
+    int liveCount() const;
+    // Selected points.
+    int selectedCount() const;
+    // The selection: the points' selected set, a scan's selection (null
+    // for an object without a part).
+    BitVector* selectedBits() const;
+    // Makes the selection `selection` and tells the model.
+    void setSelectedBits(const BitVector& selection);
+    // Whether the object has nothing to work on: no live point, or a scan
+    // without a valid point.
+    bool isEmpty() const;
+    // Selects every live (valid) point, or none, and tells the model.
+    void selectAll(bool all);
+    // The object's progress goes to the host's progress display (or not).
+    void setProgressSink(bool on);
+    // Points of the file the object came from that it left out (a grid's
+    // points in no cell).
+    size_t leftOut() const { return leftOut_; }
+    void setLeftOut(size_t n) { leftOut_ = n; }
     RecordingSceneNode* node() const { return node_.get(); }
     int endChanges() const { return endChanges_; }
     // Whether the style is switched on now.
@@ -57,8 +92,10 @@ public:
 private:
     std::string name_;
     IPtr<StandInPoints> points_;
+    IPtr<StandInScanObject> scan_;
     IPtr<RecordingSceneNode> node_;
     int endChanges_ = 0;
+    size_t leftOut_ = 0;
     Matrix4 placement_;
     std::set<std::string> styles_;
     CallRecord record_;

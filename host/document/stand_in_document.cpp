@@ -6,6 +6,7 @@
 
 #include "frame/query_context.h"
 #include "host/document/stand_in_command_state.h"
+#include "host/grid/scan_cloud_io.h"
 #include "host/io/scan_file.h"
 #include "host/points/box_point_selection.h"
 #include "host/points/points_cloud_io.h"
@@ -41,7 +42,8 @@ private:
 };
 
 // The cloud's positions through the transform (with the projective
-// divide), its normals turned by the linear part and made unit length again.
+// divide), its normals turned by the linear part and made unit length again,
+// a scan's scanner position through the transform.
 void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
     for (size_t i = 0; i + 2 < cloud.positions.size(); i += 3) {
         const NaxVector p = placement.transformPoint(
@@ -60,6 +62,14 @@ void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
         cloud.normals[i + 1] = n.y;
         cloud.normals[i + 2] = n.z;
     }
+    // A scan's scanner is placed as its points are.
+    if (cloud.hasGrid() && cloud.grid.hasScanner) {
+        double* c = cloud.grid.scanner;
+        const NaxVector p = placement.transformPoint(NaxVector(c[0], c[1], c[2]));
+        c[0] = p.x;
+        c[1] = p.y;
+        c[2] = p.z;
+    }
 }
 
 }  // namespace
@@ -70,22 +80,56 @@ StandInDocObject* StandInDocument::add(const std::string& name, StandInPoints* p
     return object.get();
 }
 
-StandInDocObject* StandInDocument::open(const std::string& path, std::string& error) {
-    ScanCloud cloud;
-    if (!readScanFile(path, cloud, error)) return nullptr;
-    IPtr<StandInPoints> points(new StandInPoints);
-    if (!loadPointsFromCloud(*points, cloud)) {
-        error = path + ": the points read are inconsistent";
-        return nullptr;
+StandInDocObject* StandInDocument::add(const std::string& name, StandInScanObject* scan) {
+    IPtr<StandInDocObject> object(new StandInDocObject(name, scan));
+    objects_.push_back(object);
+    return object.get();
+}
+
+std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, std::string& error) {
+    std::vector<ScanCloud> clouds;
+    if (!readScanFile(path, clouds, error)) return {};
+    // Every scan of the file is loaded before any object is added.
+    std::vector<IPtr<StandInPoints>> points;
+    std::vector<IPtr<StandInScanObject>> scans;
+    for (const ScanCloud& cloud : clouds) {
+        bool loaded;
+        if (cloud.hasGrid()) {
+            IPtr<StandInScan> scan(new StandInScan);
+            loaded = loadScanFromCloud(*scan, cloud);
+            scans.emplace_back(new StandInScanObject(scan.get()));
+            points.emplace_back();
+        } else {
+            points.emplace_back(new StandInPoints);
+            loaded = loadPointsFromCloud(*points.back(), cloud);
+            points.back()->setSourcePath(LumWString::fromUtf8(path.c_str()));
+            scans.emplace_back();
+        }
+        if (!loaded) {
+            error = path + ": the points read are inconsistent";
+            return {};
+        }
     }
-    points->setSourcePath(LumWString::fromUtf8(path.c_str()));
-    return add(fileNameOf(path), points.get());
+    std::vector<StandInDocObject*> opened;
+    const std::string name = fileNameOf(path);
+    for (size_t k = 0; k < clouds.size(); ++k) {
+        const std::string objectName =
+            clouds.size() == 1 ? name : name + " " + std::to_string(k + 1);
+        StandInDocObject* object =
+            scans[k] ? add(objectName, scans[k].get()) : add(objectName, points[k].get());
+        object->setLeftOut(clouds[k].grid.leftOut);
+        opened.push_back(object);
+    }
+    return opened;
 }
 
 bool StandInDocument::save(StandInDocObject& object, const std::string& path, std::string& error,
                            const ScanWriteCancel& cancelled) {
     ScanCloud cloud;
-    saveLivePoints(object.points(), cloud);
+    if (object.isScan())
+        saveScanToCloud(object.scanObject().scan(), cloud);
+    else
+        saveLivePoints(object.points(), cloud);
     if (!object.placement().isIdentity()) placeCloud(cloud, object.placement());
     ScanWriteOptions options;
     options.cancelled = cancelled;
@@ -135,14 +179,8 @@ bool StandInDocument::remove(StandInDocObject* object) {
 }
 
 void StandInDocument::selectActive(bool all) {
-    for (StandInDocObject* object : active_) {
-        StandInPoints& points = object->points();
-        if (all)
-            points.selectAll();
-        else
-            points.clearSelection();
-        points.selectionChanged();
-    }
+    for (StandInDocObject* object : active_)
+        object->selectAll(all);
 }
 
 int StandInDocument::selectBox(const double* low, const double* high) {
@@ -151,6 +189,22 @@ int StandInDocument::selectBox(const double* low, const double* high) {
     IPtr<BoxPointSelection> box(new BoxPointSelection(low, high, 0));
     int selected = 0;
     for (StandInDocObject* object : active_) {
+        if (object->isScan()) {
+            // A scan: exactly its points with data inside the box, as placed.
+            StandInScanObject& scan = object->scanObject();
+            RealPArray* positions = scan.scan().pointArray();
+            IPtr<PlacedRegion> placed(new PlacedRegion(*box, object->placement()));
+            BitVector inside;
+            scan.scan().dataPoints()->forEachMember(0, [&](int p) {
+                double xyz[3];
+                if (positions->getDoubles(p, xyz) && placed->contains(xyz[0], xyz[1], xyz[2]))
+                    inside.set(p);
+                return true;
+            });
+            scan.setSelection(inside);
+            selected += object->selectedCount();
+            continue;
+        }
         StandInPoints& points = object->points();
         if (object->placement().isIdentity()) {
             points.applySelection(static_cast<INaxGeneralPointSelection*>(box.get()), 0, 0);
@@ -168,12 +222,12 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
                                bool recordingMacro) const {
     bool allEmpty = true;
     for (const auto& object : objects_)
-        if (object->points().liveCount() > 0) allEmpty = false;
+        if (!object->isEmpty()) allEmpty = false;
     bool anySelected = false;
     bool scanLines = false;
     for (StandInDocObject* object : active_) {
-        if (object->points().selectedCount() > 0) anySelected = true;
-        if (object->points().hasScanLines()) scanLines = true;
+        if (object->selectedCount() > 0) anySelected = true;
+        if (!object->isScan() && object->points().hasScanLines()) scanLines = true;
     }
     state.setFlag("inCommand", inCommand);
     state.setFlag("sectionCurrent", false);
@@ -182,7 +236,11 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
     state.setFlag("anyObjectsSelected", anySelected);
     state.setFlag("hasPointScanLines", scanLines);
     state.setFlag("recordingMacro", recordingMacro);
-    state.setActive("Point", static_cast<int>(active_.size()));
+    // The active objects' type when they share one ("Point" with none).
+    std::string type = active_.empty() ? "Point" : active_.front()->type();
+    for (StandInDocObject* object : active_)
+        if (type != object->type()) type.clear();
+    state.setActive(type, static_cast<int>(active_.size()));
     state.setActiveObjects(std::vector<INaxDocObject*>(active_.begin(), active_.end()));
     state.objects = objectCount();
     state.active = current();
@@ -194,17 +252,26 @@ void StandInDocument::beginStep() {
     redoBefore_.clear();
     placedBefore_.clear();
     for (const auto& object : objects_) {
-        doneBefore_.push_back(object->points().history().undoCount());
-        redoBefore_.push_back(object->points().history().redoCount());
+        doneBefore_.push_back(object->history().undoCount());
+        redoBefore_.push_back(object->history().redoCount());
         placedBefore_.push_back(object->placement());
     }
 }
 
-bool StandInDocument::endStep() {
+bool StandInDocument::endStep(bool cancelled) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        StandInDocObject& object = *objects_[i];
+        if (!object.isScan()) continue;
+        const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
+        while (cancelled && object.history().undoCount() > before)
+            object.history().dropLast();
+        // The points that left the scan during the command leave its arrays now.
+        object.scanObject().canonicalize();
+    }
     Step step;
     bool redoLost = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
-        const PointHistory& history = objects_[i]->points().history();
+        const PointHistory& history = objects_[i]->history();
         const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
         const int redoBefore = i < redoBefore_.size() ? redoBefore_[i] : 0;
         if (history.undoCount() > before)
@@ -229,7 +296,7 @@ bool StandInDocument::undo() {
     const Step& step = steps_[static_cast<size_t>(done_ - 1)];
     for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
-            it->first->points().undo();
+            it->first->history().undo();
     for (const Move& move : step.moves)
         move.object->setPlacement(move.before);
     --done_;
@@ -241,7 +308,7 @@ bool StandInDocument::dropLastStep() {
     const Step& step = steps_.back();
     for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
-            it->first->points().dropLastItem();
+            it->first->history().dropLast();
     for (const Move& move : step.moves)
         move.object->setPlacement(move.before);
     steps_.pop_back();
@@ -254,7 +321,7 @@ bool StandInDocument::redo() {
     const Step& step = steps_[static_cast<size_t>(done_)];
     for (const auto& [object, items] : step.items)
         for (int k = 0; k < items; ++k)
-            object->points().redo();
+            object->history().redo();
     for (const Move& move : step.moves)
         move.object->setPlacement(move.after);
     ++done_;

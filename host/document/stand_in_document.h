@@ -31,17 +31,24 @@ public:
     // Adds an object holding the points (a reference is added). It is not
     // made active.
     StandInDocObject* add(const std::string& name, StandInPoints* points);
-    // Reads a scan file (any known type) into a new object named after the
-    // file. False with a one-line reason; nothing added.
-    StandInDocObject* open(const std::string& path, std::string& error);
-    // Saves the live points of one object to a scan file (its type by the
-    // name), all or nothing, as placed: the positions through the object's
-    // placement transform, the normals turned by its linear part (and made
-    // unit length again); an object never moved (identity placement) is
-    // written exactly as it is held. A PLY file keeps the coordinates as
-    // floats when floats hold every one of them exactly, else as doubles.
-    // False with a one-line reason. `cancelled` (when given) is asked while
-    // the file is written; when it answers true nothing is written.
+    // Adds an object holding the scan object (a reference is added); not
+    // made active.
+    StandInDocObject* add(const std::string& name, StandInScanObject* scan);
+    // Reads a scan file (any known type) into new objects named after the
+    // file: a scan for each grid of the file (several scans numbered from
+    // 1: "name.ptx 1", ...), else a point object. Empty with a one-line
+    // reason; nothing added.
+    std::vector<StandInDocObject*> open(const std::string& path, std::string& error);
+    // Saves the live points of one object (a scan's points with data and its
+    // grid) to a scan file (its type by the name), all or nothing, as
+    // placed: the positions (and a scan's scanner position) through the
+    // object's placement transform, the normals turned by its linear part
+    // (and made unit length again); an object never moved (identity
+    // placement) is written exactly as it is held. A PLY file keeps the
+    // coordinates as floats when floats hold every one of them exactly, else
+    // as doubles. False with a one-line reason. `cancelled` (when given) is
+    // asked while the file is written; when it answers true nothing is
+    // written.
     static bool save(StandInDocObject& object, const std::string& path, std::string& error,
                      const ScanWriteCancel& cancelled = {});
 
@@ -76,8 +83,12 @@ public:
     void describe(StandInCommandState& state, bool inCommand, bool recordingMacro) const;
 
     void beginStep();
-    // False when no object gained an item (no step recorded).
-    bool endStep();
+    // False when no object gained an item (no step recorded). Scans are
+    // brought into their canonical form first. A command that ended with
+    // cancel (`cancelled`) keeps no step for its scans: their items are
+    // undone and dropped (a scan's item is the snapshot of the scan before
+    // the command, so the scan is as it was).
+    bool endStep(bool cancelled = false);
     bool undo();
     bool redo();
     // Takes the newest step back for good: every undo item of it is undone

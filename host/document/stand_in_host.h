@@ -4,7 +4,8 @@
 // looks up offered from the start: "INaxRandom" (a new generator per
 // look-up), "INaxPoints" (a new, empty point object per look-up) and the
 // point set and neighbourhood search names (new objects per look-up, see
-// host/search/neighbourhood_services.h). It creates the host's feature
+// host/search/neighbourhood_services.h) and the grid services with "INaxScan"
+// (see host/grid/stand_in_grid_services.h). It creates the host's feature
 // objects (host/features) by class identifier.
 
 #include "host/services/stand_in_hook.h"

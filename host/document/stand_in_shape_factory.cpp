@@ -33,3 +33,25 @@ INaxSceneNode* StandInShapeFactory::createFrame(INaxSceneNode* parent, int style
     parent->addChild(frame.get());
     return parent->contains(frame.get()) ? frame.get() : nullptr;
 }
+
+bool StandInArrowShape::queryInterface(const char* name, void* context, bool asked) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<INaxArrow*>(this),
+                              INaxArrow::kInterfaceName) ||
+           RecordingSceneNode::queryInterface(name, context, asked);
+}
+
+INaxArrow* StandInShapeFactory::addArrow(INaxSceneNode* parent, INaxMatrixNode* frame,
+                                         const NaxVector& base, double length, int flag) {
+    std::ostringstream call;
+    call << "addArrow " << base.x << " " << base.y << " " << base.z << " " << length << " " << flag;
+    record_.add(call.str());
+    if (!parent) return nullptr;
+    IPtr<StandInArrowShape> arrow(new StandInArrowShape);
+    arrow->frame = frame;
+    arrow->base = base;
+    arrow->length = length;
+    arrow->flag = flag;
+    parent->addChild(arrow.get());
+    return parent->contains(arrow.get()) ? static_cast<INaxArrow*>(arrow.get()) : nullptr;
+}

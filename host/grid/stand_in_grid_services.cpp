@@ -1,8 +1,11 @@
 #include "host/grid/stand_in_grid_services.h"
 
+#include "host/grid/stand_in_grid_edge_set.h"
 #include "host/grid/stand_in_grid_iter.h"
+#include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/stand_in_grid_util.h"
+#include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
 
 namespace {
@@ -25,6 +28,18 @@ INaxUnknown* newGridNormalCalculator(void** iface) {
     return calculator;
 }
 
+INaxUnknown* newEdgeSet(void** iface) {
+    auto* set = new StandInGridEdgeSet;
+    *iface = static_cast<IGrid_EdgeSet*>(set);
+    return set;
+}
+
+INaxUnknown* newLocatorCalculator(void** iface) {
+    auto* calculator = new StandInGridLocatorCalculator;
+    *iface = static_cast<IGrid_LocatorCalculator*>(calculator);
+    return calculator;
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -32,5 +47,9 @@ bool addGridServices(StandInHook& host) {
     const bool util = host.addServiceFactory(INaxGridUtil::kInterfaceName, newGridUtil);
     const bool normals =
         host.addServiceFactory(IGrid_NormalCalculator::kInterfaceName, newGridNormalCalculator);
-    return walker && util && normals;
+    const bool edges = host.addServiceFactory(IGrid_EdgeSet::kInterfaceName, newEdgeSet);
+    const bool locators =
+        host.addServiceFactory(IGrid_LocatorCalculator::kInterfaceName, newLocatorCalculator);
+    const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
+    return walker && util && normals && edges && locators && scans;
 }

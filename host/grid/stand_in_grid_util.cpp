@@ -1,8 +1,25 @@
 #include "host/grid/stand_in_grid_util.h"
 
+#include <vector>
+
+#include "data/grid/inax_grid_array.h"
 #include "data/points/ireal_p_array.h"
+#include "host_api/igrid_edge_set.h"
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"
+
+namespace {
+
+constexpr int kRowStep[4] = {-1, 0, 1, 0};
+constexpr int kColumnStep[4] = {0, 1, 0, -1};
+
+NaxVector positionOf(IRealPArray* points, int p) {
+    double xyz[3] = {0, 0, 0};
+    points->getDoubles(p, xyz);
+    return NaxVector(xyz[0], xyz[1], xyz[2]);
+}
+
+}  // namespace
 
 bool StandInGridUtil::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
@@ -17,32 +34,138 @@ bool StandInGridUtil::bind(IScan* scan, const BitVector* mask) {
     return true;
 }
 
-int StandInGridUtil::boundaryEdges(IterStack<int>& edges, const BitVector* region) {
+int StandInGridUtil::neighbourIn(int point, int d, const BitVector& region) {
+    const int q = scan_->neighbour(point, d, 1);
+    return q > 0 && region.isSet(q) ? q : 0;
+}
+
+template <class F>
+int StandInGridUtil::forEachBoundaryEdge(const BitVector* region, F f) {
     if (!scan_) return 0;
     if (!region) region = mask_;
     if (!region) return 0;
     const int n = scan_->points() ? scan_->points()->size() : 0;
-    int pushed = 0;
-    for (int p = region->nextSet(0); p > 0 && p <= n; p = region->nextSet(p)) {
+    int found = 0;
+    region->forEachMember(1, [&](int p) {
+        if (p > n) return false;
         for (int d = 0; d < 4; ++d) {
-            const int q = scan_->neighbour(p, d, 1);
-            if (q > 0 && region->isSet(q)) continue;
-            edges.push(p * 8 + 2 * d);
-            ++pushed;
+            if (neighbourIn(p, d, *region)) continue;
+            f(p * 8 + 2 * d);
+            ++found;
         }
+        return true;
+    });
+    return found;
+}
+
+int StandInGridUtil::boundaryEdges(IterStack<int>& edges, const BitVector* region) {
+    return forEachBoundaryEdge(region, [&](int code) { edges.push(code); });
+}
+
+int StandInGridUtil::boundaryEdges(IGrid_EdgeSet& edges, const BitVector* region) {
+    return forEachBoundaryEdge(region, [&](int code) { edges.add(code); });
+}
+
+int StandInGridUtil::traceLoop(int edge, IterStack<int>& loop) {
+    loop.clear();
+    if (!scan_ || !mask_ || edge < 8) return 0;
+    const int start = edge / 8;
+    const int startSide = (edge & 7) / 2;
+    const int n = scan_->points() ? scan_->points()->size() : 0;
+    if (start > n || !mask_->isSet(start) || neighbourIn(start, startSide, *mask_)) return 0;
+    INaxGridArray* grid = scan_->grid();
+    auto cellPoint = [&](int row, int column) {
+        return scan_->hasPointAt(NaxGridPoint(row, column), mask_);
+    };
+    int p = start;
+    int side = startSide;
+    // A loop passes every side of every point at most once.
+    const long long limit = 4LL * n + 4;
+    for (long long steps = 0; steps < limit; ++steps) {
+        loop.push(p * 8 + 2 * side);
+        // Along the side, with the region on the right: the cell ahead (b)
+        // and the one diagonally beyond the side (a).
+        const NaxGridPoint cell = grid->at(p);
+        const int ahead = (side + 1) & 3;
+        const int rowB = cell.row + kRowStep[ahead];
+        const int columnB = cell.col + kColumnStep[ahead];
+        const int b = cellPoint(rowB, columnB);
+        if (!b) {
+            side = ahead;
+        } else if (const int a = cellPoint(rowB + kRowStep[side], columnB + kColumnStep[side])) {
+            p = a;
+            side = (side + 3) & 3;
+        } else {
+            p = b;
+        }
+        if (p == start && side == startSide) return loop.count();
     }
-    return pushed;
+    return loop.count();
 }
 
 bool StandInGridUtil::viewDirection(int point, double* out) {
     out[0] = out[1] = out[2] = 0.0;
     IRealPArray* points = scan_ ? scan_->points() : nullptr;
     if (!points || point < 1 || point > points->size()) return false;
-    double p[3];
-    points->getDoubles(point, p);
-    const NaxVector d = (NaxVector(p[0], p[1], p[2]) - scan_->centre()).normalized();
+    const NaxVector d = (positionOf(points, point) - scan_->centre()).normalized();
     out[0] = d.x;
     out[1] = d.y;
     out[2] = d.z;
     return true;
+}
+
+int StandInGridUtil::connectedRegion(int seed, const BitVector& within, BitVector& region) {
+    region.clearAll();
+    if (!scan_ || seed < 1 || !within.isSet(seed)) return 0;
+    std::vector<int> pending{seed};
+    region.set(seed);
+    int count = 1;
+    while (!pending.empty()) {
+        const int p = pending.back();
+        pending.pop_back();
+        for (int d = 0; d < 4; ++d) {
+            const int q = neighbourIn(p, d, within);
+            if (q && !region.testAndSet(q)) {
+                pending.push_back(q);
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+int StandInGridUtil::regionInMask(int seed, BitVector& region) {
+    if (!scan_ || !mask_) {
+        region.clearAll();
+        return 0;
+    }
+    return connectedRegion(seed, *mask_, region);
+}
+
+bool StandInGridUtil::scanAxes(NaxVector& columnAxis, NaxVector& rowAxis) {
+    columnAxis = rowAxis = NaxVector();
+    if (!scan_ || !mask_) return false;
+    IRealPArray* points = scan_->points();
+    const int n = points ? points->size() : 0;
+    NaxVector sum[2];
+    long long pairs[2] = {0, 0};
+    mask_->forEachMember(1, [&](int p) {
+        if (p > n) return false;
+        const NaxVector at = positionOf(points, p);
+        for (int k = 0; k < 2; ++k) {
+            const int q = neighbourIn(p, k + 1, *mask_);  // next column, next row
+            if (!q) continue;
+            sum[k] = sum[k] + (positionOf(points, q) - at);
+            ++pairs[k];
+        }
+        return true;
+    });
+    if (pairs[0] > 0) columnAxis = sum[0] / static_cast<double>(pairs[0]);
+    if (pairs[1] > 0) rowAxis = sum[1] / static_cast<double>(pairs[1]);
+    return true;
+}
+
+void StandInGridUtil::rewriteSet(BitVector& set, int flag) {
+    if (!scan_ || flag != 0) return;
+    set &= *scan_->validPoints();
 }

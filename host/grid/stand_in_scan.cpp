@@ -1,26 +1,343 @@
 #include "host/grid/stand_in_scan.h"
 
-#include "data/grid/nax_grid_array.h"
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "data/points/typed_p_arrays.h"
+#include "frame/host_hook.h"
+#include "frame/query_context.h"
+#include "host/grid/stand_in_grid_locator.h"
+#include "host/grid/swap_point_arrays.h"
+#include "host/points/stand_in_point_extra_info.h"
 
 namespace {
 
+constexpr char kSource[] = "standinscan";
 constexpr int kRowStep[4] = {-1, 0, 1, 0};
 constexpr int kColumnStep[4] = {0, 1, 0, -1};
+
+// A dense cell table may hold this many cells per point (plus a fixed
+// allowance) before the hash map is used instead.
+constexpr long long kDenseCellsPerPoint = 4;
+constexpr long long kDenseAllowance = 1 << 16;
+
+// Pairs of neighbouring cells measured by distanceScale.
+constexpr int kScaleSample = 4096;
 
 }  // namespace
 
 StandInScan::StandInScan() : points_(new FloatPArray(16)), grid_(new NaxGridArray) {
-    grid_->addRef();
+    setScanType(kFromCentre);
 }
 
-StandInScan::~StandInScan() {
-    grid_->release();
-}
+StandInScan::~StandInScan() = default;
 
-bool StandInScan::queryInterface(const char* name, void* context, bool) {
+bool StandInScan::queryInterface(const char* name, void* context, bool flag) {
     return queryInterfaceClass(name, context, this, kClassName) ||
-           matchInterfaceName(name, context, static_cast<IScan*>(this), IScan::kInterfaceName);
+           matchInterfaceName(name, context, static_cast<IScan*>(this), IScan::kInterfaceName) ||
+           INaxProgressObject::queryInterface(name, context, static_cast<INaxProgressObject*>(this),
+                                              flag);
+}
+
+// ---- building ---------------------------------------------------------------
+
+int StandInScan::addPoint(int row, int column, const NaxVector& position, bool valid) {
+    const int index = points_->append(position);
+    grid_->set(index, NaxGridPoint(row, column));
+    if (grid_->size() < index) grid_->setSize(index);
+    data_.set(index);
+    if (valid) valid_.set(index);
+    mapValid_ = false;
+    return index;
+}
+
+bool StandInScan::setData(RealPArray* points, INaxGridArray* grid) {
+    if (!points || !grid || points->size() != grid->size()) return false;
+    IPtr<RealPArray> heldPoints(points);
+    IPtr<INaxGridArray> heldGrid(grid);
+    void* found = nullptr;
+    grid->queryInterface(NaxGridArray::kClassName, &found, false);
+    if (found) {
+        grid_ = static_cast<NaxGridArray*>(found);
+    } else {
+        BitVector all(grid->size());
+        all.setAll(grid->size());
+        grid_ = new NaxGridArray(*grid, all);
+    }
+    points_ = points;
+    normals_.release();
+    for (BitVector* set : allSets())
+        set->clearAll();
+    mapValid_ = false;
+    return true;
+}
+
+void StandInScan::makeAllValid() {
+    data_.setAll(pointCount());
+    valid_.setAll(pointCount());
+}
+
+void StandInScan::setNormals(RealPArray* normals) {
+    normals_ = normals;
+}
+
+bool StandInScan::ensureColors() {
+    if (points_->colorsInUse()) return true;
+    if (points_->enableColors(true)) return true;
+    auto* store = new StandInPointExtraInfo();
+    points_->setColorInfo(store);
+    store->resize(points_->size());
+    return points_->colorsInUse();
+}
+
+void StandInScan::setScanType(int type) {
+    scanType_ = type == kFromCentre ? kFromCentre : kAlongDirection;
+    if (scanType_ == kFromCentre) {
+        locator_ = new StandInGridLocator(INaxGridLocator::kSpherical);
+        second_ = new StandInGridLocator(INaxGridLocator::kSpherical);
+    } else {
+        locator_.release();
+        second_.release();
+    }
+}
+
+bool StandInScan::setDirection(const NaxVector& direction) {
+    const double length = direction.length();
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    direction_ = direction / length;
+    return true;
+}
+
+bool StandInScan::makePlanarLocators() {
+    if (scanType_ != kAlongDirection) return false;
+    locator_ = new StandInGridLocator(INaxGridLocator::kPlanar);
+    second_ = new StandInGridLocator(INaxGridLocator::kPlanar);
+    return true;
+}
+
+void StandInScan::refreshCells() {
+    const int n = pointCount();
+    int rowMin = 0, rowMax = -1, colMin = 0, colMax = -1;
+    bool any = false;
+    for (int i = 1; i <= n; ++i) {
+        if (!data_.isSet(i)) continue;
+        const NaxGridPoint cell = grid_->at(i);
+        if (!any) {
+            rowMin = rowMax = cell.row;
+            colMin = colMax = cell.col;
+            any = true;
+        }
+        rowMin = std::min<int>(rowMin, cell.row);
+        rowMax = std::max<int>(rowMax, cell.row);
+        colMin = std::min<int>(colMin, cell.col);
+        colMax = std::max<int>(colMax, cell.col);
+    }
+    const long long rows = any ? rowMax - rowMin + 1 : 0;
+    const long long columns = any ? colMax - colMin + 1 : 0;
+    dense_ = rows * columns <= kDenseCellsPerPoint * n + kDenseAllowance;
+    mapRowMin_ = rowMin;
+    mapColMin_ = colMin;
+    mapRows_ = static_cast<int>(rows);
+    mapColumns_ = static_cast<int>(columns);
+    cells_.clear();
+    if (dense_) {
+        table_.assign(static_cast<size_t>(rows * columns), 0);
+    } else {
+        table_.clear();
+        table_.shrink_to_fit();
+    }
+    for (int i = 1; i <= n; ++i) {
+        if (!data_.isSet(i)) continue;
+        const NaxGridPoint cell = grid_->at(i);
+        if (dense_) {
+            table_[static_cast<size_t>(cell.row - rowMin) * static_cast<size_t>(columns) +
+                   static_cast<size_t>(cell.col - colMin)] = i;
+        } else {
+            cells_[cell.packed()] = i;
+        }
+    }
+    mappedSize_ = n;
+    mapValid_ = true;
+}
+
+void StandInScan::ensureCells() {
+    if (!mapValid_ || mappedSize_ != pointCount()) refreshCells();
+}
+
+int StandInScan::pointAt(int row, int column) {
+    ensureCells();
+    int p = 0;
+    if (dense_) {
+        const int r = row - mapRowMin_;
+        const int c = column - mapColMin_;
+        if (r < 0 || r >= mapRows_ || c < 0 || c >= mapColumns_) return 0;
+        p = table_[static_cast<size_t>(r) * static_cast<size_t>(mapColumns_) +
+                   static_cast<size_t>(c)];
+    } else {
+        if (row < -32768 || row > 32767 || column < -32768 || column > 32767) return 0;
+        const auto it = cells_.find(NaxGridPoint(row, column).packed());
+        if (it != cells_.end()) p = it->second;
+    }
+    // Points that left the scan keep their cells until the canonical form.
+    return p > 0 && data_.isSet(p) ? p : 0;
+}
+
+NaxVector StandInScan::position(int point) const {
+    double xyz[3] = {0, 0, 0};
+    if (point > 0) points_->getDoubles(point, xyz);
+    return NaxVector(xyz[0], xyz[1], xyz[2]);
+}
+
+// ---- canonical form and snapshots ----------------------------------------------
+
+std::vector<BitVector*> StandInScan::allSets() {
+    std::vector<BitVector*> sets = {&data_, &valid_, &selection_};
+    for (BitVector& set : others_)
+        sets.push_back(&set);
+    return sets;
+}
+
+int StandInScan::dataCount() const {
+    return data_.getNumSet();
+}
+
+bool StandInScan::needsCanonicalForm() const {
+    return dataCount() != pointCount() || !grid_->isSorted();
+}
+
+void StandInScan::canonicalize() {
+    const int n = pointCount();
+    if (!needsCanonicalForm()) return;
+    BitVector kept(n);
+    kept.setAll(n);
+    kept &= data_;
+    const int k = kept.getNumSet();
+    // compacted[old] = the old point's index after dropping the others.
+    NaxMM::IntArray map(n + 1);
+    int next = 0;
+    for (int i = 1; i <= n; ++i)
+        map.set(i, kept.isSet(i) ? ++next : 0);
+    if (k < n) {
+        points_->keep(kept);
+        if (normals_) normals_->keep(kept);
+        grid_->keep(kept);
+    }
+    if (!grid_->isSorted()) {
+        std::unique_ptr<INaxGridArray::IndexArray> order(grid_->sortPermutation());
+        points_->permute(*order);
+        if (normals_) normals_->permute(*order);
+        grid_->permute(*order);
+        NaxMM::IntArray inverse(k + 1);
+        for (int j = 1; j <= k; ++j)
+            inverse.set(order->get(j), j);
+        for (int i = 1; i <= n; ++i)
+            if (map.get(i) > 0) map.set(i, inverse.get(map.get(i)));
+    }
+    for (BitVector* set : allSets()) {
+        // Stray members beyond the points name nothing.
+        if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
+        set->applyIndexMap(map);
+    }
+    mapValid_ = false;
+}
+
+void StandInScan::copyContentsInto(StandInScan& copy) const {
+    copy.points_ = points_->copy(true);
+    copy.grid_ = new NaxGridArray(*grid_);
+    if (normals_)
+        copy.normals_ = normals_->copy(true);
+    else
+        copy.normals_.release();
+    copy.data_ = data_;
+    copy.valid_ = valid_;
+    copy.selection_ = selection_;
+    for (int k = 0; k < kOtherSets; ++k)
+        copy.others_[k] = others_[k];
+    copy.mapValid_ = false;
+}
+
+void StandInScan::swapContents(StandInScan& other) {
+    swapPointArrays(points_, other.points_);
+    swapPointArrays(normals_, other.normals_);
+    grid_->swapContents(*other.grid_);
+    std::vector<BitVector*> mine = allSets();
+    std::vector<BitVector*> theirs = other.allSets();
+    for (size_t k = 0; k < mine.size(); ++k)
+        mine[k]->swap(*theirs[k]);
+    mapValid_ = false;
+    other.mapValid_ = false;
+}
+
+// ---- IScan ---------------------------------------------------------------------
+
+void StandInScan::update() {
+    valid_ &= data_;
+    mapValid_ = false;
+}
+
+void StandInScan::gridChanged() {
+    const int n = pointCount();
+    for (BitVector* set : allSets())
+        if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
+    mapValid_ = false;
+}
+
+void StandInScan::pointsChanged(int, int, int) {
+    naxAssert("not implemented", kSource, __LINE__);
+}
+
+bool StandInScan::viewDirection(NaxVector& out, int row, int column) {
+    if (scanType_ == kAlongDirection) {
+        out = direction_;
+        return true;
+    }
+    const int p = pointAt(row, column);
+    out = NaxVector();
+    if (p <= 0) return false;
+    out = position(p) - centre_;
+    out.normalize();
+    return true;
+}
+
+void StandInScan::scannerFrame(ScannerFrame& out) {
+    out.position = centre_;
+    out.axes = axes_;
+    out.origin = centre_;
+}
+
+void StandInScan::valueRange(double& least, double& greatest) {
+    least = greatest = 0;
+    bool any = false;
+    data_.forEachMember(1, [&](int p) {
+        if (p > pointCount()) return false;
+        const double d = (position(p) - centre_).length();
+        least = any ? std::min(least, d) : d;
+        greatest = any ? std::max(greatest, d) : d;
+        any = true;
+        return true;
+    });
+}
+
+double StandInScan::distanceScale() {
+    const int valid = valid_.getNumSet();
+    if (valid == 0) return 1;
+    const int stride = std::max(1, valid / kScaleSample);
+    std::vector<double> distances;
+    int k = 0;
+    valid_.forEachMember(1, [&](int p) {
+        if (p > pointCount()) return false;
+        if (k++ % stride != 0) return true;
+        for (int direction : {1, 2}) {
+            const int q = neighbour(p, direction, 0);
+            if (q > 0) distances.push_back((position(q) - position(p)).length());
+        }
+        return true;
+    });
+    if (distances.empty()) return 1;
+    auto middle = distances.begin() + static_cast<long>(distances.size() / 2);
+    std::nth_element(distances.begin(), middle, distances.end());
+    return *middle;
 }
 
 IRealPArray* StandInScan::points() {
@@ -28,42 +345,31 @@ IRealPArray* StandInScan::points() {
 }
 
 INaxGridArray* StandInScan::grid() {
-    return grid_;
+    return grid_.get();
 }
 
-int StandInScan::pointCount() {
-    return points_->size();
+IRealPArray* StandInScan::normals() {
+    return normals_.get();
 }
 
-int StandInScan::addPoint(int row, int column, const NaxVector& position, bool valid) {
-    const int index = points_->append(position);
-    grid_->set(index, NaxGridPoint(row, column));
-    if (grid_->size() < index) grid_->setSize(index);
-    if (valid) valid_.set(index);
-    if (mappedCells_ == index - 1) {
-        cells_[NaxGridPoint(row, column).packed()] = index;
-        mappedCells_ = index;
+void StandInScan::setValidPoints(const BitVector& mask) {
+    if (&mask == &valid_) {
+        valid_ &= data_;
+        return;
     }
-    return index;
+    BitVector kept(mask);
+    kept &= data_;
+    valid_.swap(kept);
 }
 
-void StandInScan::setNormals(IRealPArray* normals) {
-    normals_ = normals;
-}
-
-void StandInScan::refreshCells() {
-    cells_.clear();
-    const int n = grid_->size();
-    for (int i = 1; i <= n; ++i)
-        cells_[grid_->at(i).packed()] = i;
-    mappedCells_ = n;
-}
-
-int StandInScan::pointAt(int row, int column) {
-    if (mappedCells_ != grid_->size()) refreshCells();
-    if (row < -32768 || row > 32767 || column < -32768 || column > 32767) return 0;
-    const auto it = cells_.find(NaxGridPoint(row, column).packed());
-    return it == cells_.end() ? 0 : it->second;
+void StandInScan::quadCorners(int point, int corners[4]) {
+    corners[0] = corners[1] = corners[2] = corners[3] = 0;
+    if (point < 1 || point > pointCount() || !data_.isSet(point)) return;
+    const NaxGridPoint cell = grid_->at(point);
+    corners[0] = point;
+    corners[1] = pointAt(cell.row + 1, cell.col);
+    corners[2] = pointAt(cell.row + 1, cell.col + 1);
+    corners[3] = pointAt(cell.row, cell.col + 1);
 }
 
 int StandInScan::hasPointAt(const NaxGridPoint& cell, const BitVector* mask) {
@@ -71,8 +377,80 @@ int StandInScan::hasPointAt(const NaxGridPoint& cell, const BitVector* mask) {
     return p > 0 && (!mask || mask->isSet(p)) ? p : 0;
 }
 
+bool StandInScan::hasLocator(int kind) {
+    return locator_ && locator_->kind() == kind;
+}
+
+void StandInScan::pointsInMask(BitVector& out, const BitVector& mask, int) {
+    if (&out != &mask) out = mask;
+    out &= data_;
+}
+
+void StandInScan::maskOfPoints(BitVector& out, const BitVector& points) {
+    pointsInMask(out, points, 0);
+}
+
+void StandInScan::setParameter(int) {
+    naxAssert("not implemented", kSource, __LINE__);
+}
+
+void StandInScan::markPoints(const BitVector& points, int, BitVector* removed) {
+    BitVector gone(points);
+    gone &= data_;
+    for (BitVector* set : allSets())
+        set->andNot(gone);
+    if (removed) removed->swap(gone);
+}
+
+int* StandInScan::pairedEdge(int* out, int edge) {
+    int answer = edge;
+    const int p = edgePoint(edge);
+    if (p > 0 && p <= pointCount() && data_.isSet(p)) {
+        const int direction = edge & 7;
+        const int across = neighbour(p, direction / 2, 0);
+        if (across > 0) answer = across * 8 + (((direction + 4) & 7) ^ 1);
+    }
+    if (out) *out = answer;
+    return out;
+}
+
+void StandInScan::bounds(double box[6]) {
+    for (int c = 0; c < 3; ++c) {
+        box[c] = HUGE_VAL;
+        box[c + 3] = -HUGE_VAL;
+    }
+    data_.forEachMember(1, [&](int p) {
+        if (p > pointCount()) return false;
+        double xyz[3];
+        points_->getDoubles(p, xyz);
+        for (int c = 0; c < 3; ++c) {
+            box[c] = std::min(box[c], xyz[c]);
+            box[c + 3] = std::max(box[c + 3], xyz[c]);
+        }
+        return true;
+    });
+}
+
+void StandInScan::validityChanged() {
+    valid_ &= data_;
+}
+
+bool StandInScan::read(BinInput&) {
+    naxAssert("not implemented", kSource, __LINE__);
+    return false;
+}
+
+bool StandInScan::sortByGrid(void*, void*, void*) {
+    naxAssert("not implemented", kSource, __LINE__);
+    return false;
+}
+
+void StandInScan::reorder() {
+    naxAssert("not implemented", kSource, __LINE__);
+}
+
 int StandInScan::neighbour(int point, int direction, int flag) {
-    if (point < 1 || point > grid_->size() || direction < 0 || direction > 3) return 0;
+    if (point < 1 || point > pointCount() || direction < 0 || direction > 3) return 0;
     const NaxGridPoint cell = grid_->at(point);
     const int q = pointAt(cell.row + kRowStep[direction], cell.col + kColumnStep[direction]);
     if (q <= 0) return 0;
@@ -88,23 +466,23 @@ void StandInScan::edgeEndPoints(int edge, int* first, int* second) {
 
 bool StandInScan::pointsInState(BitVector& out, int state, int mode) {
     state = pointState(state);
-    BitVector members;
+    const BitVector* members = nullptr;
     switch (state) {
         case kAllPoints:
-            members.setAll(pointCount());
+            members = &data_;
             break;
         case kValidPoints:
-            members = valid_;
+            members = &valid_;
             break;
         case kSelectedPoints:
-            members = selection_;
+            members = &selection_;
             break;
         default:
             return false;
     }
     if (mode == 0)
-        out = members;
+        out = *members;
     else
-        out |= members;
+        out |= *members;
     return true;
 }

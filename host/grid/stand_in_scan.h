@@ -1,55 +1,152 @@
 #pragma once
-// The stand-in host's ordered scan (IScan, first form; see its header for
-// the neighbour directions, the flag and the edge codes). It owns a float
-// point array, a grid array, optionally a normal array, the valid-point
-// mask and the selection, and looks cells up through a map from cell to
-// point, rebuilt whenever the grid's size has changed since the last look-up
-// (or on request after cells were edited in place). With several points in
-// one cell the last one counts.
+// The stand-in host's ordered scan (IScan; see its header for the model,
+// the neighbour directions, the flag and the edge codes).
+//
+// It owns a point array (a float or a double array; its colour store, when
+// it has one, colours the points), a grid array, optionally a normal array,
+// and its per-point sets: points with data, valid points, the selection and
+// three further sets of the scan object (working, fixed and active points).
+// Cells are looked up through a map from cell to point, rebuilt whenever
+// the grid's size has changed since the last look-up, after update and
+// gridChanged, and on request after cells were edited in place: a dense
+// table over the grid's rows and columns when that is not much larger than
+// the number of points, else a hash map. With several points in one cell
+// the last one counts. Only points with data are found.
+//
+// Scan type 1 (seen from a centre) by default, with the spherical locators
+// (kind 1); type 0 (along one direction) has no locator until the locator
+// calculator computes the planar ones (kind 2). Its direction is (0, 0, 1)
+// until one is set.
+//
+// Canonical form (canonicalize): the points without data are dropped from
+// every array, the rest renumbered in grid order (row, then column) and
+// every per-point set renumbered with them.
+//
+// The scan is also the progress object it hands to algorithms
+// ("INaxProgressObject"); the host attaches its progress display with
+// setProgressSink(true).
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
+#include "data/grid/nax_grid_array.h"
+#include "data/points/real_p_array.h"
+#include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
-#include "frame/query_context.h"
+#include "host/io/scan_cloud.h"
+#include "host_api/inax_grid_locator.h"
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"
 
-class NaxGridArray;
-
-class StandInScan : public virtual IScan {
+class StandInScan : public INaxProgressObject, public virtual IScan {
 public:
     static constexpr const char kClassName[] = "StandInScan";
+    static constexpr int kOtherSets = 3;  // working, fixed, active points
 
-    // An empty spherical scan seen from the origin.
+    // An empty scan seen from the origin (float positions).
     StandInScan();
+    StandInScan(const StandInScan&) = delete;
+    StandInScan& operator=(const StandInScan&) = delete;
     ~StandInScan() override;
 
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }
 
-    // Appends a point at a grid cell, valid when asked; answers its index.
+    // ---- building ----------------------------------------------------------
+    // Appends a point with data at a grid cell, valid when asked; answers
+    // its index.
     int addPoint(int row, int column, const NaxVector& position, bool valid = true);
+    // Takes new points and cells (one reference each; a grid that is not a
+    // NaxGridArray is copied into one): every set emptied, no normals. False,
+    // nothing changed, when either is null or their sizes differ.
+    bool setData(RealPArray* points, INaxGridArray* grid);
+    // Makes every point valid and a point with data.
+    void makeAllValid();
     // Holds the normal array (one reference); null removes it.
-    void setNormals(IRealPArray* normals);
+    void setNormals(RealPArray* normals);
     void setCentre(const NaxVector& centre) { centre_ = centre; }
-    void setScanType(int type) { scanType_ = type; }
+    // The scanner's axes (columns of the rotation part).
+    void setAxes(const Matrix4& axes) { axes_ = axes; }
+    // Type 1 brings the spherical locators; type 0 drops every locator.
+    void setScanType(int type);
+    // The direction of a scan along one direction; false (unchanged) for a
+    // zero or non-finite vector.
+    bool setDirection(const NaxVector& direction);
+    NaxVector direction() const { return direction_; }
+    // Gives a scan along one direction its planar locators (kind 2); false
+    // for a scan seen from a centre.
+    bool makePlanarLocators();
+    // Switches colours on in the point array, with a colour store of the
+    // stand-in's own when the host offers none; false when it cannot.
+    bool ensureColors();
     // Rebuilds the cell map (after cells were edited in place).
     void refreshCells();
+    // How the file the scan came from stored its colours.
+    ScanColourType colourType() const { return colourType_; }
+    void setColourType(ScanColourType type) { colourType_ = type; }
 
+    // ---- the scan object's view -------------------------------------------
+    RealPArray* pointArray() const { return points_.get(); }
+    NaxGridArray* gridArray() const { return grid_.get(); }
+    RealPArray* normalArray() const { return normals_.get(); }
+    BitVector* dataPoints() { return &data_; }
+    BitVector* otherSet(int k) { return k >= 0 && k < kOtherSets ? &others_[k] : nullptr; }
+    // The number of points with data.
+    int dataCount() const;
+    // Whether some cell holds no point with data or the points are not in
+    // grid order: canonicalize would change something.
+    bool needsCanonicalForm() const;
+    // Brings the scan into its canonical form (above).
+    void canonicalize();
+    // Swaps every array's and set's contents with another scan's, each
+    // object staying where it is (the undo snapshot's exchange).
+    void swapContents(StandInScan& other);
+    // A snapshot of every array and set (the scalars are the scan's).
+    void copyContentsInto(StandInScan& copy) const;
+
+    // ---- IScan -------------------------------------------------------------
     int scanType() override { return scanType_; }
+    ProgressCallbackBase* progressCallback() override { return this; }
+    void update() override;
+    void pointsChanged(int a, int b, int c) override;
+    bool viewDirection(NaxVector& out, int row, int column) override;
+    void scannerFrame(ScannerFrame& out) override;
+    void valueRange(double& least, double& greatest) override;
+    double distanceScale() override;
     IRealPArray* points() override;
     INaxGridArray* grid() override;
-    IRealPArray* normals() override { return normals_.get(); }
+    IRealPArray* normals() override;
     BitVector* validPoints() override { return &valid_; }
-    void setValidPoints(const BitVector& mask) override { valid_ = mask; }
+    void setValidPoints(const BitVector& mask) override;
+    void quadCorners(int point, int corners[4]) override;
     int prevRowNeighbour(int point, int flag) override { return neighbour(point, 0, flag); }
     int nextRowNeighbour(int point, int flag) override { return neighbour(point, 2, flag); }
     int prevColumnNeighbour(int point, int flag) override { return neighbour(point, 3, flag); }
     int nextColumnNeighbour(int point, int flag) override { return neighbour(point, 1, flag); }
     int hasPointAt(const NaxGridPoint& cell, const BitVector* mask) override;
+    INaxGridLocator* locator() override { return locator_.get(); }
+    INaxGridLocator* secondLocator() override { return second_.get(); }
+    bool hasLocator(int kind) override;
+    // The cell map follows; members beyond a grid that shrank (a sampler
+    // kept fewer points) leave every set.
+    void gridChanged() override;
+    void pointsInMask(BitVector& out, const BitVector& mask, int flag) override;
+    void maskOfPoints(BitVector& out, const BitVector& points) override;
+    void setParameter(int value) override;
+    void markPoints(const BitVector& points, int flag, BitVector* removed) override;
     int edgePoint(int edge) override { return edge < 8 ? 0 : edge / 8; }
+    int* pairedEdge(int* out, int edge) override;
+    void bounds(double box[6]) override;
+    void validityChanged() override;
+    void pointsWithData(BitVector& out) override { out = data_; }
+    bool read(BinInput& in) override;
+    bool sortByGrid(void* sets, void* permutation, void* remapping) override;
+    void reorder() override;
     NaxVector centre() override { return centre_; }
+    bool pageIn() override { return true; }
+    bool releasePages() override { return true; }
+    bool isResident() override { return true; }
     BitVector* selection() override { return &selection_; }
     int neighbour(int point, int direction, int flag) override;
     void edgeEndPoints(int edge, int* first, int* second) override;
@@ -59,18 +156,42 @@ public:
     bool pointsInState(BitVector& out, int state, int mode = 0) override;
     void setCurrentState(int state) { currentState_ = state; }
 
-private:
+    // The point with data in a cell, 0 for none.
     int pointAt(int row, int column);
-    int pointCount();
 
-    IPtr<IRealPArray> points_;
-    NaxGridArray* grid_ = nullptr;  // one reference held
-    IPtr<IRealPArray> normals_;
+private:
+    int pointCount() const { return grid_->size(); }
+    // Every per-point set, for renumbering and swapping.
+    std::vector<BitVector*> allSets();
+    void ensureCells();
+    // The position of a point (0 for none) as doubles.
+    NaxVector position(int point) const;
+
+    IPtr<RealPArray> points_;
+    IPtr<NaxGridArray> grid_;
+    IPtr<RealPArray> normals_;
+    BitVector data_;
     BitVector valid_;
     BitVector selection_;
+    BitVector others_[kOtherSets];
     NaxVector centre_;
-    int scanType_ = 1;
+    Matrix4 axes_;
+    NaxVector direction_{0, 0, 1};
+    int scanType_ = kFromCentre;
     int currentState_ = kValidPoints;
+    ScanColourType colourType_ = ScanColourType::None;
+    IPtr<INaxGridLocator> locator_;
+    IPtr<INaxGridLocator> second_;
+
+    // The cell map: a dense table over [rowMin, rowMin + rows) x [colMin,
+    // colMin + columns), or the hash map.
+    bool mapValid_ = false;
+    int mappedSize_ = -1;
+    bool dense_ = true;
+    int mapRowMin_ = 0;
+    int mapColMin_ = 0;
+    int mapRows_ = 0;
+    int mapColumns_ = 0;
+    std::vector<int> table_;
     std::unordered_map<uint32_t, int> cells_;
-    int mappedCells_ = -1;  // grid size when the map was built
 };

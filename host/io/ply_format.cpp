@@ -267,6 +267,23 @@ private:
     bool readBinaryElement(const PlyElement& element, const VertexLayout* layout, ScanCloud* cloud);
     bool skipFixedBinaryElement(const PlyElement& element);
     bool readAsciiElement(const PlyElement& element, const VertexLayout* layout, ScanCloud* cloud);
+    // The grid of an ordered scan: its size and scanner from the obj_info
+    // lines, its cells from the range_grid element.
+    bool planGrid(const PlyElement& rangeGrid, const PlyElement& vertex);
+    // Room for the cells and the vertex marks, once the file is known to be
+    // long enough for them.
+    bool prepareGrid(const PlyElement& rangeGrid, const PlyElement& vertex, bool vertexRead);
+    // Takes vertex `index` into cell k: false, with the reason, when it is
+    // out of range or in a cell already.
+    std::string placeVertex(std::uint64_t k, double index);
+    bool readBinaryRangeGrid(const PlyElement& element);
+    bool readAsciiRangeGrid(const PlyElement& element);
+    // Puts the vertices in grid order, leaving out those no cell names.
+    void arrangeGrid(ScanCloud& cloud);
+    std::string cellName(std::uint64_t k) const {
+        return "cell (row " + std::to_string(k / columns_) + ", column " +
+               std::to_string(k % columns_) + ")";
+    }
     // After the last element the file ends.
     bool checkNothingFollows();
     std::string announcedCounts() const;
@@ -298,6 +315,15 @@ private:
     ScanInput input_;
     PlyHeader header_;
     bool swap_ = false;
+    // The grid: rows x columns, the vertex of every cell (-1: none) and
+    // which vertices a cell holds.
+    int rows_ = 0;
+    int columns_ = 0;
+    bool hasScanner_ = false;
+    double scanner_[3] = {0, 0, 0};
+    std::uint64_t vertexCount_ = 0;
+    std::vector<std::int32_t> cellVertex_;
+    std::vector<bool> vertexTaken_;
 };
 
 bool PlyReader::readAll(ScanCloud& cloud) {
@@ -306,27 +332,39 @@ bool PlyReader::readAll(ScanCloud& cloud) {
     if (!readPlyHeader(input_, header_, reason)) return fail(reason);
 
     const PlyElement* vertex = nullptr;
+    const PlyElement* rangeGrid = nullptr;
     for (const PlyElement& e : header_.elements) {
         if (e.name == "vertex") vertex = &e;
+        if (e.name == "range_grid") rangeGrid = &e;
     }
     if (vertex == nullptr) return fail("no vertex element");
     VertexLayout layout;
     if (!planVertex(*vertex, layout, reason)) return fail(reason);
+    if (rangeGrid && !planGrid(*rangeGrid, *vertex)) return false;
 
     const bool binary = header_.encoding != PlyEncoding::Ascii;
     swap_ = (header_.encoding == PlyEncoding::BinaryLittleEndian) != hostIsLittleEndian();
     ScanCloud loaded;
     // Every element is read in full, those after the vertices too: a file
     // cut or corrupted anywhere is refused.
+    bool vertexRead = false;
     for (const PlyElement& e : header_.elements) {
         const bool isVertex = &e == vertex;
-        const bool ok =
-            binary
-                ? readBinaryElement(e, isVertex ? &layout : nullptr, isVertex ? &loaded : nullptr)
-                : readAsciiElement(e, isVertex ? &layout : nullptr, isVertex ? &loaded : nullptr);
+        bool ok;
+        if (&e == rangeGrid) {
+            ok = prepareGrid(e, *vertex, vertexRead) &&
+                 (binary ? readBinaryRangeGrid(e) : readAsciiRangeGrid(e));
+        } else {
+            ok = binary ? readBinaryElement(e, isVertex ? &layout : nullptr,
+                                            isVertex ? &loaded : nullptr)
+                        : readAsciiElement(e, isVertex ? &layout : nullptr,
+                                           isVertex ? &loaded : nullptr);
+        }
         if (!ok) return false;
+        if (isVertex) vertexRead = true;
     }
     if (!checkNothingFollows()) return false;
+    if (rangeGrid) arrangeGrid(loaded);
 
     if (layout.colours) {
         loaded.colourType = layout.floatColours ? ScanColourType::Float : ScanColourType::UChar;
@@ -502,6 +540,222 @@ bool PlyReader::readAsciiElement(const PlyElement& element, const VertexLayout* 
     return true;
 }
 
+bool PlyReader::planGrid(const PlyElement& rangeGrid, const PlyElement& vertex) {
+    const PlyProperty* list = rangeGrid.properties.size() == 1 ? &rangeGrid.properties[0] : nullptr;
+    if (!list || !list->isList || !plyTypeIsInteger(list->type)) {
+        return failAtLine(rangeGrid.line,
+                          "element range_grid must hold one list of integer vertex indices");
+    }
+    std::uint64_t rows = 0, columns = 0;
+    for (const PlyHeader::Info& info : header_.objInfo) {
+        Words words(info.text);
+        std::string_view key, word;
+        if (!words.next(key)) continue;
+        if (key == "num_cols" || key == "num_rows") {
+            std::uint64_t value = 0;
+            if (!words.next(word) || !parseWhole(word, value) || value < 1 || value > 32767 ||
+                words.next(word)) {
+                return failAtLine(info.line, "obj_info " + std::string(key) +
+                                                 ": expected a whole number 1..32767 (a grid "
+                                                 "holds at most 32767 rows and columns)");
+            }
+            (key == "num_cols" ? columns : rows) = value;
+        } else if (key == "scanner_position") {
+            for (double& c : scanner_) {
+                if (!words.next(word) || numberProblem(word, c) || !std::isfinite(c)) {
+                    return failAtLine(info.line,
+                                      "obj_info scanner_position: expected three finite numbers");
+                }
+            }
+            if (words.next(word))
+                return failAtLine(info.line, "obj_info scanner_position: more than three numbers");
+            hasScanner_ = true;
+        }
+    }
+    if (rows == 0 || columns == 0) {
+        return failAtLine(rangeGrid.line,
+                          "element range_grid needs the grid's size in 'obj_info num_cols N' and "
+                          "'obj_info num_rows M'");
+    }
+    if (rows * columns != rangeGrid.count) {
+        return failAtLine(rangeGrid.line, "element range_grid has " +
+                                              std::to_string(rangeGrid.count) + " cells, not " +
+                                              std::to_string(rows) + " rows x " +
+                                              std::to_string(columns) + " columns");
+    }
+    rows_ = static_cast<int>(rows);
+    columns_ = static_cast<int>(columns);
+    vertexCount_ = vertex.count;
+    return true;
+}
+
+bool PlyReader::prepareGrid(const PlyElement& rangeGrid, const PlyElement& vertex,
+                            bool vertexRead) {
+    // Nothing is allocated for more cells or vertices than the bytes left
+    // can hold: a binary cell takes at least its list count, a text cell two
+    // bytes, a vertex its fixed part or two bytes a value.
+    const bool binary = header_.encoding != PlyEncoding::Ascii;
+    const std::uint64_t left = input_.remaining();
+    const std::uint64_t cellBytes = binary ? rangeGrid.minBinarySize() : 2;
+    const std::uint64_t vertexBytes =
+        binary ? vertex.minBinarySize() : 2 * vertex.properties.size();
+    std::uint64_t need = rangeGrid.count;
+    if (need > left / cellBytes) return failTruncated(rangeGrid, left / cellBytes, input_.size());
+    if (!vertexRead && vertex.count > (left - need * cellBytes) / vertexBytes)
+        return failTruncated(vertex, 0, input_.size());
+    cellVertex_.assign(static_cast<std::size_t>(rangeGrid.count), -1);
+    vertexTaken_.assign(static_cast<std::size_t>(vertex.count), false);
+    return true;
+}
+
+std::string PlyReader::placeVertex(std::uint64_t k, double index) {
+    if (!(index >= 0) || index >= static_cast<double>(vertexCount_)) {
+        return cellName(k) + ": vertex index " + numberText(index) + " is outside the " +
+               std::to_string(vertexCount_) + " vertices";
+    }
+    const auto v = static_cast<std::size_t>(index);
+    if (vertexTaken_[v]) return cellName(k) + ": vertex " + numberText(index) + " is in two cells";
+    vertexTaken_[v] = true;
+    cellVertex_[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(v);
+    return {};
+}
+
+bool PlyReader::readBinaryRangeGrid(const PlyElement& element) {
+    const PlyProperty& list = element.properties[0];
+    const std::size_t countSize = plyTypeSize(list.countType);
+    const std::size_t itemSize = plyTypeSize(list.type);
+    for (std::uint64_t k = 0; k < element.count; ++k) {
+        const std::uint64_t recordStart = input_.offset();
+        if (!input_.ensure(countSize)) return failTruncated(element, k, recordStart);
+        const double length = decodeScalar(input_.data(), list.countType, swap_);
+        if (length == 0) {
+            input_.consume(countSize);
+            continue;
+        }
+        if (length != 1) {
+            return failAtByte(recordStart, recordName(element, k) + ": " + cellName(k) + " lists " +
+                                               numberText(length) +
+                                               " vertices (a cell holds one at most)");
+        }
+        if (!input_.ensure(countSize + itemSize)) return failTruncated(element, k, recordStart);
+        const double index = decodeScalar(input_.data() + countSize, list.type, swap_);
+        const std::string problem = placeVertex(k, index);
+        if (!problem.empty())
+            return failAtByte(recordStart + countSize, recordName(element, k) + ": " + problem);
+        input_.consume(countSize + itemSize);
+    }
+    return true;
+}
+
+bool PlyReader::readAsciiRangeGrid(const PlyElement& element) {
+    const PlyProperty& list = element.properties[0];
+    const IntegerRange itemRange = integerRange(list.type);
+    for (std::uint64_t k = 0; k < element.count; ++k) {
+        std::string_view line;
+        do {
+            if (!input_.nextLine(line)) {
+                if (input_.ioFailed()) return fail(input_.error());
+                if (input_.lineTooLong())
+                    return failAtLine(input_.lineNumber() + 1, "line too long");
+                return failAtLine(input_.lineNumber() + 1,
+                                  "file ends before " + recordName(element, k));
+            }
+        } while (isBlank(line));
+        const std::uint64_t lineNumber = input_.lineNumber();
+        const std::string record = recordName(element, k) + ": ";
+        Words words(line);
+        std::string_view word;
+        std::uint64_t length = 0;
+        if (!words.next(word) || !parseWhole(word, length) ||
+            static_cast<double>(length) > integerRange(list.countType).max) {
+            return failAtLine(lineNumber,
+                              record + "list length " + quoted(word) + " is not a whole number");
+        }
+        if (length > 1) {
+            return failAtLine(lineNumber, record + cellName(k) + " lists " +
+                                              std::to_string(length) +
+                                              " vertices (a cell holds one at most)");
+        }
+        if (length == 1) {
+            double index = 0;
+            if (!words.next(word)) {
+                return failAtLine(lineNumber, record + "1 value does not match its list length");
+            }
+            if (numberProblem(word, index) || index != std::floor(index) || index < itemRange.min ||
+                index > itemRange.max) {
+                return failAtLine(lineNumber, record + quoted(word) + " is not a whole number " +
+                                                  numberText(itemRange.min) + ".." +
+                                                  numberText(itemRange.max) + " (" +
+                                                  plyTypeName(list.type) + ")");
+            }
+            const std::string problem = placeVertex(k, index);
+            if (!problem.empty()) return failAtLine(lineNumber, record + problem);
+        }
+        if (words.next(word)) {
+            return failAtLine(lineNumber, record + std::to_string(words.count()) +
+                                              " values do not match its list length");
+        }
+    }
+    return true;
+}
+
+void PlyReader::arrangeGrid(ScanCloud& cloud) {
+    ScanGrid& grid = cloud.grid;
+    grid.rows = rows_;
+    grid.columns = columns_;
+    grid.hasScanner = hasScanner_;
+    std::copy(scanner_, scanner_ + 3, grid.scanner);
+    std::size_t kept = 0;
+    bool increasing = true;
+    std::int64_t previous = -1;
+    for (std::int32_t v : cellVertex_) {
+        if (v < 0) continue;
+        increasing = increasing && v > previous;
+        previous = v;
+        ++kept;
+    }
+    grid.leftOut = cloud.size() - kept;
+    grid.cells.reserve(kept);
+    // Vertices in grid order already (the usual file) are moved down in
+    // place; others go through new arrays.
+    ScanCloud arranged;
+    ScanCloud& target = increasing ? cloud : arranged;
+    if (!increasing) {
+        arranged.positions.resize(3 * kept);
+        if (cloud.hasNormals()) arranged.normals.resize(3 * kept);
+        if (cloud.hasColours()) arranged.colours.resize(3 * kept);
+    }
+    std::size_t k = 0;
+    for (std::size_t cell = 0; cell < cellVertex_.size(); ++cell) {
+        const std::int32_t v = cellVertex_[cell];
+        if (v < 0) continue;
+        const auto from = 3 * static_cast<std::size_t>(v);
+        const auto to = 3 * k;
+        if (from != to || !increasing) {
+            std::copy_n(cloud.positions.begin() + static_cast<long>(from), 3,
+                        target.positions.begin() + static_cast<long>(to));
+            if (cloud.hasNormals())
+                std::copy_n(cloud.normals.begin() + static_cast<long>(from), 3,
+                            target.normals.begin() + static_cast<long>(to));
+            if (cloud.hasColours())
+                std::copy_n(cloud.colours.begin() + static_cast<long>(from), 3,
+                            target.colours.begin() + static_cast<long>(to));
+        }
+        grid.cells.push_back(static_cast<std::uint32_t>(cell));
+        ++k;
+    }
+    if (increasing) {
+        cloud.positions.resize(3 * kept);
+        if (cloud.hasNormals()) cloud.normals.resize(3 * kept);
+        if (cloud.hasColours()) cloud.colours.resize(3 * kept);
+        cloud.positions.shrink_to_fit();
+        return;
+    }
+    cloud.positions.swap(arranged.positions);
+    cloud.normals.swap(arranged.normals);
+    cloud.colours.swap(arranged.colours);
+}
+
 // "the header announces 3 vertices" or "... 1 vertex, 2 faces": what the
 // body should have held, for a message about surplus data.
 std::string PlyReader::announcedCounts() const {
@@ -564,6 +818,18 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count,
     text += " 1.0\ncomment written by cloudops\n";
     if (cloud.hasNormals() && cloud.normalsOriented)
         text += "comment " + std::string(kPlyOrientedNormalsComment) + "\n";
+    if (cloud.hasGrid()) {
+        text += "obj_info num_cols " + std::to_string(cloud.grid.columns) + "\n";
+        text += "obj_info num_rows " + std::to_string(cloud.grid.rows) + "\n";
+        if (cloud.grid.hasScanner) {
+            text += "obj_info scanner_position";
+            for (double c : cloud.grid.scanner) {
+                char number[32];
+                text += " " + std::string(number, formatNumber(number, c));
+            }
+            text += "\n";
+        }
+    }
     text += "element vertex " + std::to_string(count) + "\n";
     const std::string real = options.floatPositions ? "float" : "double";
     for (const char* name : {"x", "y", "z"})
@@ -576,7 +842,43 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count,
         for (const char* name : {"red", "green", "blue"})
             text += "property uchar " + std::string(name) + "\n";
     }
+    if (cloud.hasGrid()) {
+        text += "element range_grid " +
+                std::to_string(std::uint64_t(cloud.grid.rows) * std::uint64_t(cloud.grid.columns)) +
+                "\nproperty list uchar int vertex_indices\n";
+    }
     return text + "end_header\n";
+}
+
+// The range_grid element's body: per cell its list of at most one point.
+bool writeRangeGrid(AtomicFile& file, const std::vector<std::int32_t>& cellPoint,
+                    PlyEncoding encoding, bool swap) {
+    constexpr std::size_t kChunk = 1 << 16;
+    std::vector<unsigned char> out;
+    out.reserve(kChunk + 32);
+    for (std::int32_t point : cellPoint) {
+        if (encoding == PlyEncoding::Ascii) {
+            if (point < 0) {
+                out.insert(out.end(), {'0', '\n'});
+            } else {
+                char line[32] = "1 ";
+                char* end = formatWhole(line + 2, static_cast<std::uint64_t>(point));
+                *end++ = '\n';
+                out.insert(out.end(), line, end);
+            }
+        } else if (point < 0) {
+            out.push_back(0);
+        } else {
+            unsigned char record[5] = {1};
+            store<std::int32_t, std::uint32_t>(record + 1, point, swap);
+            out.insert(out.end(), record, record + 5);
+        }
+        if (out.size() >= kChunk) {
+            if (!file.write(out.data(), out.size())) return false;
+            out.clear();
+        }
+    }
+    return out.empty() || file.write(out.data(), out.size());
 }
 
 // Checks the points to write; the number kept, or an error.
@@ -625,6 +927,22 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
     if (!countPointsToWrite(cloud, options, count, reason)) {
         error = path + ": " + reason;
         return false;
+    }
+    // The written point of every cell (-1: none).
+    std::vector<std::int32_t> cellPoint;
+    if (cloud.hasGrid()) {
+        cellPoint.assign(std::size_t(cloud.grid.rows) * std::size_t(cloud.grid.columns), -1);
+        std::int32_t written = 0;
+        for (std::size_t i = 0; i < cloud.size(); ++i) {
+            if (options.keep && !options.keep(i)) continue;
+            std::int32_t& slot = cellPoint[cloud.grid.cells[i]];
+            if (slot >= 0) {
+                error = path + ": points " + std::to_string(slot + 1) + " and " +
+                        std::to_string(written + 1) + " are in one grid cell";
+                return false;
+            }
+            slot = written++;
+        }
     }
     AtomicFile file(path);
     file.setCancelCheck(options.cancelled);
@@ -678,6 +996,10 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
                 *p++ = colourToByte(cloud.colours[3 * i + c]);
         }
         if (!file.write(record, static_cast<std::size_t>(p - record))) break;
+    }
+    if (!writeRangeGrid(file, cellPoint, options.encoding, swap)) {
+        error = file.error();
+        return false;
     }
     if (!file.commit()) {
         error = file.error();

@@ -7,8 +7,20 @@
 // red, green, blue (all three or none; uchar 0..255, or float/double 0..1).
 // alpha and every other vertex property are skipped. Every other element,
 // before or after the vertices, is read in full and checked against its
-// declaration (list properties included), then dropped. Comments and
-// obj_info lines are ignored. An ASCII body holds one record per line.
+// declaration (list properties included), then dropped. An ASCII body holds
+// one record per line, ended by LF or CRLF.
+//
+// Ordered scans: an element "range_grid" of one integer list makes the file
+// a scan on a grid of N columns and M rows, given by the header lines
+// "obj_info num_cols N" and "obj_info num_rows M" (other obj_info lines are
+// ignored, but "obj_info scanner_position X Y Z", which places the scanner).
+// Record k is cell (row k / N, column k mod N); it lists the 0-based vertex
+// in that cell, or nothing for an empty cell. Vertices come in any order,
+// the grid before or after them; the cloud gets the vertices in grid order
+// with their cells (ScanCloud::grid), those no cell names left out (and
+// counted). Refused besides: no obj_info size, N x M not the element's
+// count, N or M outside 1..32767, an index outside the vertices, a vertex
+// in two cells, a cell listing more than one vertex.
 //
 // Refused, with nothing loaded: a header that is not PLY 1.0, a missing x, y
 // or z, a body shorter or longer than the header announces, a record with
@@ -22,8 +34,11 @@
 //
 // Write: x, y, z (double by default, float on request), nx, ny, nz when the
 // record has normals (same type as the positions), red, green, blue as uchar
-// when it has colours; binary_little_endian unless asked otherwise. The file
-// is written through a temporary file renamed into place.
+// when it has colours; for a cloud with a grid the obj_info lines of its
+// size (and scanner, when it has one) and the range_grid element (list uchar
+// int), two points in one cell refused; binary_little_endian unless asked
+// otherwise. The file is written through a temporary file renamed into
+// place.
 
 #include <string>
 

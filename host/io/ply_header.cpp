@@ -130,16 +130,20 @@ bool readPlyHeader(ScanInput& input, PlyHeader& header, std::string& error) {
         const std::vector<std::string_view> words = splitWords(line);
         if (words.empty()) continue;
         const std::string_view keyword = words[0];
-        if (keyword == "comment") {
-            std::string_view text = std::string_view(line).substr(line.find("comment") + 7);
+        if (keyword == "comment" || keyword == "obj_info") {
+            std::string_view text =
+                std::string_view(line).substr(line.find(keyword) + keyword.size());
             const size_t begin = text.find_first_not_of(" \t");
             const size_t last = text.find_last_not_of(" \t\r");
-            header.comments.emplace_back(begin == std::string_view::npos
-                                             ? std::string_view()
-                                             : text.substr(begin, last - begin + 1));
+            const std::string_view body = begin == std::string_view::npos
+                                              ? std::string_view()
+                                              : text.substr(begin, last - begin + 1);
+            if (keyword == "comment")
+                header.comments.emplace_back(body);
+            else
+                header.objInfo.push_back({std::string(body), input.lineNumber()});
             continue;
         }
-        if (keyword == "obj_info") continue;
         if (keyword == "end_header") {
             if (words.size() != 1) return failAt("unexpected words after end_header");
             break;

@@ -51,6 +51,12 @@ struct PlyHeader {
     // The texts of the comment lines, in order (after "comment " and with
     // the blanks around them removed).
     std::vector<std::string> comments;
+    // The obj_info lines ("num_cols 640"), in order, with the line of each.
+    struct Info {
+        std::string text;
+        std::uint64_t line = 0;
+    };
+    std::vector<Info> objInfo;
 };
 
 // Reads the header from the start of `input` up to and including the

@@ -8,12 +8,19 @@ void ScanCloud::clear() {
     colours.clear();
     colourType = ScanColourType::None;
     normalsOriented = false;
+    grid = ScanGrid();
 }
 
 bool ScanCloud::isConsistent() const {
     if (positions.size() % 3 != 0) return false;
     if (!normals.empty() && normals.size() != positions.size()) return false;
-    return colours.empty() || colours.size() == positions.size();
+    if (!colours.empty() && colours.size() != positions.size()) return false;
+    if (!hasGrid()) return true;
+    if (grid.columns <= 0 || grid.cells.size() != size()) return false;
+    const std::uint64_t cellCount = std::uint64_t(grid.rows) * std::uint64_t(grid.columns);
+    for (std::uint32_t cell : grid.cells)
+        if (cell >= cellCount) return false;
+    return true;
 }
 
 ScanPointFilter keepMaskFilter(const std::vector<bool>& mask) {

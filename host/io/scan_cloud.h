@@ -8,6 +8,7 @@
 // (empty) or present for every point.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,22 @@ enum class ScanColourType {
     Float,  // 0..1 per channel
 };
 
+// The grid of an ordered scan, when the file holds one: every point sits in
+// one cell of a grid of rows x columns, cell (r, c) numbered r * columns + c
+// (both 0-based). Points come in grid order (row, then column). The scanner
+// stood at its position (the origin when the file gives none), turned by
+// its axes.
+struct ScanGrid {
+    int rows = 0;  // 0: no grid
+    int columns = 0;
+    std::vector<std::uint32_t> cells;  // per point
+    bool hasScanner = false;
+    double scanner[3] = {0, 0, 0};
+    double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // X, Y, Z, three components each
+    // Points the file held outside every cell, left out.
+    std::size_t leftOut = 0;
+};
+
 struct ScanCloud {
     std::vector<double> positions;  // x, y, z per point
     std::vector<double> normals;    // nx, ny, nz per point, or empty
@@ -26,11 +43,13 @@ struct ScanCloud {
     // The normals are consistently oriented (PLY files say so in a header
     // comment; every other file loads them as unoriented).
     bool normalsOriented = false;
+    ScanGrid grid;
 
     std::size_t size() const { return positions.size() / 3; }
     bool empty() const { return positions.empty(); }
     bool hasNormals() const { return !normals.empty(); }
     bool hasColours() const { return !colours.empty(); }
+    bool hasGrid() const { return grid.rows > 0; }
 
     // Removes every point, normal and colour.
     void clear();

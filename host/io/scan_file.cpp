@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "host/io/ply_format.h"
+#include "host/io/ptx_format.h"
 #include "host/io/scan_text.h"
 #include "host/io/xyz_format.h"
 
@@ -14,16 +15,14 @@ struct Extension {
 };
 
 constexpr Extension kExtensions[] = {
-    {".ply", ScanFileType::Ply},
-    {".xyz", ScanFileType::Xyz},
-    {".txt", ScanFileType::Xyz},
-    {".asc", ScanFileType::Xyz},
+    {".ply", ScanFileType::Ply}, {".xyz", ScanFileType::Xyz}, {".txt", ScanFileType::Xyz},
+    {".asc", ScanFileType::Xyz}, {".ptx", ScanFileType::Ptx},
 };
 
 }  // namespace
 
 const char* knownScanFileExtensions() {
-    return ".ply, .xyz, .txt, .asc";
+    return ".ply, .xyz, .txt, .asc, .ptx";
 }
 
 bool scanFileTypeOf(const std::string& path, ScanFileType& type, std::string& error) {
@@ -49,16 +48,28 @@ bool scanFileTypeOf(const std::string& path, ScanFileType& type, std::string& er
     return false;
 }
 
-bool readScanFile(const std::string& path, ScanCloud& cloud, std::string& error) {
+bool readScanFile(const std::string& path, std::vector<ScanCloud>& clouds, std::string& error) {
     ScanFileType type;
     if (!scanFileTypeOf(path, type, error)) return false;
-    switch (type) {
-        case ScanFileType::Ply:
-            return readPly(path, cloud, error);
-        case ScanFileType::Xyz:
-            return readXyz(path, cloud, error);
+    if (type == ScanFileType::Ptx) return readPtx(path, clouds, error);
+    ScanCloud cloud;
+    const bool read =
+        type == ScanFileType::Ply ? readPly(path, cloud, error) : readXyz(path, cloud, error);
+    if (!read) return false;
+    clouds.clear();
+    clouds.push_back(std::move(cloud));
+    return true;
+}
+
+bool readScanFile(const std::string& path, ScanCloud& cloud, std::string& error) {
+    std::vector<ScanCloud> clouds;
+    if (!readScanFile(path, clouds, error)) return false;
+    if (clouds.size() != 1) {
+        error = path + ": holds " + std::to_string(clouds.size()) + " scans, one was expected";
+        return false;
     }
-    return false;
+    cloud = std::move(clouds.front());
+    return true;
 }
 
 bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWriteOptions& options,
@@ -74,6 +85,9 @@ bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWr
             ply.cancelled = options.cancelled;
             return writePly(path, cloud, ply, error);
         }
+        case ScanFileType::Ptx:
+            error = path + ": PTX files are read, not written (save to .ply or .xyz)";
+            return false;
         case ScanFileType::Xyz: {
             XyzWriteOptions xyz;
             xyz.keep = options.keep;

@@ -1,23 +1,29 @@
 #pragma once
 // Scan files by their extension (case-insensitive): ".ply" is PLY, ".xyz",
-// ".txt" and ".asc" are XYZ text. Reading and writing go to the format's
-// reader or writer; any other name is refused with the list of known ones.
+// ".txt" and ".asc" are XYZ text, ".ptx" is PTX (read only: one or more
+// ordered scans). Reading and writing go to the format's reader or writer;
+// any other name is refused with the list of known ones.
 
 #include <string>
+#include <vector>
 
 #include "host/io/ply_header.h"
 #include "host/io/scan_cloud.h"
 
-enum class ScanFileType { Ply, Xyz };
+enum class ScanFileType { Ply, Xyz, Ptx };
 
 // The type of a file by its name's extension. False with the reason
 // ("<file>: unknown scan file type '.las' (known: ...)") otherwise.
 bool scanFileTypeOf(const std::string& path, ScanFileType& type, std::string& error);
 
-// The known extensions, for messages and help texts: ".ply, .xyz, .txt, .asc".
+// The known extensions, for messages and help texts: ".ply, .xyz, .txt, .asc,
+// .ptx".
 const char* knownScanFileExtensions();
 
-// Reads a scan file of any known type. On failure `cloud` is left as it was.
+// Reads a scan file of any known type: one cloud, or one per scan of a PTX
+// file. On failure `clouds` is left as it was.
+bool readScanFile(const std::string& path, std::vector<ScanCloud>& clouds, std::string& error);
+// The same for a file of one cloud (a PTX file of several scans is refused).
 bool readScanFile(const std::string& path, ScanCloud& cloud, std::string& error);
 
 struct ScanWriteOptions {
@@ -30,6 +36,8 @@ struct ScanWriteOptions {
     bool plyFloatPositions = false;
 };
 
-// Writes a scan file of the type its name says, all or nothing.
+// Writes a scan file of the type its name says, all or nothing. PTX files
+// are refused (read, not written); an XYZ file gets the points alone (a
+// grid is dropped).
 bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWriteOptions& options,
                    std::string& error);

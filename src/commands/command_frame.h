@@ -69,8 +69,5 @@ void warnOfFewPoints(CompBaseCmdInt& command, int fewPoints, const LumWString& t
 // reference held by the answer; empty when the host makes none.
 template <class I>
 IPtr<I> createByName() {
-    const LumCString name = LumCString::borrowed(I::kInterfaceName);
-    void* out = nullptr;
-    lookupHostService(&name, &out);
-    return IPtr<I>(static_cast<I*>(out));
+    return newHostObject<I>();
 }

@@ -124,3 +124,16 @@ I* fetchWithReference() {
     if (object) static_cast<INaxUnknown*>(object)->addRef();
     return object;
 }
+
+// A new host object made by interface name ("IComplex0D", "INaxGridUtil",
+// "IGrid_EdgeSet", ...): every look-up of such a name gives a new object
+// that belongs to the caller. The answer holds the caller's reference, so
+// the object goes when the pointer does; it is empty when the host has no
+// object of that name.
+template <class I>
+IPtr<I> newHostObject() {
+    const LumCString name = LumCString::borrowed(interfaceNameOf<I>());
+    void* out = nullptr;
+    lookupHostService(&name, &out);
+    return IPtr<I>(static_cast<I*>(out));
+}

@@ -1,12 +1,122 @@
 #pragma once
-// INaxScan: the host's ordered-scan model of a document object, answered by
-// its "ScanModel" part. The commands only ask for it by name (to tell scan
-// objects from point objects); its operations come with the grid tools that
-// call them.
+// INaxScan: the host's scan object, the "ScanModel" part of a document
+// object that holds an ordered scan. Its data object (scanData) is the
+// host's IScan; the object adds the undo history, the selection notices and
+// the removal of points that commands and grid tools ask for.
+//
+// Operations in slot order. Some have a second name in the commands (noted
+// as "also"). Operations marked "later" belong to tools and commands not
+// built yet: the stand-in asserts "not implemented" and answers a failure
+// value.
+//
+// A scan made by name ("INaxScan" looked up with no file) is empty and
+// stands outside the document until an object builder takes it: setData
+// gives it a point array and a grid, update (1, 0, 0) derives its cell map
+// and makes every point valid and a point with data. It has no scanner
+// position: it is a scan seen along one direction (IScan::scanType 0),
+// (0, 0, 1) until its maker sets another one (setViewDirection).
 
 #include "frame/nax_object.h"
+#include "geometry/nax_vector.h"
+
+class BitVector;
+class Box3;
+class IHistoryItem;
+class INaxGridArray;
+class LumWString;
+class RealPArray;
 
 class INaxScan : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "INaxScan";
+
+    // slot 0: Later: the record of how the scan was processed.
+    virtual INaxUnknown* processingRecord() = 0;
+    // slot 1: The scan's data object (it answers "IScan"); null when the
+    // scan has no data. (Also `scan`.)
+    virtual INaxUnknown* scanData() = 0;
+    // slot 2: Later: installs another data object.
+    virtual void exchangeData(INaxUnknown*& data) = 0;
+    // slot 3: Whether the scan keeps undo history. (Also `historyEnabled`.)
+    virtual bool isRecordingHistory() = 0;
+    // slot 4: Takes the item over (a reference of its own) and appends it
+    // to the scan's history after dropping the steps waiting for a redo.
+    // False for null.
+    virtual bool addHistoryItem(IHistoryItem* item) = 0;
+    // slot 5: A new snapshot of everything the scan holds (parts 1: all),
+    // owned by the caller until handed to addHistoryItem (count 0: the
+    // caller takes the first reference). Its swap exchanges the snapshot
+    // with the scan's contents in place, so every array and set a tool
+    // points at stays the same object. Null for other parts.
+    virtual IHistoryItem* createHistoryState(int parts) = 0;
+    // slot 6: Later: the hole filler finished.
+    virtual void finishFill() = 0;
+    // slot 7: Told after points left the scan or the sampler ran: the
+    // selection is cleaned of points that are no longer valid.
+    virtual void refreshSelection() = 0;
+    // slot 8: Told after a change: (1, 1, set) after positions or points
+    // changed, (1, 0, set) after only a selection or mask changed; the set
+    // (may be null) holds the changed or removed points. (Also `refresh`.)
+    virtual void notifyChanged(int a, int b, BitVector* changed) = 0;
+    // slot 9: The scan's selection (the data object's own set).
+    virtual BitVector* selection() = 0;
+    // slots 10-12: Later: the points the smoother works on, the fixed
+    // points, the active points.
+    virtual BitVector* workingPoints() = 0;
+    virtual BitVector* fixedPoints() = 0;
+    virtual BitVector* activePoints() = 0;
+    // slot 13: The selection := a copy of `selection` less the points
+    // without data; safe when given the scan's own selection.
+    virtual void setSelection(const BitVector& selection) = 0;
+    // slot 14: Later: selects every point.
+    virtual void selectAll() = 0;
+    // slot 15: Empties the selection.
+    virtual void clearSelection() = 0;
+    // slot 16: Redraws the scan after a change. (Also `masksChanged`.)
+    virtual void redraw() = 0;
+    // slot 17: Receives the points a filter flagged (the scan counts them).
+    // (Also `applyMask`.)
+    virtual void markFiltered(BitVector* points, int value) = 0;
+    // slot 18: The scan's positions.
+    virtual RealPArray* points() = 0;
+    // slot 19: `out` := the selected points.
+    virtual void selectionInto(BitVector& out) = 0;
+    // slot 20: Later: the scan's bounding box.
+    virtual bool bounds(Box3& box, int flag) = 0;
+    // slots 21-27: Later: resampling, reloading, the data selector's
+    // notice, sampling, the further sets.
+    virtual void resampled(int flag) = 0;
+    virtual bool hasSourceFile() = 0;
+    virtual LumWString sourceFile() = 0;
+    virtual void prepareReload() = 0;
+    virtual void selectionReleased() = 0;
+    virtual void applySampling(BitVector* kept) = 0;
+    virtual int extraPointSets(void* list) = 0;
+
+    // slot 28: The number of points with data.
+    virtual int pointCount() = 0;
+    // slot 29: Whether the scan's viewing direction is not to be shown
+    // (false: every scan shows it).
+    virtual bool hidesDirection() = 0;
+    // slot 30: Whether a filter may hand its result to the scan (true).
+    virtual bool canCommit() = 0;
+    // slot 31: The points with data (the data object's own set).
+    virtual BitVector* pointMask() = 0;
+    // slot 32: Records a snapshot in the history (when recording), then the
+    // selected points leave the scan as IScan::markPoints takes them out.
+    virtual void removeSelected(int flag) = 0;
+    // slot 33: The same for a given set; a null set records the step and
+    // removes nothing.
+    virtual void removePoints(BitVector* points, int flag) = 0;
+    // slot 34: After the data changed: the data object's update; with a
+    // first argument 1 on a scan whose data was just set, every point also
+    // becomes valid and a point with data.
+    virtual void update(int a, int b, int c) = 0;
+    // slot 35: A scan made by name: takes a point array and a grid array
+    // (cell i for point i, as given; the scan owns both from now on). The
+    // flag is 0. False when either is null or their sizes differ.
+    virtual bool setData(RealPArray* points, INaxGridArray* grid, int flag) = 0;
+    // slot 36: The viewing direction of a scan along one direction
+    // (normalised; a zero vector is refused with false).
+    virtual bool setViewDirection(const NaxVector& direction) = 0;
 };

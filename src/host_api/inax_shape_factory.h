@@ -7,8 +7,11 @@
 
 #include "frame/nax_object.h"
 
+class INaxArrow;
 class INaxDocObject;
+class INaxMatrixNode;
 class INaxSceneNode;
+class NaxVector;
 
 class INaxShapeFactory : public virtual INaxUnknown {
 public:
@@ -26,4 +29,11 @@ public:
     virtual INaxSceneNode* createFrame(INaxSceneNode* parent, int style, double axisLength,
                                        double headLength, double shaftRadius, double headRadius,
                                        int labelled, INaxDocObject* object) = 0;
+    // slot 1: An arrow from `base` along the z axis of `frame`'s matrix (the
+    // direction it shows), `length` long, in the coordinates of `parent`;
+    // the arrow keeps the frame. `flag` is 1 in the commands. Made under
+    // `parent` (null: nothing is made) and answered, borrowed; null when
+    // nothing was made.
+    virtual INaxArrow* addArrow(INaxSceneNode* parent, INaxMatrixNode* frame, const NaxVector& base,
+                                double length, int flag) = 0;
 };

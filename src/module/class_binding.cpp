@@ -8,6 +8,8 @@
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_filter_point_grid_cmd.h"
+#include "commands/gen_grid_edit_cmds.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -23,6 +25,11 @@
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
 #include "data/attributes/scan_vert_attribute_filler.h"
+#include "grid/grid_angle_filter.h"
+#include "grid/grid_area_selector.h"
+#include "grid/grid_boundary_selector.h"
+#include "grid/grid_sampler.h"
+#include "grid/grid_sliver_selector.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
@@ -42,6 +49,12 @@
 #include "tools/point_component_selector.h"
 #include "tools/point_data_selector.h"
 #include "tools/point_eraser.h"
+#include "tools/point_grid_angle_filter.h"
+#include "tools/point_grid_area_selector.h"
+#include "tools/point_grid_boundary_selector.h"
+#include "tools/point_grid_selector.h"
+#include "tools/point_grid_simple_editor.h"
+#include "tools/point_grid_sliver_selector.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_local_viewer.h"
@@ -54,6 +67,7 @@
 #include "tools/point_random_sampler.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_uniform_sampler.h"
+#include "tools/scan_history_move.h"
 
 namespace {
 
@@ -68,6 +82,11 @@ const ClassBinding kBindings[] = {
     {"Complex0D_UniformSampler", &registerFactoryOnce<Complex0D_UniformSampler>},
     {"Complex0D_NormalFixer", &registerFactoryOnce<Complex0D_NormalFixer>},
     {"Complex0D_NormalRepairer", &registerFactoryOnce<Complex0D_NormalRepairer>},
+    {"Grid_Sampler", &registerFactoryOnce<Grid_Sampler>},
+    {"Grid_BoundarySelector", &registerFactoryOnce<Grid_BoundarySelector>},
+    {"Grid_AngleFilter", &registerFactoryOnce<Grid_AngleFilter>},
+    {"Grid_SliverSelector", &registerFactoryOnce<Grid_SliverSelector>},
+    {"Grid_AreaSelector", &registerFactoryOnce<Grid_AreaSelector>},
     {"Complex0D_LocalViewer", &registerFactoryOnce<Complex0D_LocalViewer>},
     {"PointAdder", &registerFactoryOnce<PointAdder>},
     {"PointSimpleEditor", &registerFactoryOnce<PointSimpleEditor>},
@@ -94,8 +113,19 @@ const ClassBinding kBindings[] = {
     {"PointBoundaryDetector", &registerFactoryOnce<PointBoundaryDetector>},
     {"PointDataSelector", &registerFactoryOnce<PointDataSelector>},
     {"PointHistoryState", &registerFactoryOnce<PointHistoryState>},
+    {"PointGridAngleFilter", &registerFactoryOnce<PointGridAngleFilter>},
+    {"PointGridAreaSelector", &registerFactoryOnce<PointGridAreaSelector>},
+    {"PointGridBoundarySelector", &registerFactoryOnce<PointGridBoundarySelector>},
+    {"PointGridSimpleEditor", &registerFactoryOnce<PointGridSimpleEditor>},
+    {"PointGridSliverSelector", &registerFactoryOnce<PointGridSliverSelector>},
+    {"PointGridSelector", &registerFactoryOnce<PointGridSelector>},
+    {"ScanHistoryMove", &registerFactoryOnce<ScanHistoryMove>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
     {"EnvelRotAxisTransDirFitter", &registerFactoryOnce<EnvelRotAxisTransDirFitter>},
+    {"GenDeleteGridQuadsCmd", &registerFactoryOnce<GenDeleteGridQuadsCmd>},
+    {"GenEraseGridQuadsCmd", &registerFactoryOnce<GenEraseGridQuadsCmd>},
+    {"GenCropGridQuadsCmd", &registerFactoryOnce<GenCropGridQuadsCmd>},
+    {"GenFilterPointGridCmd", &registerFactoryOnce<GenFilterPointGridCmd>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},

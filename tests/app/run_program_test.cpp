@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include "host/io/scan_file.h"
 #include "support/normal_shapes.h"
+#include "support/synthetic_scanner.h"
 
 extern char** environ;
 
@@ -152,7 +154,8 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "frobnicate"},
          "cloudops: -e:3: unknown command 'frobnicate'"},
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "select"},
-         "cloudops: -e:3: select needs 'all', 'none' or 'box XMIN YMIN ZMIN XMAX YMAX ZMAX'"},
+         "cloudops: -e:3: select needs 'all', 'none', 'box XMIN YMIN ZMIN XMAX YMAX ZMAX', "
+         "'slivers LENGTH', 'islands AREA' or 'boundary outer|holes|all [grow=N]'"},
         {{"run", "-e", "open " + in, "-e", "save " + out, "-e", "undo now"},
          "cloudops: -e:3: undo takes nothing"},
         // Ranges from the commands' dialogs and rules, checked before the files load.
@@ -313,6 +316,51 @@ TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
         std::remove(path.c_str());
 }
 
+// A run of the program interrupted (SIGINT) once its standard error (no
+// terminal: one line per busy step) shows `trigger`.
+struct InterruptedRun {
+    bool sent = false;    // the interrupt was sent
+    bool exited = false;  // the program exited (not killed)
+    int status = -1;
+    std::string err;
+};
+
+InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger) {
+    InterruptedRun result;
+    int errPipe[2];
+    if (pipe(errPipe) != 0) return result;
+    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(errPipe[1]);
+    char buffer[256];
+    ssize_t got = 0;
+    while (spawned && (got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+        result.err.append(buffer, static_cast<size_t>(got));
+        if (!result.sent && contains(result.err, trigger)) {
+            kill(pid, SIGINT);
+            result.sent = true;
+        }
+    }
+    close(errPipe[0]);
+    int status = 0;
+    if (spawned) waitpid(pid, &status, 0);
+    result.exited = spawned && WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
 TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
     // Enough points that the sample runs for a while.
@@ -328,44 +376,14 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     const std::string out = temp("big-out.ply");
     writeCloud(in, cloud);
 
-    int errPipe[2];
-    ASSERT_EQ(pipe(errPipe), 0);
-    std::vector<std::string> words = {
-        CLOUDOPS_APP_PATH,           "run", "-e",         "open " + in, "-e",
-        "uniform_sample size=0.001", "-e",  "save " + out};
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(errPipe[1]);
-
-    // Standard error is no terminal: the busy step's text comes as one line
-    // when the sample begins. Interrupt then.
-    std::string err;
-    char buffer[256];
-    bool sent = false;
-    ssize_t got = 0;
-    while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
-        err.append(buffer, static_cast<size_t>(got));
-        if (!sent && contains(err, "Performing uniform sample")) {
-            kill(pid, SIGINT);
-            sent = true;
-        }
-    }
-    close(errPipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(sent) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << err;
-    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+    const InterruptedRun result = runInterrupted(
+        {"run", "-e", "open " + in, "-e", "uniform_sample size=0.001", "-e", "save " + out},
+        "Performing uniform sample");
+    const std::string& err = result.err;
+    ASSERT_TRUE(result.sent) << err;
+    ASSERT_TRUE(result.exited) << err;
+    const int status = result.status;
+    EXPECT_EQ(status, 130) << err;
     EXPECT_TRUE(contains(err, "uniform_sample: cancelled; the objects are as they were (" +
                                   std::to_string(n) + " points)"))
         << err;
@@ -641,6 +659,180 @@ TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
     EXPECT_EQ(readFile(directory + "/real.xyz"), "1 2 3\n");
     EXPECT_EQ(entriesOf(directory), (std::set<std::string>{"in.xyz", "link.xyz", "real.xyz"}));
     std::filesystem::remove_all(directory);
+}
+
+// ---------------------------------------------------------------------------
+// Ordered scans
+
+// A 200 x 150 plane seen from the origin, with a hole and five flying
+// pixels, coloured.
+SyntheticScan planeScan() {
+    SyntheticScan s;
+    s.rows = 150;
+    s.columns = 200;
+    s.step = 0.005;
+    s.holes.push_back({60, 80, 10, 15});
+    s.flyingPixels = 5;
+    s.colours = true;
+    s.seed = 29;
+    return s;
+}
+
+// The points of a saved scan by cell: position and colour.
+std::map<uint32_t, std::vector<double>> byCell(const ScanCloud& cloud) {
+    std::map<uint32_t, std::vector<double>> out;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        std::vector<double> v(cloud.positions.begin() + static_cast<long>(3 * i),
+                              cloud.positions.begin() + static_cast<long>(3 * i + 3));
+        for (int c = 0; c < 3; ++c)
+            v.push_back(cloud.colours[3 * i + static_cast<size_t>(c)]);
+        out[cloud.grid.cells[i]] = v;
+    }
+    return out;
+}
+
+ScanCloud readBack(const std::string& path) {
+    ScanCloud cloud;
+    std::string error;
+    EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
+    EXPECT_TRUE(cloud.hasGrid()) << path;
+    return cloud;
+}
+
+TEST(RunProgram, OrderedScansKeepTheirGridThroughFilterSelectionAndUndo) {
+    const SyntheticPoints points = generateScan(planeScan());
+    ASSERT_EQ(points.flying.size(), 5u);
+    const ScanCloud input = toScanCloud(points);
+    const std::string in = temp("plane.ply");
+    writeCloud(in, input);
+    // Each flying pixel and the three points before it whose quads reach it.
+    std::set<uint32_t> gone;
+    for (int p : points.flying) {
+        const NaxGridPoint cell = points.cells[static_cast<size_t>(p - 1)];
+        for (int dr : {0, 1})
+            for (int dc : {0, 1})
+                gone.insert(static_cast<uint32_t>((cell.row - 1 - dr) * 200 + cell.col - 1 - dc));
+    }
+    std::map<uint32_t, std::vector<double>> kept = byCell(input);
+    for (uint32_t cell : gone)
+        kept.erase(cell);
+    const std::string names[] = {"same.ply",   "filtered.ply", "again.ply",
+                                 "undone.ply", "deleted.ply",  "cropped.ply"};
+    std::vector<std::string> files;
+    for (const std::string& name : names)
+        files.push_back(temp(name));
+
+    const ProgramRun result = run({"run",
+                                   "-e",
+                                   "open " + in,
+                                   "-e",
+                                   "save " + files[0],
+                                   "-e",
+                                   "filter_grid angle=-1 avoid_holes=0 edgeLength=0.1",
+                                   "-e",
+                                   "save " + files[1],
+                                   "-e",
+                                   "undo",
+                                   "-e",
+                                   "save " + files[3],
+                                   "-e",
+                                   "select slivers 0.1",
+                                   "-e",
+                                   "grid_delete",
+                                   "-e",
+                                   "save " + files[4],
+                                   "-e",
+                                   "undo",
+                                   "-e",
+                                   "grid_crop",
+                                   "-e",
+                                   "save " + files[5],
+                                   "-e",
+                                   "open " + files[1],
+                                   "-e",
+                                   "save " + files[2]});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "open " + in + ": scan 200 x 150, " +
+                                         std::to_string(points.size()) + " points\n"))
+        << result.out;
+    EXPECT_TRUE(contains(result.out, "select slivers 0.1: 20 points selected\n")) << result.out;
+
+    // Open, save, open: the same grid, points and colours.
+    const ScanCloud same = readBack(files[0]);
+    EXPECT_EQ(same.grid.cells, input.grid.cells);
+    EXPECT_EQ(same.positions, input.positions);
+    EXPECT_EQ(same.colours, input.colours);
+    EXPECT_EQ(readFile(files[3]), readFile(files[0])) << "undo gives the input back";
+    // Filtered: exactly the flying pixels and their neighbours before them
+    // went; every other point kept its cell, position and colour.
+    EXPECT_EQ(byCell(readBack(files[1])), kept);
+    EXPECT_EQ(readFile(files[2]), readFile(files[1])) << "the filtered file saves unchanged";
+    // The slivers are the same points.
+    EXPECT_EQ(byCell(readBack(files[4])), kept);
+    const ScanCloud cropped = readBack(files[5]);
+    EXPECT_EQ(std::set<uint32_t>(cropped.grid.cells.begin(), cropped.grid.cells.end()).size(),
+              gone.size());
+    for (const std::string& f : files)
+        std::remove(f.c_str());
+    std::remove(in.c_str());
+}
+
+TEST(RunProgram, InterruptDuringFilterGridLeavesTheScanAsItWas) {
+    SyntheticScan s = planeScan();
+    s.rows = 1000;
+    s.columns = 1000;
+    s.step = 0.001;
+    const SyntheticPoints points = generateScan(s);
+    const std::string in = temp("big-plane.ply");
+    const std::string out = temp("big-plane-out.ply");
+    writeCloud(in, toScanCloud(points));
+    const InterruptedRun result =
+        runInterrupted({"run", "-e", "open " + in, "-e",
+                        "filter_grid angle=60 avoid_holes=1 edgeLength=0.01", "-e", "save " + out},
+                       "Filtering...");
+    ASSERT_TRUE(result.sent) << result.err;
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_TRUE(contains(result.err, "filter_grid: cancelled; the objects are as they were (" +
+                                         std::to_string(points.size()) + " points)"))
+        << result.err;
+    EXPECT_FALSE(exists(out));
+    std::remove(in.c_str());
+}
+
+TEST(RunProgram, PtxScansOpenWithTheirTransformEmptyReturnsAndColumnOrder) {
+    // 2 columns x 3 rows, translated by (100, 0, 0); line k is (row k mod 3,
+    // column k / 3) at (k + 1, 0, 0); line 1 has no return. Two scans.
+    std::string text;
+    for (int scan = 0; scan < 2; ++scan) {
+        text += "2\n3\n100 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n100 0 0 1\n";
+        for (int k = 0; k < 6; ++k)
+            text += k == 1 ? "0 0 0 0.5\n" : std::to_string(k + 1) + " 0 0 0.5\n";
+    }
+    const std::string in = temp("two.ptx");
+    std::ofstream(in) << text;
+    const std::string out = temp("second.ply");
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "save " + temp("both.ply"), "-e", "save " + out});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.out, "open " + in + ": scan 1 of 2, 2 x 3, 5 points\n"))
+        << result.out;
+    EXPECT_TRUE(contains(result.err, "2 objects are active")) << result.err;
+    const ProgramRun one = run({"run", "-e", "open " + in, "-e", "grid_crop"});
+    EXPECT_NE(one.status, 0) << "nothing selected: not enabled";
+    std::ofstream(in) << text.substr(0, text.size() / 2);
+    ASSERT_EQ(run({"run", "-e", "open " + in, "-e", "save " + out}).status, 0);
+    const ScanCloud saved = readBack(out);
+    // Cells in grid order: (0,0) line 0, (0,1) line 3, (1,1) line 4, (2,0)
+    // line 2, (2,1) line 5; cell (1,0) (line 1) is empty.
+    EXPECT_EQ(saved.grid.cells, (std::vector<uint32_t>{0, 1, 3, 4, 5}));
+    const int lines[] = {0, 3, 4, 2, 5};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(saved.positions[3 * i], 100 + lines[i] + 1) << i;
+    EXPECT_TRUE(saved.grid.hasScanner);
+    EXPECT_EQ(saved.grid.scanner[0], 100);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
 }
 
 // A plane scan of 50 000 points on [0, 10] x [0, 5] with a little noise.

@@ -128,7 +128,8 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"open"}, "test.cloudops:1: open needs at least one FILE"},
         {{"save"}, "test.cloudops:1: save needs at least one FILE"},
         {{"select some"},
-         "test.cloudops:1: select needs 'all', 'none' or 'box XMIN YMIN ZMIN XMAX YMAX ZMAX'"},
+         "test.cloudops:1: select needs 'all', 'none', 'box XMIN YMIN ZMIN XMAX YMAX ZMAX', "
+         "'slivers LENGTH', 'islands AREA' or 'boundary outer|holes|all [grow=N]'"},
         {{"undo 2"}, "test.cloudops:1: undo takes nothing"},
         {{"set novalue"}, "test.cloudops:1: set needs KEY=VALUE"},
         {{"open \"a.ply"}, "test.cloudops:1: unclosed quote"},

@@ -17,6 +17,7 @@
 #include "host_api/inax_node_factory.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
+#include "host_api/iscan.h"
 
 using namespace command_test;
 
@@ -30,7 +31,8 @@ TEST_F(CommandFrame, ModelPartsByName) {
     IPtr<INaxPoints> points = makePoints(3);
     IPtr<StandInDocObject> object(
         new StandInDocObject("points", dynamic_cast<StandInPoints*>(points.get())));
-    IPtr<StandInDocObject> empty(new StandInDocObject("empty", nullptr));
+    IPtr<StandInDocObject> empty(
+        new StandInDocObject("empty", static_cast<StandInPoints*>(nullptr)));
     EXPECT_EQ(iNaxPoints(object.get()), points.get());
     EXPECT_EQ(points->refCount(), 2) << "no reference for the caller";
     EXPECT_EQ(iNaxPoints(empty.get()), nullptr) << "no point-model part";
@@ -157,7 +159,7 @@ TEST_F(CommandFrame, OperationListHoldsOneReferencePerEntry) {
 
 TEST_F(CommandFrame, CreateByNameAnswersTheHostsObject) {
     EXPECT_TRUE(createByName<IGfxRenderer>());
-    EXPECT_FALSE(createByName<INaxScan>()) << "nothing answers the name";
+    EXPECT_FALSE(createByName<IScan>()) << "nothing answers the name";
 }
 
 }  // namespace

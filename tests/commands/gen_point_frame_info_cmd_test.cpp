@@ -104,8 +104,8 @@ TEST_F(LocalFrameTest, TheFrameSitsAtTheTypedOrPickedPointOnItsNeighbourhood) {
         ASSERT_TRUE(command.start());
         EXPECT_EQ(logLines("node object setVisible"),
                   (std::vector<std::string>{"node object setVisible 0"}));
-        EXPECT_EQ(logLines("shapes"), (std::vector<std::string>{
-                                          "shapes createFrame 0 1.16 0.464 0.0348 0.116 1"}));
+        EXPECT_EQ(logLines("shapes"),
+                  (std::vector<std::string>{"shapes createFrame 0 1.16 0.464 0.0348 0.116 1"}));
         EXPECT_EQ(dialog().control(Cmd::kIndex).max, 900.0);
         StandInMatrixNode* frame = frameNode();
         ASSERT_NE(frame, nullptr);
@@ -176,7 +176,7 @@ TEST_F(LocalFrameSizes, SizesGoToTheViewerAsScalesOneToThree) {
 }
 
 TEST_F(LocalFrameTest, WithoutPointsTheCommandDoesNotStart) {
-    IPtr<StandInDocObject> bare(new StandInDocObject("bare", nullptr));
+    IPtr<StandInDocObject> bare(new StandInDocObject("bare", static_cast<StandInPoints*>(nullptr)));
     container().objects.push_back(bare.get());
     container().current = bare.get();
     Cmd command;

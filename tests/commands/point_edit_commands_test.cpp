@@ -113,7 +113,8 @@ TEST_F(PointEditCommands, EnabledTests) {
     IPtr<StandInDocObject> noneObject(new StandInDocObject("none", none.get()));
     IPtr<StandInDocObject> unorientedObject(new StandInDocObject("u", unoriented.get()));
     IPtr<StandInDocObject> orientedObject(new StandInDocObject("o", oriented.get()));
-    IPtr<StandInDocObject> partless(new StandInDocObject("bare", nullptr));
+    IPtr<StandInDocObject> partless(
+        new StandInDocObject("bare", static_cast<StandInPoints*>(nullptr)));
 
     struct Case {
         const char* name;

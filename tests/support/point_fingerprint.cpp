@@ -9,32 +9,14 @@
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
 #include "host_api/nax_points_info.h"
-#include "runtime/bit_vector.h"
+#include "support/fingerprint_parts.h"
+
+using fingerprint_parts::appendArray;
+using fingerprint_parts::membersOf;
 
 std::vector<int> bitMembers(const BitVector* bits) {
-    std::vector<int> out;
-    if (!bits) return out;
-    bits->forEachMember(0, [&](int i) {
-        out.push_back(i);
-        return true;
-    });
-    return out;
+    return membersOf(bits);
 }
-
-namespace {
-
-void appendArray(const RealPArray* array, std::vector<uint64_t>& out) {
-    const int n = array->size();
-    out.reserve(3 * static_cast<size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-        double p[3];
-        array->getDoubles(i, p);
-        for (double v : p)
-            out.push_back(std::bit_cast<uint64_t>(v));
-    }
-}
-
-}  // namespace
 
 PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio) {
     PointFingerprint f;

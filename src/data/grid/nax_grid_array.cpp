@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "data/arrays/sorting.h"
 #include "data/grid/nax_grid_array_gather.h"
@@ -151,6 +152,18 @@ void NaxGridArray::permute(const IndexArray& perm) {
         count_, perm, [this](int i) { return cells_.get(i); },
         [this](int i, uint32_t word) { cells_.set(i, word); });
     indexValid_ = false;
+}
+
+void NaxGridArray::swapContents(NaxGridArray& other) {
+    cells_.swap(other.cells_);
+    std::swap(count_, other.count_);
+    std::swap(indexValid_, other.indexValid_);
+    std::swap(rowMin_, other.rowMin_);
+    std::swap(rowMax_, other.rowMax_);
+    std::swap(colMin_, other.colMin_);
+    std::swap(colMax_, other.colMax_);
+    rowStart_.swap(other.rowStart_);
+    std::swap(indexLength_, other.indexLength_);
 }
 
 void NaxGridArray::setIndexEntry(int k, int value) {

@@ -75,6 +75,10 @@ public:
     void setIndexValid(bool valid) override { indexValid_ = valid; }
     void subsampleRange(int axis, int level, int& start, int& n) const override;
 
+    // Exchanges everything with another grid array (cells, count, bounds,
+    // row index), each object staying where it is.
+    void swapContents(NaxGridArray& other);
+
     // Same count and cells 0..count equal.
     bool operator==(const NaxGridArray& other) const;
     bool operator!=(const NaxGridArray& other) const { return !(*this == other); }

@@ -21,7 +21,10 @@
 #include "host/document/stand_in_gfx_service.h"
 #include "host/document/stand_in_node_factory.h"
 #include "host/document/stand_in_shape_factory.h"
+#include "host/grid/stand_in_scan.h"
+#include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
+#include "support/synthetic_scanner.h"
 
 namespace {
 
@@ -60,7 +63,7 @@ TEST_F(PlacementTest, BoundsAreTheBoxOfTheLivePointsInTheObjectsOwnCoordinates) 
     low = high = NaxVector(7, 7, 7);
     EXPECT_FALSE(object->bounds(low, high, 1)) << "no live point";
     expectNear(low, NaxVector(7, 7, 7), 0.0);
-    IPtr<StandInDocObject> bare(new StandInDocObject("bare", nullptr));
+    IPtr<StandInDocObject> bare(new StandInDocObject("bare", static_cast<StandInPoints*>(nullptr)));
     EXPECT_FALSE(bare->bounds(low, high, 1));
 }
 
@@ -103,6 +106,41 @@ TEST_F(PlacementTest, ThePlacementSetDuringACommandIsItsUndoStep) {
     ASSERT_TRUE(document.dropLastStep());
     EXPECT_TRUE(first->placement().isIdentity());
     EXPECT_EQ(document.redoSteps(), 0);
+}
+
+TEST_F(PlacementTest, SelectBoxTakesAScansPointsWithDataInsideTheBoxAsPlaced) {
+    // A 4 x 5 lattice along +z; placed 100 further along x.
+    SyntheticScan settings;
+    settings.rows = 4;
+    settings.columns = 5;
+    settings.fromCentre = false;
+    settings.step = 1;
+    IPtr<StandInScan> data = makeStandInScan(generateScan(settings));
+    IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
+    StandInDocument document;
+    StandInDocObject* object = document.add("scan", scan.get());
+    document.setActive({object});
+    object->setPlacement(Matrix4::translation(NaxVector(100, 0, 0)));
+    BitVector gone;
+    gone.set(3);
+    data->markPoints(gone, 0, nullptr);  // no longer a point with data
+
+    double box[6];
+    data->bounds(box);
+    const double unplaced[6] = {box[0] - 1, box[1] - 1, box[2] - 1,
+                                box[3] + 1, box[4] + 1, box[5] + 1};
+    EXPECT_EQ(document.selectBox(unplaced, unplaced + 3), 0) << "the box is in world coordinates";
+    double placed[6];
+    for (int k = 0; k < 6; ++k)
+        placed[k] = unplaced[k] + (k % 3 == 0 ? 100 : 0);
+    EXPECT_EQ(document.selectBox(placed, placed + 3), 19);
+    EXPECT_FALSE(scan->selection()->isSet(3));
+    // Half the columns: the box's bounds count as inside.
+    placed[3] = 100 + (box[0] + box[3]) / 2;
+    const int half = document.selectBox(placed, placed + 3);
+    EXPECT_GT(half, 0);
+    EXPECT_LT(half, 19);
+    EXPECT_EQ(object->selectedCount(), half);
 }
 
 TEST_F(PlacementTest, TheWindowTransformGivesASegmentAlongZThroughTheCursor) {
@@ -163,8 +201,9 @@ TEST_F(PlacementTest, SaveWritesThePointsAsPlacedAndAnUnmovedObjectAsHeld) {
 
         object->setPlacement(aPlacement());
         ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
-        StandInDocObject* back = document.open(path, error);
-        ASSERT_NE(back, nullptr) << error;
+        const std::vector<StandInDocObject*> opened = document.open(path, error);
+        ASSERT_EQ(opened.size(), 1u) << error;
+        StandInDocObject* back = opened.front();
         NaxVector p, n;
         back->points().positions()->getDoubles(2, &p.x);
         expectNear(p, NaxVector(10 - 2, 20 + 1, 30 + 3), 1e-6);

@@ -98,7 +98,7 @@ TEST_F(PointEditStandIns, GraphicsDocumentDocumentAndRemover) {
     StandInDocObject* first = document.add("a", a.get());
     StandInDocObject* second = document.add("b", pointsAt({{1, 1, 1}}).get());
     document.setActive({first, second});
-    IPtr<StandInDocObject> bare(new StandInDocObject("bare", nullptr));
+    IPtr<StandInDocObject> bare(new StandInDocObject("bare", static_cast<StandInPoints*>(nullptr)));
 
     IPtr<StandInGfxDoc> graphics(new StandInGfxDoc);
     IGfxObjectGraphics* display = graphics->objectGraphics(first);

@@ -230,7 +230,7 @@ TEST_F(DocumentTest, UndoAndRedoTakeWholeSteps) {
 TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
     StandInDocument document;
     std::string error;
-    EXPECT_EQ(document.open("/nonexistent/scan.ply", error), nullptr);
+    EXPECT_TRUE(document.open("/nonexistent/scan.ply", error).empty());
     EXPECT_NE(error.find("/nonexistent/scan.ply"), std::string::npos) << error;
     EXPECT_EQ(document.objectCount(), 0);
 
@@ -239,8 +239,9 @@ TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
     StandInDocObject* object = document.add("a", a.get());
     const std::string path = ::testing::TempDir() + "document_test.xyz";
     ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
-    StandInDocObject* reopened = document.open(path, error);
-    ASSERT_NE(reopened, nullptr) << error;
+    const std::vector<StandInDocObject*> opened = document.open(path, error);
+    ASSERT_EQ(opened.size(), 1u) << error;
+    StandInDocObject* reopened = opened.front();
     EXPECT_EQ(reopened->name(), "document_test.xyz");
     ASSERT_EQ(reopened->points().pointCount(), 2);  // the live points only
     double p[3];
@@ -257,8 +258,9 @@ TEST_F(DocumentTest, SavedPlyKeepsFloatsOnlyWhenTheyHoldTheCoordinates) {
     for (const double x : {0.5, 0.1}) {  // 0.1 is no float
         IPtr<StandInPoints> a = pointsAt({{x, 2, 3}, {1e6, -0.25, 8}});
         ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
-        StandInDocObject* back = document.open(path, error);
-        ASSERT_NE(back, nullptr) << error;
+        const std::vector<StandInDocObject*> opened = document.open(path, error);
+        ASSERT_EQ(opened.size(), 1u) << error;
+        StandInDocObject* back = opened.front();
         double p[3];
         back->points().positions()->getDoubles(1, p);
         EXPECT_EQ(p[0], x);
@@ -281,8 +283,9 @@ TEST_F(DocumentTest, OnlyPlyFilesKeepThatNormalsAreOriented) {
             a->setNormals(normals, oriented);
             const std::string path = ::testing::TempDir() + "document_test_" + name;
             ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
-            StandInDocObject* reopened = document.open(path, error);
-            ASSERT_NE(reopened, nullptr) << error;
+            const std::vector<StandInDocObject*> opened = document.open(path, error);
+            ASSERT_EQ(opened.size(), 1u) << error;
+            StandInDocObject* reopened = opened.front();
             EXPECT_TRUE(reopened->points().hasNormals());
             const bool ply = std::string(name).ends_with(".ply");
             EXPECT_EQ(reopened->points().normalsUsable(), oriented && ply) << name;

@@ -559,7 +559,7 @@ std::string lineOf(const Element& e, std::size_t k) {
     return makeBody(PlyEncoding::Ascii, {one});
 }
 
-// A PLY file of vertices and then faces, range grids or materials, cut,
+// A PLY file of vertices and then faces, cell lists or materials, cut,
 // corrupted or with surplus vertices: each refused with the place and the
 // reason, nothing loaded.
 std::vector<BadFile> badTrailingElements() {
@@ -567,7 +567,7 @@ std::vector<BadFile> badTrailingElements() {
     const Element v = simpleVertices();  // 16 bytes per binary record, 48 in all
     const Element faces{
         "face", {{"int", "vertex_indices", "uchar"}}, {{3, 0, 1, 2}, {4, 0, 1, 2, 0}}};
-    const Element grid{"range_grid", {{"int", "vertex_indices", "uchar"}}, {{1, 0}, {0}, {1, 2}}};
+    const Element grid{"cell_list", {{"int", "vertex_indices", "uchar"}}, {{1, 0}, {0}, {1, 2}}};
     const Element materials{
         "material", {{"float", "shine"}, {"uchar", "kind"}}, {{0.5, 1}, {0.25, 2}}};
     std::vector<BadFile> cases;

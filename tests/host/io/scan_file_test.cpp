@@ -36,18 +36,19 @@ TEST(ScanFileType, RefusesUnknownAndMissingExtensions) {
         const char* name;
         const char* message;
     } unknown[] = {
-        {"scan.las", "scan.las: unknown scan file type '.las' (known: .ply, .xyz, .txt, .asc)"},
+        {"scan.las",
+         "scan.las: unknown scan file type '.las' (known: .ply, .xyz, .txt, .asc, .ptx)"},
         {"scan.ply.gz",
-         "scan.ply.gz: unknown scan file type '.gz' (known: .ply, .xyz, .txt, .asc)"},
+         "scan.ply.gz: unknown scan file type '.gz' (known: .ply, .xyz, .txt, .asc, .ptx)"},
         {"scan",
          "scan: no file name extension to tell the scan file type (known: .ply, .xyz, "
-         ".txt, .asc)"},
+         ".txt, .asc, .ptx)"},
         {"dir.d/scan",
          "dir.d/scan: no file name extension to tell the scan file type (known: "
-         ".ply, .xyz, .txt, .asc)"},
+         ".ply, .xyz, .txt, .asc, .ptx)"},
         {"dir/.ply",
          "dir/.ply: no file name extension to tell the scan file type (known: .ply, "
-         ".xyz, .txt, .asc)"},
+         ".xyz, .txt, .asc, .ptx)"},
     };
     for (const auto& u : unknown) {
         ScanFileType type;
@@ -92,11 +93,11 @@ TEST_F(ScanFileTest, UnknownTypesAreNeitherReadNorWritten) {
     ScanCloud cloud = sentinelCloud();
     std::string error;
     EXPECT_FALSE(readScanFile(las, cloud, error));
-    EXPECT_EQ(error, las + ": unknown scan file type '.las' (known: .ply, .xyz, .txt, .asc)");
+    EXPECT_EQ(error, las + ": unknown scan file type '.las' (known: .ply, .xyz, .txt, .asc, .ptx)");
     EXPECT_TRUE(isSentinel(cloud));
     EXPECT_FALSE(writeScanFile(path("out.e57"), cloud, {}, error));
-    EXPECT_EQ(error,
-              path("out.e57") + ": unknown scan file type '.e57' (known: .ply, .xyz, .txt, .asc)");
+    EXPECT_EQ(error, path("out.e57") +
+                         ": unknown scan file type '.e57' (known: .ply, .xyz, .txt, .asc, .ptx)");
     EXPECT_EQ(entries(), std::set<std::string>{"scan.las"});
 }
 

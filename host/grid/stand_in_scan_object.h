@@ -1,0 +1,111 @@
+#pragma once
+// The stand-in host's scan object (INaxScan), the "ScanModel" part of a
+// document object that holds an ordered scan: its data (StandInScan), its
+// undo history (PointHistory of ScanHistoryState snapshots and the module's
+// items) and a record of the notices it was sent, for tests.
+//
+// A scan object made by name (the host's answer to "INaxScan") holds an
+// empty scan seen along one direction; one built for a file holds the
+// file's scan.
+//
+// Points that leave the scan (removeSelected, removePoints, a filter's or
+// editor's markPoints) keep their cells until the host brings the scan into
+// its canonical form (canonicalize) when the command that removed them
+// ends; the command's undo step then restores the scan exactly.
+
+#include <vector>
+
+#include "frame/iptr.h"
+#include "frame/query_context.h"
+#include "host/grid/stand_in_scan.h"
+#include "host/points/point_history.h"
+#include "host_api/inax_scan.h"
+
+// One notice the scan object was sent.
+struct ScanNotice {
+    enum Kind { RefreshSelection, NotifyChanged, Redraw, MarkFiltered };
+    Kind kind;
+    int a = 0;       // NotifyChanged: the first argument; MarkFiltered: the value
+    int b = 0;       // NotifyChanged: the second argument
+    int count = -1;  // the members of the set handed over, -1 for none
+    bool operator==(const ScanNotice& o) const {
+        return kind == o.kind && a == o.a && b == o.b && count == o.count;
+    }
+};
+
+class StandInScanObject : public virtual INaxScan {
+public:
+    static constexpr const char kClassName[] = "StandInScanObject";
+
+    // Holds the scan (one reference); a new empty scan along one direction
+    // when null.
+    explicit StandInScanObject(StandInScan* scan = nullptr);
+    StandInScanObject(const StandInScanObject&) = delete;
+    StandInScanObject& operator=(const StandInScanObject&) = delete;
+    ~StandInScanObject() override;
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // The host's answer to a look-up of "INaxScan": a new empty object.
+    static INaxUnknown* create(void** iface);
+
+    // ---- the host's own ----------------------------------------------------
+    StandInScan& scan() const { return *data_; }
+    PointHistory& history() { return history_; }
+    void setHistoryEnabled(bool on) { history_.setEnabled(on); }
+    bool undo() { return history_.undo(); }
+    bool redo() { return history_.redo(); }
+    // Drops the points that left the scan and renumbers the rest (see above).
+    void canonicalize() { data_->canonicalize(); }
+    // The points the last markFiltered handed over.
+    int filteredCount() const { return filtered_; }
+    const std::vector<ScanNotice>& notices() const { return notices_; }
+    void clearNotices() { notices_.clear(); }
+
+    // ---- INaxScan ----------------------------------------------------------
+    INaxUnknown* processingRecord() override;
+    INaxUnknown* scanData() override;
+    void exchangeData(INaxUnknown*& data) override;
+    bool isRecordingHistory() override { return history_.enabled(); }
+    bool addHistoryItem(IHistoryItem* item) override { return history_.add(item); }
+    IHistoryItem* createHistoryState(int parts) override;
+    void finishFill() override;
+    void refreshSelection() override;
+    void notifyChanged(int a, int b, BitVector* changed) override;
+    BitVector* selection() override { return data_->selection(); }
+    BitVector* workingPoints() override;
+    BitVector* fixedPoints() override;
+    BitVector* activePoints() override;
+    void setSelection(const BitVector& selection) override;
+    void selectAll() override;
+    void clearSelection() override { data_->selection()->clearAll(); }
+    void redraw() override { notices_.push_back({ScanNotice::Redraw}); }
+    void markFiltered(BitVector* points, int value) override;
+    RealPArray* points() override { return data_->pointArray(); }
+    void selectionInto(BitVector& out) override { out = *data_->selection(); }
+    bool bounds(Box3& box, int flag) override;
+    void resampled(int flag) override;
+    bool hasSourceFile() override;
+    LumWString sourceFile() override;
+    void prepareReload() override;
+    void selectionReleased() override;
+    void applySampling(BitVector* kept) override;
+    int extraPointSets(void* list) override;
+    int pointCount() override { return data_->dataCount(); }
+    bool hidesDirection() override { return false; }
+    bool canCommit() override { return true; }
+    BitVector* pointMask() override { return data_->dataPoints(); }
+    void removeSelected(int flag) override;
+    void removePoints(BitVector* points, int flag) override;
+    void update(int a, int b, int c) override;
+    bool setData(RealPArray* points, INaxGridArray* grid, int flag) override;
+    bool setViewDirection(const NaxVector& direction) override;
+
+private:
+    IPtr<StandInScan> data_;
+    PointHistory history_;
+    int filtered_ = 0;
+    bool dataJustSet_ = false;
+    std::vector<ScanNotice> notices_;
+};

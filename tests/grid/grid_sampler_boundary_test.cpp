@@ -1,0 +1,151 @@
+// The grid sampler and the boundary selector.
+
+#include "data/grid/nax_grid_array.h"
+#include "data/points/typed_p_arrays.h"
+#include "grid/grid_boundary_selector.h"
+#include "grid/grid_sampler.h"
+#include "grid_fixture.h"
+#include "support/scan_fingerprint.h"
+
+namespace {
+
+class GridSamplerTest : public GridTest {};
+class GridBoundaryTest : public GridTest {};
+
+TEST_F(GridSamplerTest, StepOneKeepsCellsAndStepsBelowOneChangeNothing) {
+    IPtr<StandInScan> scan = lattice(5, 6);
+    BitVector selection = setOf({8});
+    IPtr<IGrid_Sampler> sampler = make<IGrid_Sampler>();
+    ASSERT_TRUE(sampler->setScan(scan.get(), &selection));
+    const ScanFingerprint before = fingerprintOf(*scan);
+    for (int step : {0, -3}) {
+        sampler->sample(step);
+        EXPECT_EQ(fingerprintOf(*scan), before) << step;
+    }
+    sampler->sample(1);
+    // Every point is a corner of some block: all kept, each in its cell.
+    ASSERT_EQ(scan->points()->size(), 30);
+    EXPECT_EQ(fingerprintOf(*scan).cells, before.cells);
+    EXPECT_EQ(fingerprintOf(*scan).positions, before.positions);
+    EXPECT_EQ(sampler->keptPoints()->getNumSet(), 30);
+}
+
+TEST_F(GridSamplerTest, StepTwoOnANineByNineGrid) {
+    IPtr<StandInScan> scan = lattice(9, 9);
+    auto* normals = new FloatPArray(81);
+    for (int i = 1; i <= 81; ++i)
+        normals->append(NaxVector(0, 0, i));
+    scan->setNormals(normals);
+    // Point (3, 5) is a new anchor; point (9, 9) is kept but no anchor.
+    BitVector selection = setOf({(3 - 1) * 9 + 5, 81});
+    IPtr<IGrid_Sampler> sampler = make<IGrid_Sampler>();
+    ASSERT_TRUE(sampler->setScan(scan.get(), &selection));
+    BitVector* valid = scan->validPoints();
+    sampler->sample(2);
+
+    // Kept: rows and columns 1, 3, 5, 7, 9; renumbered row by row.
+    std::vector<int> kept;
+    for (int r = 1; r <= 9; r += 2)
+        for (int c = 1; c <= 9; c += 2)
+            kept.push_back((r - 1) * 9 + c);
+    EXPECT_EQ(membersOf(*sampler->keptPoints()), kept);
+    ASSERT_EQ(scan->points()->size(), 25);
+    ASSERT_EQ(scan->normals()->size(), 25);
+    for (int k = 1; k <= 25; ++k) {
+        const int r = 1 + 2 * ((k - 1) / 5), c = 1 + 2 * ((k - 1) % 5);
+        EXPECT_EQ(scan->grid()->at(k), NaxGridPoint(r / 2, c / 2)) << k;
+        EXPECT_EQ(scan->pointArray()->point(k), NaxVector(c, r, 0)) << k;
+        EXPECT_EQ(scan->normalArray()->point(k).z, (r - 1) * 9 + c) << k;
+    }
+    // The anchors: the lower-left corners of the passing blocks, rows and
+    // columns 1, 3, 5, 7 of the old grid.
+    std::vector<int> anchors;
+    for (int ri = 0; ri < 4; ++ri)
+        for (int ci = 0; ci < 4; ++ci)
+            anchors.push_back(ri * 5 + ci + 1);
+    EXPECT_EQ(scan->validPoints(), valid);
+    EXPECT_EQ(membersOf(*valid), anchors);
+    EXPECT_EQ(membersOf(selection), std::vector<int>{8});
+    EXPECT_EQ(scan->dataCount(), 25);
+}
+
+// 20 x 20 with the hole of rows and columns 8 to 11.
+IPtr<StandInScan> holedScan() {
+    return lattice(20, 20, nullptr,
+                   [](int r, int c) { return r < 8 || r > 11 || c < 8 || c > 11; });
+}
+
+TEST_F(GridBoundaryTest, LoopsByKindWithAndWithoutRegions) {
+    IPtr<StandInScan> scan = holedScan();
+    BitVector result;
+    IPtr<IGrid_BoundarySelector> selector = make<IGrid_BoundarySelector>();
+    ASSERT_TRUE(selector->setScan(scan.get(), &result));
+    for (bool perRegion : {false, true}) {
+        selector->selectLoops(1, perRegion);
+        EXPECT_EQ(result.getNumSet(), 76);  // the grid's border
+        EXPECT_TRUE(result.isSet(1));
+        selector->selectLoops(2, perRegion);
+        EXPECT_EQ(result.getNumSet(), 16);  // side by side with the hole
+        EXPECT_FALSE(result.isSet(1));
+        selector->selectLoops(0, perRegion);
+        EXPECT_EQ(result.getNumSet(), 92);
+    }
+
+    // Two regions, the right one holed: per region each outer loop is the
+    // longest of its region.
+    IPtr<StandInScan> two = lattice(10, 20, nullptr, [](int r, int c) {
+        return c <= 8 || (c >= 11 && !(r >= 4 && r <= 6 && c >= 14 && c <= 16));
+    });
+    BitVector twoResult;
+    IPtr<IGrid_BoundarySelector> twoSelector = make<IGrid_BoundarySelector>();
+    ASSERT_TRUE(twoSelector->setScan(two.get(), &twoResult));
+    twoSelector->selectLoops(1, true);
+    const int outers = 2 * 8 + 2 * 8 + 2 * 10 + 2 * 8;  // 8 x 10 and 10 x 10 borders
+    EXPECT_EQ(twoResult.getNumSet(), outers);
+    twoSelector->selectLoops(2, true);
+    EXPECT_EQ(twoResult.getNumSet(), 12);
+    twoSelector->selectLoops(1, false);
+    EXPECT_EQ(twoResult.getNumSet(), 2 * 10 + 2 * 8);  // the right region's outer loop
+    twoSelector->selectLoops(2, false);
+    EXPECT_EQ(twoResult.getNumSet(), 2 * 8 + 2 * 8 + 12);
+}
+
+TEST_F(GridBoundaryTest, GrowThenShrinkAndToggle) {
+    IPtr<StandInScan> scan = lattice(20, 20);
+    BitVector result;
+    for (int r = 9; r <= 11; ++r)
+        for (int c = 9; c <= 11; ++c)
+            result.set((r - 1) * 20 + c);
+    const std::vector<int> block = membersOf(result);
+    IPtr<IGrid_BoundarySelector> selector = make<IGrid_BoundarySelector>();
+    ASSERT_TRUE(selector->setScan(scan.get(), &result));
+    selector->grow();
+    EXPECT_EQ(result.getNumSet(), 9 + 12);
+    selector->shrink();
+    EXPECT_EQ(membersOf(result), block);
+
+    // At the border: beyond the first column counts as present for shrink.
+    BitVector edge = setOf({1, 21});
+    IPtr<IGrid_BoundarySelector> edgeSelector = make<IGrid_BoundarySelector>();
+    ASSERT_TRUE(edgeSelector->setScan(scan.get(), &edge));
+    edgeSelector->shrink();  // above 1 is outside, below 21 is not selected
+    EXPECT_TRUE(edge.getNumSet() == 0);
+
+    IPtr<StandInScan> holed = holedScan();
+    BitVector toggled;
+    IPtr<IGrid_BoundarySelector> toggler = make<IGrid_BoundarySelector>();
+    ASSERT_TRUE(toggler->setScan(holed.get(), &toggled));
+    const BitVector inner = setOf({(4 - 1) * 20 + 4});
+    toggler->toggleLoops(&inner, true);
+    EXPECT_EQ(toggled.getNumSet(), 0);                     // not on the boundary
+    const BitVector nearHole = setOf({(7 - 1) * 20 + 7});  // diagonal to the hole
+    toggler->toggleLoops(&nearHole, true);
+    EXPECT_EQ(toggled.getNumSet(), 6 * 6 - 4 * 4);  // the ring around the hole
+    const BitVector corner = setOf({1});
+    toggler->toggleLoops(&corner, true);
+    EXPECT_EQ(toggled.getNumSet(), 20 + 76);
+    toggler->toggleLoops(&nearHole, false);
+    EXPECT_EQ(toggled.getNumSet(), 76);
+}
+
+}  // namespace

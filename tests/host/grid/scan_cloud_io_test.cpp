@@ -1,0 +1,86 @@
+// Scans to and from scan-file records: a made-by-name scan saves exactly its
+// cells and points; a record with a grid loads as a scan seen from its
+// scanner and saves back to the same record.
+
+#include <gtest/gtest.h>
+
+#include "data/grid/nax_grid_array.h"
+#include "data/points/typed_p_arrays.h"
+#include "frame/iptr.h"
+#include "host/grid/scan_cloud_io.h"
+#include "host/grid/stand_in_grid_services.h"
+#include "host/grid/stand_in_scan_object.h"
+#include "support/paged_fixture.h"
+#include "support/synthetic_scanner.h"
+
+namespace {
+
+using ScanCloudIoTest = PagedTest;
+
+TEST_F(ScanCloudIoTest, AScanMadeByNameSavesExactlyItsCellsAndPoints) {
+    ASSERT_TRUE(addGridServices(host()));
+    IPtr<INaxScan> made = newHostObject<INaxScan>();
+    ASSERT_TRUE(made);
+    // Cells (5, 7), (5, 9), (6, 8), (8, 7) out of order; positions far out.
+    const NaxGridPoint cells[] = {{6, 8}, {5, 9}, {8, 7}, {5, 7}};
+    auto* positions = new DoublePArray(4);
+    auto* grid = new NaxGridArray;
+    for (int k = 0; k < 4; ++k) {
+        positions->append(NaxVector(1e6 + k, 0.1 * k, -k));
+        grid->append(cells[k]);
+    }
+    ASSERT_TRUE(made->setData(positions, grid, 0));
+    made->update(1, 0, 0);
+    EXPECT_EQ(made->pointCount(), 4);
+    void* found = nullptr;
+    ASSERT_TRUE(made->queryInterface(StandInScanObject::kClassName, &found, false));
+    ScanCloud cloud;
+    saveScanToCloud(static_cast<StandInScanObject*>(found)->scan(), cloud);
+    EXPECT_EQ(cloud.grid.rows, 4);     // rows 5 to 8
+    EXPECT_EQ(cloud.grid.columns, 3);  // columns 7 to 9
+    EXPECT_FALSE(cloud.grid.hasScanner) << "seen along one direction";
+    // In grid order: (5, 7), (5, 9), (6, 8), (8, 7).
+    EXPECT_EQ(cloud.grid.cells, (std::vector<uint32_t>{0, 2, 4, 9}));
+    const int order[] = {3, 1, 0, 2};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cloud.positions[3 * i], 1e6 + order[i]);
+        EXPECT_EQ(cloud.positions[3 * i + 1], 0.1 * order[i]);
+    }
+}
+
+TEST_F(ScanCloudIoTest, ARecordLoadsAsAScanAndSavesBack) {
+    SyntheticScan s;
+    s.rows = 7;
+    s.columns = 9;
+    s.centre = NaxVector(1, 2, 3);
+    s.holes.push_back({3, 3, 2, 2});
+    s.colours = true;
+    s.normals = true;
+    ScanCloud record = toScanCloud(generateScan(s));
+    record.grid.axes[1] = 1;  // X axis (1, 1, 0)
+    IPtr<StandInScan> scan(new StandInScan);
+    ASSERT_TRUE(loadScanFromCloud(*scan, record));
+    EXPECT_EQ(scan->scanType(), 1);
+    EXPECT_EQ(scan->centre(), NaxVector(1, 2, 3));
+    ScannerFrame frame;
+    scan->scannerFrame(frame);
+    EXPECT_EQ(frame.axes.element(1, 0), 1.0);
+    EXPECT_STREQ(scan->pointArray()->className(), "FloatPArray");
+    EXPECT_EQ(scan->validPoints()->getNumSet(), 59);
+    EXPECT_EQ(scan->grid()->at(1), NaxGridPoint(1, 1));
+    ScanCloud back;
+    saveScanToCloud(*scan, back);
+    EXPECT_EQ(back.grid.cells, record.grid.cells);
+    EXPECT_EQ(back.positions, record.positions);
+    EXPECT_EQ(back.colours, record.colours);
+    EXPECT_EQ(back.normals.size(), record.normals.size());
+    EXPECT_TRUE(back.grid.hasScanner);
+    EXPECT_EQ(back.grid.scanner[2], 3.0);
+
+    ScanCloud noGrid;
+    noGrid.positions = {1, 2, 3};
+    EXPECT_FALSE(loadScanFromCloud(*scan, noGrid));
+    EXPECT_EQ(scan->validPoints()->getNumSet(), 59);
+}
+
+}  // namespace
