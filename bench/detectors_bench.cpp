@@ -75,8 +75,8 @@ FloatPArray& stickerPlane(int n) {
             const float p[3] = {static_cast<float>(i * 0.0005), static_cast<float>(j * 0.0005),
                                 0.0f};
             const int id = cloud->appendFloats(p);
-            const double x = std::fmod(i * 0.0005, 0.02) - 0.01;
-            const double y = std::fmod(j * 0.0005, 0.02) - 0.01;
+            const double x = (i % 40 - 20) * 0.0005;
+            const double y = (j % 40 - 20) * 0.0005;
             const double r = std::hypot(x, y);
             const float grey = r <= 0.0025 ? 0.1f : (r <= 0.005 ? 0.9f : 0.5f);
             const float rgb[3] = {grey, grey, grey};

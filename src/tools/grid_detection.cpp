@@ -15,17 +15,17 @@ IPtr<INaxScan> GridDetection::detect() {
     if (!view || !points_->positions()) return {};
     Complex0D_GridDetector detector(view);
     if (!detector.detect()) return {};
-    std::unique_ptr<NaxGridArray> grid(detector.takeGrid());
+    // Counted from here on: the scan takes references of its own.
+    IPtr<NaxGridArray> grid(detector.takeGrid());
     std::unique_ptr<BitVector> valid(detector.takeValidity());
     if (!grid || !valid || valid->getNumSet() == 0) return {};
 
-    auto positions = std::make_unique<FloatPArray>(*points_->positions());
+    IPtr<FloatPArray> positions(new FloatPArray(*points_->positions()));
     positions->keep(*valid);
     grid->keep(*valid);
     grid->buildIndex();
     IPtr<INaxScan> scan = newHostObject<INaxScan>();
     if (!scan || !scan->setData(positions.get(), grid.get(), 0)) return {};
-    positions.release();  // the scan owns both now
-    grid.release();
+    scan->update(1, 0, 0);
     return scan;
 }

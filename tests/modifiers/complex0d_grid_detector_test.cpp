@@ -65,6 +65,7 @@ protected:
         ModifierTest::TearDown();
     }
     IComplex0D* over(const std::vector<LatticePoint>& lattice, BitVector* exclusion = nullptr) {
+        set_.release();
         points_ = std::make_unique<FloatPArray>();
         for (const LatticePoint& p : lattice)
             points_->append(p.x);
@@ -155,27 +156,36 @@ TEST_F(GridDetectorTest, PointsWithoutTwoSuitableNeighboursContributeNothing) {
     std::vector<LatticePoint> line;
     for (int i = 0; i < 50; ++i)
         line.push_back({i, 0, NaxVector(i * 0.1, 0.0, 0.0)});
-    Complex0D_GridDetector onLine(over(line));
-    EXPECT_FALSE(onLine.detect());
-    EXPECT_EQ(onLine.direction1(), NaxVector(0.0, 0.0, 0.0));
-    EXPECT_EQ(onLine.takeGrid(), nullptr);
-    EXPECT_EQ(onLine.takeValidity(), nullptr);
+    {
+        Complex0D_GridDetector onLine(over(line));
+        EXPECT_FALSE(onLine.detect());
+        EXPECT_EQ(onLine.direction1(), NaxVector(0.0, 0.0, 0.0));
+        EXPECT_EQ(onLine.takeGrid(), nullptr);
+        EXPECT_EQ(onLine.takeValidity(), nullptr);
+    }
+    const std::vector<LatticePoint> two = {{0, 0, NaxVector(0.0, 0.0, 0.0)},
+                                           {1, 0, NaxVector(1.0, 0.0, 0.0)}};
+    Complex0D_GridDetector onTwo(over(two));
+    EXPECT_FALSE(onTwo.detect()) << "neighbourhoods of fewer than 3 entries";
+    EXPECT_EQ(onTwo.direction1(), NaxVector(0.0, 0.0, 0.0));
 }
 
 TEST_F(GridDetectorTest, StencilFillsNineSlotsAndRefusesASlotTakenTwice) {
     std::vector<LatticePoint> points = lattice(12, 0.0, 0.0);
-    Complex0D_GridDetector detector(over(points));
-    ASSERT_TRUE(detector.detect());
-    IOctree* octree = detector.octree();
-    ASSERT_NE(octree, nullptr);
-    IPtr<IPtNbhd> list(octree->newPointNeighbourhood(
-        static_cast<int>(std::ceil(2.5 * 1024 * octree->unitScale()))));
     const int interior = 5 * 12 + 6 + 1;  // lattice (5, 6)
-    int out[9];
-    EXPECT_EQ(detector.collectStencil(list.get(), interior, out), 9);
-    EXPECT_EQ(out[4], interior);
-    std::set<int> distinct(out, out + 9);
-    EXPECT_EQ(distinct.size(), 9u);
+    {
+        Complex0D_GridDetector detector(over(points));
+        ASSERT_TRUE(detector.detect());
+        IOctree* octree = detector.octree();
+        ASSERT_NE(octree, nullptr);
+        IPtr<IPtNbhd> list(octree->newPointNeighbourhood(
+            static_cast<int>(std::ceil(2.5 * 1024 * octree->unitScale()))));
+        int out[9];
+        EXPECT_EQ(detector.collectStencil(list.get(), interior, out), 9);
+        EXPECT_EQ(out[4], interior);
+        std::set<int> distinct(out, out + 9);
+        EXPECT_EQ(distinct.size(), 9u);
+    }
 
     // A second point within a quarter step of a neighbour takes its slot again.
     const Lattice axes;
@@ -184,6 +194,7 @@ TEST_F(GridDetectorTest, StencilFillsNineSlotsAndRefusesASlotTakenTwice) {
     ASSERT_TRUE(crowded.detect());
     IPtr<IPtNbhd> crowdedList(crowded.octree()->newPointNeighbourhood(
         static_cast<int>(std::ceil(2.5 * 1024 * crowded.octree()->unitScale()))));
+    int out[9];
     EXPECT_EQ(crowded.collectStencil(crowdedList.get(), interior, out), 0);
 }
 

@@ -123,19 +123,22 @@ TEST_F(StickerDetectorTest, SettersRefuseBadValuesAndDetectNeedsColours) {
 }
 
 TEST_F(StickerDetectorTest, SpacingSamplesAreExactly2048AndFallBackToAHundredthOfTheExtent) {
-    // 3000 points: a strip of 150 x 20, 75 mm long.
-    points_ = std::make_unique<FloatPArray>();
-    for (int i = 0; i < 150; ++i)
-        for (int j = 0; j < 20; ++j)
-            points_->appendXYZ(i * kSpacing, j * kSpacing, 0.0);
-    set_ = newHostObject<IComplex0D>();
-    set_->init(points_.get(), nullptr, nullptr, 0);
-    Complex0D_StickerDetector detector(set_.get());
-    detector.prepare(nullptr);
-    EXPECT_EQ(detector.sampleCount(), 2048);
-    EXPECT_NEAR(detector.spacing(), kSpacing, 0.2 * kSpacing);
+    {
+        // 3000 points: a strip of 150 x 20, 75 mm long.
+        points_ = std::make_unique<FloatPArray>();
+        for (int i = 0; i < 150; ++i)
+            for (int j = 0; j < 20; ++j)
+                points_->appendXYZ(i * kSpacing, j * kSpacing, 0.0);
+        set_ = newHostObject<IComplex0D>();
+        set_->init(points_.get(), nullptr, nullptr, 0);
+        Complex0D_StickerDetector detector(set_.get());
+        detector.prepare(nullptr);
+        EXPECT_EQ(detector.sampleCount(), 2048);
+        EXPECT_NEAR(detector.spacing(), kSpacing, 0.2 * kSpacing);
+    }
 
     // Points on a line have no star: the mean is no number.
+    set_.release();
     points_ = std::make_unique<FloatPArray>();
     for (int i = 0; i < 200; ++i)
         points_->appendXYZ(i * kSpacing, 0.0, 0.0);

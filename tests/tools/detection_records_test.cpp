@@ -1,21 +1,28 @@
-// The sticker-detection record over a coloured point object: positions of
-// the stickers from the object's view, selection around one, the report,
-// and a record over an object without points.
+// The detection records over point objects: the grid-detection record makes
+// a host scan of the valid points and their cells; the sticker-detection
+// record finds the stickers of a coloured object and selects around one.
 
 #include "tools/sticker_detection.h"
+
+#include "data/grid/inax_grid_array.h"
+#include "host_api/inax_scan.h"
+#include "host_api/iscan.h"
+#include "tools/grid_detection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "runtime/bit_vector.h"
 #include "tools_fixture.h"
 
 namespace {
 
-class StickerDetectionRecordTest : public ToolTest {};
+class DetectionRecordTest : public ToolTest {};
 
-TEST_F(StickerDetectionRecordTest, StickerDetectorRecordFindsTheStickersOfAPointObject) {
+TEST_F(DetectionRecordTest, StickerDetectorRecordFindsTheStickersOfAPointObject) {
     // A 30 mm square at 0.5 mm, grey, with stickers at (8, 8) and (22, 20) mm.
     IPtr<StandInPoints> points(new StandInPoints());
     auto* positions = new FloatPArray(61 * 61);
@@ -65,6 +72,41 @@ TEST_F(StickerDetectionRecordTest, StickerDetectorRecordFindsTheStickersOfAPoint
     EXPECT_EQ(none.detector(), nullptr);
     EXPECT_FALSE(none.detect(&found));
     EXPECT_EQ(found.size(), 0);
+}
+
+TEST_F(DetectionRecordTest, GridDetectorRecordMakesAScanOfTheValidPoints) {
+    // A 20 x 20 lattice (spacings 1 and 2) with three points deleted.
+    IPtr<StandInPoints> points(new StandInPoints());
+    auto* positions = new FloatPArray(400);
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            positions->append(NaxVector(i * 1.0, j * 2.0, 0.002 * ((i * 7 + j * 3) % 5)));
+    points->setPositions(positions);
+    for (int k : {5, 77, 260})
+        points->deletedBits()->set(k);
+
+    IPtr<INaxScan> scan = GridDetection(points.get()).detect();
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->pointCount(), 397) << "the deleted points are left out";
+    QueryCast<IScan> data(scan->scanData());
+    ASSERT_TRUE(data);
+    INaxGridArray* grid = data->grid();
+    ASSERT_EQ(grid->size(), 397);
+    std::set<std::pair<int, int>> cells;
+    for (int k = 1; k <= grid->size(); ++k) {
+        const NaxGridPoint c = grid->at(k);
+        EXPECT_TRUE(cells.insert({c.row, c.col}).second);
+    }
+    EXPECT_EQ(grid->rowCount() * grid->columnCount(), 400) << "a 20 x 20 grid";
+
+    // Points on a line are no grid: no scan.
+    IPtr<StandInPoints> line(new StandInPoints());
+    auto* onLine = new FloatPArray(30);
+    for (int i = 0; i < 30; ++i)
+        onLine->append(NaxVector(i * 1.0, 0.0, 0.0));
+    line->setPositions(onLine);
+    EXPECT_FALSE(GridDetection(line.get()).detect());
+    EXPECT_FALSE(GridDetection(nullptr).detect());
 }
 
 }  // namespace

@@ -56,6 +56,26 @@ double degreesToAxis(const double* direction, const AxisFrame& frame) {
     return std::acos(std::min(1.0, c)) * 180.0 / std::numbers::pi;
 }
 
+// One fit's outputs; point and direction start at values a fit that fails
+// must leave as they are.
+struct Fit {
+    double point[3] = {7.0, 8.0, 9.0};
+    double direction[3] = {0.0, 1.0, 0.0};
+    double value = 5.0;
+    int code = 0;
+    int result = 0;
+    bool untouched() const {
+        return point[0] == 7.0 && point[1] == 8.0 && point[2] == 9.0 && direction[0] == 0.0 &&
+               direction[1] == 1.0 && direction[2] == 0.0;
+    }
+};
+
+Fit fitOnce(IPointRotAxisTransDirFitter& fitter) {
+    Fit f;
+    f.result = fitter.fit(f.point, f.direction, &f.value, &f.code, 0.001);
+    return f;
+}
+
 class RotAxisTransDirFitterTest : public ToolTest {
 protected:
     IPtr<IPointRotAxisTransDirFitter> attached(StandInPoints* points) {
@@ -88,14 +108,11 @@ TEST_F(RotAxisTransDirFitterTest, ConeAndTorusPatchesGiveTheirAxes) {
         SCOPED_TRACE(name);
         IPtr<StandInPoints> points = sampled(surface, 50);
         IPtr<IPointRotAxisTransDirFitter> fitter = attached(points.get());
-        double point[3] = {0, 0, 0};
-        double direction[3] = {0, 0, 0};
-        double value = 0.0;
-        int code = 0;
-        EXPECT_EQ(fitter->fit(point, direction, &value, &code, 0.001), 1);
-        EXPECT_EQ(code, 1);
-        EXPECT_LT(degreesToAxis(direction, frame_), 0.5);
-        EXPECT_LT(distanceToAxis(point, frame_), 0.01 * size);
+        const Fit f = fitOnce(*fitter);
+        EXPECT_EQ(f.result, 1);
+        EXPECT_EQ(f.code, 1);
+        EXPECT_LT(degreesToAxis(f.direction, frame_), 0.5);
+        EXPECT_LT(distanceToAxis(f.point, frame_), 0.01 * size);
         EXPECT_EQ(fitter->segments()->count(), 3) << "the three candidates are drawn";
         EXPECT_EQ(fitter->segmentColors()->count(), 3);
     }
@@ -110,13 +127,10 @@ TEST_F(RotAxisTransDirFitterTest, SpherePatchGivesAnAxisThroughItsCentre) {
     };
     IPtr<StandInPoints> points = sampled(sphere, 40);
     IPtr<IPointRotAxisTransDirFitter> fitter = attached(points.get());
-    double point[3] = {0, 0, 0};
-    double direction[3] = {0, 0, 0};
-    double value = 0.0;
-    int code = 0;
-    EXPECT_EQ(fitter->fit(point, direction, &value, &code, 0.001), 1);
-    const NaxVector w = frame_.origin - NaxVector(point[0], point[1], point[2]);
-    const NaxVector d = NaxVector(direction[0], direction[1], direction[2]).normalized();
+    const Fit f = fitOnce(*fitter);
+    EXPECT_EQ(f.result, 1);
+    const NaxVector w = frame_.origin - NaxVector(f.point[0], f.point[1], f.point[2]);
+    const NaxVector d = NaxVector(f.direction[0], f.direction[1], f.direction[2]).normalized();
     EXPECT_LT((w - d * dotProduct(w, d)).length(), 0.02) << "the centre lies on the axis";
 }
 
@@ -127,15 +141,11 @@ TEST_F(RotAxisTransDirFitterTest, SineSheetSweptStraightIsNotMapped) {
     };
     IPtr<StandInPoints> points = sampled(sheet, 50);
     IPtr<IPointRotAxisTransDirFitter> fitter = attached(points.get());
-    double point[3] = {7, 8, 9};
-    double direction[3] = {1, 0, 0};
-    double value = 0.0;
-    int code = 0;
-    EXPECT_EQ(fitter->fit(point, direction, &value, &code, 0.001), -110);
-    EXPECT_EQ(code, -110);
-    EXPECT_EQ(value, -1.0);
-    EXPECT_EQ(point[0], 7.0);
-    EXPECT_EQ(direction[0], 1.0);
+    const Fit f = fitOnce(*fitter);
+    EXPECT_EQ(f.result, -110);
+    EXPECT_EQ(f.code, -110);
+    EXPECT_EQ(f.value, -1.0);
+    EXPECT_TRUE(f.untouched());
 }
 
 TEST_F(RotAxisTransDirFitterTest, TwoPointsFailWithThreeZeroSegmentsAndNothingTouched) {
@@ -145,16 +155,11 @@ TEST_F(RotAxisTransDirFitterTest, TwoPointsFailWithThreeZeroSegmentsAndNothingTo
     points->selectedBits()->set(3);
     points->selectedBits()->set(40);
     IPtr<IPointRotAxisTransDirFitter> fitter = attached(points.get());
-    double point[3] = {7, 8, 9};
-    double direction[3] = {0, 1, 0};
-    double value = 5.0;
-    int code = 0;
-    EXPECT_EQ(fitter->fit(point, direction, &value, &code, 0.001), -1);
-    EXPECT_EQ(code, -1);
-    EXPECT_EQ(value, -1.0);
-    EXPECT_EQ(point[0], 7.0);
-    EXPECT_EQ(point[2], 9.0);
-    EXPECT_EQ(direction[1], 1.0);
+    const Fit f = fitOnce(*fitter);
+    EXPECT_EQ(f.result, -1);
+    EXPECT_EQ(f.code, -1);
+    EXPECT_EQ(f.value, -1.0);
+    EXPECT_TRUE(f.untouched());
     ASSERT_EQ(fitter->segments()->count(), 3);
     for (int k = 1; k <= 3; ++k)
         for (int i = 0; i < 3; ++i) {
