@@ -6,7 +6,6 @@
 
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
-#include "host/points/live_box.h"
 
 StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
     : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {}
@@ -101,7 +100,7 @@ void StandInDocObject::setDisplayStyle(const LumCString& style, int on, int flag
         styles_.erase(name);
 }
 
-bool StandInDocObject::bounds(NaxVector& min, NaxVector& max, int) {
+bool StandInDocObject::bounds(NaxVector& min, NaxVector& max, int flag) {
     if (scan_) {
         // A scan's box: its points with data.
         if (scan_->pointCount() == 0) return false;
@@ -111,10 +110,5 @@ bool StandInDocObject::bounds(NaxVector& min, NaxVector& max, int) {
         max = NaxVector(box[3], box[4], box[5]);
         return true;
     }
-    if (!points_) return false;
-    const LiveBox box = liveBoxOf({static_cast<INaxPoints*>(points_.get())});
-    if (box.points == 0) return false;
-    min = NaxVector(box.low[0], box.low[1], box.low[2]);
-    max = NaxVector(box.high[0], box.high[1], box.high[2]);
-    return true;
+    return points_ && points_->bounds(min, max, flag);
 }

@@ -6,6 +6,7 @@
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "geometry/matrix4.h"
+#include "host/points/live_box.h"
 #include "host/points/stand_in_point_extra_info.h"
 #include "host/points/stand_in_point_groups.h"
 #include "host/points/stand_in_points_view.h"
@@ -419,6 +420,14 @@ void StandInPoints::flipNormals(int) {
 
 void StandInPoints::removeOrientedNormals() {
     if (normals_ && normalsUsable()) dropNormals();
+}
+
+bool StandInPoints::bounds(NaxVector& min, NaxVector& max, int) {
+    const LiveBox box = liveBoxOf({this});
+    if (box.points == 0) return false;
+    min = NaxVector(box.low[0], box.low[1], box.low[2]);
+    max = NaxVector(box.high[0], box.high[1], box.high[2]);
+    return true;
 }
 
 // ---- the host's own -------------------------------------------------------------

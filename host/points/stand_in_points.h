@@ -160,6 +160,8 @@ public:
     // ---- normal edits ------------------------------------------------------
     void flipNormals(int flag) override;
     void removeOrientedNormals() override;
+    // The box of the live points (liveBoxOf).
+    bool bounds(NaxVector& min, NaxVector& max, int flag) override;
 
     // ---- the host's own ----------------------------------------------------
 

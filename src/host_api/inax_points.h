@@ -296,4 +296,13 @@ public:
     // slot 66: Removes the normals (as dropNormals) when they are oriented
     // (hasNormals and normalsUsable); unoriented normals stay as they are.
     virtual void removeOrientedNormals() = 0;
+
+    // ---- extent ----------------------------------------------------------------
+
+    // slot 67: The box of the object's live points in its own coordinates,
+    // as INaxDocObject::bounds answers it for the object's document entry
+    // (points with a coordinate that is not finite left out). `flag` is 1
+    // from every caller. False, `min` and `max` untouched, without such a
+    // point.
+    virtual bool bounds(NaxVector& min, NaxVector& max, int flag) = 0;
 };

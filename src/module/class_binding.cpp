@@ -51,6 +51,7 @@
 #include "modifiers/complex0d_smoother.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
+#include "tools/envel_rot_axis_trans_dir_fitter.h"
 #include "tools/point_adder.h"
 #include "tools/point_boundary_detector.h"
 #include "tools/point_color_modifier.h"
@@ -149,6 +150,7 @@ const ClassBinding kBindings[] = {
     {"PointGridSelector", &registerFactoryOnce<PointGridSelector>},
     {"ScanHistoryMove", &registerFactoryOnce<ScanHistoryMove>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
+    {"EnvelRotAxisTransDirFitter", &registerFactoryOnce<EnvelRotAxisTransDirFitter>},
     {"GenDeleteGridQuadsCmd", &registerFactoryOnce<GenDeleteGridQuadsCmd>},
     {"GenEraseGridQuadsCmd", &registerFactoryOnce<GenEraseGridQuadsCmd>},
     {"GenCropGridQuadsCmd", &registerFactoryOnce<GenCropGridQuadsCmd>},

@@ -209,6 +209,13 @@ bool quickSort(NaxMM::IntArray& a, int first, int last, int (C::*compare)(int, i
 }
 // Entries 1..n.
 bool quickSort(NaxMM::IntArray& a, int n, QuickSort_Compare& compare);
+// The same quicksort of the plain index array a[first..last] by any
+// callable comparator (negative, 0, positive as above).
+template <class Cmp>
+bool quickSortBy(int* a, int first, int last, Cmp compare) {
+    sorting_detail::PlainIndices access{a};
+    return sorting_detail::quickSortRange(access, first, last, compare);
+}
 
 // Sorts the elements first..last of a plain array of elements of `size`
 // bytes with the C library's qsort. The comparator receives the addresses
