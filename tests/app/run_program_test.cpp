@@ -1265,122 +1265,126 @@ static std::string writePlaneAndCylinder(const std::string& name, size_t* floor)
                                    {4.0 + 0.3 * c, 1.0 + 0.3 * s, (k + 0.5) * 0.025});
             cloud.normals.insert(cloud.normals.end(), {c, s, 0.0});
         }
-    namespace {
+    const std::string path = temp(name);
+    writeCloud(path, cloud);
+    return path;
+}
 
-    // A 100 x 100 grid of spacing 0.01 with Gaussian heights of a quarter
-    // spacing (fixed seed).
-    std::string writeNoisyGrid(const std::string& name) {
-        ScanCloud cloud;
-        std::mt19937 random(7);
-        std::normal_distribution<double> noise(0.0, 0.0025);
-        for (int i = 0; i < 100; ++i)
-            for (int j = 0; j < 100; ++j)
-                cloud.positions.insert(cloud.positions.end(), {0.01 * i, 0.01 * j, noise(random)});
-        const std::string path = temp(name);
-        writeCloud(path, cloud);
-        return path;
-    }
-
-    TEST(RunProgram, SelectPrimitiveGrowsAPatchToTheCylinderAndCropKeepsIt) {
-        size_t floor = 0;
-        const std::string in = writePlaneAndCylinder("plane-cylinder.ply", &floor);
-        const ScanCloud input = readCloud(in);
-        const size_t cylinder = input.size() - floor;
-        const std::string out = temp("cylinder-only.ply");
-        // The box holds a patch of the cylinder's side facing +x.
-        const ProgramRun result = run(
-            {"run", "--quiet", "-e", "open " + in, "-e", "select box 4.2 0.8 0.05 4.4 1.2 0.95",
+TEST(RunProgram, SelectPrimitiveGrowsAPatchToTheCylinderAndCropKeepsIt) {
+    size_t floor = 0;
+    const std::string in = writePlaneAndCylinder("plane-cylinder.ply", &floor);
+    const ScanCloud input = readCloud(in);
+    const size_t cylinder = input.size() - floor;
+    const std::string out = temp("cylinder-only.ply");
+    // The box holds a patch of the cylinder's side facing +x.
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "select box 4.2 0.8 0.05 4.4 1.2 0.95",
              "-e", "dialog \"Select Primitive\" Fill=press", "-e", "crop", "-e", "save " + out});
-        ASSERT_EQ(result.status, 0) << result.err;
-        const ScanCloud kept = readCloud(out);
-        EXPECT_GE(kept.size(), 0.95 * cylinder);
-        EXPECT_LE(kept.size(), cylinder);
-        for (size_t i = 0; i < kept.size(); ++i) {
-            const double* p = &kept.positions[3 * i];
-            EXPECT_NEAR(std::hypot(p[0] - 4.0, p[1] - 1.0), 0.3, 1e-4)
-                << "a point off the cylinder";
-        }
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud kept = readCloud(out);
+    EXPECT_GE(kept.size(), 0.95 * cylinder);
+    EXPECT_LE(kept.size(), cylinder);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const double* p = &kept.positions[3 * i];
+        EXPECT_NEAR(std::hypot(p[0] - 4.0, p[1] - 1.0), 0.3, 1e-4) << "a point off the cylinder";
+    }
 
-        // Fewer than 10 selected points: the greyed button is refused.
-        const std::string never = temp("cylinder-never.ply");
-        const ProgramRun refused = run(
-            {"run", "--quiet", "-e", "open " + in, "-e", "select box 4.29 0.99 0.3 4.31 1.01 0.35",
+    // Fewer than 10 selected points: the greyed button is refused.
+    const std::string never = temp("cylinder-never.ply");
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "select box 4.29 0.99 0.3 4.31 1.01 0.35",
              "-e", "dialog \"Select Primitive\" Fill=press", "-e", "crop", "-e", "save " + never});
-        EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
-        EXPECT_FALSE(exists(never));
-        double rmsHeight(const ScanCloud& cloud) {
-            double sum = 0.0;
-            for (std::size_t i = 0; i < cloud.size(); ++i)
-                sum += cloud.positions[3 * i + 2] * cloud.positions[3 * i + 2];
-            return std::sqrt(sum / static_cast<double>(cloud.size()));
-        }
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+    EXPECT_FALSE(exists(never));
+}
 
-        double noiseOf(const std::string& out, std::size_t from) {
-            const std::size_t at = out.find(": noise ", from);
-            return at == std::string::npos ? -1.0 : std::stod(out.substr(at + 8));
-        }
+namespace {
 
-    }  // namespace
+// A 100 x 100 grid of spacing 0.01 with Gaussian heights of a quarter
+// spacing (fixed seed).
+std::string writeNoisyGrid(const std::string& name) {
+    ScanCloud cloud;
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 0.0025);
+    for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 100; ++j)
+            cloud.positions.insert(cloud.positions.end(), {0.01 * i, 0.01 * j, noise(random)});
+    const std::string path = temp(name);
+    writeCloud(path, cloud);
+    return path;
+}
 
-    TEST(RunProgram, SmoothAndMeasureANoisyPlane) {
-        const std::string in = writeNoisyGrid("noisy.ply");
-        const std::string original = temp("original.ply");
-        const std::string smoothed = temp("smoothed.ply");
-        const std::string undone = temp("undone.ply");
-        const ProgramRun result =
-            run({"run", "--quiet", "-e", "open " + in, "-e", "save " + original, "-e", "measure",
-                 "-e", "smooth type=0 level=2", "-e", "measure", "-e", "save " + smoothed, "-e",
-                 "undo", "-e", "save " + undone});
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(contains(result.out, "smooth level=2 type=0: 10000 points, 1 pass in "))
-            << result.out;
-        const double noiseBefore = noiseOf(result.out, 0);
-        const double noiseAfter = noiseOf(result.out, result.out.find("smooth level"));
-        EXPECT_GT(noiseBefore, 0.0);
-        EXPECT_LT(noiseAfter, noiseBefore / 3) << result.out;
-        EXPECT_TRUE(contains(result.out, "crease angle ")) << result.out;
-        EXPECT_GE(rmsHeight(readCloud(in)) / rmsHeight(readCloud(smoothed)), 3.0);
-        EXPECT_EQ(readFile(undone), readFile(original)) << "undo gives back the input exactly";
+double rmsHeight(const ScanCloud& cloud) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < cloud.size(); ++i)
+        sum += cloud.positions[3 * i + 2] * cloud.positions[3 * i + 2];
+    return std::sqrt(sum / static_cast<double>(cloud.size()));
+}
 
-        // Through a disk object in chunks: one undo step; refused levels.
-        const ProgramRun disk =
-            run({"run", "--quiet", "-e", "open " + in, "-e", "smooth type=0 level=2 memory=160000",
-                 "-e", "save " + smoothed, "-e", "undo", "-e", "save " + undone});
-        ASSERT_EQ(disk.status, 0) << disk.err;
-        EXPECT_GE(rmsHeight(readCloud(in)) / rmsHeight(readCloud(smoothed)), 2.5);
-        EXPECT_EQ(readFile(undone), readFile(original));
-        const ProgramRun refused = run({"run", "-e", "open " + in, "-e", "smooth level=5"});
-        EXPECT_NE(refused.status, 0);
-        EXPECT_TRUE(contains(refused.err, "smooth: 'level=5' is not")) << refused.err;
-        for (const std::string& path : {in, original, smoothed, undone})
-            std::remove(path.c_str());
+double noiseOf(const std::string& out, std::size_t from) {
+    const std::size_t at = out.find(": noise ", from);
+    return at == std::string::npos ? -1.0 : std::stod(out.substr(at + 8));
+}
+
+}  // namespace
+
+TEST(RunProgram, SmoothAndMeasureANoisyPlane) {
+    const std::string in = writeNoisyGrid("noisy.ply");
+    const std::string original = temp("original.ply");
+    const std::string smoothed = temp("smoothed.ply");
+    const std::string undone = temp("undone.ply");
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e", "save " + original,
+                                   "-e", "measure", "-e", "smooth type=0 level=2", "-e", "measure",
+                                   "-e", "save " + smoothed, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "smooth level=2 type=0: 10000 points, 1 pass in "))
+        << result.out;
+    const double noiseBefore = noiseOf(result.out, 0);
+    const double noiseAfter = noiseOf(result.out, result.out.find("smooth level"));
+    EXPECT_GT(noiseBefore, 0.0);
+    EXPECT_LT(noiseAfter, noiseBefore / 3) << result.out;
+    EXPECT_TRUE(contains(result.out, "crease angle ")) << result.out;
+    EXPECT_GE(rmsHeight(readCloud(in)) / rmsHeight(readCloud(smoothed)), 3.0);
+    EXPECT_EQ(readFile(undone), readFile(original)) << "undo gives back the input exactly";
+
+    // Through a disk object in chunks: one undo step; refused levels.
+    const ProgramRun disk =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "smooth type=0 level=2 memory=160000",
+             "-e", "save " + smoothed, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(disk.status, 0) << disk.err;
+    EXPECT_GE(rmsHeight(readCloud(in)) / rmsHeight(readCloud(smoothed)), 2.5);
+    EXPECT_EQ(readFile(undone), readFile(original));
+    const ProgramRun refused = run({"run", "-e", "open " + in, "-e", "smooth level=5"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.err, "smooth: 'level=5' is not")) << refused.err;
+    for (const std::string& path : {in, original, smoothed, undone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+        ScanCloud cloud;
+        for (int i = 0; i < 60; ++i)
+            for (int j = 0; j < 60; ++j)
+                cloud.positions.insert(cloud.positions.end(), {0.02 * i, 0.02 * j, 0.1 * k});
+        files[k] = temp("gap" + std::to_string(k) + ".ply");
+        writeCloud(files[k], cloud);
     }
-
-    TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
-        std::string files[2];
-        for (int k = 0; k < 2; ++k) {
-            ScanCloud cloud;
-            for (int i = 0; i < 60; ++i)
-                for (int j = 0; j < 60; ++j)
-                    cloud.positions.insert(cloud.positions.end(), {0.02 * i, 0.02 * j, 0.1 * k});
-            files[k] = temp("gap" + std::to_string(k) + ".ply");
-            writeCloud(files[k], cloud);
-        }
-        const ProgramRun result =
-            run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1], "-e",
-                 "compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 "
-                 "unknown_02=6 unknown_03=0 unknown_04=0 unknown_05=0 unknown_06=0 unknown_07=3"});
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(contains(result.out, "Minimum Distance: 0.100000 Unknown\n")) << result.out;
-        EXPECT_TRUE(contains(result.out, "Average Distance: 0.100000 Unknown\n"));
-        EXPECT_TRUE(contains(result.out, "Samples: 7200\n"));
-        EXPECT_TRUE(contains(result.out, "Distance Info: object 1 (")) << result.out;
-        const ProgramRun refused = run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1],
-                                        "-e", "compute_distance radius=0.5 sampling=1 select=0"});
-        EXPECT_NE(refused.status, 0);
-        EXPECT_TRUE(contains(refused.err, "missing required parameter 'unknown_00'"))
-            << refused.err;
-        for (const std::string& path : files)
-            std::remove(path.c_str());
-    }
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1], "-e",
+             "compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 "
+             "unknown_02=6 unknown_03=0 unknown_04=0 unknown_05=0 unknown_06=0 unknown_07=3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Minimum Distance: 0.100000 Unknown\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Average Distance: 0.100000 Unknown\n"));
+    EXPECT_TRUE(contains(result.out, "Samples: 7200\n"));
+    EXPECT_TRUE(contains(result.out, "Distance Info: object 1 (")) << result.out;
+    const ProgramRun refused = run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1],
+                                    "-e", "compute_distance radius=0.5 sampling=1 select=0"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.err, "missing required parameter 'unknown_00'")) << refused.err;
+    for (const std::string& path : files)
+        std::remove(path.c_str());
+}
