@@ -21,7 +21,7 @@
 
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
-#include "bench/peer_cloud.h"
+#include "bench/peer_float_cloud.h"
 #include "bench/synthetic_scan.h"
 #include "data/points/typed_p_arrays.h"
 #include "host/points/stand_in_points.h"
@@ -83,20 +83,13 @@ void BM_LocalViewerPrepare(benchmark::State& state) {
     installBenchHost();
     const int n = static_cast<int>(state.range(0));
     thread_seam::setProcessorCount(static_cast<int>(state.range(1)));
-    static std::map<int, std::unique_ptr<FloatPArray>> clouds;
-    std::unique_ptr<FloatPArray>& points = clouds[n];
-    if (!points) {
-        const PeerCloud made = peerCloud(n);
-        points = std::make_unique<FloatPArray>(n);
-        for (int i = 0; i < n; ++i)
-            points->appendFloats(made.xyz.data() + 3 * static_cast<size_t>(i));
-    }
+    FloatPArray& cloud = peerFloatCloud(n);
     BitVector exclusion(n);
     double base = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         IPtr<IComplex0D> set = newHostObject<IComplex0D>();
-        set->init(points.get(), &exclusion, nullptr, 0);
+        set->init(&cloud, &exclusion, nullptr, 0);
         auto viewer = std::make_unique<Complex0D_LocalViewer>();
         viewer->setInput(set.get());
         BitVector selection;

@@ -24,7 +24,7 @@
 
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
-#include "bench/peer_cloud.h"
+#include "bench/peer_float_cloud.h"
 #include "data/points/typed_p_arrays.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/icomplex0d.h"
@@ -42,14 +42,7 @@ namespace {
 
 FloatPArray& cloud(int n) {
     installModuleHost();
-    static std::map<int, std::unique_ptr<FloatPArray>> clouds;
-    std::unique_ptr<FloatPArray>& points = clouds[n];
-    if (points) return *points;
-    const PeerCloud made = peerCloud(n);
-    points = std::make_unique<FloatPArray>(n);
-    for (int i = 0; i < n; ++i)
-        points->appendFloats(made.xyz.data() + 3 * static_cast<std::size_t>(i));
-    return *points;
+    return peerFloatCloud(n);
 }
 
 IPtr<StandInPoints> pointObject(int n) {
