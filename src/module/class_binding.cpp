@@ -42,6 +42,7 @@
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
+#include "modifiers/complex0d_curvature_calculator.h"
 #include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_noise_calculator.h"
@@ -116,6 +117,7 @@ const ClassBinding kBindings[] = {
     {"PointLocalViewer", &registerFactoryOnce<PointLocalViewer>},
     {"Complex0D_NoiseCalculator", &registerFactoryOnce<Complex0D_NoiseCalculator>},
     {"Complex0D_CreaseCalculator", &registerFactoryOnce<Complex0D_CreaseCalculator>},
+    {"Complex0D_CurvatureCalculator", &registerFactoryOnce<Complex0D_CurvatureCalculator>},
     {"Complex0D_Smoother", &registerFactoryOnce<Complex0D_Smoother>},
     {"Complex0D_OutlierSelector", &registerFactoryOnce<Complex0D_OutlierSelector>},
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
