@@ -43,6 +43,7 @@
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
 #include "modifiers/complex0d_curvature_calculator.h"
+#include "modifiers/complex0d_curvature_sampler.h"
 #include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_noise_calculator.h"
@@ -118,6 +119,7 @@ const ClassBinding kBindings[] = {
     {"Complex0D_NoiseCalculator", &registerFactoryOnce<Complex0D_NoiseCalculator>},
     {"Complex0D_CreaseCalculator", &registerFactoryOnce<Complex0D_CreaseCalculator>},
     {"Complex0D_CurvatureCalculator", &registerFactoryOnce<Complex0D_CurvatureCalculator>},
+    {"Complex0D_CurvatureSampler", &registerFactoryOnce<Complex0D_CurvatureSampler>},
     {"Complex0D_Smoother", &registerFactoryOnce<Complex0D_Smoother>},
     {"Complex0D_OutlierSelector", &registerFactoryOnce<Complex0D_OutlierSelector>},
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
