@@ -50,6 +50,7 @@
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_outlier_selector.h"
 #include "modifiers/complex0d_overlap_detector.h"
+#include "modifiers/complex0d_ref_point_sampler.h"
 #include "modifiers/complex0d_smoother.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
@@ -120,6 +121,7 @@ const ClassBinding kBindings[] = {
     {"Complex0D_CreaseCalculator", &registerFactoryOnce<Complex0D_CreaseCalculator>},
     {"Complex0D_CurvatureCalculator", &registerFactoryOnce<Complex0D_CurvatureCalculator>},
     {"Complex0D_CurvatureSampler", &registerFactoryOnce<Complex0D_CurvatureSampler>},
+    {"Complex0D_RefPointSampler", &registerFactoryOnce<Complex0D_RefPointSampler>},
     {"Complex0D_Smoother", &registerFactoryOnce<Complex0D_Smoother>},
     {"Complex0D_OutlierSelector", &registerFactoryOnce<Complex0D_OutlierSelector>},
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
