@@ -86,6 +86,7 @@
 #include "tools/point_primitive_selector.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_region_handler_factory.h"
+#include "tools/point_reload_sampler.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_smoother.h"
@@ -133,6 +134,7 @@ const ClassBinding kBindings[] = {
     {"PointNormalRepairer", &registerFactoryOnce<PointNormalRepairer>},
     {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
+    {"PointReloadSampler", &registerFactoryOnce<PointReloadSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
     {"PointOverlapFinder", &registerFactoryOnce<PointOverlapFinder>},
