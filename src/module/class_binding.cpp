@@ -61,6 +61,7 @@
 #include "tools/point_component_finder.h"
 #include "tools/point_component_modifier.h"
 #include "tools/point_component_selector.h"
+#include "tools/point_curvature_sampler.h"
 #include "tools/point_data_selector.h"
 #include "tools/point_distance_calculator.h"
 #include "tools/point_eraser.h"
@@ -134,6 +135,7 @@ const ClassBinding kBindings[] = {
     {"PointNormalRepairer", &registerFactoryOnce<PointNormalRepairer>},
     {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
+    {"PointCurvatureSampler", &registerFactoryOnce<PointCurvatureSampler>},
     {"PointReloadSampler", &registerFactoryOnce<PointReloadSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
