@@ -26,12 +26,23 @@ constexpr int kLineControlId = 157;
 constexpr int kSelectAllEvent = 257;
 constexpr int kSelectNoneEvent = 259;
 
-// A percentage the samplers can work with: a number from 0 to 100.
-bool validPercentage(double percentage) {
+}  // namespace
+
+bool validSamplePercentage(double percentage) {
     return std::isfinite(percentage) && percentage >= 0.0 && percentage <= 100.0;
 }
 
-}  // namespace
+void buildSamplePercentageDialog(IGuiDialogBuilder* builder) {
+    if (!builder) return;
+    builder->beginGroup(0, LumWString::empty(), 1);
+    builder->beginGroup(1, translated("Settings"), 1);
+    builder->addEdit({LumCString::borrowed("Percentage"), GenRandomSampleCmd::kPercentage},
+                     translated("Percentage"), 1, 3, 2, 0, 0, 0);
+    builder->setRange(GenRandomSampleCmd::kPercentage, 0.0, 100.0, 1.0, 4, 0);
+    builder->setDisplayedDouble(GenRandomSampleCmd::kPercentage, 1.0, 4);
+    builder->endGroup();
+    builder->endGroup();
+}
 
 GenRandomSampleCmd::GenRandomSampleCmd() {
     hadNoSelection_.reserve(21);
@@ -52,15 +63,7 @@ bool GenRandomSampleCmd::isEnabled(IComponentCommandState* state) {
 }
 
 void GenRandomSampleCmd::buildDialog(IGuiDialogBuilder* builder) {
-    if (!builder) return;
-    builder->beginGroup(0, LumWString::empty(), 1);
-    builder->beginGroup(1, translated("Settings"), 1);
-    builder->addEdit({LumCString::borrowed("Percentage"), kPercentage}, translated("Percentage"), 1,
-                     3, 2, 0, 0, 0);
-    builder->setRange(kPercentage, 0.0, 100.0, 1.0, 4, 0);
-    builder->setDisplayedDouble(kPercentage, 1.0, 4);
-    builder->endGroup();
-    builder->endGroup();
+    buildSamplePercentageDialog(builder);
 }
 
 void GenRandomSampleCmd::showKeptPercentage(double keptSum) {
@@ -97,7 +100,7 @@ void GenRandomSampleCmd::apply() {
     const double percentage = d->getDouble(kPercentage);
     // The dialog may hold what the user typed: a value outside 0..100 (or
     // not a number) is not handed to the samplers.
-    if (!validPercentage(percentage)) return;
+    if (!validSamplePercentage(percentage)) return;
     const double fraction = percentage / 100.0;
     for (int i = 1; i <= objectCount(); ++i) {
         if (IPointRandomSampler* sampler = samplers_.at(i)) {
@@ -213,7 +216,7 @@ bool GenRandomSampleCmd::runScript(IScriptArgs* arguments, int, int) {
     if (!arguments) return false;
     // Checked before the run begins: a refused value attaches nothing.
     const double percentage = arguments->getReal(LumCString::borrowed("percentage"), 0);
-    if (!validPercentage(percentage)) return false;
+    if (!validSamplePercentage(percentage)) return false;
     if (!beginScriptRun()) return false;
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kPercentage, percentage, 0);
     apply();

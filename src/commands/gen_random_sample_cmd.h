@@ -16,7 +16,14 @@
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iscriptable.h"
 
+class IGuiDialogBuilder;
 class IPointRandomSampler;
+
+// A percentage the samplers can work with: a number from 0 to 100.
+bool validSamplePercentage(double percentage);
+// The dialog of the percentage samplers: one edit "Percentage", 0 to 100,
+// first shown as 1.
+void buildSamplePercentageDialog(IGuiDialogBuilder* builder);
 
 class GenRandomSampleCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
 public:

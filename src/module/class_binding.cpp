@@ -14,6 +14,7 @@
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_compute_distance_cmd.h"
+#include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
@@ -167,6 +168,7 @@ const ClassBinding kBindings[] = {
     {"GenFilterPointGridCmd", &registerFactoryOnce<GenFilterPointGridCmd>},
     {"PointHoleFiller", &registerFactoryOnce<PointHoleFiller>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
+    {"GenCurvatureSampleCmd", &registerFactoryOnce<GenCurvatureSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
     {"GenRecomputeNormalsCmd", &registerFactoryOnce<GenRecomputeNormalsCmd>},
