@@ -4,12 +4,10 @@
 #include "commands/command_frame.h"
 #include "commands/gen_random_sample_cmd.h"
 #include "frame/query_context.h"
-#include "frame/script_declaration.h"
 #include "frame/translate_message.h"
 #include "host_api/igui_dialog_builder.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_points.h"
-#include "host_api/iscript_factory.h"
 #include "runtime/lum_progress_split.h"
 #include "tools/ipoint_curvature_sampler.h"
 
@@ -135,15 +133,12 @@ void GenCurvatureSampleCmd::onNumberChanged(int, double, int) {
 }
 
 IScriptCommand* GenCurvatureSampleCmd::declareScript() {
-    ScriptDeclaration script("curvature_sample");
-    script.addReal("percentage", 1, -1.0);
-    return script.command();
+    return declareSamplePercentageScript("curvature_sample");
 }
 
 bool GenCurvatureSampleCmd::runScript(IScriptArgs* arguments, int, int) {
-    if (!arguments) return false;
     // Checked before the run begins: a refused value ranks nothing.
-    const double percentage = arguments->getReal(LumCString::borrowed("percentage"), 0);
+    const double percentage = scriptSamplePercentage(arguments);
     if (!validSamplePercentage(percentage)) return false;
     if (!beginScriptRun()) return false;
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kPercentage, percentage, 0);
@@ -152,8 +147,5 @@ bool GenCurvatureSampleCmd::runScript(IScriptArgs* arguments, int, int) {
 }
 
 bool GenCurvatureSampleCmd::recordScript(IScriptArgs* arguments) {
-    IGuiDialogBuilder* d = dialog();
-    if (!arguments || !d) return false;
-    arguments->setReal(LumCString::borrowed("percentage"), d->getDouble(kPercentage));
-    return true;
+    return recordSamplePercentage(arguments, dialog());
 }

@@ -1,6 +1,7 @@
 #include "commands/gen_random_sample_cmd.h"
 
 #include <cmath>
+#include <limits>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
@@ -206,16 +207,31 @@ void GenRandomSampleCmd::onEvent(IGuiEvent* event) {
     requestRedraw(0);
 }
 
-IScriptCommand* GenRandomSampleCmd::declareScript() {
-    ScriptDeclaration script("random_sample");
+IScriptCommand* declareSamplePercentageScript(const char* scriptName) {
+    ScriptDeclaration script(scriptName);
     script.addReal("percentage", 1, -1.0);
     return script.command();
 }
 
+double scriptSamplePercentage(IScriptArgs* arguments) {
+    return arguments ? arguments->getReal(LumCString::borrowed("percentage"), 0)
+                     : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool recordSamplePercentage(IScriptArgs* arguments, IGuiDialogBuilder* dialog) {
+    if (!arguments || !dialog) return false;
+    arguments->setReal(LumCString::borrowed("percentage"),
+                       dialog->getDouble(GenRandomSampleCmd::kPercentage));
+    return true;
+}
+
+IScriptCommand* GenRandomSampleCmd::declareScript() {
+    return declareSamplePercentageScript("random_sample");
+}
+
 bool GenRandomSampleCmd::runScript(IScriptArgs* arguments, int, int) {
-    if (!arguments) return false;
     // Checked before the run begins: a refused value attaches nothing.
-    const double percentage = arguments->getReal(LumCString::borrowed("percentage"), 0);
+    const double percentage = scriptSamplePercentage(arguments);
     if (!validSamplePercentage(percentage)) return false;
     if (!beginScriptRun()) return false;
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kPercentage, percentage, 0);
@@ -224,8 +240,5 @@ bool GenRandomSampleCmd::runScript(IScriptArgs* arguments, int, int) {
 }
 
 bool GenRandomSampleCmd::recordScript(IScriptArgs* arguments) {
-    IGuiDialogBuilder* d = dialog();
-    if (!arguments || !d) return false;
-    arguments->setReal(LumCString::borrowed("percentage"), d->getDouble(kPercentage));
-    return true;
+    return recordSamplePercentage(arguments, dialog());
 }

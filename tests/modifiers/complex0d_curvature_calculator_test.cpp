@@ -7,34 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "shape_set_test.h"
+
 #include <cmath>
 #include <vector>
 
-#include "data/points/typed_p_arrays.h"
-#include "host_api/icomplex0d.h"
-#include "modifier_fakes.h"
-#include "modifiers/host_object.h"
-#include "runtime/thread_seam.h"
-#include "support/normal_shapes.h"
-
 namespace {
 
-class CurvatureCalculatorTest : public ModifierTest {
+class CurvatureCalculatorTest : public ShapeSetTest {
 protected:
-    void TearDown() override {
-        thread_seam::restore();
-        set_.release();
-        points_.release();
-        ModifierTest::TearDown();
-    }
-
-    IComplex0D* setOf(const NormalShape& shape) {
-        points_ = pointArrayOf(shape);
-        set_ = newHostObject<IComplex0D>();
-        EXPECT_TRUE(set_ && set_->init(points_.get(), &exclusion_, nullptr, 0));
-        return set_.get();
-    }
-
     // Every live point's value after compute(scale), in point order.
     std::vector<float> values(const NormalShape& shape, int scale) {
         Complex0D_CurvatureCalculator calculator;
@@ -46,14 +27,8 @@ protected:
             return true;
         });
         EXPECT_EQ(static_cast<int>(result.size()), shape.size());
-        set_.release();
-        points_.release();
         return result;
     }
-
-    IPtr<IComplex0D> set_;
-    IPtr<RealPArray> points_;
-    BitVector exclusion_{10};
 };
 
 // The value a principal curvature k maps to.

@@ -8,14 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "shape_set_test.h"
 
-#include "data/points/typed_p_arrays.h"
-#include "host_api/icomplex0d.h"
-#include "modifier_fakes.h"
-#include "modifiers/host_object.h"
-#include "runtime/thread_seam.h"
-#include "support/normal_shapes.h"
+#include <vector>
 
 namespace {
 
@@ -31,25 +26,14 @@ NormalShape mixedShape() {
     return shape;
 }
 
-class CurvatureSamplerTest : public ModifierTest {
+class CurvatureSamplerTest : public ShapeSetTest {
 protected:
-    void TearDown() override {
-        thread_seam::restore();
-        set_.release();
-        points_.release();
-        ModifierTest::TearDown();
-    }
-
     // A fresh host set over the shape, every point a candidate.
-    IComplex0D* setOf(const NormalShape& shape) {
-        set_.release();
-        points_ = pointArrayOf(shape);
+    IComplex0D* freshSet(const NormalShape& shape) {
         exclusion_.clearAll();
-        set_ = newHostObject<IComplex0D>();
-        EXPECT_TRUE(set_ && set_->init(points_.get(), &exclusion_, nullptr, 0));
         candidates_ = BitVector(shape.size());
         candidates_.setAll(shape.size());
-        return set_.get();
+        return setOf(shape);
     }
 
     // The points at ranking positions [from, to).
@@ -60,9 +44,6 @@ protected:
         return points;
     }
 
-    IPtr<IComplex0D> set_;
-    IPtr<RealPArray> points_;
-    BitVector exclusion_{10};
     BitVector candidates_;
 };
 
@@ -71,7 +52,7 @@ TEST_F(CurvatureSamplerTest, RankingAndPercentages) {
     const int n = shape.size();
     Complex0D_CurvatureSampler sampler;
     EXPECT_EQ(sampler.percentage(), -1.0f);
-    ASSERT_TRUE(sampler.setInput(setOf(shape), &candidates_));
+    ASSERT_TRUE(sampler.setInput(freshSet(shape), &candidates_));
     EXPECT_FALSE(sampler.setInput(set_.get(), &candidates_));
     ASSERT_EQ(sampler.rankTotal(), n);
     const int passed = sampler.rankPassed();
@@ -116,7 +97,7 @@ TEST_F(CurvatureSamplerTest, FailuresLeaveTheSetAlone) {
     const NormalShape shape = planeShape(200, 1.0, 0.0);
     {
         Complex0D_CurvatureSampler sampler;
-        IComplex0D* set = setOf(shape);
+        IComplex0D* set = freshSet(shape);
         candidates_.clearAll();
         EXPECT_FALSE(sampler.setInput(set, &candidates_));
         EXPECT_EQ(sampler.percentage(), -1.0f);
@@ -140,7 +121,7 @@ TEST_F(CurvatureSamplerTest, SameRankingForTheSameThreadCount) {
         std::vector<int> rankings[2];
         for (std::vector<int>& ranking : rankings) {
             Complex0D_CurvatureSampler sampler;
-            ASSERT_TRUE(sampler.setInput(setOf(shape), &candidates_));
+            ASSERT_TRUE(sampler.setInput(freshSet(shape), &candidates_));
             ranking = ranked(sampler, 0, sampler.rankTotal());
             ranking.push_back(sampler.rankPassed());
         }

@@ -8,35 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "shape_set_test.h"
 
-#include "data/points/typed_p_arrays.h"
-#include "host_api/icomplex0d.h"
-#include "modifier_fakes.h"
-#include "modifiers/host_object.h"
-#include "support/normal_shapes.h"
+#include <vector>
 
 namespace {
 
-class ReloadSamplerTest : public ModifierTest {
-protected:
-    void TearDown() override {
-        set_.release();
-        points_.release();
-        ModifierTest::TearDown();
-    }
-
-    IComplex0D* setOf(const NormalShape& shape) {
-        points_ = pointArrayOf(shape);
-        set_ = newHostObject<IComplex0D>();
-        EXPECT_TRUE(set_ && set_->init(points_.get(), &exclusion_, nullptr, 0));
-        return set_.get();
-    }
-
-    IPtr<IComplex0D> set_;
-    IPtr<RealPArray> points_;
-    BitVector exclusion_{10};
-};
+class ReloadSamplerTest : public ShapeSetTest {};
 
 // A 10 x 10 x 1 grid of points in [0, 9]^2, z = 0.
 NormalShape gridShape() {
