@@ -111,6 +111,14 @@ double StandInNbhd::fit(NaxVector& normal, const RealPArray* data) {
     return fit_.curvature;
 }
 
+double StandInNbhd::fit(Plane& plane, const RealPArray* normals, int /*flag*/) {
+    NaxVector normal;
+    const double value = fit(normal, normals);
+    if (!fitValid_ || !fit_.ok()) return 0.0;
+    plane = Plane(normal, toVector(fit_.centroid));
+    return value;
+}
+
 void StandInNbhd::orientCurrentFit(const double* reference) {
     const double dot = fit_.normal[0] * reference[0] + fit_.normal[1] * reference[1] +
                        fit_.normal[2] * reference[2];

@@ -53,6 +53,7 @@ public:
     bool prepareQuadric() override;
     bool fitQuadric(Plane& plane, int point, const RealPArray* normals,
                     const NaxMM::Array<float>* weights) override;
+    double fit(Plane& plane, const RealPArray* normals, int flag) override;
 
     // IPtStarNbhd
     int build(int point, double innerRadius, double outerRadius, int flag, double limit) override;

@@ -1,6 +1,7 @@
 #include "commands/gen_random_sample_cmd.h"
 
 #include <cmath>
+#include <limits>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
@@ -26,12 +27,23 @@ constexpr int kLineControlId = 157;
 constexpr int kSelectAllEvent = 257;
 constexpr int kSelectNoneEvent = 259;
 
-// A percentage the samplers can work with: a number from 0 to 100.
-bool validPercentage(double percentage) {
+}  // namespace
+
+bool validSamplePercentage(double percentage) {
     return std::isfinite(percentage) && percentage >= 0.0 && percentage <= 100.0;
 }
 
-}  // namespace
+void buildSamplePercentageDialog(IGuiDialogBuilder* builder) {
+    if (!builder) return;
+    builder->beginGroup(0, LumWString::empty(), 1);
+    builder->beginGroup(1, translated("Settings"), 1);
+    builder->addEdit({LumCString::borrowed("Percentage"), GenRandomSampleCmd::kPercentage},
+                     translated("Percentage"), 1, 3, 2, 0, 0, 0);
+    builder->setRange(GenRandomSampleCmd::kPercentage, 0.0, 100.0, 1.0, 4, 0);
+    builder->setDisplayedDouble(GenRandomSampleCmd::kPercentage, 1.0, 4);
+    builder->endGroup();
+    builder->endGroup();
+}
 
 GenRandomSampleCmd::GenRandomSampleCmd() {
     hadNoSelection_.reserve(21);
@@ -52,15 +64,7 @@ bool GenRandomSampleCmd::isEnabled(IComponentCommandState* state) {
 }
 
 void GenRandomSampleCmd::buildDialog(IGuiDialogBuilder* builder) {
-    if (!builder) return;
-    builder->beginGroup(0, LumWString::empty(), 1);
-    builder->beginGroup(1, translated("Settings"), 1);
-    builder->addEdit({LumCString::borrowed("Percentage"), kPercentage}, translated("Percentage"), 1,
-                     3, 2, 0, 0, 0);
-    builder->setRange(kPercentage, 0.0, 100.0, 1.0, 4, 0);
-    builder->setDisplayedDouble(kPercentage, 1.0, 4);
-    builder->endGroup();
-    builder->endGroup();
+    buildSamplePercentageDialog(builder);
 }
 
 void GenRandomSampleCmd::showKeptPercentage(double keptSum) {
@@ -97,7 +101,7 @@ void GenRandomSampleCmd::apply() {
     const double percentage = d->getDouble(kPercentage);
     // The dialog may hold what the user typed: a value outside 0..100 (or
     // not a number) is not handed to the samplers.
-    if (!validPercentage(percentage)) return;
+    if (!validSamplePercentage(percentage)) return;
     const double fraction = percentage / 100.0;
     for (int i = 1; i <= objectCount(); ++i) {
         if (IPointRandomSampler* sampler = samplers_.at(i)) {
@@ -203,17 +207,32 @@ void GenRandomSampleCmd::onEvent(IGuiEvent* event) {
     requestRedraw(0);
 }
 
-IScriptCommand* GenRandomSampleCmd::declareScript() {
-    ScriptDeclaration script("random_sample");
+IScriptCommand* declareSamplePercentageScript(const char* scriptName) {
+    ScriptDeclaration script(scriptName);
     script.addReal("percentage", 1, -1.0);
     return script.command();
 }
 
+double scriptSamplePercentage(IScriptArgs* arguments) {
+    return arguments ? arguments->getReal(LumCString::borrowed("percentage"), 0)
+                     : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool recordSamplePercentage(IScriptArgs* arguments, IGuiDialogBuilder* dialog) {
+    if (!arguments || !dialog) return false;
+    arguments->setReal(LumCString::borrowed("percentage"),
+                       dialog->getDouble(GenRandomSampleCmd::kPercentage));
+    return true;
+}
+
+IScriptCommand* GenRandomSampleCmd::declareScript() {
+    return declareSamplePercentageScript("random_sample");
+}
+
 bool GenRandomSampleCmd::runScript(IScriptArgs* arguments, int, int) {
-    if (!arguments) return false;
     // Checked before the run begins: a refused value attaches nothing.
-    const double percentage = arguments->getReal(LumCString::borrowed("percentage"), 0);
-    if (!validPercentage(percentage)) return false;
+    const double percentage = scriptSamplePercentage(arguments);
+    if (!validSamplePercentage(percentage)) return false;
     if (!beginScriptRun()) return false;
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kPercentage, percentage, 0);
     apply();
@@ -221,8 +240,5 @@ bool GenRandomSampleCmd::runScript(IScriptArgs* arguments, int, int) {
 }
 
 bool GenRandomSampleCmd::recordScript(IScriptArgs* arguments) {
-    IGuiDialogBuilder* d = dialog();
-    if (!arguments || !d) return false;
-    arguments->setReal(LumCString::borrowed("percentage"), d->getDouble(kPercentage));
-    return true;
+    return recordSamplePercentage(arguments, dialog());
 }

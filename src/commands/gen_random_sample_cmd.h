@@ -16,7 +16,24 @@
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iscriptable.h"
 
+class IGuiDialogBuilder;
 class IPointRandomSampler;
+class IScriptArgs;
+class IScriptCommand;
+
+// A percentage the samplers can work with: a number from 0 to 100.
+bool validSamplePercentage(double percentage);
+// The dialog of the percentage samplers: one edit "Percentage", 0 to 100,
+// first shown as 1.
+void buildSamplePercentageDialog(IGuiDialogBuilder* builder);
+// The script form of the percentage samplers: one real "percentage",
+// required.
+IScriptCommand* declareSamplePercentageScript(const char* scriptName);
+// The script's percentage; NaN without arguments.
+double scriptSamplePercentage(IScriptArgs* arguments);
+// Writes the dialog's percentage into the script's arguments; false
+// without either.
+bool recordSamplePercentage(IScriptArgs* arguments, IGuiDialogBuilder* dialog);
 
 class GenRandomSampleCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
 public:

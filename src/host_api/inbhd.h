@@ -200,4 +200,11 @@ public:
     // list's index does not hold.
     virtual bool fitQuadric(Plane& plane, int point, const RealPArray* normals,
                             const NaxMM::Array<float>* weights) = 0;
+    // slot 22: Fits the entries anew (as fit above) and writes the fitted
+    // plane (the fit's normal, through the centroid) into `plane`, its
+    // normal turned to agree (dot product >= 0) with the entry of `normals`
+    // for the list's centre when that entry is a non-zero vector. Answers
+    // the curvature value as fit does. `flag` is reserved (pass 0). On
+    // failure 0, `plane` untouched.
+    virtual double fit(Plane& plane, const RealPArray* normals, int flag) = 0;
 };

@@ -14,6 +14,7 @@
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_compute_distance_cmd.h"
+#include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
@@ -42,12 +43,15 @@
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
+#include "modifiers/complex0d_curvature_calculator.h"
+#include "modifiers/complex0d_curvature_sampler.h"
 #include "modifiers/complex0d_local_viewer.h"
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/complex0d_noise_calculator.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/complex0d_outlier_selector.h"
 #include "modifiers/complex0d_overlap_detector.h"
+#include "modifiers/complex0d_ref_point_sampler.h"
 #include "modifiers/complex0d_smoother.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
@@ -58,6 +62,7 @@
 #include "tools/point_component_finder.h"
 #include "tools/point_component_modifier.h"
 #include "tools/point_component_selector.h"
+#include "tools/point_curvature_sampler.h"
 #include "tools/point_data_selector.h"
 #include "tools/point_distance_calculator.h"
 #include "tools/point_eraser.h"
@@ -83,6 +88,7 @@
 #include "tools/point_primitive_selector.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_region_handler_factory.h"
+#include "tools/point_reload_sampler.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_smoother.h"
@@ -116,6 +122,9 @@ const ClassBinding kBindings[] = {
     {"PointLocalViewer", &registerFactoryOnce<PointLocalViewer>},
     {"Complex0D_NoiseCalculator", &registerFactoryOnce<Complex0D_NoiseCalculator>},
     {"Complex0D_CreaseCalculator", &registerFactoryOnce<Complex0D_CreaseCalculator>},
+    {"Complex0D_CurvatureCalculator", &registerFactoryOnce<Complex0D_CurvatureCalculator>},
+    {"Complex0D_CurvatureSampler", &registerFactoryOnce<Complex0D_CurvatureSampler>},
+    {"Complex0D_RefPointSampler", &registerFactoryOnce<Complex0D_RefPointSampler>},
     {"Complex0D_Smoother", &registerFactoryOnce<Complex0D_Smoother>},
     {"Complex0D_OutlierSelector", &registerFactoryOnce<Complex0D_OutlierSelector>},
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
@@ -127,6 +136,8 @@ const ClassBinding kBindings[] = {
     {"PointNormalRepairer", &registerFactoryOnce<PointNormalRepairer>},
     {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
+    {"PointCurvatureSampler", &registerFactoryOnce<PointCurvatureSampler>},
+    {"PointReloadSampler", &registerFactoryOnce<PointReloadSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
     {"PointOverlapFinder", &registerFactoryOnce<PointOverlapFinder>},
@@ -157,6 +168,7 @@ const ClassBinding kBindings[] = {
     {"GenFilterPointGridCmd", &registerFactoryOnce<GenFilterPointGridCmd>},
     {"PointHoleFiller", &registerFactoryOnce<PointHoleFiller>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
+    {"GenCurvatureSampleCmd", &registerFactoryOnce<GenCurvatureSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
     {"GenRecomputeNormalsCmd", &registerFactoryOnce<GenRecomputeNormalsCmd>},

@@ -285,6 +285,7 @@ public:
     bool fitQuadric(Plane&, int, const RealPArray*, const NaxMM::Array<float>*) override {
         return false;
     }
+    double fit(Plane&, const RealPArray*, int) override { return 0.0; }
 
     static INaxUnknown* create(void** iface) {
         auto* fitter = new FakeFitter;

@@ -155,6 +155,15 @@ TEST_F(StandInNbhdTest, SphereOrientationAndCurvatures) {
     EXPECT_NEAR(dot(again, n), 1.0, 1e-12) << "the oriented fit stays current";
     EXPECT_NEAR(value, 1.5 * 1.5 / (24 * R * R), 0.3 * 1.5 * 1.5 / (24 * R * R));
     EXPECT_EQ(fitter_->check(nullptr), 1);
+    // The plane form: the same value, the plane's normal oriented alike and
+    // through the centroid.
+    Plane fitted;
+    EXPECT_EQ(fitter_->fit(fitted, nbhd_->fitData()->data(1), 0), value);
+    NaxVector centroid;
+    ASSERT_TRUE(fitter_->origin(centroid));
+    EXPECT_GT(fitted.a * out.x + fitted.b * out.y + fitted.c * out.z, 0.99);
+    EXPECT_NEAR(fitted.a * centroid.x + fitted.b * centroid.y + fitted.c * centroid.z, fitted.d,
+                1e-9);
 
     double k1 = 0.0, k2 = 0.0;
     const double k = fitter_->curvatureAt(centre, nullptr, &k1, &k2);
@@ -205,6 +214,10 @@ TEST_F(StandInNbhdTest, DegenerateNeighbourhoods) {
     NaxVector n(1, 1, 1);
     EXPECT_EQ(fitter_->fit(n, nullptr), 0.0);
     EXPECT_EQ(dot(n, n), 0.0);
+    const Plane untouched(NaxVector(0, 0, 1), NaxVector(1, 2, 3));
+    Plane plane = untouched;
+    EXPECT_EQ(fitter_->fit(plane, nullptr, 0), 0.0);
+    EXPECT_EQ(plane.d, untouched.d) << "a failed fit leaves the plane as it was";
     EXPECT_EQ(fitter_->check(nullptr), 0);
     EXPECT_EQ(fitter_->score(), 0);
     NaxVector axes[3];
