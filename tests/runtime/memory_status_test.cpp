@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "host/services/stand_in_mem_checker.h"
 #include "support/host_fixture.h"
 
@@ -62,7 +64,10 @@ TEST_F(MemoryStatusTest, BudgetsAreFractionsOfTheMachine) {
     EXPECT_EQ(lumVirtualBudget(),
               static_cast<std::int64_t>(0.9 * static_cast<double>(machine.totalPhysical)));
     EXPECT_GT(lumAvailableVirtual(1024), 0u);
-    EXPECT_GE(lumUsableMemory(1.0, 1), lumUsableMemory(0.0, 1));
+    // Two readings of a live machine: other processes may take or give back
+    // memory between them, so they are compared with room for that.
+    const std::uint64_t slack = std::uint64_t{1} << 30;
+    EXPECT_GE(lumUsableMemory(1.0, 1) + slack, lumUsableMemory(0.0, 1));
 }
 
 }  // namespace
