@@ -4,6 +4,7 @@
 #include "host/grid/stand_in_grid_iter.h"
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
+#include "host/grid/stand_in_grid_projector.h"
 #include "host/grid/stand_in_grid_util.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
@@ -40,6 +41,12 @@ INaxUnknown* newLocatorCalculator(void** iface) {
     return calculator;
 }
 
+INaxUnknown* newGridProjector(void** iface) {
+    auto* projector = new StandInGridProjector;
+    *iface = static_cast<IGrid_Projector*>(projector);
+    return projector;
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -51,5 +58,7 @@ bool addGridServices(StandInHook& host) {
     const bool locators =
         host.addServiceFactory(IGrid_LocatorCalculator::kInterfaceName, newLocatorCalculator);
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
-    return walker && util && normals && edges && locators && scans;
+    const bool projectors =
+        host.addServiceFactory(IGrid_Projector::kInterfaceName, newGridProjector);
+    return walker && util && normals && edges && locators && scans && projectors;
 }
