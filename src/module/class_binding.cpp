@@ -16,6 +16,7 @@
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_evaluate_point_grid_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
@@ -184,6 +185,7 @@ const ClassBinding kBindings[] = {
     {"GenFilterPointGridCmd", &registerFactoryOnce<GenFilterPointGridCmd>},
     {"PointHoleFiller", &registerFactoryOnce<PointHoleFiller>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
+    {"GenEvaluatePointGridCmd", &registerFactoryOnce<GenEvaluatePointGridCmd>},
     {"GenCurvatureSampleCmd", &registerFactoryOnce<GenCurvatureSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},

@@ -1388,3 +1388,65 @@ TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
     for (const std::string& path : files)
         std::remove(path.c_str());
 }
+
+// Grid smoothing and evaluation
+
+TEST(RunProgram, ComputeDistanceMeasuresTwoScansThroughTheirSurfaces) {
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+        SyntheticScan s;
+        s.rows = s.columns = 40;
+        s.fromCentre = false;
+        s.step = 0.02;
+        s.planeDistance = 5 + 0.1 * k;
+        files[k] = temp("scan-gap" + std::to_string(k) + ".ply");
+        writeCloud(files[k], toScanCloud(generateScan(s)));
+    }
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1], "-e",
+             "compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 "
+             "unknown_02=6 unknown_03=0 unknown_04=0 unknown_05=0 unknown_06=0 unknown_07=3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Minimum Distance: 0.100000 Unknown\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Maximum Distance: 0.100000 Unknown\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Samples: 3200\n")) << result.out;
+    for (const std::string& path : files)
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, EvaluatePointGridsLeavesQuarterGreysDarkestAtTheBorder) {
+    SyntheticScan s;
+    s.rows = s.columns = 60;
+    s.step = 0.005;
+    const std::string in = temp("evaluate.ply");
+    const std::string out = temp("evaluated.ply");
+    writeCloud(in, toScanCloud(generateScan(s)));
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e",
+             "dialog \"Evaluate Point Grids\" UseBoundary=on UseNormal=on Quantize=on "
+             "QuantizeLevel=4 Apply=press",
+             "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud cloud = readBack(out);
+    ASSERT_TRUE(cloud.hasColours());
+    float darkest = 1, lightest = 0, border = 1;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const float* rgb = &cloud.colours[3 * i];
+        EXPECT_EQ(rgb[0], rgb[1]);
+        EXPECT_EQ(rgb[1], rgb[2]);
+        EXPECT_NEAR(rgb[0] * 4, std::round(rgb[0] * 4), 0.02) << i;
+        darkest = std::min(darkest, rgb[0]);
+        lightest = std::max(lightest, rgb[0]);
+        const uint32_t cell = cloud.grid.cells[i];
+        if (cell % 60 == 0 || cell / 60 == 0) border = std::min(border, rgb[0]);
+    }
+    EXPECT_EQ(darkest, border);
+    EXPECT_LT(darkest, 0.01f);
+    EXPECT_GT(lightest, 0.99f);
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + in, "-e",
+             "dialog \"Evaluate Point Grids\" QuantizeLevel=400 Apply=press"});
+    EXPECT_NE(refused.status, 0);
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
