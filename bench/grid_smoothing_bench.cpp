@@ -11,7 +11,9 @@
 // - BM_GridNormals/frames: the host normal calculator's quad normals (what
 //   the normal quality uses) on 640 x 480 range-grid frames, per frame,
 //   to set beside PCL's integral-image normals on the same frame
-//   (`pcl_bench normals_ii`, ../shared/peers).
+//   (`pcl_bench normals_ii`, ../shared/peers). With CLOUDOPS_BENCH_DIR set
+//   the frame is written there as frame_640x480.pcd (an organized binary
+//   PCD of x, y, z), the peer's input.
 //
 // Counters: items_per_second is points per second; peak_MB the process's
 // peak resident memory during the timed run (reset before it), base_MB the
@@ -21,7 +23,11 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <map>
+#include <string>
 
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
@@ -104,9 +110,35 @@ void BM_GridEvaluator(benchmark::State& state) {
     memoryCounters(state, base);
 }
 
+// The frame as an organized PCD for the peer (row by row, as PCL keeps it).
+void writeFramePcd(const SyntheticPoints& points) {
+    const char* directory = std::getenv("CLOUDOPS_BENCH_DIR");
+    if (!directory) return;
+    std::filesystem::create_directories(directory);
+    std::ofstream out(std::string(directory) + "/frame_640x480.pcd", std::ios::binary);
+    out << "# .PCD v0.7\nVERSION 0.7\nFIELDS x y z\nSIZE 4 4 4\nTYPE F F F\nCOUNT 1 1 1\n"
+        << "WIDTH " << points.columns << "\nHEIGHT " << points.rows
+        << "\nVIEWPOINT 0 0 0 1 0 0 0\nPOINTS " << points.columns * points.rows
+        << "\nDATA binary\n";
+    for (int r = 1; r <= points.rows; ++r)
+        for (int c = 1; c <= points.columns; ++c) {
+            const int p = points.pointAt(r, c);
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            float xyz[3] = {nan, nan, nan};
+            if (p > 0) {
+                const NaxVector& v = points.positions[static_cast<size_t>(p - 1)];
+                xyz[0] = static_cast<float>(v.x);
+                xyz[1] = static_cast<float>(v.y);
+                xyz[2] = static_cast<float>(v.z);
+            }
+            out.write(reinterpret_cast<const char*>(xyz), sizeof xyz);
+        }
+}
+
 void BM_GridNormals(benchmark::State& state) {
     const int n = 640 * 480;
     IPtr<StandInScan> scan = scanOf(n);
+    writeFramePcd(pointsOf(n));
     for (auto _ : state) {
         SPtr<IGrid_NormalCalculator> calculator;
         IPtr<FloatPArray> normals(new FloatPArray(n + 1));
