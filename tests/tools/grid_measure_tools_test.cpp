@@ -152,7 +152,7 @@ TEST_F(GridMeasureToolTest, DistanceCalculatorMeasuresTwoPlanesApartAndKeepsTheS
     EXPECT_NEAR(nearest.get(1), 0.1, 1e-5);
     EXPECT_EQ(nearest.get(7), 0.05);  // not smaller: kept
 
-    // A limit below the gap counts nothing; exactly at it counts.
+    // A limit below the gap counts nothing.
     DistanceInfo none;
     tool->attachAndSet(scans, placements, 2, 0.05, 1.0, false);
     tool->measure(&none, 2, 1, nullptr);
@@ -166,6 +166,19 @@ TEST_F(GridMeasureToolTest, DistanceCalculatorMeasuresTwoPlanesApartAndKeepsTheS
     tool->measureAll(&all);
     EXPECT_EQ(all.count(), 800);
     EXPECT_LT(all.maximum(), 1e-5);
+
+    // One scan: no pair; three: six ordered pairs.
+    IPtr<StandInScanObject> c = planeObject(20, 20, 5.2);
+    INaxScan* three[3] = {a.get(), b.get(), c.get()};
+    Matrix4 still[3];
+    DistanceInfo single, six;
+    tool->attachAndSet(three, still, 1, 0.5, 1.0, false);
+    tool->measureAll(&single);
+    EXPECT_EQ(single.count(), 0);
+    tool->attachAndSet(three, still, 3, 0.5, 1.0, false);
+    tool->measureAll(&six);
+    EXPECT_EQ(six.count(), 2400);
+    EXPECT_NEAR(six.maximum(), 0.2, 1e-5);
 }
 
 }  // namespace
