@@ -5,6 +5,7 @@
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/stand_in_grid_util.h"
+#include "host/grid/stand_in_scan_gfx_factory.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
 
@@ -40,6 +41,12 @@ INaxUnknown* newLocatorCalculator(void** iface) {
     return calculator;
 }
 
+INaxUnknown* newScanGfxFactory(void** iface) {
+    auto* factory = new StandInScanGfxFactory;
+    *iface = static_cast<INaxScanGfxFactory*>(factory);
+    return factory;
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -51,5 +58,7 @@ bool addGridServices(StandInHook& host) {
     const bool locators =
         host.addServiceFactory(IGrid_LocatorCalculator::kInterfaceName, newLocatorCalculator);
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
-    return walker && util && normals && edges && locators && scans;
+    const bool graphics =
+        host.addServiceFactory(INaxScanGfxFactory::kInterfaceName, newScanGfxFactory);
+    return walker && util && normals && edges && locators && scans && graphics;
 }

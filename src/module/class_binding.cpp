@@ -16,6 +16,8 @@
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_fill_point_grid_holes_cmd.h"
+#include "commands/gen_fill_point_grid_simple_holes_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
@@ -39,6 +41,7 @@
 #include "grid/grid_area_selector.h"
 #include "grid/grid_boundary_selector.h"
 #include "grid/grid_sampler.h"
+#include "grid/grid_simple_hole_filler.h"
 #include "grid/grid_sliver_selector.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
@@ -70,8 +73,10 @@
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
+#include "tools/point_grid_hole_filler.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
+#include "tools/point_grid_simple_hole_filler.h"
 #include "tools/point_grid_sliver_selector.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
@@ -208,6 +213,12 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
+    // Grid hole filling.
+    {"Grid_SimpleHoleFiller", &registerFactoryOnce<Grid_SimpleHoleFiller>},
+    {"PointGridSimpleHoleFiller", &registerFactoryOnce<PointGridSimpleHoleFiller>},
+    {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
+    {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},
+    {"PointGridHoleFiller", &registerFactoryOnce<PointGridHoleFiller>},
     {nullptr, nullptr},
 };
 
