@@ -6,6 +6,7 @@
 #include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/stand_in_grid_projector.h"
 #include "host/grid/stand_in_grid_util.h"
+#include "host/grid/stand_in_scan_gfx_factory.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
 
@@ -47,6 +48,12 @@ INaxUnknown* newGridProjector(void** iface) {
     return projector;
 }
 
+INaxUnknown* newScanGfxFactory(void** iface) {
+    auto* factory = new StandInScanGfxFactory;
+    *iface = static_cast<INaxScanGfxFactory*>(factory);
+    return factory;
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -60,5 +67,7 @@ bool addGridServices(StandInHook& host) {
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
     const bool projectors =
         host.addServiceFactory(IGrid_Projector::kInterfaceName, newGridProjector);
-    return walker && util && normals && edges && locators && scans && projectors;
+    const bool graphics =
+        host.addServiceFactory(INaxScanGfxFactory::kInterfaceName, newScanGfxFactory);
+    return walker && util && normals && edges && locators && scans && projectors && graphics;
 }
