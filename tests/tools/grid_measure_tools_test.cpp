@@ -108,6 +108,27 @@ TEST_F(GridMeasureToolTest, SmootherToolHistorySelectionAndRecord) {
     }
 }
 
+TEST_F(GridMeasureToolTest, SmootherToolOnActiveOrWorkingPointsAsTheNoiseReductionCallsIt) {
+    for (bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        IPtr<StandInScanObject> scan = planeObject(20, 20, 5, 0.01);
+        IPtr<IPointGridSmoother> tool = make<IPointGridSmoother>();
+        ASSERT_TRUE(tool->attach(scan.get(), true, active));  // empty selection
+        ASSERT_EQ(tool->compute(2, 2, 0.01 * 2.0), 1);
+        tool->apply(DBL_MAX, 1.0);
+        tool->recordSmoothing();
+        int moved = 0;
+        for (int i = 1; i <= 400; ++i) {
+            double v = 0;
+            ASSERT_TRUE(tool->value(i, v));
+            moved += v != 0;
+        }
+        EXPECT_GT(moved, 300);
+        EXPECT_EQ(recordOf(*scan)->smoothingSize(), 2);
+        EXPECT_EQ(recordOf(*scan)->smoothingType(), 2);
+    }
+}
+
 TEST_F(GridMeasureToolTest, EvaluatorPaintsQuarterLevelsDarkestAtTheBorder) {
     IPtr<StandInScanObject> scan = planeObject(30, 30, 5, 0, 0.05);
     IPtr<IPointGridEvaluator> unbound = make<IPointGridEvaluator>();
