@@ -4,6 +4,7 @@
 #include "host/grid/stand_in_grid_iter.h"
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
+#include "host/grid/stand_in_grid_projector.h"
 #include "host/grid/stand_in_grid_util.h"
 #include "host/grid/stand_in_scan_gfx_factory.h"
 #include "host/grid/stand_in_scan_object.h"
@@ -47,6 +48,12 @@ INaxUnknown* newScanGfxFactory(void** iface) {
     return factory;
 }
 
+INaxUnknown* newGridProjector(void** iface) {
+    auto* projector = new StandInGridProjector;
+    *iface = static_cast<IGrid_Projector*>(projector);
+    return projector;
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -60,5 +67,7 @@ bool addGridServices(StandInHook& host) {
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
     const bool graphics =
         host.addServiceFactory(INaxScanGfxFactory::kInterfaceName, newScanGfxFactory);
-    return walker && util && normals && edges && locators && scans && graphics;
+    const bool projectors =
+        host.addServiceFactory(IGrid_Projector::kInterfaceName, newGridProjector);
+    return walker && util && normals && edges && locators && scans && graphics && projectors;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "data/points/typed_p_arrays.h"
 #include "frame/host_hook.h"
@@ -265,6 +266,7 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     for (int k = 0; k < kOtherSets; ++k)
         copy.others_[k] = others_[k];
     copy.known_ = known_;
+    copy.record_->values() = record_->values();
     copy.mapValid_ = false;
 }
 
@@ -277,6 +279,7 @@ void StandInScan::swapContents(StandInScan& other) {
     for (size_t k = 0; k < mine.size(); ++k)
         mine[k]->swap(*theirs[k]);
     std::swap(known_, other.known_);
+    std::swap(record_->values(), other.record_->values());
     mapValid_ = false;
     other.mapValid_ = false;
 }

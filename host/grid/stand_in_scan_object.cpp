@@ -59,8 +59,7 @@ INaxUnknown* StandInScanObject::create(void** iface) {
 }
 
 INaxUnknown* StandInScanObject::processingRecord() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return nullptr;
+    return static_cast<INaxProcessingRecord*>(data_->processingRecord());
 }
 
 INaxUnknown* StandInScanObject::scanData() {
