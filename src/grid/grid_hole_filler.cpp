@@ -7,7 +7,6 @@
 #include "data/grid/inax_grid_array.h"
 #include "data/points/real_p_array.h"
 #include "frame/query_context.h"
-#include "grid/grid_boundary_selector.h"
 #include "grid/grid_point_colours.h"
 #include "host_api/iscan.h"
 #include "host_api/itq_nurb_surface.h"
@@ -104,13 +103,26 @@ IterStack<int> Grid_HoleFiller::loopOf(int edge) {
 }
 
 BitVector Grid_HoleFiller::supportOf(const IterStack<int>& edges, int rings) {
+    // The rings a boundary selector's grow adds (every valid point with a
+    // member beside it in its row or column), found from the members'
+    // neighbours rather than by a walk over the whole grid.
     BitVector support;
+    std::vector<int> ring;
     for (int k = 1; k <= edges.count(); ++k)
-        support.set(edges.item(k) / 8);
-    IPtr<Grid_BoundarySelector> selector(new Grid_BoundarySelector);
-    if (selector->setScan(scan_, &support))
-        for (int r = 0; r < rings; ++r)
-            selector->grow();
+        if (!support.testAndSet(edges.item(k) / 8)) ring.push_back(edges.item(k) / 8);
+    for (int r = 0; r < rings; ++r) {
+        std::vector<int> next;
+        for (int q : ring)
+            for (int d = 0; d < 4; ++d) {
+                const int p = scan_->neighbour(q, d, 0);
+                if (p > 0 && !support.isSet(p)) next.push_back(p);
+            }
+        for (int p : next)
+            support.set(p);
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        ring.swap(next);
+    }
     return support;
 }
 
@@ -209,10 +221,9 @@ bool Grid_HoleFiller::fitAndFill(const BitVector& support, const std::vector<Cel
     IPtr<ITQNurbSurface> surface =
         nurbs.fitSurface(support, minRow, rowLimit, minColumn, columnLimit, false, constraints);
     if (!surface) return false;
-    RealPArray* colours = colouredArray(points_);
     IPtr<ITQNurbSurface> colourSurface;
     int cMinRow = 0, cRowLimit = 0, cMinColumn = 0, cColumnLimit = 0;
-    if (colours)
+    if (colouredArray(points_))
         colourSurface = nurbs.fitSurface(support, cMinRow, cRowLimit, cMinColumn, cColumnLimit,
                                          true, constraints);
     const double rowSpan = rowLimit - minRow;
@@ -220,22 +231,34 @@ bool Grid_HoleFiller::fitAndFill(const BitVector& support, const std::vector<Cel
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         const double s = (it->row - minRow) / rowSpan;
         const double t = (it->column - minColumn) / columnSpan;
-        NaxVector point, normal;
-        surface->evaluate(s, t, point, normal);
-        const int p = points_->append(point);
+        PendingPoint made{*it, NaxVector(), {0, 0, 0}, false};
+        NaxVector normal;
+        surface->evaluate(s, t, made.position, normal);
         if (colourSurface) {
             NaxVector rgb;
             colourSurface->evaluate(s, t, rgb, normal);
-            const double clamped[3] = {std::clamp(rgb.x, 0.0, 1.0), std::clamp(rgb.y, 0.0, 1.0),
-                                       std::clamp(rgb.z, 0.0, 1.0)};
-            colours->setColorDoubles(p, clamped);
+            made.rgb[0] = std::clamp(rgb.x, 0.0, 1.0);
+            made.rgb[1] = std::clamp(rgb.y, 0.0, 1.0);
+            made.rgb[2] = std::clamp(rgb.z, 0.0, 1.0);
+            made.coloured = true;
         }
+        pending_.push_back(made);
+    }
+    return true;
+}
+
+void Grid_HoleFiller::appendPending() {
+    if (pending_.empty()) return;
+    RealPArray* colours = colouredArray(points_);
+    for (const PendingPoint& made : pending_) {
+        const int p = points_->append(made.position);
+        if (colours && made.coloured) colours->setColorDoubles(p, made.rgb);
         filledPoints_.set(p);
-        grid_->append(NaxGridPoint(it->row, it->column));
+        grid_->append(NaxGridPoint(made.cell.row, made.cell.column));
         grid_->setIndexInvalid(false);
     }
     grid_->setIndexInvalid(true);
-    return true;
+    pending_.clear();
 }
 
 bool Grid_HoleFiller::fillLoop(int edge) {
@@ -252,6 +275,7 @@ bool Grid_HoleFiller::fillLoop(int edge) {
 bool Grid_HoleFiller::fillHole(int edge) {
     if (!scan_) return false;
     const bool filled = fillLoop(edge);
+    appendPending();
     update();
     return filled;
 }
@@ -277,14 +301,13 @@ void Grid_HoleFiller::fillHoles(int maximumEdges) {
         walk->remove(e);
         if (loop.count() > 0 && loop.count() <= maximumEdges) {
             fillLoop(e);
-            grid_->setIndexValid(true);
             ++handled;
         }
         for (int k = 1; k <= loop.count(); ++k)
             walk->remove(loop.item(k));
         if (counted > 0 && !report(handled, counted)) break;
     }
-    grid_->setIndexValid(false);
+    appendPending();
     update();
     endReport();
 }
@@ -450,6 +473,7 @@ bool Grid_HoleFiller::fillSection(int edge) {
             filled = fitAndFill(support, cells, &cut);
         }
     }
+    appendPending();
     update();
     return filled;
 }
