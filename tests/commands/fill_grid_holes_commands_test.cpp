@@ -168,6 +168,22 @@ TEST_F(FillGridHolesCommands, PartialHolesPicksAndRefusals) {
     EXPECT_TRUE(services().simpleDlg().messages().empty());
 
     EXPECT_EQ(b.scan().dataCount(), 396);
+
+    // An included pick off both sections cannot be filled: the message,
+    // and the picking starts again at the first point.
+    hit(1, 5, 6, 4);
+    command.onMouseUp(&click);
+    hit(1, 8, 7, 0);
+    command.onMouseUp(&click);
+    ASSERT_TRUE(dialog().getBool(GenFillPointGridHolesCmd::kIncludedBoundary));
+    hit(1, 1, 1, 0);
+    command.onMouseUp(&click);
+    ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
+    EXPECT_EQ(services().simpleDlg().messages()[0].text, "Unable to fill hole.");
+    EXPECT_EQ(services().simpleDlg().messages()[0].caption, " ");
+    EXPECT_TRUE(dialog().getBool(GenFillPointGridHolesCmd::kFirstPoint));
+    EXPECT_FALSE(dialog().isControlEnabled(GenFillPointGridHolesCmd::kSecondPoint, -30000));
+    EXPECT_EQ(b.scan().dataCount(), 396);
     command.cancel();
     command.finish();
 }
