@@ -45,6 +45,7 @@
 #include "grid/grid_curvature_calculator.h"
 #include "grid/grid_curvature_sampler.h"
 #include "grid/grid_evaluator.h"
+#include "grid/grid_hole_filler.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_simple_hole_filler.h"
 #include "grid/grid_sliver_selector.h"
@@ -233,6 +234,7 @@ const ClassBinding kBindings[] = {
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
     // Grid hole filling.
     {"Grid_SimpleHoleFiller", &registerFactoryOnce<Grid_SimpleHoleFiller>},
+    {"Grid_HoleFiller", &registerFactoryOnce<Grid_HoleFiller>},
     {"PointGridSimpleHoleFiller", &registerFactoryOnce<PointGridSimpleHoleFiller>},
     {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
     {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},

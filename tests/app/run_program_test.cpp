@@ -1450,3 +1450,82 @@ TEST(RunProgram, EvaluatePointGridsLeavesQuarterGreysDarkestAtTheBorder) {
     for (const std::string& path : {in, out})
         std::remove(path.c_str());
 }
+
+// ---- grid hole filling -----------------------------------------------------------
+
+TEST(RunProgram, FillGridHolesSimpleFillsSingleCellsAtTheirNeighboursMean) {
+    SyntheticScan s;
+    s.rows = s.columns = 12;
+    s.fromCentre = false;
+    s.step = 0.1;
+    s.colours = true;
+    // Single cells inside, on the first and the last column, and a pair.
+    s.holes = {{3, 3, 1, 1}, {6, 8, 1, 1}, {5, 1, 1, 1}, {7, 12, 1, 1}, {10, 4, 1, 2}};
+    const SyntheticPoints points = generateScan(s);
+    const std::string in = temp("simple-holes.ply");
+    const std::string out = temp("simple-filled.ply");
+    writeCloud(in, toScanCloud(points));
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                   "grid_fill_holes_simple", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "138 -> 140 points")) << result.out;
+    const ScanCloud cloud = readBack(out);
+    ASSERT_EQ(cloud.size(), 140u);
+    for (const auto& [row, column] : {std::pair{3, 3}, {6, 8}}) {
+        const uint32_t wanted = static_cast<uint32_t>((row - 1) * 12 + column - 1);
+        size_t at = cloud.size();
+        for (size_t i = 0; i < cloud.size(); ++i)
+            if (cloud.grid.cells[i] == wanted) at = i;
+        ASSERT_LT(at, cloud.size()) << row << "," << column;
+        NaxVector mean;
+        double rgb[3] = {0, 0, 0};
+        for (const auto& [r, c] : {std::pair{row - 1, column},
+                                   {row + 1, column},
+                                   {row, column - 1},
+                                   {row, column + 1}}) {
+            const int p = points.pointAt(r, c);
+            mean += points.positions[static_cast<size_t>(p - 1)] * 0.25;
+            for (int k = 0; k < 3; ++k)
+                rgb[k] += 0.25 * points.colours[static_cast<size_t>(p - 1)][static_cast<size_t>(k)];
+        }
+        EXPECT_NEAR(cloud.positions[3 * at], mean.x, 1e-5);
+        EXPECT_NEAR(cloud.positions[3 * at + 1], mean.y, 1e-5);
+        EXPECT_NEAR(cloud.positions[3 * at + 2], mean.z, 1e-5);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(cloud.colours[3 * at + static_cast<size_t>(k)], rgb[k], 0.01);
+    }
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, FillGridHolesFillsSmallHolesOnThePlaneAndRefusesBadSizes) {
+    SyntheticScan s;
+    s.rows = 40;
+    s.columns = 50;
+    s.fromCentre = false;
+    s.step = 0.1;
+    // A 10 x 8 hole (36 edges) and a 25 x 20 hole (90 edges).
+    s.holes = {{4, 4, 8, 10}, {15, 20, 20, 25}};
+    const std::string in = temp("grid-holes.ply");
+    const std::string out = temp("grid-filled.ply");
+    writeCloud(in, toScanCloud(generateScan(s)));
+    const int before = 40 * 50 - 80 - 500;
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                   "fill_grid_holes max_size=60", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out,
+                         std::to_string(before) + " -> " + std::to_string(before + 80) + " points"))
+        << result.out;
+    const ScanCloud cloud = readBack(out);
+    ASSERT_EQ(cloud.size(), static_cast<size_t>(before + 80));
+    for (size_t i = 0; i < cloud.size(); ++i)
+        EXPECT_NEAR(cloud.positions[3 * i + 2], 5.0, 1e-5) << i;
+    for (const char* size : {"3", "10001"}) {
+        const ProgramRun refused = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                        std::string("fill_grid_holes max_size=") + size});
+        EXPECT_NE(refused.status, 0) << size;
+        EXPECT_TRUE(contains(refused.err, "4 to 10000")) << refused.err;
+    }
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
