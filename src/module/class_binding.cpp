@@ -19,6 +19,7 @@
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
+#include "commands/gen_grid_envel_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -38,8 +39,10 @@
 #include "grid/grid_angle_filter.h"
 #include "grid/grid_area_selector.h"
 #include "grid/grid_boundary_selector.h"
+#include "grid/grid_enveler.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_sliver_selector.h"
+#include "grid/grid_sphere_remover.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
@@ -70,9 +73,11 @@
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
+#include "tools/point_grid_enveler.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
 #include "tools/point_grid_sliver_selector.h"
+#include "tools/point_grid_sphere_remover.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
@@ -208,6 +213,12 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
+    // Grid meshing and sphere removal.
+    {"Grid_Enveler", &registerFactoryOnce<Grid_Enveler>},
+    {"Grid_SphereRemover", &registerFactoryOnce<Grid_SphereRemover>},
+    {"PointGridEnveler", &registerFactoryOnce<PointGridEnveler>},
+    {"PointGridSphereRemover", &registerFactoryOnce<PointGridSphereRemover>},
+    {"GenGridEnvelCmd", &registerFactoryOnce<GenGridEnvelCmd>},
     {nullptr, nullptr},
 };
 
