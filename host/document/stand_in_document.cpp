@@ -104,11 +104,16 @@ std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, st
             IPtr<StandInScan> scan(new StandInScan);
             loaded = loadScanFromCloud(*scan, cloud);
             scans.emplace_back(new StandInScanObject(scan.get()));
+            // Only a file of one scan can give that scan's data back.
+            if (clouds.size() == 1)
+                scans.back()->setSourceFile(LumWString::fromUtf8(path.c_str()),
+                                            static_cast<int>(cloud.size()));
             points.emplace_back();
         } else {
             points.emplace_back(new StandInPoints);
             loaded = loadPointsFromCloud(*points.back(), cloud);
             points.back()->setSourcePath(LumWString::fromUtf8(path.c_str()));
+            points.back()->setFullPointCount(static_cast<int>(cloud.size()));
             scans.emplace_back();
         }
         if (!loaded) {

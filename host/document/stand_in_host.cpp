@@ -10,6 +10,19 @@
 #include "host/services/stand_in_gfx_tools.h"
 #include "host/services/stand_in_nurb_utils.h"
 #include "host/services/stand_in_phase_service.h"
+#include "runtime/lum_progress_split.h"
+
+namespace {
+
+// A new split of the current progress range per look-up; its step answers
+// false once the user cancelled.
+INaxUnknown* newProgressSplit(void** iface) {
+    auto* split = new LumProgressSplit;
+    *iface = static_cast<INaxProgressSplit*>(split);
+    return split;
+}
+
+}  // namespace
 
 StandInHost::StandInHost() {
     addServiceFactory(INaxPoints::kInterfaceName, StandInPoints::create);
@@ -21,6 +34,7 @@ StandInHost::StandInHost() {
     addService(INaxFeatureModifier::kInterfaceName, new StandInFeatureModifier);
     addService(INurbUtils::kInterfaceName, new StandInNurbUtils);
     addServiceFactory(IGfxTools::kInterfaceName, StandInGfxTools::create);
+    addServiceFactory(INaxProgressSplit::kInterfaceName, newProgressSplit);
 }
 
 int StandInHost::createInstance(const NaxID* classId, const LumCString* interfaceName, void** out) {

@@ -1,10 +1,17 @@
 #include "module/class_binding.h"
 #include "commands/gen_fit_to_prim_cmds.h"
+#include "commands/gen_grid_resample_cmds.h"
+#include "commands/gen_grid_sample_cmd.h"
 #include "commands/gen_offset_points_cmd.h"
+#include "grid/grid_resampler.h"
+#include "grid/grid_subdivider.h"
 #include "modifiers/complex0d_component_modifier.h"
 #include "modifiers/complex0d_offsetter.h"
 #include "modifiers/complex0d_perturber.h"
 #include "modifiers/complex0d_sphere_remover.h"
+#include "tools/point_grid_resampler.h"
+#include "tools/point_grid_sampler.h"
+#include "tools/point_grid_subdivider.h"
 
 #include <cstring>
 #include <iterator>
@@ -219,6 +226,15 @@ const ClassBinding kBindings[] = {
     {"PointGridEnveler", &registerFactoryOnce<PointGridEnveler>},
     {"PointGridSphereRemover", &registerFactoryOnce<PointGridSphereRemover>},
     {"GenGridEnvelCmd", &registerFactoryOnce<GenGridEnvelCmd>},
+    // Grid resampling.
+    {"Grid_Subdivider", &registerFactoryOnce<Grid_Subdivider>},
+    {"Grid_Resampler", &registerFactoryOnce<Grid_Resampler>},
+    {"PointGridSampler", &registerFactoryOnce<PointGridSampler>},
+    {"PointGridResampler", &registerFactoryOnce<PointGridResampler>},
+    {"PointGridSubdivider", &registerFactoryOnce<PointGridSubdivider>},
+    {"GenGridSampleCmd", &registerFactoryOnce<GenGridSampleCmd>},
+    {"GenSubdividePointGridCmd", &registerFactoryOnce<GenSubdividePointGridCmd>},
+    {"GenResamplePointGridCmd", &registerFactoryOnce<GenResamplePointGridCmd>},
     {nullptr, nullptr},
 };
 
