@@ -13,12 +13,38 @@
 #include "host_api/inax_mesh.h"
 #include "host_api/inax_object_updater.h"
 #include "host_api/iphase_service.h"
+#include "runtime/lum_progress_split.h"
 #include "runtime/render_suspend.h"
 #include "tools/ipoint_grid_enveler.h"
 
 namespace {
 
 constexpr char kMaxStaticTris[] = "Graphics/Max Static Tris";
+
+// The phase of meshes, from a freshly bound phase service (null without one).
+INaxUnknown* polygonPhase() {
+    SPtr<IPhaseService> phases = phaseService();
+    return phases ? phases->polygonPhase() : nullptr;
+}
+
+// Turns one object's scan into a mesh; an object without a scan, or whose
+// scan gives no triangle, stays as it is (as every object does on a host
+// that cannot give objects a new model).
+void envelObject(INaxDocObject* object, INaxObjectUpdater* updater) {
+    INaxScan* scan = iNaxScan(object);
+    if (!scan || !updater) return;
+    IPtr<IPointGridEnveler> enveler = createByName<IPointGridEnveler>();
+    if (!enveler) return;
+    INaxMesh* made = enveler->envel(scan, 1);
+    if (!made) return;
+    IPtr<INaxMesh> mesh(made);
+    static_cast<INaxUnknown*>(made)->release();  // the envel's reference is ours
+    mesh->setOption(4);
+    object->removeModel(LumCString::borrowed("ScanModel"));
+    object->setObjectPhase(polygonPhase());
+    updater->replaceModel(object, static_cast<INaxUnknown*>(mesh.get()));
+    updater->setPhase(object, polygonPhase());
+}
 
 }  // namespace
 
@@ -45,25 +71,13 @@ bool GenGridEnvelCmd::execute() {
         BusyIndicator busy(translated("Surface enveling points..."));
         RenderSuspendGuard rendering;
         rendering.suspend();
-        // The count is asked again after every object.
+        IPtr<INaxProgressSplit> split = newHostObject<INaxProgressSplit>();
+        if (split) split->begin(objectCount());
+        // The count is asked again after every object; every object is
+        // visited, a cancel does not stop the command.
         for (int i = 1; i <= objectCount(); ++i) {
-            INaxDocObject* object = this->object(i);
-            INaxScan* scan = iNaxScan(object);
-            if (!scan) continue;
-            IPtr<IPointGridEnveler> enveler = createByName<IPointGridEnveler>();
-            if (!enveler) continue;
-            INaxMesh* made = enveler->envel(scan, 1);
-            if (!made) continue;  // no triangle: the object stays a scan
-            IPtr<INaxMesh> mesh(made);
-            static_cast<INaxUnknown*>(made)->release();  // the envel's reference is ours
-            mesh->setOption(4);
-            object->removeModel(LumCString::borrowed("ScanModel"));
-            object->setObjectPhase(phaseService() ? phaseService()->polygonPhase() : nullptr);
-            if (updater) {
-                updater->replaceModel(object, static_cast<INaxUnknown*>(mesh.get()));
-                SPtr<IPhaseService> phases = phaseService();
-                updater->setPhase(object, phases ? phases->polygonPhase() : nullptr);
-            }
+            envelObject(this->object(i), updater.get());
+            if (split) split->step();
         }
         // The graphics document takes the triangle setting again for the
         // new meshes.
