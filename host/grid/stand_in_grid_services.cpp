@@ -7,6 +7,7 @@
 #include "host/grid/stand_in_grid_sub_set.h"
 #include "host/grid/stand_in_grid_util.h"
 #include "host/grid/stand_in_scan.h"
+#include "host/grid/stand_in_scan_gfx_factory.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
 
@@ -55,6 +56,12 @@ INaxUnknown* newScanData(void** iface) {
     return static_cast<IScan*>(scan);
 }
 
+INaxUnknown* newScanGfxFactory(void** iface) {
+    auto* factory = new StandInScanGfxFactory;
+    *iface = static_cast<INaxScanGfxFactory*>(factory);
+    return factory;
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -68,5 +75,7 @@ bool addGridServices(StandInHook& host) {
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
     const bool subsets = host.addServiceFactory(INaxGridSubSet::kInterfaceName, newGridSubSet);
     const bool data = host.addServiceFactory(IScan::kInterfaceName, newScanData);
-    return walker && util && normals && edges && locators && scans && subsets && data;
+    const bool graphics =
+        host.addServiceFactory(INaxScanGfxFactory::kInterfaceName, newScanGfxFactory);
+    return walker && util && normals && edges && locators && scans && subsets && data && graphics;
 }

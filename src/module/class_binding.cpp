@@ -23,6 +23,8 @@
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_fill_point_grid_holes_cmd.h"
+#include "commands/gen_fill_point_grid_simple_holes_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
@@ -48,6 +50,7 @@
 #include "grid/grid_boundary_selector.h"
 #include "grid/grid_enveler.h"
 #include "grid/grid_sampler.h"
+#include "grid/grid_simple_hole_filler.h"
 #include "grid/grid_sliver_selector.h"
 #include "grid/grid_sphere_remover.h"
 #include "modifiers/complex0d_boundary_detector.h"
@@ -81,8 +84,10 @@
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
 #include "tools/point_grid_enveler.h"
+#include "tools/point_grid_hole_filler.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
+#include "tools/point_grid_simple_hole_filler.h"
 #include "tools/point_grid_sliver_selector.h"
 #include "tools/point_grid_sphere_remover.h"
 #include "tools/point_history_move.h"
@@ -235,6 +240,12 @@ const ClassBinding kBindings[] = {
     {"GenGridSampleCmd", &registerFactoryOnce<GenGridSampleCmd>},
     {"GenSubdividePointGridCmd", &registerFactoryOnce<GenSubdividePointGridCmd>},
     {"GenResamplePointGridCmd", &registerFactoryOnce<GenResamplePointGridCmd>},
+    // Grid hole filling.
+    {"Grid_SimpleHoleFiller", &registerFactoryOnce<Grid_SimpleHoleFiller>},
+    {"PointGridSimpleHoleFiller", &registerFactoryOnce<PointGridSimpleHoleFiller>},
+    {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
+    {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},
+    {"PointGridHoleFiller", &registerFactoryOnce<PointGridHoleFiller>},
     {nullptr, nullptr},
 };
 
