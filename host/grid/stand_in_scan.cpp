@@ -564,7 +564,29 @@ bool StandInScan::sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permu
 }
 
 void StandInScan::reorder() {
-    naxAssert("not implemented", kSource, __LINE__);
+    // Notices come in pairs: before the rows are mirrored, then after.
+    if (++reorderNotices_ % 2 != 0) return;
+    // The mirrored grid turns its surface round; the normals follow it.
+    if (!normals_ || rowsWithData() < 2) return;
+    for (int i = 1; i <= normals_->size(); ++i) {
+        double n[3];
+        normals_->getDoubles(i, n);
+        normals_->setXYZ(i, -n[0], -n[1], -n[2]);
+    }
+}
+
+int StandInScan::rowsWithData() const {
+    int first = 0, last = 0;
+    bool any = false;
+    data_.forEachMember(1, [&](int p) {
+        if (p > pointCount()) return false;
+        const int row = grid_->at(p).row;
+        first = any ? std::min(first, row) : row;
+        last = any ? std::max(last, row) : row;
+        any = true;
+        return true;
+    });
+    return any ? last - first + 1 : 0;
 }
 
 int StandInScan::neighbour(int point, int direction, int flag) {

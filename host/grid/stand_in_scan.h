@@ -158,6 +158,9 @@ public:
     bool read(BinInput& in) override;
     bool sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
                     INaxUnknown** remapping) override;
+    // The first notice of a pair comes before the rows are mirrored, the
+    // second after: then, on a grid of more than one row, the normals are
+    // negated.
     void reorder() override;
     NaxVector centre() override { return centre_; }
     bool pageIn() override { return true; }
@@ -181,6 +184,8 @@ public:
 
 private:
     int pointCount() const { return grid_->size(); }
+    // The rows from the first to the last that hold a point with data.
+    int rowsWithData() const;
     // Every per-point set, for renumbering and swapping.
     std::vector<BitVector*> allSets();
     void ensureCells();
@@ -210,6 +215,7 @@ private:
     // were appended by an algorithm and are not yet points with data.
     int known_ = 0;
     int sourceId_;  // one per scan made
+    int reorderNotices_ = 0;
     ScanColourType colourType_ = ScanColourType::None;
     IPtr<INaxGridLocator> locator_;
     IPtr<INaxGridLocator> second_;

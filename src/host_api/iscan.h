@@ -179,7 +179,9 @@ public:
     // null in this host. False when nothing could be sorted.
     virtual bool sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
                             INaxUnknown** remapping) = 0;
-    // [34] Later: before and after the flipper reorders.
+    // [34] Told twice by the flipper: before it reorders the rows and after.
+    // On the second notice, when the grid has more than one row, the scan's
+    // normals are negated (the mirrored grid turns its surface round).
     virtual void reorder() = 0;
     // [35] The centre of a scan seen from a centre: the scanner position
     // (the origin for a scan along a direction).

@@ -27,6 +27,7 @@
 #include "commands/gen_fill_point_grid_simple_holes_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
+#include "commands/gen_flip_point_grid_normals_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
 #include "commands/gen_grid_envel_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
@@ -49,6 +50,7 @@
 #include "grid/grid_area_selector.h"
 #include "grid/grid_boundary_selector.h"
 #include "grid/grid_enveler.h"
+#include "grid/grid_flipper.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_simple_hole_filler.h"
 #include "grid/grid_sliver_selector.h"
@@ -84,6 +86,7 @@
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
 #include "tools/point_grid_enveler.h"
+#include "tools/point_grid_flipper.h"
 #include "tools/point_grid_hole_filler.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
@@ -225,12 +228,15 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
-    // Grid meshing and sphere removal.
+    // Grid meshing, flipping and sphere removal.
     {"Grid_Enveler", &registerFactoryOnce<Grid_Enveler>},
     {"Grid_SphereRemover", &registerFactoryOnce<Grid_SphereRemover>},
     {"PointGridEnveler", &registerFactoryOnce<PointGridEnveler>},
     {"PointGridSphereRemover", &registerFactoryOnce<PointGridSphereRemover>},
     {"GenGridEnvelCmd", &registerFactoryOnce<GenGridEnvelCmd>},
+    {"Grid_Flipper", &registerFactoryOnce<Grid_Flipper>},
+    {"PointGridFlipper", &registerFactoryOnce<PointGridFlipper>},
+    {"GenFlipPointGridNormalsCmd", &registerFactoryOnce<GenFlipPointGridNormalsCmd>},
     // Grid resampling.
     {"Grid_Subdivider", &registerFactoryOnce<Grid_Subdivider>},
     {"Grid_Resampler", &registerFactoryOnce<Grid_Resampler>},

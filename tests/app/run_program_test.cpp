@@ -1527,3 +1527,54 @@ TEST(RunProgram, GridEnvelTurnsAScanWithAHoleIntoItsMeshAndUndoBringsTheScanBack
     for (const std::string& path : {in, before, mesh, points, back, full})
         std::remove(path.c_str());
 }
+
+TEST(RunProgram, FlipPointGridNormalsMirrorsTheRowsAndTurnsTheNormals) {
+    const int rows = 6, columns = 5;
+    const std::string in = temp("flip_in.ply");
+    writeCloud(in, gridScan(rows, columns, {{2, 3}}));
+    const std::string saved = temp("flip_saved.ply");
+    const std::string once = temp("flip_once.ply");
+    const std::string twice = temp("flip_twice.ply");
+    const std::string undone = temp("flip_undone.ply");
+    const std::string original = temp("flip_original.ply");
+    const ProgramRun result = run({"run",
+                                   "-e",
+                                   "open " + in,
+                                   "-e",
+                                   "save " + saved,
+                                   "-e",
+                                   "flip_point_grid_normals",
+                                   "-e",
+                                   "save " + once,
+                                   "-e",
+                                   "flip_point_grid_normals",
+                                   "-e",
+                                   "save " + twice,
+                                   "-e",
+                                   "undo",
+                                   "-e",
+                                   "save " + undone,
+                                   "-e",
+                                   "undo",
+                                   "-e",
+                                   "save " + original});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "flip_point_grid_normals: 29 -> 29 points")) << result.out;
+
+    // Cell (r, c) holds what cell (rows - 1 - r, c) held, its normal turned.
+    const ScanCloud flipped = readBack(once);
+    ASSERT_EQ(flipped.size(), 29u);
+    ASSERT_TRUE(flipped.hasNormals());
+    for (size_t i = 0; i < flipped.size(); ++i) {
+        const int r = static_cast<int>(flipped.grid.cells[i]) / columns;
+        const int c = static_cast<int>(flipped.grid.cells[i]) % columns;
+        EXPECT_EQ(flipped.positions[3 * i], c);
+        EXPECT_EQ(flipped.positions[3 * i + 1], rows - 1 - r);
+        EXPECT_EQ(flipped.normals[3 * i + 2], -1.0);
+    }
+    EXPECT_EQ(readFile(twice), readFile(saved)) << "flipping twice gives the scan back";
+    EXPECT_EQ(readFile(undone), readFile(once)) << "one history step per flip";
+    EXPECT_EQ(readFile(original), readFile(saved));
+    for (const std::string& path : {in, saved, once, twice, undone, original})
+        std::remove(path.c_str());
+}
