@@ -44,6 +44,7 @@
 
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
+#include "frame/adopt_reference.h"
 #include "grid/grid_angle_filter.h"
 #include "grid/grid_area_selector.h"
 #include "grid/grid_enveler.h"
@@ -324,12 +325,10 @@ void BM_GridFlip(benchmark::State& state) {
 IPtr<StandInComplex2D> envelOf(StandInScan& scan) {
     IPtr<Grid_Enveler> enveler(new Grid_Enveler);
     enveler->setScan(static_cast<IScan*>(&scan), nullptr);
-    IComplex2D* made = enveler->envel(nullptr, false);
+    IPtr<IComplex2D> made = adoptReference(enveler->envel(nullptr, false));
     void* found = nullptr;
     if (made) made->queryInterface(StandInComplex2D::kClassName, &found, false);
-    IPtr<StandInComplex2D> mesh(static_cast<StandInComplex2D*>(found));
-    if (made) static_cast<INaxUnknown*>(made)->release();  // the envel's reference
-    return mesh;
+    return IPtr<StandInComplex2D>(static_cast<StandInComplex2D*>(found));
 }
 
 void BM_GridEnvel(benchmark::State& state) {

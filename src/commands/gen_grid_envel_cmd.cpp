@@ -2,6 +2,7 @@
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
+#include "frame/adopt_reference.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
@@ -35,10 +36,8 @@ void envelObject(INaxDocObject* object, INaxObjectUpdater* updater) {
     if (!scan || !updater) return;
     IPtr<IPointGridEnveler> enveler = createByName<IPointGridEnveler>();
     if (!enveler) return;
-    INaxMesh* made = enveler->envel(scan, 1);
-    if (!made) return;
-    IPtr<INaxMesh> mesh(made);
-    static_cast<INaxUnknown*>(made)->release();  // the envel's reference is ours
+    IPtr<INaxMesh> mesh = adoptReference(enveler->envel(scan, 1));
+    if (!mesh) return;
     mesh->setOption(4);
     object->removeModel(LumCString::borrowed("ScanModel"));
     object->setObjectPhase(polygonPhase());

@@ -1,5 +1,6 @@
 #include "tools/point_grid_enveler.h"
 
+#include "frame/adopt_reference.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "geometry/box3.h"
@@ -10,18 +11,6 @@
 #include "host_api/iscan.h"
 #include "runtime/lum_precision.h"
 #include "tools/grid_tool_frame.h"
-
-namespace {
-
-// Takes over the one reference an answer holds for its caller.
-template <class I>
-IPtr<I> adopt(I* object) {
-    IPtr<I> held(object);
-    if (object) static_cast<INaxUnknown*>(object)->release();
-    return held;
-}
-
-}  // namespace
 
 bool PointGridEnveler::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
@@ -45,7 +34,7 @@ INaxMesh* PointGridEnveler::envel(INaxScan* scan, int option) {
 
     IPtr<IGrid_Enveler> enveler = newHostObject<IGrid_Enveler>();
     if (!enveler || !enveler->setScan(data, &precision)) return nullptr;
-    IPtr<IComplex2D> triangles = adopt(enveler->envel(scan->selection(), option != 0));
+    IPtr<IComplex2D> triangles = adoptReference(enveler->envel(scan->selection(), option != 0));
     // No triangle, no mesh: the scan stays as it is.
     if (!triangles || triangles->triangleCount() == 0) return nullptr;
     IPtr<INaxMesh> mesh = newHostObject<INaxMesh>();

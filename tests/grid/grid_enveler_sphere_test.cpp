@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/adopt_reference.h"
 #include "grid/grid_enveler.h"
 #include "grid/grid_sphere_remover.h"
 #include "grid_fixture.h"
@@ -19,12 +20,9 @@ class GridSphereRemoverTest : public GridTest {};
 using Cell = std::pair<int, int>;  // (row, column)
 using Triangle = std::tuple<Cell, Cell, Cell>;
 
-// Takes over the reference the enveler's answer holds for its caller.
+// The enveler's answer, with the reference it holds for its caller.
 IPtr<IComplex2D> envelled(IGrid_Enveler& enveler, BitVector* selection, bool useSelection) {
-    IComplex2D* made = enveler.envel(selection, useSelection);
-    IPtr<IComplex2D> mesh(made);
-    if (made) static_cast<INaxUnknown*>(made)->release();
-    return mesh;
+    return adoptReference(enveler.envel(selection, useSelection));
 }
 
 // The faces as triangles of cells (a lattice point sits at (column, row)).

@@ -1,6 +1,7 @@
 // The grid flipper, sphere remover and enveler tools on stand-in scan
 // objects: undo steps, the carried sets, refusals and the empty mesh.
 
+#include "frame/adopt_reference.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/stand_in_mesh.h"
@@ -29,13 +30,6 @@ protected:
         return object;
     }
 };
-
-// Takes over the reference an answer holds for its caller.
-IPtr<INaxMesh> adopted(INaxMesh* mesh) {
-    IPtr<INaxMesh> held(mesh);
-    if (mesh) static_cast<INaxUnknown*>(mesh)->release();
-    return held;
-}
 
 TEST_F(GridMeshToolTest, FlipRecordsOneStepAndCarriesTheSelectionAndFixedPointsByQuad) {
     IPtr<StandInScanObject> object = scanObject(3, 4);
@@ -84,7 +78,7 @@ TEST_F(GridMeshToolTest, EnvelGivesAMeshOnlyWhenTrianglesResult) {
     EXPECT_FALSE(enveler->envel(nullptr, 1));
 
     IPtr<StandInScanObject> object = scanObject(3, 4);
-    IPtr<INaxMesh> mesh = adopted(enveler->envel(object.get(), 1));
+    IPtr<INaxMesh> mesh = adoptReference(enveler->envel(object.get(), 1));
     ASSERT_TRUE(mesh);
     auto* own = asClass<StandInMesh>(mesh.get());
     ASSERT_TRUE(own);
@@ -92,10 +86,10 @@ TEST_F(GridMeshToolTest, EnvelGivesAMeshOnlyWhenTrianglesResult) {
     EXPECT_EQ(own->box().max.x, 4.0) << "updated";
 
     object->selection()->set(1);
-    mesh = adopted(enveler->envel(object.get(), 1));
+    mesh = adoptReference(enveler->envel(object.get(), 1));
     ASSERT_TRUE(mesh);
     EXPECT_EQ(asClass<StandInMesh>(mesh.get())->triangleCount(), 2);
-    mesh = adopted(enveler->envel(object.get(), 0));
+    mesh = adoptReference(enveler->envel(object.get(), 0));
     EXPECT_EQ(asClass<StandInMesh>(mesh.get())->triangleCount(), 12) << "option 0: valid cells";
 
     // One row has no cell: no mesh at all.
