@@ -16,7 +16,13 @@
 // - BM_PtxRead/n: a PTX file of the scan read (10^6 only by default: the
 //   10^7 file is 400 MB; CLOUDOPS_BENCH_BIG_PTX=1 adds it);
 // - BM_ScanOpen/n: the range-grid PLY opened into a document scan as
-//   `open` does (read, then the scan built).
+//   `open` does (read, then the scan built);
+// - BM_GridFlip/n: one Grid_Flipper run carrying the selection (the rows
+//   mirrored, the points re-sorted, the normals turned by the host);
+// - BM_GridEnvel/n: one Grid_Enveler run over the valid points (the host's
+//   triangulation and its mesh built: two triangles per cell);
+// - BM_MeshPlyWrite/n: the enveled scan's mesh saved by the document as a
+//   binary PLY with its faces.
 //
 // Counters: items_per_second is points per second; peak_MB the process's
 // peak resident memory during the timed run (reset before it), base_MB the
@@ -38,8 +44,11 @@
 
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
+#include "frame/adopt_reference.h"
 #include "grid/grid_angle_filter.h"
 #include "grid/grid_area_selector.h"
+#include "grid/grid_enveler.h"
+#include "grid/grid_flipper.h"
 #include "grid/grid_modifier.h"
 #include "grid/grid_sliver_selector.h"
 #include "host/document/stand_in_document.h"
@@ -48,6 +57,8 @@
 #include "host/grid/stand_in_scan.h"
 #include "host/io/ply_format.h"
 #include "host/io/ptx_format.h"
+#include "host/mesh/stand_in_complex2d.h"
+#include "host/mesh/stand_in_mesh.h"
 #include "support/synthetic_scanner.h"
 
 namespace {
@@ -295,6 +306,68 @@ void BM_ScanOpen(benchmark::State& state) {
     setItems(state, n);
 }
 
+void BM_GridFlip(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    IPtr<StandInScan> scan = scanOf(n);
+    BitVector selection(*scan->validPoints());
+    Memory memory;
+    for (auto _ : state) {
+        IPtr<Grid_Flipper> flipper(new Grid_Flipper);
+        flipper->setScan(scan.get());
+        flipper->addSelection(&selection);
+        flipper->flip();
+    }
+    memory.report(state);
+    setItems(state, n);
+}
+
+// The mesh of one Grid_Enveler run over the scan's valid points.
+IPtr<StandInComplex2D> envelOf(StandInScan& scan) {
+    IPtr<Grid_Enveler> enveler(new Grid_Enveler);
+    enveler->setScan(static_cast<IScan*>(&scan), nullptr);
+    IPtr<IComplex2D> made = adoptReference(enveler->envel(nullptr, false));
+    void* found = nullptr;
+    if (made) made->queryInterface(StandInComplex2D::kClassName, &found, false);
+    return IPtr<StandInComplex2D>(static_cast<StandInComplex2D*>(found));
+}
+
+void BM_GridEnvel(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    IPtr<StandInScan> scan = scanOf(n);
+    Memory memory;
+    int triangles = 0;
+    for (auto _ : state) {
+        IPtr<StandInComplex2D> mesh = envelOf(*scan);
+        if (!mesh) state.SkipWithError("no mesh");
+        triangles = mesh ? mesh->triangleCount() : 0;
+    }
+    state.counters["triangles"] = triangles;
+    memory.report(state);
+    setItems(state, n);
+}
+
+void BM_MeshPlyWrite(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    IPtr<StandInMesh> mesh(new StandInMesh);
+    {
+        IPtr<StandInScan> scan = scanOf(n);
+        IPtr<StandInComplex2D> built = envelOf(*scan);
+        if (built) mesh->takeTriangulation(built.get(), 0, 1);
+    }
+    StandInDocument document;
+    StandInDocObject* object = document.add("mesh", mesh.get());
+    const std::string path = fileDirectory() + "/mesh_" + std::to_string(n) + ".ply";
+    Memory memory;
+    for (auto _ : state) {
+        std::string error;
+        if (!StandInDocument::save(*object, path, error)) state.SkipWithError(error.c_str());
+    }
+    state.counters["triangles"] = mesh->triangleCount();
+    memory.report(state);
+    setItems(state, n);
+    std::remove(path.c_str());
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -313,6 +386,9 @@ BENCHMARK(BM_ScanSnapshot)->Apply(sizes);
 BENCHMARK(BM_RangeGridPlyWrite)->Apply(sizes);
 BENCHMARK(BM_RangeGridPlyRead)->Apply(sizes);
 BENCHMARK(BM_ScanOpen)->Apply(sizes);
+BENCHMARK(BM_GridFlip)->Apply(sizes);
+BENCHMARK(BM_GridEnvel)->Apply(sizes);
+BENCHMARK(BM_MeshPlyWrite)->Apply(sizes);
 BENCHMARK(BM_PtxRead)->Apply([](benchmark::internal::Benchmark* b) {
     b->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
     if (std::getenv("CLOUDOPS_BENCH_BIG_PTX")) b->Arg(10000000);

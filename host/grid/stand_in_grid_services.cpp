@@ -5,7 +5,9 @@
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/stand_in_grid_projector.h"
+#include "host/grid/stand_in_grid_sub_set.h"
 #include "host/grid/stand_in_grid_util.h"
+#include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_gfx_factory.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
@@ -48,6 +50,19 @@ INaxUnknown* newGridProjector(void** iface) {
     return projector;
 }
 
+INaxUnknown* newGridSubSet(void** iface) {
+    auto* set = new StandInGridSubSet;
+    *iface = static_cast<INaxGridSubSet*>(set);
+    return set;
+}
+
+// An empty scan data object (the reloader reads a file into it).
+INaxUnknown* newScanData(void** iface) {
+    auto* scan = new StandInScan;
+    *iface = static_cast<IScan*>(scan);
+    return static_cast<IScan*>(scan);
+}
+
 INaxUnknown* newScanGfxFactory(void** iface) {
     auto* factory = new StandInScanGfxFactory;
     *iface = static_cast<INaxScanGfxFactory*>(factory);
@@ -67,7 +82,10 @@ bool addGridServices(StandInHook& host) {
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
     const bool projectors =
         host.addServiceFactory(IGrid_Projector::kInterfaceName, newGridProjector);
+    const bool subsets = host.addServiceFactory(INaxGridSubSet::kInterfaceName, newGridSubSet);
+    const bool data = host.addServiceFactory(IScan::kInterfaceName, newScanData);
     const bool graphics =
         host.addServiceFactory(INaxScanGfxFactory::kInterfaceName, newScanGfxFactory);
-    return walker && util && normals && edges && locators && scans && projectors && graphics;
+    return walker && util && normals && edges && locators && scans && projectors && subsets &&
+           data && graphics;
 }

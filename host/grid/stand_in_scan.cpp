@@ -126,6 +126,49 @@ bool StandInScan::makePlanarLocators() {
     return true;
 }
 
+void StandInScan::takeSampling(const BitVector& kept) {
+    const int n = pointCount();
+    NaxMM::IntArray map(kept.lastIndex() + 2);
+    int next = 0;
+    kept.forEachMember(1, [&](int old) {
+        map.set(old, ++next);
+        return true;
+    });
+    data_.setAll(n);
+    for (BitVector& set : others_) {
+        BitVector moved(n);
+        set.forEachMember(1, [&](int old) {
+            if (old > kept.lastIndex()) return false;
+            if (kept.isSet(old) && map.get(old) <= n) moved.set(map.get(old));
+            return true;
+        });
+        set.swap(moved);
+    }
+    valid_ &= data_;
+    selection_ &= data_;
+    mapValid_ = false;
+}
+
+void StandInScan::takeResampling() {
+    const int n = pointCount();
+    data_.setAll(n);
+    valid_ = data_;
+    selection_.clearAll();
+    for (BitVector& set : others_)
+        set.clearAll();
+    mapValid_ = false;
+    recomputeNormals();
+}
+
+void StandInScan::recomputeNormals() {
+    if (!normals_) return;
+    normals_->setSize(std::min(normals_->size(), pointCount()));
+    StandInGridNormalCalculator calculator;
+    calculator.setScan(this);
+    calculator.setOutput(normals_.get());
+    calculator.compute();
+}
+
 void StandInScan::refreshCells() {
     const int n = pointCount();
     int rowMin = 0, rowMax = -1, colMin = 0, colMax = -1;
@@ -524,7 +567,29 @@ bool StandInScan::sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permu
 }
 
 void StandInScan::reorder() {
-    naxAssert("not implemented", kSource, __LINE__);
+    // Notices come in pairs: before the rows are mirrored, then after.
+    if (++reorderNotices_ % 2 != 0) return;
+    // The mirrored grid turns its surface round; the normals follow it.
+    if (!normals_ || rowsWithData() < 2) return;
+    for (int i = 1; i <= normals_->size(); ++i) {
+        double n[3];
+        normals_->getDoubles(i, n);
+        normals_->setXYZ(i, -n[0], -n[1], -n[2]);
+    }
+}
+
+int StandInScan::rowsWithData() const {
+    int first = 0, last = 0;
+    bool any = false;
+    data_.forEachMember(1, [&](int p) {
+        if (p > pointCount()) return false;
+        const int row = grid_->at(p).row;
+        first = any ? std::min(first, row) : row;
+        last = any ? std::max(last, row) : row;
+        any = true;
+        return true;
+    });
+    return any ? last - first + 1 : 0;
 }
 
 int StandInScan::neighbour(int point, int direction, int flag) {
@@ -533,6 +598,17 @@ int StandInScan::neighbour(int point, int direction, int flag) {
     const int q = pointAt(cell.row + kRowStep[direction], cell.col + kColumnStep[direction]);
     if (q <= 0) return 0;
     return flag == 0 && !valid_.isSet(q) ? 0 : q;
+}
+
+int StandInScan::quadNeighbour(int point, int direction, int flag) {
+    if (flag != 1) return neighbour(point, direction, flag);
+    const int q = neighbour(point, direction, 1);
+    if (q <= 0) return 0;
+    const NaxGridPoint cell = grid_->at(q);
+    const bool complete = pointAt(cell.row, cell.col + 1) > 0 &&
+                          pointAt(cell.row + 1, cell.col) > 0 &&
+                          pointAt(cell.row + 1, cell.col + 1) > 0;
+    return complete ? q : 0;
 }
 
 void StandInScan::edgeEndPoints(int edge, int* first, int* second) {

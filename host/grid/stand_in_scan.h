@@ -87,6 +87,16 @@ public:
     bool ensureColors();
     // Rebuilds the cell map (after cells were edited in place).
     void refreshCells();
+    // After the grid sampler kept `kept` (by the old indices) and compacted
+    // the arrays: the points with data and the further sets follow.
+    void takeSampling(const BitVector& kept);
+    // After the grid was resampled: every point is a valid point with data,
+    // the selection and the further sets are empty, normals (when the scan
+    // has them) are computed again from the new grid.
+    void takeResampling();
+    // Each point's normal from its grid neighbours, turned towards the
+    // centre; nothing for a scan without normals.
+    void recomputeNormals();
     // How the file the scan came from stored its colours.
     ScanColourType colourType() const { return colourType_; }
     void setColourType(ScanColourType type) { colourType_ = type; }
@@ -128,10 +138,11 @@ public:
     BitVector* validPoints() override { return &valid_; }
     void setValidPoints(const BitVector& mask) override;
     void quadCorners(int point, int corners[4]) override;
-    int prevRowNeighbour(int point, int flag) override { return neighbour(point, 0, flag); }
-    int nextRowNeighbour(int point, int flag) override { return neighbour(point, 2, flag); }
-    int prevColumnNeighbour(int point, int flag) override { return neighbour(point, 3, flag); }
-    int nextColumnNeighbour(int point, int flag) override { return neighbour(point, 1, flag); }
+    // Flag 1: the neighbour only when it anchors a complete quad.
+    int prevRowNeighbour(int point, int flag) override { return quadNeighbour(point, 0, flag); }
+    int nextRowNeighbour(int point, int flag) override { return quadNeighbour(point, 2, flag); }
+    int prevColumnNeighbour(int point, int flag) override { return quadNeighbour(point, 3, flag); }
+    int nextColumnNeighbour(int point, int flag) override { return quadNeighbour(point, 1, flag); }
     int hasPointAt(const NaxGridPoint& cell, const BitVector* mask) override;
     INaxGridLocator* locator() override { return locator_.get(); }
     INaxGridLocator* secondLocator() override { return second_.get(); }
@@ -151,6 +162,9 @@ public:
     bool read(BinInput& in) override;
     bool sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
                     INaxUnknown** remapping) override;
+    // The first notice of a pair comes before the rows are mirrored, the
+    // second after: then, on a grid of more than one row, the normals are
+    // negated.
     void reorder() override;
     NaxVector centre() override { return centre_; }
     bool pageIn() override { return true; }
@@ -168,9 +182,14 @@ public:
 
     // The point with data in a cell, 0 for none.
     int pointAt(int row, int column);
+    // The neighbour of the four named look-ups: flag 0 as `neighbour`,
+    // flag 1 the neighbour with data only when it anchors a complete quad.
+    int quadNeighbour(int point, int direction, int flag);
 
 private:
     int pointCount() const { return grid_->size(); }
+    // The rows from the first to the last that hold a point with data.
+    int rowsWithData() const;
     // Every per-point set, for renumbering and swapping.
     std::vector<BitVector*> allSets();
     void ensureCells();
@@ -200,6 +219,7 @@ private:
     // were appended by an algorithm and are not yet points with data.
     int known_ = 0;
     int sourceId_;  // one per scan made
+    int reorderNotices_ = 0;
     ScanColourType colourType_ = ScanColourType::None;
     IPtr<INaxGridLocator> locator_;
     IPtr<INaxGridLocator> second_;

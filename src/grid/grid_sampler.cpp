@@ -81,7 +81,7 @@ void Grid_Sampler::sample(int n) {
     const int remaining = next;
     const int room = static_cast<int>(remaining * 1.005);
     for (IRealPArray* array : {points_, normals_}) {
-        RealPArray* real = asRealPArray(array);
+        RealPArray* real = realArray(array);
         if (!real) continue;
         real->keep(kept_);
         real->reserve(room);

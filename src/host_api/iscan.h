@@ -32,9 +32,13 @@
 //   1: the next column     (same row, column + 1)   = nextColumnNeighbour
 //   2: the next row        (row + 1, same column)   = nextRowNeighbour
 //   3: the previous column (same row, column - 1)   = prevColumnNeighbour
-// The flag chooses which points count: 0 only valid points, 1 any point
-// with data. The answer is the point, or 0 when the cell lies outside the
-// grid, is empty or holds no point that counts.
+// The flag chooses which points count. For `neighbour`: 0 only valid
+// points, 1 any point with data. For the four named operations
+// (prevRowNeighbour, nextRowNeighbour, prevColumnNeighbour,
+// nextColumnNeighbour): 0 only valid points, 1 the neighbour only when it
+// anchors a complete quad (its next column, next row and diagonal cells
+// hold points with data). The answer is the point, or 0 when the cell lies
+// outside the grid, is empty or holds no point that counts.
 //
 // Grid edges. An edge code is point * 8 + direction (0 to 7): the side of
 // the point's cell towards the neighbouring cell, 0 and 1 the previous row,
@@ -175,7 +179,9 @@ public:
     // null in this host. False when nothing could be sorted.
     virtual bool sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
                             INaxUnknown** remapping) = 0;
-    // [34] Later: before and after the flipper reorders.
+    // [34] Told twice by the flipper: before it reorders the rows and after.
+    // On the second notice, when the grid has more than one row, the scan's
+    // normals are negated (the mirrored grid turns its surface round).
     virtual void reorder() = 0;
     // [35] The centre of a scan seen from a centre: the scanner position
     // (the origin for a scan along a direction).
