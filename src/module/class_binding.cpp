@@ -5,6 +5,7 @@
 #include "modifiers/complex0d_offsetter.h"
 #include "modifiers/complex0d_perturber.h"
 #include "modifiers/complex0d_sphere_remover.h"
+#include "modifiers/scan_line_interpolator.h"
 
 #include <cstring>
 #include <iterator>
@@ -27,10 +28,12 @@
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
 #include "commands/gen_repair_point_normals_cmd.h"
+#include "commands/gen_scan_line_cmds.h"
 #include "commands/gen_select_disconnected_components_cmd.h"
 #include "commands/gen_select_outliers_cmd.h"
 #include "commands/gen_select_overlap_cmd.h"
 #include "commands/gen_select_primitive_cmd.h"
+#include "commands/gen_smooth_scan_lines_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
@@ -40,6 +43,8 @@
 #include "grid/grid_boundary_selector.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_sliver_selector.h"
+#include "grid/scan_line_converter.h"
+#include "grid/scan_line_simulator_complex0d.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
@@ -76,6 +81,10 @@
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
+#include "tools/point_line_cleaner.h"
+#include "tools/point_line_interpolator.h"
+#include "tools/point_line_shader.h"
+#include "tools/point_line_smoother.h"
 #include "tools/point_local_viewer.h"
 #include "tools/point_measures.h"
 #include "tools/point_normal_calculator.h"
@@ -208,6 +217,20 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
+    // Scan lines.
+    {"ScanLine_Converter", &registerFactoryOnce<ScanLine_Converter>},
+    {"ScanLine_Interpolator", &registerFactoryOnce<ScanLine_Interpolator>},
+    {"ScanLineSimulator_Complex0D", &registerFactoryOnce<ScanLineSimulator_Complex0D>},
+    {"PointLineSmoother", &registerFactoryOnce<PointLineSmoother>},
+    {"PointLineCleaner", &registerFactoryOnce<PointLineCleaner>},
+    {"PointLineOutlierRemover", &registerFactoryOnce<PointLineOutlierRemover>},
+    {"PointLineShader", &registerFactoryOnce<PointLineShader>},
+    {"PointLineInterpolator", &registerFactoryOnce<PointLineInterpolator>},
+    {"PointLineSplitter", &registerFactoryOnce<PointLineSplitter>},
+    {"GenCleanScanLinesCmd", &registerFactoryOnce<GenCleanScanLinesCmd>},
+    {"GenRemoveOutliersScanLinesCmd", &registerFactoryOnce<GenRemoveOutliersScanLinesCmd>},
+    {"GenShadeScanLinesCmd", &registerFactoryOnce<GenShadeScanLinesCmd>},
+    {"GenSmoothScanLinesCmd", &registerFactoryOnce<GenSmoothScanLinesCmd>},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+// The scan-line commands that run one operation class over every active
+// point object at once (no dialog, no script form):
+//
+//   GenCleanScanLinesCmd           "Clean Scanlines"            IPointLineCleaner
+//   GenRemoveOutliersScanLinesCmd  "Remove Outliers Scanlines"  IPointLineOutlierRemover
+//   GenShadeScanLinesCmd           "Shade Scanlines"            IPointLineShader
+//
+// Enabled when no command runs, the active objects are points and one of
+// them has scan lines ("hasPointScanLines"). Each holds the busy indicator
+// with its text, makes a new operation object per object (attach, run),
+// then asks for a redraw; Clean and Remove Outliers end the edit with 1.
+// Shade shows each object shaded with back-facing colouring. The operation
+// classes record the undo steps (a snapshot of every part for Clean and
+// Remove Outliers, of the normals for Shade).
+
+#include "frame/comp_base_cmd_int.h"
+
+// What the three share: the display name, the enabled test, the walk.
+class GenScanLineCmd : public virtual CompBaseCmdInt {
+public:
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    bool isEnabled(IComponentCommandState* state) override;
+
+    // The enabled test of the scan-line commands.
+    static bool scanLineTest(IComponentCommandState* state);
+
+protected:
+    // State word 0, the translated display name.
+    explicit GenScanLineCmd(const char* displayName);
+};
+
+class GenCleanScanLinesCmd : public GenScanLineCmd {
+public:
+    GenCleanScanLinesCmd() : GenScanLineCmd("Clean Scanlines") {}
+    const char* className() const override { return "GenCleanScanLinesCmd"; }
+    bool execute() override;
+};
+
+class GenRemoveOutliersScanLinesCmd : public GenScanLineCmd {
+public:
+    GenRemoveOutliersScanLinesCmd() : GenScanLineCmd("Remove Outliers Scanlines") {}
+    const char* className() const override { return "GenRemoveOutliersScanLinesCmd"; }
+    bool execute() override;
+};
+
+class GenShadeScanLinesCmd : public GenScanLineCmd {
+public:
+    GenShadeScanLinesCmd() : GenScanLineCmd("Shade Scanlines") {}
+    const char* className() const override { return "GenShadeScanLinesCmd"; }
+    bool execute() override;
+};
