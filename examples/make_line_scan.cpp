@@ -1,99 +1,23 @@
-// Writes the example line scan: a laser stripe sweeping a curved surface in
-// two passes (the first across x, the second across y), each line with the
-// scanner's viewing direction, range noise along it, ten spikes (points
-// 5 cm nearer the scanner) and one line scanned twice (pass 1 repeats its
-// line 51 as line 52). Binary PLY with the scan-line properties scan, line,
-// line_order and view_x, view_y, view_z; about 60,000 points.
+// Writes the example line scan (examples/line_scan_example.h says what it
+// holds) as a binary PLY file with the scan-line properties scan, line,
+// line_order and view_x, view_y, view_z.
 //
 //   make_line_scan [OUTPUT.ply]      (default: lines.ply)
-//
-// The output is the same on every run (one fixed seed, our own draws).
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "examples/example_draws.h"
+#include "examples/line_scan_example.h"
 #include "host/io/ply_format.h"
-
-namespace {
-
-constexpr int kLines = 100;        // per pass, before the repeat
-constexpr int kPoints = 300;       // per line
-constexpr int kRepeated = 51;      // the line of pass 1 scanned twice
-constexpr double kNoise = 0.0005;  // range noise (m, one sigma)
-constexpr double kSpike = 0.05;    // how much nearer a spike is
-
-// The surface: z over the square [0, 3] x [-1, 1].
-double height(double x, double y) {
-    return 0.15 * std::sin(2 * x) + 0.1 * y * y;
-}
-
-struct LineScan {
-    ScanCloud cloud;
-    void addLine(int scan, int line, const double* view, bool spikeInside,
-                 void (*position)(int i, int k, double* p), int k, Draws& draws) {
-        const double length = std::sqrt(view[0] * view[0] + view[1] * view[1] + view[2] * view[2]);
-        const double v[3] = {view[0] / length, view[1] / length, view[2] / length};
-        for (int i = 0; i < kPoints; ++i) {
-            double p[3];
-            position(i, k, p);
-            double offset = kNoise * draws.gaussian();
-            if (spikeInside && i == kPoints / 2) offset -= kSpike;
-            for (int c = 0; c < 3; ++c)
-                cloud.positions.push_back(p[c] + offset * v[c]);
-            cloud.scanLines.records.insert(
-                cloud.scanLines.records.end(),
-                {static_cast<std::uint16_t>(scan), static_cast<std::uint16_t>(line),
-                 static_cast<std::uint16_t>(i + 1)});
-        }
-        ScanLineDirection d;
-        d.scan = static_cast<std::uint16_t>(scan);
-        d.line = static_cast<std::uint16_t>(line);
-        for (int c = 0; c < 3; ++c)
-            d.direction[c] = v[c];
-        cloud.scanLines.directions.push_back(d);
-    }
-};
-
-// Pass 1: line k at y = -1 + 0.02 k, points along x every centimetre.
-void acrossX(int i, int k, double* p) {
-    p[0] = 0.01 * i;
-    p[1] = -1 + 0.02 * k;
-    p[2] = height(p[0], p[1]);
-}
-
-// Pass 2: line k at x = 0.5 + 0.02 k, points along y.
-void acrossY(int i, int k, double* p) {
-    p[0] = 0.5 + 0.02 * k;
-    p[1] = -1 + 2.0 * i / (kPoints - 1);
-    p[2] = height(p[0], p[1]);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::string output = argc > 1 ? argv[1] : "lines.ply";
-    Draws draws(32);
-    LineScan scan;
-    int line = 0;
-    for (int k = 0; k < kLines; ++k) {
-        const double view[3] = {0.05 * std::sin(k / 10.0), 0.2, -1};
-        const bool spike = k % 10 == 0 && k > 0 && k != kRepeated - 1;
-        scan.addLine(1, ++line, view, spike, acrossX, k, draws);
-        if (line == kRepeated) scan.addLine(1, ++line, view, false, acrossX, k, draws);
-    }
-    line = 0;
-    for (int k = 0; k < kLines; ++k) {
-        const double view[3] = {0.2, 0.05 * std::cos(k / 10.0), -1};
-        scan.addLine(2, ++line, view, k == 25 || k == 75, acrossY, k, draws);
-    }
+    const ScanCloud cloud = line_scan_example::makeLineScan();
     std::string error;
-    if (!writePly(output, scan.cloud, PlyWriteOptions(), error)) {
+    if (!writePly(output, cloud, PlyWriteOptions(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %zu points in %d + %d lines\n", output.c_str(), scan.cloud.size(), kLines + 1,
-                kLines);
+    std::printf("%s: %zu points\n", output.c_str(), cloud.size());
     return 0;
 }
