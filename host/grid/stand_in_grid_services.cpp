@@ -4,7 +4,9 @@
 #include "host/grid/stand_in_grid_iter.h"
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
+#include "host/grid/stand_in_grid_sub_set.h"
 #include "host/grid/stand_in_grid_util.h"
+#include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
 
@@ -40,6 +42,19 @@ INaxUnknown* newLocatorCalculator(void** iface) {
     return calculator;
 }
 
+INaxUnknown* newGridSubSet(void** iface) {
+    auto* set = new StandInGridSubSet;
+    *iface = static_cast<INaxGridSubSet*>(set);
+    return set;
+}
+
+// An empty scan data object (the reloader reads a file into it).
+INaxUnknown* newScanData(void** iface) {
+    auto* scan = new StandInScan;
+    *iface = static_cast<IScan*>(scan);
+    return static_cast<IScan*>(scan);
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -51,5 +66,7 @@ bool addGridServices(StandInHook& host) {
     const bool locators =
         host.addServiceFactory(IGrid_LocatorCalculator::kInterfaceName, newLocatorCalculator);
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
-    return walker && util && normals && edges && locators && scans;
+    const bool subsets = host.addServiceFactory(INaxGridSubSet::kInterfaceName, newGridSubSet);
+    const bool data = host.addServiceFactory(IScan::kInterfaceName, newScanData);
+    return walker && util && normals && edges && locators && scans && subsets && data;
 }

@@ -8,6 +8,7 @@
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
 #include "host/grid/stand_in_grid_locator.h"
+#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/swap_point_arrays.h"
 #include "host/points/stand_in_point_extra_info.h"
 
@@ -114,6 +115,49 @@ bool StandInScan::makePlanarLocators() {
     locator_ = new StandInGridLocator(INaxGridLocator::kPlanar);
     second_ = new StandInGridLocator(INaxGridLocator::kPlanar);
     return true;
+}
+
+void StandInScan::takeSampling(const BitVector& kept) {
+    const int n = pointCount();
+    NaxMM::IntArray map(kept.lastIndex() + 2);
+    int next = 0;
+    kept.forEachMember(1, [&](int old) {
+        map.set(old, ++next);
+        return true;
+    });
+    data_.setAll(n);
+    for (BitVector& set : others_) {
+        BitVector moved(n);
+        set.forEachMember(1, [&](int old) {
+            if (old > kept.lastIndex()) return false;
+            if (kept.isSet(old) && map.get(old) <= n) moved.set(map.get(old));
+            return true;
+        });
+        set.swap(moved);
+    }
+    valid_ &= data_;
+    selection_ &= data_;
+    mapValid_ = false;
+}
+
+void StandInScan::takeResampling() {
+    const int n = pointCount();
+    data_.setAll(n);
+    valid_ = data_;
+    selection_.clearAll();
+    for (BitVector& set : others_)
+        set.clearAll();
+    mapValid_ = false;
+    recomputeNormals();
+}
+
+void StandInScan::recomputeNormals() {
+    if (!normals_) return;
+    normals_->setSize(std::min(normals_->size(), pointCount()));
+    StandInGridNormalCalculator calculator;
+    calculator.setScan(this);
+    calculator.setOutput(normals_.get());
+    calculator.compute();
 }
 
 void StandInScan::refreshCells() {
@@ -455,6 +499,17 @@ int StandInScan::neighbour(int point, int direction, int flag) {
     const int q = pointAt(cell.row + kRowStep[direction], cell.col + kColumnStep[direction]);
     if (q <= 0) return 0;
     return flag == 0 && !valid_.isSet(q) ? 0 : q;
+}
+
+int StandInScan::quadNeighbour(int point, int direction, int flag) {
+    if (flag != 1) return neighbour(point, direction, flag);
+    const int q = neighbour(point, direction, 1);
+    if (q <= 0) return 0;
+    const NaxGridPoint cell = grid_->at(q);
+    const bool complete = pointAt(cell.row, cell.col + 1) > 0 &&
+                          pointAt(cell.row + 1, cell.col) > 0 &&
+                          pointAt(cell.row + 1, cell.col + 1) > 0;
+    return complete ? q : 0;
 }
 
 void StandInScan::edgeEndPoints(int edge, int* first, int* second) {

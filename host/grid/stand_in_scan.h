@@ -82,6 +82,16 @@ public:
     bool ensureColors();
     // Rebuilds the cell map (after cells were edited in place).
     void refreshCells();
+    // After the grid sampler kept `kept` (by the old indices) and compacted
+    // the arrays: the points with data and the further sets follow.
+    void takeSampling(const BitVector& kept);
+    // After the grid was resampled: every point is a valid point with data,
+    // the selection and the further sets are empty, normals (when the scan
+    // has them) are computed again from the new grid.
+    void takeResampling();
+    // Each point's normal from its grid neighbours, turned towards the
+    // centre; nothing for a scan without normals.
+    void recomputeNormals();
     // How the file the scan came from stored its colours.
     ScanColourType colourType() const { return colourType_; }
     void setColourType(ScanColourType type) { colourType_ = type; }
@@ -120,10 +130,11 @@ public:
     BitVector* validPoints() override { return &valid_; }
     void setValidPoints(const BitVector& mask) override;
     void quadCorners(int point, int corners[4]) override;
-    int prevRowNeighbour(int point, int flag) override { return neighbour(point, 0, flag); }
-    int nextRowNeighbour(int point, int flag) override { return neighbour(point, 2, flag); }
-    int prevColumnNeighbour(int point, int flag) override { return neighbour(point, 3, flag); }
-    int nextColumnNeighbour(int point, int flag) override { return neighbour(point, 1, flag); }
+    // Flag 1: the neighbour only when it anchors a complete quad.
+    int prevRowNeighbour(int point, int flag) override { return quadNeighbour(point, 0, flag); }
+    int nextRowNeighbour(int point, int flag) override { return quadNeighbour(point, 2, flag); }
+    int prevColumnNeighbour(int point, int flag) override { return quadNeighbour(point, 3, flag); }
+    int nextColumnNeighbour(int point, int flag) override { return quadNeighbour(point, 1, flag); }
     int hasPointAt(const NaxGridPoint& cell, const BitVector* mask) override;
     INaxGridLocator* locator() override { return locator_.get(); }
     INaxGridLocator* secondLocator() override { return second_.get(); }
@@ -158,6 +169,9 @@ public:
 
     // The point with data in a cell, 0 for none.
     int pointAt(int row, int column);
+    // The neighbour of the four named look-ups: flag 0 as `neighbour`,
+    // flag 1 the neighbour with data only when it anchors a complete quad.
+    int quadNeighbour(int point, int direction, int flag);
 
 private:
     int pointCount() const { return grid_->size(); }

@@ -47,8 +47,19 @@ INaxUnknown* StandInScanObject::scanData() {
     return static_cast<IScan*>(data_.get());
 }
 
-void StandInScanObject::exchangeData(INaxUnknown*&) {
-    naxAssert("not implemented", kSource, __LINE__);
+void StandInScanObject::exchangeData(INaxUnknown*& data) {
+    void* found = nullptr;
+    if (!data || !data->queryInterface(StandInScan::kClassName, &found, false) || !found) return;
+    auto* incoming = static_cast<StandInScan*>(found);
+    IPtr<StandInScan> previous(data_);
+    data_ = incoming;
+    // The scan took the caller's reference.
+    static_cast<INaxUnknown*>(static_cast<IScan*>(incoming))->release();
+    samplings_.clear();
+    // The caller receives the previous data object with a reference.
+    INaxUnknown* old = static_cast<IScan*>(previous.get());
+    old->addRef();
+    data = old;
 }
 
 IHistoryItem* StandInScanObject::createHistoryState(int parts) {
@@ -105,29 +116,64 @@ bool StandInScanObject::bounds(Box3&, int) {
 }
 
 void StandInScanObject::resampled(int) {
-    naxAssert("not implemented", kSource, __LINE__);
+    data_->takeResampling();
+    samplings_.clear();
+    notices_.push_back({ScanNotice::NotifyChanged, 1, 1, -1});
 }
 
 bool StandInScanObject::hasSourceFile() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return false;
+    return !sourceFile_.isEmpty();
 }
 
 LumWString StandInScanObject::sourceFile() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return LumWString();
+    return LumWString::copyOf(sourceFile_.text());
 }
 
 void StandInScanObject::prepareReload() {
-    naxAssert("not implemented", kSource, __LINE__);
+    samplings_.clear();
+}
+
+void StandInScanObject::setSourceFile(const LumWString& path, int fullPointCount) {
+    sourceFile_ = LumWString::copyOf(path.text());
+    fullPointCount_ = fullPointCount;
 }
 
 void StandInScanObject::selectionReleased() {
     naxAssert("not implemented", kSource, __LINE__);
 }
 
-void StandInScanObject::applySampling(BitVector*) {
-    naxAssert("not implemented", kSource, __LINE__);
+void StandInScanObject::applySampling(BitVector* kept) {
+    if (!kept) return;
+    data_->takeSampling(*kept);
+    // The sampler's tool recorded its step just before: that step takes
+    // the sampling back.
+    if (history_.undoCount() > 0) samplings_.push_back(history_.undoCount());
+}
+
+void StandInScanObject::resetSampling() {
+    if (samplings_.empty()) return;
+    const int step = samplings_.back();
+    samplings_.pop_back();
+    // Only while the sampling's step is still the newest done one.
+    if (history_.undoCount() == step) history_.dropLast();
+}
+
+int StandInScanObject::parameter(int k) {
+    return k == 0 || k == 1 ? display_[k] : 0;
+}
+
+void StandInScanObject::setParameter(int k, int value) {
+    if (k == 0 || k == 1) display_[k] = value;
+}
+
+void StandInScanObject::refreshDisplay(int flag) {
+    notices_.push_back({ScanNotice::RefreshDisplay, flag});
+}
+
+INaxScanSettings StandInScanObject::settings() {
+    INaxScanSettings out;
+    out.fullPointCount = hasSourceFile() ? fullPointCount_ : data_->dataCount();
+    return out;
 }
 
 int StandInScanObject::extraPointSets(void*) {

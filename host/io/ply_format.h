@@ -46,7 +46,9 @@
 // direction, zero where its line has none) when a line has a direction;
 // for a cloud with a grid the obj_info lines of its
 // size (and scanner, when it has one) and the range_grid element (list uchar
-// int), two points in one cell refused; binary_little_endian unless asked
+// int), two points in one cell refused; for a cloud with faces the element
+// "face" (list uchar int vertex_indices, the triangles whose three points
+// are written, renumbered like them); binary_little_endian unless asked
 // otherwise. The file is written through a temporary file renamed into
 // place.
 

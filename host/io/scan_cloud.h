@@ -59,6 +59,8 @@ struct ScanCloud {
     // comment; every other file loads them as unoriented).
     bool normalsOriented = false;
     ScanGrid grid;
+    // Triangles of a mesh: three 0-based point indices each, or empty.
+    std::vector<std::int32_t> faces;
     ScanLineRecords scanLines;
 
     std::size_t size() const { return positions.size() / 3; }
@@ -66,12 +68,13 @@ struct ScanCloud {
     bool hasNormals() const { return !normals.empty(); }
     bool hasColours() const { return !colours.empty(); }
     bool hasGrid() const { return grid.rows > 0; }
+    bool hasFaces() const { return !faces.empty(); }
     bool hasScanLines() const { return !scanLines.records.empty(); }
 
     // Removes every point, normal and colour.
     void clear();
-    // True when the arrays hold whole points and the optional arrays match the
-    // point count.
+    // True when the arrays hold whole points, the optional arrays match the
+    // point count and the faces hold whole triangles of points it has.
     bool isConsistent() const;
 };
 

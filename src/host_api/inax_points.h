@@ -48,6 +48,11 @@ class NaxPointsInfo;
 class NaxVector;
 class RealPArray;
 
+// What the file a point object was opened from holds (fullDataInfo).
+struct NaxFullDataInfo {
+    int fullPointCount = 0;
+};
+
 class INaxPoints : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "INaxPoints";
@@ -306,12 +311,20 @@ public:
     // point.
     virtual bool bounds(NaxVector& min, NaxVector& max, int flag) = 0;
 
+    // ---- full data ---------------------------------------------------------------
+
+    // slot 68: Whether the object's full data can be loaded again from the
+    // file it was opened from.
+    virtual bool hasFullData() = 0;
+    // slot 69: What that file holds: its point count (0 without a file).
+    virtual NaxFullDataInfo fullDataInfo() = 0;
+
     // ---- scan lines ------------------------------------------------------------
 
-    // slot 68: The number of scans (passes) of a line scan: the largest scan
+    // slot 70: The number of scans (passes) of a line scan: the largest scan
     // number of the points' scan-line records; 0 without scan lines.
     virtual int scanCount() const = 0;
-    // slot 69: What the scan-line utility binds to (IScanLineUtil::bind):
+    // slot 71: What the scan-line utility binds to (IScanLineUtil::bind):
     // the object's point set, complexView.
     virtual INaxUnknown* scanLineSource() = 0;
 };

@@ -26,6 +26,17 @@ class INaxGridArray;
 class LumWString;
 class RealPArray;
 
+// The acquisition settings of a scan (INaxScan::settings): the points of its
+// source file, the sampling step factor, the largest hole size filled and
+// the smoothing size and type (0 for none).
+struct INaxScanSettings {
+    int fullPointCount = 0;
+    int sampling = 1;
+    int holeFilling = 0;
+    int noiseReductionFirst = 0;
+    int noiseReductionSecond = 0;
+};
+
 class INaxScan : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "INaxScan";
@@ -35,7 +46,9 @@ public:
     // slot 1: The scan's data object (it answers "IScan"); null when the
     // scan has no data. (Also `scan`.)
     virtual INaxUnknown* scanData() = 0;
-    // slot 2: Later: installs another data object.
+    // slot 2: Installs the given data object (one answering "IScan"; the
+    // scan takes the caller's reference) and hands back the previous one in
+    // its place, with its reference. Nothing for null or no scan data.
     virtual void exchangeData(INaxUnknown*& data) = 0;
     // slot 3: Whether the scan keeps undo history. (Also `historyEnabled`.)
     virtual bool isRecordingHistory() = 0;
@@ -83,13 +96,23 @@ public:
     virtual void selectionInto(BitVector& out) = 0;
     // slot 20: Later: the scan's bounding box.
     virtual bool bounds(Box3& box, int flag) = 0;
-    // slots 21-27: Later: resampling, reloading, the data selector's
-    // notice, sampling, the further sets.
+    // slot 21: After the grid was resampled: the points are the samples,
+    // all valid, the selection and the further sets empty; a scan with
+    // normals gets them again from its new grid.
     virtual void resampled(int flag) = 0;
+    // slot 22: Whether the scan came from a file that holds this one scan
+    // (its data can be read again).
     virtual bool hasSourceFile() = 0;
+    // slot 23: That file's path (empty without one).
     virtual LumWString sourceFile() = 0;
+    // slot 24: Told before a reload exchanges the data or resamples: no
+    // sampling is in force any more.
     virtual void prepareReload() = 0;
+    // slots 25, 27: Later: the data selector's notice, the further sets.
     virtual void selectionReleased() = 0;
+    // slot 26: The sampler kept these points (by their indices before it)
+    // and compacted points, normals and cells: the points with data and the
+    // further sets follow; the sampling is in force until resetSampling.
     virtual void applySampling(BitVector* kept) = 0;
     virtual int extraPointSets(void* list) = 0;
 
@@ -119,4 +142,19 @@ public:
     // slot 36: The viewing direction of a scan along one direction
     // (normalised; a zero vector is refused with false).
     virtual bool setViewDirection(const NaxVector& direction) = 0;
+
+    // slot 37: Takes back the newest sampling (applySampling): its undo step
+    // is undone and dropped. Nothing when no sampling is in force.
+    virtual void resetSampling() = 0;
+    // slots 38, 39: The two display values: 0 the display step (every n-th
+    // point drawn), 1 the point size. Sampling leaves them alone; other
+    // numbers answer 0 and are not stored.
+    virtual int parameter(int k) = 0;
+    virtual void setParameter(int k, int value) = 0;
+    // slot 40: Redraws the scan with its display values (a display request).
+    virtual void refreshDisplay(int flag) = 0;
+    // slot 41: The scan's acquisition settings (above).
+    virtual INaxScanSettings settings() = 0;
+    // slot 42: Whether the full data can be loaded again (= hasSourceFile).
+    virtual bool hasFullData() = 0;
 };

@@ -32,9 +32,13 @@
 //   1: the next column     (same row, column + 1)   = nextColumnNeighbour
 //   2: the next row        (row + 1, same column)   = nextRowNeighbour
 //   3: the previous column (same row, column - 1)   = prevColumnNeighbour
-// The flag chooses which points count: 0 only valid points, 1 any point
-// with data. The answer is the point, or 0 when the cell lies outside the
-// grid, is empty or holds no point that counts.
+// The flag chooses which points count. For `neighbour`: 0 only valid
+// points, 1 any point with data. For the four named operations
+// (prevRowNeighbour, nextRowNeighbour, prevColumnNeighbour,
+// nextColumnNeighbour): 0 only valid points, 1 the neighbour only when it
+// anchors a complete quad (its next column, next row and diagonal cells
+// hold points with data). The answer is the point, or 0 when the cell lies
+// outside the grid, is empty or holds no point that counts.
 //
 // Grid edges. An edge code is point * 8 + direction (0 to 7): the side of
 // the point's cell towards the neighbouring cell, 0 and 1 the previous row,

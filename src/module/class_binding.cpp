@@ -1,10 +1,17 @@
 #include "module/class_binding.h"
 #include "commands/gen_fit_to_prim_cmds.h"
+#include "commands/gen_grid_resample_cmds.h"
+#include "commands/gen_grid_sample_cmd.h"
 #include "commands/gen_offset_points_cmd.h"
+#include "grid/grid_resampler.h"
+#include "grid/grid_subdivider.h"
 #include "modifiers/complex0d_component_modifier.h"
 #include "modifiers/complex0d_offsetter.h"
 #include "modifiers/complex0d_perturber.h"
 #include "modifiers/complex0d_sphere_remover.h"
+#include "tools/point_grid_resampler.h"
+#include "tools/point_grid_sampler.h"
+#include "tools/point_grid_subdivider.h"
 #include "modifiers/scan_line_interpolator.h"
 
 #include <cstring>
@@ -20,6 +27,7 @@
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
+#include "commands/gen_grid_envel_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -41,8 +49,10 @@
 #include "grid/grid_angle_filter.h"
 #include "grid/grid_area_selector.h"
 #include "grid/grid_boundary_selector.h"
+#include "grid/grid_enveler.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_sliver_selector.h"
+#include "grid/grid_sphere_remover.h"
 #include "grid/scan_line_converter.h"
 #include "grid/scan_line_simulator_complex0d.h"
 #include "modifiers/complex0d_boundary_detector.h"
@@ -75,9 +85,11 @@
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
+#include "tools/point_grid_enveler.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
 #include "tools/point_grid_sliver_selector.h"
+#include "tools/point_grid_sphere_remover.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
@@ -217,6 +229,21 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
+    // Grid meshing and sphere removal.
+    {"Grid_Enveler", &registerFactoryOnce<Grid_Enveler>},
+    {"Grid_SphereRemover", &registerFactoryOnce<Grid_SphereRemover>},
+    {"PointGridEnveler", &registerFactoryOnce<PointGridEnveler>},
+    {"PointGridSphereRemover", &registerFactoryOnce<PointGridSphereRemover>},
+    {"GenGridEnvelCmd", &registerFactoryOnce<GenGridEnvelCmd>},
+    // Grid resampling.
+    {"Grid_Subdivider", &registerFactoryOnce<Grid_Subdivider>},
+    {"Grid_Resampler", &registerFactoryOnce<Grid_Resampler>},
+    {"PointGridSampler", &registerFactoryOnce<PointGridSampler>},
+    {"PointGridResampler", &registerFactoryOnce<PointGridResampler>},
+    {"PointGridSubdivider", &registerFactoryOnce<PointGridSubdivider>},
+    {"GenGridSampleCmd", &registerFactoryOnce<GenGridSampleCmd>},
+    {"GenSubdividePointGridCmd", &registerFactoryOnce<GenSubdividePointGridCmd>},
+    {"GenResamplePointGridCmd", &registerFactoryOnce<GenResamplePointGridCmd>},
     // Scan lines.
     {"ScanLine_Converter", &registerFactoryOnce<ScanLine_Converter>},
     {"ScanLine_Interpolator", &registerFactoryOnce<ScanLine_Interpolator>},
