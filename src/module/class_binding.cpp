@@ -95,6 +95,7 @@
 #include "tools/point_hole_filler.h"
 #include "tools/point_line_cleaner.h"
 #include "tools/point_line_interpolator.h"
+#include "tools/point_line_mesher.h"
 #include "tools/point_line_shader.h"
 #include "tools/point_line_smoother.h"
 #include "tools/point_local_viewer.h"
@@ -254,6 +255,7 @@ const ClassBinding kBindings[] = {
     {"PointLineShader", &registerFactoryOnce<PointLineShader>},
     {"PointLineInterpolator", &registerFactoryOnce<PointLineInterpolator>},
     {"PointLineSplitter", &registerFactoryOnce<PointLineSplitter>},
+    {"PointLineMesher", &registerFactoryOnce<PointLineMesher>},
     {"GenCleanScanLinesCmd", &registerFactoryOnce<GenCleanScanLinesCmd>},
     {"GenRemoveOutliersScanLinesCmd", &registerFactoryOnce<GenRemoveOutliersScanLinesCmd>},
     {"GenShadeScanLinesCmd", &registerFactoryOnce<GenShadeScanLinesCmd>},

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "data/grid/nax_scan_line_array.h"
+#include "host/mesh/stand_in_mesh.h"
 #include "host/points/stand_in_real_p_array_factory.h"
 #include "tools/ipoint_line_tools.h"
 #include "tools_fixture.h"
@@ -229,6 +230,39 @@ TEST_F(PointLineToolsTest, SplitterMakesOneCompactedCopyPerScan) {
     DynArray<INaxPoints*> none;
     EXPECT_FALSE(splitter->split(single.get(), none));
     EXPECT_EQ(none.count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PointLineToolsTest, MesherZipsLinesOfOneScanOnly) {
+    auto bent = [](double x) { return 0.2 * x * x; };
+    // Two lines of scan 1 (20 and 15 points) with a line of scan 2 between
+    // them in the walk's order; a lone line of scan 3.
+    IPtr<StandInPoints> object = lineScan({{1, row(20, 0.1, 0, bent)},
+                                           {1, row(15, 0.1, 0.1, bent, 0.3)},
+                                           {2, row(20, 0.1, 0.05, bent)},
+                                           {3, row(20, 0.1, 0.5, bent)}});
+    const PointFingerprint before = fingerprintOf(*object);
+    IPtr<IPointLineMesher> mesher = make<IPointLineMesher>();
+    ASSERT_TRUE(mesher->attach(object.get()));
+    // Smoothing 1, every angle kept, no thinning: 20 + 15 - 2 triangles.
+    IPtr<INaxUnknown> made(mesher->run(1, M_PI / 2, 0, 0.5));
+    void* found = nullptr;
+    ASSERT_TRUE(made && made->queryInterface("StandInMesh", &found, false));
+    const StandInMesh* mesh = static_cast<StandInMesh*>(found);
+    EXPECT_EQ(mesh->triangleCount(), 33);
+    EXPECT_EQ(mesh->vertexCount(), 35);
+    // No vertex of scans 2 or 3 (y = 0.05, 0.5).
+    for (size_t v = 1; v < mesh->data().positions.size(); v += 3)
+        EXPECT_TRUE(mesh->data().positions[v] < 0.01 || mesh->data().positions[v] > 0.09);
+    EXPECT_EQ(fingerprintOf(*object), before);
+
+    IPtr<StandInPoints> lone = lineScan({{1, row(20, 0.1, 0, bent)}});
+    IPtr<IPointLineMesher> second = make<IPointLineMesher>();
+    second->attach(lone.get());
+    EXPECT_EQ(second->run(3, 1.3, 1.5, 0.5), nullptr);
 }
 
 }  // namespace
