@@ -260,6 +260,8 @@ const ClassBinding kBindings[] = {
     {"GenRemoveOutliersScanLinesCmd", &registerFactoryOnce<GenRemoveOutliersScanLinesCmd>},
     {"GenShadeScanLinesCmd", &registerFactoryOnce<GenShadeScanLinesCmd>},
     {"GenSmoothScanLinesCmd", &registerFactoryOnce<GenSmoothScanLinesCmd>},
+    {"GenSplitScanLinesCmd", &registerFactoryOnce<GenSplitScanLinesCmd>},
+    {"GenMeshScanLinesCmd", &registerFactoryOnce<GenMeshScanLinesCmd>},
     {nullptr, nullptr},
 };
 

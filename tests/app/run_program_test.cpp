@@ -1647,3 +1647,56 @@ TEST(RunProgram, ScanLineCommandsRefuseObjectsWithoutScanLines) {
     }
     std::remove(in.c_str());
 }
+
+TEST(RunProgram, MeshAndSplitScanlinesMakeNewObjectsThatUndoTakesBack) {
+    const std::string in = temp("lines-mesh.ply");
+    writeCloud(in, line_scan_example::makeLineScan());
+    const std::string original = temp("lm-original.ply"), mesh = temp("lm-mesh.ply"),
+                      first = temp("lm-pass1.ply"), second = temp("lm-pass2.ply"),
+                      undone = temp("lm-undone.ply");
+    const ProgramRun result = run({"run", "--quiet",
+                                   "-e",  "open " + in,
+                                   "-e",  "save " + original,
+                                   "-e",  "dialog \"Mesh Scan Lines\" Filter=90",
+                                   "-e",  "save " + mesh,
+                                   "-e",  "undo",
+                                   "-e",  "dialog \"Split Scanlines\"",
+                                   "-e",  "save " + first + " " + second,
+                                   "-e",  "undo",
+                                   "-e",  "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "lines-mesh.ply\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "lines-mesh.ply/1, ")) << result.out;
+    EXPECT_TRUE(contains(result.out, "lines-mesh.ply/2\n")) << result.out;
+    // The mesh (binary PLY, float vertices, faces of three ints): no
+    // triangle bridges the two passes, every edge is short.
+    const std::string bytes = readFile(mesh);
+    const size_t body = bytes.find("end_header\n") + 11;
+    ASSERT_TRUE(contains(bytes, "property float x\n")) << "float vertices";
+    const size_t vertices = std::stoul(bytes.substr(bytes.find("element vertex ") + 15));
+    const size_t faces = std::stoul(bytes.substr(bytes.find("element face ") + 13));
+    EXPECT_GT(faces, 50000u);
+    ASSERT_EQ(bytes.size(), body + 12 * vertices + 13 * faces);
+    auto vertex = [&](std::int32_t v, int c) {
+        float value;
+        std::memcpy(&value, bytes.data() + body + 12 * static_cast<size_t>(v) + 4 * c, 4);
+        return static_cast<double>(value);
+    };
+    for (size_t f = 0; f < faces; ++f) {
+        std::int32_t corners[3];
+        std::memcpy(corners, bytes.data() + body + 12 * vertices + 13 * f + 1, 12);
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t a = corners[k], b = corners[(k + 1) % 3];
+            ASSERT_LT(std::hypot(vertex(a, 0) - vertex(b, 0), vertex(a, 1) - vertex(b, 1),
+                                 vertex(a, 2) - vertex(b, 2)),
+                      0.1)
+                << f;
+        }
+    }
+    // The split: one file per pass, with that pass's points.
+    EXPECT_EQ(readCloud(first).size(), 30300u);
+    EXPECT_EQ(readCloud(second).size(), 30000u);
+    EXPECT_EQ(readFile(undone), readFile(original));
+    for (const std::string& path : {in, original, mesh, first, second, undone})
+        std::remove(path.c_str());
+}
