@@ -377,7 +377,8 @@ void StandInDocument::reinstate(const Step& step) {
         shown.object->setVisible(shown.after);
     if (!step.created.empty()) {
         std::vector<StandInDocObject*> created;
-        for (const auto& object : step.created) created.push_back(object.get());
+        for (const auto& object : step.created)
+            created.push_back(object.get());
         setActive(created);
     }
 }
