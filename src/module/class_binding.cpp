@@ -37,6 +37,7 @@
 #include "commands/gen_recompute_normals_cmd.h"
 #include "commands/gen_repair_point_normals_cmd.h"
 #include "commands/gen_scan_line_cmds.h"
+#include "commands/gen_scan_line_info_cmd.h"
 #include "commands/gen_select_disconnected_components_cmd.h"
 #include "commands/gen_select_outliers_cmd.h"
 #include "commands/gen_select_overlap_cmd.h"
@@ -262,6 +263,7 @@ const ClassBinding kBindings[] = {
     {"GenSmoothScanLinesCmd", &registerFactoryOnce<GenSmoothScanLinesCmd>},
     {"GenSplitScanLinesCmd", &registerFactoryOnce<GenSplitScanLinesCmd>},
     {"GenMeshScanLinesCmd", &registerFactoryOnce<GenMeshScanLinesCmd>},
+    {"GenScanLineInfoCmd", &registerFactoryOnce<GenScanLineInfoCmd>},
     {nullptr, nullptr},
 };
 

@@ -1700,3 +1700,27 @@ TEST(RunProgram, MeshAndSplitScanlinesMakeNewObjectsThatUndoTakesBack) {
     for (const std::string& path : {in, original, mesh, first, second, undone})
         std::remove(path.c_str());
 }
+
+TEST(RunProgram, DisplayScanLineSelectsExactlyTheChosenLine) {
+    const ScanCloud cloud = line_scan_example::makeLineScan();
+    const std::string in = temp("lines-show.ply");
+    writeCloud(in, cloud);
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                   "dialog \"Display Scan Line\" Scan=2 Line=4", "-e",
+                                   "dialog \"Display Scan Line\" Scan=2 Line=4 HalfLine=on"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Scan=2 Line=4: 60300 -> 60300 points, 300 selected"))
+        << result.out;
+    EXPECT_TRUE(contains(result.out, "HalfLine=on: 60300 -> 60300 points, 150 selected"))
+        << result.out;
+    ScanCloud plain;
+    plain.positions = {0, 0, 0, 1, 0, 0};
+    const std::string none = temp("no-lines-show.ply");
+    writeCloud(none, plain);
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + none, "-e", "dialog \"Display Scan Line\""});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.out, "No scanline information available")) << refused.out;
+    std::remove(in.c_str());
+    std::remove(none.c_str());
+}
