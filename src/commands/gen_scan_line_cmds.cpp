@@ -49,24 +49,25 @@ bool GenScanLineCmd::isEnabled(IComponentCommandState* state) {
     return scanLineTest(state);
 }
 
-bool GenCleanScanLinesCmd::execute() {
+// The deleting commands: the walk under the busy text, a redraw, the edit
+// ended.
+template <class T>
+bool deleteOnEveryObject(CompBaseCmdInt& command, const char* busyText) {
     {
-        BusyIndicator busy(translated("Cleaning points..."));
-        runOnEveryObject<IPointLineCleaner>(*this, [](INaxDocObject*) {});
+        BusyIndicator busy(translated(busyText));
+        runOnEveryObject<T>(command, [](INaxDocObject*) {});
         requestRedraw(0);
-        endEdit(true);
+        command.endEdit(true);
     }
     return true;
 }
 
+bool GenCleanScanLinesCmd::execute() {
+    return deleteOnEveryObject<IPointLineCleaner>(*this, "Cleaning points...");
+}
+
 bool GenRemoveOutliersScanLinesCmd::execute() {
-    {
-        BusyIndicator busy(translated("Removing outliers..."));
-        runOnEveryObject<IPointLineOutlierRemover>(*this, [](INaxDocObject*) {});
-        requestRedraw(0);
-        endEdit(true);
-    }
-    return true;
+    return deleteOnEveryObject<IPointLineOutlierRemover>(*this, "Removing outliers...");
 }
 
 bool GenShadeScanLinesCmd::execute() {

@@ -34,10 +34,7 @@ bool PointLineCleaner::queryInterface(const char* name, void* context, bool) {
 }
 
 bool PointLineCleaner::attach(INaxUnknown* object) {
-    INaxPoints* points = pointsToAttach(pointSet_, object);
-    if (!points) return false;
-    pointSet_ = points;
-    return true;
+    return attachLinePoints(pointSet_, object);
 }
 
 bool PointLineCleaner::run() {
@@ -69,10 +66,7 @@ bool PointLineOutlierRemover::queryInterface(const char* name, void* context, bo
 }
 
 bool PointLineOutlierRemover::attach(INaxUnknown* object) {
-    INaxPoints* points = pointsToAttach(pointSet_, object);
-    if (!points) return false;
-    pointSet_ = points;
-    return true;
+    return attachLinePoints(pointSet_, object);
 }
 
 bool PointLineOutlierRemover::run() {

@@ -13,6 +13,7 @@
 #include "modifiers/iscan_line_interpolator.h"
 #include "runtime/bit_vector.h"
 #include "tools/point_tool_frame.h"
+#include "tools/scan_line_walk.h"
 
 bool PointLineInterpolator::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
@@ -21,10 +22,7 @@ bool PointLineInterpolator::queryInterface(const char* name, void* context, bool
 }
 
 bool PointLineInterpolator::attach(INaxUnknown* object) {
-    INaxPoints* points = pointsToAttach(pointSet_, object);
-    if (!points) return false;
-    pointSet_ = points;
-    return true;
+    return attachLinePoints(pointSet_, object);
 }
 
 bool PointLineInterpolator::run(double step, double maxGap) {

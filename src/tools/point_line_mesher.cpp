@@ -30,10 +30,7 @@ bool PointLineMesher::queryInterface(const char* name, void* context, bool) {
 }
 
 bool PointLineMesher::attach(INaxUnknown* object) {
-    INaxPoints* points = pointsToAttach(pointSet_, object);
-    if (!points) return false;
-    pointSet_ = points;
-    return true;
+    return attachLinePoints(pointSet_, object);
 }
 
 INaxUnknown* PointLineMesher::run(double smoothFactor, double maxAngle, double decimateFactor,

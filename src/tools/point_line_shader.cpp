@@ -19,10 +19,7 @@ bool PointLineShader::queryInterface(const char* name, void* context, bool) {
 }
 
 bool PointLineShader::attach(INaxUnknown* object) {
-    INaxPoints* points = pointsToAttach(pointSet_, object);
-    if (!points) return false;
-    pointSet_ = points;
-    return true;
+    return attachLinePoints(pointSet_, object);
 }
 
 namespace {

@@ -19,9 +19,7 @@ bool PointLineSmoother::queryInterface(const char* name, void* context, bool) {
 }
 
 bool PointLineSmoother::attach(INaxUnknown* object) {
-    INaxPoints* points = pointsToAttach(pointSet_, object);
-    if (!points) return false;
-    pointSet_ = points;
+    if (!attachLinePoints(pointSet_, object)) return false;
     IPtr<IPointHistoryState> state = createPointHistoryState();
     if (state && state->init(pointSet_, IPointHistoryState::kPositions))
         history_ = QueryCast<IHistoryItem>(state.get()).get();

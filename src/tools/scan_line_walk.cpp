@@ -5,6 +5,14 @@
 #include "host_api/icomplex0d.h"
 #include "host_api/inax_points.h"
 #include "host_api/iscan_line_util.h"
+#include "tools/point_tool_frame.h"
+
+bool attachLinePoints(INaxPoints*& held, INaxUnknown* object) {
+    INaxPoints* points = pointsToAttach(held, object);
+    if (!points) return false;
+    held = points;
+    return true;
+}
 
 ScanLineWalk::ScanLineWalk(INaxPoints& points)
     : util_(newHostObject<IScanLineUtil>()), converter_(newHostObject<IScanLine_Converter>()) {

@@ -16,6 +16,10 @@ namespace ScanHandler {
 class LineBuffer;
 }
 
+// The attach of every line tool: `held` takes the object's point object;
+// false for null, a non-point object or when one is held already.
+bool attachLinePoints(INaxPoints*& held, INaxUnknown* object);
+
 class ScanLineWalk {
 public:
     // Binds the utility; bound() says whether it worked (scan lines exist
