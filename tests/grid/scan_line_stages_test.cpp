@@ -96,7 +96,9 @@ TEST(LineCleaner, NeedsMoreThanFifteenPointsBelowTheLimit) {
         EXPECT_NEAR(distance, 0.01f, 1e-6);
         EXPECT_FALSE(cleaner.isTooClose(0.005f, nullptr));
     }
+    auto reference = makeLine(stripe(20, 1, 0), {0, 1, 0});
     auto noPlane = makeLine({{0, 0, 0}});
+    cleaner.setLine(0, reference.get());
     cleaner.setLine(1, noPlane.get());
     float distance = -1;
     EXPECT_FALSE(cleaner.isTooClose(1, &distance));
