@@ -390,11 +390,21 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         reason = name + ": " + why;
         return false;
     }
+    // Objects the command made (split parts, meshes) become the active
+    // objects, in the order they were made, so that the next lines work on
+    // them.
+    std::string createdText;
+    if (document_.undoSteps() > stepsBefore) {
+        const std::vector<StandInDocObject*> created = document_.createdByLastStep();
+        for (StandInDocObject* made : created)
+            createdText += (createdText.empty() ? "; new: " : ", ") + made->name();
+        if (!created.empty()) document_.setActive(created);
+    }
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
          << liveCount(objects) << " points" << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
-         << newMeshesText(objects, meshesBefore) << "\n"
+         << newMeshesText(objects, meshesBefore) << createdText << "\n"
          << staticTextLines(container_.dialog())
          << publishedLines(services_.queries().takePublished(), objects);
     return true;
@@ -422,13 +432,19 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
             case ScriptStep::Kind::Undo:
             case ScriptStep::Kind::Redo: {
                 const bool undo = step.kind == ScriptStep::Kind::Undo;
-                const std::vector<std::string> normalsBefore = normalsStates(document_.active());
+                const std::vector<StandInDocObject*> activeBefore = document_.active();
+                const std::vector<std::string> normalsBefore = normalsStates(activeBefore);
                 ok = undo ? document_.undo() : document_.redo();
+                // A step that made objects changes the active objects: their
+                // normals are not compared with the others'.
+                const bool sameObjects = document_.active() == activeBefore;
                 if (!ok)
                     reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
                 else
                     out_ << (undo ? "undo" : "redo") << ": " << liveCount(document_.active())
-                         << " points" << normalsChangeText(document_.active(), normalsBefore)
+                         << " points"
+                         << (sameObjects ? normalsChangeText(document_.active(), normalsBefore)
+                                         : std::string())
                          << "\n";
                 break;
             }

@@ -65,6 +65,7 @@ const char* const kServiceNames[] = {
     INaxDoc::kInterfaceName,
     INaxObjectRemover::kInterfaceName,
     INaxObjectUpdater::kInterfaceName,
+    INaxObjectBuilder::kInterfaceName,
     IGuiThemes::kInterfaceName,
     INaxPickNearPoint::kInterfaceName,
     INaxPickPointsRect::kInterfaceName,
@@ -102,6 +103,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       doc_(new StandInDoc),
       remover_(new StandInObjectRemover),
       updater_(new StandInObjectUpdater),
+      builder_(new StandInObjectBuilder),
       themes_(new StandInThemes),
       states_(new RecordingStateMgr),
       spectrum_(new StandInSpectrum),
@@ -134,6 +136,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(INaxDoc::kInterfaceName, doc_.get());
     host.addService(INaxObjectRemover::kInterfaceName, remover_.get());
     host.addService(INaxObjectUpdater::kInterfaceName, updater_.get());
+    host.addService(INaxObjectBuilder::kInterfaceName, builder_.get());
     host.addService(IGuiThemes::kInterfaceName, themes_.get());
     PointPickScript* picks = &pointPicks_;
     host.addServiceFactory(INaxPickNearPoint::kInterfaceName, [picks](void** iface) {
@@ -180,6 +183,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     shapes_->copyCallsInto(log);
     remover_->copyCallsInto(log);
     updater_->copyCallsInto(log);
+    builder_->copyCallsInto(log);
     pointPicks_.record.copyInto(log, "picks");
     picking_.record.copyInto(log, "picking");
     states_->copyCallsInto(log);
@@ -188,6 +192,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
 void CommandHostServices::setDocument(StandInDocument* document) {
     doc_->setDocument(document);
     remover_->setDocument(document);
+    builder_->setDocument(document);
 }
 
 CommandHostServices::~CommandHostServices() {

@@ -22,6 +22,7 @@
 //   "INaxObjectUpdater"   StandInObjectUpdater
 //   "INaxDoc"             StandInDoc (on the document given, if any)
 //   "INaxObjectRemover"   StandInObjectRemover (likewise)
+//   "INaxObjectBuilder"   StandInObjectBuilder (likewise)
 //   "IGuiThemes"          StandInThemes
 //   "INaxPickNearPoint"   a new RecordingPickNearPoint per look-up, on pointPicks()
 //   "INaxPickPointsRect"  a new RecordingPickPointsRect per look-up, likewise
@@ -66,6 +67,7 @@
 #include "host/document/stand_in_gfx_service.h"
 #include "host/document/stand_in_macro_mgr.h"
 #include "host/document/stand_in_node_factory.h"
+#include "host/document/stand_in_object_builder.h"
 #include "host/document/stand_in_object_updater.h"
 #include "host/document/stand_in_shape_factory.h"
 #include "host/document/stand_in_simple_dlg.h"
@@ -105,6 +107,7 @@ public:
     StandInDoc& doc() { return *doc_; }
     StandInObjectRemover& remover() { return *remover_; }
     StandInObjectUpdater& updater() { return *updater_; }
+    StandInObjectBuilder& builder() { return *builder_; }
     StandInThemes& themes() { return *themes_; }
     PointPickScript& pointPicks() { return pointPicks_; }
     // The plane widgets made so far (each held), oldest first.
@@ -144,6 +147,7 @@ private:
     IPtr<StandInDoc> doc_;
     IPtr<StandInObjectRemover> remover_;
     IPtr<StandInObjectUpdater> updater_;
+    IPtr<StandInObjectBuilder> builder_;
     IPtr<StandInThemes> themes_;
     IPtr<RecordingStateMgr> states_;
     PointPickScript pointPicks_;

@@ -13,9 +13,12 @@ void RecordingPickOnModel::pick(IGuiEvent* event) {
     record_.add(event ? "pick " + std::to_string(event->x()) + " " + std::to_string(event->y())
                       : std::string("pick"));
     last_.reset();
+    lastIndex_ = 0;
     if (queued_.empty()) return;
     last_ = queued_.front();
     queued_.pop_front();
+    lastIndex_ = indices_.front();
+    indices_.pop_front();
 }
 
 bool RecordingPickOnModel::hasHit(int) {

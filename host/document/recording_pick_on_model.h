@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in host's picking service. There is no view: each pick answers
-// the next of the hits a test queued (a position, or a miss), and a miss
+// the next of the hits a test queued (a position and the index of the
+// point hit, or a miss), and a miss
 // when none is queued. Every pick is recorded with the event's position
 // ("pick 10 20").
 
@@ -20,16 +21,25 @@ public:
     void pick(IGuiEvent* event) override;
     bool hasHit(int index) override;
     NaxVector hitPoint(int index) override;
+    int hitIndex() override { return last_ ? lastIndex_ : 0; }
 
     // What the next picks answer, in order (nullopt: a miss).
-    void queueHit(const NaxVector& position) { queued_.push_back(position); }
-    void queueMiss() { queued_.push_back(std::nullopt); }
+    void queueHit(const NaxVector& position, int pointIndex = 0) {
+        queued_.push_back(position);
+        indices_.push_back(pointIndex);
+    }
+    void queueMiss() {
+        queued_.push_back(std::nullopt);
+        indices_.push_back(0);
+    }
     std::vector<std::string> calls() const { return record_.calls(); }
     // Copies every call from now on into `log` as "picker CALL" (none: null).
     void copyCallsInto(CallLog* log) { record_.copyInto(log, "picker"); }
 
 private:
     std::deque<std::optional<NaxVector>> queued_;
+    std::deque<int> indices_;  // the point index of each queued hit
     std::optional<NaxVector> last_;
+    int lastIndex_ = 0;
     CallRecord record_;
 };

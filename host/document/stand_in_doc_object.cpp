@@ -164,3 +164,12 @@ bool StandInDocObject::bounds(NaxVector& min, NaxVector& max, int flag) {
     }
     return points_ && points_->bounds(min, max, flag);
 }
+
+int StandInDocObject::intProperty(const LumCString& key, int fallback) {
+    return std::string(key.c_str() ? key.c_str() : "") == "Id" ? id_ : fallback;
+}
+
+void StandInDocObject::setVisible(int visible) {
+    record_.add("setVisible " + std::to_string(visible));
+    visible_ = visible != 0;
+}

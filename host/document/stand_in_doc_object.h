@@ -77,6 +77,13 @@ public:
     void setObjectPhase(INaxUnknown* phase) override;
     // Whether the object's type (type()) is that name.
     bool isType(const LumCString& type) override;
+    // "Id": the number the document gave the object (0 before); `fallback`
+    // for any other key.
+    int intProperty(const LumCString& key, int fallback) override;
+    void setVisible(int visible) override;
+    bool isVisible() override { return visible_; }
+    void setId(int id) { id_ = id; }
+    int id() const { return id_; }
 
     Model model() const { return {points_, scan_, mesh_, phase_}; }
     // The history history() answers while the object holds `model`.
@@ -135,6 +142,8 @@ public:
 
 private:
     std::string name_;
+    int id_ = 0;
+    bool visible_ = true;
     IPtr<StandInPoints> points_;
     IPtr<StandInScanObject> scan_;
     IPtr<StandInMesh> mesh_;

@@ -75,19 +75,19 @@ void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
 }  // namespace
 
 StandInDocObject* StandInDocument::add(const std::string& name, StandInPoints* points) {
-    IPtr<StandInDocObject> object(new StandInDocObject(name, points));
-    objects_.push_back(object);
-    return object.get();
+    return added(IPtr<StandInDocObject>(new StandInDocObject(name, points)));
 }
 
 StandInDocObject* StandInDocument::add(const std::string& name, StandInScanObject* scan) {
-    IPtr<StandInDocObject> object(new StandInDocObject(name, scan));
-    objects_.push_back(object);
-    return object.get();
+    return added(IPtr<StandInDocObject>(new StandInDocObject(name, scan)));
 }
 
 StandInDocObject* StandInDocument::add(const std::string& name, StandInMesh* mesh) {
-    IPtr<StandInDocObject> object(new StandInDocObject(name, mesh));
+    return added(IPtr<StandInDocObject>(new StandInDocObject(name, mesh)));
+}
+
+StandInDocObject* StandInDocument::added(IPtr<StandInDocObject> object) {
+    object->setId(nextId_++);
     objects_.push_back(object);
     return object.get();
 }
@@ -277,7 +277,12 @@ void StandInDocument::beginStep() {
     redoBefore_.clear();
     placedBefore_.clear();
     modelsBefore_.clear();
+    shownBefore_.clear();
+    objectsBefore_.clear();
+    activeBefore_ = active_;
     for (const auto& object : objects_) {
+        shownBefore_.push_back(object->isVisible());
+        objectsBefore_.push_back(object.get());
         doneBefore_.push_back(object->history().undoCount());
         redoBefore_.push_back(object->history().redoCount());
         placedBefore_.push_back(object->placement());
@@ -318,6 +323,20 @@ bool StandInDocument::endStep(bool cancelled) {
         if (i < placedBefore_.size() && placedBefore_[i] != objects_[i]->placement())
             step.moves.push_back({objects_[i].get(), placedBefore_[i], objects_[i]->placement()});
     }
+    // Visibility and new objects, by object: the lists above are by position.
+    for (size_t i = 0; i < objectsBefore_.size() && i < shownBefore_.size(); ++i) {
+        StandInDocObject* object = objectsBefore_[i];
+        if (object->isVisible() != shownBefore_[i])
+            step.shown.push_back({object, shownBefore_[i], object->isVisible()});
+    }
+    for (const auto& object : objects_) {
+        if (std::find(objectsBefore_.begin(), objectsBefore_.end(), object.get()) ==
+            objectsBefore_.end())
+            step.created.push_back(object);
+    }
+    if (!step.created.empty()) step.activeBefore = activeBefore_;
+    shownBefore_.clear();
+    objectsBefore_.clear();
     doneBefore_.clear();
     redoBefore_.clear();
     placedBefore_.clear();
@@ -330,9 +349,44 @@ bool StandInDocument::endStep(bool cancelled) {
     return true;
 }
 
+std::vector<StandInDocObject*> StandInDocument::createdByLastStep() const {
+    std::vector<StandInDocObject*> created;
+    if (done_ == 0) return created;
+    for (const auto& object : steps_[static_cast<size_t>(done_ - 1)].created)
+        created.push_back(object.get());
+    return created;
+}
+
+void StandInDocument::withdraw(const Step& step) {
+    for (const Shown& shown : step.shown)
+        shown.object->setVisible(shown.before);
+    for (const auto& object : step.created)
+        remove(object.get());
+    // The objects the command worked on are active again.
+    if (!step.created.empty()) setActive(step.activeBefore);
+}
+
+void StandInDocument::reinstate(const Step& step) {
+    for (const auto& object : step.created) {
+        removed_.erase(std::remove_if(removed_.begin(), removed_.end(),
+                                      [&](const auto& kept) { return kept.get() == object.get(); }),
+                       removed_.end());
+        objects_.push_back(object);
+    }
+    for (const Shown& shown : step.shown)
+        shown.object->setVisible(shown.after);
+    if (!step.created.empty()) {
+        std::vector<StandInDocObject*> created;
+        for (const auto& object : step.created)
+            created.push_back(object.get());
+        setActive(created);
+    }
+}
+
 bool StandInDocument::undo() {
     if (done_ == 0) return false;
     const Step& step = steps_[static_cast<size_t>(done_ - 1)];
+    withdraw(step);
     for (const ModelChange& change : step.models)
         change.object->setModel(change.before);
     for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
@@ -347,6 +401,7 @@ bool StandInDocument::undo() {
 bool StandInDocument::dropLastStep() {
     if (done_ == 0 || done_ != static_cast<int>(steps_.size())) return false;
     const Step& step = steps_.back();
+    withdraw(step);
     for (const ModelChange& change : step.models)
         change.object->setModel(change.before);
     for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
@@ -369,6 +424,7 @@ bool StandInDocument::redo() {
         change.object->setModel(change.after);
     for (const Move& move : step.moves)
         move.object->setPlacement(move.after);
+    reinstate(step);
     ++done_;
     return true;
 }

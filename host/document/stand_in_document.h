@@ -103,6 +103,9 @@ public:
     // step is not done (nothing to take back).
     bool dropLastStep();
     int undoSteps() const { return done_; }
+    // The objects the newest done step added to the document (a command's
+    // new objects), in the order they were added; empty when it added none.
+    std::vector<StandInDocObject*> createdByLastStep() const;
     int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
 
 private:
@@ -114,12 +117,28 @@ private:
         StandInDocObject* object;
         StandInDocObject::Model before, after;
     };
+    struct Shown {
+        StandInDocObject* object;
+        bool before, after;
+    };
     struct Step {
         std::vector<std::pair<StandInDocObject*, int>> items;  // object, items
         std::vector<Move> moves;
         std::vector<ModelChange> models;
-        bool empty() const { return items.empty() && moves.empty() && models.empty(); }
+        // Objects the step added (undo takes them out again, redo puts them
+        // back) and objects it showed or hid.
+        std::vector<IPtr<StandInDocObject>> created;
+        std::vector<Shown> shown;
+        std::vector<StandInDocObject*> activeBefore;  // when it made objects
+        bool empty() const {
+            return items.empty() && moves.empty() && models.empty() && created.empty() &&
+                   shown.empty();
+        }
     };
+    StandInDocObject* added(IPtr<StandInDocObject> object);
+    // Takes a step's objects out of the document or puts them back.
+    void withdraw(const Step& step);
+    void reinstate(const Step& step);
 
     std::vector<IPtr<StandInDocObject>> objects_;
     std::vector<IPtr<StandInDocObject>> removed_;  // kept for the steps that name them
@@ -130,4 +149,8 @@ private:
     std::vector<int> redoBefore_;
     std::vector<Matrix4> placedBefore_;
     std::vector<StandInDocObject::Model> modelsBefore_;
+    std::vector<bool> shownBefore_;
+    std::vector<StandInDocObject*> objectsBefore_;  // the objects when the step began
+    std::vector<StandInDocObject*> activeBefore_;
+    int nextId_ = 1;
 };

@@ -10,6 +10,7 @@ void ScanCloud::clear() {
     normalsOriented = false;
     grid = ScanGrid();
     faces.clear();
+    scanLines = ScanLineRecords();
 }
 
 bool ScanCloud::isConsistent() const {
@@ -19,6 +20,7 @@ bool ScanCloud::isConsistent() const {
     if (faces.size() % 3 != 0) return false;
     for (std::int32_t v : faces)
         if (v < 0 || static_cast<std::size_t>(v) >= size()) return false;
+    if (hasScanLines() && scanLines.records.size() != positions.size()) return false;
     if (!hasGrid()) return true;
     if (grid.columns <= 0 || grid.cells.size() != size()) return false;
     const std::uint64_t cellCount = std::uint64_t(grid.rows) * std::uint64_t(grid.columns);

@@ -2,6 +2,7 @@
 
 #include "host/mesh/stand_in_complex2d.h"
 #include "host/mesh/stand_in_mesh.h"
+#include "host/mesh/stand_in_mesh_builder.h"
 #include "host/mesh/stand_in_trist.h"
 #include "host/services/stand_in_hook.h"
 
@@ -9,5 +10,7 @@ bool addMeshServices(StandInHook& host) {
     const bool trist = host.addServiceFactory(ITrist::kInterfaceName, StandInTrist::create);
     const bool built = host.addServiceFactory(IComplex2D::kInterfaceName, StandInComplex2D::create);
     const bool mesh = host.addServiceFactory(INaxMesh::kInterfaceName, StandInMesh::create);
-    return trist && built && mesh;
+    const bool builder =
+        host.addServiceFactory(INaxMeshBuilder::kInterfaceName, StandInMeshBuilder::create);
+    return trist && built && mesh && builder;
 }

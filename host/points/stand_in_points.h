@@ -165,6 +165,8 @@ public:
     // Opened from a file (a source path).
     bool hasFullData() override { return canReload(); }
     NaxFullDataInfo fullDataInfo() override;
+    int scanCount() const override;
+    INaxUnknown* scanLineSource() override;
 
     // ---- the host's own ----------------------------------------------------
     // The number of points of the file the object was opened from.

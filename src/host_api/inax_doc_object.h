@@ -51,4 +51,12 @@ public:
     // slot 8: Whether the object is of that type: "Point", "Scan" or
     // "Polygon" (a mesh).
     virtual bool isType(const LumCString& type) = 0;
+    // slot 9: An integer property by key, `fallback` for a key the object
+    // does not know. "Id": a number given at creation, unique in the
+    // document.
+    virtual int intProperty(const LumCString& key, int fallback) = 0;
+    // slot 10: Shows (1) or hides (0) the object.
+    virtual void setVisible(int visible) = 0;
+    // slot 11: Whether the object is shown.
+    virtual bool isVisible() = 0;
 };

@@ -22,4 +22,7 @@ public:
     // slot 2: The position hit (model coordinates); commands pass 0. The
     // zero vector without a hit.
     virtual NaxVector hitPoint(int index) = 0;
+    // slot 3: The index (1-based) of the point of the picked object the
+    // last pick hit; 0 without a hit or when the hit is no point.
+    virtual int hitIndex() = 0;
 };

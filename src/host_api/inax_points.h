@@ -318,4 +318,13 @@ public:
     virtual bool hasFullData() = 0;
     // slot 69: What that file holds: its point count (0 without a file).
     virtual NaxFullDataInfo fullDataInfo() = 0;
+
+    // ---- scan lines ------------------------------------------------------------
+
+    // slot 70: The number of scans (passes) of a line scan: the largest scan
+    // number of the points' scan-line records; 0 without scan lines.
+    virtual int scanCount() const = 0;
+    // slot 71: What the scan-line utility binds to (IScanLineUtil::bind):
+    // the object's point set, complexView.
+    virtual INaxUnknown* scanLineSource() = 0;
 };

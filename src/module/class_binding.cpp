@@ -12,6 +12,7 @@
 #include "tools/point_grid_resampler.h"
 #include "tools/point_grid_sampler.h"
 #include "tools/point_grid_subdivider.h"
+#include "modifiers/scan_line_interpolator.h"
 
 #include <cstring>
 #include <iterator>
@@ -39,10 +40,13 @@
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
 #include "commands/gen_repair_point_normals_cmd.h"
+#include "commands/gen_scan_line_cmds.h"
+#include "commands/gen_scan_line_info_cmd.h"
 #include "commands/gen_select_disconnected_components_cmd.h"
 #include "commands/gen_select_outliers_cmd.h"
 #include "commands/gen_select_overlap_cmd.h"
 #include "commands/gen_select_primitive_cmd.h"
+#include "commands/gen_smooth_scan_lines_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
@@ -62,6 +66,8 @@
 #include "grid/grid_sliver_selector.h"
 #include "grid/grid_smoother.h"
 #include "grid/grid_sphere_remover.h"
+#include "grid/scan_line_converter.h"
+#include "grid/scan_line_simulator_complex0d.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
@@ -106,6 +112,11 @@
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
+#include "tools/point_line_cleaner.h"
+#include "tools/point_line_interpolator.h"
+#include "tools/point_line_mesher.h"
+#include "tools/point_line_shader.h"
+#include "tools/point_line_smoother.h"
 #include "tools/point_local_viewer.h"
 #include "tools/point_measures.h"
 #include "tools/point_normal_calculator.h"
@@ -272,6 +283,24 @@ const ClassBinding kBindings[] = {
     {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
     {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},
     {"PointGridHoleFiller", &registerFactoryOnce<PointGridHoleFiller>},
+    // Scan lines.
+    {"ScanLine_Converter", &registerFactoryOnce<ScanLine_Converter>},
+    {"ScanLine_Interpolator", &registerFactoryOnce<ScanLine_Interpolator>},
+    {"ScanLineSimulator_Complex0D", &registerFactoryOnce<ScanLineSimulator_Complex0D>},
+    {"PointLineSmoother", &registerFactoryOnce<PointLineSmoother>},
+    {"PointLineCleaner", &registerFactoryOnce<PointLineCleaner>},
+    {"PointLineOutlierRemover", &registerFactoryOnce<PointLineOutlierRemover>},
+    {"PointLineShader", &registerFactoryOnce<PointLineShader>},
+    {"PointLineInterpolator", &registerFactoryOnce<PointLineInterpolator>},
+    {"PointLineSplitter", &registerFactoryOnce<PointLineSplitter>},
+    {"PointLineMesher", &registerFactoryOnce<PointLineMesher>},
+    {"GenCleanScanLinesCmd", &registerFactoryOnce<GenCleanScanLinesCmd>},
+    {"GenRemoveOutliersScanLinesCmd", &registerFactoryOnce<GenRemoveOutliersScanLinesCmd>},
+    {"GenShadeScanLinesCmd", &registerFactoryOnce<GenShadeScanLinesCmd>},
+    {"GenSmoothScanLinesCmd", &registerFactoryOnce<GenSmoothScanLinesCmd>},
+    {"GenSplitScanLinesCmd", &registerFactoryOnce<GenSplitScanLinesCmd>},
+    {"GenMeshScanLinesCmd", &registerFactoryOnce<GenMeshScanLinesCmd>},
+    {"GenScanLineInfoCmd", &registerFactoryOnce<GenScanLineInfoCmd>},
     {nullptr, nullptr},
 };
 

@@ -25,6 +25,7 @@
 #include <tuple>
 #include <vector>
 
+#include "examples/line_scan_example.h"
 #include "host/io/scan_file.h"
 #include "support/normal_shapes.h"
 #include "support/selection_scenes.h"
@@ -1715,4 +1716,201 @@ TEST(RunProgram, FlipPointGridNormalsMirrorsTheRowsAndTurnsTheNormals) {
     EXPECT_EQ(readFile(original), readFile(saved));
     for (const std::string& path : {in, saved, once, twice, undone, original})
         std::remove(path.c_str());
+}
+
+// ---- Scan lines ------------------------------------------------------------------
+
+// The median depth error of the points from the example line scan's
+// surface (the median, so that the few spikes do not count).
+double lineScanNoise(const ScanCloud& cloud) {
+    std::vector<double> errors;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const double* p = &cloud.positions[3 * i];
+        errors.push_back(std::fabs(p[2] - line_scan_example::height(p[0], p[1])));
+    }
+    std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+    return errors[errors.size() / 2];
+}
+
+TEST(RunProgram, ScanLineCommandsCleanRemoveSpikesShadeAndUndo) {
+    const std::string in = temp("lines.ply");
+    writeCloud(in, line_scan_example::makeLineScan());
+    const std::string original = temp("lines-original.ply"), cleaned = temp("lines-clean.ply"),
+                      spikeless = temp("lines-spikeless.ply"), shaded = temp("lines-shaded.ply"),
+                      undone = temp("lines-undone.ply");
+    const ProgramRun result = run({"run",
+                                   "-e",
+                                   "open " + in,
+                                   "-e",
+                                   "save " + original,
+                                   "-e",
+                                   "dialog \"Clean Scanlines\"",
+                                   "-e",
+                                   "save " + cleaned,
+                                   "-e",
+                                   "dialog \"Remove Outliers Scanlines\"",
+                                   "-e",
+                                   "save " + spikeless,
+                                   "-e",
+                                   "dialog \"Shade Scanlines\"",
+                                   "-e",
+                                   "save " + shaded,
+                                   "-e",
+                                   "undo",
+                                   "-e",
+                                   "undo",
+                                   "-e",
+                                   "undo",
+                                   "-e",
+                                   "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "dialog \"Clean Scanlines\": 60300 -> 60000 points"))
+        << result.out;
+
+    // Clean: exactly the repeated line (scan 1, line 52) is gone.
+    const ScanCloud clean = readCloud(cleaned);
+    ASSERT_EQ(clean.size(), 60000u);
+    for (size_t i = 0; i < clean.size(); ++i)
+        ASSERT_FALSE(clean.scanLines.records[3 * i] == 1 &&
+                     clean.scanLines.records[3 * i + 1] == 52);
+    // Remove Outliers: exactly the ten spikes are gone.
+    const ScanCloud spikes = readCloud(spikeless);
+    ASSERT_EQ(spikes.size(), 59990u);
+    for (size_t i = 0; i < spikes.size(); ++i) {
+        const double* p = &spikes.positions[3 * i];
+        ASSERT_LT(std::fabs(p[2] - line_scan_example::height(p[0], p[1])), 0.01) << i;
+    }
+    // Shade: normals within a few degrees of the surface's, facing the scanner.
+    const ScanCloud shade = readCloud(shaded);
+    ASSERT_TRUE(shade.hasNormals());
+    std::map<std::pair<int, int>, const double*> views;
+    for (const ScanLineDirection& d : shade.scanLines.directions)
+        views[{d.scan, d.line}] = d.direction;
+    size_t close = 0;
+    for (size_t i = 0; i < shade.size(); ++i) {
+        const double* p = &shade.positions[3 * i];
+        const double* n = &shade.normals[3 * i];
+        const double fx = 0.3 * std::cos(2 * p[0]), fy = 0.2 * p[1];
+        const double length = std::sqrt(fx * fx + fy * fy + 1);
+        const double c = (-fx * n[0] - fy * n[1] + n[2]) / length;
+        close += c >= std::cos(5 * M_PI / 180) ? 1 : 0;
+        const double* view =
+            views.at({shade.scanLines.records[3 * i], shade.scanLines.records[3 * i + 1]});
+        ASSERT_LT(n[0] * view[0] + n[1] * view[1] + n[2] * view[2], 0) << i;
+    }
+    EXPECT_GE(close, shade.size() * 99 / 100);
+    EXPECT_EQ(readFile(undone), readFile(original)) << "undo takes all three back exactly";
+    for (const std::string& path : {in, original, cleaned, spikeless, shaded, undone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, SmoothScanlinesPreviewLowersTheNoiseAndCancelPutsEverythingBack) {
+    const std::string in = temp("lines-smooth.ply");
+    writeCloud(in, line_scan_example::makeLineScan());
+    const std::string original = temp("ls-original.ply"), smoothed = temp("ls-smoothed.ply"),
+                      undone = temp("ls-undone.ply"), cancelled = temp("ls-cancelled.ply");
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "save " + original, "-e",
+             "dialog \"Smooth Scanlines\" Smooth=3 Apply=press", "-e", "save " + smoothed, "-e",
+             "undo", "-e", "save " + undone, "-e",
+             "dialog \"Smooth Scanlines\" Smooth=3 Apply=press Apply=press Cancel=press", "-e",
+             "save " + cancelled});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_LT(lineScanNoise(readCloud(smoothed)), 0.7 * lineScanNoise(readCloud(original)));
+    EXPECT_EQ(readFile(undone), readFile(original));
+    EXPECT_EQ(readFile(cancelled), readFile(original));
+    for (const std::string& path : {in, original, smoothed, undone, cancelled})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, ScanLineCommandsRefuseObjectsWithoutScanLines) {
+    ScanCloud plain;
+    for (int i = 0; i < 100; ++i)
+        plain.positions.insert(plain.positions.end(), {0.01 * i, 0, 0});
+    const std::string in = temp("no-lines.ply");
+    writeCloud(in, plain);
+    for (const char* name : {"Clean Scanlines", "Remove Outliers Scanlines", "Shade Scanlines"}) {
+        const ProgramRun refused =
+            run({"run", "-e", "open " + in, "-e", std::string("dialog \"") + name + "\""});
+        EXPECT_NE(refused.status, 0) << name;
+        EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+    }
+    std::remove(in.c_str());
+}
+
+TEST(RunProgram, MeshAndSplitScanlinesMakeNewObjectsThatUndoTakesBack) {
+    const std::string in = temp("lines-mesh.ply");
+    writeCloud(in, line_scan_example::makeLineScan());
+    const std::string original = temp("lm-original.ply"), mesh = temp("lm-mesh.ply"),
+                      first = temp("lm-pass1.ply"), second = temp("lm-pass2.ply"),
+                      undone = temp("lm-undone.ply");
+    const ProgramRun result = run({"run", "--quiet",
+                                   "-e",  "open " + in,
+                                   "-e",  "save " + original,
+                                   "-e",  "dialog \"Mesh Scan Lines\" Filter=90",
+                                   "-e",  "save " + mesh,
+                                   "-e",  "undo",
+                                   "-e",  "dialog \"Split Scanlines\"",
+                                   "-e",  "save " + first + " " + second,
+                                   "-e",  "undo",
+                                   "-e",  "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "lines-mesh.ply\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "lines-mesh.ply/1, ")) << result.out;
+    EXPECT_TRUE(contains(result.out, "lines-mesh.ply/2\n")) << result.out;
+    // The mesh (binary PLY, float vertices, faces of three ints): no
+    // triangle bridges the two passes, every edge is short.
+    const std::string bytes = readFile(mesh);
+    const size_t body = bytes.find("end_header\n") + 11;
+    ASSERT_TRUE(contains(bytes, "property float x\n")) << "float vertices";
+    const size_t vertices = std::stoul(bytes.substr(bytes.find("element vertex ") + 15));
+    const size_t faces = std::stoul(bytes.substr(bytes.find("element face ") + 13));
+    EXPECT_GT(faces, 50000u);
+    ASSERT_EQ(bytes.size(), body + 12 * vertices + 13 * faces);
+    auto vertex = [&](std::int32_t v, int c) {
+        float value;
+        std::memcpy(&value, bytes.data() + body + 12 * static_cast<size_t>(v) + 4 * c, 4);
+        return static_cast<double>(value);
+    };
+    for (size_t f = 0; f < faces; ++f) {
+        std::int32_t corners[3];
+        std::memcpy(corners, bytes.data() + body + 12 * vertices + 13 * f + 1, 12);
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t a = corners[k], b = corners[(k + 1) % 3];
+            ASSERT_LT(std::hypot(vertex(a, 0) - vertex(b, 0), vertex(a, 1) - vertex(b, 1),
+                                 vertex(a, 2) - vertex(b, 2)),
+                      0.1)
+                << f;
+        }
+    }
+    // The split: one file per pass, with that pass's points.
+    EXPECT_EQ(readCloud(first).size(), 30300u);
+    EXPECT_EQ(readCloud(second).size(), 30000u);
+    EXPECT_EQ(readFile(undone), readFile(original));
+    for (const std::string& path : {in, original, mesh, first, second, undone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, DisplayScanLineSelectsExactlyTheChosenLine) {
+    const ScanCloud cloud = line_scan_example::makeLineScan();
+    const std::string in = temp("lines-show.ply");
+    writeCloud(in, cloud);
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                   "dialog \"Display Scan Line\" Scan=2 Line=4", "-e",
+                                   "dialog \"Display Scan Line\" Scan=2 Line=4 HalfLine=on"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Scan=2 Line=4: 60300 -> 60300 points, 300 selected"))
+        << result.out;
+    EXPECT_TRUE(contains(result.out, "HalfLine=on: 60300 -> 60300 points, 150 selected"))
+        << result.out;
+    ScanCloud plain;
+    plain.positions = {0, 0, 0, 1, 0, 0};
+    const std::string none = temp("no-lines-show.ply");
+    writeCloud(none, plain);
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + none, "-e", "dialog \"Display Scan Line\""});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.out, "No scanline information available")) << refused.out;
+    std::remove(in.c_str());
+    std::remove(none.c_str());
 }

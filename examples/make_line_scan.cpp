@@ -1,0 +1,23 @@
+// Writes the example line scan (examples/line_scan_example.h says what it
+// holds) as a binary PLY file with the scan-line properties scan, line,
+// line_order and view_x, view_y, view_z.
+//
+//   make_line_scan [OUTPUT.ply]      (default: lines.ply)
+
+#include <cstdio>
+#include <string>
+
+#include "examples/line_scan_example.h"
+#include "host/io/ply_format.h"
+
+int main(int argc, char** argv) {
+    const std::string output = argc > 1 ? argv[1] : "lines.ply";
+    const ScanCloud cloud = line_scan_example::makeLineScan();
+    std::string error;
+    if (!writePly(output, cloud, PlyWriteOptions(), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu points\n", output.c_str(), cloud.size());
+    return 0;
+}

@@ -1,0 +1,45 @@
+#include "grid/scan_line_converter.h"
+
+#include "data/points/real_p_array_plain.h"
+#include "frame/query_context.h"
+#include "geometry/plane_fit.h"
+#include "grid/line_buffer.h"
+#include "host_api/iscan_line_util.h"
+
+bool ScanLine_Converter::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IScanLine_Converter*>(this),
+                              IScanLine_Converter::kInterfaceName);
+}
+
+bool ScanLine_Converter::convert(IScanLineRecord* line, ScanHandler::LineBuffer* buffer,
+                                 bool withPlane, bool withViewDirection, bool withSpacing) {
+    if (!line || !buffer) return false;
+    const int n = line->pointCount();
+    buffer->resize(n);
+    for (int j = 1; j <= n; ++j) {
+        const NaxVector p = line->point(j);
+        float* q = buffer->point(j - 1);
+        q[0] = static_cast<float>(p.x);
+        q[1] = static_cast<float>(p.y);
+        q[2] = static_cast<float>(p.z);
+    }
+    if (withPlane) {
+        const RealPArrayPlain<float> view(buffer->points(), n);
+        const Plane plane = fitPlaneAllPoints(view);
+        ScanHandler::LinePlane fitted;
+        const float normal[3] = {static_cast<float>(plane.a), static_cast<float>(plane.b),
+                                 static_cast<float>(plane.c)};
+        fitted.set(normal, static_cast<float>(plane.d));
+        buffer->setPlane(fitted);
+    }
+    if (withViewDirection) {
+        NaxVector view = line->viewDirection();
+        if (view.length() < 0.5) view = line->fallbackViewDirection();
+        const float v[3] = {static_cast<float>(view.x), static_cast<float>(view.y),
+                            static_cast<float>(view.z)};
+        buffer->setViewDirection(v);
+        buffer->computeLineDirection();
+    }
+    return withSpacing ? buffer->computeSpacing() : true;
+}

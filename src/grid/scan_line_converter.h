@@ -1,0 +1,16 @@
+#pragma once
+// ScanLine_Converter: the registered converter of host scan lines into kernel
+// line records (IScanLine_Converter). It holds no state.
+
+#include "grid/iscan_line_converter.h"
+
+class ScanLine_Converter : public virtual IScanLine_Converter {
+public:
+    static constexpr const char kClassName[] = "ScanLine_Converter";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool convert(IScanLineRecord* line, ScanHandler::LineBuffer* buffer, bool withPlane,
+                 bool withViewDirection, bool withSpacing) override;
+};

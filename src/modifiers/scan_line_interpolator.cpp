@@ -1,0 +1,105 @@
+#include "modifiers/scan_line_interpolator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "data/grid/nax_scan_line_array.h"
+#include "data/points/typed_p_arrays.h"
+#include "frame/query_context.h"
+#include "host_api/icomplex0d.h"
+#include "host_api/iscan_line_util.h"
+
+ScanLine_Interpolator::ScanLine_Interpolator() = default;
+
+ScanLine_Interpolator::~ScanLine_Interpolator() = default;
+
+bool ScanLine_Interpolator::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IScanLine_Interpolator*>(this),
+                              IScanLine_Interpolator::kInterfaceName) ||
+           Complex0D_Modifier::queryInterface(name, context, static_cast<Complex0D_Modifier*>(this),
+                                              flag);
+}
+
+bool ScanLine_Interpolator::setPoints(INaxUnknown* object) {
+    return bindInputObject(object);
+}
+
+bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
+    if (!input_ || !std::isfinite(step) || !std::isfinite(maxGap) || !(step > 0)) return false;
+    IPtr<IScanLineUtil> util = newHostObject<IScanLineUtil>();
+    if (!util || !util->bind(input_, nullptr)) return false;
+    const RealPArray* source = input_->points();
+    if (!source) return false;
+    const bool colours = source->colorsInUse();
+
+    IPtr<FloatPArray> points(new FloatPArray(16));
+    IPtr<NaxScanLineArray> lines(new NaxScanLineArray());
+    std::vector<float> rgbs;  // the colours, given to the array at the end
+    auto add = [&](const NaxVector& p, const float* rgb) {
+        points->append(p);
+        if (colours) rgbs.insert(rgbs.end(), rgb, rgb + 3);
+    };
+    for (int i = 1; i <= util->lineCount(); ++i) {
+        IScanLineRecord* line = util->line(i);
+        const int n = line->pointCount();
+        if (n < 2) continue;
+        const int scan = line->scanNumber(), number = line->lineNumber();
+        // The line's points first counted: a line of more than 65535 points
+        // has no positions left.
+        double total = n;
+        for (int j = 1; j < n; ++j) {
+            const double d = (line->point(j + 1) - line->point(j)).length();
+            if (step < d && d <= maxGap) total += std::floor(d / step);
+        }
+        if (total > 65535) return false;
+        int g = 1;
+        for (int j = 1; j <= n; ++j) {
+            const NaxVector p = line->point(j);
+            float c[3] = {0, 0, 0};
+            if (colours) source->getColorFloats(line->pointIndex(j), c);
+            add(p, c);
+            lines->append(scan, number, g++);
+            if (j == n) break;
+            const NaxVector q = line->point(j + 1);
+            const double d = (q - p).length();
+            if (!(step < d && d <= maxGap)) continue;
+            float cq[3] = {0, 0, 0};
+            if (colours) source->getColorFloats(line->pointIndex(j + 1), cq);
+            const int e = static_cast<int>(std::floor(d / step)) + 1;
+            for (int f = 1; f < e; ++f) {
+                const double t = static_cast<double>(f) / e;
+                float blend[3];
+                for (int k = 0; k < 3; ++k)
+                    blend[k] = static_cast<float>((1 - t) * c[k] + t * cq[k]);
+                add(q * t + p * (1 - t), blend);
+                lines->append(scan, number, g++);
+            }
+        }
+        const NaxVector view = line->viewDirection();
+        if (view.length() > 0) lines->appendLineDirection(scan, number, view);
+    }
+    if (colours && points->enableColors(true)) {
+        for (int i = 1; i <= points->size(); ++i)
+            points->putColorFloats(i, &rgbs[3 * static_cast<size_t>(i - 1)]);
+    }
+    points_ = points;
+    lines_ = lines;
+    return true;
+}
+
+FloatPArray* ScanLine_Interpolator::takeFirstResult() {
+    if (!input_ || !points_) return nullptr;
+    FloatPArray* taken = points_.get();
+    taken->addRef();
+    points_.release();
+    return taken;
+}
+
+NaxScanLineArray* ScanLine_Interpolator::takeSecondResult() {
+    if (!input_ || !lines_) return nullptr;
+    NaxScanLineArray* taken = lines_.get();
+    taken->addRef();
+    lines_.release();
+    return taken;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// ScanLine_Interpolator: the registered gap filler of scan lines
+// (IScanLine_Interpolator) over a host point set (Complex0D_Modifier). The
+// new point array holds the lines' live points in line order with the new
+// points inside their gaps; each point keeps its line's scan and line
+// number and gets its position along the line from 1. Colours follow when
+// the input has them: a kept point its own, an inserted point the blend
+// (1 - t)·c_i + t·c_(i+1) of the two ends of its gap. The lines' recorded
+// viewing directions are carried into the new scan-line array.
+
+#include "frame/iptr.h"
+#include "modifiers/complex0d_modifier.h"
+#include "modifiers/iscan_line_interpolator.h"
+
+class ScanLine_Interpolator : public Complex0D_Modifier, public virtual IScanLine_Interpolator {
+public:
+    static constexpr const char kClassName[] = "ScanLine_Interpolator";
+
+    ScanLine_Interpolator();
+    ~ScanLine_Interpolator() override;
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool setPoints(INaxUnknown* object) override;
+    bool interpolate(double step, double maxGap) override;
+    FloatPArray* takeFirstResult() override;
+    NaxScanLineArray* takeSecondResult() override;
+
+private:
+    IPtr<FloatPArray> points_;
+    IPtr<NaxScanLineArray> lines_;
+};

@@ -1,0 +1,97 @@
+#include "tools/point_line_interpolator.h"
+
+#include <set>
+
+#include "data/grid/nax_scan_line_array.h"
+#include "data/points/typed_p_arrays.h"
+#include "frame/iptr.h"
+#include "frame/query_context.h"
+#include "host_api/icomplex0d.h"
+#include "host_api/inax_point_extra_data.h"
+#include "host_api/inax_point_groups.h"
+#include "host_api/inax_points.h"
+#include "modifiers/iscan_line_interpolator.h"
+#include "runtime/bit_vector.h"
+#include "tools/point_tool_frame.h"
+#include "tools/scan_line_walk.h"
+
+bool PointLineInterpolator::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IPointLineInterpolator*>(this),
+                              IPointLineInterpolator::kInterfaceName);
+}
+
+bool PointLineInterpolator::attach(INaxUnknown* object) {
+    return attachLinePoints(pointSet_, object);
+}
+
+bool PointLineInterpolator::run(double step, double maxGap) {
+    if (!pointSet_) return false;
+    if (pointSet_->historyEnabled())
+        recordPointHistoryState(pointSet_, IPointHistoryState::kAllParts);
+    IPtr<IScanLine_Interpolator> interpolator = newHostObject<IScanLine_Interpolator>();
+    if (!interpolator || !interpolator->setPoints(pointSet_->complexView()) ||
+        !interpolator->interpolate(step, maxGap))
+        return false;
+    // The results come with the caller's reference.
+    RealPArray* positions = interpolator->takeFirstResult();
+    INaxScanLineArray* lines = interpolator->takeSecondResult();
+    if (!positions || !lines) {
+        if (positions) positions->release();
+        if (lines) lines->release();
+        return false;
+    }
+    pointSet_->exchangePositions(positions, 1);
+    pointSet_->exchangeScanLines(lines);
+    if (positions) positions->release();
+    if (lines) lines->release();
+    pointSet_->dropNormals();
+    // The new numbering holds only the live points: no bit of the old one
+    // applies, and groups and extra data cannot follow inserted points.
+    for (BitVector* bits : {pointSet_->deletedBits(), pointSet_->excludedBits(),
+                            pointSet_->seedBitsA(), pointSet_->seedBitsB()})
+        if (bits) bits->clearAll();
+    INaxPointGroups* groups = nullptr;
+    pointSet_->exchangePointGroups(groups);
+    if (groups) groups->release();
+    INaxPointExtraData* extra = nullptr;
+    pointSet_->exchangeExtraData(extra);
+    if (extra) extra->release();
+    pointSet_->clearSelection();
+    pointSet_->pointsChanged();
+    pointSet_->selectionChanged();
+    return true;
+}
+
+bool PointLineSplitter::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IPointLineSplitter*>(this),
+                              IPointLineSplitter::kInterfaceName);
+}
+
+bool PointLineSplitter::split(INaxUnknown* object, DynArray<INaxPoints*>& out) {
+    INaxPoints* points = QueryCast<INaxPoints>(object).get();
+    if (!points || !points->hasScanLines()) return false;
+    INaxScanLineArray* lines = points->scanLines();
+    const int n = points->positions()->size();
+    const BitVector* deleted = points->deletedBits();
+    std::set<int> scans;
+    for (int i = 1; i <= n; ++i)
+        if (!deleted->isSet(i)) scans.insert(lines->pointLine(i));
+    if (scans.size() == 1) return false;
+    for (int scan : scans) {
+        INaxPoints* copy = points->copy();
+        copy->addRef();
+        BitVector* copyDeleted = copy->deletedBits();
+        BitVector* copySelected = copy->selectedBits();
+        for (int i = 1; i <= n; ++i) {
+            if (lines->pointLine(i) == scan) continue;
+            copyDeleted->set(i);
+            copySelected->clear(i);
+        }
+        copy->selectionChanged();
+        copy->compact(0);
+        out.push(copy);
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// PointLineInterpolator: fills the gaps of a point object's scan lines with
+// evenly spaced points (IPointLineInterpolator) through the gap filler
+// "IScanLine_Interpolator". With history on, a snapshot of every part is
+// recorded first (it keeps the groups and extra data for undo). The new
+// positions (with their colours) and scan-line records replace the object's;
+// they hold only the live points, so the deleted, excluded and seed bits
+// are emptied, the selection cleared, and the normals, point groups and
+// extra data, which cannot follow inserted points, dropped. A failed
+// interpolation leaves the object unchanged. Registered; made by the
+// interface name "IPointLineInterpolator".
+
+#include "tools/ipoint_line_tools.h"
+
+class PointLineInterpolator : public virtual IPointLineInterpolator {
+public:
+    static constexpr const char kClassName[] = "PointLineInterpolator";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool attach(INaxUnknown* object) override;
+    bool run(double step, double maxGap) override;
+
+private:
+    INaxPoints* pointSet_ = nullptr;  // not owned
+};
+
+// PointLineSplitter: splits a point object into one compacted copy per scan
+// (IPointLineSplitter). The scans are those of the object's live points;
+// each copy keeps the points of one scan (the others deleted and
+// unselected, then compacted). Holds nothing. Registered; made by the
+// interface name "IPointLineSplitter".
+class PointLineSplitter : public virtual IPointLineSplitter {
+public:
+    static constexpr const char kClassName[] = "PointLineSplitter";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool initialize() override { return true; }
+    bool split(INaxUnknown* object, DynArray<INaxPoints*>& out) override;
+};
