@@ -24,6 +24,8 @@ public:
     bool scanAxes(NaxVector& columnAxis, NaxVector& rowAxis) override;
     // Flag 0: keeps the valid points; any other flag leaves the set alone.
     void rewriteSet(BitVector& set, int flag) override;
+    NaxVector scanDirection() override;
+    bool gridAxes(NaxVector& rowAxis, NaxVector& columnAxis) override;
 
 private:
     // Calls f(code) for every boundary edge of the region, in code order.

@@ -101,6 +101,11 @@ public:
     void update(int a, int b, int c) override;
     bool setData(RealPArray* points, INaxGridArray* grid, int flag) override;
     bool setViewDirection(const NaxVector& direction) override;
+    void copyValidPoints(BitVector& out) override { out = *data_->validPoints(); }
+    bool hasColors() override;
+    void spacing(double& rowSpacing, double& columnSpacing) override;
+    bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) override;
+    bool gridPosition(int i, int& row, int& column) override;
 
 private:
     IPtr<StandInScan> data_;

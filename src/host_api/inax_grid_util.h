@@ -35,7 +35,7 @@ public:
 
     // [0] Binds the utility to a scan. `mask` (may be null: the scan's valid
     // points) is the region later operations work on; it is read, not
-    // copied. False for a null scan.
+    // copied. False for a null scan. (Also `setScan`, with 0 for no mask.)
     virtual bool bind(IScan* scan, const BitVector* mask) = 0;
     // [12] Pushes onto `edges` the boundary edges of `region` (null: the
     // bound mask): for every point of the region, in increasing order, and
@@ -71,4 +71,12 @@ public:
     // the points that left it or that no algorithm works on). Nothing
     // while unbound.
     virtual void rewriteSet(BitVector& set, int flag) = 0;
+    // [20] The scan's direction: the normalised mean of the valid points'
+    // viewing directions (IScan::viewDirection at their cells); the zero
+    // vector when they cancel out, there is none, or while unbound.
+    virtual NaxVector scanDirection() = 0;
+    // [21] The grid's axes as scanAxes measures them over the bound mask,
+    // row step first: `rowAxis` one row apart, `columnAxis` one column
+    // apart. False while unbound.
+    virtual bool gridAxes(NaxVector& rowAxis, NaxVector& columnAxis) = 0;
 };

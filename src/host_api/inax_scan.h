@@ -81,7 +81,9 @@ public:
     virtual RealPArray* points() = 0;
     // slot 19: `out` := the selected points.
     virtual void selectionInto(BitVector& out) = 0;
-    // slot 20: Later: the scan's bounding box.
+    // slot 20: Extends `box` over the scan's points: with flag 1 every
+    // point of the point array (points without data included), otherwise
+    // the points with data. False when no point was taken.
     virtual bool bounds(Box3& box, int flag) = 0;
     // slots 21-27: Later: resampling, reloading, the data selector's
     // notice, sampling, the further sets.
@@ -119,4 +121,17 @@ public:
     // slot 36: The viewing direction of a scan along one direction
     // (normalised; a zero vector is refused with false).
     virtual bool setViewDirection(const NaxVector& direction) = 0;
+    // slot 37: `out` := the scan's valid points.
+    virtual void copyValidPoints(BitVector& out) = 0;
+    // slot 38: Whether the point array carries colours.
+    virtual bool hasColors() = 0;
+    // slot 39: The grid's spacing: `rowSpacing` the mean distance between
+    // valid points one row apart (same column), `columnSpacing` between
+    // valid points one column apart (same row); 0 where no such pair exists.
+    virtual void spacing(double& rowSpacing, double& columnSpacing) = 0;
+    // slot 40: The least and greatest row and column over the cells of the
+    // grid array; all 0, and false, for a scan without cells.
+    virtual bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) = 0;
+    // slot 41: The cell of point i; false (both 0) for i outside the array.
+    virtual bool gridPosition(int i, int& row, int& column) = 0;
 };

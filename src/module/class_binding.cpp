@@ -32,6 +32,9 @@
 #include "commands/gen_select_overlap_cmd.h"
 #include "commands/gen_select_primitive_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
+#include "commands/gen_write_ac_cmd.h"
+#include "commands/gen_write_cwk_cmd.h"
+#include "commands/gen_write_qpx_cmd.h"
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
 #include "data/attributes/scan_vert_attribute_filler.h"
@@ -208,6 +211,10 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
+    // File writers.
+    {"GenWriteCWKCmd", &registerFactoryOnce<GenWriteCWKCmd>},
+    {"GenWriteQPXCmd", &registerFactoryOnce<GenWriteQPXCmd>},
+    {"GenWriteACCmd", &registerFactoryOnce<GenWriteACCmd>},
     {nullptr, nullptr},
 };
 

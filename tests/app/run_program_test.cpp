@@ -1388,3 +1388,85 @@ TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
     for (const std::string& path : files)
         std::remove(path.c_str());
 }
+
+// ---- The exchange-file writers ------------------------------------------------------
+
+// What tests/app/decode_exchange_file.py reads from a written file: its
+// "key values..." lines by key. Empty when the decoder refused the file.
+std::map<std::string, std::string> decodeExchangeFile(const std::string& kind,
+                                                      const std::string& path) {
+    const std::string decoded = temp("decoded.txt");
+    const std::string command = "python3 " + sourceRoot() + "/tests/app/decode_exchange_file.py " +
+                                kind + " '" + path + "' > '" + decoded + "'";
+    std::map<std::string, std::string> fields;
+    if (std::system(command.c_str()) != 0) return fields;
+    std::istringstream lines(readFile(decoded));
+    std::remove(decoded.c_str());
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t blank = line.find(' ');
+        fields[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
+    }
+    return fields;
+}
+
+// "x y z" of point i of a cloud, as the decoder prints floats.
+std::string pointText(const ScanCloud& cloud, size_t i) {
+    std::string text;
+    for (int c = 0; c < 3; ++c) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.9g",
+                      static_cast<double>(static_cast<float>(cloud.positions[3 * i + c])));
+        text += (c ? " " : "") + std::string(number);
+    }
+    return text;
+}
+
+TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
+    const std::string folder = temp("qpx_out");
+    std::filesystem::create_directories(folder);
+    const ScanCloud scan = toScanCloud(generateScan(planeScan()));
+    const std::string scanPath = temp("qpx_scan.ply");
+    writeCloud(scanPath, scan);
+    const std::string cloudPath = writePlane("qpx_cloud.ply");
+    const ScanCloud cloud = readCloud(cloudPath);
+
+    const ProgramRun points =
+        run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder, "-e",
+             "open " + cloudPath, "-e", "write_qpx filename=part"});
+    ASSERT_EQ(points.status, 0) << points.err;
+    const std::string first = folder + "/part-0001.qpx";
+    EXPECT_TRUE(contains(points.out, "wrote " + first + "\n")) << points.out;
+    std::map<std::string, std::string> fields = decodeExchangeFile("qpx", first);
+    EXPECT_EQ(fields["count"], std::to_string(cloud.size()));
+    EXPECT_EQ(fields["flags"], "0 0 0 0");
+    EXPECT_EQ(fields["first"], pointText(cloud, 0));
+
+    const ProgramRun scans = run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder,
+                                  "-e", "open " + scanPath, "-e", "write_qpx filename=grid"});
+    ASSERT_EQ(scans.status, 0) << scans.err;
+    fields = decodeExchangeFile("qpx", folder + "/grid-0001.qpx");
+    EXPECT_EQ(fields["count"], std::to_string(scan.size()));
+    EXPECT_EQ(fields["flags"], "1 1 0 0");
+    EXPECT_EQ(fields["first"], pointText(scan, 0));
+
+    // Refused: a base name that leaves the folder, a folder that is not there.
+    const ProgramRun outside =
+        run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder, "-e",
+             "open " + cloudPath, "-e", "write_qpx filename=../escape"});
+    EXPECT_NE(outside.status, 0);
+    const ProgramRun missing =
+        run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder + "/none", "-e",
+             "open " + cloudPath, "-e", "write_qpx filename=part"});
+    EXPECT_NE(missing.status, 0);
+    EXPECT_TRUE(contains(missing.out, "Can't create file: " + folder + "/none/part-0001.qpx"))
+        << missing.out;
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"part-0001.qpx", "grid-0001.qpx"}));
+    EXPECT_FALSE(exists(temp("escape-0001.qpx")));
+    std::filesystem::remove_all(folder);
+    for (const std::string& path : {scanPath, cloudPath})
+        std::remove(path.c_str());
+}
