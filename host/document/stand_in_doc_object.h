@@ -48,6 +48,8 @@ public:
     // points with data) in the object's own coordinates (any flag); false
     // without one.
     bool bounds(NaxVector& min, NaxVector& max, int flag) override;
+    // The object's name (name()) as a wide text.
+    LumWString objectName() override { return LumWString::fromUtf8(name_.c_str()); }
 
     const Matrix4& placement() const { return placement_; }
     void setPlacement(const Matrix4& placement) { placement_ = placement; }
