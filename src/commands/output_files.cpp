@@ -71,9 +71,10 @@ void addRecentFile(const LumWString& path) {
 LumWString proposedFileName(INaxDocObject* object, const char* extension) {
     LumWString folder;
     if (!saveDirectory(&folder)) return LumWString();
-    (void)object;
-    (void)extension;
-    return LumWString();  // INTERIM until the object's name is available
+    LumWString name = object ? object->objectName() : LumWString();
+    name.append(translated(extension));
+    folder.pathAppend(name);
+    return folder;
 }
 
 bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* filter) {

@@ -1470,3 +1470,38 @@ TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
     for (const std::string& path : {scanPath, cloudPath})
         std::remove(path.c_str());
 }
+
+TEST(RunProgram, WriteAcWritesTheScanUnderItsNameReproducibly) {
+    const std::string folder = temp("ac_out");
+    std::filesystem::create_directories(folder);
+    const ScanCloud scan = toScanCloud(generateScan(planeScan()));
+    const std::string scanPath = temp("ac_scan.ply");
+    writeCloud(scanPath, scan);
+    ::setenv("SOURCE_DATE_EPOCH", "1299308649", 1);
+    const std::vector<std::string> arguments = {
+        "run", "--quiet",          "--set", "Directories/Save Directory=" + folder,
+        "-e",  "open " + scanPath, "-e",    "write_ac"};
+    const ProgramRun first = run(arguments);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string name = std::filesystem::path(scanPath).filename().string();
+    const std::string written = folder + "/" + name + ".ac";
+    EXPECT_TRUE(contains(first.out, "wrote " + written + "\n")) << first.out;
+    const std::string bytes = readFile(written);
+    const ProgramRun again = run(arguments);
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readFile(written), bytes) << "the same instant gives the same file";
+
+    std::map<std::string, std::string> fields = decodeExchangeFile("ac", written);
+    EXPECT_EQ(fields["name"], name + ".ac");
+    EXPECT_EQ(fields["modified"], "05.03.2011 07:04:09");
+    EXPECT_EQ(fields["count"], std::to_string(scan.size()));
+    std::istringstream decoded(fields["first"]);
+    for (int c = 0; c < 3; ++c) {
+        double v = 0;
+        decoded >> v;
+        EXPECT_NEAR(v, scan.positions[static_cast<size_t>(c)], 1e-6) << c;
+    }
+    std::filesystem::remove_all(folder);
+    std::remove(scanPath.c_str());
+}

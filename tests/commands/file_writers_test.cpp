@@ -540,6 +540,22 @@ TEST_F(FileWriters, AcColoursShiftedBasesEmptyScansAndExtents) {
     }
 }
 
+TEST_F(FileWriters, AcNamesProposedInTheSaveFolder) {
+    services().settings().setText("Directories/Save Directory", dir_.c_str());
+    addScanObject({{1, 1, NaxVector(0, 0, 0), {0, 0, 0}}}, false);
+    {
+        GenWriteACCmd one;
+        ASSERT_TRUE(runScript(one, nullptr));
+        EXPECT_EQ(files(), std::vector<std::string>{"1.ac"});
+    }
+    addScanObject({{1, 1, NaxVector(1, 0, 0), {0, 0, 0}}}, false);
+    GenWriteACCmd two;
+    ASSERT_TRUE(runScript(two, nullptr));
+    EXPECT_EQ(files(), (std::vector<std::string>{"1.ac", "1_1.ac", "1_2.ac"}));
+    ASSERT_EQ(services().guiUtil().saveDialogs().size(), 2u);
+    EXPECT_EQ(services().guiUtil().saveDialogs()[0].filter, "AC Files (*.ac)");
+}
+
 // ---- failures ----------------------------------------------------------------------
 
 TEST_F(FileWriters, FailuresLeaveNoFileKeepTheOldOneAndFailTheCommand) {
