@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "host/io/atomic_file.h"
 #include "host/io/scan_input.h"
@@ -16,17 +17,51 @@ const char kPlyOrientedNormalsComment[] = "normals oriented";
 namespace {
 
 // What a vertex property means to the reader.
-enum Role : std::uint8_t { X, Y, Z, NX, NY, NZ, Red, Green, Blue, kRoles, Skip = kRoles };
+enum Role : std::uint8_t {
+    X,
+    Y,
+    Z,
+    NX,
+    NY,
+    NZ,
+    Red,
+    Green,
+    Blue,
+    Scan,
+    Line,
+    LineOrder,
+    ViewX,
+    ViewY,
+    ViewZ,
+    kRoles,
+    Skip = kRoles
+};
 
-constexpr const char* kRoleNames[kRoles] = {"x",  "y",   "z",     "nx",  "ny",
-                                            "nz", "red", "green", "blue"};
+constexpr const char* kRoleNames[kRoles] = {"x",    "y",          "z",      "nx",     "ny",
+                                            "nz",   "red",        "green",  "blue",   "scan",
+                                            "line", "line_order", "view_x", "view_y", "view_z"};
 
 struct VertexLayout {
     std::vector<Role> roles;  // per property of the vertex element
     bool normals = false;
     bool colours = false;
     bool floatColours = false;
+    bool scanLines = false;  // scan and line
+    bool lineOrder = false;
+    bool views = false;
 };
+
+// The scan lines while the vertices are read: per (scan, line) the sum of
+// its points' view vectors and its number of points.
+struct LineSum {
+    double view[3] = {0, 0, 0};
+    std::uint32_t count = 0;
+};
+using LineSums = std::unordered_map<std::uint32_t, LineSum>;
+
+std::uint32_t lineKey(double scan, double line) {
+    return static_cast<std::uint32_t>(scan) << 16 | static_cast<std::uint32_t>(line);
+}
 
 // ---------------------------------------------------------------------------
 // Binary scalars
@@ -167,6 +202,31 @@ bool planVertex(const PlyElement& vertex, VertexLayout& layout, std::string& err
         }
         layout.floatColours = floats == 3;
     }
+    if ((index[Scan] >= 0) != (index[Line] >= 0))
+        return atLine(vertex.line, "element vertex has only one of scan, line");
+    layout.scanLines = index[Scan] >= 0;
+    layout.lineOrder = index[LineOrder] >= 0;
+    if (layout.lineOrder && !layout.scanLines)
+        return atLine(vertex.line, "element vertex has line_order without scan and line");
+    for (int r = Scan; r <= LineOrder; ++r) {
+        if (index[r] < 0) continue;
+        const PlyProperty& p = vertex.properties[index[r]];
+        if (!plyTypeIsInteger(p.type))
+            return atLine(p.line, "scan-line property " + p.name + " has type " +
+                                      plyTypeName(p.type) + " (an integer type read)");
+    }
+    const int views = (index[ViewX] >= 0) + (index[ViewY] >= 0) + (index[ViewZ] >= 0);
+    if (views != 0 && views != 3)
+        return atLine(vertex.line, "element vertex has only some of view_x, view_y, view_z");
+    layout.views = views == 3;
+    if (layout.views && !layout.scanLines)
+        return atLine(vertex.line, "element vertex has view_x, view_y, view_z without scan lines");
+    for (int r = ViewX; r <= ViewZ && layout.views; ++r) {
+        const PlyProperty& p = vertex.properties[index[r]];
+        if (p.type != PlyType::Float32 && p.type != PlyType::Float64)
+            return atLine(p.line, "view property " + p.name + " has type " + plyTypeName(p.type) +
+                                      " (float or double read)");
+    }
     return true;
 }
 
@@ -201,10 +261,26 @@ std::string checkVertex(const double* values, const VertexLayout& layout, int& b
             }
         }
     }
+    for (int r = Scan; r <= LineOrder && layout.scanLines; ++r) {
+        if (r == LineOrder && !layout.lineOrder) continue;
+        const double v = values[r];
+        if (!(v >= 0.0 && v <= 65535.0)) {
+            bad = r;
+            return std::string(kRoleNames[r]) + " " + numberText(v) + " is outside 0..65535";
+        }
+    }
+    for (int r = ViewX; r <= ViewZ && layout.views; ++r) {
+        if (!std::isfinite(values[r])) {
+            bad = r;
+            return std::string("view ") + kRoleNames[r] + " is " + numberText(values[r]);
+        }
+    }
     return {};
 }
 
-void appendVertex(const double* values, const VertexLayout& layout, ScanCloud& cloud) {
+// Appends the vertex; an empty answer, else why its line cannot take it.
+std::string appendVertex(const double* values, const VertexLayout& layout, ScanCloud& cloud,
+                         LineSums& lines) {
     cloud.positions.insert(cloud.positions.end(), values + X, values + Z + 1);
     if (layout.normals) cloud.normals.insert(cloud.normals.end(), values + NX, values + NZ + 1);
     if (layout.colours) {
@@ -212,6 +288,44 @@ void appendVertex(const double* values, const VertexLayout& layout, ScanCloud& c
             cloud.colours.push_back(layout.floatColours ? static_cast<float>(values[r])
                                                         : static_cast<float>(values[r] / 255.0));
         }
+    }
+    if (!layout.scanLines) return {};
+    LineSum& sum = lines[lineKey(values[Scan], values[Line])];
+    ++sum.count;
+    // Without line_order a point's position is its rank in its line.
+    const double position = layout.lineOrder ? values[LineOrder] : sum.count;
+    if (position > 65535.0) {
+        return "line " + numberText(values[Line]) + " of scan " + numberText(values[Scan]) +
+               " has more than 65535 points";
+    }
+    for (int r : {Scan, Line})
+        cloud.scanLines.records.push_back(static_cast<std::uint16_t>(values[r]));
+    cloud.scanLines.records.push_back(static_cast<std::uint16_t>(position));
+    if (layout.views)
+        for (int c = 0; c < 3; ++c)
+            sum.view[c] += values[ViewX + c];
+    return {};
+}
+
+// Every line's direction: the normalised mean of its points' view vectors
+// (none when that mean is zero).
+void finishLineDirections(const LineSums& lines, ScanCloud& cloud) {
+    std::vector<std::uint32_t> keys;
+    keys.reserve(lines.size());
+    for (const auto& entry : lines)
+        keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    for (std::uint32_t key : keys) {
+        const LineSum& sum = lines.at(key);
+        const double length = std::sqrt(sum.view[0] * sum.view[0] + sum.view[1] * sum.view[1] +
+                                        sum.view[2] * sum.view[2]);
+        if (!(length > 0)) continue;
+        ScanLineDirection d;
+        d.scan = static_cast<std::uint16_t>(key >> 16);
+        d.line = static_cast<std::uint16_t>(key & 0xffff);
+        for (int c = 0; c < 3; ++c)
+            d.direction[c] = sum.view[c] / length;
+        cloud.scanLines.directions.push_back(d);
     }
 }
 
@@ -324,6 +438,7 @@ private:
     std::uint64_t vertexCount_ = 0;
     std::vector<std::int32_t> cellVertex_;
     std::vector<bool> vertexTaken_;
+    LineSums lineSums_;
 };
 
 bool PlyReader::readAll(ScanCloud& cloud) {
@@ -340,6 +455,7 @@ bool PlyReader::readAll(ScanCloud& cloud) {
     if (vertex == nullptr) return fail("no vertex element");
     VertexLayout layout;
     if (!planVertex(*vertex, layout, reason)) return fail(reason);
+    if (rangeGrid && layout.scanLines) return fail("a range grid and scan lines in one file");
     if (rangeGrid && !planGrid(*rangeGrid, *vertex)) return false;
 
     const bool binary = header_.encoding != PlyEncoding::Ascii;
@@ -365,6 +481,7 @@ bool PlyReader::readAll(ScanCloud& cloud) {
     }
     if (!checkNothingFollows()) return false;
     if (rangeGrid) arrangeGrid(loaded);
+    if (layout.scanLines) finishLineDirections(lineSums_, loaded);
 
     if (layout.colours) {
         loaded.colourType = layout.floatColours ? ScanColourType::Float : ScanColourType::UChar;
@@ -402,6 +519,7 @@ bool PlyReader::readBinaryElement(const PlyElement& element, const VertexLayout*
         cloud->positions.reserve(3 * n);
         if (layout->normals) cloud->normals.reserve(3 * n);
         if (layout->colours) cloud->colours.reserve(3 * n);
+        if (layout->scanLines) cloud->scanLines.records.reserve(3 * n);
     }
     const std::vector<PlyProperty>& props = element.properties;
     double values[kRoles] = {};
@@ -442,7 +560,9 @@ bool PlyReader::readBinaryElement(const PlyElement& element, const VertexLayout*
         if (!problem.empty()) {
             return failAtByte(valueOffsets[bad], recordName(element, k) + ": " + problem);
         }
-        appendVertex(values, *layout, *cloud);
+        const std::string lineProblem = appendVertex(values, *layout, *cloud, lineSums_);
+        if (!lineProblem.empty())
+            return failAtByte(recordStart, recordName(element, k) + ": " + lineProblem);
     }
     return true;
 }
@@ -535,7 +655,9 @@ bool PlyReader::readAsciiElement(const PlyElement& element, const VertexLayout* 
         const std::string problem = checkVertex(values, *layout, bad);
         if (!problem.empty())
             return failAtLine(lineNumber, recordName(element, k) + ": " + problem);
-        appendVertex(values, *layout, *cloud);
+        const std::string lineProblem = appendVertex(values, *layout, *cloud, lineSums_);
+        if (!lineProblem.empty())
+            return failAtLine(lineNumber, recordName(element, k) + ": " + lineProblem);
     }
     return true;
 }
@@ -842,6 +964,14 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count,
         for (const char* name : {"red", "green", "blue"})
             text += "property uchar " + std::string(name) + "\n";
     }
+    if (cloud.hasScanLines()) {
+        for (const char* name : {"scan", "line", "line_order"})
+            text += "property ushort " + std::string(name) + "\n";
+        if (!cloud.scanLines.directions.empty()) {
+            for (const char* name : {"view_x", "view_y", "view_z"})
+                text += "property float " + std::string(name) + "\n";
+        }
+    }
     if (cloud.hasGrid()) {
         text += "element range_grid " +
                 std::to_string(std::uint64_t(cloud.grid.rows) * std::uint64_t(cloud.grid.columns)) +
@@ -954,6 +1084,18 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
     const bool colours = cloud.hasColours();
     const bool asFloat = options.floatPositions;
     const bool swap = (options.encoding == PlyEncoding::BinaryLittleEndian) != hostIsLittleEndian();
+    const bool lines = cloud.hasScanLines();
+    const bool views = lines && !cloud.scanLines.directions.empty();
+    // Each point carries its line's direction (zero when its line has none).
+    std::unordered_map<std::uint32_t, const double*> lineViews;
+    for (const ScanLineDirection& d : cloud.scanLines.directions)
+        lineViews[lineKey(d.scan, d.line)] = d.direction;
+    const double zeroView[3] = {0, 0, 0};
+    auto viewOf = [&](std::size_t i) {
+        const std::uint16_t* r = &cloud.scanLines.records[3 * i];
+        const auto found = lineViews.find(lineKey(r[0], r[1]));
+        return found == lineViews.end() ? zeroView : found->second;
+    };
     for (std::size_t i = 0; i < cloud.size(); ++i) {
         if (options.keep && !options.keep(i)) continue;
         if (options.encoding == PlyEncoding::Ascii) {
@@ -975,11 +1117,24 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
                     *p++ = ' ';
                 }
             }
+            if (lines) {
+                for (int c = 0; c < 3; ++c) {
+                    p = formatWhole(p, cloud.scanLines.records[3 * i + c]);
+                    *p++ = ' ';
+                }
+            }
+            if (views) {
+                const double* view = viewOf(i);
+                for (int c = 0; c < 3; ++c) {
+                    p = formatNumber(p, static_cast<float>(view[c]));
+                    *p++ = ' ';
+                }
+            }
             p[-1] = '\n';
             if (!file.write(line, static_cast<std::size_t>(p - line))) break;
             continue;
         }
-        unsigned char record[64];
+        unsigned char record[128];
         unsigned char* p = record;
         auto put = [&](double v) {
             p = asFloat ? store<float, std::uint32_t>(p, static_cast<float>(v), swap)
@@ -994,6 +1149,16 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
         if (colours) {
             for (int c = 0; c < 3; ++c)
                 *p++ = colourToByte(cloud.colours[3 * i + c]);
+        }
+        if (lines) {
+            for (int c = 0; c < 3; ++c)
+                p = store<std::uint16_t, std::uint16_t>(p, cloud.scanLines.records[3 * i + c],
+                                                        swap);
+        }
+        if (views) {
+            const double* view = viewOf(i);
+            for (int c = 0; c < 3; ++c)
+                p = store<float, std::uint32_t>(p, static_cast<float>(view[c]), swap);
         }
         if (!file.write(record, static_cast<std::size_t>(p - record))) break;
     }

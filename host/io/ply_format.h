@@ -5,6 +5,13 @@
 // Read: the "vertex" element's x, y, z (any scalar type, as double), the
 // optional nx, ny, nz (all three or none; kept as floats) and the optional
 // red, green, blue (all three or none; uchar 0..255, or float/double 0..1).
+// Line scans: the optional scan and line (any integer type, values
+// 0..65535; both or neither), line_order (the same; when absent, a point's
+// rank among the points of its line in file order, from 1) and view_x,
+// view_y, view_z (float or double, all three or none; finite): a point's
+// scan, line and position along the line, and a line's viewing direction,
+// the normalised mean of its points' view vectors (none when that mean is
+// zero). A file with scan lines and a range grid is refused.
 // alpha and every other vertex property are skipped. Every other element,
 // before or after the vertices, is read in full and checked against its
 // declaration (list properties included), then dropped. An ASCII body holds
@@ -34,7 +41,10 @@
 //
 // Write: x, y, z (double by default, float on request), nx, ny, nz when the
 // record has normals (same type as the positions), red, green, blue as uchar
-// when it has colours; for a cloud with a grid the obj_info lines of its
+// when it has colours; scan, line, line_order as ushort when it has scan
+// lines, and view_x, view_y, view_z as float per point (its line's
+// direction, zero where its line has none) when a line has a direction;
+// for a cloud with a grid the obj_info lines of its
 // size (and scanner, when it has one) and the range_grid element (list uchar
 // int), two points in one cell refused; binary_little_endian unless asked
 // otherwise. The file is written through a temporary file renamed into

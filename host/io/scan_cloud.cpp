@@ -9,12 +9,14 @@ void ScanCloud::clear() {
     colourType = ScanColourType::None;
     normalsOriented = false;
     grid = ScanGrid();
+    scanLines = ScanLineRecords();
 }
 
 bool ScanCloud::isConsistent() const {
     if (positions.size() % 3 != 0) return false;
     if (!normals.empty() && normals.size() != positions.size()) return false;
     if (!colours.empty() && colours.size() != positions.size()) return false;
+    if (hasScanLines() && scanLines.records.size() != positions.size()) return false;
     if (!hasGrid()) return true;
     if (grid.columns <= 0 || grid.cells.size() != size()) return false;
     const std::uint64_t cellCount = std::uint64_t(grid.rows) * std::uint64_t(grid.columns);

@@ -35,6 +35,21 @@ struct ScanGrid {
     std::size_t leftOut = 0;
 };
 
+// The scan lines of a line scan, when the file holds them: per point its
+// scan (pass), its line within the scan and its position along the line;
+// per line that has one, the scanner's viewing direction (unit length,
+// pointing from the scanner towards the surface).
+struct ScanLineDirection {
+    std::uint16_t scan = 0;
+    std::uint16_t line = 0;
+    double direction[3] = {0, 0, 0};
+};
+
+struct ScanLineRecords {
+    std::vector<std::uint16_t> records;         // scan, line, position per point; empty: none
+    std::vector<ScanLineDirection> directions;  // in increasing (scan, line)
+};
+
 struct ScanCloud {
     std::vector<double> positions;  // x, y, z per point
     std::vector<double> normals;    // nx, ny, nz per point, or empty
@@ -44,12 +59,14 @@ struct ScanCloud {
     // comment; every other file loads them as unoriented).
     bool normalsOriented = false;
     ScanGrid grid;
+    ScanLineRecords scanLines;
 
     std::size_t size() const { return positions.size() / 3; }
     bool empty() const { return positions.empty(); }
     bool hasNormals() const { return !normals.empty(); }
     bool hasColours() const { return !colours.empty(); }
     bool hasGrid() const { return grid.rows > 0; }
+    bool hasScanLines() const { return !scanLines.records.empty(); }
 
     // Removes every point, normal and colour.
     void clear();

@@ -1,5 +1,7 @@
 #include "host/io/scan_file.h"
 
+#include <iostream>
+
 #include <cctype>
 
 #include "host/io/ply_format.h"
@@ -92,7 +94,12 @@ bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWr
             XyzWriteOptions xyz;
             xyz.keep = options.keep;
             xyz.cancelled = options.cancelled;
-            return writeXyz(path, cloud, xyz, error);
+            if (!writeXyz(path, cloud, xyz, error)) return false;
+            // XYZ has no place for them: the user is told what the file lacks.
+            if (cloud.hasScanLines())
+                std::cerr << path << ": the scan lines were left out (XYZ holds points only; "
+                          << "save to .ply to keep them)\n";
+            return true;
         }
     }
     return false;

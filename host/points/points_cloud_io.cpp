@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/grid/nax_scan_line_array.h"
 #include "data/points/typed_p_arrays.h"
+#include "frame/iptr.h"
 #include "host/points/point_array_access.h"
 #include "host/points/stand_in_points.h"
 
@@ -29,6 +31,17 @@ bool loadPointsFromCloud(StandInPoints& points, const ScanCloud& cloud) {
             positions->putColorFloats(i + 1, &cloud.colours[3 * static_cast<size_t>(i)]);
     }
     points.setColourType(cloud.hasColours() ? cloud.colourType : ScanColourType::None);
+    if (cloud.hasScanLines()) {
+        IPtr<NaxScanLineArray> lines(new NaxScanLineArray(n));
+        const std::uint16_t* r = cloud.scanLines.records.data();
+        for (int i = 0; i < n; ++i, r += 3)
+            lines->setPoint(i + 1, r[0], r[1], r[2]);
+        for (const ScanLineDirection& d : cloud.scanLines.directions) {
+            lines->appendLineDirection(d.scan, d.line,
+                                       NaxVector(d.direction[0], d.direction[1], d.direction[2]));
+        }
+        points.setScanLines(lines.get());
+    }
     return true;
 }
 
@@ -62,6 +75,27 @@ void saveLivePoints(StandInPoints& points, ScanCloud& cloud) {
                 float c[3];
                 positions->getColorFloats(i, c);
                 cloud.colours.insert(cloud.colours.end(), c, c + 3);
+            }
+        }
+    }
+    if (INaxScanLineArray* lines = points.scanLines()) {
+        cloud.scanLines.records.reserve(3 * live);
+        for (int i = 1; i <= n; ++i) {
+            if (deleted->isSet(i)) continue;
+            int scan = 0, line = 0, position = 0;
+            lines->getPoint(i, scan, line, position);
+            for (int value : {scan, line, position})
+                cloud.scanLines.records.push_back(static_cast<std::uint16_t>(value));
+        }
+        if (const NaxScanLineArray* array = NaxScanLineArray::queryFrom(lines)) {
+            for (int k = 1; k <= array->lineRecordCount(); ++k) {
+                const NaxScanLineArray::Line record = array->lineRecord(k);
+                ScanLineDirection d;
+                d.scan = record.line;
+                d.line = record.position;
+                for (int c = 0; c < 3; ++c)
+                    d.direction[c] = record.direction[c];
+                cloud.scanLines.directions.push_back(d);
             }
         }
     }

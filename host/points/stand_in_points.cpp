@@ -1,5 +1,7 @@
 #include "host/points/stand_in_points.h"
 
+#include <algorithm>
+
 #include "data/grid/inax_scan_line_array.h"
 #include "data/points/real_p_array.h"
 #include "data/points/typed_p_arrays.h"
@@ -428,6 +430,18 @@ bool StandInPoints::bounds(NaxVector& min, NaxVector& max, int) {
     min = NaxVector(box.low[0], box.low[1], box.low[2]);
     max = NaxVector(box.high[0], box.high[1], box.high[2]);
     return true;
+}
+
+int StandInPoints::scanCount() const {
+    if (!scanLines_) return 0;
+    int largest = 0;
+    for (int i = 1; i <= scanLines_->pointCount(); ++i)
+        largest = std::max(largest, scanLines_->pointLine(i));
+    return largest;
+}
+
+INaxUnknown* StandInPoints::scanLineSource() {
+    return complexView();
 }
 
 // ---- the host's own -------------------------------------------------------------

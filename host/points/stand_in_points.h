@@ -162,6 +162,8 @@ public:
     void removeOrientedNormals() override;
     // The box of the live points (liveBoxOf).
     bool bounds(NaxVector& min, NaxVector& max, int flag) override;
+    int scanCount() const override;
+    INaxUnknown* scanLineSource() override;
 
     // ---- the host's own ----------------------------------------------------
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
-#include "data/grid/inax_scan_line_array.h"
+#include "data/grid/nax_scan_line_array.h"
 #include "data/points/real_p_array.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
@@ -13,8 +14,8 @@
 
 class StandInScanLineUtil::Record : public virtual IScanLineRecord {
 public:
-    Record(const StandInScanLineUtil& owner, int first, int count)
-        : owner_(owner), first_(first), count_(count) {}
+    Record(const StandInScanLineUtil& owner, int index, int first, int count)
+        : owner_(owner), index_(index), first_(first), count_(count) {}
 
     bool queryInterface(const char* name, void* context, bool) override {
         return queryInterfaceClass(name, context, this, "StandInScanLineRecord") ||
@@ -33,9 +34,16 @@ public:
         if (index != 0 && owner_.points_) owner_.points_->get(index, p);
         return p;
     }
+    int scanNumber() const override { return info().scan; }
+    int lineNumber() const override { return info().line; }
+    NaxVector viewDirection() const override { return info().view; }
+    NaxVector fallbackViewDirection() const override { return info().fallback; }
 
 private:
+    const LineInfo& info() const { return owner_.info_[static_cast<size_t>(index_)]; }
+
     const StandInScanLineUtil& owner_;
+    int index_;
     int first_;
     int count_;
 };
@@ -57,10 +65,13 @@ INaxUnknown* StandInScanLineUtil::create(void** iface) {
 }
 
 bool StandInScanLineUtil::bind(INaxUnknown* pointSet, const BitVector* mask) {
+    // An empty subset stands for all points.
+    const BitVector* subset = mask && mask->getNumSet() > 0 ? mask : nullptr;
     points_ = nullptr;
     order_.clear();
     starts_.assign(1, 0);
     records_.clear();
+    info_.clear();
     IComplex0D* set = QueryCast<IComplex0D>(pointSet).get();
     if (!set) {
         if (INaxPoints* object = QueryCast<INaxPoints>(pointSet).get()) set = object->complexView();
@@ -76,7 +87,7 @@ bool StandInScanLineUtil::bind(INaxUnknown* pointSet, const BitVector* mask) {
     std::vector<std::pair<std::uint64_t, int>> keyed;
     keyed.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
-        if ((exclusion && exclusion->isSet(i)) || (mask && !mask->isSet(i))) continue;
+        if ((exclusion && exclusion->isSet(i)) || (subset && !subset->isSet(i))) continue;
         int scan = 0, line = 0, position = 0;
         lines->getPoint(i, scan, line, position);
         if (scan == 0) continue;
@@ -94,7 +105,49 @@ bool StandInScanLineUtil::bind(INaxUnknown* pointSet, const BitVector* mask) {
     }
     if (!order_.empty()) starts_.push_back(static_cast<int>(order_.size()));
     records_.resize(static_cast<size_t>(lineCount()));
+    readLineViews(*lines);
     return true;
+}
+
+void StandInScanLineUtil::readLineViews(const INaxScanLineArray& lines) {
+    // Per scan the sum of its lines' recorded directions: the fallback.
+    std::map<int, NaxVector> scanSums;
+    if (const NaxScanLineArray* array =
+            NaxScanLineArray::queryFrom(const_cast<INaxScanLineArray*>(&lines))) {
+        for (int k = 1; k <= array->lineRecordCount(); ++k) {
+            const NaxScanLineArray::Line record = array->lineRecord(k);
+            scanSums[record.line] += record.direction;
+        }
+    }
+    info_.resize(static_cast<size_t>(lineCount()));
+    for (int i = 1; i <= lineCount(); ++i) {
+        LineInfo& info = info_[static_cast<size_t>(i - 1)];
+        int value = 0;
+        lines.getPoint(order_[static_cast<size_t>(starts_[static_cast<size_t>(i - 1)])], info.scan,
+                       info.line, value);
+        info.view = lines.lineDirection(info.scan, info.line);
+        const auto sum = scanSums.find(info.scan);
+        if (sum != scanSums.end() && sum->second.length() > 0)
+            info.fallback = sum->second / sum->second.length();
+    }
+}
+
+double StandInScanLineUtil::tolerance() const {
+    std::vector<double> gaps;
+    for (int i = 1; i <= lineCount(); ++i) {
+        NaxVector previous;
+        for (int k = starts_[static_cast<size_t>(i - 1)]; k < starts_[static_cast<size_t>(i)];
+             ++k) {
+            NaxVector p;
+            points_->get(order_[static_cast<size_t>(k)], p);
+            if (k > starts_[static_cast<size_t>(i - 1)]) gaps.push_back((p - previous).length());
+            previous = p;
+        }
+    }
+    if (gaps.empty()) return 0;
+    const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>((gaps.size() - 1) / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    return *middle;
 }
 
 IScanLineRecord* StandInScanLineUtil::line(int i) {
@@ -102,7 +155,8 @@ IScanLineRecord* StandInScanLineUtil::line(int i) {
     std::unique_ptr<Record>& record = records_[static_cast<size_t>(i - 1)];
     if (!record) {
         const int first = starts_[static_cast<size_t>(i - 1)];
-        record = std::make_unique<Record>(*this, first, starts_[static_cast<size_t>(i)] - first);
+        record =
+            std::make_unique<Record>(*this, i - 1, first, starts_[static_cast<size_t>(i)] - first);
     }
     return record.get();
 }

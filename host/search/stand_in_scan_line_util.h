@@ -1,16 +1,18 @@
 #pragma once
 // The stand-in host's scan-line walk (IScanLineUtil, whose header says what a
 // line is): binding sorts the live points that carry a scan-line record by
-// (scan, line, position, point number) once and keeps the runs; the line
-// records are made on first use and read the positions from the point set's
-// array. Made anew on every look-up of "IScanLineUtil" (count 0, owned by the
-// caller).
+// (scan, line, position, point number) once and keeps the runs with their
+// scan, line and viewing directions; the line records are made on first use
+// and read the positions from the point set's array. Made anew on every
+// look-up of "IScanLineUtil" (count 0, owned by the caller).
 
 #include <memory>
 #include <vector>
 
+#include "geometry/nax_vector.h"
 #include "host_api/iscan_line_util.h"
 
+class INaxScanLineArray;
 class RealPArray;
 
 class StandInScanLineUtil : public virtual IScanLineUtil {
@@ -28,14 +30,24 @@ public:
     bool bind(INaxUnknown* pointSet, const BitVector* mask) override;
     int lineCount() const override { return static_cast<int>(starts_.size()) - 1; }
     IScanLineRecord* line(int i) override;
+    double tolerance() const override;
 
     static INaxUnknown* create(void** iface);
 
 private:
     class Record;
+    void readLineViews(const INaxScanLineArray& lines);
 
     const RealPArray* points_ = nullptr;
     std::vector<int> order_;   // point numbers, line after line
     std::vector<int> starts_;  // line i is order_[starts_[i - 1] .. starts_[i])
+    // Per line: its scan and line numbers, its recorded and fallback views.
+    struct LineInfo {
+        int scan = 0;
+        int line = 0;
+        NaxVector view;
+        NaxVector fallback;
+    };
+    std::vector<LineInfo> info_;
     std::vector<std::unique_ptr<Record>> records_;
 };

@@ -305,4 +305,13 @@ public:
     // from every caller. False, `min` and `max` untouched, without such a
     // point.
     virtual bool bounds(NaxVector& min, NaxVector& max, int flag) = 0;
+
+    // ---- scan lines ------------------------------------------------------------
+
+    // slot 68: The number of scans (passes) of a line scan: the largest scan
+    // number of the points' scan-line records; 0 without scan lines.
+    virtual int scanCount() const = 0;
+    // slot 69: What the scan-line utility binds to (IScanLineUtil::bind):
+    // the object's point set, complexView.
+    virtual INaxUnknown* scanLineSource() = 0;
 };

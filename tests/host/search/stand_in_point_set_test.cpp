@@ -2,8 +2,12 @@
 // distance tree, and the host's answers to their look-ups: a new object on
 // every look-up, answering its interface names.
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "data/grid/nax_scan_line_array.h"
@@ -323,4 +327,91 @@ TEST_F(StandInPointSetTest, ScanLineWalkOverTheRecords) {
     EXPECT_EQ(pointsOf(1), std::vector<int>{2});
     EXPECT_EQ(pointsOf(2), std::vector<int>{1});
     EXPECT_FALSE(walk->bind(nullptr, nullptr));
+}
+
+// The scan-line walk against a brute force on random records: grouping,
+// order, an empty subset standing for all points, the line numbers, the
+// recorded and fallback views and the tolerance.
+TEST_F(StandInPointSetTest, ScanLineWalkAgreesWithABruteForce) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> scanOf(1, 3), lineOf(1, 4), positionOf(1, 50);
+    std::uniform_real_distribution<double> coordinate(-1, 1);
+    Cloud c;
+    IPtr<NaxScanLineArray> lines(new NaxScanLineArray());
+    constexpr int kPoints = 400;
+    std::vector<std::array<int, 3>> records(kPoints + 1);
+    for (int i = 1; i <= kPoints; ++i) {
+        c.add(coordinate(random), coordinate(random), coordinate(random));
+        records[i] = {scanOf(random), lineOf(random), positionOf(random)};
+        lines->setPoint(i, records[i][0], records[i][1], records[i][2]);
+    }
+    // Directions for lines (1, 1), (1, 3) and (3, 2) only.
+    lines->appendLineDirection(1, 1, NaxVector(1, 0, 0));
+    lines->appendLineDirection(1, 3, NaxVector(0, 1, 0));
+    lines->appendLineDirection(3, 2, NaxVector(0, 0, -2));
+    BitVector excluded(kPoints + 1);
+    for (int i = 5; i <= kPoints; i += 7)
+        excluded.set(i);
+    IPtr<StandInComplex0D> set(new StandInComplex0D());
+    ASSERT_TRUE(set->init(c.points.get(), &excluded, nullptr, 0));
+    set->setScanLines(lines.get());
+
+    std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> expected;
+    for (int i = 1; i <= kPoints; ++i)
+        if (!excluded.isSet(i))
+            expected[{records[i][0], records[i][1]}].push_back({records[i][2], i});
+    std::vector<double> gaps;
+    for (auto& [key, points] : expected) {
+        std::sort(points.begin(), points.end());
+        for (size_t k = 1; k < points.size(); ++k) {
+            NaxVector a, b;
+            c.points->get(points[k - 1].second, a);
+            c.points->get(points[k].second, b);
+            gaps.push_back((b - a).length());
+        }
+    }
+    std::sort(gaps.begin(), gaps.end());
+
+    auto walk = lookUpNew<IScanLineUtil>();
+    BitVector empty(kPoints + 1);
+    ASSERT_TRUE(walk->bind(set.get(), &empty));
+    ASSERT_EQ(walk->lineCount(), static_cast<int>(expected.size()));
+    int i = 1;
+    const NaxVector fallbackOfScan1 = NaxVector(1, 1, 0) / std::sqrt(2.0);
+    for (const auto& [key, points] : expected) {
+        IScanLineRecord* record = walk->line(i++);
+        EXPECT_EQ(record->scanNumber(), key.first);
+        EXPECT_EQ(record->lineNumber(), key.second);
+        ASSERT_EQ(record->pointCount(), static_cast<int>(points.size()));
+        for (int j = 1; j <= record->pointCount(); ++j)
+            EXPECT_EQ(record->pointIndex(j), points[static_cast<size_t>(j - 1)].second);
+        const NaxVector view = record->viewDirection();
+        const NaxVector fallback = record->fallbackViewDirection();
+        if (key == std::pair{1, 1}) {
+            EXPECT_EQ(view, NaxVector(1, 0, 0));
+        }
+        if (key == std::pair{1, 2}) {
+            EXPECT_EQ(view, NaxVector());
+        }
+        if (key == std::pair{3, 2}) {
+            EXPECT_EQ(view, NaxVector(0, 0, -1));
+        }
+        if (key.first == 1) {
+            EXPECT_NEAR((fallback - fallbackOfScan1).length(), 0, 1e-12);
+        }
+        if (key.first == 2) {
+            EXPECT_EQ(fallback, NaxVector());
+        }
+        if (key.first == 3) {
+            EXPECT_EQ(fallback, NaxVector(0, 0, -1));
+        }
+    }
+    EXPECT_DOUBLE_EQ(walk->tolerance(), gaps[(gaps.size() - 1) / 2]);
+
+    // Lines of one point each: no gap, tolerance 0.
+    BitVector single(kPoints + 1);
+    single.set(1);
+    ASSERT_TRUE(walk->bind(set.get(), &single));
+    EXPECT_EQ(walk->lineCount(), 1);
+    EXPECT_EQ(walk->tolerance(), 0);
 }

@@ -1,0 +1,143 @@
+// Line scans in PLY files: scan, line, line_order and view vectors read,
+// saved and read again unchanged; malformed scan-line properties refused
+// with the file, the vertex and the reason.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "host/io/ply_format.h"
+#include "host/io/scan_file.h"
+#include "host/points/points_cloud_io.h"
+#include "host/points/stand_in_points.h"
+#include "scan_io_fixture.h"
+#include "support/paged_fixture.h"
+
+namespace {
+
+using ScanLinePlyTest = ScanIoTest;
+
+std::string asciiPly(const std::string& properties, const std::string& body, int count) {
+    return "ply\nformat ascii 1.0\nelement vertex " + std::to_string(count) +
+           "\nproperty float x\nproperty float y\nproperty float z\n" + properties +
+           "end_header\n" + body;
+}
+
+bool sameLines(const ScanCloud& a, const ScanCloud& b) {
+    if (a.scanLines.records != b.scanLines.records) return false;
+    if (a.scanLines.directions.size() != b.scanLines.directions.size()) return false;
+    for (size_t k = 0; k < a.scanLines.directions.size(); ++k) {
+        const ScanLineDirection &x = a.scanLines.directions[k], &y = b.scanLines.directions[k];
+        if (x.scan != y.scan || x.line != y.line) return false;
+        for (int c = 0; c < 3; ++c)
+            if (std::fabs(x.direction[c] - y.direction[c]) > 1e-6) return false;
+    }
+    return true;
+}
+
+TEST_F(ScanLinePlyTest, RanksAndDirectionsReadAndKeptThroughSaveAndOpen) {
+    // Two lines of scan 1 and one of scan 2, interleaved in the file; no
+    // line_order: positions are ranks in file order. Line (1, 2) has zero
+    // views: no direction.
+    const std::string file = writeFile(
+        "lines.ply", asciiPly("property int scan\nproperty uchar line\nproperty float view_x\n"
+                              "property float view_y\nproperty float view_z\n",
+                              "0 0 0 1 1 0 0 -2\n1 0 0 1 2 0 0 0\n2 0 0 1 1 0 0.2 -1\n"
+                              "3 0 0 2 7 1 0 0\n4 0 0 1 1 0 -0.2 -1\n",
+                              5));
+    ScanCloud cloud;
+    std::string error;
+    ASSERT_TRUE(readPly(file, cloud, error)) << error;
+    EXPECT_EQ(cloud.scanLines.records,
+              (std::vector<std::uint16_t>{1, 1, 1, 1, 2, 1, 1, 1, 2, 2, 7, 1, 1, 1, 3}));
+    ASSERT_EQ(cloud.scanLines.directions.size(), 2u);
+    EXPECT_EQ(cloud.scanLines.directions[0].line, 1);
+    EXPECT_DOUBLE_EQ(cloud.scanLines.directions[0].direction[2], -1.0);
+    EXPECT_EQ(cloud.scanLines.directions[1].scan, 2);
+    EXPECT_DOUBLE_EQ(cloud.scanLines.directions[1].direction[0], 1.0);
+
+    // Through a point object, saved in every encoding, read again.
+    ScopedMemoryManager paged;
+    IPtr<StandInPoints> points(new StandInPoints());
+    ASSERT_TRUE(loadPointsFromCloud(*points, cloud));
+    ASSERT_TRUE(points->hasScanLines());
+    EXPECT_EQ(points->scanCount(), 2);
+    ScanCloud saved;
+    saveLivePoints(*points, saved);
+    EXPECT_TRUE(sameLines(saved, cloud));
+    for (PlyEncoding encoding :
+         {PlyEncoding::Ascii, PlyEncoding::BinaryLittleEndian, PlyEncoding::BinaryBigEndian}) {
+        PlyWriteOptions options;
+        options.encoding = encoding;
+        const std::string again = path("again.ply");
+        ASSERT_TRUE(writePly(again, saved, options, error)) << error;
+        ScanCloud reread;
+        ASSERT_TRUE(readPly(again, reread, error)) << error;
+        EXPECT_TRUE(sameLines(reread, cloud));
+        EXPECT_TRUE(sameBits(reread.positions, cloud.positions));
+    }
+}
+
+TEST_F(ScanLinePlyTest, SavingToXyzLeavesTheLinesOutAndSaysSo) {
+    ScanCloud cloud;
+    cloud.positions = {1, 2, 3};
+    cloud.scanLines.records = {1, 1, 1};
+    std::string error;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(writeScanFile(path("points.xyz"), cloud, ScanWriteOptions(), error)) << error;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("scan lines were left out"), std::string::npos) << said;
+}
+
+TEST_F(ScanLinePlyTest, MalformedScanLinePropertiesAreRefused) {
+    struct Case {
+        std::string what, properties, body, message;
+    };
+    const Case cases[] = {
+        {"scan without line", "property int scan\n", "0 0 0 1\n",
+         "line 3: element vertex has only one of scan, line"},
+        {"a float scan", "property float scan\nproperty int line\n", "0 0 0 1 1\n",
+         "line 7: scan-line property scan has type float (an integer type read)"},
+        {"a line above 65535", "property int scan\nproperty int line\n",
+         "0 0 0 1 1\n0 0 0 1 70000\n", "line 11: vertex 2 of 2: line 70000 is outside 0..65535"},
+        {"a negative line_order",
+         "property int scan\nproperty int line\nproperty short line_order\n", "0 0 0 1 1 -1\n",
+         "line 11: vertex 1 of 1: line_order -1 is outside 0..65535"},
+        {"some view components", "property int scan\nproperty int line\nproperty float view_x\n",
+         "0 0 0 1 1 1\n", "line 3: element vertex has only some of view_x, view_y, view_z"},
+        {"an integer view",
+         "property int scan\nproperty int line\nproperty float view_x\nproperty int view_y\n"
+         "property float view_z\n",
+         "0 0 0 1 1 0 0 1\n", "line 10: view property view_y has type int (float or double read)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int count = static_cast<int>(std::count(c.body.begin(), c.body.end(), '\n'));
+        const std::string file = writeFile("bad.ply", asciiPly(c.properties, c.body, count));
+        ScanCloud cloud = sentinelCloud();
+        std::string error;
+        EXPECT_FALSE(readPly(file, cloud, error));
+        EXPECT_EQ(error, file + ": " + c.message);
+        EXPECT_TRUE(isSentinel(cloud));
+    }
+    // A view that is not finite, in a binary file: its byte is named.
+    const std::string header =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 1\nproperty float x\n"
+        "property float y\nproperty float z\nproperty uchar scan\nproperty uchar line\n"
+        "property float view_x\nproperty float view_y\nproperty float view_z\nend_header\n";
+    std::string body(12, '\0');
+    body += std::string("\x01\x01", 2);
+    const float views[3] = {0, std::numeric_limits<float>::infinity(), 0};
+    body.append(reinterpret_cast<const char*>(views), sizeof views);
+    const std::string file = writeFile("inf.ply", header + body);
+    ScanCloud cloud;
+    std::string error;
+    EXPECT_FALSE(readPly(file, cloud, error));
+    EXPECT_EQ(error, file + ": byte " + std::to_string(header.size() + 18) +
+                         ": vertex 1 of 1: view view_y is inf");
+}
+
+}  // namespace
