@@ -48,7 +48,7 @@ bool writeCWKFile(INaxDocObject* object, const LumWString& path) {
     SafeOutputFile file;
     if (!file.open(path) || !file.write(kHeader, sizeof kHeader)) return false;
     SPtr<IScanLineUtil> lines;
-    if (lines) lines->bind(points, nullptr);
+    if (lines) lines->bind(points->scanLineSource(), nullptr);
     for (int i = 1; lines && i <= lines->lineCount(); ++i) {
         IScanLineRecord* line = lines->line(i);
         if (line && !writeLine(file, *line)) return false;

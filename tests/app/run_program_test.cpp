@@ -1505,3 +1505,38 @@ TEST(RunProgram, WriteAcWritesTheScanUnderItsNameReproducibly) {
     std::filesystem::remove_all(folder);
     std::remove(scanPath.c_str());
 }
+
+TEST(RunProgram, WriteCwkWritesTheLinesOfALineScan) {
+    // Three lines of 50 points, stored out of line order in the file.
+    ScanCloud cloud;
+    for (int line : {2, 1, 3})
+        for (int k = 1; k <= 50; ++k) {
+            cloud.positions.insert(cloud.positions.end(), {0.01 * k, 0.1 * line, 0.001 * k * line});
+            cloud.scanLines.records.insert(
+                cloud.scanLines.records.end(),
+                {1, static_cast<std::uint16_t>(line), static_cast<std::uint16_t>(k)});
+        }
+    const std::string in = temp("lines.ply");
+    writeCloud(in, cloud);
+    const std::string folder = temp("cwk_out");
+    std::filesystem::create_directories(folder);
+    const std::string out = folder + "/lines.cwk";
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "write_cwk filename=" + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "wrote " + out + "\n")) << result.out;
+    std::map<std::string, std::string> fields = decodeExchangeFile("cwk", out);
+    EXPECT_EQ(fields["lines"], "3");
+    EXPECT_EQ(fields["points"], "150");
+    EXPECT_EQ(fields["first"], pointText(cloud, 50)) << "line 1 comes first";
+
+    // A folder that is not there: the message, a failure, no file.
+    const std::string missing = folder + "/none/lines.cwk";
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "write_cwk filename=" + missing});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.out, "Can't create file: " + missing)) << refused.out;
+    EXPECT_FALSE(exists(missing));
+    std::filesystem::remove_all(folder);
+    std::remove(in.c_str());
+}

@@ -106,6 +106,10 @@ public:
         NaxVector point(int j) const override {
             return j >= 1 && j <= pointCount() ? points_[j - 1] : NaxVector();
         }
+        int scanNumber() const override { return 1; }
+        int lineNumber() const override { return 1; }
+        NaxVector viewDirection() const override { return NaxVector(); }
+        NaxVector fallbackViewDirection() const override { return NaxVector(); }
 
     private:
         std::vector<NaxVector> points_;
@@ -137,6 +141,7 @@ public:
     IScanLineRecord* line(int i) override {
         return i >= 1 && i <= lineCount() ? records_[i - 1].get() : nullptr;
     }
+    double tolerance() const override { return 0.0; }
 
 private:
     std::vector<IPtr<Line>> records_;
