@@ -1,7 +1,8 @@
 // The three exchange-file writers at 10^6 and 10^7 points: a point object
 // with 1000-point scan lines for CWK, a point object for QPX and an ordered
 // scan of 1000 columns for AC. Each write goes through the safe output file
-// (temporary file, sync, rename). Reports MB/s and the peak resident memory.
+// (temporary file, sync, rename), timed on the wall clock since the disk
+// is part of the work. Reports MB/s and the peak resident memory.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -118,8 +119,8 @@ void BM_WriteAc(benchmark::State& state) {
     writerBench(state, true, "bench.ac", writeACFile);
 }
 
-BENCHMARK(BM_WriteCwk)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteQpx)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteAc)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCwk)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteQpx)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteAc)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -368,6 +368,8 @@ TEST_F(FileWriters, CwkNamesOfSeveralObjects) {
             EXPECT_TRUE(std::filesystem::exists(file(name))) << name;
         }
         EXPECT_EQ(services().recentFiles().files(), expected) << c.given;
+        EXPECT_EQ(logLines("busy"),
+                  (std::vector<std::string>{"busy begin Writing files...", "busy end"}));
     }
 }
 
@@ -439,6 +441,8 @@ TEST_F(FileWriters, QpxNamesInTheSaveFolder) {
     ASSERT_TRUE(runScript(empty, ""));
     EXPECT_EQ(files(), (std::vector<std::string>{"-0001.qpx", "-0002.qpx", "part-0001.qpx",
                                                  "part-0002.qpx"}));
+    EXPECT_EQ(logLines("busy"),
+              (std::vector<std::string>{"busy begin Saving data in " + dir_ + "...", "busy end"}));
     for (const char* refused : {"a/b", "../x", "a\\b"}) {
         GenWriteQPXCmd command2;
         EXPECT_FALSE(runScript(command2, refused)) << refused;

@@ -50,7 +50,7 @@ bool SafeOutputFile::open(const LumWString& target) {
     discard();
     failed_ = false;
     position_ = 0;
-    buffer_.clear();
+    used_ = 0;
     target_ = LumWString::normalizedPathCopy(target);
     if (target_.isEmpty() || target_.pathFileName(true).isEmpty()) return fail();
     LumWString folder = target_.pathDirectory();
@@ -65,7 +65,7 @@ bool SafeOutputFile::open(const LumWString& target) {
         if (!S_ISREG(existing.st_mode)) return fail();
         ::fchmod(descriptor_, existing.st_mode & 07777);
     }
-    buffer_.reserve(kBufferSize);
+    buffer_.resize(kBufferSize);
     return true;
 }
 
@@ -76,17 +76,17 @@ bool SafeOutputFile::fail() {
 }
 
 bool SafeOutputFile::writeBuffer() {
-    if (buffer_.empty()) return true;
-    if (!writeAll(descriptor_, buffer_.data(), buffer_.size())) return fail();
-    position_ += static_cast<int64_t>(buffer_.size());
-    buffer_.clear();
+    if (used_ == 0) return true;
+    if (!writeAll(descriptor_, buffer_.data(), used_)) return fail();
+    position_ += static_cast<int64_t>(used_);
+    used_ = 0;
     return true;
 }
 
 bool SafeOutputFile::write(const void* data, std::size_t size) {
     if (failed_ || descriptor_ == -1) return false;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (buffer_.size() + size > kBufferSize) {
+    if (used_ + size > kBufferSize) {
         if (!writeBuffer()) return false;
         if (size >= kBufferSize) {
             if (!writeAll(descriptor_, bytes, size)) return fail();
@@ -94,7 +94,8 @@ bool SafeOutputFile::write(const void* data, std::size_t size) {
             return true;
         }
     }
-    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    std::memcpy(buffer_.data() + used_, bytes, size);
+    used_ += size;
     return true;
 }
 
@@ -143,7 +144,7 @@ bool SafeOutputFile::flush() {
 
 int64_t SafeOutputFile::tell() const {
     if (failed_ || descriptor_ == -1) return -1;
-    return position_ + static_cast<int64_t>(buffer_.size());
+    return position_ + static_cast<int64_t>(used_);
 }
 
 bool SafeOutputFile::seek(int64_t position) {
@@ -174,5 +175,5 @@ void SafeOutputFile::discard() {
         removeFile(temporary_);
         temporary_.clear();
     }
-    buffer_.clear();
+    used_ = 0;
 }

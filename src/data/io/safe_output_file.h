@@ -67,6 +67,7 @@ private:
     LumWString temporary_;
     int descriptor_ = -1;
     bool failed_ = false;
-    int64_t position_ = 0;  // of the first buffered byte
-    std::vector<unsigned char> buffer_;
+    int64_t position_ = 0;               // of the first buffered byte
+    std::vector<unsigned char> buffer_;  // kBufferSize bytes once open
+    std::size_t used_ = 0;               // of them holding output
 };
