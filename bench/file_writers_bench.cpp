@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_directory.h"
 #include "bench_host.h"
 #include "commands/gen_write_ac_cmd.h"
 #include "commands/gen_write_cwk_cmd.h"
@@ -31,20 +32,7 @@ namespace {
 constexpr int kLine = 1000;  // points per scan line, columns per scan row
 
 const std::string& benchDirectory() {
-    struct Directory {
-        std::string path;
-        Directory() {
-            path = (std::filesystem::temp_directory_path() / "writers-bench-XXXXXX").string();
-            if (::mkdtemp(path.data()) == nullptr)
-                throw std::runtime_error("cannot create a directory for the benchmark files");
-        }
-        ~Directory() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Directory directory;
-    return directory.path;
+    return ::benchDirectory("writers-bench");
 }
 
 NaxVector position(int i) {

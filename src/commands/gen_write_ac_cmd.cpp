@@ -229,19 +229,7 @@ bool GenWriteACCmd::execute() {
         if (!askSaveFileName(fileName_, fileName_, "AC Files (*.ac)")) return false;
     }
     BusyIndicator busy(translated("Writing files..."));
-    if (objectCount() == 1) {
-        if (writeACFile(first, fileName_)) return true;
-        reportCantCreate(fileName_, kSourceFile, __LINE__);
-        return false;
-    }
-    for (int i = 1; i <= objectCount(); ++i) {
-        const LumWString name = numberedFileName(fileName_, i, "_%1.ac");
-        if (!writeACFile(object(i), name)) {
-            reportCantCreate(name, kSourceFile, __LINE__);
-            return false;
-        }
-    }
-    return true;
+    return writeEachObject(*this, first, fileName_, "_%1.ac", writeACFile, kSourceFile, __LINE__);
 }
 
 IScriptCommand* GenWriteACCmd::declareScript() {

@@ -86,19 +86,8 @@ bool GenWriteCWKCmd::execute() {
             return false;
     }
     BusyIndicator busy(translated("Writing files..."));
-    if (objectCount() == 1) {
-        if (writeCWKFile(currentObject(), fileName_)) return true;
-        reportCantCreate(fileName_, kSourceFile, __LINE__);
-        return false;
-    }
-    for (int i = 1; i <= objectCount(); ++i) {
-        const LumWString name = numberedFileName(fileName_, i, "_%1.cwk");
-        if (!writeCWKFile(object(i), name)) {
-            reportCantCreate(name, kSourceFile, __LINE__);
-            return false;
-        }
-    }
-    return true;
+    return writeEachObject(*this, currentObject(), fileName_, "_%1.cwk", writeCWKFile, kSourceFile,
+                           __LINE__);
 }
 
 IScriptCommand* GenWriteCWKCmd::declareScript() {

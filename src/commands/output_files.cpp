@@ -5,6 +5,7 @@
 
 #include "commands/command_frame.h"
 #include "data/io/os_path.h"
+#include "frame/comp_base_cmd_int.h"
 #include "frame/host_hook.h"
 #include "frame/iptr.h"
 #include "frame/translate_message.h"
@@ -80,4 +81,21 @@ LumWString proposedFileName(INaxDocObject* object, const char* extension) {
 bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* filter) {
     SPtr<IGuiUtil> dialogs;
     return dialogs && dialogs->saveFileDialog(name, nullptr, proposed, translated(filter));
+}
+
+bool writeEachObject(CompBaseCmdInt& command, INaxDocObject* single, const LumWString& name,
+                     const char* suffix, FileWriter write, const char* sourceFile, int line) {
+    if (command.objectCount() == 1) {
+        if (write(single, name)) return true;
+        reportCantCreate(name, sourceFile, line);
+        return false;
+    }
+    for (int i = 1; i <= command.objectCount(); ++i) {
+        const LumWString numbered = numberedFileName(name, i, suffix);
+        if (!write(command.object(i), numbered)) {
+            reportCantCreate(numbered, sourceFile, line);
+            return false;
+        }
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include "frame/lum_wstring.h"
 
+class CompBaseCmdInt;
 class INaxDocObject;
 
 // The folder of the setting "Directories/Save Directory" in the module's
@@ -47,3 +48,11 @@ LumWString proposedFileName(INaxDocObject* object, const char* extension);
 // dialog keeps it, else receives the chosen one. False when the user
 // cancelled or the host has no dialog.
 bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* filter);
+
+// Writes every object of the command with `write`: a single one under
+// `name` as given, several under numberedFileName(name, i, suffix). At the
+// first file that could not be written reportCantCreate shows its path and
+// the answer is false; later objects are not written.
+using FileWriter = bool (*)(INaxDocObject* object, const LumWString& path);
+bool writeEachObject(CompBaseCmdInt& command, INaxDocObject* single, const LumWString& name,
+                     const char* suffix, FileWriter write, const char* sourceFile, int line);
