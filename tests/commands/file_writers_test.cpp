@@ -431,6 +431,25 @@ TEST_F(FileWriters, QpxUnitTable) {
     EXPECT_EQ(readFile(file("mm-0001.qpx"))[13], '\x0C');
 }
 
+TEST_F(FileWriters, QpxDialogAndItsOk) {
+    services().settings().setText("Directories/Save Directory", dir_.c_str());
+    addPointObject({NaxVector(1, 2, 3)});
+    GenWriteQPXCmd command;
+    attach(command);
+    ASSERT_TRUE(dialog().hasControl(0));
+    EXPECT_EQ(dialog().control(0).key, "BaseName");
+    EXPECT_EQ(dialog().control(0).label, "Base Name");
+    EXPECT_FALSE(dialog().control(-19998).shown) << "no Apply";
+    ASSERT_TRUE(command.start());
+    EXPECT_TRUE(dialog().control(0).text.empty());
+    dialog().setText(0, LumWString("typed"));
+    EXPECT_TRUE(command.ok());
+    EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
+    dialog().setText(0, LumWString("a/b"));
+    EXPECT_FALSE(command.ok()) << "a base name with a separator is refused";
+    EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
+}
+
 TEST_F(FileWriters, QpxNamesInTheSaveFolder) {
     services().settings().setText("Directories/Save Directory", dir_.c_str());
     addPointObject({NaxVector(1, 2, 3)});
