@@ -375,6 +375,16 @@ TEST_F(FileWriters, CwkNamesOfSeveralObjects) {
 
 // ---- QPX -------------------------------------------------------------------------
 
+TEST_F(FileWriters, CwkWithoutANameAsksTheSaveDialog) {
+    services().settings().setText("Directories/Save Directory", dir_.c_str());
+    addPointObject({NaxVector(1, 2, 3)});
+    GenWriteCWKCmd command;
+    ASSERT_TRUE(runScript(command, ""));
+    EXPECT_EQ(files(), std::vector<std::string>{"1.cwk"});
+    ASSERT_EQ(services().guiUtil().saveDialogs().size(), 1u);
+    EXPECT_EQ(services().guiUtil().saveDialogs()[0].filter, "CWK Files (*.cwk)");
+}
+
 TEST_F(FileWriters, QpxBytesOfPointObjectsAndScans) {
     const std::string p1 = hex("00 00 80 3F 00 00 00 40 00 00 40 40");
     const std::string p3 = hex("00 00 80 BF 00 00 00 00 00 00 00 3F");
