@@ -11,6 +11,7 @@
 
 #include "data/io/byte_order.h"
 #include "data/io/file_ops.h"
+#include "data/io/os_path.h"
 
 namespace {
 
@@ -62,7 +63,11 @@ bool SafeOutputFile::open(const LumWString& target) {
     }
     struct stat existing;
     if (statPath(target_, &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) return fail();
+        // Only a plain file the user may write is replaced.
+        std::string osTarget;
+        if (!S_ISREG(existing.st_mode) || !pathToOs(target_, &osTarget) ||
+            ::access(osTarget.c_str(), W_OK) != 0)
+            return fail();
         ::fchmod(descriptor_, existing.st_mode & 07777);
     }
     buffer_.resize(kBufferSize);

@@ -30,7 +30,8 @@ public:
     SafeOutputFile& operator=(const SafeOutputFile&) = delete;
 
     // Creates the temporary file beside `target`. False when the folder is
-    // missing or cannot be written, or the path has no system form.
+    // missing or cannot be written, the path has no system form, or the
+    // target exists but is no plain file or one the user may not write.
     bool open(const LumWString& target);
     // Appends bytes (buffered). After any failure every later operation does
     // nothing and answers false.

@@ -106,6 +106,12 @@ TEST(SafeOutputFile, RefusesAReadOnlyFolder) {
     EXPECT_FALSE(file.open(modulePath(folder + "/out.bin")));
     ::chmod(folder.c_str(), 0755);
     EXPECT_TRUE(entries(folder).empty());
+    // A file the user may not write is kept, not replaced.
+    const std::string locked = dir.file("locked.bin");
+    writeWhole(locked, "kept");
+    ::chmod(locked.c_str(), 0444);
+    EXPECT_FALSE(file.open(modulePath(locked)));
+    EXPECT_EQ(readWhole(locked), "kept");
 }
 
 // A write that fails midway (the file-size limit reached, in a child
