@@ -62,6 +62,7 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
       state_(new StandInCommandState) {
     container_.setMacroManager(&services_.macros());
     services_.simpleDlg().setOutput(&out_);
+    services_.recentFiles().setOutput(&out_);
     services_.setDocument(&document_);
     // A script is being played for the whole session.
     services_.macros().setScriptActive(true);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_directory.h"
 #include "host/io/ply_format.h"
 #include "host/io/xyz_format.h"
 
@@ -39,23 +40,8 @@ const ScanCloud& benchCloud() {
     return cloud;
 }
 
-// A directory removed when the program ends.
 const std::string& benchDirectory() {
-    struct Directory {
-        std::string path;
-        Directory() {
-            path = (std::filesystem::temp_directory_path() / "scan-io-bench-XXXXXX").string();
-            if (::mkdtemp(path.data()) == nullptr) {
-                throw std::runtime_error("cannot create a directory for the benchmark files");
-            }
-        }
-        ~Directory() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Directory directory;
-    return directory.path;
+    return ::benchDirectory("scan-io-bench");
 }
 
 std::string writeOnce(const std::string& name, PlyEncoding encoding, bool xyz) {

@@ -2,9 +2,14 @@
 #include "host/document/recording_query_server.h"
 #include "host/document/recording_tolerance_widget.h"
 #include "host/document/stand_in_toggle_widget.h"
+#include "host/services/stand_in_clock.h"
 #include "host/services/stand_in_spectrum.h"
+#include "host_api/igui_util.h"
+#include "host_api/inax_date.h"
 #include "host_api/inax_query_server.h"
 #include "host_api/inax_spectrum_data.h"
+#include "host_api/inax_time.h"
+#include "host_api/irecent_file_handler.h"
 #include "host_api/itolerance_widget.h"
 
 #include "host/document/recording_markers_widget.h"
@@ -77,6 +82,10 @@ const char* const kServiceNames[] = {
     INaxToggleWidget::kInterfaceName,
     INaxSpectrumData::kInterfaceName,
     INaxQueryServer::kInterfaceName,
+    IRecentFileHandler::kInterfaceName,
+    IGuiUtil::kInterfaceName,
+    INaxDate::kInterfaceName,
+    INaxTime::kInterfaceName,
 };
 
 }  // namespace
@@ -107,7 +116,13 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       themes_(new StandInThemes),
       states_(new RecordingStateMgr),
       spectrum_(new StandInSpectrum),
-      queries_(new RecordingQueryServer) {
+      queries_(new RecordingQueryServer),
+      recentFiles_(new StandInRecentFiles),
+      guiUtil_(new StandInGuiUtil) {
+    host.addService(IRecentFileHandler::kInterfaceName, recentFiles_.get());
+    host.addService(IGuiUtil::kInterfaceName, guiUtil_.get());
+    host.addServiceFactory(INaxDate::kInterfaceName, StandInDate::create);
+    host.addServiceFactory(INaxTime::kInterfaceName, StandInTime::create);
     host.addService(INaxSpectrumData::kInterfaceName, spectrum_.get());
     host.addService(INaxQueryServer::kInterfaceName, queries_.get());
     host.addServiceFactory(IToleranceWidget::kInterfaceName, [this](void** iface) {

@@ -35,6 +35,9 @@
 //                         last one made in lastToleranceWidget())
 //   "INaxSpectrumData"    StandInSpectrum
 //   "INaxQueryServer"     RecordingQueryServer
+//   "IRecentFileHandler"  StandInRecentFiles
+//   "IGuiUtil"            StandInGuiUtil (the file dialogs, answered without a user)
+//   "INaxDate", "INaxTime" a new StandInDate / StandInTime per look-up
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
@@ -75,6 +78,8 @@
 #include "host/services/busy_display.h"
 #include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
+#include "host/services/stand_in_gui_util.h"
+#include "host/services/stand_in_recent_files.h"
 #include "host/services/stand_in_settings_store.h"
 #include "host/services/stand_in_spectrum.h"
 
@@ -118,6 +123,8 @@ public:
     RecordingStateMgr& states() { return *states_; }
     StandInSpectrum& spectrum() { return *spectrum_; }
     RecordingQueryServer& queries() { return *queries_; }
+    StandInRecentFiles& recentFiles() { return *recentFiles_; }
+    StandInGuiUtil& guiUtil() { return *guiUtil_; }
     // The tolerance widget made last (null before the first look-up); it
     // lives as long as whoever looked it up holds it.
     RecordingToleranceWidget* lastToleranceWidget() const { return lastToleranceWidget_; }
@@ -155,6 +162,8 @@ private:
     PickingScript picking_;
     IPtr<StandInSpectrum> spectrum_;
     IPtr<RecordingQueryServer> queries_;
+    IPtr<StandInRecentFiles> recentFiles_;
+    IPtr<StandInGuiUtil> guiUtil_;
     RecordingToleranceWidget* lastToleranceWidget_ = nullptr;
     CallLog* log_ = nullptr;
 };

@@ -225,3 +225,23 @@ bool StandInGridUtil::colourAt(double row, double column, float* rgb) {
         rgb[j] = static_cast<float>(sum[j]);
     return true;
 }
+
+NaxVector StandInGridUtil::scanDirection() {
+    if (!scan_ || !mask_) return NaxVector();
+    INaxGridArray* grid = scan_->grid();
+    const int n = grid ? grid->size() : 0;
+    NaxVector sum;
+    mask_->forEachMember(1, [&](int p) {
+        if (p > n) return false;
+        const NaxGridPoint cell = grid->at(p);
+        NaxVector direction;
+        if (scan_->viewDirection(direction, cell.row, cell.col)) sum = sum + direction;
+        return true;
+    });
+    sum.normalize();
+    return sum;
+}
+
+bool StandInGridUtil::gridAxes(NaxVector& rowAxis, NaxVector& columnAxis) {
+    return scanAxes(columnAxis, rowAxis);
+}

@@ -26,6 +26,8 @@ public:
     void rewriteSet(BitVector& set, int flag) override;
     bool positionAt(double row, double column, NaxVector& out) override;
     bool colourAt(double row, double column, float* rgb) override;
+    NaxVector scanDirection() override;
+    bool gridAxes(NaxVector& rowAxis, NaxVector& columnAxis) override;
 
 private:
     // The present corners of the quad holding (row, column) and their

@@ -1,7 +1,11 @@
 #include "host/grid/stand_in_scan_object.h"
 
+#include <algorithm>
+
+#include "data/grid/inax_grid_array.h"
 #include "frame/host_hook.h"
 #include "frame/lum_wstring.h"
+#include "geometry/box3.h"
 #include "host/grid/scan_history_state.h"
 #include "host_api/inax_scan_display_settings.h"
 
@@ -126,9 +130,76 @@ void StandInScanObject::markFiltered(BitVector* points, int value) {
     notices_.push_back({ScanNotice::MarkFiltered, value, 0, membersOf(points)});
 }
 
-bool StandInScanObject::bounds(Box3&, int) {
-    naxAssert("not implemented", kSource, __LINE__);
-    return false;
+bool StandInScanObject::bounds(Box3& box, int flag) {
+    RealPArray* points = data_->pointArray();
+    const int n = points ? points->size() : 0;
+    const BitVector* withData = data_->dataPoints();
+    bool any = false;
+    for (int i = 1; i <= n; ++i) {
+        if (flag != 1 && !withData->isSet(i)) continue;
+        double xyz[3];
+        points->getDoubles(i, xyz);
+        box.extend(NaxVector(xyz[0], xyz[1], xyz[2]));
+        any = true;
+    }
+    return any;
+}
+
+bool StandInScanObject::hasColors() {
+    RealPArray* points = data_->pointArray();
+    return points && points->hasColors();
+}
+
+void StandInScanObject::spacing(double& rowSpacing, double& columnSpacing) {
+    RealPArray* points = data_->pointArray();
+    double sum[2] = {0.0, 0.0};
+    long long pairs[2] = {0, 0};
+    const auto at = [points](int i) {
+        double xyz[3];
+        points->getDoubles(i, xyz);
+        return NaxVector(xyz[0], xyz[1], xyz[2]);
+    };
+    data_->validPoints()->forEachMember(1, [&](int p) {
+        // Direction 2: the next row; 1: the next column (valid points only).
+        const int neighbours[2] = {data_->neighbour(p, 2, 0), data_->neighbour(p, 1, 0)};
+        for (int k = 0; k < 2; ++k) {
+            if (neighbours[k] <= 0) continue;
+            sum[k] += (at(neighbours[k]) - at(p)).length();
+            ++pairs[k];
+        }
+        return true;
+    });
+    rowSpacing = pairs[0] > 0 ? sum[0] / static_cast<double>(pairs[0]) : 0.0;
+    columnSpacing = pairs[1] > 0 ? sum[1] / static_cast<double>(pairs[1]) : 0.0;
+}
+
+bool StandInScanObject::gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) {
+    rowMin = rowMax = columnMin = columnMax = 0;
+    INaxGridArray* grid = data_->gridArray();
+    const int n = grid ? grid->size() : 0;
+    for (int i = 1; i <= n; ++i) {
+        const NaxGridPoint cell = grid->at(i);
+        if (i == 1) {
+            rowMin = rowMax = cell.row;
+            columnMin = columnMax = cell.col;
+            continue;
+        }
+        rowMin = std::min<int>(rowMin, cell.row);
+        rowMax = std::max<int>(rowMax, cell.row);
+        columnMin = std::min<int>(columnMin, cell.col);
+        columnMax = std::max<int>(columnMax, cell.col);
+    }
+    return n > 0;
+}
+
+bool StandInScanObject::gridPosition(int i, int& row, int& column) {
+    row = column = 0;
+    INaxGridArray* grid = data_->gridArray();
+    if (!grid || i < 1 || i > grid->size()) return false;
+    const NaxGridPoint cell = grid->at(i);
+    row = cell.row;
+    column = cell.col;
+    return true;
 }
 
 void StandInScanObject::resampled(int) {

@@ -126,6 +126,11 @@ public:
     // What displaySettings was told, in order ("enable 1", "setRange 0 100",
     // "setSource 3").
     const std::vector<std::string>& displayCalls() const;
+    void copyValidPoints(BitVector& out) override { out = *data_->validPoints(); }
+    bool hasColors() override;
+    void spacing(double& rowSpacing, double& columnSpacing) override;
+    bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) override;
+    bool gridPosition(int i, int& row, int& column) override;
 
 private:
     IPtr<StandInScan> data_;

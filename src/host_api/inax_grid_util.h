@@ -35,7 +35,7 @@ public:
 
     // [0] Binds the utility to a scan. `mask` (may be null: the scan's valid
     // points) is the region later operations work on; it is read, not
-    // copied. False for a null scan.
+    // copied. False for a null scan. (Also `setScan`, with 0 for no mask.)
     virtual bool bind(IScan* scan, const BitVector* mask) = 0;
     // [12] Pushes onto `edges` the boundary edges of `region` (null: the
     // bound mask): for every point of the region, in increasing order, and
@@ -82,4 +82,12 @@ public:
     // weighed as positionAt; false, `rgb` zero, also when the scan's points
     // have no colours.
     virtual bool colourAt(double row, double column, float* rgb) = 0;
+    // [22] The scan's direction: the normalised mean of the valid points'
+    // viewing directions (IScan::viewDirection at their cells); the zero
+    // vector when they cancel out, there is none, or while unbound.
+    virtual NaxVector scanDirection() = 0;
+    // [23] The grid's axes as scanAxes measures them over the bound mask,
+    // row step first: `rowAxis` one row apart, `columnAxis` one column
+    // apart. False while unbound.
+    virtual bool gridAxes(NaxVector& rowAxis, NaxVector& columnAxis) = 0;
 };

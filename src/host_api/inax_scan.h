@@ -100,7 +100,9 @@ public:
     virtual RealPArray* points() = 0;
     // slot 19: `out` := the selected points.
     virtual void selectionInto(BitVector& out) = 0;
-    // slot 20: Later: the scan's bounding box.
+    // slot 20: Extends `box` over the scan's points: with flag 1 every
+    // point of the point array (points without data included), otherwise
+    // the points with data. False when no point was taken.
     virtual bool bounds(Box3& box, int flag) = 0;
     // slot 21: After the grid was resampled: the points are the samples,
     // all valid, the selection and the further sets empty; a scan with
@@ -179,4 +181,18 @@ public:
     // with data; an odd code (the other orientation) swaps them. Both 0 for
     // a code that names no edge.
     virtual void edgePoints(int edge, int* first, int* second) = 0;
+
+    // slot 46: `out` := the scan's valid points.
+    virtual void copyValidPoints(BitVector& out) = 0;
+    // slot 47: Whether the point array carries colours.
+    virtual bool hasColors() = 0;
+    // slot 48: The grid's spacing: `rowSpacing` the mean distance between
+    // valid points one row apart (same column), `columnSpacing` between
+    // valid points one column apart (same row); 0 where no such pair exists.
+    virtual void spacing(double& rowSpacing, double& columnSpacing) = 0;
+    // slot 49: The least and greatest row and column over the cells of the
+    // grid array; all 0, and false, for a scan without cells.
+    virtual bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) = 0;
+    // slot 50: The cell of point i; false (both 0) for i outside the array.
+    virtual bool gridPosition(int i, int& row, int& column) = 0;
 };

@@ -8,11 +8,11 @@
 #include "modifiers/complex0d_offsetter.h"
 #include "modifiers/complex0d_perturber.h"
 #include "modifiers/complex0d_sphere_remover.h"
+#include "modifiers/scan_line_interpolator.h"
 #include "module/class_binding.h"
 #include "tools/point_grid_resampler.h"
 #include "tools/point_grid_sampler.h"
 #include "tools/point_grid_subdivider.h"
-#include "modifiers/scan_line_interpolator.h"
 
 #include <cstring>
 #include <iterator>
@@ -48,6 +48,9 @@
 #include "commands/gen_select_primitive_cmd.h"
 #include "commands/gen_smooth_scan_lines_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
+#include "commands/gen_write_ac_cmd.h"
+#include "commands/gen_write_cwk_cmd.h"
+#include "commands/gen_write_qpx_cmd.h"
 #include "data/attributes/point_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
 #include "data/attributes/scan_vert_attribute_filler.h"
@@ -301,6 +304,10 @@ const ClassBinding kBindings[] = {
     {"GenSplitScanLinesCmd", &registerFactoryOnce<GenSplitScanLinesCmd>},
     {"GenMeshScanLinesCmd", &registerFactoryOnce<GenMeshScanLinesCmd>},
     {"GenScanLineInfoCmd", &registerFactoryOnce<GenScanLineInfoCmd>},
+    // File writers.
+    {"GenWriteCWKCmd", &registerFactoryOnce<GenWriteCWKCmd>},
+    {"GenWriteQPXCmd", &registerFactoryOnce<GenWriteQPXCmd>},
+    {"GenWriteACCmd", &registerFactoryOnce<GenWriteACCmd>},
     {nullptr, nullptr},
 };
 

@@ -1914,3 +1914,155 @@ TEST(RunProgram, DisplayScanLineSelectsExactlyTheChosenLine) {
     std::remove(in.c_str());
     std::remove(none.c_str());
 }
+
+// ---- The exchange-file writers ------------------------------------------------------
+
+// What tests/app/decode_exchange_file.py reads from a written file: its
+// "key values..." lines by key. Empty when the decoder refused the file.
+std::map<std::string, std::string> decodeExchangeFile(const std::string& kind,
+                                                      const std::string& path) {
+    const std::string decoded = temp("decoded.txt");
+    const std::string command = "python3 " + sourceRoot() + "/tests/app/decode_exchange_file.py " +
+                                kind + " '" + path + "' > '" + decoded + "'";
+    std::map<std::string, std::string> fields;
+    if (std::system(command.c_str()) != 0) return fields;
+    std::istringstream lines(readFile(decoded));
+    std::remove(decoded.c_str());
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t blank = line.find(' ');
+        fields[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
+    }
+    return fields;
+}
+
+// "x y z" of point i of a cloud, as the decoder prints floats.
+std::string pointText(const ScanCloud& cloud, size_t i) {
+    std::string text;
+    for (int c = 0; c < 3; ++c) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.9g",
+                      static_cast<double>(static_cast<float>(cloud.positions[3 * i + c])));
+        text += (c ? " " : "") + std::string(number);
+    }
+    return text;
+}
+
+TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
+    const std::string folder = temp("qpx_out");
+    std::filesystem::create_directories(folder);
+    const ScanCloud scan = toScanCloud(generateScan(planeScan()));
+    const std::string scanPath = temp("qpx_scan.ply");
+    writeCloud(scanPath, scan);
+    const std::string cloudPath = writePlane("qpx_cloud.ply");
+    const ScanCloud cloud = readCloud(cloudPath);
+
+    const ProgramRun points =
+        run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder, "-e",
+             "open " + cloudPath, "-e", "write_qpx filename=part"});
+    ASSERT_EQ(points.status, 0) << points.err;
+    const std::string first = folder + "/part-0001.qpx";
+    EXPECT_TRUE(contains(points.out, "wrote " + first + "\n")) << points.out;
+    std::map<std::string, std::string> fields = decodeExchangeFile("qpx", first);
+    EXPECT_EQ(fields["count"], std::to_string(cloud.size()));
+    EXPECT_EQ(fields["flags"], "0 0 0 0");
+    EXPECT_EQ(fields["first"], pointText(cloud, 0));
+
+    const ProgramRun scans = run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder,
+                                  "-e", "open " + scanPath, "-e", "write_qpx filename=grid"});
+    ASSERT_EQ(scans.status, 0) << scans.err;
+    fields = decodeExchangeFile("qpx", folder + "/grid-0001.qpx");
+    EXPECT_EQ(fields["count"], std::to_string(scan.size()));
+    EXPECT_EQ(fields["flags"], "1 1 0 0");
+    EXPECT_EQ(fields["first"], pointText(scan, 0));
+
+    // Refused: a base name that leaves the folder, a folder that is not there.
+    const ProgramRun outside =
+        run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder, "-e",
+             "open " + cloudPath, "-e", "write_qpx filename=../escape"});
+    EXPECT_NE(outside.status, 0);
+    const ProgramRun missing =
+        run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder + "/none", "-e",
+             "open " + cloudPath, "-e", "write_qpx filename=part"});
+    EXPECT_NE(missing.status, 0);
+    EXPECT_TRUE(contains(missing.out, "Can't create file: " + folder + "/none/part-0001.qpx"))
+        << missing.out;
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"part-0001.qpx", "grid-0001.qpx"}));
+    EXPECT_FALSE(exists(temp("escape-0001.qpx")));
+    std::filesystem::remove_all(folder);
+    for (const std::string& path : {scanPath, cloudPath})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, WriteAcWritesTheScanUnderItsNameReproducibly) {
+    const std::string folder = temp("ac_out");
+    std::filesystem::create_directories(folder);
+    const ScanCloud scan = toScanCloud(generateScan(planeScan()));
+    const std::string scanPath = temp("ac_scan.ply");
+    writeCloud(scanPath, scan);
+    ::setenv("SOURCE_DATE_EPOCH", "1299308649", 1);
+    const std::vector<std::string> arguments = {
+        "run", "--quiet",          "--set", "Directories/Save Directory=" + folder,
+        "-e",  "open " + scanPath, "-e",    "write_ac"};
+    const ProgramRun first = run(arguments);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string name = std::filesystem::path(scanPath).filename().string();
+    const std::string written = folder + "/" + name + ".ac";
+    EXPECT_TRUE(contains(first.out, "wrote " + written + "\n")) << first.out;
+    const std::string bytes = readFile(written);
+    const ProgramRun again = run(arguments);
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readFile(written), bytes) << "the same instant gives the same file";
+
+    std::map<std::string, std::string> fields = decodeExchangeFile("ac", written);
+    EXPECT_EQ(fields["name"], name + ".ac");
+    EXPECT_EQ(fields["modified"], "05.03.2011 07:04:09");
+    EXPECT_EQ(fields["count"], std::to_string(scan.size()));
+    std::istringstream decoded(fields["first"]);
+    for (int c = 0; c < 3; ++c) {
+        double v = 0;
+        decoded >> v;
+        EXPECT_NEAR(v, scan.positions[static_cast<size_t>(c)], 1e-6) << c;
+    }
+    std::filesystem::remove_all(folder);
+    std::remove(scanPath.c_str());
+}
+
+TEST(RunProgram, WriteCwkWritesTheLinesOfALineScan) {
+    // Three lines of 50 points, stored out of line order in the file.
+    ScanCloud cloud;
+    for (int line : {2, 1, 3})
+        for (int k = 1; k <= 50; ++k) {
+            cloud.positions.insert(cloud.positions.end(), {0.01 * k, 0.1 * line, 0.001 * k * line});
+            cloud.scanLines.records.insert(
+                cloud.scanLines.records.end(),
+                {1, static_cast<std::uint16_t>(line), static_cast<std::uint16_t>(k)});
+        }
+    const std::string in = temp("lines.ply");
+    writeCloud(in, cloud);
+    const std::string folder = temp("cwk_out");
+    std::filesystem::create_directories(folder);
+    const std::string out = folder + "/lines.cwk";
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "write_cwk filename=" + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "wrote " + out + "\n")) << result.out;
+    std::map<std::string, std::string> fields = decodeExchangeFile("cwk", out);
+    EXPECT_EQ(fields["lines"], "3");
+    EXPECT_EQ(fields["points"], "150");
+    EXPECT_EQ(fields["first"], pointText(cloud, 50)) << "line 1 comes first";
+
+    // A folder that is not there: the message, a failure, no file.
+    const std::string missing = folder + "/none/lines.cwk";
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "write_cwk filename=" + missing});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.out, "Can't create file: " + missing)) << refused.out;
+    EXPECT_FALSE(exists(missing));
+    std::filesystem::remove_all(folder);
+    std::remove(in.c_str());
+}

@@ -1,0 +1,101 @@
+#include "commands/output_files.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/command_frame.h"
+#include "data/io/os_path.h"
+#include "frame/comp_base_cmd_int.h"
+#include "frame/host_hook.h"
+#include "frame/iptr.h"
+#include "frame/translate_message.h"
+#include "host_api/idata_store.h"
+#include "host_api/igui_simple_dlg.h"
+#include "host_api/igui_util.h"
+#include "host_api/inax_doc_object.h"
+#include "host_api/irecent_file_handler.h"
+
+bool saveDirectory(LumWString* folder) {
+    SPtr<IDataStore> settings;
+    LumWString setting;
+    if (settings) setting = settings->getString("Directories/Save Directory", nullptr);
+    LumWString found;
+    if (setting.isEmpty()) {
+        if (!workingDirectory(&found)) return false;
+    } else if (!enteredPath(setting, &found)) {
+        return false;
+    }
+    *folder = LumWString::normalizedPathCopy(found);
+    return true;
+}
+
+bool enteredPath(const LumWString& given, LumWString* path) {
+    if (given.isEmpty()) return false;
+    return pathFromOs(given.utf8(), path);
+}
+
+LumWString numberedFileName(const LumWString& name, int i, const char* suffix) {
+    const int lastDot = name.findLast(LumWString("."), -1);
+    const int lastSeparator =
+        std::max(name.findLast(LumWString("\\"), -1), name.findLast(LumWString("/"), -1));
+    LumWString numbered = lastDot > lastSeparator ? name.left(lastDot) : name;
+    const LumWString number(i);
+    LumWString text;
+    numbered.append(translateMessage(text, suffix, &number));
+    return numbered;
+}
+
+LumWString shownPath(const LumWString& path) {
+    std::string osPath;
+    if (pathToOs(path, &osPath)) return LumWString::fromUtf8(osPath.c_str());
+    return path.pathWithDriveRoot();
+}
+
+void reportCantCreate(const LumWString& path, const char* sourceFile, int line) {
+    SPtr<IGuiSimpleDlg> messages;
+    if (!messages) {
+        naxAssert("theSimpleDlg", sourceFile, line);
+        return;
+    }
+    const LumWString shown = shownPath(path);
+    LumWString text;
+    messages->showMessage(IGuiSimpleDlg::kError,
+                          translateMessage(text, "Can't create file: %1", &shown),
+                          LumWString::space(), 0, 0, 0);
+}
+
+void addRecentFile(const LumWString& path) {
+    SPtr<IRecentFileHandler> recent;
+    if (recent) recent->addFile(path);
+}
+
+LumWString proposedFileName(INaxDocObject* object, const char* extension) {
+    LumWString folder;
+    if (!saveDirectory(&folder)) return LumWString();
+    LumWString name = object ? object->objectName() : LumWString();
+    name.append(translated(extension));
+    folder.pathAppend(name);
+    return folder;
+}
+
+bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* filter) {
+    SPtr<IGuiUtil> dialogs;
+    return dialogs && dialogs->saveFileDialog(name, nullptr, proposed, translated(filter));
+}
+
+bool writeEachObject(CompBaseCmdInt& command, INaxDocObject* single, const LumWString& name,
+                     const char* suffix, FileWriter write, const char* sourceFile, int line) {
+    if (command.objectCount() == 1) {
+        if (write(single, name)) return true;
+        reportCantCreate(name, sourceFile, line);
+        return false;
+    }
+    for (int i = 1; i <= command.objectCount(); ++i) {
+        const LumWString numbered = numberedFileName(name, i, suffix);
+        if (!write(command.object(i), numbered)) {
+            reportCantCreate(numbered, sourceFile, line);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What the file writers among the commands share: where the output goes
+// (the save folder, names for several objects, paths typed by a user), the
+// message for a file that could not be made, and the host's recent files.
+// Paths are in the module's form; those that come from settings, scripts
+// and dialogs enter through data/io/os_path.h.
+
+#include "frame/lum_wstring.h"
+
+class CompBaseCmdInt;
+class INaxDocObject;
+
+// The folder of the setting "Directories/Save Directory" in the module's
+// form, normalised; the working directory when the setting is unset or
+// empty. False when neither can be read or converted.
+bool saveDirectory(LumWString* folder);
+
+// A path as the host's settings, a script or a dialog give it (the system's
+// form) in the module's form; false when it has none (an empty text
+// included).
+bool enteredPath(const LumWString& given, LumWString* path);
+
+// The name of the i-th of several objects: `suffix` ("_%1.cwk", with %1 the
+// number in decimal, translated) replaces the extension of the name's last
+// component, the text from its last "."; a last component without "." gets
+// it appended (out gives out_1.cwk). A "." in a folder name is not an
+// extension.
+LumWString numberedFileName(const LumWString& name, int i, const char* suffix);
+
+// The path as the user reads it: its system form when it has one.
+LumWString shownPath(const LumWString& path);
+
+// Shows "Can't create file: %1" for the path through the host's message
+// dialog (an error, caption " "); without a dialog the assertion
+// "theSimpleDlg" is reported at the given source file and line.
+void reportCantCreate(const LumWString& path, const char* sourceFile, int line);
+
+// Adds a completed file to the host's recent files (nothing without the
+// service).
+void addRecentFile(const LumWString& path);
+
+// The name a save dialog proposes for the object: the save folder, the
+// object's name and `extension` (".cwk"). Empty when there is no save
+// folder.
+LumWString proposedFileName(INaxDocObject* object, const char* extension);
+
+// Asks the host's save dialog for a file name: `name` is kept when the
+// dialog keeps it, else receives the chosen one. False when the user
+// cancelled or the host has no dialog.
+bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* filter);
+
+// Writes every object of the command with `write`: a single one under
+// `name` as given, several under numberedFileName(name, i, suffix). At the
+// first file that could not be written reportCantCreate shows its path and
+// the answer is false; later objects are not written.
+using FileWriter = bool (*)(INaxDocObject* object, const LumWString& path);
+bool writeEachObject(CompBaseCmdInt& command, INaxDocObject* single, const LumWString& name,
+                     const char* suffix, FileWriter write, const char* sourceFile, int line);

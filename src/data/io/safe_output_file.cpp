@@ -1,0 +1,184 @@
+#include "data/io/safe_output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "data/io/byte_order.h"
+#include "data/io/file_ops.h"
+#include "data/io/os_path.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+// A name no other writer of this process or another one picks: the process
+// id and a counter, short enough for any folder whose target name fits.
+LumWString temporaryName() {
+    static std::atomic<unsigned> counter{0};
+    const std::string name = ".cloudops-" + std::to_string(static_cast<long>(::getpid())) + "-" +
+                             std::to_string(counter.fetch_add(1)) + ".tmp";
+    return LumWString(name.c_str());
+}
+
+// Writes all of `size` bytes, retrying short writes and interruptions.
+bool writeAll(int descriptor, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+SafeOutputFile::~SafeOutputFile() {
+    discard();
+}
+
+bool SafeOutputFile::open(const LumWString& target) {
+    discard();
+    failed_ = false;
+    position_ = 0;
+    used_ = 0;
+    target_ = LumWString::normalizedPathCopy(target);
+    if (target_.isEmpty() || target_.pathFileName(true).isEmpty()) return fail();
+    LumWString folder = target_.pathDirectory();
+    temporary_ = folder.pathAppended(temporaryName());
+    descriptor_ = openPath(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (descriptor_ == -1) {
+        temporary_.clear();
+        return fail();
+    }
+    struct stat existing;
+    if (statPath(target_, &existing) == 0) {
+        // Only a plain file the user may write is replaced.
+        std::string osTarget;
+        if (!S_ISREG(existing.st_mode) || !pathToOs(target_, &osTarget) ||
+            ::access(osTarget.c_str(), W_OK) != 0)
+            return fail();
+        ::fchmod(descriptor_, existing.st_mode & 07777);
+    }
+    buffer_.resize(kBufferSize);
+    return true;
+}
+
+bool SafeOutputFile::fail() {
+    failed_ = true;
+    discard();
+    return false;
+}
+
+bool SafeOutputFile::writeBuffer() {
+    if (used_ == 0) return true;
+    if (!writeAll(descriptor_, buffer_.data(), used_)) return fail();
+    position_ += static_cast<int64_t>(used_);
+    used_ = 0;
+    return true;
+}
+
+bool SafeOutputFile::write(const void* data, std::size_t size) {
+    if (failed_ || descriptor_ == -1) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (used_ + size > kBufferSize) {
+        if (!writeBuffer()) return false;
+        if (size >= kBufferSize) {
+            if (!writeAll(descriptor_, bytes, size)) return fail();
+            position_ += static_cast<int64_t>(size);
+            return true;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, bytes, size);
+    used_ += size;
+    return true;
+}
+
+bool SafeOutputFile::writeU16LE(uint16_t value) {
+    unsigned char bytes[2];
+    byte_order::storeLE16(bytes, value);
+    return write(bytes, sizeof bytes);
+}
+
+bool SafeOutputFile::writeI32LE(int32_t value) {
+    unsigned char bytes[4];
+    byte_order::storeLE32(bytes, static_cast<uint32_t>(value));
+    return write(bytes, sizeof bytes);
+}
+
+bool SafeOutputFile::writeFloatsLE(const float* values, int count) {
+    unsigned char bytes[4 * 16];
+    for (int done = 0; done < count;) {
+        const int n = count - done < 16 ? count - done : 16;
+        for (int k = 0; k < n; ++k) {
+            uint32_t bits;
+            std::memcpy(&bits, &values[done + k], sizeof bits);
+            byte_order::storeLE32(bytes + 4 * k, bits);
+        }
+        if (!write(bytes, 4 * static_cast<std::size_t>(n))) return false;
+        done += n;
+    }
+    return true;
+}
+
+bool SafeOutputFile::writeDoublesLE(const double* values, int count) {
+    for (int k = 0; k < count; ++k) {
+        uint64_t bits;
+        std::memcpy(&bits, &values[k], sizeof bits);
+        unsigned char bytes[8];
+        byte_order::storeLE64(bytes, bits);
+        if (!write(bytes, sizeof bytes)) return false;
+    }
+    return true;
+}
+
+bool SafeOutputFile::flush() {
+    if (failed_ || descriptor_ == -1) return false;
+    return writeBuffer();
+}
+
+int64_t SafeOutputFile::tell() const {
+    if (failed_ || descriptor_ == -1) return -1;
+    return position_ + static_cast<int64_t>(used_);
+}
+
+bool SafeOutputFile::seek(int64_t position) {
+    if (!flush()) return false;
+    if (position < 0 || ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) < 0)
+        return fail();
+    position_ = position;
+    return true;
+}
+
+bool SafeOutputFile::commit() {
+    if (!flush()) return false;
+    if (::fsync(descriptor_) != 0) return fail();
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0) return fail();
+    if (renamePath(temporary_, target_) != 0) return fail();
+    temporary_.clear();
+    return true;
+}
+
+void SafeOutputFile::discard() {
+    if (descriptor_ != -1) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    if (!temporary_.isEmpty()) {
+        removeFile(temporary_);
+        temporary_.clear();
+    }
+    used_ = 0;
+}

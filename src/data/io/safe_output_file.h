@@ -1,0 +1,74 @@
+#pragma once
+// SafeOutputFile: a file that appears complete or not at all. The bytes go
+// to a new temporary file in the target's folder (created exclusively, so
+// nothing else is ever overwritten by it); every write, flush, seek and the
+// close are checked, and only when all of them succeeded does `commit`
+// rename the temporary file over the target. On any failure the temporary
+// file is removed and an existing target stays exactly as it was; the
+// destructor discards a file that was not committed.
+//
+// Positions can be read and revisited (`tell`, `seek`), so that a writer may
+// reserve a field and fill it in once its value is known; they are those of
+// the temporary file, which is what the target becomes.
+//
+// Paths are in the module's form and reach the system through
+// data/io/os_path.h. The file takes the permissions of an existing target,
+// else those of a new file under the process umask.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/lum_wstring.h"
+
+class SafeOutputFile {
+public:
+    SafeOutputFile() = default;
+    ~SafeOutputFile();  // discards an uncommitted file
+    SafeOutputFile(const SafeOutputFile&) = delete;
+    SafeOutputFile& operator=(const SafeOutputFile&) = delete;
+
+    // Creates the temporary file beside `target`. False when the folder is
+    // missing or cannot be written, the path has no system form, or the
+    // target exists but is no plain file or one the user may not write.
+    bool open(const LumWString& target);
+    // Appends bytes (buffered). After any failure every later operation does
+    // nothing and answers false.
+    bool write(const void* data, std::size_t size);
+    bool write(const std::string& text) { return write(text.data(), text.size()); }
+    // Little-endian values.
+    bool writeU16LE(uint16_t value);
+    bool writeI32LE(int32_t value);
+    bool writeFloatsLE(const float* values, int count);
+    bool writeDoublesLE(const double* values, int count);
+    // Writes the buffered bytes to the file.
+    bool flush();
+    // The position of the next byte written, counted from the start; -1
+    // after a failure.
+    int64_t tell() const;
+    // Moves to a position already written (or the end); the buffered bytes
+    // are written first.
+    bool seek(int64_t position);
+    // Flushes, syncs and closes the temporary file and renames it over the
+    // target. False (nothing left behind, target untouched) on any failure.
+    bool commit();
+    // Removes the temporary file; the target stays as it was.
+    void discard();
+
+    bool isOpen() const { return descriptor_ != -1; }
+    bool failed() const { return failed_; }
+    const LumWString& target() const { return target_; }
+
+private:
+    bool fail();
+    bool writeBuffer();
+
+    LumWString target_;
+    LumWString temporary_;
+    int descriptor_ = -1;
+    bool failed_ = false;
+    int64_t position_ = 0;               // of the first buffered byte
+    std::vector<unsigned char> buffer_;  // kBufferSize bytes once open
+    std::size_t used_ = 0;               // of them holding output
+};

@@ -1,0 +1,143 @@
+// The safe output file: a committed file holds every byte (with patched
+// fields), and every failure (missing or unwritable folder, a name too long,
+// a write that fails midway) leaves no file and no temporary behind and an
+// existing target as it was.
+
+#include "data/io/safe_output_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "file_test_support.h"
+
+namespace {
+
+// The names in a folder.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(SafeOutputFile, CommitsEveryByteWithPatchedFields) {
+    TestDir dir;
+    const std::string target = dir.file("out.bin");
+    SafeOutputFile file;
+    ASSERT_TRUE(file.open(modulePath(target)));
+    ASSERT_TRUE(file.write("head:", 5));
+    const int64_t field = file.tell();
+    ASSERT_TRUE(file.write("....", 4));
+    const std::string big(200000, 'x');  // past the buffer
+    ASSERT_TRUE(file.write(big.data(), big.size()));
+    ASSERT_TRUE(file.writeU16LE(0x0102));
+    const int64_t end = file.tell();
+    ASSERT_TRUE(file.seek(field));
+    ASSERT_TRUE(file.write("PTCH", 4));
+    ASSERT_TRUE(file.seek(end));
+    ASSERT_TRUE(file.write("!", 1));
+    // Nothing is visible under the target's name before the commit.
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readWhole(target), "head:PTCH" + big + "\x02\x01!");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST(SafeOutputFile, DiscardKeepsTheExistingTargetAndItsPermissions) {
+    TestDir dir;
+    const std::string target = dir.file("keep.bin");
+    writeWhole(target, "old contents");
+    ::chmod(target.c_str(), 0640);
+    {
+        SafeOutputFile file;
+        ASSERT_TRUE(file.open(modulePath(target)));
+        ASSERT_TRUE(file.write("new", 3));
+    }  // not committed
+    EXPECT_EQ(readWhole(target), "old contents");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"keep.bin"});
+
+    SafeOutputFile file;
+    ASSERT_TRUE(file.open(modulePath(target)));
+    ASSERT_TRUE(file.write("new", 3));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readWhole(target), "new");
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(SafeOutputFile, RefusesFoldersItCannotWriteAndNamesTooLong) {
+    TestDir dir;
+    writeWhole(dir.file("plain"), "a file, not a folder");
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"missing folder", dir.file("missing/out.bin")},
+        {"not a folder", dir.file("plain/out.bin")},
+        {"name too long", dir.file(std::string(300, 'n') + ".bin")},
+        {"target is a folder", dir.path()},
+    };
+    for (const Case& c : cases) {
+        SafeOutputFile file;
+        const bool opened = file.open(modulePath(c.path));
+        const bool written = opened && file.write("data", 4) && file.commit();
+        EXPECT_FALSE(written) << c.what;
+        EXPECT_FALSE(file.write("more", 4)) << c.what;
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"plain"}) << c.what;
+    }
+}
+
+TEST(SafeOutputFile, RefusesAReadOnlyFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    TestDir dir;
+    const std::string folder = dir.file("ro");
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0555);
+    SafeOutputFile file;
+    EXPECT_FALSE(file.open(modulePath(folder + "/out.bin")));
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(entries(folder).empty());
+    // A file the user may not write is kept, not replaced.
+    const std::string locked = dir.file("locked.bin");
+    writeWhole(locked, "kept");
+    ::chmod(locked.c_str(), 0444);
+    EXPECT_FALSE(file.open(modulePath(locked)));
+    EXPECT_EQ(readWhole(locked), "kept");
+}
+
+// A write that fails midway (the file-size limit reached, in a child
+// process that ignores SIGXFSZ) fails the commit and leaves the old target.
+TEST(SafeOutputFile, AWriteThatFailsMidwayLeavesTheTargetAsItWas) {
+    TestDir dir;
+    const std::string target = dir.file("limited.bin");
+    writeWhole(target, "before");
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        SafeOutputFile file;
+        if (!file.open(modulePath(target))) ::_exit(2);
+        const std::string block(100000, 'z');
+        const bool written = file.write(block.data(), block.size()) && file.commit();
+        ::_exit(written ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write past the limit must fail";
+    EXPECT_EQ(readWhole(target), "before");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"limited.bin"});
+}
+
+}  // namespace
