@@ -9,6 +9,7 @@
 #include "host/services/stand_in_gfx_tools.h"
 #include "host/services/stand_in_nurb_utils.h"
 #include "host/services/stand_in_phase_service.h"
+#include "host/services/stand_in_region_fitter.h"
 
 StandInHost::StandInHost() {
     addServiceFactory(INaxPoints::kInterfaceName, StandInPoints::create);
@@ -19,6 +20,7 @@ StandInHost::StandInHost() {
     addService(INaxFeatureModifier::kInterfaceName, new StandInFeatureModifier);
     addService(INurbUtils::kInterfaceName, new StandInNurbUtils);
     addServiceFactory(IGfxTools::kInterfaceName, StandInGfxTools::create);
+    addServiceFactory(IRegionFitter::kInterfaceName, StandInRegionFitter::create);
 }
 
 int StandInHost::createInstance(const NaxID* classId, const LumCString* interfaceName, void** out) {
