@@ -7,7 +7,6 @@
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
-#include "tools/grid_tool_frame.h"
 #include "tools/point_component_finder_impl.h"
 #include "tools/point_tool_frame.h"
 
@@ -54,21 +53,15 @@ bool PointComponentFinder::attachMesh(INaxUnknown*) {
 }
 
 bool PointComponentFinder::attachScan(INaxUnknown* scan) {
-    INaxScan* object = context_ ? nullptr : scanToAttach(nullptr, scan);
-    if (!object) return false;
-    auto context = std::make_unique<PointComponentFinderImpl>();
-    if (!context->attachScan(object)) return false;
-    context_ = std::move(context);
-    return context_->buildFinder();
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(scan, PointComponentFinderImpl::Kind::Scan);
+    return context_ && context_->buildFinder();
 }
 
 bool PointComponentFinder::attachPoints(INaxUnknown* points) {
-    INaxPoints* object = context_ ? nullptr : pointsToAttach(nullptr, points);
-    if (!object) return false;
-    auto context = std::make_unique<PointComponentFinderImpl>();
-    if (!context->attachPoints(object)) return false;
-    context_ = std::move(context);
-    return context_->buildFinder();
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(points, PointComponentFinderImpl::Kind::Points);
+    return context_ && context_->buildFinder();
 }
 
 bool PointComponentFinder::detectBoundary() {
@@ -491,21 +484,15 @@ bool PointSphereEvaluator::attachMesh(INaxUnknown*) {
 }
 
 bool PointSphereEvaluator::attachScan(INaxUnknown* scan) {
-    INaxScan* object = context_ ? nullptr : scanToAttach(nullptr, scan);
-    if (!object) return false;
-    auto context = std::make_unique<PointComponentFinderImpl>();
-    if (!context->attachScan(object)) return false;
-    context_ = std::move(context);
-    return true;
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(scan, PointComponentFinderImpl::Kind::Scan);
+    return context_ != nullptr;
 }
 
 bool PointSphereEvaluator::attachPoints(INaxUnknown* points) {
-    INaxPoints* object = context_ ? nullptr : pointsToAttach(nullptr, points);
-    if (!object) return false;
-    auto context = std::make_unique<PointComponentFinderImpl>();
-    if (!context->attachPoints(object)) return false;
-    context_ = std::move(context);
-    return true;
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(points, PointComponentFinderImpl::Kind::Points);
+    return context_ != nullptr;
 }
 
 bool PointSphereEvaluator::evaluateSphere(SphereRecord& out) {

@@ -18,6 +18,14 @@ PointComponentFinderImpl::~PointComponentFinderImpl() {
     resultSets_.deleteAll();
 }
 
+std::unique_ptr<PointComponentFinderImpl> PointComponentFinderImpl::bound(INaxUnknown* object,
+                                                                          Kind kind) {
+    auto context = std::make_unique<PointComponentFinderImpl>();
+    const bool ok = kind == Kind::Points ? context->attachPoints(pointsToAttach(nullptr, object))
+                                         : context->attachScan(scanToAttach(nullptr, object));
+    return ok ? std::move(context) : nullptr;
+}
+
 bool PointComponentFinderImpl::attachPoints(INaxPoints* points) {
     IComplex0D* view = points ? points->complexView() : nullptr;
     if (!view) return false;

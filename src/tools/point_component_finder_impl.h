@@ -27,6 +27,12 @@ public:
     PointComponentFinderImpl& operator=(const PointComponentFinderImpl&) = delete;
     ~PointComponentFinderImpl();
 
+    // The kinds of object a context binds.
+    enum class Kind { Points, Scan };
+    // A new context bound to the object's point object or scan (see
+    // attachPoints, attachScan); null when the object is refused.
+    static std::unique_ptr<PointComponentFinderImpl> bound(INaxUnknown* object, Kind kind);
+
     // Binds a point object: a copy of its point-set view, its live
     // selection as the working set.
     bool attachPoints(INaxPoints* points);
