@@ -104,8 +104,13 @@ bool PointComponentFinderImpl::buildFinder() {
     finder_ = std::make_unique<Complex0D_ComponentFinder>(complex_.get(), nullptr);
     copyProgressSettings(*scan_, finder_.get());
     if (excludedSet_) workSet_->andNot(*excludedSet_);
+    // The scan's normals when it has one per point (the module's own array
+    // class behind the interface).
+    void* found = nullptr;
     IScan* data = scanData();
-    const RealPArray* normals = data ? dynamic_cast<const RealPArray*>(data->normals()) : nullptr;
+    if (IRealPArray* array = data ? data->normals() : nullptr)
+        array->queryInterface(RealPArray::kClassName, &found, false);
+    const RealPArray* normals = static_cast<RealPArray*>(found);
     if (normals && normals->size() != scan_->points()->size()) normals = nullptr;
     finder_->init(workSet_, normals);
     return true;

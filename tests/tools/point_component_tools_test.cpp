@@ -12,6 +12,7 @@
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host_api/inax_point_groups.h"
+#include "host_api/iscan.h"
 #include "support/normal_shapes.h"
 #include "support/synthetic_scanner.h"
 #include "tools/point_component_finder.h"
@@ -136,6 +137,14 @@ TEST_F(ToolTest, FinderOnAScanWorksInItsNumberingAndWritesItsSelectionBack) {
     EXPECT_FALSE(tool->attachPoints(scan.get()));
     auto* finder = asClass<PointComponentFinder>(tool.get())->finder();
     ASSERT_NE(finder, nullptr);
+    // The finder takes the scan's normals.
+    IScan* data = QueryCast<IScan>(scan->scanData()).get();
+    ASSERT_NE(data, nullptr);
+    double given[3], taken[3];
+    data->normals()->getDoubles(n / 2, given);
+    finder->octreeNormals()->getDoubles(n / 2, taken);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(taken[k], given[k]);
     // The point-object-only operations refuse.
     EXPECT_FALSE(tool->beginPlanePick());
     EXPECT_EQ(tool->addTargetRegion(), 0);
