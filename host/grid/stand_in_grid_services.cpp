@@ -4,7 +4,10 @@
 #include "host/grid/stand_in_grid_iter.h"
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
+#include "host/grid/stand_in_grid_sub_set.h"
 #include "host/grid/stand_in_grid_util.h"
+#include "host/grid/stand_in_scan.h"
+#include "host/grid/stand_in_scan_gfx_factory.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
 
@@ -40,6 +43,25 @@ INaxUnknown* newLocatorCalculator(void** iface) {
     return calculator;
 }
 
+INaxUnknown* newGridSubSet(void** iface) {
+    auto* set = new StandInGridSubSet;
+    *iface = static_cast<INaxGridSubSet*>(set);
+    return set;
+}
+
+// An empty scan data object (the reloader reads a file into it).
+INaxUnknown* newScanData(void** iface) {
+    auto* scan = new StandInScan;
+    *iface = static_cast<IScan*>(scan);
+    return static_cast<IScan*>(scan);
+}
+
+INaxUnknown* newScanGfxFactory(void** iface) {
+    auto* factory = new StandInScanGfxFactory;
+    *iface = static_cast<INaxScanGfxFactory*>(factory);
+    return factory;
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -51,5 +73,9 @@ bool addGridServices(StandInHook& host) {
     const bool locators =
         host.addServiceFactory(IGrid_LocatorCalculator::kInterfaceName, newLocatorCalculator);
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
-    return walker && util && normals && edges && locators && scans;
+    const bool subsets = host.addServiceFactory(INaxGridSubSet::kInterfaceName, newGridSubSet);
+    const bool data = host.addServiceFactory(IScan::kInterfaceName, newScanData);
+    const bool graphics =
+        host.addServiceFactory(INaxScanGfxFactory::kInterfaceName, newScanGfxFactory);
+    return walker && util && normals && edges && locators && scans && subsets && data && graphics;
 }

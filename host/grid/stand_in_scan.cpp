@@ -1,6 +1,7 @@
 #include "host/grid/stand_in_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
 #include "host/grid/stand_in_grid_locator.h"
+#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/swap_point_arrays.h"
 #include "host/points/stand_in_point_extra_info.h"
 
@@ -22,12 +24,16 @@ constexpr int kColumnStep[4] = {0, 1, 0, -1};
 constexpr long long kDenseCellsPerPoint = 4;
 constexpr long long kDenseAllowance = 1 << 16;
 
+// The scans made so far: the source number of the next one.
+std::atomic<int> scansMade{0};
+
 // Pairs of neighbouring cells measured by distanceScale.
 constexpr int kScaleSample = 4096;
 
 }  // namespace
 
-StandInScan::StandInScan() : points_(new FloatPArray(16)), grid_(new NaxGridArray) {
+StandInScan::StandInScan()
+    : points_(new FloatPArray(16)), grid_(new NaxGridArray), sourceId_(++scansMade) {
     setScanType(kFromCentre);
 }
 
@@ -48,6 +54,7 @@ int StandInScan::addPoint(int row, int column, const NaxVector& position, bool v
     if (grid_->size() < index) grid_->setSize(index);
     data_.set(index);
     if (valid) valid_.set(index);
+    known_ = std::max(known_, index);
     mapValid_ = false;
     return index;
 }
@@ -69,6 +76,7 @@ bool StandInScan::setData(RealPArray* points, INaxGridArray* grid) {
     normals_.release();
     for (BitVector* set : allSets())
         set->clearAll();
+    known_ = points->size();
     mapValid_ = false;
     return true;
 }
@@ -76,6 +84,7 @@ bool StandInScan::setData(RealPArray* points, INaxGridArray* grid) {
 void StandInScan::makeAllValid() {
     data_.setAll(pointCount());
     valid_.setAll(pointCount());
+    known_ = pointCount();
 }
 
 void StandInScan::setNormals(RealPArray* normals) {
@@ -114,6 +123,49 @@ bool StandInScan::makePlanarLocators() {
     locator_ = new StandInGridLocator(INaxGridLocator::kPlanar);
     second_ = new StandInGridLocator(INaxGridLocator::kPlanar);
     return true;
+}
+
+void StandInScan::takeSampling(const BitVector& kept) {
+    const int n = pointCount();
+    NaxMM::IntArray map(kept.lastIndex() + 2);
+    int next = 0;
+    kept.forEachMember(1, [&](int old) {
+        map.set(old, ++next);
+        return true;
+    });
+    data_.setAll(n);
+    for (BitVector& set : others_) {
+        BitVector moved(n);
+        set.forEachMember(1, [&](int old) {
+            if (old > kept.lastIndex()) return false;
+            if (kept.isSet(old) && map.get(old) <= n) moved.set(map.get(old));
+            return true;
+        });
+        set.swap(moved);
+    }
+    valid_ &= data_;
+    selection_ &= data_;
+    mapValid_ = false;
+}
+
+void StandInScan::takeResampling() {
+    const int n = pointCount();
+    data_.setAll(n);
+    valid_ = data_;
+    selection_.clearAll();
+    for (BitVector& set : others_)
+        set.clearAll();
+    mapValid_ = false;
+    recomputeNormals();
+}
+
+void StandInScan::recomputeNormals() {
+    if (!normals_) return;
+    normals_->setSize(std::min(normals_->size(), pointCount()));
+    StandInGridNormalCalculator calculator;
+    calculator.setScan(this);
+    calculator.setOutput(normals_.get());
+    calculator.compute();
 }
 
 void StandInScan::refreshCells() {
@@ -239,6 +291,7 @@ void StandInScan::canonicalize() {
         if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
         set->applyIndexMap(map);
     }
+    known_ = k;
     mapValid_ = false;
 }
 
@@ -254,6 +307,7 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     copy.selection_ = selection_;
     for (int k = 0; k < kOtherSets; ++k)
         copy.others_[k] = others_[k];
+    copy.known_ = known_;
     copy.mapValid_ = false;
 }
 
@@ -265,6 +319,7 @@ void StandInScan::swapContents(StandInScan& other) {
     std::vector<BitVector*> theirs = other.allSets();
     for (size_t k = 0; k < mine.size(); ++k)
         mine[k]->swap(*theirs[k]);
+    std::swap(known_, other.known_);
     mapValid_ = false;
     other.mapValid_ = false;
 }
@@ -280,11 +335,34 @@ void StandInScan::gridChanged() {
     const int n = pointCount();
     for (BitVector* set : allSets())
         if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
+    known_ = std::min(known_, n);
     mapValid_ = false;
 }
 
+int StandInScan::adoptAppended(bool valid) {
+    const int n = pointCount();
+    const int first = known_ + 1;
+    if (first > n) return first;
+    data_.setRange(first, n);
+    if (valid) valid_.setRange(first, n);
+    while (normals_ && normals_->size() < n)
+        normals_->appendXYZ(0.0, 0.0, 0.0);
+    known_ = n;
+    mapValid_ = false;
+    return first;
+}
+
+void StandInScan::computeNormals(int first, int last) {
+    if (!normals_ || first > last) return;
+    StandInGridNormalCalculator calculator;
+    calculator.setScan(this);
+    calculator.setOutput(normals_.get());
+    calculator.computeRange(first, last);
+}
+
 void StandInScan::pointsChanged(int, int, int) {
-    naxAssert("not implemented", kSource, __LINE__);
+    const int first = adoptAppended(true);
+    computeNormals(first, pointCount());
 }
 
 bool StandInScan::viewDirection(NaxVector& out, int row, int column) {
@@ -440,13 +518,75 @@ bool StandInScan::read(BinInput&) {
     return false;
 }
 
-bool StandInScan::sortByGrid(void*, void*, void*) {
-    naxAssert("not implemented", kSource, __LINE__);
-    return false;
+bool StandInScan::sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
+                             INaxUnknown** remapping) {
+    if (permutation) *permutation = nullptr;
+    if (remapping) *remapping = nullptr;
+    const int first = adoptAppended(false);
+    const int n = pointCount();
+    auto* oldToNew = new NaxMM::IntArray(n + 1);
+    fillIdentity(*oldToNew, n);
+    BitVector appended;
+    if (first <= n) appended.setRange(first, n);
+    if (!grid_->isSorted()) {
+        std::unique_ptr<INaxGridArray::IndexArray> order(grid_->sortPermutation());
+        points_->permute(*order);
+        if (normals_) normals_->permute(*order);
+        grid_->permute(*order);
+        for (int j = 1; j <= n; ++j)
+            oldToNew->set(order->get(j), j);
+        // Every set is renumbered once, whether the scan's own or listed
+        // (perhaps twice) by the caller.
+        std::vector<BitVector*> renumbered = allSets();
+        renumbered.push_back(&appended);
+        for (int k = 1; sets && k <= sets->count(); ++k) {
+            BitVector* set = (*sets)[k];
+            if (set && std::find(renumbered.begin(), renumbered.end(), set) == renumbered.end())
+                renumbered.push_back(set);
+        }
+        for (BitVector* set : renumbered) {
+            if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
+            set->applyIndexMap(*oldToNew);
+        }
+    }
+    mapValid_ = false;
+    // The appended points' normals, now that their neighbours are in place.
+    if (normals_)
+        appended.forEachMember(1, [&](int p) {
+            computeNormals(p, p);
+            return true;
+        });
+    if (permutation)
+        *permutation = oldToNew;
+    else
+        delete oldToNew;
+    return true;
 }
 
 void StandInScan::reorder() {
-    naxAssert("not implemented", kSource, __LINE__);
+    // Notices come in pairs: before the rows are mirrored, then after.
+    if (++reorderNotices_ % 2 != 0) return;
+    // The mirrored grid turns its surface round; the normals follow it.
+    if (!normals_ || rowsWithData() < 2) return;
+    for (int i = 1; i <= normals_->size(); ++i) {
+        double n[3];
+        normals_->getDoubles(i, n);
+        normals_->setXYZ(i, -n[0], -n[1], -n[2]);
+    }
+}
+
+int StandInScan::rowsWithData() const {
+    int first = 0, last = 0;
+    bool any = false;
+    data_.forEachMember(1, [&](int p) {
+        if (p > pointCount()) return false;
+        const int row = grid_->at(p).row;
+        first = any ? std::min(first, row) : row;
+        last = any ? std::max(last, row) : row;
+        any = true;
+        return true;
+    });
+    return any ? last - first + 1 : 0;
 }
 
 int StandInScan::neighbour(int point, int direction, int flag) {
@@ -455,6 +595,17 @@ int StandInScan::neighbour(int point, int direction, int flag) {
     const int q = pointAt(cell.row + kRowStep[direction], cell.col + kColumnStep[direction]);
     if (q <= 0) return 0;
     return flag == 0 && !valid_.isSet(q) ? 0 : q;
+}
+
+int StandInScan::quadNeighbour(int point, int direction, int flag) {
+    if (flag != 1) return neighbour(point, direction, flag);
+    const int q = neighbour(point, direction, 1);
+    if (q <= 0) return 0;
+    const NaxGridPoint cell = grid_->at(q);
+    const bool complete = pointAt(cell.row, cell.col + 1) > 0 &&
+                          pointAt(cell.row + 1, cell.col) > 0 &&
+                          pointAt(cell.row + 1, cell.col + 1) > 0;
+    return complete ? q : 0;
 }
 
 void StandInScan::edgeEndPoints(int edge, int* first, int* second) {

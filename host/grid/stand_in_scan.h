@@ -18,6 +18,10 @@
 // calculator computes the planar ones (kind 2). Its direction is (0, 0, 1)
 // until one is set.
 //
+// Appended points. An algorithm may append points and cells to the arrays
+// directly; they stay outside the scan (no data) until pointsChanged or
+// sortByGrid takes stock of them.
+//
 // Canonical form (canonicalize): the points without data are dropped from
 // every array, the rest renumbered in grid order (row, then column) and
 // every per-point set renumbered with them.
@@ -82,6 +86,16 @@ public:
     bool ensureColors();
     // Rebuilds the cell map (after cells were edited in place).
     void refreshCells();
+    // After the grid sampler kept `kept` (by the old indices) and compacted
+    // the arrays: the points with data and the further sets follow.
+    void takeSampling(const BitVector& kept);
+    // After the grid was resampled: every point is a valid point with data,
+    // the selection and the further sets are empty, normals (when the scan
+    // has them) are computed again from the new grid.
+    void takeResampling();
+    // Each point's normal from its grid neighbours, turned towards the
+    // centre; nothing for a scan without normals.
+    void recomputeNormals();
     // How the file the scan came from stored its colours.
     ScanColourType colourType() const { return colourType_; }
     void setColourType(ScanColourType type) { colourType_ = type; }
@@ -120,10 +134,11 @@ public:
     BitVector* validPoints() override { return &valid_; }
     void setValidPoints(const BitVector& mask) override;
     void quadCorners(int point, int corners[4]) override;
-    int prevRowNeighbour(int point, int flag) override { return neighbour(point, 0, flag); }
-    int nextRowNeighbour(int point, int flag) override { return neighbour(point, 2, flag); }
-    int prevColumnNeighbour(int point, int flag) override { return neighbour(point, 3, flag); }
-    int nextColumnNeighbour(int point, int flag) override { return neighbour(point, 1, flag); }
+    // Flag 1: the neighbour only when it anchors a complete quad.
+    int prevRowNeighbour(int point, int flag) override { return quadNeighbour(point, 0, flag); }
+    int nextRowNeighbour(int point, int flag) override { return quadNeighbour(point, 2, flag); }
+    int prevColumnNeighbour(int point, int flag) override { return quadNeighbour(point, 3, flag); }
+    int nextColumnNeighbour(int point, int flag) override { return quadNeighbour(point, 1, flag); }
     int hasPointAt(const NaxGridPoint& cell, const BitVector* mask) override;
     INaxGridLocator* locator() override { return locator_.get(); }
     INaxGridLocator* secondLocator() override { return second_.get(); }
@@ -141,7 +156,11 @@ public:
     void validityChanged() override;
     void pointsWithData(BitVector& out) override { out = data_; }
     bool read(BinInput& in) override;
-    bool sortByGrid(void* sets, void* permutation, void* remapping) override;
+    bool sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
+                    INaxUnknown** remapping) override;
+    // The first notice of a pair comes before the rows are mirrored, the
+    // second after: then, on a grid of more than one row, the normals are
+    // negated.
     void reorder() override;
     NaxVector centre() override { return centre_; }
     bool pageIn() override { return true; }
@@ -154,18 +173,31 @@ public:
     IRealPArray* statePoints() override { return points(); }
     int pointState(int state) override { return state == kCurrentState ? currentState_ : state; }
     bool pointsInState(BitVector& out, int state, int mode = 0) override;
+    int sourceId() override { return sourceId_; }
     void setCurrentState(int state) { currentState_ = state; }
 
     // The point with data in a cell, 0 for none.
     int pointAt(int row, int column);
+    // The neighbour of the four named look-ups: flag 0 as `neighbour`,
+    // flag 1 the neighbour with data only when it anchors a complete quad.
+    int quadNeighbour(int point, int direction, int flag);
 
 private:
     int pointCount() const { return grid_->size(); }
+    // The rows from the first to the last that hold a point with data.
+    int rowsWithData() const;
     // Every per-point set, for renumbering and swapping.
     std::vector<BitVector*> allSets();
     void ensureCells();
     // The position of a point (0 for none) as doubles.
     NaxVector position(int point) const;
+    // The points appended to the arrays since the scan last took stock
+    // (known_) become points with data (and valid when asked); the normal
+    // array, when there is one, grows with them. Answers the first appended
+    // index (beyond the arrays when none was appended).
+    int adoptAppended(bool valid);
+    // Normals for the points first..last from their grid neighbours.
+    void computeNormals(int first, int last);
 
     IPtr<RealPArray> points_;
     IPtr<NaxGridArray> grid_;
@@ -179,6 +211,11 @@ private:
     NaxVector direction_{0, 0, 1};
     int scanType_ = kFromCentre;
     int currentState_ = kValidPoints;
+    // The number of points the scan has taken stock of: points beyond it
+    // were appended by an algorithm and are not yet points with data.
+    int known_ = 0;
+    int sourceId_;  // one per scan made
+    int reorderNotices_ = 0;
     ScanColourType colourType_ = ScanColourType::None;
     IPtr<INaxGridLocator> locator_;
     IPtr<INaxGridLocator> second_;

@@ -3,10 +3,30 @@
 #include "frame/host_hook.h"
 #include "frame/lum_wstring.h"
 #include "host/grid/scan_history_state.h"
+#include "host_api/inax_scan_display_settings.h"
 
 namespace {
 
 constexpr char kSource[] = "standinscanobject";
+// The scan's further sets: 0 working, 1 fixed, 2 active points.
+constexpr int kFixedSet = 1;
+
+// The display settings of one scan: every call recorded.
+class RecordingDisplaySettings : public virtual INaxScanDisplaySettings {
+public:
+    bool queryInterface(const char* name, void* context, bool) override {
+        return matchInterfaceName(name, context, static_cast<INaxScanDisplaySettings*>(this),
+                                  INaxScanDisplaySettings::kInterfaceName);
+    }
+    const char* className() const override { return "RecordingDisplaySettings"; }
+    void enable(int on) override { calls.push_back("enable " + std::to_string(on)); }
+    void setRange(int low, int high) override {
+        calls.push_back("setRange " + std::to_string(low) + " " + std::to_string(high));
+    }
+    void setSource(int source) override { calls.push_back("setSource " + std::to_string(source)); }
+
+    std::vector<std::string> calls;
+};
 
 int membersOf(const BitVector* set) {
     return set ? set->getNumSet() : -1;
@@ -47,8 +67,19 @@ INaxUnknown* StandInScanObject::scanData() {
     return static_cast<IScan*>(data_.get());
 }
 
-void StandInScanObject::exchangeData(INaxUnknown*&) {
-    naxAssert("not implemented", kSource, __LINE__);
+void StandInScanObject::exchangeData(INaxUnknown*& data) {
+    void* found = nullptr;
+    if (!data || !data->queryInterface(StandInScan::kClassName, &found, false) || !found) return;
+    auto* incoming = static_cast<StandInScan*>(found);
+    IPtr<StandInScan> previous(data_);
+    data_ = incoming;
+    // The scan took the caller's reference.
+    static_cast<INaxUnknown*>(static_cast<IScan*>(incoming))->release();
+    samplings_.clear();
+    // The caller receives the previous data object with a reference.
+    INaxUnknown* old = static_cast<IScan*>(previous.get());
+    old->addRef();
+    data = old;
 }
 
 IHistoryItem* StandInScanObject::createHistoryState(int parts) {
@@ -57,7 +88,7 @@ IHistoryItem* StandInScanObject::createHistoryState(int parts) {
 }
 
 void StandInScanObject::finishFill() {
-    naxAssert("not implemented", kSource, __LINE__);
+    notices_.push_back({ScanNotice::FinishFill});
 }
 
 void StandInScanObject::refreshSelection() {
@@ -70,18 +101,15 @@ void StandInScanObject::notifyChanged(int a, int b, BitVector* changed) {
 }
 
 BitVector* StandInScanObject::workingPoints() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return nullptr;
+    return data_->validPoints();
 }
 
 BitVector* StandInScanObject::fixedPoints() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return nullptr;
+    return data_->otherSet(kFixedSet);
 }
 
 BitVector* StandInScanObject::activePoints() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return nullptr;
+    return data_->validPoints();
 }
 
 void StandInScanObject::setSelection(const BitVector& selection) {
@@ -105,33 +133,67 @@ bool StandInScanObject::bounds(Box3&, int) {
 }
 
 void StandInScanObject::resampled(int) {
-    naxAssert("not implemented", kSource, __LINE__);
+    data_->takeResampling();
+    samplings_.clear();
+    notices_.push_back({ScanNotice::NotifyChanged, 1, 1, -1});
 }
 
 bool StandInScanObject::hasSourceFile() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return false;
+    return !sourceFile_.isEmpty();
 }
 
 LumWString StandInScanObject::sourceFile() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return LumWString();
+    return LumWString::copyOf(sourceFile_.text());
 }
 
 void StandInScanObject::prepareReload() {
-    naxAssert("not implemented", kSource, __LINE__);
+    samplings_.clear();
+}
+
+void StandInScanObject::setSourceFile(const LumWString& path, int fullPointCount) {
+    sourceFile_ = LumWString::copyOf(path.text());
+    fullPointCount_ = fullPointCount;
 }
 
 void StandInScanObject::selectionReleased() {
     naxAssert("not implemented", kSource, __LINE__);
 }
 
-void StandInScanObject::applySampling(BitVector*) {
-    naxAssert("not implemented", kSource, __LINE__);
+void StandInScanObject::applySampling(BitVector* kept) {
+    if (!kept) return;
+    data_->takeSampling(*kept);
+    // The sampler's tool recorded its step just before: that step takes
+    // the sampling back.
+    if (history_.undoCount() > 0) samplings_.push_back(history_.undoCount());
 }
 
-int StandInScanObject::extraPointSets(void*) {
-    naxAssert("not implemented", kSource, __LINE__);
+void StandInScanObject::resetSampling() {
+    if (samplings_.empty()) return;
+    const int step = samplings_.back();
+    samplings_.pop_back();
+    // Only while the sampling's step is still the newest done one.
+    if (history_.undoCount() == step) history_.dropLast();
+}
+
+int StandInScanObject::parameter(int k) {
+    return k == 0 || k == 1 ? displayValues_[k] : 0;
+}
+
+void StandInScanObject::setParameter(int k, int value) {
+    if (k == 0 || k == 1) displayValues_[k] = value;
+}
+
+void StandInScanObject::refreshDisplay(int flag) {
+    notices_.push_back({ScanNotice::RefreshDisplay, flag});
+}
+
+INaxScanSettings StandInScanObject::settings() {
+    INaxScanSettings out;
+    out.fullPointCount = hasSourceFile() ? fullPointCount_ : data_->dataCount();
+    return out;
+}
+
+int StandInScanObject::extraPointSets(DynArray<BitVector*>*) {
     return 0;
 }
 
@@ -159,4 +221,27 @@ bool StandInScanObject::setData(RealPArray* points, INaxGridArray* grid, int) {
 
 bool StandInScanObject::setViewDirection(const NaxVector& direction) {
     return data_->setDirection(direction);
+}
+
+INaxScanDisplaySettings* StandInScanObject::displaySettings() {
+    if (!display_) display_ = new RecordingDisplaySettings;
+    return display_.get();
+}
+
+const std::vector<std::string>& StandInScanObject::displayCalls() const {
+    static const std::vector<std::string> none;
+    const auto* recording = dynamic_cast<const RecordingDisplaySettings*>(display_.get());
+    return recording ? recording->calls : none;
+}
+
+void StandInScanObject::edgePoints(int edge, int* first, int* second) {
+    // The neighbour along each side, clockwise: next column, next row,
+    // previous column, previous row.
+    static constexpr int kAlong[4] = {1, 2, 3, 0};
+    const int p = edge >= 8 && edge / 8 <= data_->points()->size() ? edge / 8 : 0;
+    int along = p > 0 ? data_->neighbour(p, kAlong[(edge & 7) / 2], 1) : 0;
+    if (p > 0 && along <= 0) along = p;
+    const bool reversed = (edge & 1) != 0;
+    if (first) *first = reversed ? along : p;
+    if (second) *second = reversed ? p : along;
 }

@@ -13,9 +13,11 @@
 // its canonical form (canonicalize) when the command that removed them
 // ends; the command's undo step then restores the scan exactly.
 
+#include <string>
 #include <vector>
 
 #include "frame/iptr.h"
+#include "frame/lum_wstring.h"
 #include "frame/query_context.h"
 #include "host/grid/stand_in_scan.h"
 #include "host/points/point_history.h"
@@ -23,7 +25,7 @@
 
 // One notice the scan object was sent.
 struct ScanNotice {
-    enum Kind { RefreshSelection, NotifyChanged, Redraw, MarkFiltered };
+    enum Kind { RefreshSelection, NotifyChanged, Redraw, MarkFiltered, RefreshDisplay, FinishFill };
     Kind kind;
     int a = 0;       // NotifyChanged: the first argument; MarkFiltered: the value
     int b = 0;       // NotifyChanged: the second argument
@@ -60,6 +62,11 @@ public:
     void canonicalize() { data_->canonicalize(); }
     // The points the last markFiltered handed over.
     int filteredCount() const { return filtered_; }
+    // The file the scan was opened from (holding this one scan) and the
+    // number of points it holds.
+    void setSourceFile(const LumWString& path, int fullPointCount);
+    // How many samplings are in force (resetSampling takes the newest back).
+    int samplingsInForce() const { return static_cast<int>(samplings_.size()); }
     const std::vector<ScanNotice>& notices() const { return notices_; }
     void clearNotices() { notices_.clear(); }
 
@@ -91,7 +98,7 @@ public:
     void prepareReload() override;
     void selectionReleased() override;
     void applySampling(BitVector* kept) override;
-    int extraPointSets(void* list) override;
+    int extraPointSets(DynArray<BitVector*>* list) override;
     int pointCount() override { return data_->dataCount(); }
     bool hidesDirection() override { return false; }
     bool canCommit() override { return true; }
@@ -101,6 +108,24 @@ public:
     void update(int a, int b, int c) override;
     bool setData(RealPArray* points, INaxGridArray* grid, int flag) override;
     bool setViewDirection(const NaxVector& direction) override;
+    void resetSampling() override;
+    // 0 the display step (1 at first), 1 the point size (2 at first).
+    int parameter(int k) override;
+    void setParameter(int k, int value) override;
+    void refreshDisplay(int flag) override;
+    // The source file's point count (the points held for a scan without
+    // one), the processing record's step factor, hole size and smoothing.
+    INaxScanSettings settings() override;
+    bool hasFullData() override { return hasSourceFile(); }
+    // Recorded: holeView() answers the last value.
+    void setHoleView(int on) override { holeView_ = on; }
+    INaxScanDisplaySettings* displaySettings() override;
+    void edgePoints(int edge, int* first, int* second) override;
+
+    int holeView() const { return holeView_; }
+    // What displaySettings was told, in order ("enable 1", "setRange 0 100",
+    // "setSource 3").
+    const std::vector<std::string>& displayCalls() const;
 
 private:
     IPtr<StandInScan> data_;
@@ -108,4 +133,11 @@ private:
     int filtered_ = 0;
     bool dataJustSet_ = false;
     std::vector<ScanNotice> notices_;
+    LumWString sourceFile_;
+    int fullPointCount_ = 0;
+    int displayValues_[2] = {1, 2};
+    // For every sampling in force, the history's undo count with its step.
+    std::vector<int> samplings_;
+    int holeView_ = 0;
+    IPtr<INaxScanDisplaySettings> display_;
 };

@@ -36,7 +36,9 @@
 // record has normals (same type as the positions), red, green, blue as uchar
 // when it has colours; for a cloud with a grid the obj_info lines of its
 // size (and scanner, when it has one) and the range_grid element (list uchar
-// int), two points in one cell refused; binary_little_endian unless asked
+// int), two points in one cell refused; for a cloud with faces the element
+// "face" (list uchar int vertex_indices, the triangles whose three points
+// are written, renumbered like them); binary_little_endian unless asked
 // otherwise. The file is written through a temporary file renamed into
 // place.
 

@@ -131,6 +131,12 @@ bool StandInPoints::canReload() const {
     return !sourcePath_.isEmpty();
 }
 
+NaxFullDataInfo StandInPoints::fullDataInfo() {
+    NaxFullDataInfo info;
+    if (canReload()) info.fullPointCount = fullPointCount_;
+    return info;
+}
+
 INaxPoints* StandInPoints::copy() {
     auto* c = new StandInPoints();
     hold(c->positions_, copyArray(positions_, true));
@@ -146,6 +152,7 @@ INaxPoints* StandInPoints::copy() {
     hold(c->extra_, extra_ ? extra_->clone() : nullptr);
     c->info_ = info_;
     c->setSourcePath(sourcePath_);
+    c->fullPointCount_ = fullPointCount_;
     c->sweepAxis_ = sweepAxis_;
     c->colourType_ = colourType_;
     return c;

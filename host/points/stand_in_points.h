@@ -162,8 +162,13 @@ public:
     void removeOrientedNormals() override;
     // The box of the live points (liveBoxOf).
     bool bounds(NaxVector& min, NaxVector& max, int flag) override;
+    // Opened from a file (a source path).
+    bool hasFullData() override { return canReload(); }
+    NaxFullDataInfo fullDataInfo() override;
 
     // ---- the host's own ----------------------------------------------------
+    // The number of points of the file the object was opened from.
+    void setFullPointCount(int count) { fullPointCount_ = count; }
 
     // Undo and redo as the host's menu does them; false when there is
     // nothing to undo or redo.
@@ -217,6 +222,7 @@ private:
     INaxPointExtraData* extra_ = nullptr;
     NaxPointsInfo info_;
     LumWString sourcePath_;
+    int fullPointCount_ = 0;
     NaxVector sweepAxis_;
     ScanColourType colourType_ = ScanColourType::None;
     StandInPointsView* view_ = nullptr;  // one reference

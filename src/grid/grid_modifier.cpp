@@ -1,7 +1,7 @@
 #include "grid/grid_modifier.h"
 
 #include "data/grid/inax_grid_array.h"
-#include "data/points/ireal_p_array.h"
+#include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "host_api/iscan.h"
 
@@ -56,6 +56,13 @@ IPtr<INaxGridUtil> Grid_Modifier::freshGridUtil(const BitVector* mask) const {
 void Grid_Modifier::position(int point, double* xyz) const {
     xyz[0] = xyz[1] = xyz[2] = 0;
     if (points_ && point > 0) points_->getDoubles(point, xyz);
+}
+
+RealPArray* Grid_Modifier::realArray(IRealPArray* array) {
+    if (!array) return nullptr;
+    void* found = nullptr;
+    array->queryInterface(RealPArray::kClassName, &found, false);
+    return static_cast<RealPArray*>(found);
 }
 
 GridWalk::GridWalk(INaxGridArray* grid, const BitVector* mask, int rows)

@@ -28,6 +28,7 @@
 class BitVector;
 class INaxGridArray;
 class IRealPArray;
+class RealPArray;
 class IScan;
 
 class Grid_Modifier : public virtual INaxProgressObject {
@@ -64,6 +65,9 @@ protected:
     IPtr<INaxGridUtil> freshGridUtil(const BitVector* mask) const;
     // The position of a point as doubles.
     void position(int point, double* xyz) const;
+    // The module's point array behind an array interface (its colour
+    // setters), or null.
+    static RealPArray* realArray(IRealPArray* array);
 
     IScan* scan_ = nullptr;
     IRealPArray* points_ = nullptr;

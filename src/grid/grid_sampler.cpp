@@ -5,19 +5,8 @@
 #include "data/grid/inax_grid_array.h"
 #include "data/points/real_p_array.h"
 #include "frame/query_context.h"
+#include "grid/grid_point_colours.h"
 #include "host_api/iscan.h"
-
-namespace {
-
-// The module's point array behind an array interface, or null.
-RealPArray* asRealPArray(IRealPArray* array) {
-    if (!array) return nullptr;
-    void* found = nullptr;
-    array->queryInterface(RealPArray::kClassName, &found, false);
-    return static_cast<RealPArray*>(found);
-}
-
-}  // namespace
 
 bool Grid_Sampler::queryInterface(const char* name, void* context, bool flag) {
     return queryInterfaceClass(name, context, this, kClassName) ||
@@ -92,7 +81,7 @@ void Grid_Sampler::sample(int n) {
     const int remaining = next;
     const int room = static_cast<int>(remaining * 1.005);
     for (IRealPArray* array : {points_, normals_}) {
-        RealPArray* real = asRealPArray(array);
+        RealPArray* real = realArray(array);
         if (!real) continue;
         real->keep(kept_);
         real->reserve(room);

@@ -48,6 +48,11 @@ class NaxPointsInfo;
 class NaxVector;
 class RealPArray;
 
+// What the file a point object was opened from holds (fullDataInfo).
+struct NaxFullDataInfo {
+    int fullPointCount = 0;
+};
+
 class INaxPoints : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "INaxPoints";
@@ -305,4 +310,12 @@ public:
     // from every caller. False, `min` and `max` untouched, without such a
     // point.
     virtual bool bounds(NaxVector& min, NaxVector& max, int flag) = 0;
+
+    // ---- full data ---------------------------------------------------------------
+
+    // slot 68: Whether the object's full data can be loaded again from the
+    // file it was opened from.
+    virtual bool hasFullData() = 0;
+    // slot 69: What that file holds: its point count (0 without a file).
+    virtual NaxFullDataInfo fullDataInfo() = 0;
 };

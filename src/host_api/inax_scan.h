@@ -16,15 +16,28 @@
 // position: it is a scan seen along one direction (IScan::scanType 0),
 // (0, 0, 1) until its maker sets another one (setViewDirection).
 
+#include "data/arrays/dyn_array.h"
 #include "frame/nax_object.h"
 #include "geometry/nax_vector.h"
 
 class BitVector;
 class Box3;
 class IHistoryItem;
+class INaxScanDisplaySettings;
 class INaxGridArray;
 class LumWString;
 class RealPArray;
+
+// The acquisition settings of a scan (INaxScan::settings): the points of its
+// source file, the sampling step factor, the largest hole size filled and
+// the smoothing size and type (0 for none).
+struct INaxScanSettings {
+    int fullPointCount = 0;
+    int sampling = 1;
+    int holeFilling = 0;
+    int noiseReductionFirst = 0;
+    int noiseReductionSecond = 0;
+};
 
 class INaxScan : public virtual INaxUnknown {
 public:
@@ -35,7 +48,9 @@ public:
     // slot 1: The scan's data object (it answers "IScan"); null when the
     // scan has no data. (Also `scan`.)
     virtual INaxUnknown* scanData() = 0;
-    // slot 2: Later: installs another data object.
+    // slot 2: Installs the given data object (one answering "IScan"; the
+    // scan takes the caller's reference) and hands back the previous one in
+    // its place, with its reference. Nothing for null or no scan data.
     virtual void exchangeData(INaxUnknown*& data) = 0;
     // slot 3: Whether the scan keeps undo history. (Also `historyEnabled`.)
     virtual bool isRecordingHistory() = 0;
@@ -49,7 +64,8 @@ public:
     // with the scan's contents in place, so every array and set a tool
     // points at stays the same object. Null for other parts.
     virtual IHistoryItem* createHistoryState(int parts) = 0;
-    // slot 6: Later: the hole filler finished.
+    // slot 6: Told when the hole filler's work on the scan is over (the
+    // fills stay).
     virtual void finishFill() = 0;
     // slot 7: Told after points left the scan or the sampler ran: the
     // selection is cleaned of points that are no longer valid.
@@ -60,8 +76,9 @@ public:
     virtual void notifyChanged(int a, int b, BitVector* changed) = 0;
     // slot 9: The scan's selection (the data object's own set).
     virtual BitVector* selection() = 0;
-    // slots 10-12: Later: the points the smoother works on, the fixed
-    // points, the active points.
+    // slots 10-12: The points the smoother works on (the valid points), the
+    // fixed points (a per-point set of the scan, empty unless set), the
+    // active points (the valid points). The scan's own sets.
     virtual BitVector* workingPoints() = 0;
     virtual BitVector* fixedPoints() = 0;
     virtual BitVector* activePoints() = 0;
@@ -83,15 +100,28 @@ public:
     virtual void selectionInto(BitVector& out) = 0;
     // slot 20: Later: the scan's bounding box.
     virtual bool bounds(Box3& box, int flag) = 0;
-    // slots 21-27: Later: resampling, reloading, the data selector's
-    // notice, sampling, the further sets.
+    // slot 21: After the grid was resampled: the points are the samples,
+    // all valid, the selection and the further sets empty; a scan with
+    // normals gets them again from its new grid.
     virtual void resampled(int flag) = 0;
+    // slot 22: Whether the scan came from a file that holds this one scan
+    // (its data can be read again).
     virtual bool hasSourceFile() = 0;
+    // slot 23: That file's path (empty without one).
     virtual LumWString sourceFile() = 0;
+    // slot 24: Told before a reload exchanges the data or resamples: no
+    // sampling is in force any more.
     virtual void prepareReload() = 0;
+    // slots 25, 27: Later: the data selector's notice, the further sets.
     virtual void selectionReleased() = 0;
+    // slot 26: The sampler kept these points (by their indices before it)
+    // and compacted points, normals and cells: the points with data and the
+    // further sets follow; the sampling is in force until resetSampling.
     virtual void applySampling(BitVector* kept) = 0;
-    virtual int extraPointSets(void* list) = 0;
+    // slot 27: Appends to `list` the further per-point sets that tools must
+    // renumber with the scan's points; answers how many. (The stand-in's
+    // scan renumbers its own sets itself: it appends none.)
+    virtual int extraPointSets(DynArray<BitVector*>* list) = 0;
 
     // slot 28: The number of points with data.
     virtual int pointCount() = 0;
@@ -119,4 +149,32 @@ public:
     // slot 36: The viewing direction of a scan along one direction
     // (normalised; a zero vector is refused with false).
     virtual bool setViewDirection(const NaxVector& direction) = 0;
+
+    // slot 37: Takes back the newest sampling (applySampling): its undo step
+    // is undone and dropped. Nothing when no sampling is in force.
+    virtual void resetSampling() = 0;
+    // slots 38, 39: The two display values: 0 the display step (every n-th
+    // point drawn), 1 the point size. Sampling leaves them alone; other
+    // numbers answer 0 and are not stored.
+    virtual int parameter(int k) = 0;
+    virtual void setParameter(int k, int value) = 0;
+    // slot 40: Redraws the scan with its display values (a display request).
+    virtual void refreshDisplay(int flag) = 0;
+    // slot 41: The scan's acquisition settings (above).
+    virtual INaxScanSettings settings() = 0;
+    // slot 42: Whether the full data can be loaded again (= hasSourceFile).
+    virtual bool hasFullData() = 0;
+
+    // slot 43: Shows the scan for hole filling (1) or as usual (0).
+    virtual void setHoleView(int on) = 0;
+    // slot 44: How the scan's points are shown (never null; the scan's own).
+    virtual INaxScanDisplaySettings* displaySettings() = 0;
+    // slot 45: The two points of a grid edge (code point * 8 + direction,
+    // see iscan.h) as a segment along the boundary: the edge's point and
+    // its neighbour along the side (the next column for the side towards
+    // the previous row, then clockwise: the next row, the previous column,
+    // the previous row), or the point again when that cell holds no point
+    // with data; an odd code (the other orientation) swaps them. Both 0 for
+    // a code that names no edge.
+    virtual void edgePoints(int edge, int* first, int* second) = 0;
 };

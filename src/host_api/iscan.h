@@ -32,9 +32,13 @@
 //   1: the next column     (same row, column + 1)   = nextColumnNeighbour
 //   2: the next row        (row + 1, same column)   = nextRowNeighbour
 //   3: the previous column (same row, column - 1)   = prevColumnNeighbour
-// The flag chooses which points count: 0 only valid points, 1 any point
-// with data. The answer is the point, or 0 when the cell lies outside the
-// grid, is empty or holds no point that counts.
+// The flag chooses which points count. For `neighbour`: 0 only valid
+// points, 1 any point with data. For the four named operations
+// (prevRowNeighbour, nextRowNeighbour, prevColumnNeighbour,
+// nextColumnNeighbour): 0 only valid points, 1 the neighbour only when it
+// anchors a complete quad (its next column, next row and diagonal cells
+// hold points with data). The answer is the point, or 0 when the cell lies
+// outside the grid, is empty or holds no point that counts.
 //
 // Grid edges. An edge code is point * 8 + direction (0 to 7): the side of
 // the point's cell towards the neighbouring cell, 0 and 1 the previous row,
@@ -42,9 +46,11 @@
 // column (the two codes of a side are its two orientations). Codes below 8
 // name no edge.
 
+#include "data/arrays/dyn_array.h"
 #include "frame/nax_object.h"
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
+#include "runtime/nax_mm_int_array.h"
 
 class BinInput;
 class BitVector;
@@ -80,7 +86,10 @@ public:
     // [2] After points, grid or sets changed: the cell map and the derived
     // values (bounds, ranges) follow.
     virtual void update() = 0;
-    // [3] Later: after points were appended.
+    // [3] After points and cells were appended to the arrays (the simple
+    // hole filler calls it with (1, 0, 0)): the appended points become
+    // points with data and valid; a scan with normals gives each its normal
+    // from its grid neighbours, turned towards the scanner.
     virtual void pointsChanged(int a, int b, int c) = 0;
     // [4] The viewing direction at a cell: the unit vector from the centre
     // to the cell's point (seen from a centre; (0, 0, 0) for an empty cell
@@ -159,9 +168,20 @@ public:
     virtual void pointsWithData(BitVector& out) = 0;
     // [32] Later: new scan data from a stream.
     virtual bool read(BinInput& in) = 0;
-    // [33] Later: grid-order re-sort renumbering the listed sets.
-    virtual bool sortByGrid(void* sets, void* permutation, void* remapping) = 0;
-    // [34] Later: before and after the flipper reorders.
+    // [33] Re-sorts the points, their colours, normals and cells into grid
+    // order (row, then column) and renumbers every set of `sets` (may be
+    // null; null entries skipped, a set listed twice renumbered once) and
+    // every per-point set of the scan. Points appended since the scan last
+    // took stock become points with data first (not valid: the caller says
+    // which are). `permutation` (may be null) receives a new paged int array
+    // mapping old to new indices (entries 1..size; the caller deletes it);
+    // `remapping` (may be null) receives a further remapping of edge codes,
+    // null in this host. False when nothing could be sorted.
+    virtual bool sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
+                            INaxUnknown** remapping) = 0;
+    // [34] Told twice by the flipper: before it reorders the rows and after.
+    // On the second notice, when the grid has more than one row, the scan's
+    // normals are negated (the mirrored grid turns its surface round).
     virtual void reorder() = 0;
     // [35] The centre of a scan seen from a centre: the scanner position
     // (the origin for a scan along a direction).
@@ -200,4 +220,7 @@ public:
     // mode 0 replaces its members, mode 1 adds to them. False, and `out`
     // unchanged, for a number that names no state.
     virtual bool pointsInState(BitVector& out, int state, int mode = 0) = 0;
+    // [45] The number of the scan's data source, for the host's display
+    // settings (INaxScanDisplaySettings::setSource); one per scan.
+    virtual int sourceId() = 0;
 };

@@ -1,10 +1,17 @@
 #include "module/class_binding.h"
 #include "commands/gen_fit_to_prim_cmds.h"
+#include "commands/gen_grid_resample_cmds.h"
+#include "commands/gen_grid_sample_cmd.h"
 #include "commands/gen_offset_points_cmd.h"
+#include "grid/grid_resampler.h"
+#include "grid/grid_subdivider.h"
 #include "modifiers/complex0d_component_modifier.h"
 #include "modifiers/complex0d_offsetter.h"
 #include "modifiers/complex0d_perturber.h"
 #include "modifiers/complex0d_sphere_remover.h"
+#include "tools/point_grid_resampler.h"
+#include "tools/point_grid_sampler.h"
+#include "tools/point_grid_subdivider.h"
 
 #include <cstring>
 #include <iterator>
@@ -16,9 +23,13 @@
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_fill_point_grid_holes_cmd.h"
+#include "commands/gen_fill_point_grid_simple_holes_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
+#include "commands/gen_flip_point_grid_normals_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
+#include "commands/gen_grid_envel_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -38,8 +49,12 @@
 #include "grid/grid_angle_filter.h"
 #include "grid/grid_area_selector.h"
 #include "grid/grid_boundary_selector.h"
+#include "grid/grid_enveler.h"
+#include "grid/grid_flipper.h"
 #include "grid/grid_sampler.h"
+#include "grid/grid_simple_hole_filler.h"
 #include "grid/grid_sliver_selector.h"
+#include "grid/grid_sphere_remover.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
@@ -70,9 +85,14 @@
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
+#include "tools/point_grid_enveler.h"
+#include "tools/point_grid_flipper.h"
+#include "tools/point_grid_hole_filler.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
+#include "tools/point_grid_simple_hole_filler.h"
 #include "tools/point_grid_sliver_selector.h"
+#include "tools/point_grid_sphere_remover.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
@@ -208,6 +228,30 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
+    // Grid meshing, flipping and sphere removal.
+    {"Grid_Enveler", &registerFactoryOnce<Grid_Enveler>},
+    {"Grid_SphereRemover", &registerFactoryOnce<Grid_SphereRemover>},
+    {"PointGridEnveler", &registerFactoryOnce<PointGridEnveler>},
+    {"PointGridSphereRemover", &registerFactoryOnce<PointGridSphereRemover>},
+    {"GenGridEnvelCmd", &registerFactoryOnce<GenGridEnvelCmd>},
+    {"Grid_Flipper", &registerFactoryOnce<Grid_Flipper>},
+    {"PointGridFlipper", &registerFactoryOnce<PointGridFlipper>},
+    {"GenFlipPointGridNormalsCmd", &registerFactoryOnce<GenFlipPointGridNormalsCmd>},
+    // Grid resampling.
+    {"Grid_Subdivider", &registerFactoryOnce<Grid_Subdivider>},
+    {"Grid_Resampler", &registerFactoryOnce<Grid_Resampler>},
+    {"PointGridSampler", &registerFactoryOnce<PointGridSampler>},
+    {"PointGridResampler", &registerFactoryOnce<PointGridResampler>},
+    {"PointGridSubdivider", &registerFactoryOnce<PointGridSubdivider>},
+    {"GenGridSampleCmd", &registerFactoryOnce<GenGridSampleCmd>},
+    {"GenSubdividePointGridCmd", &registerFactoryOnce<GenSubdividePointGridCmd>},
+    {"GenResamplePointGridCmd", &registerFactoryOnce<GenResamplePointGridCmd>},
+    // Grid hole filling.
+    {"Grid_SimpleHoleFiller", &registerFactoryOnce<Grid_SimpleHoleFiller>},
+    {"PointGridSimpleHoleFiller", &registerFactoryOnce<PointGridSimpleHoleFiller>},
+    {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
+    {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},
+    {"PointGridHoleFiller", &registerFactoryOnce<PointGridHoleFiller>},
     {nullptr, nullptr},
 };
 

@@ -17,7 +17,6 @@
 #include "host_api/inax_node_factory.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
-#include "host_api/iscan.h"
 
 using namespace command_test;
 
@@ -157,9 +156,15 @@ TEST_F(CommandFrame, OperationListHoldsOneReferencePerEntry) {
     EXPECT_EQ(b->refCount(), 1) << "the destructor releases what is left";
 }
 
+// An interface that no host object answers.
+class INoSuchService : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "INoSuchService";
+};
+
 TEST_F(CommandFrame, CreateByNameAnswersTheHostsObject) {
     EXPECT_TRUE(createByName<IGfxRenderer>());
-    EXPECT_FALSE(createByName<IScan>()) << "nothing answers the name";
+    EXPECT_FALSE(createByName<INoSuchService>()) << "nothing answers the name";
 }
 
 }  // namespace

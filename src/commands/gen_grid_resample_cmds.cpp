@@ -1,0 +1,102 @@
+#include "commands/gen_grid_resample_cmds.h"
+
+#include "commands/busy_indicator.h"
+#include "commands/command_frame.h"
+#include "frame/query_context.h"
+#include "frame/script_declaration.h"
+#include "host_api/icomponent_command_state.h"
+#include "host_api/igui_dialog_builder.h"
+#include "host_api/inax_scan.h"
+#include "runtime/lum_progress_split.h"
+#include "tools/ipoint_grid_resampler.h"
+#include "tools/ipoint_grid_subdivider.h"
+
+namespace {
+
+// No command running, the active objects are scans and not all empty.
+bool scanCommandEnabled(IComponentCommandState* state) {
+    return state && !state->flag("inCommand") && !state->flag("allObjectsEmpty") &&
+           state->activeTypeIs("Scan");
+}
+
+}  // namespace
+
+GenSubdividePointGridCmd::GenSubdividePointGridCmd() {
+    setText(translated("Refine"));
+    setStateWord(0);
+}
+
+bool GenSubdividePointGridCmd::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<IScriptable*>(this),
+                              IScriptable::kInterfaceName) ||
+           CompBaseCmdInt::queryInterface(name, context, this, flag);
+}
+
+bool GenSubdividePointGridCmd::isEnabled(IComponentCommandState* state) {
+    return scanCommandEnabled(state);
+}
+
+bool GenSubdividePointGridCmd::execute() {
+    BusyIndicator busy(translated("Refining..."));
+    IPtr<INaxProgressSplit> split = newHostObject<INaxProgressSplit>();
+    if (split) split->begin(objectCount());
+    for (int i = 1; i <= objectCount(); ++i) {
+        // A null scan is refused by attach; refine then does nothing.
+        IPtr<IPointGridSubdivider> subdivider = createByName<IPointGridSubdivider>();
+        if (subdivider) {
+            subdivider->attach(iNaxScan(object(i)));
+            subdivider->subdivide();
+        }
+        if (split) split->step();
+    }
+    endEdit(true);
+    requestRedraw(0);
+    return true;
+}
+
+IScriptCommand* GenSubdividePointGridCmd::declareScript() {
+    ScriptDeclaration script("refine_point_grid");
+    return script.command();
+}
+
+bool GenSubdividePointGridCmd::runScript(IScriptArgs*, int, int) {
+    executeCommand();
+    return true;
+}
+
+GenResamplePointGridCmd::GenResamplePointGridCmd() {
+    setText(translated("Resample Scan"));
+}
+
+bool GenResamplePointGridCmd::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           CompBaseCmdInt::queryInterface(name, context, this, flag);
+}
+
+bool GenResamplePointGridCmd::isEnabled(IComponentCommandState* state) {
+    return scanCommandEnabled(state) && state->flag("singleObjectActive");
+}
+
+void GenResamplePointGridCmd::buildDialog(IGuiDialogBuilder* builder) {
+    if (!builder) return;
+    builder->beginGroup(1, translated("Parameter"), 1);
+    builder->addEdit({LumCString::borrowed("Step"), kStep}, translated("Step"), 3, 1, 2, 0, 0, 0);
+    builder->setRange(kStep, 1.0, 100.0, 0.01, 4, 0);
+    builder->setDouble(kStep, 1.5, 0);
+    builder->endGroup();
+    builder->showControl(kApplyButtonId, false);
+}
+
+bool GenResamplePointGridCmd::ok() {
+    IGuiDialogBuilder* d = dialog();
+    if (!d) return true;
+    const double step = d->getDouble(kStep);
+    for (int i = 1; i <= objectCount(); ++i) {
+        IPtr<IPointGridResampler> resampler = createByName<IPointGridResampler>();
+        if (!resampler) continue;
+        resampler->attach(iNaxScan(object(i)));
+        resampler->resample(step);
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The commands that change the resolution of the active scans' grids:
+//   GenSubdividePointGridCmd ("Refine", script "refine_point_grid", no
+//   dialog): refines every scan's grid through an "IPointGridSubdivider",
+//   one progress part per object;
+//   GenResamplePointGridCmd ("Resample Scan", dialog only): on OK resamples
+//   every scan's grid with the dialog's "Step" (1 to 100) through an
+//   "IPointGridResampler"; a step of 1 leaves the scans as they are.
+// Both are enabled when no command runs, the active objects are scans and
+// not all empty; Resample Scan wants exactly one active object as well.
+// The scans record the undo steps themselves.
+
+#include "frame/comp_base_cmd_int.h"
+#include "frame/iscriptable.h"
+
+class GenSubdividePointGridCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
+public:
+    // State word 0: no dialog.
+    GenSubdividePointGridCmd();
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "GenSubdividePointGridCmd"; }
+
+    bool isEnabled(IComponentCommandState* state) override;
+    bool execute() override;
+
+    IScriptCommand* declareScript() override;
+    // Runs the command at once (the container's executeCommand); true.
+    bool runScript(IScriptArgs* arguments, int a, int b) override;
+    bool recordScript(IScriptArgs*) override { return true; }
+};
+
+class GenResamplePointGridCmd : public virtual CompBaseCmdInt {
+public:
+    static constexpr int kStep = 0;
+
+    GenResamplePointGridCmd();
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "GenResamplePointGridCmd"; }
+
+    bool isEnabled(IComponentCommandState* state) override;
+    void buildDialog(IGuiDialogBuilder* builder) override;
+    bool ok() override;
+};

@@ -1,0 +1,122 @@
+#include "grid/grid_resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "data/grid/inax_grid_array.h"
+#include "data/points/real_p_array.h"
+#include "frame/query_context.h"
+#include "host_api/iscan.h"
+#include "runtime/bit_vector.h"
+
+namespace {
+
+// A corner whose weight is at most this is left out (rounding in x += s
+// leaves such weights on a corner that should have none).
+constexpr double kNoWeight = 1e-9;
+
+}  // namespace
+
+bool Grid_Resampler::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IGrid_Resampler*>(this),
+                              IGrid_Resampler::kInterfaceName) ||
+           Grid_Modifier::queryInterface(name, context, this, flag);
+}
+
+bool Grid_Resampler::setScan(INaxUnknown* scan) {
+    if (!bindScan(scan)) return false;
+    mask_ = scan_->validPoints();
+    takeScanProgress();
+    return true;
+}
+
+void Grid_Resampler::resample(double s) {
+    // A step below 1 would give at most one sample per column and divide by
+    // zero at 0; an infinite one would cut every point.
+    if (!scan_ || !std::isfinite(s) || s < 1) return;
+    GridWalk window(grid_, mask_, 2);
+    if (!window.ok() || grid_->size() == 0) return;
+    int rmin = 0, rmax = 0, cmin = 0, cmax = 0;
+    grid_->rowRange(rmin, rmax);
+    grid_->columnRange(cmin, cmax);
+    const double rowSpan = rmax - rmin;
+    const double columnSpan = cmax - cmin;
+    double y = rmin + (rowSpan - s * std::floor(rowSpan / s));
+    const double x0 = columnSpan - s * std::floor(columnSpan / s);
+
+    RealPArray* real = realArray(points_);
+    const bool colours = real && points_->hasColors();
+    std::vector<double> positions;
+    std::vector<float> rgb;
+    std::vector<NaxGridPoint> cells;
+    int row = 0;
+    for (window->begin(0); !window->atEnd(0); window->next(1)) {
+        const int g = window->rowNumber(0);
+        if (!(g > y)) continue;
+        const double fy = g - y;
+        const int length = window->rowLength();
+        const int* lower = window->row(0);
+        const int* upper = window->row(1);
+        double x = x0;
+        int column = 0;
+        for (int i = 0; i < length; ++i) {
+            if (!(i + 1 > x)) continue;
+            const double fx = x - i;
+            x += s;
+            const int corners[4] = {lower[i], i + 1 < length ? lower[i + 1] : 0, upper[i],
+                                    i + 1 < length ? upper[i + 1] : 0};
+            const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            bool complete = true;
+            for (int c = 0; c < 4; ++c)
+                if (weights[c] > kNoWeight && (corners[c] <= 0 || !mask_->isSet(corners[c])))
+                    complete = false;
+            if (!complete) {
+                ++column;
+                continue;
+            }
+            double p[3] = {0, 0, 0};
+            float q[3] = {0, 0, 0};
+            for (int c = 0; c < 4; ++c) {
+                if (weights[c] <= kNoWeight) continue;
+                double xyz[3];
+                points_->getDoubles(corners[c], xyz);
+                for (int k = 0; k < 3; ++k)
+                    p[k] += weights[c] * xyz[k];
+                if (colours) {
+                    float colour[3];
+                    points_->getColorFloats(corners[c], colour);
+                    for (int k = 0; k < 3; ++k)
+                        q[k] += static_cast<float>(weights[c]) * colour[k];
+                }
+            }
+            positions.insert(positions.end(), p, p + 3);
+            if (colours)
+                for (float v : q)
+                    rgb.push_back(std::clamp(v, 0.0f, 1.0f));
+            cells.emplace_back(row, column++);
+        }
+        ++row;
+        y += s;
+    }
+
+    const int count = static_cast<int>(cells.size());
+    const int held = points_->size();
+    for (int j = 1; j <= count; ++j) {
+        const double* p = &positions[3 * static_cast<size_t>(j - 1)];
+        if (j <= held)
+            points_->setDoubles(j, p);
+        else
+            points_->appendDoubles(p);
+        if (colours) real->setColorFloats(j, &rgb[3 * static_cast<size_t>(j - 1)]);
+        grid_->set(j, cells[static_cast<size_t>(j - 1)]);
+    }
+    points_->setSize(count);
+    if (normals_ && normals_->size() > count) normals_->setSize(count);
+    grid_->setSize(count);
+    grid_->setIndexInvalid(true);
+    grid_->buildIndex();
+    scan_->gridChanged();
+    scan_->pointsWithData(*mask_);
+}

@@ -1,0 +1,104 @@
+// The grid resampler and subdivider.
+
+#include <cmath>
+#include <limits>
+
+#include "data/grid/nax_grid_array.h"
+#include "grid/grid_resampler.h"
+#include "grid/grid_subdivider.h"
+#include "grid_fixture.h"
+#include "host/grid/stand_in_grid_sub_set.h"
+#include "support/scan_fingerprint.h"
+
+namespace {
+
+class GridResamplerTest : public GridTest {};
+class GridSubdividerTest : public GridTest {};
+
+double plane(int r, int c) {
+    return 0.3 * c + 0.2 * r + 1;
+}
+
+TEST_F(GridResamplerTest, StepsBelowOneOrNotFiniteChangeNothing) {
+    IPtr<StandInScan> scan = lattice(6, 7, plane);
+    IPtr<IGrid_Resampler> resampler = make<IGrid_Resampler>();
+    ASSERT_TRUE(resampler->setScan(scan.get()));
+    const ScanFingerprint before = fingerprintOf(*scan);
+    for (double step : {0.0, 0.5, 0.999, -2.0, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()}) {
+        resampler->resample(step);
+        EXPECT_EQ(fingerprintOf(*scan), before) << step;
+    }
+}
+
+TEST_F(GridResamplerTest, StepOneKeepsEveryRowButTheLastRenumbered) {
+    // A hole at (3, 4): that point is not in the mask and gives no sample.
+    IPtr<StandInScan> scan = lattice(5, 6, plane, [](int r, int c) { return !(r == 3 && c == 4); });
+    IPtr<IGrid_Resampler> resampler = make<IGrid_Resampler>();
+    ASSERT_TRUE(resampler->setScan(scan.get()));
+    resampler->resample(1.0);
+    ASSERT_EQ(scan->points()->size(), 4 * 6 - 1);
+    int k = 0;
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            if (r == 3 && c == 4) continue;
+            ++k;
+            EXPECT_EQ(scan->pointArray()->point(k),
+                      NaxVector(c, r, static_cast<float>(plane(r, c))))
+                << k;
+            EXPECT_EQ(scan->grid()->at(k), NaxGridPoint(r - 1, c - 1)) << k;
+        }
+    }
+    EXPECT_EQ(scan->validPoints()->getNumSet(), k);
+}
+
+TEST_F(GridResamplerTest, StepTwoKeepsTheEvenCells) {
+    IPtr<StandInScan> scan = lattice(31, 41, plane);
+    IPtr<IGrid_Resampler> resampler = make<IGrid_Resampler>();
+    ASSERT_TRUE(resampler->setScan(scan.get()));
+    resampler->resample(2.0);
+    ASSERT_EQ(scan->points()->size(), 21 * 15);
+    for (int k = 1; k <= 21 * 15; ++k) {
+        const int row = (k - 1) / 21, column = (k - 1) % 21;
+        const int r = 1 + 2 * row, c = 1 + 2 * column;
+        EXPECT_EQ(scan->pointArray()->point(k), NaxVector(c, r, static_cast<float>(plane(r, c))))
+            << k;
+        EXPECT_EQ(scan->grid()->at(k), NaxGridPoint(row, column)) << k;
+    }
+}
+
+TEST_F(GridResamplerTest, FractionalStepsInterpolateOnlyBetweenPoints) {
+    // On a plane every interpolated sample lies on the plane; a sample that
+    // leaned on an empty cell would not.
+    const auto hole = [](int r, int c) { return !(r >= 5 && r <= 7 && c >= 6 && c <= 9); };
+    IPtr<StandInScan> full = lattice(16, 20, plane);
+    IPtr<StandInScan> holed = lattice(16, 20, plane, hole);
+    for (StandInScan* scan : {full.get(), holed.get()}) {
+        IPtr<IGrid_Resampler> resampler = make<IGrid_Resampler>();
+        ASSERT_TRUE(resampler->setScan(scan));
+        resampler->resample(1.5);
+        for (int k = 1; k <= scan->points()->size(); ++k) {
+            const NaxVector p = scan->pointArray()->point(k);
+            EXPECT_NEAR(p.z, 0.3 * p.x + 0.2 * p.y + 1, 1e-5) << k;
+        }
+    }
+    // 15 / 1.5 = 10 sample rows, 19 / 1.5 -> 13 steps, 13 samples a row.
+    EXPECT_EQ(full->points()->size(), 10 * 13);
+    EXPECT_LT(holed->points()->size(), full->points()->size());
+    EXPECT_GT(holed->points()->size(), 100);
+}
+
+TEST_F(GridSubdividerTest, MapSelectionOfAnEmptyCoarseSetIsEmpty) {
+    IPtr<StandInScan> scan = lattice(3, 3);
+    IPtr<IGrid_Subdivider> subdivider = make<IGrid_Subdivider>();
+    ASSERT_TRUE(subdivider->setScan(scan.get()));
+    IPtr<StandInGridSubSet> coarse(new StandInGridSubSet);
+    ASSERT_TRUE(coarse->bind(scan.get()));
+    BitVector out = setOf({1, 2});
+    subdivider->mapSelection(out, coarse.get());
+    EXPECT_EQ(out.getNumSet(), 0);
+    subdivider->mapSelection(out, nullptr);
+    EXPECT_EQ(out.getNumSet(), 0);
+}
+
+}  // namespace
