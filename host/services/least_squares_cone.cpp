@@ -4,9 +4,11 @@
 #include <Eigen/Core>
 #include <Eigen/Eigenvalues>
 #include <Eigen/LU>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -112,7 +114,7 @@ Cone refineCone(Cone cone, const std::vector<Vector3d>& q) {
     double error = residuals(cone, r);
     double lambda = 1e-3;
     const double h = 1e-7;
-    for (int iteration = 0; iteration < 100; ++iteration) {
+    for (int iteration = 0; iteration < 50; ++iteration) {
         for (int k = 0; k < 6; ++k) {
             Vector6d step = Vector6d::Zero();
             step[k] = h;
@@ -190,26 +192,34 @@ int fitLeastSquaresCone(const std::vector<double>& xyz, bool refine, ConeFitResu
         hasCentre = centre.allFinite() && centre.norm() < 1e6;
     }
 
-    bool found = false;
-    Cone best{};
-    double bestError = std::numeric_limits<double>::infinity();
+    // Every start, unrefined; the two best are refined (the right axis
+    // gives a start far better than the wrong ones).
+    std::vector<std::pair<double, Cone>> starts;
     for (int k = 0; k < 3; ++k) {
         const Vector3d d = principal.eigenvectors().col(k).normalized();
         const Vector3d origins[2] = {hasCentre ? centre : Vector3d(Vector3d::Zero()),
                                      Vector3d(Vector3d::Zero())};
         for (const Vector3d& origin : origins) {
             Cone start;
-            if (!startAbout(origin, d, q, start)) continue;
-            const Cone cone = refine ? refineCone(start, q) : start;
-            if (!(cone.angle > kLeast && cone.angle < kMost) || !cone.apex.allFinite() ||
-                !cone.axis.allFinite() || cone.apex.norm() > kFarthestApex)
-                continue;
-            const double error = squaredError(cone, q);
-            if (error < bestError) {
-                bestError = error;
-                best = cone;
-                found = true;
-            }
+            if (startAbout(origin, d, q, start)) starts.emplace_back(squaredError(start, q), start);
+        }
+    }
+    std::sort(starts.begin(), starts.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    if (starts.size() > 2) starts.resize(2);
+    bool found = false;
+    Cone best{};
+    double bestError = std::numeric_limits<double>::infinity();
+    for (const auto& [startError, start] : starts) {
+        const Cone cone = refine ? refineCone(start, q) : start;
+        if (!(cone.angle > kLeast && cone.angle < kMost) || !cone.apex.allFinite() ||
+            !cone.axis.allFinite() || cone.apex.norm() > kFarthestApex)
+            continue;
+        const double error = refine ? squaredError(cone, q) : startError;
+        if (error < bestError) {
+            bestError = error;
+            best = cone;
+            found = true;
         }
     }
     if (!found) return -2;

@@ -4,9 +4,9 @@
 // to its surface (both nappes).
 //
 // The start comes from the algebraic quadric through the points (its centre
-// is the apex, one of its principal directions the axis); each principal
+// is the apex, one of its principal directions the axis): each principal
 // direction is tried, with the axis line through the quadric's centre and
-// through the points' centroid, and the start with the smallest error is
+// through the points' centroid, and the two starts of smallest error are
 // refined by Levenberg-Marquardt steps on the geometric distances. Points are
 // centred and scaled first, so the fit does not depend on the model's units.
 
