@@ -11,7 +11,9 @@
 //   findPlanes, after an untimed init.
 // - BM_Segment/n: the segmenter's segment over every point at level 3.
 // - BM_FitPrimitive/n: fitPrimitive on a cylinder patch of n points (one
-//   pass, no refinement).
+//   pass, no refinement); the counter `typeId` is the returned primitive's
+//   LumGeomPrimitive::typeId (0 plane, 1 sphere, 2 cylinder, 3 cone, 8 none),
+//   not the selector's classification code.
 //
 // Counters: items_per_second is points per second; peak_MB the process's
 // peak resident memory during the run (reset before it), base_MB the
@@ -154,7 +156,7 @@ void BM_FitPrimitive(benchmark::State& state) {
         std::unique_ptr<LumGeomPrimitive> p(selector.fitPrimitive(&patch, false));
         type = p->typeId();
     }
-    state.counters["type"] = type;
+    state.counters["typeId"] = type;
     finish(state, shape.size(), base);
 }
 

@@ -10,6 +10,7 @@
 #include "host/services/stand_in_gfx_tools.h"
 #include "host/services/stand_in_nurb_utils.h"
 #include "host/services/stand_in_phase_service.h"
+#include "host/services/stand_in_region_fitter.h"
 #include "runtime/lum_progress_split.h"
 
 namespace {
@@ -34,6 +35,7 @@ StandInHost::StandInHost() {
     addService(INaxFeatureModifier::kInterfaceName, new StandInFeatureModifier);
     addService(INurbUtils::kInterfaceName, new StandInNurbUtils);
     addServiceFactory(IGfxTools::kInterfaceName, StandInGfxTools::create);
+    addServiceFactory(IRegionFitter::kInterfaceName, StandInRegionFitter::create);
     addServiceFactory(INaxProgressSplit::kInterfaceName, newProgressSplit);
 }
 

@@ -122,7 +122,7 @@ void StandInScanObject::setSelection(const BitVector& selection) {
 }
 
 void StandInScanObject::selectAll() {
-    naxAssert("not implemented", kSource, __LINE__);
+    *data_->selection() = *data_->dataPoints();
 }
 
 void StandInScanObject::markFiltered(BitVector* points, int value) {

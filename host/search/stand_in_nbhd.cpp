@@ -356,6 +356,7 @@ bool StandInNbhd::fitQuadric(Plane& plane, int point, const RealPArray* normals,
 
 bool StandInNbhd::findStar(int point, double radius, double limit) {
     star_.clear();
+    starValue_ = 2.0;
     const PointIndex& index = *list_->index();
     if (!index.findWithin(point, radius, starSearch_, false)) return false;
     std::vector<int> ids;
@@ -368,6 +369,7 @@ bool StandInNbhd::findStar(int point, double radius, double limit) {
         xyz.insert(xyz.end(), q, q + 3);
     }
     StarRing ring = starRing(centre, ids, xyz, limit);
+    starValue_ = ring.neighbourGap / std::numbers::pi;
     if (ring.ids.size() < 3 || ring.widestGap > std::numbers::pi) return false;
     star_ = std::move(ring.ids);
     return true;
@@ -375,6 +377,7 @@ bool StandInNbhd::findStar(int point, double radius, double limit) {
 
 int StandInNbhd::build(int point, double innerRadius, double outerRadius, int, double limit) {
     starCentre_ = 0;
+    starValue_ = 2.0;
     star_.clear();
     if (!list_ || !list_->index() || !list_->index()->contains(point)) return 0;
     if (!findStar(point, list_->modelRadius(innerRadius), limit) &&

@@ -60,6 +60,7 @@ public:
     int fillFan(NaxMM::Array<IntPoint>* fan, int flag) override;
     int count() const override;
     int member(int j) const override;
+    double value() const override { return starValue_; }
 
     // A new fitter with its INbhd interface in *iface (for the host's table).
     static INaxUnknown* create(void** iface);
@@ -88,6 +89,7 @@ private:
     bool fitValid_ = false;
     unsigned fitVersion_ = 0;
     int starCentre_ = 0;
+    double starValue_ = 0.0;
     std::vector<int> star_;
     NeighbourList starSearch_;
 };

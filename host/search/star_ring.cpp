@@ -53,6 +53,7 @@ StarRing starRing(const double* centre, const std::vector<int>& ids, const std::
                   double limit) {
     StarRing ring;
     ring.widestGap = 2.0 * std::numbers::pi;
+    ring.neighbourGap = ring.widestGap;
     const int n = static_cast<int>(ids.size());
     if (n < 2) return ring;
     std::vector<double> all(xyz);
@@ -75,6 +76,18 @@ StarRing starRing(const double* centre, const std::vector<int>& ids, const std::
         extent = std::max(extent, std::hypot(px[j], py[j]));
     }
     if (!(extent > 0.0) || !std::isfinite(extent)) return ring;
+    {
+        std::vector<double> sorted;
+        for (int j = 0; j < n; ++j)
+            if (px[j] != 0.0 || py[j] != 0.0) sorted.push_back(angle[j]);
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted.size() >= 2) {
+            double widest = sorted.front() + 2.0 * std::numbers::pi - sorted.back();
+            for (std::size_t k = 1; k < sorted.size(); ++k)
+                widest = std::max(widest, sorted[k] - sorted[k - 1]);
+            ring.neighbourGap = widest;
+        }
+    }
 
     const double box = 4.0 * extent;
     std::vector<Vertex> cell = {{-box, -box, -1}, {box, -box, -1}, {box, box, -1}, {-box, box, -1}};

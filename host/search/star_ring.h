@@ -17,6 +17,9 @@ struct StarRing {
     // The widest angle (radians) between consecutive ring points, the last
     // to the first included; 2 pi for fewer than 2 points.
     double widestGap = 0.0;
+    // The widest angle (radians) between consecutive neighbours, all of them
+    // (not only the ring); 2 pi for fewer than 2 points.
+    double neighbourGap = 0.0;
 };
 
 // `centre` (three doubles) and the neighbours' numbers with their positions

@@ -14,11 +14,18 @@
 #include "data/io/lum_path.h"
 #include "geometry/lum_sphere.h"
 #include "host_api/icomplex0d.h"
+#include "host_api/inax_init_region_handler.h"
+#include "host_api/inax_point_set_interface.h"
 #include "host_api/inbhd.h"
 #include "host_api/ioctree.h"
+#include "host_api/ipoint_region_handler.h"
 #include "host_api/ipt_nbhd.h"
+#include "host_api/ipt_star_nbhd.h"
+#include "host_api/iregion_fitter.h"
 #include "modifiers/complex0d_boundary_detector.h"
+#include "modifiers/host_object.h"
 #include "modifiers/octree_components.h"
+#include "runtime/nax_dsr_set.h"
 
 namespace {
 
@@ -437,13 +444,42 @@ double Complex0D_ComponentFinder::targetRadiusDeviation(double r) const {
     return sum;
 }
 
-LumCone Complex0D_ComponentFinder::fitConeToSet(const BitVector*) {
-    // The host's region fitter is not offered yet: no cone, and no point
-    // near it.
-    NaxMM::Array<float>& values = field();
-    for (int i = 1; i <= pointCount(); ++i)
-        values.set(i, FLT_MAX);
-    return LumCone();
+LumCone Complex0D_ComponentFinder::fitConeToSet(const BitVector* set) {
+    // The host fits the cone: its region handler over the octree's points
+    // holds the set as region 1, and its region fitter reads the points
+    // through the handler. A failed fit is no cone: no point is near it.
+    LumCone cone;
+    bool fitted = false;
+    RealPArray* points = octree_ ? octree_->points() : nullptr;
+    IPtr<IPointRegionHandler> handler = newHostObject<IPointRegionHandler>();
+    IPtr<IRegionFitter> fitter = newHostObject<IRegionFitter>();
+    if (set && points && handler && fitter) {
+        handler->init(points, 0, 0, nullptr, 0, nullptr);
+        QueryCast<INaxInitRegionHandler> regions(handler.get());
+        QueryCast<INaxPointSetInterface> pointSet(handler.get());
+        BitVector members(*set);
+        NaxDSRSetBV adapter(&members);
+        if (regions && pointSet) {
+            regions->initRegion(&adapter, 1);
+            fitter->bind(pointSet.get());
+            NaxVector apex, axis;
+            double angle = 0.0;
+            double rms = 0.0;
+            if (fitter->fitCone(&adapter, 1, 1, -100.0, -100.0, apex, axis, angle, rms) == 0) {
+                cone = LumCone(apex, apex + axis, std::tan(angle), 0.0);
+                fitted = true;
+            }
+            fitter->bind(nullptr);
+        }
+    }
+    if (fitted) {
+        fillField(cone);
+    } else {
+        NaxMM::Array<float>& values = field();
+        for (int i = 1; i <= pointCount(); ++i)
+            values.set(i, FLT_MAX);
+    }
+    return cone;
 }
 
 void Complex0D_ComponentFinder::detectBoundary(BitVector* set) {
@@ -460,17 +496,24 @@ void Complex0D_ComponentFinder::detectBoundary(BitVector* set) {
     setCallerSet(set);
     components_.deleteAll();
     // Boundary values: 0 for points with fewer than 3 neighbours at the
-    // scale-2 radius; the others keep their field value until the host's
-    // star neighbourhood answers its value.
+    // scale-2 radius, else the star neighbourhood's value clamped to [0, 1]
+    // (about 0 inside a surface, 1 on its border).
     NaxMM::Array<float>& values = field();
     IPtNbhd* nbhd = octree_ ? octree_->neighbourhood(radius(2)) : nullptr;
     if (!nbhd || !workingSelection_) return;
+    QueryCast<IPtStarNbhd> star(nbhd->companion());
+    const double r = radius(2);
     const int total = workingSelection_->getNumSet();
     const int step = std::max(1, total / 100);
     int done = 0;
     beginReport();
     workingSelection_->forEachMember(1, [&](int p) {
-        if (nbhd->centre(p) < 3) values.set(p, 0.0f);
+        if (nbhd->centre(p) < 3 || !star) {
+            values.set(p, 0.0f);
+        } else {
+            star->build(p, r, r, 0, DBL_MAX);
+            values.set(p, static_cast<float>(std::clamp(star->value(), 0.0, 1.0)));
+        }
         if (++done % step == 0) report(done, total);
         return true;
     });

@@ -87,7 +87,7 @@ public:
     // slot 13: The selection := a copy of `selection` less the points
     // without data; safe when given the scan's own selection.
     virtual void setSelection(const BitVector& selection) = 0;
-    // slot 14: Later: selects every point.
+    // slot 14: Selects every point with data.
     virtual void selectAll() = 0;
     // slot 15: Empties the selection.
     virtual void clearSelection() = 0;

@@ -39,4 +39,11 @@ public:
     virtual int count() const = 0;
     // slot 3: Point j (1..count()) of the star; 0 outside.
     virtual int member(int j) const = 0;
+    // slot 4: The border value of the point of the last build, built or not:
+    // the widest angle between consecutive neighbours of the last search
+    // (all of them, projected onto the plane fitted to them and the point,
+    // in angular order about its normal) divided by pi. About 0 inside a
+    // surface, 1 or more on a border; 2 with fewer than 2 neighbours, 0
+    // before any build.
+    virtual double value() const = 0;
 };

@@ -5,6 +5,8 @@
 #include "frame/query_context.h"
 #include "geometry/sphere_fit.h"
 #include "host_api/inax_points.h"
+#include "host_api/inax_scan.h"
+#include "host_api/iscan.h"
 #include "tools/point_component_finder_impl.h"
 #include "tools/point_tool_frame.h"
 
@@ -45,22 +47,21 @@ Complex0D_ComponentFinder* PointComponentFinder::built() {
     return context_ ? context_->builtFinder() : nullptr;
 }
 
-// This host hands the finder no scans or meshes yet.
+// This host hands the finder no meshes yet.
 bool PointComponentFinder::attachMesh(INaxUnknown*) {
     return false;
 }
 
-bool PointComponentFinder::attachScan(INaxUnknown*) {
-    return false;
+bool PointComponentFinder::attachScan(INaxUnknown* scan) {
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(scan, PointComponentFinderImpl::Kind::Scan);
+    return context_ && context_->buildFinder();
 }
 
 bool PointComponentFinder::attachPoints(INaxUnknown* points) {
-    INaxPoints* object = context_ ? nullptr : pointsToAttach(nullptr, points);
-    if (!object) return false;
-    auto context = std::make_unique<PointComponentFinderImpl>();
-    if (!context->attachPoints(object)) return false;
-    context_ = std::move(context);
-    return context_->buildFinder();
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(points, PointComponentFinderImpl::Kind::Points);
+    return context_ && context_->buildFinder();
 }
 
 bool PointComponentFinder::detectBoundary() {
@@ -68,7 +69,7 @@ bool PointComponentFinder::detectBoundary() {
     return true;
 }
 
-bool PointComponentFinder::selectByMode(int mode, double a, double b, bool) {
+bool PointComponentFinder::selectByMode(int mode, double a, double b, bool updateHost) {
     Complex0D_ComponentFinder* finder = f();
     if (!finder) return false;
     BitVector* work = context_->workSet_;
@@ -95,6 +96,14 @@ bool PointComponentFinder::selectByMode(int mode, double a, double b, bool) {
             break;
     }
     // A point object's selection is the working set: nothing to write back.
+    // A scan's selection takes the working set in its own numbering.
+    if (updateHost && context_->scan_) {
+        if (IScan* data = context_->scanData()) {
+            if (BitVector* selection = context_->scan_->selection())
+                data->maskOfPoints(*selection, *work);
+            context_->scan_->notifyChanged(1, 0, nullptr);
+        }
+    }
     return true;
 }
 
@@ -119,6 +128,8 @@ ValueArray<NaxVector>* PointComponentFinder::componentParams() {
 
 IPointComponentFinder::SetList* PointComponentFinder::resultSets(int kind) {
     if (!f()) return nullptr;
+    // A scan answers the last sphere sets handed over, whatever the kind.
+    if (context_->scan_) return &context_->resultSets_;
     switch (kind) {
         case kPlanes:
             return &f()->planes();
@@ -242,16 +253,38 @@ bool PointComponentFinder::meanAndVariance(BitVector* set, double& upper, double
     return true;
 }
 
-// A point object needs no transfer of the sphere sets: they index its
-// points already.
+// The sphere sets in the scan's numbering (a point object needs none: they
+// index its points already).
+void PointComponentFinder::transferSpheres() {
+    IScan* data = context_->scanData();
+    if (!data) return;
+    SetList& spheres = f()->spheres();
+    SetList& out = context_->resultSets_;
+    const int m = spheres.count();
+    while (out.count() > m) {
+        delete out[out.count()];
+        out[out.count()] = nullptr;
+        out.setCount(out.count() - 1);
+    }
+    while (out.count() < m)
+        out.push(new BitVector(spheres[out.count() + 1]->lastIndex() + 1));
+    for (int i = 1; i <= m; ++i)
+        data->maskOfPoints(*out[i], *spheres[i]);
+}
+
+int PointComponentFinder::transferred(int result) {
+    if (result != 0) transferSpheres();
+    return result;
+}
+
 int PointComponentFinder::findSpheres(double a, double b, double, double) {
-    return f() ? f()->findSpheres(a, b) : 0;
+    return f() ? transferred(f()->findSpheres(a, b)) : 0;
 }
 
 int PointComponentFinder::findTargets(double a) {
     if (!f()) return 0;
     f()->findTargets(a);
-    return f()->refineTargets(0.9);
+    return transferred(f()->refineTargets(0.9));
 }
 
 int PointComponentFinder::sumTargetRadii(double& sum) {
@@ -263,11 +296,11 @@ double PointComponentFinder::targetRadiusDeviation(double r) {
 }
 
 int PointComponentFinder::filterTargets(double a, double b) {
-    return f() ? f()->filterTargets(a, b) : 0;
+    return f() ? transferred(f()->filterTargets(a, b)) : 0;
 }
 
 int PointComponentFinder::splitSpheres(double a, int count) {
-    return f() ? f()->splitSpheres(a, count) : 0;
+    return f() ? transferred(f()->splitSpheres(a, count)) : 0;
 }
 
 bool PointComponentFinder::addSphereRegions() {
@@ -379,21 +412,38 @@ bool PointComponentFinder::resetSelection() {
 }
 
 bool PointComponentFinder::notifyHost() {
-    if (context_ && context_->pointSet_) context_->pointSet_->selectionChanged();
+    if (context_ && context_->pointSet_) {
+        context_->pointSet_->selectionChanged();
+    } else if (context_ && context_->scan_) {
+        context_->scan_->notifyChanged(1, 0, nullptr);
+    }
     return true;
 }
 
 bool PointComponentFinder::refreshSelection() {
-    // A point object's selection is live.
-    return context_ && context_->pointSet_;
+    if (!context_) return false;
+    // A point object's selection is live; a scan's is read anew (an empty
+    // one stays empty).
+    if (context_->pointSet_) return true;
+    if (!context_->scan_) return false;
+    context_->refillPickedFromScan();
+    return true;
 }
 
 void PointComponentFinder::clearSelection() {
-    if (context_ && context_->pointSet_) context_->pointSet_->clearSelection();
+    if (context_ && context_->pointSet_) {
+        context_->pointSet_->clearSelection();
+    } else if (context_ && context_->scan_) {
+        context_->scan_->clearSelection();
+    }
 }
 
 void PointComponentFinder::selectAll() {
-    if (context_ && context_->pointSet_) context_->pointSet_->selectAll();
+    if (context_ && context_->pointSet_) {
+        context_->pointSet_->selectAll();
+    } else if (context_ && context_->scan_) {
+        context_->scan_->selectAll();
+    }
 }
 
 bool PointComponentFinder::hasSeedSetA() {
@@ -433,22 +483,22 @@ bool PointSphereEvaluator::attachMesh(INaxUnknown*) {
     return false;
 }
 
-bool PointSphereEvaluator::attachScan(INaxUnknown*) {
-    return false;
+bool PointSphereEvaluator::attachScan(INaxUnknown* scan) {
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(scan, PointComponentFinderImpl::Kind::Scan);
+    return context_ != nullptr;
 }
 
 bool PointSphereEvaluator::attachPoints(INaxUnknown* points) {
-    INaxPoints* object = context_ ? nullptr : pointsToAttach(nullptr, points);
-    if (!object) return false;
-    auto context = std::make_unique<PointComponentFinderImpl>();
-    if (!context->attachPoints(object)) return false;
-    context_ = std::move(context);
-    return true;
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(points, PointComponentFinderImpl::Kind::Points);
+    return context_ != nullptr;
 }
 
 bool PointSphereEvaluator::evaluateSphere(SphereRecord& out) {
     if (!context_ || !context_->workSet_ || context_->workSet_->getNumSet() < 4) return false;
-    const RealPArray* positions = context_->pointSet_->positions();
+    const RealPArray* positions =
+        context_->pointSet_ ? context_->pointSet_->positions() : context_->scan_->points();
     if (!positions) return false;
     out = fitSphere(*positions, context_->workSet_);
     return true;

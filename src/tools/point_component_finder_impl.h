@@ -2,8 +2,13 @@
 // PointComponentFinderImpl: the context that PointComponentFinder and
 // PointSphereEvaluator share: the attached host object, the set the finder
 // works on, the point-set view it reads, the finder itself and the snapshot
-// of a plane or cylinder pick. Point objects are bound; this host offers no
-// scan or mesh to the finder yet, so those fields stay null.
+// of a plane or cylinder pick. Point objects and scans are bound; a mesh is
+// not yet (its field stays null).
+//
+// A scan's sets convert to and from the finder's (point-array numbering)
+// through its data object (IScan::pointsInMask, maskOfPoints): the picked
+// set (the scan's selection, all points when none is selected) is the
+// working set, and the points outside the scan's active set take no part.
 #include <memory>
 
 #include "analysis/complex0d_component_finder.h"
@@ -12,6 +17,8 @@
 #include "modifiers/complex0d_nbhd.h"
 
 class INaxPoints;
+class INaxScan;
+class IScan;
 
 class PointComponentFinderImpl {
 public:
@@ -20,9 +27,23 @@ public:
     PointComponentFinderImpl& operator=(const PointComponentFinderImpl&) = delete;
     ~PointComponentFinderImpl();
 
+    // The kinds of object a context binds.
+    enum class Kind { Points, Scan };
+    // A new context bound to the object's point object or scan (see
+    // attachPoints, attachScan); null when the object is refused.
+    static std::unique_ptr<PointComponentFinderImpl> bound(INaxUnknown* object, Kind kind);
+
     // Binds a point object: a copy of its point-set view, its live
     // selection as the working set.
     bool attachPoints(INaxPoints* points);
+    // Binds a scan: a view of its own over the scan's positions less the
+    // inactive points, the picked set as the working set.
+    bool attachScan(INaxScan* scan);
+    // The scan's data object (null without a scan).
+    IScan* scanData() const;
+    // Scan: the picked set := the scan's selection in point numbering
+    // (empty when nothing is selected).
+    void refillPickedFromScan();
     // Builds the finder anew (the previous one goes): progress, the working
     // set less the deleted points, init with the object's normals; an
     // object without normals that is wholly worked on gets the finder's.
@@ -30,10 +51,12 @@ public:
     // The finder, built first when there is none (null when it cannot be).
     Complex0D_ComponentFinder* builtFinder();
 
-    INaxPoints* pointSet_ = nullptr;  // not owned
-    INaxUnknown* scan_ = nullptr;     // not owned
-    INaxUnknown* mesh_ = nullptr;     // not owned
-    BitVector* workSet_ = nullptr;    // the object's selection
+    INaxPoints* pointSet_ = nullptr;          // not owned
+    INaxScan* scan_ = nullptr;                // not owned
+    INaxUnknown* mesh_ = nullptr;             // not owned
+    BitVector* workSet_ = nullptr;            // the object's selection, or pickedSet_
+    std::unique_ptr<BitVector> pickedSet_;    // scan: its selected points
+    std::unique_ptr<BitVector> excludedSet_;  // scan: the points outside its active set
     IPtr<IComplex0D> complex_;
     std::unique_ptr<Complex0D_ComponentFinder> finder_;
     DynArray<BitVector*> resultSets_;

@@ -67,7 +67,7 @@ void scaleSampleRatio(INaxPoints& points, int countAtAttach) {
     info->setSampleRatio(info->sampleRatio() * points.liveCount() / divisor);
 }
 
-void copyProgressSettings(INaxPoints& points, INaxUnknown* algorithm) {
+void copyProgressSettings(INaxUnknown& points, INaxUnknown* algorithm) {
     QueryCast<INaxProgressObject> source(&points);
     QueryCast<INaxProgressObject> target(algorithm);
     if (source && target) source->copySettings(target.get());

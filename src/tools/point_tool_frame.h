@@ -53,4 +53,4 @@ void scaleSampleRatio(INaxPoints& points, int countAtAttach);
 // Copies the object's progress settings (range, sink, flags) into the
 // algorithm's progress part, when both have one, so that the algorithm
 // reports into the object's progress and stops when the user cancels.
-void copyProgressSettings(INaxPoints& points, INaxUnknown* algorithm);
+void copyProgressSettings(INaxUnknown& points, INaxUnknown* algorithm);

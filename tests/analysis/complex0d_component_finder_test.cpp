@@ -189,6 +189,86 @@ TEST_F(ComponentFinderTest, SceneSearchesFindThePlanesTheCylinderAndTheSpheres) 
     EXPECT_NEAR(sum, 0.56, 0.02);
 }
 
+TEST_F(ComponentFinderTest, SceneConeSearchFindsTheCone) {
+    const Scene scene = componentScene();
+    const int n = scene.shape.size();
+    Complex0D_ComponentFinder& f = finderOver(scene.shape);
+    BitVector work = allOf(n);
+    f.init(&work, nullptr);
+
+    // The host's fit over the cone's points alone: its half angle, axis and
+    // apex, and the distance field of the cone.
+    const BitVector coneSet = setOf(scene.cone, n);
+    const LumCone fitted = f.fitConeToSet(&coneSet);
+    EXPECT_NEAR(std::atan(fitted.slope()) / kDegree, 30.0, 2.0);
+    EXPECT_LT(angleBetween(fitted.axis(), {0, 0, 1}), 1.0);
+    EXPECT_NEAR((fitted.apex() - NaxVector(0, 3, 0)).length(), 0.0, 0.02);
+    f.setWorkingSelection(true);
+    BitVector near;
+    f.selectWithinDistance(&near, 0.01, nullptr);
+    EXPECT_GT(shareIn(near, scene.cone), 0.99);
+    EXPECT_GT(near.getNumSet(), 0.95 * 3000);
+
+    // The search over every component: the cone is found, and no other
+    // part is taken for one.
+    ASSERT_GE(f.findCones(0.1, 0.01), 1);
+    int cones = 0;
+    for (int i = 1; i <= f.cones().count(); ++i) {
+        const BitVector& c = *f.cones()[i];
+        EXPECT_GT(shareIn(c, scene.cone), 0.99) << "cone " << i;
+        if (shareIn(c, scene.cone) <= 0.99) continue;
+        ++cones;
+        EXPECT_GT(c.getNumSet(), 0.95 * 3000);
+        EXPECT_NEAR(std::atan(f.coneParams()[i].slope()) / kDegree, 30.0, 2.0);
+    }
+    EXPECT_EQ(cones, 1);
+}
+
+TEST_F(ComponentFinderTest, BoundaryValuesAreNearOneOnTheBorderAndLowInside) {
+    NormalShape shape = planeShape(3000, 1.0, 0.0, 61);
+    const int m = shape.size();
+    // Two lone points far off: fewer than 3 neighbours, value 0.
+    for (const double x : {5.0, -5.0}) {
+        shape.xyz.insert(shape.xyz.end(), {x, 5.0, 0.0});
+        shape.normals.insert(shape.normals.end(), {0.0, 0.0, 1.0});
+    }
+    const int n = shape.size();
+    Complex0D_ComponentFinder& f = finderOver(shape);
+    BitVector work = allOf(n);
+    f.init(&work, nullptr);
+    f.detectBoundary(&work);
+    const NaxMM::Array<float>& values = *f.curvatureValues();
+    int inside = 0, lowInside = 0, edge = 0, highEdge = 0;
+    for (int i = 1; i <= m; ++i) {
+        const double* p = shape.at(i - 1);
+        const double border = std::min({p[0], p[1], 1.0 - p[0], 1.0 - p[1]});
+        const float v = values.get(i);
+        EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << i;
+        if (border > 0.15) {
+            ++inside;
+            lowInside += v < 0.4f;
+        } else if (border < 0.005) {
+            ++edge;
+            highEdge += v > 0.9f;
+        }
+    }
+    EXPECT_GT(lowInside, 0.98 * inside);
+    EXPECT_GT(highEdge, 0.9 * edge);
+    EXPECT_EQ(values.get(n - 1), 0.0f);
+    EXPECT_EQ(values.get(n), 0.0f);
+    // Mode 5 selects by these values, less the detector's boundary points.
+    BitVector high;
+    f.selectByValue(&high, 0.3);
+    int expected = 0;
+    for (int i = 1; i <= n; ++i)
+        expected += values.get(i) > 0.3f && !f.boundary().isSet(i);
+    EXPECT_EQ(high.getNumSet(), expected);
+    high.forEachMember(1, [&](int i) {
+        EXPECT_FALSE(f.boundary().isSet(i)) << i;
+        return true;
+    });
+}
+
 TEST_F(ComponentFinderTest, TwoPerpendicularCylindersGiveThreeAxes) {
     NormalShape shape = cylinderShape(4000, 0.3, 1.5, kNoise, 21);
     shape.add(cylinderShape(4000, 0.3, 1.5, kNoise, 22).permuted(2, 0, 1), 2.0, 0.0, 0.0);

@@ -9,8 +9,12 @@
 
 #include "analysis/complex0d_component_finder.h"
 #include "frame/query_context.h"
+#include "host/grid/stand_in_grid_services.h"
+#include "host/grid/stand_in_scan_object.h"
 #include "host_api/inax_point_groups.h"
+#include "host_api/iscan.h"
 #include "support/normal_shapes.h"
+#include "support/synthetic_scanner.h"
 #include "tools/point_component_finder.h"
 #include "tools/point_primitive_selector.h"
 #include "tools/point_segmenter.h"
@@ -48,7 +52,7 @@ TEST_F(ToolTest, ComponentToolsAreMadeByNameAndAttachOnce) {
     EXPECT_FALSE(finder->attachPoints(nullptr));
     EXPECT_TRUE(finder->attachPoints(points.get()));
     EXPECT_FALSE(finder->attachPoints(points.get()));
-    EXPECT_FALSE(finder->attachScan(points.get())) << "this host offers the finder no scans";
+    EXPECT_FALSE(finder->attachScan(points.get())) << "already attached";
     // The whole object was worked on without normals: it has the finder's.
     EXPECT_TRUE(points->hasNormals());
     EXPECT_TRUE(evaluator->attachPoints(points.get()));
@@ -105,6 +109,95 @@ TEST_F(ToolTest, PlaneAndCylinderPicksAreAcceptedOrCancelled) {
     // Cancel without an open pick leaves the selection.
     EXPECT_TRUE(tool->cancelCylinder());
     EXPECT_EQ(fingerprintOf(*points), onCylinder);
+}
+
+// A scan of a sphere seen from a centre, as a scan object.
+IPtr<StandInScanObject> sphereScan() {
+    SyntheticScan s;
+    s.rows = 60;
+    s.columns = 60;
+    s.step = 0.006;
+    s.shape = SyntheticScan::Shape::Sphere;
+    s.normals = true;
+    IPtr<StandInScan> scan = makeStandInScan(generateScan(s));
+    return IPtr<StandInScanObject>(new StandInScanObject(scan.get()));
+}
+
+TEST_F(ToolTest, FinderOnAScanWorksInItsNumberingAndWritesItsSelectionBack) {
+    ASSERT_TRUE(addGridServices(host()));
+    IPtr<StandInScanObject> scan = sphereScan();
+    const int n = scan->points()->size();
+    ASSERT_GT(n, 1000);
+    IPtr<IPointComponentFinder> tool = make<IPointComponentFinder>();
+    EXPECT_FALSE(tool->attachScan(nullptr));
+    // No point selected: the finder works on every point.
+    scan->clearSelection();
+    ASSERT_TRUE(tool->attachScan(scan.get()));
+    EXPECT_FALSE(tool->attachScan(scan.get()));
+    EXPECT_FALSE(tool->attachPoints(scan.get()));
+    auto* finder = asClass<PointComponentFinder>(tool.get())->finder();
+    ASSERT_NE(finder, nullptr);
+    // The finder takes the scan's normals.
+    IScan* data = QueryCast<IScan>(scan->scanData()).get();
+    ASSERT_NE(data, nullptr);
+    double given[3], taken[3];
+    data->normals()->getDoubles(n / 2, given);
+    finder->octreeNormals()->getDoubles(n / 2, taken);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(taken[k], given[k]);
+    // The point-object-only operations refuse.
+    EXPECT_FALSE(tool->beginPlanePick());
+    EXPECT_EQ(tool->addTargetRegion(), 0);
+
+    // Points curved alike both ways, written back as the scan's selection.
+    ASSERT_TRUE(tool->initSphereSearch(0));
+    scan->clearNotices();
+    ASSERT_TRUE(tool->selectByMode(3, 0.3, 0.8, true));  // curvatures about 1 / 2
+    const int round = finder->current()->getNumSet();
+    EXPECT_GT(round, 0.8 * n);
+    EXPECT_EQ(scan->selection()->getNumSet(), round);
+    ASSERT_EQ(scan->notices().size(), 1u);
+    EXPECT_EQ(scan->notices()[0].kind, ScanNotice::NotifyChanged);
+    EXPECT_EQ(scan->notices()[0].a, 1);
+    EXPECT_EQ(scan->notices()[0].b, 0);
+
+    // The sphere sets are handed over in the scan's numbering, whatever
+    // kind is asked for.
+    ASSERT_GE(tool->findSpheres(0.1, 0.01, 0, 0), 1);
+    IPointComponentFinder::SetList* sets = tool->resultSets(1);
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->count(), finder->spheres().count());
+    EXPECT_EQ(*(*sets)[1], *finder->spheres()[1]);
+    EXPECT_NEAR(finder->targets()[1].radius, 2.0, 0.04);
+    EXPECT_EQ(tool->resultSets(4), sets);
+
+    // The selection operations reach the scan.
+    tool->clearSelection();
+    EXPECT_EQ(scan->selection()->getNumSet(), 0);
+    EXPECT_TRUE(tool->refreshSelection());
+    tool->selectAll();
+    EXPECT_EQ(scan->selection()->getNumSet(), n);
+    scan->clearNotices();
+    EXPECT_TRUE(tool->notifyHost());
+    EXPECT_EQ(scan->notices().size(), 1u);
+}
+
+TEST_F(ToolTest, SphereEvaluatorFitsTheSelectedPointsOfAScan) {
+    ASSERT_TRUE(addGridServices(host()));
+    IPtr<StandInScanObject> scan = sphereScan();
+    IPtr<IPointSphereEvaluator> tool = make<IPointSphereEvaluator>();
+    scan->selection()->clearAll();
+    scan->selection()->setRange(1, 3);
+    ASSERT_TRUE(tool->attachScan(scan.get()));
+    SphereRecord record{{9, 9, 9}, 9};
+    EXPECT_FALSE(tool->evaluateSphere(record));
+    EXPECT_EQ(record.radius, 9.0);
+    IPtr<IPointSphereEvaluator> all = make<IPointSphereEvaluator>();
+    scan->clearSelection();
+    ASSERT_TRUE(all->attachScan(scan.get()));
+    ASSERT_TRUE(all->evaluateSphere(record));
+    EXPECT_NEAR(record.radius, 2.0, 1e-3);
+    EXPECT_NEAR(record.center.z, 5.0, 1e-3);
 }
 
 TEST_F(ToolTest, SphereEvaluatorNeedsFourPoints) {
