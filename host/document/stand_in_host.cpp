@@ -3,6 +3,7 @@
 #include "host/features/feature_factory.h"
 #include "host/features/stand_in_feature_modifier.h"
 #include "host/grid/stand_in_grid_services.h"
+#include "host/points/stand_in_disk_obj.h"
 #include "host/points/stand_in_points.h"
 #include "host/points/stand_in_region_handler.h"
 #include "host/search/neighbourhood_services.h"
@@ -13,6 +14,7 @@
 StandInHost::StandInHost() {
     addServiceFactory(INaxPoints::kInterfaceName, StandInPoints::create);
     addNeighbourhoodServices(*this);
+    addServiceFactory(INaxDiskObj::kInterfaceName, StandInDiskObj::createEmpty);
     addGridServices(*this);
     addServiceFactory(IPointRegionHandler::kInterfaceName, StandInRegionHandler::create);
     addService(IPhaseService::kInterfaceName, new StandInPhaseService);
