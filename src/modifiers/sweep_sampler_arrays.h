@@ -39,7 +39,7 @@ public:
     int pointCount() override { return indexLimit(); }
 
 private:
-    IPtr<RealPArray> points_;
+    RealPArray* points_ = nullptr;  // not owned
     double spacing_ = 0.0;
 };
 
@@ -65,6 +65,6 @@ public:
 private:
     void append(ISweepSampler_Input* input, const double* p, const float* rgba);
 
-    IPtr<RealPArray> target_;
+    RealPArray* target_ = nullptr;  // not owned
     bool withColors_ = false;
 };
