@@ -274,7 +274,9 @@ bool PointSweepSampler::sampleToCount(int target, double* spacing, double curvat
     double spacings[kMaxRuns];
     double ratios[kMaxRuns];
     int count = 0;
-    while (count < kMaxRuns && run(s, curvatureWeight, colorWeight, 0, checkCancel)) {
+    searchRuns_ = 0;
+    while (count < kMaxRuns && ++searchRuns_ &&
+           run(s, curvatureWeight, colorWeight, 0, checkCancel)) {
         *spacing = s;
         const int m = sampledCount();
         const double r = std::sqrt(static_cast<double>(target) / std::max(m, 1));

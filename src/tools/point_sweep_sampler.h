@@ -60,6 +60,8 @@ public:
 
     // Sweep runs that did work (for tests: repeated values do none).
     int runsDone() const { return runsDone_; }
+    // The runs the last sampleToCount asked for.
+    int searchRuns() const { return searchRuns_; }
     bool ran() const { return ran_; }
     const BitVector& boundary() const { return mask_; }
     SweepSampler* sampler() const { return sampler_.get(); }
@@ -94,4 +96,5 @@ private:
     bool boundaryDone_ = false;
     IPtr<PointUniformSampleHistory> history_;  // the last run's step (also the history's)
     int runsDone_ = 0;
+    int searchRuns_ = 0;
 };
