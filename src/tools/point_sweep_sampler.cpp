@@ -322,7 +322,6 @@ bool PointSweepSampler::sampleSource(INaxPointSource* source, int axis, int chun
     bool ok = true;
     while (ok && processed < total) {
         int d = std::min(total - processed, limit);
-        positions->clear();
         positions->setSize(0);
         if (normalArray) normalArray->setSize(0);
         if (!source->seek(processed) || !source->read(positions.get(), normalArray.get(), d)) {
