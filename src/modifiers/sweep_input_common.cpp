@@ -43,4 +43,19 @@ void SweepInputCommon::setSweepAxis(int axis) {
         point(p, i);
         return p[axis];
     });
+    const std::vector<int>& order = order_.order();
+    sorted_.resize(order.size() * 3);
+    for (size_t k = 0; k < order.size(); ++k) {
+        double p[3];
+        point(p, order[k]);
+        for (int c = 0; c < 3; ++c) {
+            const auto f = static_cast<float>(p[c]);
+            if (static_cast<double>(f) != p[c]) {
+                sorted_.clear();
+                sorted_.shrink_to_fit();
+                return;
+            }
+            sorted_[3 * k + static_cast<size_t>(c)] = f;
+        }
+    }
 }

@@ -6,6 +6,8 @@
 // when it binds its points.
 
 #include "modifiers/isweep_sampler_input.h"
+#include <vector>
+
 #include "modifiers/sweep_visit_order.h"
 
 class SweepInputCommon : public virtual ISweepSampler_Input {
@@ -23,11 +25,17 @@ public:
     void setSweepAxis(int axis) override;
 
     const SweepVisitOrder& visitOrder() const { return order_; }
+    // The positions in visit order (three floats each) once setSweepAxis has
+    // sorted them, when every coordinate is a float exactly (so reading
+    // them here gives what point() gives); empty otherwise. The sampler
+    // walks them in order instead of looking every point up.
+    const std::vector<float>& sortedPositions() const { return sorted_; }
 
 protected:
     SweepVisitOrder order_;
 
 private:
+    std::vector<float> sorted_;
     int cursor_ = 0;
     double current_[3] = {0.0, 0.0, 0.0};
     float currentColor_[4] = {0.5f, 0.5f, 0.5f, 1.0f};

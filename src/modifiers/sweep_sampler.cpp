@@ -6,6 +6,7 @@
 
 #include "frame/query_context.h"
 #include "geometry/box3.h"
+#include "modifiers/sweep_input_common.h"
 #include "modifiers/sweep_sampler_point_set_output.h"
 #include "runtime/lum_thread_count.h"
 #include "runtime/nax_thread_pool.h"
@@ -86,6 +87,11 @@ bool SweepSampler::initialize(ISweepSampler_Input* input, ISweepSampler_Output* 
     slabCount_ = std::max(1, static_cast<int>(0.3 * std::sqrt(static_cast<double>(count_))));
     threads_ = singleThreaded_ ? 1 : std::clamp(lumThreadCount(), 1, kMaxThreads);
     input_->setSweepAxis(sweepAxis_);
+    if (auto* common = dynamic_cast<SweepInputCommon*>(input_.get());
+        common && !common->sortedPositions().empty()) {
+        order_ = &common->visitOrder();
+        sorted_ = &common->sortedPositions();
+    }
 
     if (output_) {
         void* found = nullptr;
@@ -163,10 +169,30 @@ bool SweepSampler::run() {
     return runThreaded();
 }
 
+SweepSample SweepSampler::sampleAt(size_t k) {
+    const float* p = sorted_->data() + 3 * k;
+    SweepSample q;
+    q.x = p[0];
+    q.y = p[1];
+    q.z = p[2];
+    q.index = order_->order()[k];
+    q.radius = static_cast<float>(input_->radius(q.index));
+    return q;
+}
+
 template <class F>
 void SweepSampler::walk(int from, int to, F f) {
+    if (sorted_) {
+        // The sorted positions in order: no look-up per point.
+        const std::vector<int>& order = order_->order();
+        const int first = order_->position(from);
+        if (first < 0) return;
+        for (size_t k = static_cast<size_t>(first); k < order.size() && order[k] != to; ++k)
+            if (!f(order[k], sampleAt(k))) return;
+        return;
+    }
     for (int i = from; i > 0 && i != to;) {
-        if (!f(i)) return;
+        if (!f(i, sampleOf(i))) return;
         if (!input_->next(&i)) return;
     }
 }
@@ -177,19 +203,17 @@ bool SweepSampler::runSingle() {
     std::vector<Queue>& queues = sets_.front().queues;
     const int step = std::max(1, count_ / 100);
     input_->reset();
-    int i = 0;
+    int first = 0;
+    input_->next(&first);
     int handled = 0;
     bool ok = true;
-    while (input_->next(&i)) {
-        const SweepSample q = sampleOf(i);
+    walk(first, 0, [&](int i, const SweepSample& q) {
         int representative = 0;
         const bool accepted = accept(q, &representative, queues, 1.0);
         if (output_) output_->decide(input_.get(), i, accepted, representative);
-        if (++handled % step == 0 && !report(handled, count_)) {
-            ok = false;
-            break;
-        }
-    }
+        if (++handled % step == 0 && !report(handled, count_)) ok = false;
+        return ok;
+    });
     if (ok) {
         if (output_) output_->finish();
         ok = reportFraction(0.995f);
@@ -211,12 +235,11 @@ void SweepSampler::buildChunks() {
     int mark = 1;  // 0 look-back, 1 start, 2 re-check end
     bool appended = false;
     input_->reset();
-    int i = 0;
-    double p[3];
-    while (input_->next(&i)) {
-        input_->point(p, i);
+    int first = 0;
+    input_->next(&first);
+    walk(first, 0, [&](int i, const SweepSample& q) {
         appended = false;
-        if (!(p[sweepAxis_] >= t)) continue;
+        if (!(q.coordinate(sweepAxis_) >= t)) return true;
         if (mark == 0) {
             chunk.lookBack = i;
             t += r;
@@ -233,7 +256,8 @@ void SweepSampler::buildChunks() {
             t += length;
             mark = 0;
         }
-    }
+        return true;
+    });
     // A chunk left incomplete: its missing marks are -1.
     if (!appended) {
         if (mark == 0) chunk.lookBack = -1;
@@ -309,8 +333,7 @@ void SweepSampler::sweepChunks(NaxThreadPoolWorker* worker, int phase) {
             if (chunk.start <= 0) continue;
             const int end = o < chunkCount ? chunks_[static_cast<size_t>(o) + 1].start : 0;
             if (dirty(own.queues)) resetQueues(own.queues);
-            walk(chunk.start, end, [&](int i) {
-                const SweepSample q = sampleOf(i);
+            walk(chunk.start, end, [&](int i, const SweepSample& q) {
                 int representative = 0;
                 const bool accepted = accept(q, &representative, own.queues, 1.0);
                 if (mask_) {
@@ -327,17 +350,15 @@ void SweepSampler::sweepChunks(NaxThreadPoolWorker* worker, int phase) {
             if (chunk.start < 0) break;
             if (dirty(own.queues)) resetQueues(own.queues);
             const int before = chunks_[static_cast<size_t>(o) - 1].thread;
-            walk(chunk.lookBack, chunk.start, [&](int i) {
+            walk(chunk.lookBack, chunk.start, [&](int i, const SweepSample& q) {
                 if (output_ && output_->isDropped(i)) return true;
                 if (droppedIn(before, i)) return true;
-                const SweepSample q = sampleOf(i);
                 own.queues[static_cast<size_t>(slabOf(q.coordinate(slabAxis_)))].push(q);
                 return true;
             });
-            walk(chunk.start, chunk.recheckEnd, [&](int i) {
+            walk(chunk.start, chunk.recheckEnd, [&](int i, const SweepSample& q) {
                 if (output_ && output_->isDropped(i)) return true;
                 if (droppedIn(chunk.thread, i)) return true;
-                const SweepSample q = sampleOf(i);
                 int representative = 0;
                 if (accept(q, &representative, own.queues, 0.6)) return true;
                 if (mask_) {

@@ -37,6 +37,7 @@
 #include "modifiers/isweep_sampler_input.h"
 #include "modifiers/isweep_sampler_output.h"
 #include "modifiers/sweep_queue.h"
+#include "modifiers/sweep_visit_order.h"
 #include "runtime/bit_vector.h"
 #include "runtime/nax_thread_pool_worker.h"
 
@@ -97,9 +98,13 @@ private:
     // The slab (1..slabCount) of a slab-axis coordinate.
     int slabOf(double v) const;
     SweepSample sampleOf(int i);
+    // The sample of the point at visit position k (0-based), from the
+    // input's sorted positions.
+    SweepSample sampleAt(size_t k);
     void resetQueues(std::vector<Queue>& queues);
     // Walks the input from point `from` up to (not including) point `to`
-    // (0 or -1: to the end), calling f(i); stops when f answers false.
+    // (0 or -1: to the end), calling f(i, sample of i); stops when f
+    // answers false.
     template <class F>
     void walk(int from, int to, F f);
 
@@ -111,6 +116,9 @@ private:
 
     IPtr<ISweepSampler_Input> input_;
     IPtr<ISweepSampler_Output> output_;
+    // The input's visit order and sorted positions when it offers them.
+    const SweepVisitOrder* order_ = nullptr;
+    const std::vector<float>* sorted_ = nullptr;
     bool singleThreaded_ = true;
     int threads_ = 1;
     int sweepAxis_ = 0;

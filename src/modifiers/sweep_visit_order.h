@@ -33,6 +33,12 @@ public:
         return at < order_.size() ? order_[at] : 0;
     }
     int size() const { return static_cast<int>(order_.size()); }
+    // The 0-based position of visited point i in the order; -1 when it is
+    // not visited.
+    int position(int i) const {
+        if (i <= 0 || static_cast<size_t>(i) >= rank_.size()) return -1;
+        return rank_[static_cast<size_t>(i)] - 1;
+    }
     const std::vector<int>& order() const { return order_; }
 
 private:
