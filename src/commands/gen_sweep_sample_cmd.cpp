@@ -295,37 +295,20 @@ void GenSweepSampleCmd::searchTarget(double curvature, double color, bool bounda
     const double largest = 4.0 * std::sqrt(area);
     double s = std::sqrt(area / target);
 
-    float weights[kMaxPasses + 1];
-    for (int k = 0; k < kMaxPasses; ++k)
-        weights[k] = k < 5 ? 1.0f : std::max(0.08f / static_cast<float>(k - 4), 0.01f);
-    weights[kMaxPasses] = 0.0f;
-    LumProgressSubdivide progress(weights);
-    double spacings[kMaxPasses];
-    double ratios[kMaxPasses];
-    int records = 0;
-    lastPasses_ = 0;
     double used = s;
-    while (lastPasses_ < kMaxPasses) {
-        ++lastPasses_;
-        used = s;
-        if (!sampleAll(s, curvature, color, boundary)) {
-            lastTarget_ = -1;
-            lastApplyOk_ = false;
-            break;
-        }
-        long long count = 0;
-        for (int i = 1; i <= objectCount(); ++i)
-            count += pointTotal(i);
-        const double r = std::sqrt(static_cast<double>(target) / std::max<long long>(count, 1));
-        lastTarget_ = target;
-        lastBoundary_ = boundary;
-        if (std::fabs(r - 1.0) < PointSweepSampler::kCountTolerance) break;
-        spacings[records] = s;
-        ratios[records] = r;
-        ++records;
-        s = PointSweepSampler::nextSpacing(s, r, spacings, ratios, records);
-        if (!(s > 0.0) || s > largest || !progress.step()) break;
-    }
+    bool failed = false;
+    lastPasses_ = PointSweepSampler::searchSpacing(
+        target, s, largest, [&](double at) { return sampleAll(at, curvature, color, boundary); },
+        [&] {
+            long long count = 0;
+            for (int i = 1; i <= objectCount(); ++i)
+                count += pointTotal(i);
+            return count;
+        },
+        &used, &failed);
+    lastTarget_ = failed ? -1 : target;
+    lastBoundary_ = boundary;
+    if (failed) lastApplyOk_ = false;
     d->setRange(kMaxSpacing, std::min(estimate_ * 0.001, used * 0.8),
                 std::max(estimate_ * 100, used * 1.2), estimate_ * 0.01, 4, 0);
     d->setDouble(kMaxSpacing, used, 0);

@@ -248,6 +248,39 @@ double PointSweepSampler::nextSpacing(double s, double r, const double* spacings
     return pushed > 0.5 * n ? pushed : n;
 }
 
+int PointSweepSampler::searchSpacing(int target, double start, double largest,
+                                     const std::function<bool(double)>& sample,
+                                     const std::function<long long()>& count, double* used,
+                                     bool* failed) {
+    float weights[kMaxRuns + 1];
+    for (int j = 0; j < kMaxRuns; ++j)
+        weights[j] = j < 5 ? 1.0f : std::max(0.08f / static_cast<float>(j - 4), 0.01f);
+    weights[kMaxRuns] = 0.0f;
+    LumProgressSubdivide progress(weights);
+    double spacings[kMaxRuns];
+    double ratios[kMaxRuns];
+    int records = 0;
+    int runs = 0;
+    double s = start;
+    if (failed) *failed = false;
+    while (runs < kMaxRuns) {
+        ++runs;
+        if (used) *used = s;
+        if (!sample(s)) {
+            if (failed) *failed = true;
+            break;
+        }
+        const double r = std::sqrt(static_cast<double>(target) / std::max<long long>(count(), 1));
+        if (std::fabs(r - 1.0) < kCountTolerance) break;
+        spacings[records] = s;
+        ratios[records] = r;
+        ++records;
+        s = nextSpacing(s, r, spacings, ratios, records);
+        if (!(s > 0.0) || s > largest || !progress.step()) break;
+    }
+    return runs;
+}
+
 bool PointSweepSampler::sampleToCount(int target, double* spacing, double curvatureWeight,
                                       double colorWeight, int checkCancel) {
     if (!sampler_ || !spacing || !std::isfinite(*spacing) || target < 1) return false;
@@ -266,27 +299,14 @@ bool PointSweepSampler::sampleToCount(int target, double* spacing, double curvat
     double s = *spacing;
     if (s < 0.0) s = std::sqrt(area / target);
 
-    float weights[kMaxRuns + 1];
-    for (int j = 0; j < kMaxRuns; ++j)
-        weights[j] = j < 5 ? 1.0f : std::max(0.08f / static_cast<float>(j - 4), 0.01f);
-    weights[kMaxRuns] = 0.0f;
-    LumProgressSubdivide progress(weights);
-    double spacings[kMaxRuns];
-    double ratios[kMaxRuns];
-    int count = 0;
-    searchRuns_ = 0;
-    while (count < kMaxRuns && ++searchRuns_ &&
-           run(s, curvatureWeight, colorWeight, 0, checkCancel)) {
-        *spacing = s;
-        const int m = sampledCount();
-        const double r = std::sqrt(static_cast<double>(target) / std::max(m, 1));
-        if (std::fabs(r - 1.0) < kCountTolerance) break;
-        spacings[count] = s;
-        ratios[count] = r;
-        ++count;
-        s = nextSpacing(s, r, spacings, ratios, count);
-        if (!(s > 0.0) || s > largest || !progress.step()) break;
-    }
+    searchRuns_ = searchSpacing(
+        target, s, largest,
+        [&](double at) {
+            if (!run(at, curvatureWeight, colorWeight, 0, checkCancel)) return false;
+            *spacing = at;
+            return true;
+        },
+        [&] { return static_cast<long long>(sampledCount()); }, &s, nullptr);
     return true;
 }
 

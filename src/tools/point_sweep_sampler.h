@@ -23,6 +23,7 @@
 #include "tools/ipoint_sweep_sampler.h"
 #include "tools/point_set_view.h"
 
+#include <functional>
 #include <memory>
 
 class INaxPoints;
@@ -74,6 +75,16 @@ public:
     // the pairs, else s / r pushed on by 30 % of the step.
     static double nextSpacing(double s, double r, const double* spacings, const double* ratios,
                               int count);
+    // The search for a spacing that leaves `target` points: samples at s
+    // (sample(s) false: stop, a failure), counts what is left (count()),
+    // stops within the tolerance, after kMaxRuns samples, when the next
+    // spacing is not above 0 or exceeds `largest`, or when the progress
+    // step says cancelled; progress in kMaxRuns parts weighted 1 five
+    // times, then 0.08 / j (at least 0.01). Answers the samples made; *used
+    // is the last spacing sampled, *failed whether a sample failed.
+    static int searchSpacing(int target, double start, double largest,
+                             const std::function<bool(double)>& sample,
+                             const std::function<long long()>& count, double* used, bool* failed);
 
 private:
     // The set-up shared by attach and attachComplex.
