@@ -46,10 +46,12 @@ constexpr double kSpacing = 0.01;
 
 // The peer cloud in random order (made once per size).
 FloatPArray& shuffledCloud(int n) {
+    // The host (and its memory manager) first, so that these arrays go
+    // before it at exit.
+    FloatPArray& source = *benchCloud(n).points;
     static std::map<int, std::unique_ptr<FloatPArray>> clouds;
     std::unique_ptr<FloatPArray>& cloud = clouds[n];
     if (cloud) return *cloud;
-    FloatPArray& source = *benchCloud(n).points;
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 1);
     std::shuffle(order.begin(), order.end(), std::mt19937(42));
