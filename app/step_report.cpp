@@ -157,6 +157,8 @@ std::string staticTextLines(const StandInDialog* dialog) {
     for (int id : dialog->controlIds()) {
         const StandInDialog::Control& control = controls->control(id);
         if (control.kind != StandInDialog::Kind::StaticText) continue;
+        // A caption the command never changed is no report.
+        if (!control.builtLabel.empty() && control.label == control.builtLabel) continue;
         std::istringstream lines(control.label);
         std::string line;
         while (std::getline(lines, line))

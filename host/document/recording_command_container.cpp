@@ -51,6 +51,8 @@ INaxDocObject* RecordingCommandContainer::currentObject() {
 
 bool RecordingCommandContainer::beginActive() {
     record("beginActive");
+    // While a script run is open there is no user to hand the dialog to.
+    if (runOpen_) return false;
     return beginActiveAnswer;
 }
 

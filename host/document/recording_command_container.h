@@ -22,6 +22,9 @@
 //   when runScript answers false while the run is open, it ends the command
 //   with cancel and finish; then (in every case) it detaches the command.
 //
+// beginActive (a command asking to hand its dialog to the user) answers
+// false while a script run is open: there is no user to hand it to.
+//
 // Menu picks. With a command attached, executeCommand runs the command's
 // execute (a command without a dialog) and answers its result; openDialog
 // and closeDialog are the host's side of a command with a dialog, as a

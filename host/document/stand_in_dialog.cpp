@@ -73,6 +73,7 @@ void StandInDialog::addLabel(const LumWString& text, int, int, int, int, int) {
 void StandInDialog::addStaticText(const GuiControlId& id, const LumWString& text, int, int, int,
                                   int, int) {
     recordControl("addStaticText", Kind::StaticText, id, text);
+    controls_[id.id].builtLabel = controls_[id.id].label;
 }
 
 void StandInDialog::addSlider(const GuiControlId& id, int, int) {

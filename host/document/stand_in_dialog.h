@@ -160,6 +160,9 @@ public:
         bool shown = true;
         std::vector<std::u16string> items;
         std::vector<int> selection;
+        // A static text's text as the dialog was built: a caption, not a
+        // report, while the text stays so.
+        std::string builtLabel;
     };
     Control& control(int id) { return controls_[id]; }
     bool hasControl(int id) const { return controls_.count(id) != 0; }

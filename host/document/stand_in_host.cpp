@@ -4,6 +4,7 @@
 #include "host/features/stand_in_feature_modifier.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/mesh/mesh_services.h"
+#include "host/points/stand_in_disk_obj.h"
 #include "host/points/stand_in_points.h"
 #include "host/points/stand_in_region_handler.h"
 #include "host/search/neighbourhood_services.h"
@@ -28,6 +29,7 @@ INaxUnknown* newProgressSplit(void** iface) {
 StandInHost::StandInHost() {
     addServiceFactory(INaxPoints::kInterfaceName, StandInPoints::create);
     addNeighbourhoodServices(*this);
+    addServiceFactory(INaxDiskObj::kInterfaceName, StandInDiskObj::createEmpty);
     addGridServices(*this);
     addMeshServices(*this);
     addServiceFactory(IPointRegionHandler::kInterfaceName, StandInRegionHandler::create);

@@ -1,5 +1,6 @@
 #include "host/points/stand_in_disk_obj.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,12 +23,7 @@ void putWord(unsigned char* out, std::uint32_t value) {
 }  // namespace
 
 StandInDiskObj::~StandInDiskObj() {
-    if (pointFile_) std::fclose(pointFile_);
-    if (normalFile_) std::fclose(normalFile_);
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    close();
 }
 
 bool StandInDiskObj::queryInterface(const char* name, void* context, bool) {
@@ -36,29 +32,38 @@ bool StandInDiskObj::queryInterface(const char* name, void* context, bool) {
                               INaxDiskObj::kInterfaceName);
 }
 
-StandInDiskObj* StandInDiskObj::create(const RealPArray* points, const RealPArray* normals) {
-    if (!points) return nullptr;
+bool StandInDiskObj::makeDirectory() {
     std::error_code error;
     std::string pattern = (std::filesystem::temp_directory_path(error) / "cloudops-disk-XXXXXX");
-    if (error) return nullptr;
+    if (error) return false;
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) return nullptr;
-    std::unique_ptr<StandInDiskObj> object(new StandInDiskObj());
-    object->directory_ = buffer.data();
-    object->points_ = points->size();
-    object->normals_ = normals ? normals->size() : 0;
-    const std::filesystem::path dir(object->directory_);
+    if (!mkdtemp(buffer.data())) return false;
+    directory_ = buffer.data();
+    return true;
+}
 
+bool StandInDiskObj::writeHeader() {
     unsigned char header[16];
     putWord(header, kMagic);
     putWord(header + 4, kVersion);
-    putWord(header + 8, static_cast<std::uint32_t>(object->points_));
-    putWord(header + 12, static_cast<std::uint32_t>(object->normals_));
+    putWord(header + 8, static_cast<std::uint32_t>(points_));
+    putWord(header + 12, static_cast<std::uint32_t>(normals_));
+    const std::filesystem::path dir(directory_);
     std::FILE* headerFile = std::fopen((dir / "header").c_str(), "wb");
-    if (!headerFile) return nullptr;
+    if (!headerFile) return false;
     const bool headerOk = std::fwrite(header, 1, sizeof header, headerFile) == sizeof header;
-    if (std::fclose(headerFile) != 0 || !headerOk) return nullptr;
+    return std::fclose(headerFile) == 0 && headerOk;
+}
+
+StandInDiskObj* StandInDiskObj::create(const RealPArray* points, const RealPArray* normals) {
+    if (!points) return nullptr;
+    std::unique_ptr<StandInDiskObj> object(new StandInDiskObj());
+    if (!object->makeDirectory()) return nullptr;
+    object->points_ = points->size();
+    object->normals_ = normals ? normals->size() : 0;
+    const std::filesystem::path dir(object->directory_);
+    if (!object->writeHeader()) return nullptr;
 
     object->pointFile_ = std::fopen((dir / "points").c_str(), "w+b");
     if (!object->pointFile_ ||
@@ -73,6 +78,42 @@ StandInDiskObj* StandInDiskObj::create(const RealPArray* points, const RealPArra
     if (std::fflush(object->pointFile_) != 0) return nullptr;
     if (object->normalFile_ && std::fflush(object->normalFile_) != 0) return nullptr;
     return object.release();
+}
+
+INaxUnknown* StandInDiskObj::createEmpty(void** iface) {
+    auto* object = new StandInDiskObj();
+    if (iface) *iface = static_cast<INaxDiskObj*>(object);
+    return object;
+}
+
+bool StandInDiskObj::open(int mode, int) {
+    close();
+    failed_ = false;
+    if (!makeDirectory()) return false;
+    const std::filesystem::path dir(directory_);
+    pointFile_ = std::fopen((dir / "points").c_str(), "w+b");
+    if (!pointFile_) return fail();
+    if (mode & 4) {
+        normalFile_ = std::fopen((dir / "normals").c_str(), "w+b");
+        if (!normalFile_) return fail();
+    }
+    growing_ = true;
+    mode_ = mode;
+    return writeHeader() || fail();
+}
+
+void StandInDiskObj::close() {
+    if (pointFile_) std::fclose(pointFile_);
+    if (normalFile_) std::fclose(normalFile_);
+    pointFile_ = normalFile_ = nullptr;
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    directory_.clear();
+    points_ = normals_ = pointCursor_ = normalCursor_ = 0;
+    growing_ = false;
+    mode_ = 0;
 }
 
 bool StandInDiskObj::fail() {
@@ -130,7 +171,14 @@ bool StandInDiskObj::readChunk(RealPArray* points, RealPArray* normals, int n) {
 }
 
 bool StandInDiskObj::writeChunk(RealPArray* points, RealPArray* normals, int n) {
-    if (failed_ || !points || n < 0 || n > points->size()) return false;
+    if (n == -1 && points) n = points->size();
+    if (failed_ || !points || !pointFile_ || n < 0 || n > points->size()) return false;
+    if (growing_) {
+        // An object opened for writing grows to hold what is written.
+        if (normals && (!normalFile_ || n > normals->size())) return fail();
+        points_ = std::max(points_, pointCursor_ + n);
+        if (normals) normals_ = std::max(normals_, normalCursor_ + n);
+    }
     if (n > points_ - pointCursor_) return fail();
     if (normals && (!normalFile_ || n > normals_ - normalCursor_ || n > normals->size()))
         return fail();
@@ -144,7 +192,8 @@ bool StandInDiskObj::writeChunk(RealPArray* points, RealPArray* normals, int n) 
 }
 
 bool StandInDiskObj::finishWriting() {
-    if (failed_) return false;
+    if (failed_ || !pointFile_) return false;
+    if (growing_ && !writeHeader()) return fail();
     if (std::fflush(pointFile_) != 0) return fail();
     if (normalFile_ && std::fflush(normalFile_) != 0) return fail();
     return true;

@@ -8,6 +8,11 @@
 // Every read and write is checked; the first failure puts the object in
 // error (failed()), after which nothing is read or written. The directory
 // and its files go with the object.
+//
+// Made by name ("INaxDiskObj", a new empty object per look-up) an object
+// holds nothing until open makes its files; it then grows with every write
+// (writes append at the cursors), finishWriting writes the header's counts,
+// and close removes the files.
 
 #include <cstdio>
 #include <string>
@@ -26,6 +31,8 @@ public:
     // points; other normal counts are kept as given, in the file too) into
     // new temporary files. Null when they cannot be made or written.
     static StandInDiskObj* create(const RealPArray* points, const RealPArray* normals);
+    // A new empty object (the host's factory for "INaxDiskObj").
+    static INaxUnknown* createEmpty(void** iface);
 
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }
@@ -38,6 +45,10 @@ public:
     bool writeChunk(RealPArray* points, RealPArray* normals, int n) override;
     bool finishWriting() override;
     bool failed() override { return failed_; }
+    bool open(int mode, int kind) override;
+    void close() override;
+    // The mode open was given (0 for an object made from arrays).
+    int mode() const { return mode_; }
 
     // Every point (and normal, when there are as many) read back into the
     // arrays, emptied first; false in error.
@@ -47,6 +58,9 @@ public:
 private:
     StandInDiskObj() = default;
     bool fail();
+    // A new private directory for the files; false when none can be made.
+    bool makeDirectory();
+    bool writeHeader();
     // n triples of `array` from point `first` (1-based) to `file` at the
     // 0-based position `at`.
     bool writeTriples(std::FILE* file, int at, const RealPArray* array, int first, int n);
@@ -60,4 +74,6 @@ private:
     int pointCursor_ = 0;
     int normalCursor_ = 0;
     bool failed_ = false;
+    bool growing_ = false;  // opened for writing: writes extend the files
+    int mode_ = 0;
 };

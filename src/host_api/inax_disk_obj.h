@@ -30,12 +30,21 @@ public:
     // the file cannot be read.
     virtual bool readChunk(RealPArray* points, RealPArray* normals, int n) = 0;
     // slot 5: Writes points 1..n of `points` (and of `normals`, when given)
-    // at the cursors; false, in error, when that passes the end or the write
-    // fails.
+    // at the cursors (n = -1: every point of `points`); false, in error,
+    // when that passes the end of an object made from arrays or the write
+    // fails. An object opened for writing grows with its writes. (write)
     virtual bool writeChunk(RealPArray* points, RealPArray* normals, int n) = 0;
     // slot 6: Makes the written data durable; false when the object is in
-    // error or the flush fails.
+    // error or the flush fails. (finish)
     virtual bool finishWriting() = 0;
     // slot 7: Whether an I/O failure happened.
     virtual bool failed() = 0;
+    // slot 8: Starts a new, empty object over new temporary files for
+    // writing; `mode` bit 1: positions (always), bit 2: the points are
+    // ordered along an axis, bit 4: normals follow. The second argument is
+    // the open kind (2: create). What the object held before goes. False
+    // when the files cannot be made.
+    virtual bool open(int mode, int kind) = 0;
+    // slot 9: Removes the object's files; it holds no points afterwards.
+    virtual void close() = 0;
 };

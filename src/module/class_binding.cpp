@@ -47,6 +47,7 @@
 #include "commands/gen_select_overlap_cmd.h"
 #include "commands/gen_select_primitive_cmd.h"
 #include "commands/gen_smooth_scan_lines_cmd.h"
+#include "commands/gen_sweep_sample_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
 #include "commands/gen_write_ac_cmd.h"
 #include "commands/gen_write_cwk_cmd.h"
@@ -86,6 +87,8 @@
 #include "modifiers/complex0d_smoother.h"
 #include "modifiers/complex0d_uniform_sampler.h"
 #include "modifiers/octaplex.h"
+#include "modifiers/sweep_sampler.h"
+#include "modifiers/sweep_sampler_arrays.h"
 #include "tools/envel_rot_axis_trans_dir_fitter.h"
 #include "tools/point_adder.h"
 #include "tools/point_boundary_detector.h"
@@ -137,6 +140,7 @@
 #include "tools/point_simple_editor.h"
 #include "tools/point_smoother.h"
 #include "tools/point_sphere_remover.h"
+#include "tools/point_sweep_sampler.h"
 #include "tools/point_uniform_sampler.h"
 #include "tools/scan_history_move.h"
 
@@ -174,6 +178,9 @@ const ClassBinding kBindings[] = {
     {"Complex0D_CurvatureCalculator", &registerFactoryOnce<Complex0D_CurvatureCalculator>},
     {"Complex0D_CurvatureSampler", &registerFactoryOnce<Complex0D_CurvatureSampler>},
     {"Complex0D_RefPointSampler", &registerFactoryOnce<Complex0D_RefPointSampler>},
+    {"SweepSampler", &registerFactoryOnce<SweepSampler>},
+    {"SweepSampler_Input_RealPArray", &registerFactoryOnce<SweepSampler_Input_RealPArray>},
+    {"SweepSampler_Output_RealPArray", &registerFactoryOnce<SweepSampler_Output_RealPArray>},
     {"Complex0D_Smoother", &registerFactoryOnce<Complex0D_Smoother>},
     {"Complex0D_OutlierSelector", &registerFactoryOnce<Complex0D_OutlierSelector>},
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
@@ -186,6 +193,7 @@ const ClassBinding kBindings[] = {
     {"Octaplex", &registerFactoryOnce<Octaplex>},
     {"PointRandomSampler", &registerFactoryOnce<PointRandomSampler>},
     {"PointCurvatureSampler", &registerFactoryOnce<PointCurvatureSampler>},
+    {"PointSweepSampler", &registerFactoryOnce<PointSweepSampler>},
     {"PointReloadSampler", &registerFactoryOnce<PointReloadSampler>},
     {"PointUniformSampler", &registerFactoryOnce<PointUniformSampler>},
     {"PointOutlierSelector", &registerFactoryOnce<PointOutlierSelector>},
@@ -222,6 +230,7 @@ const ClassBinding kBindings[] = {
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
     {"GenEvaluatePointGridCmd", &registerFactoryOnce<GenEvaluatePointGridCmd>},
     {"GenCurvatureSampleCmd", &registerFactoryOnce<GenCurvatureSampleCmd>},
+    {"GenSweepSampleCmd", &registerFactoryOnce<GenSweepSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
     {"GenRecomputeNormalsCmd", &registerFactoryOnce<GenRecomputeNormalsCmd>},

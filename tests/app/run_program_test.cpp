@@ -2066,3 +2066,180 @@ TEST(RunProgram, WriteCwkWritesTheLinesOfALineScan) {
     std::filesystem::remove_all(folder);
     std::remove(in.c_str());
 }
+
+// ---- curvature and sweep sampling ---------------------------------------------------
+
+// 60 000 points in random file order over [0, 2] x [0, 1]: flat for x < 1,
+// a tight corrugation (amplitude 0.03, wavelength 0.1) beyond.
+ScanCloud corrugatedSheet() {
+    ScanCloud cloud;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int i = 0; i < 60000; ++i) {
+        const double x = 2.0 * u(random);
+        const double y = u(random);
+        const double z = x < 1.0 ? 0.0 : 0.03 * std::sin(2.0 * M_PI * x / 0.1);
+        cloud.positions.insert(cloud.positions.end(), {x, y, z});
+    }
+    return cloud;
+}
+
+double pointDistance(const ScanCloud& c, size_t a, const ScanCloud& d, size_t b) {
+    double s = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double t = c.positions[3 * a + k] - d.positions[3 * b + k];
+        s += t * t;
+    }
+    return std::sqrt(s);
+}
+
+// The smallest distance between two points of `kept` and the largest from a
+// point of `all` to its nearest kept point (by cells of `cell`).
+std::pair<double, double> spacingOf(const ScanCloud& kept, const ScanCloud& all, double cell) {
+    std::map<std::pair<long, long>, std::vector<size_t>> cells;
+    auto key = [&](const ScanCloud& c, size_t i, long dx, long dy) {
+        return std::make_pair(static_cast<long>(std::floor(c.positions[3 * i] / cell)) + dx,
+                              static_cast<long>(std::floor(c.positions[3 * i + 1] / cell)) + dy);
+    };
+    for (size_t i = 0; i < kept.size(); ++i)
+        cells[key(kept, i, 0, 0)].push_back(i);
+    auto nearest = [&](const ScanCloud& c, size_t i, bool skipSelf) {
+        double best = 1e300;
+        for (long dx = -2; dx <= 2; ++dx)
+            for (long dy = -2; dy <= 2; ++dy) {
+                auto it = cells.find(key(c, i, dx, dy));
+                if (it == cells.end()) continue;
+                for (size_t j : it->second)
+                    if (!(skipSelf && j == i)) best = std::min(best, pointDistance(c, i, kept, j));
+            }
+        return best;
+    };
+    double closest = 1e300;
+    for (size_t i = 0; i < kept.size(); ++i)
+        closest = std::min(closest, nearest(kept, i, true));
+    double farthest = 0.0;
+    for (size_t i = 0; i < all.size(); ++i)
+        farthest = std::max(farthest, nearest(all, i, false));
+    return {closest, farthest};
+}
+
+size_t countBeyond(const ScanCloud& c, double x) {
+    size_t n = 0;
+    for (size_t i = 0; i < c.size(); ++i)
+        n += c.positions[3 * i] >= x;
+    return n;
+}
+
+TEST(RunProgram, CurvatureAndSweepSamplingOfACorrugatedSheet) {
+    if (!moduleHasCommand("sample")) GTEST_SKIP();
+    const ScanCloud sheet = corrugatedSheet();
+    const std::string in = temp("corrugated.ply");
+    writeCloud(in, sheet);
+    const std::string outs[] = {temp("curv.ply"), temp("s0.ply"), temp("s10.ply"),
+                                temp("border.ply"), temp("count.ply")};
+    const ProgramRun result =
+        run({"run", "--quiet",
+             "-e",  "open " + in,
+             "-e",  "curvature_sample percentage=10",
+             "-e",  "save " + outs[0],
+             "-e",  "undo",
+             "-e",  "sample max_spacing=0.02 curvature=0 preserve_boundary=0",
+             "-e",  "save " + outs[1],
+             "-e",  "undo",
+             "-e",  "sample max_spacing=0.02 curvature=10 preserve_boundary=0",
+             "-e",  "save " + outs[2],
+             "-e",  "undo",
+             "-e",  "sample max_spacing=0.02 curvature=0 preserve_boundary=1",
+             "-e",  "save " + outs[3],
+             "-e",  "undo",
+             "-e",  "sample max_spacing=-3000 curvature=0 preserve_boundary=0",
+             "-e",  "save " + outs[4]});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "curvature_sample percentage=10: 60000 -> 6000 points"))
+        << result.out;
+
+    const ScanCloud curved = readCloud(outs[0]);
+    EXPECT_EQ(curved.size(), 6000u);
+    EXPECT_GT(countBeyond(curved, 1.0), curved.size() / 2) << "most on the corrugation";
+
+    const ScanCloud plain = readCloud(outs[1]);
+    const auto [closest, farthest] = spacingOf(plain, sheet, 0.02);
+    EXPECT_GE(closest, 0.6 * 0.02);
+    EXPECT_LE(farthest, 2 * 0.02);
+
+    const ScanCloud weighted = readCloud(outs[2]);
+    auto ratio = [](const ScanCloud& c) {
+        const double bent = static_cast<double>(countBeyond(c, 1.0));
+        return bent / std::max(1.0, static_cast<double>(c.size()) - bent);
+    };
+    EXPECT_GT(ratio(weighted), 2.0 * ratio(plain)) << ratio(weighted) << " " << ratio(plain);
+
+    // Every point near the border that the plain run dropped is kept.
+    const ScanCloud bordered = readCloud(outs[3]);
+    auto nearBorder = [](const ScanCloud& c, size_t i) {
+        const double x = c.positions[3 * i], y = c.positions[3 * i + 1];
+        return std::min({x, 2.0 - x, y, 1.0 - y}) < 0.002;
+    };
+    size_t border = 0, borderKept = 0;
+    for (size_t i = 0; i < sheet.size(); ++i)
+        border += nearBorder(sheet, i);
+    for (size_t i = 0; i < bordered.size(); ++i)
+        borderKept += nearBorder(bordered, i);
+    EXPECT_GE(static_cast<double>(borderKept), 0.9 * static_cast<double>(border));
+    EXPECT_GT(bordered.size(), plain.size());
+
+    const ScanCloud counted = readCloud(outs[4]);
+    EXPECT_NEAR(static_cast<double>(counted.size()), 3000.0, 30.0);
+
+    // Refused values: one line, nothing written.
+    const ProgramRun refused = run({"run", "-e", "open " + in, "-e",
+                                    "sample max_spacing=0 curvature=0 preserve_boundary=0", "-e",
+                                    "save " + temp("never.ply")});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+    EXPECT_FALSE(exists(temp("never.ply")));
+    for (const std::string& path : outs)
+        std::remove(path.c_str());
+    std::remove(in.c_str());
+}
+
+TEST(RunProgram, SampleUndoesWholeAndCancelsExactly) {
+    if (!moduleHasCommand("sample")) GTEST_SKIP();
+    const ScanCloud sheet = corrugatedSheet();
+    const std::string in = temp("undo-sheet.ply");
+    const std::string original = temp("undo-original.ply");
+    const std::string undone = temp("undo-undone.ply");
+    writeCloud(in, sheet);
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e", "save " + original,
+                                   "-e", "random_sample percentage=50", "-e",
+                                   "sample max_spacing=0.01 curvature=5 preserve_boundary=1", "-e",
+                                   "undo", "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(undone), readFile(original));
+
+    // Interrupted while sampling a large scan: status 130, nothing written.
+    ScanCloud big;
+    const int n = 1000000;
+    big.positions.resize(3 * static_cast<size_t>(n));
+    unsigned state = 777;
+    for (double& v : big.positions) {
+        state = state * 1103515245u + 12345u;
+        v = (state >> 8) / 16777216.0;
+    }
+    const std::string bigIn = temp("big-sample.ply");
+    const std::string out = temp("big-sample-out.ply");
+    writeCloud(bigIn, big);
+    const InterruptedRun interrupted = runInterrupted(
+        {"run", "-e", "open " + bigIn, "-e",
+         "sample max_spacing=0.01 curvature=10 preserve_boundary=1", "-e", "save " + out},
+        "Sampling points");
+    ASSERT_TRUE(interrupted.sent) << interrupted.err;
+    ASSERT_TRUE(interrupted.exited) << interrupted.err;
+    EXPECT_EQ(interrupted.status, 130) << interrupted.err;
+    EXPECT_TRUE(contains(interrupted.err, "sample: cancelled; the objects are as they were (" +
+                                              std::to_string(n) + " points)"))
+        << interrupted.err;
+    EXPECT_FALSE(exists(out));
+    for (const std::string& path : {in, original, undone, bigIn})
+        std::remove(path.c_str());
+}

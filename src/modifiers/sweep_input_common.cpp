@@ -1,0 +1,61 @@
+#include "modifiers/sweep_input_common.h"
+
+#include <cmath>
+
+#include "geometry/box3.h"
+
+void SweepInputCommon::bounds(Box3& box) {
+    box = Box3();
+    double p[3];
+    for (int i : order_.order()) {
+        point(p, i);
+        box.extend(NaxVector(p[0], p[1], p[2]));
+    }
+}
+
+bool SweepInputCommon::next(int* i) {
+    *i = order_.next(*i);
+    return *i > 0;
+}
+
+bool SweepInputCommon::advance() {
+    cursor_ = order_.next(cursor_);
+    if (cursor_ <= 0) {
+        cursor_ = 0;
+        return false;
+    }
+    point(current_, cursor_);
+    if (hasColors()) color(currentColor_, cursor_);
+    return true;
+}
+
+double SweepInputCommon::distance(const double* p, const double* q) {
+    const double dx = p[0] - q[0];
+    const double dy = p[1] - q[1];
+    const double dz = p[2] - q[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void SweepInputCommon::setSweepAxis(int axis) {
+    if (axis < 0 || axis > 2) return;
+    order_.sortBy([&](int i) {
+        double p[3];
+        point(p, i);
+        return p[axis];
+    });
+    const std::vector<int>& order = order_.order();
+    sorted_.resize(order.size() * 3);
+    for (size_t k = 0; k < order.size(); ++k) {
+        double p[3];
+        point(p, order[k]);
+        for (int c = 0; c < 3; ++c) {
+            const auto f = static_cast<float>(p[c]);
+            if (static_cast<double>(f) != p[c]) {
+                sorted_.clear();
+                sorted_.shrink_to_fit();
+                return;
+            }
+            sorted_[3 * k + static_cast<size_t>(c)] = f;
+        }
+    }
+}
