@@ -1529,6 +1529,9 @@ TEST(RunProgram, FillGridHolesFillsSmallHolesOnThePlaneAndRefusesBadSizes) {
         EXPECT_TRUE(contains(refused.err, "4 to 10000")) << refused.err;
     }
     for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
+
 // ---- Grid meshing and flipping ---------------------------------------------
 
 namespace {

@@ -183,6 +183,8 @@ public:
     int regionInMask(int, BitVector&) override { return 0; }
     bool scanAxes(NaxVector&, NaxVector&) override { return false; }
     void rewriteSet(BitVector&, int) override {}
+    bool positionAt(double, double, NaxVector&) override { return false; }
+    bool colourAt(double, double, float*) override { return false; }
     NaxVector scanDirection() override { return NaxVector(0, 0, 1); }
     bool gridAxes(NaxVector& rowAxis, NaxVector& columnAxis) override {
         rowAxis = NaxVector(1, 0, 0);
