@@ -4,6 +4,7 @@
 #include "host/grid/stand_in_grid_iter.h"
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
+#include "host/grid/stand_in_grid_projector.h"
 #include "host/grid/stand_in_grid_sub_set.h"
 #include "host/grid/stand_in_grid_util.h"
 #include "host/grid/stand_in_scan.h"
@@ -55,6 +56,12 @@ INaxUnknown* newScanData(void** iface) {
     return static_cast<IScan*>(scan);
 }
 
+INaxUnknown* newGridProjector(void** iface) {
+    auto* projector = new StandInGridProjector;
+    *iface = static_cast<IGrid_Projector*>(projector);
+    return projector;
+}
+
 }  // namespace
 
 bool addGridServices(StandInHook& host) {
@@ -66,7 +73,9 @@ bool addGridServices(StandInHook& host) {
     const bool locators =
         host.addServiceFactory(IGrid_LocatorCalculator::kInterfaceName, newLocatorCalculator);
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
+    const bool projectors =
+        host.addServiceFactory(IGrid_Projector::kInterfaceName, newGridProjector);
     const bool subsets = host.addServiceFactory(INaxGridSubSet::kInterfaceName, newGridSubSet);
     const bool data = host.addServiceFactory(IScan::kInterfaceName, newScanData);
-    return walker && util && normals && edges && locators && scans && subsets && data;
+    return walker && util && normals && edges && locators && scans && projectors && subsets && data;
 }

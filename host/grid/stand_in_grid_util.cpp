@@ -1,8 +1,10 @@
 #include "host/grid/stand_in_grid_util.h"
 
+#include <cmath>
 #include <vector>
 
 #include "data/grid/inax_grid_array.h"
+#include "data/grid/nax_grid_point.h"
 #include "data/points/ireal_p_array.h"
 #include "host_api/igrid_edge_set.h"
 #include "host_api/iscan.h"
@@ -168,4 +170,58 @@ bool StandInGridUtil::scanAxes(NaxVector& columnAxis, NaxVector& rowAxis) {
 void StandInGridUtil::rewriteSet(BitVector& set, int flag) {
     if (!scan_ || flag != 0) return;
     set &= *scan_->validPoints();
+}
+
+int StandInGridUtil::quadWeights(double row, double column, int corners[4], double weights[4]) {
+    if (!scan_ || !mask_ || !std::isfinite(row) || !std::isfinite(column)) return 0;
+    const double r0 = std::floor(row), c0 = std::floor(column);
+    if (std::fabs(r0) > 1e9 || std::fabs(c0) > 1e9) return 0;
+    const double fr = row - r0, fc = column - c0;
+    int found = 0;
+    double total = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int dr = k >> 1, dc = k & 1;
+        const double w = (dr ? fr : 1 - fr) * (dc ? fc : 1 - fc);
+        const NaxGridPoint cell(static_cast<int>(r0) + dr, static_cast<int>(c0) + dc);
+        const int p = w > 0 ? scan_->hasPointAt(cell, mask_) : 0;
+        if (p <= 0) continue;
+        corners[found] = p;
+        weights[found++] = w;
+        total += w;
+    }
+    if (total <= 0) return 0;
+    for (int k = 0; k < found; ++k)
+        weights[k] /= total;
+    return found;
+}
+
+bool StandInGridUtil::positionAt(double row, double column, NaxVector& out) {
+    out = NaxVector();
+    int corners[4];
+    double weights[4];
+    const int found = quadWeights(row, column, corners, weights);
+    IRealPArray* points = found ? scan_->points() : nullptr;
+    if (!points) return false;
+    for (int k = 0; k < found; ++k)
+        out = out + positionOf(points, corners[k]) * weights[k];
+    return true;
+}
+
+bool StandInGridUtil::colourAt(double row, double column, float* rgb) {
+    rgb[0] = rgb[1] = rgb[2] = 0.0f;
+    int corners[4];
+    double weights[4];
+    const int found = quadWeights(row, column, corners, weights);
+    IRealPArray* points = found ? scan_->points() : nullptr;
+    if (!points || !points->hasColors()) return false;
+    double sum[3] = {0, 0, 0};
+    for (int k = 0; k < found; ++k) {
+        double c[3] = {0, 0, 0};
+        points->getColorDoubles(corners[k], c);
+        for (int j = 0; j < 3; ++j)
+            sum[j] += c[j] * weights[k];
+    }
+    for (int j = 0; j < 3; ++j)
+        rgb[j] = static_cast<float>(sum[j]);
+    return true;
 }

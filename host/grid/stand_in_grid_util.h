@@ -24,8 +24,13 @@ public:
     bool scanAxes(NaxVector& columnAxis, NaxVector& rowAxis) override;
     // Flag 0: keeps the valid points; any other flag leaves the set alone.
     void rewriteSet(BitVector& set, int flag) override;
+    bool positionAt(double row, double column, NaxVector& out) override;
+    bool colourAt(double row, double column, float* rgb) override;
 
 private:
+    // The present corners of the quad holding (row, column) and their
+    // renormalised weights; answers how many (0: none carries weight).
+    int quadWeights(double row, double column, int corners[4], double weights[4]);
     // Calls f(code) for every boundary edge of the region, in code order.
     template <class F>
     int forEachBoundaryEdge(const BitVector* region, F f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "data/points/typed_p_arrays.h"
 #include "frame/host_hook.h"
@@ -298,6 +299,7 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     copy.selection_ = selection_;
     for (int k = 0; k < kOtherSets; ++k)
         copy.others_[k] = others_[k];
+    copy.record_->values() = record_->values();
     copy.mapValid_ = false;
 }
 
@@ -309,6 +311,7 @@ void StandInScan::swapContents(StandInScan& other) {
     std::vector<BitVector*> theirs = other.allSets();
     for (size_t k = 0; k < mine.size(); ++k)
         mine[k]->swap(*theirs[k]);
+    std::swap(record_->values(), other.record_->values());
     mapValid_ = false;
     other.mapValid_ = false;
 }
@@ -434,8 +437,8 @@ void StandInScan::maskOfPoints(BitVector& out, const BitVector& points) {
     pointsInMask(out, points, 0);
 }
 
-void StandInScan::setParameter(int) {
-    naxAssert("not implemented", kSource, __LINE__);
+void StandInScan::setParameter(int value) {
+    record_->values().scanParameter = value;
 }
 
 void StandInScan::markPoints(const BitVector& points, int, BitVector* removed) {

@@ -34,6 +34,7 @@
 #include "data/points/real_p_array.h"
 #include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
+#include "host/grid/stand_in_processing_record.h"
 #include "host/io/scan_cloud.h"
 #include "host_api/inax_grid_locator.h"
 #include "host_api/iscan.h"
@@ -95,6 +96,9 @@ public:
     // How the file the scan came from stored its colours.
     ScanColourType colourType() const { return colourType_; }
     void setColourType(ScanColourType type) { colourType_ = type; }
+    // The record of how the scan was processed (INaxScan::processingRecord);
+    // the same object for the scan's life, its values part of the snapshot.
+    StandInProcessingRecord* processingRecord() const { return record_.get(); }
 
     // ---- the scan object's view -------------------------------------------
     RealPArray* pointArray() const { return points_.get(); }
@@ -196,6 +200,7 @@ private:
     ScanColourType colourType_ = ScanColourType::None;
     IPtr<INaxGridLocator> locator_;
     IPtr<INaxGridLocator> second_;
+    IPtr<StandInProcessingRecord> record_{new StandInProcessingRecord};
 
     // The cell map: a dense table over [rowMin, rowMin + rows) x [colMin,
     // colMin + columns), or the hash map.

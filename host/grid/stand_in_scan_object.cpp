@@ -3,6 +3,7 @@
 #include "frame/host_hook.h"
 #include "frame/lum_wstring.h"
 #include "host/grid/scan_history_state.h"
+#include "host/grid/stand_in_processing_record.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ INaxUnknown* StandInScanObject::create(void** iface) {
 }
 
 INaxUnknown* StandInScanObject::processingRecord() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return nullptr;
+    return static_cast<INaxProcessingRecord*>(data_->processingRecord());
 }
 
 INaxUnknown* StandInScanObject::scanData() {
@@ -173,6 +173,11 @@ void StandInScanObject::refreshDisplay(int flag) {
 INaxScanSettings StandInScanObject::settings() {
     INaxScanSettings out;
     out.fullPointCount = hasSourceFile() ? fullPointCount_ : data_->dataCount();
+    const ProcessingValues& record = data_->processingRecord()->values();
+    out.sampling = record.stepFactor;
+    out.holeFilling = record.holeSize;
+    out.noiseReductionFirst = record.smoothingSize;
+    out.noiseReductionSecond = record.smoothingType;
     return out;
 }
 

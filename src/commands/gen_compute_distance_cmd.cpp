@@ -23,6 +23,7 @@
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_query_server.h"
+#include "host_api/inax_scan.h"
 #include "host_api/inax_spectrum_data.h"
 #include "host_api/iscript_factory.h"
 #include "host_api/itolerance_widget.h"
@@ -33,6 +34,7 @@
 #include "runtime/lum_progress_split.h"
 #include "runtime/nax_mm_array.h"
 #include "tools/ipoint_distance_calculator.h"
+#include "tools/ipoint_grid_distance_calculator.h"
 
 namespace {
 
@@ -207,9 +209,10 @@ void GenComputeDistanceCmd::apply() {
     }
     const int n = static_cast<int>(transforms.size());
     // Only objects of one kind are measured: each branch walks every index
-    // in its own list. Scans are measured by the scan calculator, which this
-    // command does not reach yet.
-    if (points.size() != static_cast<std::size_t>(n) || n == 0) {
+    // in its own list (all point objects, or all scans).
+    const bool pointBranch = points.size() == static_cast<std::size_t>(n);
+    const bool scanBranch = scans.size() == static_cast<std::size_t>(n);
+    if (n == 0 || (!pointBranch && !scanBranch)) {
         d->setLabel(kStatistics, translated(kEmptyReport), 0);
         return;
     }
@@ -219,7 +222,28 @@ void GenComputeDistanceCmd::apply() {
     for (int k = 0; k < n; ++k)
         statistics.push_back(std::make_unique<ObjectStatistics>(top));
 
-    IPtr<IPointDistanceCalculator> calculator = createByName<IPointDistanceCalculator>();
+    // The colours of one object's points by their nearest distances.
+    auto colourPoints = [&mapper](RealPArray* positions, const NaxMM::Array<double>& nearest) {
+        if (!mapper) return;
+        positions->enableColors(true);
+        const int c = positions->size();
+        for (int p = 1; p <= c; ++p) {
+            float rgba[4];
+            const double distance = nearest.get(p);
+            if (distance == DBL_MAX)
+                mapper->noDataColor(rgba);
+            else
+                mapper->colorOf(distance, 0, rgba);
+            positions->putColorFloats(p, rgba);
+        }
+    };
+    auto fillNoDistance = [](NaxMM::Array<double>& nearest, int c) {
+        for (int p = 1; p <= c; ++p)
+            nearest.set(p, DBL_MAX);
+    };
+
+    IPtr<IPointDistanceCalculator> calculator =
+        pointBranch ? createByName<IPointDistanceCalculator>() : IPtr<IPointDistanceCalculator>();
     if (calculator) {
         calculator->setObjects(points.data(), transforms.data(), n);
         calculator->prepare(radius, sampling, d->getBool(kSelect));
@@ -230,26 +254,37 @@ void GenComputeDistanceCmd::apply() {
         NaxMM::Array<double> nearest(widest + 2);
         for (int j = 1; j <= n; ++j) {
             RealPArray* positions = points[static_cast<std::size_t>(j - 1)]->positions();
-            const int c = positions->size();
-            for (int p = 1; p <= c; ++p)
-                nearest.set(p, DBL_MAX);
+            fillNoDistance(nearest, positions->size());
             for (int i = 1; i <= n; ++i) {
                 if (i == j) continue;
                 calculator->computePair(&statistics[static_cast<std::size_t>(i - 1)]->list, i, j,
                                         &nearest);
                 split.step();
             }
-            if (!mapper) continue;
-            positions->enableColors(true);
-            for (int p = 1; p <= c; ++p) {
-                float rgba[4];
-                const double distance = nearest.get(p);
-                if (distance == DBL_MAX)
-                    mapper->noDataColor(rgba);
-                else
-                    mapper->colorOf(distance, 0, rgba);
-                positions->putColorFloats(p, rgba);
+            colourPoints(positions, nearest);
+        }
+        split.finish();
+    }
+
+    IPtr<IPointGridDistanceCalculator> gridCalculator =
+        !pointBranch ? createByName<IPointGridDistanceCalculator>()
+                     : IPtr<IPointGridDistanceCalculator>();
+    if (gridCalculator) {
+        gridCalculator->attachAndSet(scans.data(), transforms.data(), n, radius, sampling,
+                                     d->getBool(kSelect));
+        LumProgressSplit split(n * (n - 1));
+        for (int j = 1; j <= n; ++j) {
+            RealPArray* positions = scans[static_cast<std::size_t>(j - 1)]->points();
+            if (!positions) continue;
+            NaxMM::Array<double> nearest(positions->size() + 2);
+            fillNoDistance(nearest, positions->size());
+            for (int i = 1; i <= n; ++i) {
+                if (i == j) continue;
+                gridCalculator->measure(&statistics[static_cast<std::size_t>(i - 1)]->list, i, j,
+                                        &nearest);
+                split.step();
             }
+            colourPoints(positions, nearest);
         }
         split.finish();
     }

@@ -71,4 +71,15 @@ public:
     // the points that left it or that no algorithm works on). Nothing
     // while unbound.
     virtual void rewriteSet(BitVector& set, int flag) = 0;
+    // [20] The surface position at a fractional grid place: bilinear over
+    // the grid quad that holds it (corners at rows floor(row) and one more,
+    // columns floor(column) and one more; the fractions weigh them). A
+    // corner without a point of the bound mask drops out and the present
+    // corners' weights are renormalised. False, `out` zero, when no present
+    // corner carries weight, and while unbound.
+    virtual bool positionAt(double row, double column, NaxVector& out) = 0;
+    // [21] The colour (red, green, blue in 0..1) at a fractional grid place,
+    // weighed as positionAt; false, `rgb` zero, also when the scan's points
+    // have no colours.
+    virtual bool colourAt(double row, double column, float* rgb) = 0;
 };

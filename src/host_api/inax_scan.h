@@ -41,7 +41,9 @@ class INaxScan : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "INaxScan";
 
-    // slot 0: Later: the record of how the scan was processed.
+    // slot 0: The record of how the scan was processed (it answers
+    // "INaxProcessingRecord"); the scan keeps it, the caller holds no
+    // reference.
     virtual INaxUnknown* processingRecord() = 0;
     // slot 1: The scan's data object (it answers "IScan"); null when the
     // scan has no data. (Also `scan`.)

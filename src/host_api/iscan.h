@@ -140,7 +140,7 @@ public:
     // [24] The inverse of pointsInMask: `out` := the members of `points`
     // that are points with data.
     virtual void maskOfPoints(BitVector& out, const BitVector& points) = 0;
-    // [25] Later.
+    // [25] Stores the scan parameter (the processing record answers it).
     virtual void setParameter(int value) = 0;
     // [26] The members of `points` leave the scan: no longer valid, no
     // data, out of every per-point set. `removed`, when given, receives

@@ -44,9 +44,14 @@
 #include "data/attributes/scan_vert_attribute_filler.h"
 #include "grid/grid_angle_filter.h"
 #include "grid/grid_area_selector.h"
+#include "grid/grid_attribute_dither.h"
 #include "grid/grid_boundary_selector.h"
+#include "grid/grid_curvature_calculator.h"
+#include "grid/grid_curvature_sampler.h"
+#include "grid/grid_evaluator.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_sliver_selector.h"
+#include "grid/grid_smoother.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
@@ -77,9 +82,12 @@
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
+#include "tools/point_grid_distance_calculator.h"
+#include "tools/point_grid_evaluator.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
 #include "tools/point_grid_sliver_selector.h"
+#include "tools/point_grid_smoother.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
@@ -121,6 +129,11 @@ const ClassBinding kBindings[] = {
     {"Grid_AngleFilter", &registerFactoryOnce<Grid_AngleFilter>},
     {"Grid_SliverSelector", &registerFactoryOnce<Grid_SliverSelector>},
     {"Grid_AreaSelector", &registerFactoryOnce<Grid_AreaSelector>},
+    {"Grid_Smoother", &registerFactoryOnce<Grid_Smoother>},
+    {"Grid_Evaluator", &registerFactoryOnce<Grid_Evaluator>},
+    {"Grid_CurvatureCalculator", &registerFactoryOnce<Grid_CurvatureCalculator>},
+    {"Grid_AttributeDither", &registerFactoryOnce<Grid_AttributeDither>},
+    {"Grid_CurvatureSampler", &registerFactoryOnce<Grid_CurvatureSampler>},
     {"Complex0D_LocalViewer", &registerFactoryOnce<Complex0D_LocalViewer>},
     {"PointAdder", &registerFactoryOnce<PointAdder>},
     {"PointSimpleEditor", &registerFactoryOnce<PointSimpleEditor>},
@@ -166,6 +179,9 @@ const ClassBinding kBindings[] = {
     {"PointGridSimpleEditor", &registerFactoryOnce<PointGridSimpleEditor>},
     {"PointGridSliverSelector", &registerFactoryOnce<PointGridSliverSelector>},
     {"PointGridSelector", &registerFactoryOnce<PointGridSelector>},
+    {"PointGridSmoother", &registerFactoryOnce<PointGridSmoother>},
+    {"PointGridEvaluator", &registerFactoryOnce<PointGridEvaluator>},
+    {"PointGridDistanceCalculator", &registerFactoryOnce<PointGridDistanceCalculator>},
     {"ScanHistoryMove", &registerFactoryOnce<ScanHistoryMove>},
     {"PointHistoryMove", &registerFactoryOnce<PointHistoryMove>},
     {"EnvelRotAxisTransDirFitter", &registerFactoryOnce<EnvelRotAxisTransDirFitter>},

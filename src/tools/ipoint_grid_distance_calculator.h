@@ -1,8 +1,8 @@
 #pragma once
 // IPointGridDistanceCalculator: distances between every ordered pair of a
 // list of host scans, each placed by its 4 x 4 transform; the scan form of
-// IPointDistanceCalculator. Made by the interface name
-// "IPointGridDistanceCalculator".
+// IPointDistanceCalculator (PointGridDistanceCalculator). Made by the
+// interface name "IPointGridDistanceCalculator".
 //
 // Operations in slot order.
 
@@ -17,12 +17,19 @@ class IPointGridDistanceCalculator : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "IPointGridDistanceCalculator";
 
-    // slot 0: The scans (1..count), their transforms and the measurement's
-    // limit, share of points measured and whether all points are measured.
+    // slot 0: The scans (1..count, borrowed), their transforms, the largest
+    // distance counted (also the projection's tolerance), the share of the
+    // source points measured and a flag kept with them. True. (Also
+    // `setInputs`.)
     virtual bool attachAndSet(INaxScan* const* scans, const Matrix4* transforms, int count,
-                              double limit, double fraction, bool allPoints) = 0;
-    // slot 1: The distances of scan i's measured points from scan j to the
-    // sink; each point of j keeps the smallest distance measured to it.
-    virtual void measure(IDistributionInfo* sink, int source, int target,
-                         NaxMM::Array<double>* perTargetMinimum) = 0;
+                              double limit, double fraction, bool flag) = 0;
+    // slot 1: A random share of the source scan's points, brought into the
+    // target's frame, projected onto the target's surface: every distance up
+    // to the limit goes to the sink, and with an array (indexed by source
+    // point) a point keeps the smaller distance in magnitude.
+    virtual void measure(IDistributionInfo* sink, int target, int source,
+                         NaxMM::Array<double>* perSourceMinimum) = 0;
+    // slot 2: measure (sink, i, j, null) for every ordered pair i != j, one
+    // step of a progress split each.
+    virtual void measureAll(IDistributionInfo* sink) = 0;
 };

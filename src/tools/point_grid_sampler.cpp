@@ -3,6 +3,7 @@
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "grid/igrid_sampler.h"
+#include "host_api/inax_processing_record.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
 #include "tools/grid_tool_frame.h"
@@ -29,6 +30,9 @@ void PointGridSampler::sample(int step) {
     IPtr<IGrid_Sampler> sampler = newHostObject<IGrid_Sampler>();
     if (!sampler || !sampler->setScan(scan_->scanData(), scan_->selection())) return;
     sampler->sample(step);
+    if (INaxProcessingRecord* record =
+            QueryCast<INaxProcessingRecord>(scan_->processingRecord()).get())
+        record->setStepFactor(step * record->stepFactor());
     scan_->applySampling(sampler->keptPoints());
     scan_->redraw();
     scan_->notifyChanged(1, 1, nullptr);

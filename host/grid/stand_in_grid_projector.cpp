@@ -1,0 +1,151 @@
+#include "host/grid/stand_in_grid_projector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "data/grid/inax_grid_array.h"
+#include "data/grid/nax_grid_point.h"
+#include "data/points/ireal_p_array.h"
+#include "host_api/inax_scan.h"
+#include "host_api/iscan.h"
+#include "runtime/bit_vector.h"
+
+namespace {
+
+NaxVector patchPoint(const NaxVector c[4], double s, double t) {
+    return c[0] * ((1 - s) * (1 - t)) + c[1] * (s * (1 - t)) + c[2] * ((1 - s) * t) +
+           c[3] * (s * t);
+}
+
+// The nearest point of segment a-b to q, its parameter into u.
+NaxVector nearestOnSegment(const NaxVector& a, const NaxVector& b, const NaxVector& q, double& u) {
+    const NaxVector d = b - a;
+    const double length2 = dotProduct(d, d);
+    u = length2 > 0 ? std::clamp(dotProduct(q - a, d) / length2, 0.0, 1.0) : 0.0;
+    return a + d * u;
+}
+
+}  // namespace
+
+bool StandInGridProjector::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IGrid_Projector*>(this),
+                              IGrid_Projector::kInterfaceName);
+}
+
+bool StandInGridProjector::bind(INaxUnknown* object, int, int) {
+    if (scan_ || !object) return false;
+    IScan* scan = QueryCast<IScan>(object).get();
+    if (!scan)
+        if (INaxScan* holder = QueryCast<INaxScan>(object).get())
+            scan = QueryCast<IScan>(holder->scanData()).get();
+    if (!scan || !scan->points()) return false;
+    scan_ = scan;
+    IRealPArray* points = scan->points();
+    const int n = points->size();
+    std::vector<double> xyz(static_cast<size_t>(n) * 3, 0.0);
+    for (int i = 1; i <= n; ++i)
+        points->getDoubles(i, &xyz[static_cast<size_t>(i - 1) * 3]);
+    std::vector<int> live;
+    scan->validPoints()->forEachMember(1, [&](int p) {
+        if (p > n) return false;
+        live.push_back(p);
+        return true;
+    });
+    index_.build(xyz.data(), n, live);
+    return true;
+}
+
+NaxVector StandInGridProjector::nearestOnPatch(const NaxVector c[4], const NaxVector& q, double& s,
+                                               double& t) {
+    // The border: the four straight edges, exactly.
+    NaxVector best = c[0];
+    double bestD = squaredDistance(best, q);
+    s = t = 0;
+    const int edges[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
+    for (int e = 0; e < 4; ++e) {
+        double u = 0;
+        const NaxVector p = nearestOnSegment(c[edges[e][0]], c[edges[e][1]], q, u);
+        const double d = squaredDistance(p, q);
+        if (d < bestD) {
+            bestD = d;
+            best = p;
+            s = e < 2 ? u : (e == 2 ? 0.0 : 1.0);
+            t = e < 2 ? (e == 0 ? 0.0 : 1.0) : u;
+        }
+    }
+    // The inside: Newton steps on the squared distance from the middle.
+    const NaxVector twist = c[0] - c[1] - c[2] + c[3];
+    double si = 0.5, ti = 0.5;
+    for (int step = 0; step < 20; ++step) {
+        const NaxVector r = patchPoint(c, si, ti) - q;
+        const NaxVector bs = (c[1] - c[0]) * (1 - ti) + (c[3] - c[2]) * ti;
+        const NaxVector bt = (c[2] - c[0]) * (1 - si) + (c[3] - c[1]) * si;
+        const double gs = dotProduct(r, bs), gt = dotProduct(r, bt);
+        const double hss = dotProduct(bs, bs), htt = dotProduct(bt, bt);
+        const double hst = dotProduct(bs, bt) + dotProduct(r, twist);
+        const double det = hss * htt - hst * hst;
+        if (!(det > 0)) break;
+        const double ds = (htt * gs - hst * gt) / det, dt = (hss * gt - hst * gs) / det;
+        si -= ds;
+        ti -= dt;
+        if (!(si >= -0.5 && si <= 1.5 && ti >= -0.5 && ti <= 1.5)) break;
+        if (std::fabs(ds) + std::fabs(dt) < 1e-13) break;
+    }
+    if (si >= 0 && si <= 1 && ti >= 0 && ti <= 1) {
+        const NaxVector p = patchPoint(c, si, ti);
+        const double d = squaredDistance(p, q);
+        if (d < bestD) {
+            best = p;
+            s = si;
+            t = ti;
+        }
+    }
+    return best;
+}
+
+bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& surface,
+                                   double* gridPlace) {
+    if (!scan_ || mode != kNearestSurfacePoint || index_.size() == 0) return false;
+    const double q[3] = {point.x, point.y, point.z};
+    NeighbourList near;
+    index_.findNearestAt(q, kNearestCorners, near);
+    const BitVector* valid = scan_->validPoints();
+    INaxGridArray* grid = scan_->grid();
+    std::set<std::pair<int, int>> quads;  // anchors (row, column) already tried
+    bool found = false;
+    double bestD = 0;
+    for (int k = 0; k < near.size(); ++k) {
+        const NaxGridPoint cell = grid->at(near[k].id);
+        for (int dr = -1; dr <= 0; ++dr)
+            for (int dc = -1; dc <= 0; ++dc) {
+                const int row = cell.row + dr, column = cell.col + dc;
+                if (!quads.insert({row, column}).second) continue;
+                NaxVector corners[4];
+                bool complete = true;
+                for (int j = 0; j < 4 && complete; ++j) {
+                    const int p =
+                        scan_->hasPointAt(NaxGridPoint(row + (j >> 1), column + (j & 1)), valid);
+                    if (p <= 0)
+                        complete = false;
+                    else
+                        scan_->points()->get(p, corners[j]);
+                }
+                if (!complete) continue;
+                double s = 0, t = 0;
+                const NaxVector p = nearestOnPatch(corners, point, s, t);
+                const double d = squaredDistance(p, point);
+                if (found && d >= bestD) continue;
+                found = true;
+                bestD = d;
+                surface = p;
+                if (gridPlace) {
+                    gridPlace[0] = row + t;
+                    gridPlace[1] = column + s;
+                }
+            }
+    }
+    if (!found) return false;
+    return tolerance_ < 0 || std::sqrt(bestD) <= tolerance_;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The stand-in host's grid projector (IGrid_Projector; see its header for
+// the surface). At bind it indexes the scan's valid points in a k-d tree
+// (PointIndex). A projection in mode 4 takes the eight valid points nearest
+// to the query and every quad with such a point as a corner whose four
+// corners are valid; on each such bilinear patch it finds the nearest
+// point (Newton steps on the squared distance from the patch's middle for
+// the inside, the exact nearest points of the four straight edges for the
+// border) and answers the nearest of them, false when it lies farther than
+// the tolerance. The scan must not change while the projector is bound.
+
+#include <vector>
+
+#include "frame/iptr.h"
+#include "frame/query_context.h"
+#include "host/search/point_index.h"
+#include "host_api/igrid_projector.h"
+
+class IScan;
+
+class StandInGridProjector : public virtual IGrid_Projector {
+public:
+    static constexpr const char kClassName[] = "StandInGridProjector";
+    // The valid points whose quads are searched.
+    static constexpr int kNearestCorners = 8;
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool bind(INaxUnknown* scan, int a, int b) override;
+    bool project(const NaxVector& point, int mode, NaxVector& surface, double* gridPlace) override;
+    void reserved2() override {}
+    void reserved3() override {}
+    void reserved4() override {}
+    void setTolerance(double tolerance) override { tolerance_ = tolerance; }
+
+    // The nearest point of one bilinear patch (corners at parameters (0,
+    // 0), (1, 0), (0, 1), (1, 1)) to q; its parameters into s and t.
+    static NaxVector nearestOnPatch(const NaxVector corners[4], const NaxVector& q, double& s,
+                                    double& t);
+
+private:
+    IPtr<IScan> scan_;
+    PointIndex index_;
+    double tolerance_ = -1;  // negative: no limit
+};
