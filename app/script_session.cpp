@@ -21,6 +21,7 @@
 #include "frame/lum_wstring.h"
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
+#include "host/io/scan_file.h"
 #include "tools/ipoint_grid_area_selector.h"
 #include "tools/ipoint_grid_boundary_selector.h"
 #include "tools/ipoint_grid_sliver_selector.h"
@@ -161,7 +162,7 @@ int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) cons
 int ScriptSession::selectedCount(const std::vector<StandInDocObject*>& objects) const {
     int selected = 0;
     for (StandInDocObject* object : objects)
-        selected += object->points().selectedCount();
+        selected += object->selectedCount();
     return selected;
 }
 
@@ -222,7 +223,13 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
             }
             return false;
         }
-        out_ << "save " << file << ": " << active[k]->liveCount() << " points\n";
+        out_ << "save " << file << ": " << active[k]->liveCount() << " points";
+        // A mesh's faces go into a PLY file only.
+        ScanFileType type = ScanFileType::Xyz;
+        std::string why;
+        if (active[k]->isMesh() && scanFileTypeOf(file, type, why) && type == ScanFileType::Ply)
+            out_ << ", " << active[k]->mesh().triangleCount() << " triangles";
+        out_ << "\n";
     }
     return true;
 }
@@ -358,6 +365,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     const int stepsBefore = document_.undoSteps();
     const std::vector<std::string> normalsBefore = normalsStates(objects);
     const std::vector<size_t> nodesBefore = displayNodeCounts(objects);
+    const std::vector<const StandInMesh*> meshesBefore = meshesOf(objects);
     const auto started = std::chrono::steady_clock::now();
     std::string why;
     const bool answered = body(why);
@@ -386,7 +394,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
          << liveCount(objects) << " points" << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
-         << "\n"
+         << newMeshesText(objects, meshesBefore) << "\n"
          << staticTextLines(container_.dialog())
          << publishedLines(services_.queries().takePublished(), objects);
     return true;

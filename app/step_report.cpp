@@ -29,6 +29,8 @@ std::string vectorText(const NaxVector& v) {
 std::string normalsStateOf(const StandInDocObject& object) {
     // A scan's normals are not marked oriented.
     if (object.isScan()) return object.scanObject().scan().normals() ? "unoriented" : "none";
+    if (object.isMesh()) return object.mesh().data().normals.empty() ? "none" : "unoriented";
+    if (!object.isPointObject()) return "none";
     const StandInPoints& points = object.points();
     if (!points.hasNormals()) return "none";
     return points.normalsUsable() ? "oriented" : "unoriented";
@@ -125,6 +127,27 @@ std::string placedFramesText(const std::vector<StandInDocObject*>& objects,
     for (const StandInDocObject* object : objects)
         selected += object->selectedCount();
     return text + "; " + std::to_string(selected) + " selected";
+}
+
+std::vector<const StandInMesh*> meshesOf(const std::vector<StandInDocObject*>& objects) {
+    std::vector<const StandInMesh*> meshes;
+    for (const StandInDocObject* object : objects)
+        meshes.push_back(object->isMesh() ? &object->mesh() : nullptr);
+    return meshes;
+}
+
+std::string newMeshesText(const std::vector<StandInDocObject*>& objects,
+                          const std::vector<const StandInMesh*>& before) {
+    std::string text;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i]->isMesh()) continue;
+        const StandInMesh* mesh = &objects[i]->mesh();
+        if (i < before.size() && before[i] == mesh) continue;
+        const int triangles = mesh->triangleCount();
+        text += "; " + objects[i]->name() + ": mesh of " + std::to_string(triangles) +
+                (triangles == 1 ? " triangle" : " triangles");
+    }
+    return text;
 }
 
 std::string staticTextLines(const StandInDialog* dialog) {

@@ -11,6 +11,7 @@
 class BitVector;
 class StandInDialog;
 class StandInDocObject;
+class StandInMesh;
 
 // "none", "unoriented" or "oriented" (normals consistently oriented).
 std::string normalsStateOf(const StandInDocObject& object);
@@ -45,6 +46,13 @@ std::vector<size_t> displayNodeCounts(const std::vector<StandInDocObject*>& obje
 // iterator node was added.
 std::string drawnSegmentsText(const std::vector<StandInDocObject*>& objects,
                               const std::vector<size_t>& before);
+
+// The mesh each object holds (null: none).
+std::vector<const StandInMesh*> meshesOf(const std::vector<StandInDocObject*>& objects);
+// The meshes the objects hold that they did not hold when `before` was
+// taken: "; NAME: mesh of T triangles" each; "" when there is none.
+std::string newMeshesText(const std::vector<StandInDocObject*>& objects,
+                          const std::vector<const StandInMesh*>& before);
 
 // The lines of the dialog's static-text controls (each control's text, its
 // empty lines dropped), one per line; empty without a dialog.

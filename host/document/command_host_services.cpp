@@ -62,6 +62,7 @@ const char* const kServiceNames[] = {
     IGfxDoc::kInterfaceName,
     INaxDoc::kInterfaceName,
     INaxObjectRemover::kInterfaceName,
+    INaxObjectUpdater::kInterfaceName,
     IGuiThemes::kInterfaceName,
     INaxPickNearPoint::kInterfaceName,
     INaxPickPointsRect::kInterfaceName,
@@ -96,6 +97,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       gfxDoc_(new StandInGfxDoc),
       doc_(new StandInDoc),
       remover_(new StandInObjectRemover),
+      updater_(new StandInObjectUpdater),
       themes_(new StandInThemes),
       states_(new RecordingStateMgr),
       spectrum_(new StandInSpectrum),
@@ -126,6 +128,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(IGfxDoc::kInterfaceName, gfxDoc_.get());
     host.addService(INaxDoc::kInterfaceName, doc_.get());
     host.addService(INaxObjectRemover::kInterfaceName, remover_.get());
+    host.addService(INaxObjectUpdater::kInterfaceName, updater_.get());
     host.addService(IGuiThemes::kInterfaceName, themes_.get());
     PointPickScript* picks = &pointPicks_;
     host.addServiceFactory(INaxPickNearPoint::kInterfaceName, [picks](void** iface) {
@@ -168,6 +171,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     gfx_->copyCallsInto(log);
     shapes_->copyCallsInto(log);
     remover_->copyCallsInto(log);
+    updater_->copyCallsInto(log);
     pointPicks_.record.copyInto(log, "picks");
     picking_.record.copyInto(log, "picking");
     states_->copyCallsInto(log);

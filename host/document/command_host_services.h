@@ -18,7 +18,8 @@
 //   "IGenGfxService"      StandInGfxService
 //   "INaxNodeFactory"     StandInNodeFactory
 //   "INaxShapeFactory"    StandInShapeFactory
-//   "IGfxDoc"             StandInGfxDoc
+//   "IGfxDoc"             StandInGfxDoc (answering "INaxDataReceiver" too)
+//   "INaxObjectUpdater"   StandInObjectUpdater
 //   "INaxDoc"             StandInDoc (on the document given, if any)
 //   "INaxObjectRemover"   StandInObjectRemover (likewise)
 //   "IGuiThemes"          StandInThemes
@@ -39,7 +40,7 @@
 // copyCallsInto gathers what the recording services record into one log, in
 // the order the calls came: renderer, cursor, picking on the model, selector,
 // busy display, settings notices, theme manager, status bar, graphics
-// service, shape factory, object remover, region picking, point picks,
+// service, shape factory, object remover, object updater, region picking, point picks,
 // interaction states and the markers and plane widgets made from then on
 // (each line behind its service's prefix: "cursor push 4", "busy end",
 // "status push Ready", "picking mouseUp", "state enterState SelectionCmd").
@@ -65,6 +66,7 @@
 #include "host/document/stand_in_gfx_service.h"
 #include "host/document/stand_in_macro_mgr.h"
 #include "host/document/stand_in_node_factory.h"
+#include "host/document/stand_in_object_updater.h"
 #include "host/document/stand_in_shape_factory.h"
 #include "host/document/stand_in_simple_dlg.h"
 #include "host/document/stand_in_themes.h"
@@ -102,6 +104,7 @@ public:
     StandInGfxDoc& gfxDoc() { return *gfxDoc_; }
     StandInDoc& doc() { return *doc_; }
     StandInObjectRemover& remover() { return *remover_; }
+    StandInObjectUpdater& updater() { return *updater_; }
     StandInThemes& themes() { return *themes_; }
     PointPickScript& pointPicks() { return pointPicks_; }
     // The plane widgets made so far (each held), oldest first.
@@ -140,6 +143,7 @@ private:
     IPtr<StandInGfxDoc> gfxDoc_;
     IPtr<StandInDoc> doc_;
     IPtr<StandInObjectRemover> remover_;
+    IPtr<StandInObjectUpdater> updater_;
     IPtr<StandInThemes> themes_;
     IPtr<RecordingStateMgr> states_;
     PointPickScript pointPicks_;

@@ -36,7 +36,7 @@ double DocumentCommandContainer::measure(int kind) {
     record("measure " + std::to_string(kind));
     std::vector<INaxPoints*> points;
     for (StandInDocObject* object : commandObjects_)
-        if (!object->isScan()) points.push_back(&object->points());
+        if (object->isPointObject()) points.push_back(&object->points());
     LiveBox box = liveBoxOf(points);
     // A scan's points with data join the box.
     for (StandInDocObject* object : commandObjects_) {

@@ -13,6 +13,9 @@ StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
 StandInDocObject::StandInDocObject(std::string name, StandInScanObject* scan)
     : name_(std::move(name)), scan_(scan), node_(new RecordingSceneNode) {}
 
+StandInDocObject::StandInDocObject(std::string name, StandInMesh* mesh)
+    : name_(std::move(name)), mesh_(mesh), node_(new RecordingSceneNode) {}
+
 bool StandInDocObject::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
            matchInterfaceName(name, context, static_cast<INaxDocObject*>(this),
@@ -24,15 +27,57 @@ INaxUnknown* StandInDocObject::modelPart(const LumCString& name) {
     if (points_ && std::strcmp(text, "PointModel") == 0)
         return static_cast<INaxPoints*>(points_.get());
     if (scan_ && std::strcmp(text, "ScanModel") == 0) return static_cast<INaxScan*>(scan_.get());
+    if (mesh_ && std::strcmp(text, "GenModel") == 0) return static_cast<INaxMesh*>(mesh_.get());
     return nullptr;
 }
 
+bool StandInDocObject::removeModel(const LumCString& name) {
+    const std::string text = name.c_str() ? name.c_str() : "";
+    record_.add("removeModel " + text);
+    if (text == "PointModel" && points_) {
+        points_.release();
+        return true;
+    }
+    if (text == "ScanModel" && scan_) {
+        scan_.release();
+        return true;
+    }
+    if (text == "GenModel" && mesh_) {
+        mesh_.release();
+        return true;
+    }
+    return false;
+}
+
+void StandInDocObject::setObjectPhase(INaxUnknown* phase) {
+    record_.add("setObjectPhase");
+    phase_ = phase;
+}
+
+bool StandInDocObject::isType(const LumCString& type) {
+    return type.c_str() && std::strcmp(type.c_str(), this->type()) == 0;
+}
+
+void StandInDocObject::setModel(const Model& model) {
+    points_ = model.points;
+    scan_ = model.scan;
+    mesh_ = model.mesh;
+    phase_ = model.phase;
+}
+
 PointHistory& StandInDocObject::history() const {
-    return scan_ ? scan_->history() : points_->history();
+    return historyOf(model());
+}
+
+PointHistory& StandInDocObject::historyOf(const Model& model) const {
+    if (model.scan) return model.scan->history();
+    if (model.points) return model.points->history();
+    return ownHistory_;
 }
 
 int StandInDocObject::liveCount() const {
     if (scan_) return scan_->pointCount();
+    if (mesh_) return mesh_->vertexCount();
     return points_ ? points_->liveCount() : 0;
 }
 
@@ -58,6 +103,7 @@ void StandInDocObject::setSelectedBits(const BitVector& selection) {
 
 bool StandInDocObject::isEmpty() const {
     if (scan_) return scan_->scan().validPoints()->getNumSet() == 0;
+    if (mesh_) return mesh_->triangleCount() == 0;
     return liveCount() == 0;
 }
 
@@ -108,6 +154,12 @@ bool StandInDocObject::bounds(NaxVector& min, NaxVector& max, int flag) {
         scan_->scan().bounds(box);
         min = NaxVector(box[0], box[1], box[2]);
         max = NaxVector(box[3], box[4], box[5]);
+        return true;
+    }
+    if (mesh_) {
+        if (mesh_->box().isEmpty()) return false;
+        min = mesh_->box().min;
+        max = mesh_->box().max;
         return true;
     }
     return points_ && points_->bounds(min, max, flag);

@@ -1,9 +1,13 @@
 #pragma once
 // A document object of the stand-in host (INaxDocObject): a named point
-// object or ordered scan. A point object's model part "PointModel" is the
-// point object (StandInPoints, answering "INaxPoints"); a scan's model part
-// "ScanModel" is the scan object (StandInScanObject, answering "INaxScan").
-// Its type is "Point" or "Scan". It has a scene node of its
+// object, ordered scan or mesh. A point object's model part "PointModel" is
+// the point object (StandInPoints, answering "INaxPoints"); a scan's model
+// part "ScanModel" is the scan object (StandInScanObject, answering
+// "INaxScan"); a mesh's model part "GenModel" is the mesh object
+// (StandInMesh, answering "INaxMesh"). Its type is "Point", "Scan" or
+// "Polygon". Its model can be dropped (removeModel) and replaced (setModel,
+// the host's object updater), and it keeps the phase it was given; the
+// document's undo steps put a replaced model back. It has a scene node of its
 // own (commands hang their display under it), counts the endChange calls
 // commands make after changing it and keeps the display styles switched on
 // (setDisplayStyle). Every call is recorded ("endChange 0",
@@ -24,22 +28,40 @@
 #include "geometry/matrix4.h"
 #include "host/document/recording_scene_node.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/mesh/stand_in_mesh.h"
 #include "host/points/stand_in_points.h"
 #include "host/services/call_log.h"
 #include "host_api/inax_doc_object.h"
 
 class StandInDocObject : public virtual INaxDocObject {
 public:
+    static constexpr const char kClassName[] = "StandInDocObject";
+
     // Holds one reference on the points.
     StandInDocObject(std::string name, StandInPoints* points);
     // Holds one reference on the scan object.
     StandInDocObject(std::string name, StandInScanObject* scan);
+    // Holds one reference on the mesh.
+    StandInDocObject(std::string name, StandInMesh* mesh);
+
+    // What the object holds: its model parts and its phase.
+    struct Model {
+        IPtr<StandInPoints> points;
+        IPtr<StandInScanObject> scan;
+        IPtr<StandInMesh> mesh;
+        IPtr<INaxUnknown> phase;
+        bool operator==(const Model& o) const {
+            return points.get() == o.points.get() && scan.get() == o.scan.get() &&
+                   mesh.get() == o.mesh.get() && phase.get() == o.phase.get();
+        }
+    };
 
     bool queryInterface(const char* name, void* context, bool flag) override;
-    const char* className() const override { return "StandInDocObject"; }
+    const char* className() const override { return kClassName; }
 
     // "PointModel": the point object's INaxPoints part; "ScanModel": the scan
-    // object's INaxScan part; null for any other name or kind.
+    // object's INaxScan part; "GenModel": the mesh's INaxMesh part; null for
+    // any other name or kind.
     INaxUnknown* modelPart(const LumCString& name) override;
     void endChange(int flag) override;
     void setDisplayStyle(const LumCString& style, int on, int flag) override;
@@ -48,21 +70,41 @@ public:
     // points with data) in the object's own coordinates (any flag); false
     // without one.
     bool bounds(NaxVector& min, NaxVector& max, int flag) override;
+    // The object's name (name()) as a wide text.
+    LumWString objectName() override { return LumWString::fromUtf8(name_.c_str()); }
+    // Drops the model part of that name; false when the object has none.
+    bool removeModel(const LumCString& name) override;
+    void setObjectPhase(INaxUnknown* phase) override;
+    // Whether the object's type (type()) is that name.
+    bool isType(const LumCString& type) override;
+
+    Model model() const { return {points_, scan_, mesh_, phase_}; }
+    // The history history() answers while the object holds `model`.
+    PointHistory& historyOf(const Model& model) const;
+    void setModel(const Model& model);
+    // The phase last given (null: none).
+    INaxUnknown* phase() const { return phase_.get(); }
 
     const Matrix4& placement() const { return placement_; }
     void setPlacement(const Matrix4& placement) { placement_ = placement; }
 
     const std::string& name() const { return name_; }
-    // The object's kind: "Point" or "Scan".
-    const char* type() const { return scan_ ? "Scan" : "Point"; }
+    // The object's kind: "Polygon" (a mesh), "Scan" or "Point" (also an
+    // object without a model).
+    const char* type() const { return mesh_ ? "Polygon" : scan_ ? "Scan" : "Point"; }
     bool isScan() const { return static_cast<bool>(scan_); }
+    bool isMesh() const { return static_cast<bool>(mesh_); }
+    bool isPointObject() const { return static_cast<bool>(points_); }
+    // The mesh (meshes only).
+    StandInMesh& mesh() const { return *mesh_; }
     // The point object (point objects only).
     StandInPoints& points() const { return *points_; }
     // The scan object (scans only).
     StandInScanObject& scanObject() const { return *scan_; }
-    // The undo history of the object's model.
+    // The undo history of the object's model (a mesh, or an object without
+    // a model: the object's own, which stays empty).
     PointHistory& history() const;
-    // Points not deleted (a scan: points with data).
+    // Points not deleted (a scan: points with data; a mesh: its vertices).
     int liveCount() const;
     // Selected points.
     int selectedCount() const;
@@ -71,8 +113,8 @@ public:
     BitVector* selectedBits() const;
     // Makes the selection `selection` and tells the model.
     void setSelectedBits(const BitVector& selection);
-    // Whether the object has nothing to work on: no live point, or a scan
-    // without a valid point.
+    // Whether the object has nothing to work on: no live point, a scan
+    // without a valid point, a mesh without a face.
     bool isEmpty() const;
     // Selects every live (valid) point, or none, and tells the model.
     void selectAll(bool all);
@@ -95,6 +137,9 @@ private:
     std::string name_;
     IPtr<StandInPoints> points_;
     IPtr<StandInScanObject> scan_;
+    IPtr<StandInMesh> mesh_;
+    IPtr<INaxUnknown> phase_;
+    mutable PointHistory ownHistory_;
     IPtr<RecordingSceneNode> node_;
     int endChanges_ = 0;
     size_t leftOut_ = 0;

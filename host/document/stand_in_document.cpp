@@ -86,6 +86,12 @@ StandInDocObject* StandInDocument::add(const std::string& name, StandInScanObjec
     return object.get();
 }
 
+StandInDocObject* StandInDocument::add(const std::string& name, StandInMesh* mesh) {
+    IPtr<StandInDocObject> object(new StandInDocObject(name, mesh));
+    objects_.push_back(object);
+    return object.get();
+}
+
 std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, std::string& error) {
     std::vector<ScanCloud> clouds;
     if (!readScanFile(path, clouds, error)) return {};
@@ -131,10 +137,22 @@ std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, st
 bool StandInDocument::save(StandInDocObject& object, const std::string& path, std::string& error,
                            const ScanWriteCancel& cancelled) {
     ScanCloud cloud;
-    if (object.isScan())
+    if (object.isScan()) {
         saveScanToCloud(object.scanObject().scan(), cloud);
-    else
+    } else if (object.isMesh()) {
+        // A mesh: its vertices with their normals and colours, and its faces.
+        const MeshData& mesh = object.mesh().data();
+        cloud.positions = mesh.positions;
+        cloud.normals = mesh.normals;
+        cloud.colours = mesh.colours;
+        cloud.colourType = mesh.colours.empty() ? ScanColourType::None : ScanColourType::UChar;
+        cloud.faces = mesh.faces;
+    } else if (object.isPointObject()) {
         saveLivePoints(object.points(), cloud);
+    } else {
+        error = path + ": " + object.name() + " holds no points; nothing was written";
+        return false;
+    }
     if (!object.placement().isIdentity()) placeCloud(cloud, object.placement());
     ScanWriteOptions options;
     options.cancelled = cancelled;
@@ -177,6 +195,8 @@ bool StandInDocument::remove(StandInDocObject* object) {
             if (i < list->size()) list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
         if (i < placedBefore_.size())
             placedBefore_.erase(placedBefore_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < modelsBefore_.size())
+            modelsBefore_.erase(modelsBefore_.begin() + static_cast<std::ptrdiff_t>(i));
         active_.erase(std::remove(active_.begin(), active_.end(), object), active_.end());
         return true;
     }
@@ -232,7 +252,7 @@ void StandInDocument::describe(StandInCommandState& state, bool inCommand,
     bool scanLines = false;
     for (StandInDocObject* object : active_) {
         if (object->selectedCount() > 0) anySelected = true;
-        if (!object->isScan() && object->points().hasScanLines()) scanLines = true;
+        if (object->isPointObject() && object->points().hasScanLines()) scanLines = true;
     }
     state.setFlag("inCommand", inCommand);
     state.setFlag("sectionCurrent", false);
@@ -256,27 +276,40 @@ void StandInDocument::beginStep() {
     doneBefore_.clear();
     redoBefore_.clear();
     placedBefore_.clear();
+    modelsBefore_.clear();
     for (const auto& object : objects_) {
         doneBefore_.push_back(object->history().undoCount());
         redoBefore_.push_back(object->history().redoCount());
         placedBefore_.push_back(object->placement());
+        modelsBefore_.push_back(object->model());
     }
 }
 
 bool StandInDocument::endStep(bool cancelled) {
+    // The model each object held when the step began (its items went to
+    // that model's history).
+    const auto modelBefore = [&](size_t i) {
+        return i < modelsBefore_.size() ? modelsBefore_[i] : objects_[i]->model();
+    };
     for (size_t i = 0; i < objects_.size(); ++i) {
         StandInDocObject& object = *objects_[i];
-        if (!object.isScan()) continue;
-        const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
-        while (cancelled && object.history().undoCount() > before)
-            object.history().dropLast();
-        // The points that left the scan during the command leave its arrays now.
-        object.scanObject().canonicalize();
+        const StandInDocObject::Model model = modelBefore(i);
+        for (StandInScanObject* scan : {model.scan.get(), object.model().scan.get()}) {
+            if (!scan) continue;
+            const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
+            while (cancelled && scan == model.scan.get() && scan->history().undoCount() > before)
+                scan->history().dropLast();
+            // The points that left the scan during the command leave its arrays now.
+            scan->canonicalize();
+        }
     }
     Step step;
     bool redoLost = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
-        const PointHistory& history = objects_[i]->history();
+        const StandInDocObject::Model model = modelBefore(i);
+        if (!(model == objects_[i]->model()))
+            step.models.push_back({objects_[i].get(), model, objects_[i]->model()});
+        const PointHistory& history = objects_[i]->historyOf(model);
         const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
         const int redoBefore = i < redoBefore_.size() ? redoBefore_[i] : 0;
         if (history.undoCount() > before)
@@ -288,6 +321,7 @@ bool StandInDocument::endStep(bool cancelled) {
     doneBefore_.clear();
     redoBefore_.clear();
     placedBefore_.clear();
+    modelsBefore_.clear();
     // The objects' own redo items went: the document's redo steps go too.
     if (redoLost || !step.empty()) steps_.resize(static_cast<size_t>(done_));
     if (step.empty()) return false;
@@ -299,6 +333,8 @@ bool StandInDocument::endStep(bool cancelled) {
 bool StandInDocument::undo() {
     if (done_ == 0) return false;
     const Step& step = steps_[static_cast<size_t>(done_ - 1)];
+    for (const ModelChange& change : step.models)
+        change.object->setModel(change.before);
     for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
             it->first->history().undo();
@@ -311,6 +347,8 @@ bool StandInDocument::undo() {
 bool StandInDocument::dropLastStep() {
     if (done_ == 0 || done_ != static_cast<int>(steps_.size())) return false;
     const Step& step = steps_.back();
+    for (const ModelChange& change : step.models)
+        change.object->setModel(change.before);
     for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
         for (int k = 0; k < it->second; ++k)
             it->first->history().dropLast();
@@ -327,6 +365,8 @@ bool StandInDocument::redo() {
     for (const auto& [object, items] : step.items)
         for (int k = 0; k < items; ++k)
             object->history().redo();
+    for (const ModelChange& change : step.models)
+        change.object->setModel(change.after);
     for (const Move& move : step.moves)
         move.object->setPlacement(move.after);
     ++done_;

@@ -10,6 +10,9 @@
 // the placements that changed as one step. undo takes the newest step back
 // (undoing each of its objects' items, putting back the placements before
 // it), redo does it again; a new step drops the steps waiting for a redo.
+// A step also records the objects whose model a command replaced (a scan
+// turned into a mesh): undo gives them their model back, before their own
+// items are undone.
 
 #include <memory>
 #include <string>
@@ -34,13 +37,16 @@ public:
     // Adds an object holding the scan object (a reference is added); not
     // made active.
     StandInDocObject* add(const std::string& name, StandInScanObject* scan);
+    // Adds an object holding the mesh (a reference is added); not made active.
+    StandInDocObject* add(const std::string& name, StandInMesh* mesh);
     // Reads a scan file (any known type) into new objects named after the
     // file: a scan for each grid of the file (several scans numbered from
     // 1: "name.ptx 1", ...), else a point object. Empty with a one-line
     // reason; nothing added.
     std::vector<StandInDocObject*> open(const std::string& path, std::string& error);
     // Saves the live points of one object (a scan's points with data and its
-    // grid) to a scan file (its type by the name), all or nothing, as
+    // grid; a mesh's vertices and, in a PLY file, its faces) to a scan file
+    // (its type by the name), all or nothing, as
     // placed: the positions (and a scan's scanner position) through the
     // object's placement transform, the normals turned by its linear part
     // (and made unit length again); an object never moved (identity
@@ -104,10 +110,15 @@ private:
         StandInDocObject* object;
         Matrix4 before, after;
     };
+    struct ModelChange {
+        StandInDocObject* object;
+        StandInDocObject::Model before, after;
+    };
     struct Step {
         std::vector<std::pair<StandInDocObject*, int>> items;  // object, items
         std::vector<Move> moves;
-        bool empty() const { return items.empty() && moves.empty(); }
+        std::vector<ModelChange> models;
+        bool empty() const { return items.empty() && moves.empty() && models.empty(); }
     };
 
     std::vector<IPtr<StandInDocObject>> objects_;
@@ -118,4 +129,5 @@ private:
     std::vector<int> doneBefore_;  // per object, at beginStep
     std::vector<int> redoBefore_;
     std::vector<Matrix4> placedBefore_;
+    std::vector<StandInDocObject::Model> modelsBefore_;
 };

@@ -28,7 +28,19 @@ IGfxObjectGraphics* StandInObjectGraphics::child(const char* name) {
 
 bool StandInGfxDoc::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
-           matchInterfaceName(name, context, static_cast<IGfxDoc*>(this), IGfxDoc::kInterfaceName);
+           matchInterfaceName(name, context, static_cast<IGfxDoc*>(this),
+                              IGfxDoc::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<INaxDataReceiver*>(this),
+                              INaxDataReceiver::kInterfaceName);
+}
+
+void StandInGfxDoc::onInt(const char* key, int value) {
+    if (key) ints_[key] = value;
+}
+
+int StandInGfxDoc::intSetting(const std::string& key, int otherwise) const {
+    const auto found = ints_.find(key);
+    return found == ints_.end() ? otherwise : found->second;
 }
 
 IGfxObjectGraphics* StandInGfxDoc::objectGraphics(INaxDocObject* object) {

@@ -4,12 +4,15 @@
 // kept for the object's life in this document), whose box is the object's
 // bounds as they are at the call and whose one part is "Point", the
 // object's points (its own pick target). Objects without a point part have
-// no "Point" part.
+// no "Point" part. It answers "INaxDataReceiver" too: the settings it is
+// told again (an int, "Graphics/Max Static Tris") are kept by key.
 
 #include <map>
+#include <string>
 
 #include "frame/iptr.h"
 #include "host_api/igfx_doc.h"
+#include "host_api/inax_data_receiver.h"
 
 class StandInObjectGraphics : public virtual IGfxObjectGraphics {
 public:
@@ -31,7 +34,7 @@ private:
     IPtr<StandInObjectGraphics> points_;
 };
 
-class StandInGfxDoc : public virtual IGfxDoc {
+class StandInGfxDoc : public virtual IGfxDoc, public virtual INaxDataReceiver {
 public:
     static constexpr const char kClassName[] = "StandInGfxDoc";
 
@@ -40,6 +43,20 @@ public:
 
     IGfxObjectGraphics* objectGraphics(INaxDocObject* object) override;
 
+    // INaxDataReceiver: an int setting is kept; the other notices change
+    // nothing here.
+    void onNotice0(const char*, int, int) override {}
+    void onNotice1(const char*, int, int) override {}
+    void onInt(const char* key, int value) override;
+    void onBool(const char*, bool) override {}
+    void onDouble(const char*, double) override {}
+    void onString(const char*, const LumWString*) override {}
+    void onChanged(const char*) override {}
+
+    // The int setting last told for the key (`otherwise` when none was).
+    int intSetting(const std::string& key, int otherwise) const;
+
 private:
     std::map<INaxDocObject*, IPtr<StandInObjectGraphics>> displays_;
+    std::map<std::string, int> ints_;
 };

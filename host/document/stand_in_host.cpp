@@ -3,6 +3,7 @@
 #include "host/features/feature_factory.h"
 #include "host/features/stand_in_feature_modifier.h"
 #include "host/grid/stand_in_grid_services.h"
+#include "host/mesh/mesh_services.h"
 #include "host/points/stand_in_points.h"
 #include "host/points/stand_in_region_handler.h"
 #include "host/search/neighbourhood_services.h"
@@ -27,6 +28,7 @@ StandInHost::StandInHost() {
     addServiceFactory(INaxPoints::kInterfaceName, StandInPoints::create);
     addNeighbourhoodServices(*this);
     addGridServices(*this);
+    addMeshServices(*this);
     addServiceFactory(IPointRegionHandler::kInterfaceName, StandInRegionHandler::create);
     addService(IPhaseService::kInterfaceName, new StandInPhaseService);
     addService(INaxFeatureModifier::kInterfaceName, new StandInFeatureModifier);

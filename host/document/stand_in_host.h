@@ -5,7 +5,8 @@
 // look-up), "INaxPoints" (a new, empty point object per look-up) and the
 // point set and neighbourhood search names (new objects per look-up, see
 // host/search/neighbourhood_services.h), the grid services with "INaxScan"
-// (see host/grid/stand_in_grid_services.h), "IPointRegionHandler" (a new
+// (see host/grid/stand_in_grid_services.h), the mesh services "ITrist",
+// "IComplex2D" and "INaxMesh" (host/mesh), "IPointRegionHandler" (a new
 // region handler per look-up), the phases of document objects
 // ("IPhaseService"), the feature modifier ("INaxFeatureModifier", which
 // edits nothing here) and "INurbUtils" (the surface-patch service,

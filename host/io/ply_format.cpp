@@ -253,6 +253,9 @@ private:
 class PlyReader {
 public:
     explicit PlyReader(const std::string& path) : path_(path) {}
+    // Reads the bytes given, named `name` in messages.
+    PlyReader(const std::string& name, std::vector<unsigned char> bytes)
+        : path_(name), bytes_(std::move(bytes)), inMemory_(true) {}
 
     bool read(ScanCloud& cloud, std::string& error) {
         const bool ok = readAll(cloud);
@@ -311,6 +314,8 @@ private:
     }
 
     std::string path_;
+    std::vector<unsigned char> bytes_;
+    bool inMemory_ = false;
     std::string error_;
     ScanInput input_;
     PlyHeader header_;
@@ -327,7 +332,10 @@ private:
 };
 
 bool PlyReader::readAll(ScanCloud& cloud) {
-    if (!input_.open(path_)) return fail(input_.error());
+    if (inMemory_)
+        input_.openBytes(std::move(bytes_));
+    else if (!input_.open(path_))
+        return fail(input_.error());
     std::string reason;
     if (!readPlyHeader(input_, header_, reason)) return fail(reason);
 
@@ -801,7 +809,7 @@ bool PlyReader::checkNothingFollows() {
 // ---------------------------------------------------------------------------
 // Writing
 
-std::string headerText(const ScanCloud& cloud, std::uint64_t count,
+std::string headerText(const ScanCloud& cloud, std::uint64_t count, std::uint64_t faces,
                        const PlyWriteOptions& options) {
     std::string text = "ply\nformat ";
     switch (options.encoding) {
@@ -842,6 +850,9 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count,
         for (const char* name : {"red", "green", "blue"})
             text += "property uchar " + std::string(name) + "\n";
     }
+    if (cloud.hasFaces())
+        text +=
+            "element face " + std::to_string(faces) + "\nproperty list uchar int vertex_indices\n";
     if (cloud.hasGrid()) {
         text += "element range_grid " +
                 std::to_string(std::uint64_t(cloud.grid.rows) * std::uint64_t(cloud.grid.columns)) +
@@ -851,6 +862,41 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count,
 }
 
 // The range_grid element's body: per cell its list of at most one point.
+// The triangles whose points are all written (`written`: the index each
+// point is written under, -1 for none), as lists of three indices.
+bool writeFaces(AtomicFile& file, const ScanCloud& cloud, const std::vector<std::int32_t>& written,
+                PlyEncoding encoding, bool swap) {
+    constexpr std::size_t kChunk = 1 << 16;
+    std::vector<unsigned char> out;
+    out.reserve(kChunk + 64);
+    for (std::size_t f = 0; f + 2 < cloud.faces.size(); f += 3) {
+        std::int32_t v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = written[static_cast<std::size_t>(cloud.faces[f + k])];
+        if (v[0] < 0 || v[1] < 0 || v[2] < 0) continue;
+        if (encoding == PlyEncoding::Ascii) {
+            char line[64] = "3";
+            char* end = line + 1;
+            for (std::int32_t index : v) {
+                *end++ = ' ';
+                end = formatWhole(end, static_cast<std::uint64_t>(index));
+            }
+            *end++ = '\n';
+            out.insert(out.end(), line, end);
+        } else {
+            unsigned char record[13] = {3};
+            for (int k = 0; k < 3; ++k)
+                store<std::int32_t, std::uint32_t>(record + 1 + 4 * k, v[k], swap);
+            out.insert(out.end(), record, record + 13);
+        }
+        if (out.size() >= kChunk) {
+            if (!file.write(out.data(), out.size())) return false;
+            out.clear();
+        }
+    }
+    return out.empty() || file.write(out.data(), out.size());
+}
+
 bool writeRangeGrid(AtomicFile& file, const std::vector<std::int32_t>& cellPoint,
                     PlyEncoding encoding, bool swap) {
     constexpr std::size_t kChunk = 1 << 16;
@@ -913,6 +959,12 @@ bool readPly(const std::string& path, ScanCloud& cloud, std::string& error) {
     return reader.read(cloud, error);
 }
 
+bool readPlyBytes(const std::string& name, std::vector<unsigned char> bytes, ScanCloud& cloud,
+                  std::string& error) {
+    PlyReader reader(name, std::move(bytes));
+    return reader.read(cloud, error);
+}
+
 bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOptions& options,
               std::string& error) {
     if (!cloud.isConsistent()) {
@@ -944,9 +996,25 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
             slot = written++;
         }
     }
+    // The index every point is written under, and the faces kept, for a
+    // cloud with faces.
+    std::vector<std::int32_t> writtenIndex;
+    std::uint64_t faceCount = 0;
+    if (cloud.hasFaces()) {
+        writtenIndex.assign(cloud.size(), -1);
+        std::int32_t written = 0;
+        for (std::size_t i = 0; i < cloud.size(); ++i)
+            if (!options.keep || options.keep(i)) writtenIndex[i] = written++;
+        for (std::size_t f = 0; f + 2 < cloud.faces.size(); f += 3) {
+            bool kept = true;
+            for (int k = 0; k < 3; ++k)
+                kept = kept && writtenIndex[static_cast<std::size_t>(cloud.faces[f + k])] >= 0;
+            faceCount += kept;
+        }
+    }
     AtomicFile file(path);
     file.setCancelCheck(options.cancelled);
-    if (!file.open() || !file.write(headerText(cloud, count, options))) {
+    if (!file.open() || !file.write(headerText(cloud, count, faceCount, options))) {
         error = file.error();
         return false;
     }
@@ -996,6 +1064,10 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
                 *p++ = colourToByte(cloud.colours[3 * i + c]);
         }
         if (!file.write(record, static_cast<std::size_t>(p - record))) break;
+    }
+    if (cloud.hasFaces() && !writeFaces(file, cloud, writtenIndex, options.encoding, swap)) {
+        error = file.error();
+        return false;
     }
     if (!writeRangeGrid(file, cellPoint, options.encoding, swap)) {
         error = file.error();

@@ -36,11 +36,14 @@
 // record has normals (same type as the positions), red, green, blue as uchar
 // when it has colours; for a cloud with a grid the obj_info lines of its
 // size (and scanner, when it has one) and the range_grid element (list uchar
-// int), two points in one cell refused; binary_little_endian unless asked
+// int), two points in one cell refused; for a cloud with faces the element
+// "face" (list uchar int vertex_indices, the triangles whose three points
+// are written, renumbered like them); binary_little_endian unless asked
 // otherwise. The file is written through a temporary file renamed into
 // place.
 
 #include <string>
+#include <vector>
 
 #include "host/io/ply_header.h"
 #include "host/io/scan_cloud.h"
@@ -48,6 +51,10 @@
 // Reads `path` into `cloud`. On failure `cloud` is left as it was and `error`
 // says why.
 bool readPly(const std::string& path, ScanCloud& cloud, std::string& error);
+// The same from the bytes of a file already in memory, named `name` in
+// messages.
+bool readPlyBytes(const std::string& name, std::vector<unsigned char> bytes, ScanCloud& cloud,
+                  std::string& error);
 
 // The header comment that says the file's normals are consistently
 // oriented: written with oriented normals, read back into

@@ -9,12 +9,16 @@ void ScanCloud::clear() {
     colourType = ScanColourType::None;
     normalsOriented = false;
     grid = ScanGrid();
+    faces.clear();
 }
 
 bool ScanCloud::isConsistent() const {
     if (positions.size() % 3 != 0) return false;
     if (!normals.empty() && normals.size() != positions.size()) return false;
     if (!colours.empty() && colours.size() != positions.size()) return false;
+    if (faces.size() % 3 != 0) return false;
+    for (std::int32_t v : faces)
+        if (v < 0 || static_cast<std::size_t>(v) >= size()) return false;
     if (!hasGrid()) return true;
     if (grid.columns <= 0 || grid.cells.size() != size()) return false;
     const std::uint64_t cellCount = std::uint64_t(grid.rows) * std::uint64_t(grid.columns);

@@ -44,17 +44,20 @@ struct ScanCloud {
     // comment; every other file loads them as unoriented).
     bool normalsOriented = false;
     ScanGrid grid;
+    // Triangles of a mesh: three 0-based point indices each, or empty.
+    std::vector<std::int32_t> faces;
 
     std::size_t size() const { return positions.size() / 3; }
     bool empty() const { return positions.empty(); }
     bool hasNormals() const { return !normals.empty(); }
     bool hasColours() const { return !colours.empty(); }
     bool hasGrid() const { return grid.rows > 0; }
+    bool hasFaces() const { return !faces.empty(); }
 
     // Removes every point, normal and colour.
     void clear();
-    // True when the arrays hold whole points and the optional arrays match the
-    // point count.
+    // True when the arrays hold whole points, the optional arrays match the
+    // point count and the faces hold whole triangles of points it has.
     bool isConsistent() const;
 };
 

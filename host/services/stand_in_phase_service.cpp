@@ -6,7 +6,10 @@ bool StandInPhase::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName);
 }
 
-StandInPhaseService::StandInPhaseService() : point_(new StandInPhase("Point")) {}
+StandInPhaseService::StandInPhaseService()
+    : point_(new StandInPhase("Point")),
+      scan_(new StandInPhase("Scan")),
+      polygon_(new StandInPhase("Polygon")) {}
 
 bool StandInPhaseService::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||

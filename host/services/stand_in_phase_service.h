@@ -1,7 +1,8 @@
 #pragma once
 // StandInPhaseService: the host's phases of document objects
 // ("IPhaseService"). A phase is a small object that names the kind of model
-// a document object holds ("Point" for point objects); the service holds
+// a document object holds ("Point" for point objects, "Scan" for ordered
+// scans, "Polygon" for meshes); the service holds
 // one of each kind for its life and hands out the same object on every
 // call, so phases can be compared by pointer.
 
@@ -39,11 +40,21 @@ public:
         ++requests_;
         return point_.get();
     }
+    INaxUnknown* scanPhase() override {
+        ++requests_;
+        return scan_.get();
+    }
+    INaxUnknown* polygonPhase() override {
+        ++requests_;
+        return polygon_.get();
+    }
 
     // How many phases were asked for.
     int requests() const { return requests_; }
 
 private:
     IPtr<StandInPhase> point_;
+    IPtr<StandInPhase> scan_;
+    IPtr<StandInPhase> polygon_;
     int requests_ = 0;
 };

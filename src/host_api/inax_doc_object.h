@@ -8,6 +8,7 @@
 // (name, sub-objects, ...) come with the commands that call them.
 
 #include "frame/lum_cstring.h"
+#include "frame/lum_wstring.h"
 #include "frame/nax_object.h"
 
 class NaxVector;
@@ -37,4 +38,17 @@ public:
     // ("cluster": the point groups' display, after points were added or
     // removed).
     virtual void invalidateItem(const LumCString& name) = 0;
+    // slot 5: The object's name as the user sees it in the document (the
+    // file it was opened from, "name.ptx 2" for the second scan of a file).
+    // (Also `name`.)
+    virtual LumWString objectName() = 0;
+    // slot 6: Drops the object's model part of that name ("ScanModel":
+    // its scan); false when it has none.
+    virtual bool removeModel(const LumCString& name) = 0;
+    // slot 7: The object's phase becomes `phase` (a phase of
+    // IPhaseService).
+    virtual void setObjectPhase(INaxUnknown* phase) = 0;
+    // slot 8: Whether the object is of that type: "Point", "Scan" or
+    // "Polygon" (a mesh).
+    virtual bool isType(const LumCString& type) = 0;
 };

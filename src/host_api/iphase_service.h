@@ -15,4 +15,8 @@ public:
 
     // slot 0: The phase of point objects (owned by the service; never null).
     virtual INaxUnknown* pointPhase() = 0;
+    // slot 1: The phase of ordered scans.
+    virtual INaxUnknown* scanPhase() = 0;
+    // slot 2: The phase of meshes (objects of type "Polygon").
+    virtual INaxUnknown* polygonPhase() = 0;
 };

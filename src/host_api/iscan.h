@@ -161,7 +161,10 @@ public:
     virtual void validityChanged() = 0;
     // [31] `out` := the points with data.
     virtual void pointsWithData(BitVector& out) = 0;
-    // [32] Later: new scan data from a stream.
+    // [32] Reads a scan file of a known type from the stream: a range-grid
+    // PLY, or a PTX holding one scan, told apart by their first bytes. The
+    // scan then holds the file's points (all valid) and nothing else. False,
+    // nothing changed, when the stream holds neither or is malformed.
     virtual bool read(BinInput& in) = 0;
     // [33] Later: grid-order re-sort renumbering the listed sets.
     virtual bool sortByGrid(void* sets, void* permutation, void* remapping) = 0;

@@ -26,6 +26,7 @@
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
+#include "commands/gen_grid_envel_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -48,10 +49,12 @@
 #include "grid/grid_boundary_selector.h"
 #include "grid/grid_curvature_calculator.h"
 #include "grid/grid_curvature_sampler.h"
+#include "grid/grid_enveler.h"
 #include "grid/grid_evaluator.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_sliver_selector.h"
 #include "grid/grid_smoother.h"
+#include "grid/grid_sphere_remover.h"
 #include "modifiers/complex0d_boundary_detector.h"
 #include "modifiers/complex0d_boundary_sharpener.h"
 #include "modifiers/complex0d_crease_calculator.h"
@@ -83,11 +86,13 @@
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
 #include "tools/point_grid_distance_calculator.h"
+#include "tools/point_grid_enveler.h"
 #include "tools/point_grid_evaluator.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
 #include "tools/point_grid_sliver_selector.h"
 #include "tools/point_grid_smoother.h"
+#include "tools/point_grid_sphere_remover.h"
 #include "tools/point_history_move.h"
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
@@ -231,6 +236,12 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
+    // Grid meshing and sphere removal.
+    {"Grid_Enveler", &registerFactoryOnce<Grid_Enveler>},
+    {"Grid_SphereRemover", &registerFactoryOnce<Grid_SphereRemover>},
+    {"PointGridEnveler", &registerFactoryOnce<PointGridEnveler>},
+    {"PointGridSphereRemover", &registerFactoryOnce<PointGridSphereRemover>},
+    {"GenGridEnvelCmd", &registerFactoryOnce<GenGridEnvelCmd>},
     // Grid resampling.
     {"Grid_Subdivider", &registerFactoryOnce<Grid_Subdivider>},
     {"Grid_Resampler", &registerFactoryOnce<Grid_Resampler>},
@@ -240,6 +251,7 @@ const ClassBinding kBindings[] = {
     {"GenGridSampleCmd", &registerFactoryOnce<GenGridSampleCmd>},
     {"GenSubdividePointGridCmd", &registerFactoryOnce<GenSubdividePointGridCmd>},
     {"GenResamplePointGridCmd", &registerFactoryOnce<GenResamplePointGridCmd>},
+    {"GenScanInfoCmd", &registerFactoryOnce<GenScanInfoCmd>},
     {nullptr, nullptr},
 };
 

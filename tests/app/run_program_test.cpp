@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1386,5 +1387,207 @@ TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
     EXPECT_NE(refused.status, 0);
     EXPECT_TRUE(contains(refused.err, "missing required parameter 'unknown_00'")) << refused.err;
     for (const std::string& path : files)
+        std::remove(path.c_str());
+}
+
+// ---- Grid meshing and flipping ---------------------------------------------
+
+namespace {
+
+// A range-grid scan of rows x columns cells, cell (r, c) (0-based) at
+// (c, r, 0) with the normal (0, 0, 1), the cells of `holes` empty.
+ScanCloud gridScan(int rows, int columns, const std::set<std::pair<int, int>>& holes = {}) {
+    ScanCloud cloud;
+    cloud.grid.rows = rows;
+    cloud.grid.columns = columns;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (holes.count({r, c})) continue;
+            cloud.positions.insert(cloud.positions.end(), {double(c), double(r), 0.0});
+            cloud.normals.insert(cloud.normals.end(), {0.0, 0.0, 1.0});
+            cloud.grid.cells.push_back(static_cast<uint32_t>(r * columns + c));
+        }
+    return cloud;
+}
+
+// The faces of a binary little-endian PLY mesh as triangles of (x, y)
+// positions (its vertices: float or double x, y, z first, then any
+// further properties of scalar types).
+using Corner = std::pair<double, double>;
+using MeshTriangle = std::tuple<Corner, Corner, Corner>;
+std::vector<MeshTriangle> plyTriangles(const std::string& path) {
+    const std::string text = readFile(path);
+    const size_t end = text.find("end_header\n");
+    if (end == std::string::npos) return {};
+    std::istringstream header(text.substr(0, end));
+    std::string line;
+    size_t vertices = 0, faces = 0, record = 0;
+    bool inVertex = false, doubles = false;
+    while (std::getline(header, line)) {
+        std::istringstream words(line);
+        std::string word, type, name;
+        words >> word;
+        if (word == "element") {
+            words >> name;
+            inVertex = name == "vertex";
+            (inVertex ? vertices : faces) = std::stoul(line.substr(line.rfind(' ') + 1));
+        } else if (word == "property" && inVertex) {
+            words >> type >> name;
+            if (name == "x") doubles = type == "double";
+            record += type == "double" ? 8 : type == "float" ? 4 : type == "uchar" ? 1 : 4;
+        }
+    }
+    const char* body = text.data() + end + 11;
+    std::vector<Corner> corners;
+    for (size_t v = 0; v < vertices; ++v) {
+        double xy[2];
+        for (int k = 0; k < 2; ++k) {
+            if (doubles) {
+                std::memcpy(&xy[k], body + v * record + 8 * k, 8);
+            } else {
+                float f;
+                std::memcpy(&f, body + v * record + 4 * k, 4);
+                xy[k] = f;
+            }
+        }
+        corners.emplace_back(xy[0], xy[1]);
+    }
+    std::vector<MeshTriangle> triangles;
+    const char* face = body + vertices * record;
+    for (size_t f = 0; f < faces; ++f, face += 13) {
+        if (face[0] != 3) return {};
+        int32_t v[3];
+        std::memcpy(v, face + 1, 12);
+        triangles.emplace_back(corners.at(size_t(v[0])), corners.at(size_t(v[1])),
+                               corners.at(size_t(v[2])));
+    }
+    return triangles;
+}
+
+}  // namespace
+
+TEST(RunProgram, GridEnvelTurnsAScanWithAHoleIntoItsMeshAndUndoBringsTheScanBack) {
+    const std::set<std::pair<int, int>> holes = {{1, 2}, {3, 0}, {2, 4}};
+    const int rows = 4, columns = 5;
+    const std::string in = temp("envel_in.ply");
+    writeCloud(in, gridScan(rows, columns, holes));
+    const std::string before = temp("envel_before.ply");
+    const std::string mesh = temp("envel_mesh.ply");
+    const std::string points = temp("envel_mesh.xyz");
+    const std::string back = temp("envel_back.ply");
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "save " + before, "-e", "grid_envel", "-e",
+             "save " + mesh, "-e", "save " + points, "-e", "undo", "-e", "save " + back});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    // The two triangles of each cell whose corner in the earlier row and
+    // first column holds a point, less those that name an empty cell.
+    auto present = [&](int r, int c) {
+        return r >= 0 && r < rows && c >= 0 && c < columns && !holes.count({r, c});
+    };
+    std::vector<MeshTriangle> expected;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c + 1 < columns; ++c) {
+            if (!present(r, c)) continue;
+            const int cells[2][3][2] = {{{r, c}, {r + 1, c}, {r, c + 1}},
+                                        {{r, c + 1}, {r + 1, c}, {r + 1, c + 1}}};
+            for (const auto& t : cells) {
+                if (!present(t[0][0], t[0][1]) || !present(t[1][0], t[1][1]) ||
+                    !present(t[2][0], t[2][1]))
+                    continue;
+                expected.emplace_back(Corner(t[0][1], t[0][0]), Corner(t[1][1], t[1][0]),
+                                      Corner(t[2][1], t[2][0]));
+            }
+        }
+    std::vector<MeshTriangle> faces = plyTriangles(mesh);
+    std::sort(faces.begin(), faces.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(faces, expected);
+    // The vertices are the points the faces name.
+    std::set<Corner> named;
+    for (const MeshTriangle& t : expected)
+        named.insert({std::get<0>(t), std::get<1>(t), std::get<2>(t)});
+    const std::string vertices = std::to_string(named.size()) + " points";
+    const std::string triangles = std::to_string(expected.size()) + " triangles";
+    EXPECT_TRUE(contains(result.out, "grid_envel: 17 -> " + vertices)) << result.out;
+    EXPECT_TRUE(contains(result.out, "mesh of " + triangles)) << result.out;
+    EXPECT_TRUE(contains(result.out, "save " + mesh + ": " + vertices + ", " + triangles))
+        << result.out;
+    EXPECT_TRUE(contains(result.out, "save " + points + ": " + vertices + "\n")) << result.out;
+    EXPECT_EQ(lineCount(readFile(points)), static_cast<int>(named.size()));
+    EXPECT_EQ(readFile(back), readFile(before)) << "undo gives the object its scan back";
+
+    // A full grid: 2 (n - 1)(m - 1) triangles.
+    const std::string full = temp("envel_full.ply");
+    writeCloud(full, gridScan(30, 20));
+    const ProgramRun fullRun = run({"run", "-e", "open " + full, "-e", "grid_envel"});
+    ASSERT_EQ(fullRun.status, 0) << fullRun.err;
+    EXPECT_TRUE(contains(fullRun.out, "mesh of " + std::to_string(2 * 29 * 19) + " triangles"))
+        << fullRun.out;
+    for (const std::string& path : {in, before, mesh, points, back, full})
+        std::remove(path.c_str());
+}
+
+// ---- grid resampling ---------------------------------------------------------
+
+// Every point of a saved scan lies at (c0 + k c, r0 + k r, 0) of the cell
+// (r, c) it was saved in: the input point of the cell k times as far out.
+void expectPointsOnScaledCells(const ScanCloud& cloud, double k, double r0 = 0, double c0 = 0) {
+    ASSERT_GT(cloud.grid.columns, 0);
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const uint32_t cell = cloud.grid.cells[i];
+        const double r = cell / static_cast<uint32_t>(cloud.grid.columns);
+        const double c = cell % static_cast<uint32_t>(cloud.grid.columns);
+        ASSERT_EQ(cloud.positions[3 * i], c0 + k * c) << i;
+        ASSERT_EQ(cloud.positions[3 * i + 1], r0 + k * r) << i;
+    }
+}
+
+TEST(RunProgram, OrderedSampleKeepsEverySecondCellAndScanInfoShowsTheStep) {
+    if (!moduleHasCommand("ordered_sample")) GTEST_SKIP() << "no ordered sampling yet";
+    const std::string in = temp("ordered_in.ply");
+    const std::string sampled = temp("ordered_sampled.ply");
+    const std::string undone = temp("ordered_undone.ply");
+    writeCloud(in, gridScan(150, 200));
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e", "save " + sampled,
+             "-e", "dialog \"Scan Info\"", "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "ordered_sample ratio=2: 30000 -> 7500 points")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Sampling: 2\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Hole Filling: 0\n")) << result.out;
+    const ScanCloud out = readBack(sampled);
+    EXPECT_EQ(out.grid.rows, 75);
+    EXPECT_EQ(out.grid.columns, 100);
+    EXPECT_EQ(out.size(), 7500u);
+    expectPointsOnScaledCells(out, 2);
+    const ScanCloud back = readBack(undone);
+    EXPECT_EQ(back.positions, readBack(in).positions) << "undo gives the scan back";
+    EXPECT_EQ(back.grid.cells, readBack(in).grid.cells);
+
+    // A ratio that names no list entry samples nothing.
+    const ProgramRun refused = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=11"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.err, "'11' is out of its range (1 to 10)")) << refused.err;
+    for (const std::string& path : {in, sampled, undone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, ResampleScanWithStepTwoKeepsTheEvenCells) {
+    const std::string in = temp("resample_in.ply");
+    const std::string out = temp("resample_out.ply");
+    const std::string undone = temp("resample_undone.ply");
+    writeCloud(in, gridScan(31, 41));
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Resample Scan\" Step=2", "-e",
+             "save " + out, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud resampled = readBack(out);
+    EXPECT_EQ(resampled.size(), 21u * 15u);
+    EXPECT_EQ(resampled.grid.columns, 21);
+    EXPECT_EQ(resampled.grid.rows, 15);
+    expectPointsOnScaledCells(resampled, 2);
+    EXPECT_EQ(readBack(undone).positions, readBack(in).positions) << "undo gives the scan back";
+    for (const std::string& path : {in, out, undone})
         std::remove(path.c_str());
 }

@@ -243,6 +243,13 @@ TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
     ASSERT_EQ(opened.size(), 1u) << error;
     StandInDocObject* reopened = opened.front();
     EXPECT_EQ(reopened->name(), "document_test.xyz");
+    // The name commands read through the document object's interface.
+    EXPECT_EQ(std::string(static_cast<INaxDocObject*>(reopened)->objectName().utf8()),
+              "document_test.xyz");
+    EXPECT_EQ(
+        std::string(
+            static_cast<INaxDocObject*>(document.add("Überblick 2", a.get()))->objectName().utf8()),
+        "Überblick 2");
     ASSERT_EQ(reopened->points().pointCount(), 2);  // the live points only
     double p[3];
     reopened->points().positions()->getDoubles(2, p);

@@ -1,0 +1,13 @@
+#include "host/mesh/mesh_services.h"
+
+#include "host/mesh/stand_in_complex2d.h"
+#include "host/mesh/stand_in_mesh.h"
+#include "host/mesh/stand_in_trist.h"
+#include "host/services/stand_in_hook.h"
+
+bool addMeshServices(StandInHook& host) {
+    const bool trist = host.addServiceFactory(ITrist::kInterfaceName, StandInTrist::create);
+    const bool built = host.addServiceFactory(IComplex2D::kInterfaceName, StandInComplex2D::create);
+    const bool mesh = host.addServiceFactory(INaxMesh::kInterfaceName, StandInMesh::create);
+    return trist && built && mesh;
+}

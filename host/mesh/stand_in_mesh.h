@@ -1,0 +1,41 @@
+#pragma once
+// The stand-in host's mesh object ("INaxMesh"), the model of a document
+// object of type "Polygon": vertices with their colours and normals, and
+// faces (MeshData). It takes its data from a built mesh
+// (StandInComplex2D) and keeps the box of its vertices and the display
+// options set.
+
+#include <set>
+
+#include "geometry/box3.h"
+#include "host/mesh/mesh_data.h"
+#include "host_api/inax_mesh.h"
+
+class StandInMesh : public virtual INaxMesh {
+public:
+    static constexpr const char kClassName[] = "StandInMesh";
+
+    // The host's answer to a look-up of "INaxMesh": a new, empty one.
+    static INaxUnknown* create(void** iface);
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // A built mesh that is not the stand-in's is refused (false).
+    bool takeTriangulation(IComplex2D* mesh, int a, int b) override;
+    void update() override;
+    void setOption(int option) override { options_.insert(option); }
+
+    const MeshData& data() const { return data_; }
+    void setData(MeshData data);
+    int vertexCount() const { return static_cast<int>(data_.vertexCount()); }
+    int triangleCount() const { return static_cast<int>(data_.faceCount()); }
+    // The box of the vertices (empty without one), as of the last update.
+    const Box3& box() const { return box_; }
+    bool hasOption(int option) const { return options_.count(option) != 0; }
+
+private:
+    MeshData data_;
+    Box3 box_;
+    std::set<int> options_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// INaxMesh: the host's mesh object, the model of a document object of type
+// "Polygon" (its model part "GenModel"), made by name ("INaxMesh": a new,
+// empty mesh per look-up, count 0). It keeps vertices (positions with their
+// colours and normals) and triangles.
+//
+// Operations in slot order.
+
+#include "frame/nax_object.h"
+
+class IComplex2D;
+
+class INaxMesh : public virtual INaxUnknown {
+public:
+    static constexpr const char kInterfaceName[] = "INaxMesh";
+
+    // slot 0: Takes the built mesh's vertices and triangles in place of its
+    // own (the enveler passes 0 and 1). False for null.
+    virtual bool takeTriangulation(IComplex2D* mesh, int a, int b) = 0;
+    // slot 1: After the mesh changed: its derived values (box) follow.
+    virtual void update() = 0;
+    // slot 2: Sets a display option (Envel passes 4); kept, no effect on
+    // the data.
+    virtual void setOption(int option) = 0;
+};

@@ -1,0 +1,237 @@
+// The stand-in host's meshes: a triangulation built by point indices, the
+// mesh built from it (faces, vertices, neighbours), the mesh object, a
+// document object of type "Polygon", its undo and its saved files.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "data/points/typed_p_arrays.h"
+#include "frame/iptr.h"
+#include "host/document/stand_in_document.h"
+#include "host/document/stand_in_object_updater.h"
+#include "host/io/scan_file.h"
+#include "host/mesh/stand_in_complex2d.h"
+#include "host/mesh/stand_in_mesh.h"
+#include "host/mesh/stand_in_trist.h"
+#include "host/points/stand_in_point_extra_info.h"
+#include "host/services/stand_in_phase_service.h"
+#include "runtime/bit_vector.h"
+#include "support/paged_fixture.h"
+
+namespace {
+
+class MeshTest : public PagedTest {};
+
+// Points 1..4 of a unit square at z = 0 (colours and normals when asked),
+// point 5 far away and named by no triangle.
+IPtr<DoublePArray> squarePoints(bool colours) {
+    IPtr<DoublePArray> points(new DoublePArray(8));
+    for (const NaxVector& p : {NaxVector(0, 0, 0), NaxVector(1, 0, 0), NaxVector(1, 1, 0),
+                               NaxVector(0, 1, 0), NaxVector(9, 9, 9)})
+        points->append(p);
+    if (colours) {
+        if (!points->enableColors(true)) {
+            auto* store = new StandInPointExtraInfo();
+            points->setColorInfo(store);
+            store->resize(points->size());
+        }
+        for (int i = 1; i <= 5; ++i)
+            points->setColorRGB(i, 0.25 * (i - 1), 0.5, 1.0);
+    }
+    return points;
+}
+
+// Two triangles of the square joined along the diagonal 1-3, one with a
+// corner 0 joined to the first (ignored).
+IPtr<StandInTrist> squareTrist(IRealPArray* points, IRealPArray* normals) {
+    IPtr<StandInTrist> trist(new StandInTrist);
+    trist->setPoints(points, normals);
+    const int a = trist->addTriangle(1, 2, 3);  // edge 2 runs 3 -> 1
+    const int b = trist->addTriangle(1, 3, 4);  // edge 0 runs 1 -> 3
+    const int c = trist->addTriangle(4, 3, 0);
+    trist->join(trist->previousEdge(a) ^ 1, b);  // 1 -> 3 both
+    trist->join(b + 2, c ^ 1);                   // 3 -> 4 both, but c names point 0
+    return trist;
+}
+
+IPtr<StandInMesh> squareMesh(bool colours) {
+    IPtr<DoublePArray> points = squarePoints(colours);
+    IPtr<DoublePArray> normals(new DoublePArray(8));
+    for (int i = 1; i <= 5; ++i)
+        normals->append(NaxVector(0, 0, 1));
+    IPtr<StandInTrist> trist = squareTrist(points.get(), normals.get());
+    IPtr<StandInComplex2D> built(new StandInComplex2D);
+    EXPECT_TRUE(built->build(trist.get(), 2, nullptr, nullptr));
+    built->finalize(0, 0, 1, 1, 0);
+    IPtr<StandInMesh> mesh(new StandInMesh);
+    EXPECT_TRUE(mesh->takeTriangulation(built.get(), 0, 1));
+    EXPECT_EQ(built->triangleCount(), 0) << "the data moved to the mesh";
+    return mesh;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST_F(MeshTest, EdgeCodesWalkRoundTheTriangleBothWays) {
+    IPtr<StandInTrist> trist(new StandInTrist);
+    const int t = trist->addTriangle(4, 5, 6);
+    EXPECT_EQ(t, 8) << "handles from 1, edge 0 in its own direction";
+    EXPECT_EQ(trist->addTriangle(1, 2, 3), 16);
+    const int next[6] = {2, 5, 4, 1, 0, 3};
+    const int previous[6] = {4, 3, 0, 5, 2, 1};
+    for (int low = 0; low < 6; ++low) {
+        EXPECT_EQ(trist->nextEdge(t + low), t + next[low]);
+        EXPECT_EQ(trist->previousEdge(t + low), t + previous[low]);
+        EXPECT_EQ(trist->previousEdge(trist->nextEdge(t + low)), t + low);
+    }
+    EXPECT_EQ(trist->edgeEnds(t), std::make_pair(4, 5));
+    EXPECT_EQ(trist->edgeEnds(t + 1), std::make_pair(5, 4)) << "bit 0 reverses";
+    EXPECT_EQ(trist->edgeEnds(trist->nextEdge(t)), std::make_pair(5, 6));
+    std::unique_ptr<BitVector> bits(trist->newBitVector());
+    ASSERT_TRUE(bits);
+    EXPECT_EQ(bits->getNumSet(), 0);
+}
+
+TEST_F(MeshTest, BuildKeepsTrianglesWithoutPointZeroAndTheirPointsInOrder) {
+    IPtr<StandInMesh> mesh = squareMesh(true);
+    const MeshData& data = mesh->data();
+    ASSERT_EQ(data.faceCount(), 2u) << "the triangle naming point 0 is dropped";
+    ASSERT_EQ(data.vertexCount(), 4u) << "point 5 is named by no face";
+    EXPECT_EQ(data.faces, (std::vector<std::int32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(data.positions[3 * 2 + 0], 1.0);
+    EXPECT_EQ(data.positions[3 * 2 + 1], 1.0);
+    ASSERT_EQ(data.normals.size(), 12u);
+    EXPECT_EQ(data.normals[2], 1.0);
+    ASSERT_EQ(data.colours.size(), 12u);
+    EXPECT_FLOAT_EQ(data.colours[3 * 3], 0.75f);
+    // The diagonal is joined both ways; the join to the dropped triangle is not.
+    EXPECT_EQ(data.neighbours, (std::vector<std::int32_t>{-1, -1, 3, 2, -1, -1}));
+    EXPECT_EQ(mesh->box().min.x, 0.0);
+    EXPECT_EQ(mesh->box().max.y, 1.0);
+
+    // Joins whose edges do not run between the same points are ignored.
+    IPtr<DoublePArray> points = squarePoints(false);
+    IPtr<StandInTrist> trist(new StandInTrist);
+    trist->setPoints(points.get(), nullptr);
+    const int a = trist->addTriangle(1, 2, 3);
+    const int b = trist->addTriangle(1, 3, 4);
+    trist->join(a, b);
+    IPtr<StandInComplex2D> built(new StandInComplex2D);
+    ASSERT_TRUE(built->build(trist.get(), 2, nullptr, nullptr));
+    EXPECT_EQ(built->data().neighbours, std::vector<std::int32_t>(6, -1));
+    EXPECT_TRUE(built->data().colours.empty());
+    EXPECT_TRUE(built->data().normals.empty());
+    EXPECT_FALSE(built->build(nullptr, 2, nullptr, nullptr));
+}
+
+TEST_F(MeshTest, PolygonObjectIsTypedAndReplacedWithUndo) {
+    IPtr<StandInScanObject> scan(new StandInScanObject);
+    scan->scan().addPoint(0, 0, NaxVector(0, 0, 0));
+    scan->scan().addPoint(0, 1, NaxVector(1, 0, 0));
+    StandInDocument document;
+    StandInDocObject* object = document.add("scan.ply", scan.get());
+    EXPECT_TRUE(object->isType(LumCString::borrowed("Scan")));
+
+    IPtr<StandInPhaseService> phases(new StandInPhaseService);
+    IPtr<StandInObjectUpdater> updater(new StandInObjectUpdater);
+    IPtr<StandInMesh> mesh = squareMesh(false);
+    document.beginStep();
+    EXPECT_TRUE(object->removeModel(LumCString::borrowed("ScanModel")));
+    EXPECT_FALSE(object->removeModel(LumCString::borrowed("ScanModel")));
+    object->setObjectPhase(phases->polygonPhase());
+    EXPECT_FALSE(updater->replaceModel(object, static_cast<INaxScan*>(scan.get())))
+        << "only a mesh replaces a model here";
+    EXPECT_TRUE(updater->replaceModel(object, static_cast<INaxMesh*>(mesh.get())));
+    updater->setPhase(object, phases->polygonPhase());
+    updater->finish();
+    ASSERT_TRUE(document.endStep());
+    EXPECT_EQ(object->endChanges(), 1);
+    EXPECT_EQ(updater->calls(),
+              (std::vector<std::string>{"replaceModel scan.ply", "replaceModel scan.ply",
+                                        "setPhase scan.ply Polygon", "finish"}));
+
+    EXPECT_STREQ(object->type(), "Polygon");
+    EXPECT_TRUE(object->isType(LumCString::borrowed("Polygon")));
+    EXPECT_FALSE(object->isType(LumCString::borrowed("Scan")));
+    EXPECT_EQ(object->modelPart(LumCString::borrowed("ScanModel")), nullptr);
+    EXPECT_EQ(object->modelPart(LumCString::borrowed("GenModel")),
+              static_cast<INaxMesh*>(mesh.get()));
+    EXPECT_EQ(object->phase(), phases->polygonPhase());
+    EXPECT_EQ(object->liveCount(), 4);
+    EXPECT_FALSE(object->isEmpty());
+
+    ASSERT_TRUE(document.undo());
+    EXPECT_STREQ(object->type(), "Scan");
+    EXPECT_EQ(&object->scanObject(), scan.get());
+    EXPECT_EQ(object->phase(), nullptr);
+    EXPECT_EQ(object->liveCount(), 2);
+    ASSERT_TRUE(document.redo());
+    EXPECT_EQ(&object->mesh(), mesh.get());
+    ASSERT_TRUE(document.dropLastStep());
+    EXPECT_EQ(&object->scanObject(), scan.get());
+}
+
+TEST_F(MeshTest, SavedPlyHoldsVerticesAndFacesXyzTheVertices) {
+    StandInDocument document;
+    IPtr<StandInMesh> mesh = squareMesh(true);
+    StandInDocObject* object = document.add("mesh", mesh.get());
+    std::string error;
+    const std::string ply = ::testing::TempDir() + "stand_in_mesh_test.ply";
+    ASSERT_TRUE(StandInDocument::save(*object, ply, error)) << error;
+    const std::string text = fileText(ply);
+    const size_t end = text.find("end_header\n");
+    ASSERT_NE(end, std::string::npos);
+    const std::string header = text.substr(0, end);
+    EXPECT_NE(header.find("format binary_little_endian 1.0"), std::string::npos);
+    EXPECT_NE(header.find("element vertex 4\n"), std::string::npos);
+    EXPECT_NE(header.find("property uchar red"), std::string::npos);
+    EXPECT_NE(header.find(" nz\n"), std::string::npos);
+    EXPECT_NE(header.find("element face 2\nproperty list uchar int vertex_indices\n"),
+              std::string::npos);
+    EXPECT_LT(header.find("element vertex"), header.find("element face"));
+    // Vertices of x, y, z, nx, ny, nz (float: they hold every coordinate) and
+    // three colour bytes, then the faces.
+    const size_t vertexBytes = header.find("property float x") != std::string::npos ? 27 : 51;
+    const size_t faces = end + 11 + 4 * vertexBytes;
+    ASSERT_EQ(text.size(), faces + 2 * 13);
+    const std::int32_t expected[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int f = 0; f < 2; ++f) {
+        EXPECT_EQ(static_cast<unsigned char>(text[faces + 13 * f]), 3);
+        for (int k = 0; k < 3; ++k) {
+            std::int32_t v;
+            std::memcpy(&v, text.data() + faces + 13 * f + 1 + 4 * k, 4);
+            EXPECT_EQ(v, expected[f][k]);
+        }
+    }
+    std::vector<ScanCloud> clouds;
+    ASSERT_TRUE(readScanFile(ply, clouds, error)) << error;
+    ASSERT_EQ(clouds.size(), 1u);
+    EXPECT_EQ(clouds[0].size(), 4u);
+
+    const std::string xyz = ::testing::TempDir() + "stand_in_mesh_test.xyz";
+    ASSERT_TRUE(StandInDocument::save(*object, xyz, error)) << error;
+    std::istringstream lines(fileText(xyz));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+        count += !line.empty() && line[0] != '#';
+    EXPECT_EQ(count, 4);
+    std::remove(ply.c_str());
+    std::remove(xyz.c_str());
+
+    // An object without a model has nothing to save.
+    EXPECT_TRUE(object->removeModel(LumCString::borrowed("GenModel")));
+    EXPECT_FALSE(StandInDocument::save(*object, xyz, error));
+    EXPECT_NE(error.find("holds no points"), std::string::npos) << error;
+}
