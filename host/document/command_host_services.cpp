@@ -66,6 +66,7 @@ const char* const kServiceNames[] = {
     IGuiThemes::kInterfaceName,
     INaxPickNearPoint::kInterfaceName,
     INaxPickPointsRect::kInterfaceName,
+    INaxPickVisibleRect::kInterfaceName,
     INaxPArrayItr::kInterfaceName,
     INaxObjPlaneWidget::kInterfaceName,
     IStateMgr::kInterfaceName,
@@ -136,6 +137,9 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     });
     host.addServiceFactory(INaxPickPointsRect::kInterfaceName, [picks](void** iface) {
         return RecordingPickPointsRect::create(*picks, iface);
+    });
+    host.addServiceFactory(INaxPickVisibleRect::kInterfaceName, [picks](void** iface) {
+        return RecordingPickVisibleRect::create(*picks, iface);
     });
     host.addServiceFactory(INaxPArrayItr::kInterfaceName, StandInPArrayItr::create);
     host.addServiceFactory(INaxObjPlaneWidget::kInterfaceName, [this](void** iface) {

@@ -77,3 +77,30 @@ void RecordingPickPointsRect::run() {
     record("run");
     take(script_.rectHits);
 }
+
+bool RecordingPickVisibleRect::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INaxPickVisibleRect*>(this),
+                              INaxPickVisibleRect::kInterfaceName) ||
+           matchInterfaceName(name, context, static_cast<INaxPick*>(this),
+                              INaxPick::kInterfaceName);
+}
+
+INaxUnknown* RecordingPickVisibleRect::create(PointPickScript& script, void** iface) {
+    auto* picker = new RecordingPickVisibleRect(script);
+    *iface = static_cast<INaxPickVisibleRect*>(picker);
+    return static_cast<INaxPickVisibleRect*>(picker);
+}
+
+void RecordingPickVisibleRect::pickAt(IGuiEvent* event, int, int, int, int) {
+    record("pickAt " + (event ? std::to_string(event->x()) + " " + std::to_string(event->y())
+                              : std::string("none")));
+    hasHit_ = !script_.visibleHits.empty();
+    hit_ = hasHit_ ? script_.visibleHits.front().index : -1;
+    object_ = hasHit_ ? script_.visibleHits.front().object : nullptr;
+    if (hasHit_) script_.visibleHits.pop_front();
+}
+
+void RecordingPickVisibleRect::run() {
+    record("run");
+}

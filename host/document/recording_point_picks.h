@@ -3,7 +3,10 @@
 // - RecordingPickNearPoint ("INaxPickNearPoint"): pick(event) takes the
 //   next recorded near-point hit;
 // - RecordingPickPointsRect ("INaxPickPointsRect"): run() takes the next
-//   recorded rectangle hit.
+//   recorded rectangle hit;
+// - RecordingPickVisibleRect ("INaxPickVisibleRect"): pickAt(event, ...)
+//   takes the next recorded visible hit, an object and an element index
+//   ("visible pickAt 10 20", "visible addNode").
 // There is no mouse: a test (or the program) records the hits a user's
 // clicks would give, in order, in the PointPickScript the pickers of one
 // host share; a pick with no recorded hit left hits nothing. A hit is a
@@ -19,11 +22,18 @@
 #include "host_api/inax_pick.h"
 #include "host_api/inax_pick_near_point.h"
 #include "host_api/inax_pick_points_rect.h"
+#include "host_api/inax_pick_visible_rect.h"
 
 struct PointPickScript {
-    std::deque<int> nearHits;  // point numbers from 1, one per pick
-    std::deque<int> rectHits;  // 0-based places, one per run
-    CallRecord record;         // copies into a log as "picks CALL"
+    // A hit of the visible-rectangle pick: the object and the element.
+    struct VisibleHit {
+        INaxDocObject* object;  // borrowed
+        int index;
+    };
+    std::deque<int> nearHits;            // point numbers from 1, one per pick
+    std::deque<int> rectHits;            // 0-based places, one per run
+    std::deque<VisibleHit> visibleHits;  // one per pickAt
+    CallRecord record;                   // copies into a log as "picks CALL"
 };
 
 // What both pickers share: the restrictions and the hit.
@@ -36,6 +46,7 @@ public:
     void addTarget(INaxUnknown* target) override;
     bool hasHit(int index) override;
     int hitIndex(INaxUnknown* object) override;
+    INaxDocObject* pickedObject() override { return hasHit_ ? object_ : nullptr; }
 
 protected:
     // Takes the next hit of `hits` (none when it is empty).
@@ -46,6 +57,7 @@ protected:
     const char* prefix_;
     int hit_ = -1;
     bool hasHit_ = false;
+    INaxDocObject* object_ = nullptr;  // the visible pick's hit object
 };
 
 class RecordingPickNearPoint : public RecordingPick, public virtual INaxPickNearPoint {
@@ -77,5 +89,21 @@ public:
     static INaxUnknown* create(PointPickScript& script, void** iface);
 
     void setRect(int x, int y, int flag) override;
+    void run() override;
+};
+
+class RecordingPickVisibleRect : public RecordingPick, public virtual INaxPickVisibleRect {
+public:
+    static constexpr const char kClassName[] = "RecordingPickVisibleRect";
+
+    explicit RecordingPickVisibleRect(PointPickScript& script) : RecordingPick(script, "visible") {}
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    static INaxUnknown* create(PointPickScript& script, void** iface);
+
+    void pickAt(IGuiEvent* event, int a, int b, int c, int d) override;
+    // The pick was made by pickAt: recorded only.
     void run() override;
 };

@@ -30,6 +30,11 @@ void RecordingSceneNode::removeChild(INaxSceneNode* child) {
         }
 }
 
+void RecordingSceneNode::clearChildren() {
+    record_.add("clearChildren");
+    children_.clear();
+}
+
 bool RecordingSceneNode::hasChild(const INaxSceneNode* child) const {
     for (const IPtr<INaxSceneNode>& c : children_)
         if (c.get() == child) return true;

@@ -2,7 +2,7 @@
 // The stand-in host's scene node: it keeps the children added to it (one
 // reference each), whether it is shown, and a record of the calls it got
 // ("addChild", "addChild markers" for a child node named "markers",
-// "setVisible 0", "removeChild"). Nothing is drawn.
+// "setVisible 0", "removeChild", "clearChildren"). Nothing is drawn.
 
 #include <string>
 #include <utility>
@@ -23,6 +23,7 @@ public:
     void setVisible(bool visible) override;
     bool contains(INaxSceneNode* child) override { return child && hasChild(child); }
     void removeChild(INaxSceneNode* child) override;
+    void clearChildren() override;
 
     bool visible() const { return visible_; }
     int childCount() const { return static_cast<int>(children_.size()); }

@@ -57,6 +57,8 @@ const DocumentedRange kDocumentedRanges[] = {
     {"filter_grid", "edgeLength", {}},
     // The voxel level's field has its own key ("vLevel").
     {"select_overlap", "level", {true, false, 0.0, true, 10.0}},
+    // The size field has its own key ("MaxSize").
+    {"fill_grid_holes", "max_size", {true, false, 4.0, true, 10000.0}},
     // The factor n of the list entry "1 / n x n" ("Sampling" holds the entry).
     {"ordered_sample", "ratio", {true, false, 1.0, true, 10.0}},
 };

@@ -54,8 +54,22 @@ public:
     void addRadioItem(const GuiControlId& id, const LumWString& label, int a) override;
     void addCheckBox(const GuiControlId& id, const LumWString& label) override;
     void addListBox(const GuiControlId& id, int rows, int columns, int a, int b, int c) override;
-    void beginIndent() override { record("beginIndent"); }
-    void endIndent() override { record("endIndent"); }
+    // An indented block under a radio item (its options) leaves the item's
+    // choice open after the block: the next radio item at the outer level
+    // joins it.
+    void beginIndent() override {
+        indentedChoices_.push_back(choiceOpen_ ? openChoice_ : 0);
+        record("beginIndent");
+    }
+    void endIndent() override {
+        record("endIndent");
+        if (indentedChoices_.empty()) return;
+        const int outer = indentedChoices_.back();
+        indentedChoices_.pop_back();
+        if (outer == 0) return;
+        openChoice_ = outer;
+        choiceOpen_ = true;
+    }
     void addSpacing(int n) override;
     void setRange(int id, double min, double max, double step, int decimals, int a) override;
     void setIntRange(int id, int min, int max, int step) override;
@@ -171,5 +185,6 @@ private:
     std::map<int, int> radioChoice_;  // radio item id -> first item of its choice
     int openChoice_ = 0;              // the choice the next radio item joins
     bool choiceOpen_ = false;
+    std::vector<int> indentedChoices_;  // per open indent: the choice open before it, or 0
     std::vector<int> pressed_;
 };

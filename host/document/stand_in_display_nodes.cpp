@@ -31,6 +31,13 @@ bool StandInDrawStyleSourceNode::queryInterface(const char* name, void* context,
            RecordingSceneNode::queryInterface(name, context, flag);
 }
 
+bool StandInDrawStyleNode::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<INaxDrawStyleNode*>(this),
+                              INaxDrawStyleNode::kInterfaceName) ||
+           StandInDrawStyleSourceNode::queryInterface(name, context, flag);
+}
+
 StandInStaticIteratorNode::StandInStaticIteratorNode(INaxItr* iterator) : iterator_(iterator) {}
 
 bool StandInStaticIteratorNode::queryInterface(const char* name, void* context, bool flag) {

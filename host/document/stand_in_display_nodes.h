@@ -26,6 +26,7 @@
 #include "host/document/recording_scene_node.h"
 #include "host_api/inax_arrow.h"
 #include "host_api/inax_color_node.h"
+#include "host_api/inax_draw_style_node.h"
 #include "host_api/inax_draw_style_source_node.h"
 #include "host_api/inax_matrix_node.h"
 #include "host_api/inax_static_iterator_node.h"
@@ -114,6 +115,20 @@ public:
 
 private:
     std::optional<DisplayAttributes> attributes_;
+};
+
+// The draw-style node of outlines ("INaxDrawStyleNode"): kept as the
+// source node keeps its attributes.
+class StandInDrawStyleNode : public StandInDrawStyleSourceNode, public virtual INaxDrawStyleNode {
+public:
+    static constexpr const char kClassName[] = "StandInDrawStyleNode";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void setAttributes(const DisplayAttributes& attributes) override {
+        StandInDrawStyleSourceNode::setAttributes(attributes);
+    }
 };
 
 class StandInStaticIteratorNode : public RecordingSceneNode, public virtual INaxStaticIteratorNode {

@@ -68,6 +68,12 @@ Matrix4& StandInGfxService::objectTransform(Matrix4& out, INaxDocObject* object)
     return out;
 }
 
+Matrix4 StandInGfxService::screenTransform(INaxDocObject* object) {
+    record_.add("screenTransform");
+    StandInDocObject* own = ownObject(object);
+    return own ? screenView_ * own->placement() : screenView_;
+}
+
 void StandInGfxService::setObjectTransform(INaxDocObject* object, const Matrix4& transform) {
     StandInDocObject* own = ownObject(object);
     record_.add("setObjectTransform " + (own ? own->name() : std::string("?")));

@@ -19,6 +19,10 @@
 // (StandInDocObject::placement); an object of another maker has the
 // identity and keeps no placement. setObjectTransform is recorded
 // ("setObjectTransform NAME"), objectTransform is not.
+//
+// The screen. screenTransform maps an object's coordinates to the window
+// of a settable view (setScreenView), by default the same view looking down
+// -z with the window's x and y the world's.
 
 #include <string>
 #include <vector>
@@ -38,6 +42,11 @@ public:
     Matrix4 viewTransform(int from, int to, INaxDocObject* object, int view) override;
     Matrix4& objectTransform(Matrix4& out, INaxDocObject* object) override;
     void setObjectTransform(INaxDocObject* object, const Matrix4& transform) override;
+    // The view times the object's placement; recorded ("screenTransform").
+    Matrix4 screenTransform(INaxDocObject* object) override;
+    // The world-to-window part of screenTransform: the identity (looking
+    // down -z, one window unit per world unit) until set.
+    void setScreenView(const Matrix4& view) { screenView_ = view; }
 
     // The window-to-world transform of the view for the object (see above).
     static Matrix4 windowToWorld(StandInDocObject* object);
@@ -48,4 +57,5 @@ public:
 
 private:
     CallRecord record_;
+    Matrix4 screenView_;
 };

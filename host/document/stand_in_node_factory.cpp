@@ -52,6 +52,10 @@ INaxUnknown* StandInNodeFactory::create(const LumCString& typeName, INaxUnknown*
         ++created_;
         return placed(new StandInMatrixNode, parent);
     }
+    if (typeName == INaxDrawStyleNode::kInterfaceName) {
+        ++created_;
+        return placed(new StandInDrawStyleNode, parent);
+    }
     if (typeName == INaxDrawStyleSourceNode::kInterfaceName) {
         ++created_;
         return placed(new StandInDrawStyleSourceNode, parent);

@@ -48,11 +48,10 @@ public:
 
     // "INaxText" makes a free StandInText (the parent is not used: labels
     // are placed by their anchor). "INaxColorNode", "INaxMatrixNode",
-    // "INaxDrawStyleSourceNode" and "INaxArrow" make a StandInColorNode,
-    // StandInMatrixNode, StandInDrawStyleSourceNode or StandInArrow that
-    // becomes a child of the parent when the parent is a scene node (the
-    // parent then holds it; otherwise it is free). Any other type answers
-    // null.
+    // "INaxDrawStyleSourceNode", "INaxDrawStyleNode" and "INaxArrow" make a
+    // StandInColorNode, StandInMatrixNode, StandInDrawStyleSourceNode,
+    // StandInDrawStyleNode or StandInArrow that becomes a child of the parent when the parent is a
+    // scene node (the parent then holds it; otherwise it is free). Any other type answers null.
     INaxUnknown* create(const LumCString& typeName, INaxUnknown* parent,
                         const LumCString& nodeName) override;
     // "INaxStaticIteratorNode" makes a StandInStaticIteratorNode over the

@@ -28,3 +28,14 @@ int StandInGridEdgeSet::edgeAfter(int edge) {
     const int next = codes_.nextSet(std::max(edge, 7));
     return next > 0 ? next : 0;
 }
+
+void StandInGridEdgeSet::remap(const NaxMM::IntArray& permutation) {
+    BitVector moved;
+    codes_.forEachMember(8, [&](int code) {
+        const int point = code / 8;
+        const int target = point < permutation.size() ? permutation.get(point) : 0;
+        if (target > 0) moved.set(target * 8 + (code & 7));
+        return true;
+    });
+    codes_.swap(moved);
+}

@@ -20,6 +20,7 @@ public:
     IGrid_EdgeSet* copy() override;
     int edgeAfter(int edge) override;
     int nextEdge() override { return edgeAfter(0); }
+    void remap(const NaxMM::IntArray& permutation) override;
 
 private:
     BitVector codes_;

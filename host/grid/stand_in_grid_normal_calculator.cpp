@@ -1,5 +1,7 @@
 #include "host/grid/stand_in_grid_normal_calculator.h"
 
+#include <algorithm>
+
 #include "data/points/ireal_p_array.h"
 #include "host_api/iscan.h"
 
@@ -50,13 +52,22 @@ NaxVector StandInGridNormalCalculator::quadNormal(int point) const {
 }
 
 bool StandInGridNormalCalculator::run(bool quads) {
+    if (!scan_ || !scan_->points()) return false;
+    return runRange(1, scan_->points()->size(), quads);
+}
+
+bool StandInGridNormalCalculator::computeRange(int first, int last) {
+    return runRange(first, last, false);
+}
+
+bool StandInGridNormalCalculator::runRange(int first, int last, bool quads) {
     if (!scan_ || !output_ || !scan_->points()) return false;
     const int n = scan_->points()->size();
     const NaxVector centre = scan_->centre();
     if (output_->size() < n && !output_->setSize(n))
         while (output_->size() < n)
             output_->appendXYZ(0.0, 0.0, 0.0);
-    for (int i = 1; i <= n; ++i) {
+    for (int i = std::max(first, 1); i <= std::min(last, n); ++i) {
         NaxVector normal = quads ? quadNormal(i) : differenceNormal(i);
         normal = normal.normalized();
         const NaxVector toScanner = centre - position(i);

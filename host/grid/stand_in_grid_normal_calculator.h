@@ -19,9 +19,13 @@ public:
     bool setOutput(IRealPArray* normals) override;
     bool compute() override { return run(false); }
     bool computeFromQuads() override { return run(true); }
+    // The normals of the points first..last only (the output grown to the
+    // scan's size when shorter), from their neighbours' differences.
+    bool computeRange(int first, int last);
 
 private:
     bool run(bool quads);
+    bool runRange(int first, int last, bool quads);
     NaxVector position(int point) const;
     NaxVector differenceNormal(int point) const;
     NaxVector quadNormal(int point) const;

@@ -8,6 +8,7 @@
 #include "host/grid/stand_in_grid_sub_set.h"
 #include "host/grid/stand_in_grid_util.h"
 #include "host/grid/stand_in_scan.h"
+#include "host/grid/stand_in_scan_gfx_factory.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_hook.h"
 
@@ -43,6 +44,12 @@ INaxUnknown* newLocatorCalculator(void** iface) {
     return calculator;
 }
 
+INaxUnknown* newScanGfxFactory(void** iface) {
+    auto* factory = new StandInScanGfxFactory;
+    *iface = static_cast<INaxScanGfxFactory*>(factory);
+    return factory;
+}
+
 INaxUnknown* newGridSubSet(void** iface) {
     auto* set = new StandInGridSubSet;
     *iface = static_cast<INaxGridSubSet*>(set);
@@ -73,9 +80,12 @@ bool addGridServices(StandInHook& host) {
     const bool locators =
         host.addServiceFactory(IGrid_LocatorCalculator::kInterfaceName, newLocatorCalculator);
     const bool scans = host.addServiceFactory(INaxScan::kInterfaceName, StandInScanObject::create);
+    const bool graphics =
+        host.addServiceFactory(INaxScanGfxFactory::kInterfaceName, newScanGfxFactory);
     const bool projectors =
         host.addServiceFactory(IGrid_Projector::kInterfaceName, newGridProjector);
     const bool subsets = host.addServiceFactory(INaxGridSubSet::kInterfaceName, newGridSubSet);
     const bool data = host.addServiceFactory(IScan::kInterfaceName, newScanData);
-    return walker && util && normals && edges && locators && scans && projectors && subsets && data;
+    return walker && util && normals && edges && locators && scans && graphics && projectors &&
+           subsets && data;
 }

@@ -1,6 +1,7 @@
 #include "host/grid/stand_in_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -28,12 +29,16 @@ constexpr int kColumnStep[4] = {0, 1, 0, -1};
 constexpr long long kDenseCellsPerPoint = 4;
 constexpr long long kDenseAllowance = 1 << 16;
 
+// The scans made so far: the source number of the next one.
+std::atomic<int> scansMade{0};
+
 // Pairs of neighbouring cells measured by distanceScale.
 constexpr int kScaleSample = 4096;
 
 }  // namespace
 
-StandInScan::StandInScan() : points_(new FloatPArray(16)), grid_(new NaxGridArray) {
+StandInScan::StandInScan()
+    : points_(new FloatPArray(16)), grid_(new NaxGridArray), sourceId_(++scansMade) {
     setScanType(kFromCentre);
 }
 
@@ -54,6 +59,7 @@ int StandInScan::addPoint(int row, int column, const NaxVector& position, bool v
     if (grid_->size() < index) grid_->setSize(index);
     data_.set(index);
     if (valid) valid_.set(index);
+    known_ = std::max(known_, index);
     mapValid_ = false;
     return index;
 }
@@ -75,6 +81,7 @@ bool StandInScan::setData(RealPArray* points, INaxGridArray* grid) {
     normals_.release();
     for (BitVector* set : allSets())
         set->clearAll();
+    known_ = points->size();
     mapValid_ = false;
     return true;
 }
@@ -82,6 +89,7 @@ bool StandInScan::setData(RealPArray* points, INaxGridArray* grid) {
 void StandInScan::makeAllValid() {
     data_.setAll(pointCount());
     valid_.setAll(pointCount());
+    known_ = pointCount();
 }
 
 void StandInScan::setNormals(RealPArray* normals) {
@@ -288,6 +296,7 @@ void StandInScan::canonicalize() {
         if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
         set->applyIndexMap(map);
     }
+    known_ = k;
     mapValid_ = false;
 }
 
@@ -303,6 +312,7 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     copy.selection_ = selection_;
     for (int k = 0; k < kOtherSets; ++k)
         copy.others_[k] = others_[k];
+    copy.known_ = known_;
     copy.record_->values() = record_->values();
     copy.mapValid_ = false;
 }
@@ -315,6 +325,7 @@ void StandInScan::swapContents(StandInScan& other) {
     std::vector<BitVector*> theirs = other.allSets();
     for (size_t k = 0; k < mine.size(); ++k)
         mine[k]->swap(*theirs[k]);
+    std::swap(known_, other.known_);
     std::swap(record_->values(), other.record_->values());
     mapValid_ = false;
     other.mapValid_ = false;
@@ -331,11 +342,34 @@ void StandInScan::gridChanged() {
     const int n = pointCount();
     for (BitVector* set : allSets())
         if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
+    known_ = std::min(known_, n);
     mapValid_ = false;
 }
 
+int StandInScan::adoptAppended(bool valid) {
+    const int n = pointCount();
+    const int first = known_ + 1;
+    if (first > n) return first;
+    data_.setRange(first, n);
+    if (valid) valid_.setRange(first, n);
+    while (normals_ && normals_->size() < n)
+        normals_->appendXYZ(0.0, 0.0, 0.0);
+    known_ = n;
+    mapValid_ = false;
+    return first;
+}
+
+void StandInScan::computeNormals(int first, int last) {
+    if (!normals_ || first > last) return;
+    StandInGridNormalCalculator calculator;
+    calculator.setScan(this);
+    calculator.setOutput(normals_.get());
+    calculator.computeRange(first, last);
+}
+
 void StandInScan::pointsChanged(int, int, int) {
-    naxAssert("not implemented", kSource, __LINE__);
+    const int first = adoptAppended(true);
+    computeNormals(first, pointCount());
 }
 
 bool StandInScan::viewDirection(NaxVector& out, int row, int column) {
@@ -513,9 +547,49 @@ bool StandInScan::read(BinInput& in) {
     return loadScanFromCloud(*this, cloud);
 }
 
-bool StandInScan::sortByGrid(void*, void*, void*) {
-    naxAssert("not implemented", kSource, __LINE__);
-    return false;
+bool StandInScan::sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
+                             INaxUnknown** remapping) {
+    if (permutation) *permutation = nullptr;
+    if (remapping) *remapping = nullptr;
+    const int first = adoptAppended(false);
+    const int n = pointCount();
+    auto* oldToNew = new NaxMM::IntArray(n + 1);
+    fillIdentity(*oldToNew, n);
+    BitVector appended;
+    if (first <= n) appended.setRange(first, n);
+    if (!grid_->isSorted()) {
+        std::unique_ptr<INaxGridArray::IndexArray> order(grid_->sortPermutation());
+        points_->permute(*order);
+        if (normals_) normals_->permute(*order);
+        grid_->permute(*order);
+        for (int j = 1; j <= n; ++j)
+            oldToNew->set(order->get(j), j);
+        // Every set is renumbered once, whether the scan's own or listed
+        // (perhaps twice) by the caller.
+        std::vector<BitVector*> renumbered = allSets();
+        renumbered.push_back(&appended);
+        for (int k = 1; sets && k <= sets->count(); ++k) {
+            BitVector* set = (*sets)[k];
+            if (set && std::find(renumbered.begin(), renumbered.end(), set) == renumbered.end())
+                renumbered.push_back(set);
+        }
+        for (BitVector* set : renumbered) {
+            if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
+            set->applyIndexMap(*oldToNew);
+        }
+    }
+    mapValid_ = false;
+    // The appended points' normals, now that their neighbours are in place.
+    if (normals_)
+        appended.forEachMember(1, [&](int p) {
+            computeNormals(p, p);
+            return true;
+        });
+    if (permutation)
+        *permutation = oldToNew;
+    else
+        delete oldToNew;
+    return true;
 }
 
 void StandInScan::reorder() {

@@ -18,6 +18,10 @@
 // calculator computes the planar ones (kind 2). Its direction is (0, 0, 1)
 // until one is set.
 //
+// Appended points. An algorithm may append points and cells to the arrays
+// directly; they stay outside the scan (no data) until pointsChanged or
+// sortByGrid takes stock of them.
+//
 // Canonical form (canonicalize): the points without data are dropped from
 // every array, the rest renumbered in grid order (row, then column) and
 // every per-point set renumbered with them.
@@ -156,7 +160,8 @@ public:
     void validityChanged() override;
     void pointsWithData(BitVector& out) override { out = data_; }
     bool read(BinInput& in) override;
-    bool sortByGrid(void* sets, void* permutation, void* remapping) override;
+    bool sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
+                    INaxUnknown** remapping) override;
     void reorder() override;
     NaxVector centre() override { return centre_; }
     bool pageIn() override { return true; }
@@ -169,6 +174,7 @@ public:
     IRealPArray* statePoints() override { return points(); }
     int pointState(int state) override { return state == kCurrentState ? currentState_ : state; }
     bool pointsInState(BitVector& out, int state, int mode = 0) override;
+    int sourceId() override { return sourceId_; }
     void setCurrentState(int state) { currentState_ = state; }
 
     // The point with data in a cell, 0 for none.
@@ -184,6 +190,13 @@ private:
     void ensureCells();
     // The position of a point (0 for none) as doubles.
     NaxVector position(int point) const;
+    // The points appended to the arrays since the scan last took stock
+    // (known_) become points with data (and valid when asked); the normal
+    // array, when there is one, grows with them. Answers the first appended
+    // index (beyond the arrays when none was appended).
+    int adoptAppended(bool valid);
+    // Normals for the points first..last from their grid neighbours.
+    void computeNormals(int first, int last);
 
     IPtr<RealPArray> points_;
     IPtr<NaxGridArray> grid_;
@@ -197,6 +210,10 @@ private:
     NaxVector direction_{0, 0, 1};
     int scanType_ = kFromCentre;
     int currentState_ = kValidPoints;
+    // The number of points the scan has taken stock of: points beyond it
+    // were appended by an algorithm and are not yet points with data.
+    int known_ = 0;
+    int sourceId_;  // one per scan made
     ScanColourType colourType_ = ScanColourType::None;
     IPtr<INaxGridLocator> locator_;
     IPtr<INaxGridLocator> second_;

@@ -4,10 +4,30 @@
 #include "frame/lum_wstring.h"
 #include "host/grid/scan_history_state.h"
 #include "host/grid/stand_in_processing_record.h"
+#include "host_api/inax_scan_display_settings.h"
 
 namespace {
 
 constexpr char kSource[] = "standinscanobject";
+// The scan's further sets: 0 working, 1 fixed, 2 active points.
+constexpr int kFixedSet = 1;
+
+// The display settings of one scan: every call recorded.
+class RecordingDisplaySettings : public virtual INaxScanDisplaySettings {
+public:
+    bool queryInterface(const char* name, void* context, bool) override {
+        return matchInterfaceName(name, context, static_cast<INaxScanDisplaySettings*>(this),
+                                  INaxScanDisplaySettings::kInterfaceName);
+    }
+    const char* className() const override { return "RecordingDisplaySettings"; }
+    void enable(int on) override { calls.push_back("enable " + std::to_string(on)); }
+    void setRange(int low, int high) override {
+        calls.push_back("setRange " + std::to_string(low) + " " + std::to_string(high));
+    }
+    void setSource(int source) override { calls.push_back("setSource " + std::to_string(source)); }
+
+    std::vector<std::string> calls;
+};
 
 int membersOf(const BitVector* set) {
     return set ? set->getNumSet() : -1;
@@ -68,7 +88,7 @@ IHistoryItem* StandInScanObject::createHistoryState(int parts) {
 }
 
 void StandInScanObject::finishFill() {
-    naxAssert("not implemented", kSource, __LINE__);
+    notices_.push_back({ScanNotice::FinishFill});
 }
 
 void StandInScanObject::refreshSelection() {
@@ -81,18 +101,15 @@ void StandInScanObject::notifyChanged(int a, int b, BitVector* changed) {
 }
 
 BitVector* StandInScanObject::workingPoints() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return nullptr;
+    return data_->validPoints();
 }
 
 BitVector* StandInScanObject::fixedPoints() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return nullptr;
+    return data_->otherSet(kFixedSet);
 }
 
 BitVector* StandInScanObject::activePoints() {
-    naxAssert("not implemented", kSource, __LINE__);
-    return nullptr;
+    return data_->validPoints();
 }
 
 void StandInScanObject::setSelection(const BitVector& selection) {
@@ -159,11 +176,11 @@ void StandInScanObject::resetSampling() {
 }
 
 int StandInScanObject::parameter(int k) {
-    return k == 0 || k == 1 ? display_[k] : 0;
+    return k == 0 || k == 1 ? displayValues_[k] : 0;
 }
 
 void StandInScanObject::setParameter(int k, int value) {
-    if (k == 0 || k == 1) display_[k] = value;
+    if (k == 0 || k == 1) displayValues_[k] = value;
 }
 
 void StandInScanObject::refreshDisplay(int flag) {
@@ -181,8 +198,7 @@ INaxScanSettings StandInScanObject::settings() {
     return out;
 }
 
-int StandInScanObject::extraPointSets(void*) {
-    naxAssert("not implemented", kSource, __LINE__);
+int StandInScanObject::extraPointSets(DynArray<BitVector*>*) {
     return 0;
 }
 
@@ -210,4 +226,27 @@ bool StandInScanObject::setData(RealPArray* points, INaxGridArray* grid, int) {
 
 bool StandInScanObject::setViewDirection(const NaxVector& direction) {
     return data_->setDirection(direction);
+}
+
+INaxScanDisplaySettings* StandInScanObject::displaySettings() {
+    if (!display_) display_ = new RecordingDisplaySettings;
+    return display_.get();
+}
+
+const std::vector<std::string>& StandInScanObject::displayCalls() const {
+    static const std::vector<std::string> none;
+    const auto* recording = dynamic_cast<const RecordingDisplaySettings*>(display_.get());
+    return recording ? recording->calls : none;
+}
+
+void StandInScanObject::edgePoints(int edge, int* first, int* second) {
+    // The neighbour along each side, clockwise: next column, next row,
+    // previous column, previous row.
+    static constexpr int kAlong[4] = {1, 2, 3, 0};
+    const int p = edge >= 8 && edge / 8 <= data_->points()->size() ? edge / 8 : 0;
+    int along = p > 0 ? data_->neighbour(p, kAlong[(edge & 7) / 2], 1) : 0;
+    if (p > 0 && along <= 0) along = p;
+    const bool reversed = (edge & 1) != 0;
+    if (first) *first = reversed ? along : p;
+    if (second) *second = reversed ? p : along;
 }

@@ -13,6 +13,7 @@
 // its canonical form (canonicalize) when the command that removed them
 // ends; the command's undo step then restores the scan exactly.
 
+#include <string>
 #include <vector>
 
 #include "frame/iptr.h"
@@ -24,7 +25,7 @@
 
 // One notice the scan object was sent.
 struct ScanNotice {
-    enum Kind { RefreshSelection, NotifyChanged, Redraw, MarkFiltered, RefreshDisplay };
+    enum Kind { RefreshSelection, NotifyChanged, Redraw, MarkFiltered, FinishFill, RefreshDisplay };
     Kind kind;
     int a = 0;       // NotifyChanged: the first argument; MarkFiltered: the value
     int b = 0;       // NotifyChanged: the second argument
@@ -97,7 +98,7 @@ public:
     void prepareReload() override;
     void selectionReleased() override;
     void applySampling(BitVector* kept) override;
-    int extraPointSets(void* list) override;
+    int extraPointSets(DynArray<BitVector*>* list) override;
     int pointCount() override { return data_->dataCount(); }
     bool hidesDirection() override { return false; }
     bool canCommit() override { return true; }
@@ -107,6 +108,15 @@ public:
     void update(int a, int b, int c) override;
     bool setData(RealPArray* points, INaxGridArray* grid, int flag) override;
     bool setViewDirection(const NaxVector& direction) override;
+    // Recorded: holeView() answers the last value.
+    void setHoleView(int on) override { holeView_ = on; }
+    INaxScanDisplaySettings* displaySettings() override;
+    void edgePoints(int edge, int* first, int* second) override;
+
+    int holeView() const { return holeView_; }
+    // What displaySettings was told, in order ("enable 1", "setRange 0 100",
+    // "setSource 3").
+    const std::vector<std::string>& displayCalls() const;
     void resetSampling() override;
     // 0 the display step (1 at first), 1 the point size (2 at first).
     int parameter(int k) override;
@@ -123,9 +133,11 @@ private:
     int filtered_ = 0;
     bool dataJustSet_ = false;
     std::vector<ScanNotice> notices_;
+    int holeView_ = 0;
+    IPtr<INaxScanDisplaySettings> display_;
     LumWString sourceFile_;
     int fullPointCount_ = 0;
-    int display_[2] = {1, 2};
+    int displayValues_[2] = {1, 2};
     // For every sampling in force, the history's undo count with its step.
     std::vector<int> samplings_;
 };

@@ -2,6 +2,7 @@
 
 #include "frame/iptr.h"
 #include "host_api/inax_color_node.h"
+#include "host_api/inax_draw_style_node.h"
 #include "host_api/inax_draw_style_source_node.h"
 #include "host_api/inax_matrix_node.h"
 #include "host_api/inax_node_factory.h"
@@ -39,6 +40,10 @@ INaxMatrixNode* createMatrixNode(INaxUnknown* parent, const char* name) {
 
 INaxDrawStyleSourceNode* createDrawStyleSourceNode(INaxUnknown* parent, const char* name) {
     return createNode<INaxDrawStyleSourceNode>(parent, name);
+}
+
+INaxDrawStyleNode* createDrawStyleNode(INaxUnknown* parent, const char* name) {
+    return createNode<INaxDrawStyleNode>(parent, name);
 }
 
 INaxStaticIteratorNode* createStaticIteratorNode(INaxUnknown* parent, INaxItr* iterator,

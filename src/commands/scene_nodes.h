@@ -8,6 +8,7 @@
 // parent holds it); no reference is handed to the caller.
 
 class INaxColorNode;
+class INaxDrawStyleNode;
 class INaxDrawStyleSourceNode;
 class INaxItr;
 class INaxMatrixNode;
@@ -23,6 +24,10 @@ INaxMatrixNode* createMatrixNode(INaxUnknown* parent, const char* name);
 // A node that sets how what follows it under the parent is drawn
 // ("INaxDrawStyleSourceNode").
 INaxDrawStyleSourceNode* createDrawStyleSourceNode(INaxUnknown* parent, const char* name);
+
+// A node that sets the draw style of what follows it under the parent
+// ("INaxDrawStyleNode").
+INaxDrawStyleNode* createDrawStyleNode(INaxUnknown* parent, const char* name);
 
 // A node that draws what the iterator hands out ("INaxStaticIteratorNode",
 // made by the factory's iterator-node operation; the node keeps a

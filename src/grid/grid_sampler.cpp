@@ -5,6 +5,7 @@
 #include "data/grid/inax_grid_array.h"
 #include "data/points/real_p_array.h"
 #include "frame/query_context.h"
+#include "grid/grid_point_colours.h"
 #include "host_api/iscan.h"
 
 bool Grid_Sampler::queryInterface(const char* name, void* context, bool flag) {

@@ -39,4 +39,7 @@ public:
     // answers it from then on. A change made while a command runs is part
     // of that command's undo step.
     virtual void setObjectTransform(INaxDocObject* object, const Matrix4& transform) = 0;
+    // slot 3: The transform from the object's own coordinates to the
+    // window of the current view (x, y the window position; z the depth).
+    virtual Matrix4 screenTransform(INaxDocObject* object) = 0;
 };

@@ -4,6 +4,7 @@
 // no edge and are never members. Operations in slot order.
 
 #include "frame/nax_object.h"
+#include "runtime/nax_mm_int_array.h"
 
 class IGrid_EdgeSet : public virtual INaxUnknown {
 public:
@@ -27,4 +28,9 @@ public:
     virtual int edgeAfter(int edge) = 0;
     // slot 7: The lowest member; a code below 8 (0) when the set is empty.
     virtual int nextEdge() = 0;
+    // slot 8: Renumbers the members' points after the scan's points were
+    // re-sorted: a code p * 8 + d becomes permutation[p] * 8 + d
+    // (permutation maps old to new indices, entries 1..size); a member
+    // whose point lies beyond the permutation or maps to 0 is dropped.
+    virtual void remap(const NaxMM::IntArray& permutation) = 0;
 };

@@ -13,6 +13,7 @@
 
 #include "frame/nax_object.h"
 
+class INaxDocObject;
 class INaxSceneNode;
 
 class INaxPick : public virtual INaxUnknown {
@@ -32,4 +33,7 @@ public:
     // slot 4: The index of the hit (see above); `object` is the object the
     // caller asks about (null: the first hit's). -1 without a hit.
     virtual int hitIndex(INaxUnknown* object) = 0;
+    // slot 5: The document object the last pick hit; null without a hit
+    // (and for the pickers that answer point numbers on a known object).
+    virtual INaxDocObject* pickedObject() = 0;
 };

@@ -16,12 +16,14 @@
 // position: it is a scan seen along one direction (IScan::scanType 0),
 // (0, 0, 1) until its maker sets another one (setViewDirection).
 
+#include "data/arrays/dyn_array.h"
 #include "frame/nax_object.h"
 #include "geometry/nax_vector.h"
 
 class BitVector;
 class Box3;
 class IHistoryItem;
+class INaxScanDisplaySettings;
 class INaxGridArray;
 class LumWString;
 class RealPArray;
@@ -64,7 +66,8 @@ public:
     // with the scan's contents in place, so every array and set a tool
     // points at stays the same object. Null for other parts.
     virtual IHistoryItem* createHistoryState(int parts) = 0;
-    // slot 6: Later: the hole filler finished.
+    // slot 6: Told when the hole filler's work on the scan is over (the
+    // fills stay).
     virtual void finishFill() = 0;
     // slot 7: Told after points left the scan or the sampler ran: the
     // selection is cleaned of points that are no longer valid.
@@ -75,8 +78,9 @@ public:
     virtual void notifyChanged(int a, int b, BitVector* changed) = 0;
     // slot 9: The scan's selection (the data object's own set).
     virtual BitVector* selection() = 0;
-    // slots 10-12: Later: the points the smoother works on, the fixed
-    // points, the active points.
+    // slots 10-12: The points the smoother works on (the valid points), the
+    // fixed points (a per-point set of the scan, empty unless set), the
+    // active points (the valid points). The scan's own sets.
     virtual BitVector* workingPoints() = 0;
     virtual BitVector* fixedPoints() = 0;
     virtual BitVector* activePoints() = 0;
@@ -116,7 +120,10 @@ public:
     // and compacted points, normals and cells: the points with data and the
     // further sets follow; the sampling is in force until resetSampling.
     virtual void applySampling(BitVector* kept) = 0;
-    virtual int extraPointSets(void* list) = 0;
+    // slot 27: Appends to `list` the further per-point sets that tools must
+    // renumber with the scan's points; answers how many. (The stand-in's
+    // scan renumbers its own sets itself: it appends none.)
+    virtual int extraPointSets(DynArray<BitVector*>* list) = 0;
 
     // slot 28: The number of points with data.
     virtual int pointCount() = 0;
@@ -144,19 +151,31 @@ public:
     // slot 36: The viewing direction of a scan along one direction
     // (normalised; a zero vector is refused with false).
     virtual bool setViewDirection(const NaxVector& direction) = 0;
+    // slot 37: Shows the scan for hole filling (1) or as usual (0).
+    virtual void setHoleView(int on) = 0;
+    // slot 38: How the scan's points are shown (never null; the scan's own).
+    virtual INaxScanDisplaySettings* displaySettings() = 0;
+    // slot 39: The two points of a grid edge (code point * 8 + direction,
+    // see iscan.h) as a segment along the boundary: the edge's point and
+    // its neighbour along the side (the next column for the side towards
+    // the previous row, then clockwise: the next row, the previous column,
+    // the previous row), or the point again when that cell holds no point
+    // with data; an odd code (the other orientation) swaps them. Both 0 for
+    // a code that names no edge.
+    virtual void edgePoints(int edge, int* first, int* second) = 0;
 
-    // slot 37: Takes back the newest sampling (applySampling): its undo step
+    // slot 40: Takes back the newest sampling (applySampling): its undo step
     // is undone and dropped. Nothing when no sampling is in force.
     virtual void resetSampling() = 0;
-    // slots 38, 39: The two display values: 0 the display step (every n-th
+    // slots 41, 42: The two display values: 0 the display step (every n-th
     // point drawn), 1 the point size. Sampling leaves them alone; other
     // numbers answer 0 and are not stored.
     virtual int parameter(int k) = 0;
     virtual void setParameter(int k, int value) = 0;
-    // slot 40: Redraws the scan with its display values (a display request).
+    // slot 43: Redraws the scan with its display values (a display request).
     virtual void refreshDisplay(int flag) = 0;
-    // slot 41: The scan's acquisition settings (above).
+    // slot 44: The scan's acquisition settings (above).
     virtual INaxScanSettings settings() = 0;
-    // slot 42: Whether the full data can be loaded again (= hasSourceFile).
+    // slot 45: Whether the full data can be loaded again (= hasSourceFile).
     virtual bool hasFullData() = 0;
 };

@@ -25,4 +25,6 @@ public:
     // slot 3: Takes `child` from this node's children (the node's reference
     // is released); nothing happens when it is not one of them.
     virtual void removeChild(INaxSceneNode* child) = 0;
+    // slot 4: Takes every child from this node (their references released).
+    virtual void clearChildren() = 0;
 };

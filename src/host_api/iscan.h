@@ -46,9 +46,11 @@
 // column (the two codes of a side are its two orientations). Codes below 8
 // name no edge.
 
+#include "data/arrays/dyn_array.h"
 #include "frame/nax_object.h"
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
+#include "runtime/nax_mm_int_array.h"
 
 class BinInput;
 class BitVector;
@@ -84,7 +86,10 @@ public:
     // [2] After points, grid or sets changed: the cell map and the derived
     // values (bounds, ranges) follow.
     virtual void update() = 0;
-    // [3] Later: after points were appended.
+    // [3] After points and cells were appended to the arrays (the simple
+    // hole filler calls it with (1, 0, 0)): the appended points become
+    // points with data and valid; a scan with normals gives each its normal
+    // from its grid neighbours, turned towards the scanner.
     virtual void pointsChanged(int a, int b, int c) = 0;
     // [4] The viewing direction at a cell: the unit vector from the centre
     // to the cell's point (seen from a centre; (0, 0, 0) for an empty cell
@@ -166,8 +171,17 @@ public:
     // scan then holds the file's points (all valid) and nothing else. False,
     // nothing changed, when the stream holds neither or is malformed.
     virtual bool read(BinInput& in) = 0;
-    // [33] Later: grid-order re-sort renumbering the listed sets.
-    virtual bool sortByGrid(void* sets, void* permutation, void* remapping) = 0;
+    // [33] Re-sorts the points, their colours, normals and cells into grid
+    // order (row, then column) and renumbers every set of `sets` (may be
+    // null; null entries skipped, a set listed twice renumbered once) and
+    // every per-point set of the scan. Points appended since the scan last
+    // took stock become points with data first (not valid: the caller says
+    // which are). `permutation` (may be null) receives a new paged int array
+    // mapping old to new indices (entries 1..size; the caller deletes it);
+    // `remapping` (may be null) receives a further remapping of edge codes,
+    // null in this host. False when nothing could be sorted.
+    virtual bool sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,
+                            INaxUnknown** remapping) = 0;
     // [34] Later: before and after the flipper reorders.
     virtual void reorder() = 0;
     // [35] The centre of a scan seen from a centre: the scanner position
@@ -207,4 +221,7 @@ public:
     // mode 0 replaces its members, mode 1 adds to them. False, and `out`
     // unchanged, for a number that names no state.
     virtual bool pointsInState(BitVector& out, int state, int mode = 0) = 0;
+    // [45] The number of the scan's data source, for the host's display
+    // settings (INaxScanDisplaySettings::setSource); one per scan.
+    virtual int sourceId() = 0;
 };

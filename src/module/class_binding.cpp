@@ -23,6 +23,8 @@
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_fill_point_grid_holes_cmd.h"
+#include "commands/gen_fill_point_grid_simple_holes_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
 #include "commands/gen_filter_point_grid_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
@@ -52,6 +54,7 @@
 #include "grid/grid_enveler.h"
 #include "grid/grid_evaluator.h"
 #include "grid/grid_sampler.h"
+#include "grid/grid_simple_hole_filler.h"
 #include "grid/grid_sliver_selector.h"
 #include "grid/grid_smoother.h"
 #include "grid/grid_sphere_remover.h"
@@ -88,8 +91,10 @@
 #include "tools/point_grid_distance_calculator.h"
 #include "tools/point_grid_enveler.h"
 #include "tools/point_grid_evaluator.h"
+#include "tools/point_grid_hole_filler.h"
 #include "tools/point_grid_selector.h"
 #include "tools/point_grid_simple_editor.h"
+#include "tools/point_grid_simple_hole_filler.h"
 #include "tools/point_grid_sliver_selector.h"
 #include "tools/point_grid_smoother.h"
 #include "tools/point_grid_sphere_remover.h"
@@ -236,6 +241,12 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
+    // Grid hole filling.
+    {"Grid_SimpleHoleFiller", &registerFactoryOnce<Grid_SimpleHoleFiller>},
+    {"PointGridSimpleHoleFiller", &registerFactoryOnce<PointGridSimpleHoleFiller>},
+    {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
+    {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},
+    {"PointGridHoleFiller", &registerFactoryOnce<PointGridHoleFiller>},
     // Grid meshing and sphere removal.
     {"Grid_Enveler", &registerFactoryOnce<Grid_Enveler>},
     {"Grid_SphereRemover", &registerFactoryOnce<Grid_SphereRemover>},
