@@ -1591,3 +1591,24 @@ TEST(RunProgram, ResampleScanWithStepTwoKeepsTheEvenCells) {
     for (const std::string& path : {in, out, undone})
         std::remove(path.c_str());
 }
+
+TEST(RunProgram, RefinePointGridDoublesTheResolutionAndUndoTakesItBack) {
+    if (!moduleHasCommand("refine_point_grid")) GTEST_SKIP() << "no refining yet";
+    const std::string in = temp("refine_in.ply");
+    const std::string out = temp("refine_out.ply");
+    const std::string undone = temp("refine_undone.ply");
+    writeCloud(in, gridScan(30, 40));
+    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "refine_point_grid", "-e",
+                                   "save " + out, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "refine_point_grid: 1200 -> 4661 points")) << result.out;
+    const ScanCloud refined = readBack(out);
+    EXPECT_EQ(refined.grid.columns, 79);
+    EXPECT_EQ(refined.grid.rows, 59);
+    EXPECT_EQ(refined.size(), 79u * 59u);
+    // Old points at the even cells, midpoints and centres between them.
+    expectPointsOnScaledCells(refined, 0.5);
+    EXPECT_EQ(readBack(undone).positions, readBack(in).positions) << "undo gives the scan back";
+    for (const std::string& path : {in, out, undone})
+        std::remove(path.c_str());
+}

@@ -8,6 +8,7 @@
 #include "support/synthetic_scanner.h"
 #include "tools/ipoint_grid_resampler.h"
 #include "tools/ipoint_grid_sampler.h"
+#include "tools/ipoint_grid_subdivider.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -96,6 +97,29 @@ TEST_F(GridResampleToolTest, ResamplerRecordsItsStepAndIdleStepsTouchNothing) {
     EXPECT_EQ(scan->selection()->getNumSet(), 0);
     EXPECT_EQ(scan->scan().validPoints()->getNumSet(), 35);
     EXPECT_EQ(scan->history().size(), 1);
+    ASSERT_TRUE(scan->undo());
+    EXPECT_EQ(fingerprintOf(scan->scan()), original);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridResampleToolTest, SubdividerRefinesNotifiesOnceAndUndoes) {
+    IPtr<StandInScanObject> scan = scanObject(5, 6);
+    const ScanFingerprint original = fingerprintOf(scan->scan());
+    IPtr<IPointGridSubdivider> subdivider = newHostObject<IPointGridSubdivider>();
+    ASSERT_TRUE(subdivider);
+    subdivider->subdivide();
+    EXPECT_EQ(fingerprintOf(scan->scan()), original) << "not attached: nothing";
+    ASSERT_TRUE(subdivider->attach(static_cast<INaxScan*>(scan.get())));
+    EXPECT_EQ(scan->history().size(), 1);
+    subdivider->subdivide();
+    EXPECT_EQ(scan->pointCount(), 11 * 9);
+    int notices = 0;
+    for (const ScanNotice& notice : scan->notices())
+        notices += notice.kind == ScanNotice::NotifyChanged;
+    EXPECT_EQ(notices, 1);
     ASSERT_TRUE(scan->undo());
     EXPECT_EQ(fingerprintOf(scan->scan()), original);
 }
