@@ -1,6 +1,7 @@
 #include "host/document/command_host_services.h"
 #include "host/document/recording_query_server.h"
 #include "host/document/recording_tolerance_widget.h"
+#include "host/document/stand_in_toggle_widget.h"
 #include "host/services/stand_in_spectrum.h"
 #include "host_api/inax_query_server.h"
 #include "host_api/inax_spectrum_data.h"
@@ -34,6 +35,7 @@
 #include "host_api/inax_picking_cmd.h"
 #include "host_api/inax_selector.h"
 #include "host_api/inax_shape_factory.h"
+#include "host_api/inax_toggle_widget.h"
 #include "host_api/ipoint_spacing_finder.h"
 #include "host_api/istate_mgr.h"
 #include "host_api/iupdate_gui.h"
@@ -71,6 +73,7 @@ const char* const kServiceNames[] = {
     INaxObjPlaneWidget::kInterfaceName,
     IStateMgr::kInterfaceName,
     IToleranceWidget::kInterfaceName,
+    INaxToggleWidget::kInterfaceName,
     INaxSpectrumData::kInterfaceName,
     INaxQueryServer::kInterfaceName,
 };
@@ -111,6 +114,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
             dynamic_cast<RecordingToleranceWidget*>(static_cast<IToleranceWidget*>(*iface));
         return made;
     });
+    host.addServiceFactory(INaxToggleWidget::kInterfaceName, StandInToggleWidget::create);
     host.addService(IGfxRenderer::kInterfaceName, renderer_.get());
     host.addService(IGuiCursor::kInterfaceName, cursor_.get());
     host.addService(INaxPickOnModel::kInterfaceName, pick_.get());

@@ -43,18 +43,16 @@ void Grid_CurvatureCalculator::compute(int radius) {
     IterStack<int> fitSet;
     const RealPArrayBaseMask<IterStack<int>> fitPoints(points_, &fitSet);
     for (window->begin(a); !window->atEnd(a); window->next(1)) {
+        around.setWindow(*window);
         const int length = window->rowLength();
-        const int* centreRow = window->row(a);
         for (int i = 0; i < length; ++i) {
-            const int p = centreRow[i];
-            if (p <= 0 || !window->isValid(i, a) || !processed.isSet(p)) continue;
-            if (around.collect(*window, i) <= 3) continue;
+            const int p = around.centrePoint(i);
+            if (p <= 0 || !processed.isSet(p)) continue;
+            if (around.collect(i) <= 3) continue;
             fitSet.clear();
             for (int k = 0; k < around.size(); ++k) {
-                const int column = around.windowColumn(k), j = around.windowRow(k);
-                if (!window->isValid(column, j)) continue;
-                const int q = window->row(j)[column];
-                if (processed.isSet(q)) fitSet.push(q);
+                const int q = around.validPoint(k);
+                if (q > 0 && processed.isSet(q)) fitSet.push(q);
             }
             const Plane plane = fitPlaneAllPoints(fitPoints);
             double xyz[3];

@@ -27,8 +27,8 @@
 //      permutation; the filled points, the quads around them and the
 //      recorded corners become valid; the holes are searched again.
 // fillHoles(m) fills every loop of at most m edges, reporting progress per
-// loop, and updates once at the end; a cancelled report stops before the
-// next loop.
+// loop, and appends the new points and updates once at the end; a
+// cancelled report stops before the next loop.
 //
 // Split holes. selectHole puts a loop into the first section; splitHole
 // cuts it at two of its points into two sections; fillSection fills the
@@ -97,9 +97,12 @@ private:
     // Records the quad corners along the edges and drops the edges from
     // the hole and boundary sets.
     void closeLoop(const IterStack<int>& edges);
-    // Fits the patches over the support and appends a point per cell.
+    // Fits the patches over the support and makes a pending point per
+    // cell (last cell first).
     bool fitAndFill(const BitVector& support, const std::vector<Cell>& cells,
                     const std::vector<GridConstraint>* constraints);
+    // Appends the pending points to the scan's arrays, in the order made.
+    void appendPending();
     // Renumbering, validity and the new hole search after fills.
     void update();
     // The filling of fillHole without the update.
@@ -121,4 +124,17 @@ private:
     BitVector* carryA_ = nullptr;
     BitVector* carryB_ = nullptr;
     double cutLine_[3] = {0, 0, 0};  // a, b, h
+
+    // Points made but not yet appended. fillHoles appends the points of all
+    // its loops at the end: until the update they are no points of the scan
+    // (no data, not valid), so no later loop's flood, support or patch sees
+    // them either way, and the grid stays sorted (and its walks cheap) while
+    // the loops are filled.
+    struct PendingPoint {
+        Cell cell;
+        NaxVector position;
+        double rgb[3];
+        bool coloured;
+    };
+    std::vector<PendingPoint> pending_;
 };

@@ -73,20 +73,17 @@ void Grid_Smoother_Thread::run() {
         for (int r0 = first; r0 < last; ++r0) {
             window->begin(a);
             window->next(r0);
+            around.setWindow(*window);
             const int length = window->rowLength();
-            const int* centreRow = window->row(a);
             for (int i = 0; i < length; ++i) {
-                if (!window->isValid(i, a)) continue;
-                const int p = centreRow[i];
+                const int p = around.centrePoint(i);
+                if (p <= 0) continue;
                 if (selected && !s.smoothSet_.isSet(p)) continue;
-                if (around.collect(*window, i) < fewest) continue;
+                if (around.collect(i) < fewest) continue;
                 scheme_->begin();
-                for (int k = 0; k < around.size(); ++k) {
-                    const int column = around.windowColumn(k), j = around.windowRow(k);
-                    if (!window->isValid(column, j)) continue;
-                    const int q = window->row(j)[column];
-                    scheme_->add(around.columnOffset(k), around.rowOffset(k), shared_.depth[q]);
-                }
+                for (int k = 0; k < around.size(); ++k)
+                    if (const int q = around.validPoint(k))
+                        scheme_->add(around.columnOffset(k), around.rowOffset(k), shared_.depth[q]);
                 double v = scheme_->evaluate() - shared_.depth[p];
                 if (std::fabs(v) > clamp) v = v > 0 ? clamp : -clamp;
                 shared_.displacement[p] = static_cast<float>(v);
@@ -139,7 +136,11 @@ NaxVector Grid_Smoother::rayDirection(int point) const {
     if (!sphericalPoints_) return viewDir_;
     NaxVector p;
     sphericalPoints_->get(point, p);
-    return (p - centre_).normalized();
+    return rayThrough(p);
+}
+
+NaxVector Grid_Smoother::rayThrough(const NaxVector& position) const {
+    return sphericalPoints_ ? (position - centre_).normalized() : viewDir_;
 }
 
 bool Grid_Smoother::selectionGiven() const {
@@ -154,7 +155,7 @@ void Grid_Smoother::apply(double limit, double scale) {
         if (v == 0 || std::fabs(v) > limit) continue;
         NaxVector p;
         points_->get(i, p);
-        points_->set(i, p + rayDirection(i) * (v * scale));
+        points_->set(i, p + rayThrough(p) * (v * scale));
     }
 }
 
@@ -196,7 +197,7 @@ int Grid_Smoother::smooth(int radius, int type, double clampDistance) {
     for (int i = 1; i <= n; ++i) {
         NaxVector p;
         points_->get(i, p);
-        depth[static_cast<size_t>(i)] = dotProduct(rayDirection(i), p);
+        depth[static_cast<size_t>(i)] = dotProduct(rayThrough(p), p);
     }
     std::vector<float> computed(static_cast<size_t>(n) + 1, 0.0f);
     std::vector<uint8_t> smoothed(static_cast<size_t>(n) + 1, 0);

@@ -66,6 +66,8 @@ public:
     // The ray direction of a point (unit length for a scan seen from a
     // centre; the scan's direction otherwise).
     NaxVector rayDirection(int point) const;
+    // The ray direction through a point at `position`.
+    NaxVector rayThrough(const NaxVector& position) const;
     // The statistics of the final absolute displacements.
     const DistanceInfo& stats() const { return *stats_; }
     bool spherical() const { return spherical_; }

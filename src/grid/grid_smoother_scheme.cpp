@@ -47,7 +47,7 @@ void Grid_Smoother_Polynomial::monomials(int i, int j, double* out) const {
 }
 
 void Grid_Smoother_Polynomial::begin() {
-    std::fill(std::begin(normal_), std::end(normal_), 0.0);
+    std::fill(std::begin(sums_), std::end(sums_), 0.0);
     std::fill(std::begin(rhs_), std::end(rhs_), 0.0);
 }
 
@@ -57,16 +57,18 @@ void Grid_Smoother_Polynomial::add(int i, int j, double value) {
     const size_t o = static_cast<size_t>(offsetIndex(i, j));
     const double* m = &monomials_[o * t];
     const double* p = &products_[o * (t * (t + 1) / 2)];
-    for (int a = 0; a < t; ++a) {
+    for (int a = 0; a < t; ++a)
         rhs_[a] += value * m[a];
-        for (int b = 0; b < t; ++b)
-            normal_[a * t + b] += p[productOf_[a][b]];
-    }
+    const int pairs = t * (t + 1) / 2;
+    for (int k = 0; k < pairs; ++k)
+        sums_[k] += p[k];
 }
 
 double Grid_Smoother_Polynomial::evaluate() {
     const int t = terms_;
-    std::copy(normal_, normal_ + t * t, factor_);
+    for (int a = 0; a < t; ++a)
+        for (int b = 0; b < t; ++b)
+            factor_[a * t + b] = sums_[productOf_[a][b]];
     Matrix factor(t, t, factor_, factorRows_);
     luFactor(factor, pivot_);
     std::copy(rhs_, rhs_ + t, solution_);

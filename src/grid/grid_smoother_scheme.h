@@ -58,7 +58,9 @@ private:
     std::vector<double> products_;
     // Maps matrix entry (a, b) to its product's place in the upper triangle.
     int productOf_[kMaxTerms][kMaxTerms] = {};
-    double normal_[kMaxTerms * kMaxTerms] = {};
+    // The sums of the products (upper triangle); the matrix is filled from
+    // them at evaluate.
+    double sums_[kMaxTerms * (kMaxTerms + 1) / 2] = {};
     double factor_[kMaxTerms * kMaxTerms] = {};
     double rhs_[kMaxTerms] = {};
     double solution_[kMaxTerms] = {};

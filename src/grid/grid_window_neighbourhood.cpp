@@ -10,12 +10,24 @@ GridWindowNeighbourhood::GridWindowNeighbourhood(int radius)
     visited_.assign(static_cast<size_t>(side_) * side_, 0);
 }
 
-bool GridWindowNeighbourhood::valid(INaxGridIter& window, int r, int c) const {
-    if (r < 0 || r >= side_ || c < 0 || c >= side_) return false;
-    return window.isValid(centreColumn_ + c - radius_, 2 * radius_ - r);
+void GridWindowNeighbourhood::setWindow(INaxGridIter& window) {
+    length_ = window.rowLength();
+    valid_.assign(static_cast<size_t>(side_) * static_cast<size_t>(std::max(length_, 0)), 0);
+    for (int r = 0; r < side_; ++r) {
+        const int j = 2 * radius_ - r;
+        const int* row = window.row(j);
+        if (!row) continue;
+        int* out = &valid_[static_cast<size_t>(r) * static_cast<size_t>(length_)];
+        for (int column = 0; column < length_; ++column)
+            if (row[column] > 0 && window.isValid(column, j)) out[column] = row[column];
+    }
 }
 
-int GridWindowNeighbourhood::collect(INaxGridIter& window, int column) {
+int GridWindowNeighbourhood::validPoint(int k) const {
+    return validAt(cell(k) / side_, centreColumn_ + columnOffset(k));
+}
+
+int GridWindowNeighbourhood::collect(int column) {
     centreColumn_ = column;
     for (int k : cells_)
         visited_[static_cast<size_t>(k)] = 0;
@@ -33,10 +45,10 @@ int GridWindowNeighbourhood::collect(INaxGridIter& window, int column) {
     // The list grows while it is walked: every listed cell is expanded once.
     for (size_t next = 0; next < cells_.size(); ++next) {
         const int r = cells_[next] / side_, c = cells_[next] % side_;
-        enter(r, c - 1, valid(window, r, c - 1) || valid(window, r - 1, c - 1));
-        enter(r, c + 1, valid(window, r, c) || valid(window, r - 1, c));
-        enter(r - 1, c, valid(window, r - 1, c) || valid(window, r - 1, c - 1));
-        enter(r + 1, c, valid(window, r, c) || valid(window, r, c - 1));
+        enter(r, c - 1, valid(r, c - 1) || valid(r - 1, c - 1));
+        enter(r, c + 1, valid(r, c) || valid(r - 1, c));
+        enter(r - 1, c, valid(r - 1, c) || valid(r - 1, c - 1));
+        enter(r + 1, c, valid(r, c) || valid(r, c - 1));
     }
     return size();
 }

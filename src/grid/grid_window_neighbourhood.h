@@ -17,6 +17,10 @@
 // A step across the edge between two grid points is thus allowed when one
 // of the two quads beside that edge is valid, a quad being named by its
 // cell of lowest row and column. The listed cells may be empty.
+//
+// setWindow reads the rows and the validity of the window at its present
+// place once (one isValid per cell); collect then works from that table for
+// every column of the middle row.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +33,11 @@ public:
     // For windows of radius a (2a + 1 rows of the walk).
     explicit GridWindowNeighbourhood(int radius);
 
+    // Takes the window's rows and validity at its present place.
+    void setWindow(INaxGridIter& window);
     // Collects the neighbourhood of the cell at `column` of the middle window
     // row; answers the number of cells listed.
-    int collect(INaxGridIter& window, int column);
+    int collect(int column);
 
     int radius() const { return radius_; }
     int size() const { return static_cast<int>(cells_.size()); }
@@ -40,16 +46,30 @@ public:
     // Its column and row offsets from the centre (-a .. a each).
     int columnOffset(int k) const { return cell(k) % side_ - radius_; }
     int rowOffset(int k) const { return cell(k) / side_ - radius_; }
-    // The walk's window row and column of listed cell k.
-    int windowRow(int k) const { return 2 * radius_ - cell(k) / side_; }
-    int windowColumn(int k) const { return centreColumn_ + columnOffset(k); }
+    // The valid point in listed cell k, 0 when it holds none.
+    int validPoint(int k) const;
+    // The valid point at `column` of the middle row, 0 for none.
+    int centrePoint(int column) const { return validAt(radius_, column); }
 
 private:
-    bool valid(INaxGridIter& window, int r, int c) const;
+    // The valid point in window cell r (0 earliest) at walk column `column`.
+    int validAt(int r, int column) const {
+        if (column < 0 || column >= length_) return 0;
+        return valid_[static_cast<size_t>(r) * static_cast<size_t>(length_) +
+                      static_cast<size_t>(column)];
+    }
+    bool valid(int r, int c) const {
+        return r >= 0 && r < side_ && c >= 0 && c < side_ &&
+               validAt(r, centreColumn_ + c - radius_) > 0;
+    }
 
     int radius_;
     int side_;
+    int length_ = 0;
     int centreColumn_ = 0;
+    // Per window cell r (earliest row first) and walk column: the valid
+    // point, 0 for none.
+    std::vector<int> valid_;
     std::vector<int> cells_;
     std::vector<uint8_t> visited_;
 };

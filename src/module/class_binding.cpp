@@ -23,6 +23,7 @@
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
+#include "commands/gen_evaluate_point_grid_cmd.h"
 #include "commands/gen_fill_point_grid_holes_cmd.h"
 #include "commands/gen_fill_point_grid_simple_holes_cmd.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
@@ -53,6 +54,7 @@
 #include "grid/grid_curvature_sampler.h"
 #include "grid/grid_enveler.h"
 #include "grid/grid_evaluator.h"
+#include "grid/grid_hole_filler.h"
 #include "grid/grid_sampler.h"
 #include "grid/grid_simple_hole_filler.h"
 #include "grid/grid_sliver_selector.h"
@@ -201,6 +203,7 @@ const ClassBinding kBindings[] = {
     {"GenFilterPointGridCmd", &registerFactoryOnce<GenFilterPointGridCmd>},
     {"PointHoleFiller", &registerFactoryOnce<PointHoleFiller>},
     {"GenRandomSampleCmd", &registerFactoryOnce<GenRandomSampleCmd>},
+    {"GenEvaluatePointGridCmd", &registerFactoryOnce<GenEvaluatePointGridCmd>},
     {"GenCurvatureSampleCmd", &registerFactoryOnce<GenCurvatureSampleCmd>},
     {"GenUniformSampleCmd", &registerFactoryOnce<GenUniformSampleCmd>},
     {"GenPointNormalInfoCmd", &registerFactoryOnce<GenPointNormalInfoCmd>},
@@ -243,6 +246,7 @@ const ClassBinding kBindings[] = {
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
     // Grid hole filling.
     {"Grid_SimpleHoleFiller", &registerFactoryOnce<Grid_SimpleHoleFiller>},
+    {"Grid_HoleFiller", &registerFactoryOnce<Grid_HoleFiller>},
     {"PointGridSimpleHoleFiller", &registerFactoryOnce<PointGridSimpleHoleFiller>},
     {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
     {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},

@@ -1610,5 +1610,143 @@ TEST(RunProgram, RefinePointGridDoublesTheResolutionAndUndoTakesItBack) {
     expectPointsOnScaledCells(refined, 0.5);
     EXPECT_EQ(readBack(undone).positions, readBack(in).positions) << "undo gives the scan back";
     for (const std::string& path : {in, out, undone})
+// Grid smoothing and evaluation
+
+TEST(RunProgram, ComputeDistanceMeasuresTwoScansThroughTheirSurfaces) {
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+        SyntheticScan s;
+        s.rows = s.columns = 40;
+        s.fromCentre = false;
+        s.step = 0.02;
+        s.planeDistance = 5 + 0.1 * k;
+        files[k] = temp("scan-gap" + std::to_string(k) + ".ply");
+        writeCloud(files[k], toScanCloud(generateScan(s)));
+    }
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1], "-e",
+             "compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 "
+             "unknown_02=6 unknown_03=0 unknown_04=0 unknown_05=0 unknown_06=0 unknown_07=3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Minimum Distance: 0.100000 Unknown\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Maximum Distance: 0.100000 Unknown\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Samples: 3200\n")) << result.out;
+    for (const std::string& path : files)
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, EvaluatePointGridsLeavesQuarterGreysDarkestAtTheBorder) {
+    SyntheticScan s;
+    s.rows = s.columns = 60;
+    s.step = 0.005;
+    const std::string in = temp("evaluate.ply");
+    const std::string out = temp("evaluated.ply");
+    writeCloud(in, toScanCloud(generateScan(s)));
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e",
+             "dialog \"Evaluate Point Grids\" UseBoundary=on UseNormal=on Quantize=on "
+             "QuantizeLevel=4 Apply=press",
+             "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud cloud = readBack(out);
+    ASSERT_TRUE(cloud.hasColours());
+    float darkest = 1, lightest = 0, border = 1;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const float* rgb = &cloud.colours[3 * i];
+        EXPECT_EQ(rgb[0], rgb[1]);
+        EXPECT_EQ(rgb[1], rgb[2]);
+        EXPECT_NEAR(rgb[0] * 4, std::round(rgb[0] * 4), 0.02) << i;
+        darkest = std::min(darkest, rgb[0]);
+        lightest = std::max(lightest, rgb[0]);
+        const uint32_t cell = cloud.grid.cells[i];
+        if (cell % 60 == 0 || cell / 60 == 0) border = std::min(border, rgb[0]);
+    }
+    EXPECT_EQ(darkest, border);
+    EXPECT_LT(darkest, 0.01f);
+    EXPECT_GT(lightest, 0.99f);
+    const ProgramRun refused =
+        run({"run", "--quiet", "-e", "open " + in, "-e",
+             "dialog \"Evaluate Point Grids\" QuantizeLevel=400 Apply=press"});
+    EXPECT_NE(refused.status, 0);
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
+
+// ---- grid hole filling -----------------------------------------------------------
+
+TEST(RunProgram, FillGridHolesSimpleFillsSingleCellsAtTheirNeighboursMean) {
+    SyntheticScan s;
+    s.rows = s.columns = 12;
+    s.fromCentre = false;
+    s.step = 0.1;
+    s.colours = true;
+    // Single cells inside, on the first and the last column, and a pair.
+    s.holes = {{3, 3, 1, 1}, {6, 8, 1, 1}, {5, 1, 1, 1}, {7, 12, 1, 1}, {10, 4, 1, 2}};
+    const SyntheticPoints points = generateScan(s);
+    const std::string in = temp("simple-holes.ply");
+    const std::string out = temp("simple-filled.ply");
+    writeCloud(in, toScanCloud(points));
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                   "grid_fill_holes_simple", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "138 -> 140 points")) << result.out;
+    const ScanCloud cloud = readBack(out);
+    ASSERT_EQ(cloud.size(), 140u);
+    for (const auto& [row, column] : {std::pair{3, 3}, {6, 8}}) {
+        const uint32_t wanted = static_cast<uint32_t>((row - 1) * 12 + column - 1);
+        size_t at = cloud.size();
+        for (size_t i = 0; i < cloud.size(); ++i)
+            if (cloud.grid.cells[i] == wanted) at = i;
+        ASSERT_LT(at, cloud.size()) << row << "," << column;
+        NaxVector mean;
+        double rgb[3] = {0, 0, 0};
+        for (const auto& [r, c] : {std::pair{row - 1, column},
+                                   {row + 1, column},
+                                   {row, column - 1},
+                                   {row, column + 1}}) {
+            const int p = points.pointAt(r, c);
+            mean += points.positions[static_cast<size_t>(p - 1)] * 0.25;
+            for (int k = 0; k < 3; ++k)
+                rgb[k] += 0.25 * points.colours[static_cast<size_t>(p - 1)][static_cast<size_t>(k)];
+        }
+        EXPECT_NEAR(cloud.positions[3 * at], mean.x, 1e-5);
+        EXPECT_NEAR(cloud.positions[3 * at + 1], mean.y, 1e-5);
+        EXPECT_NEAR(cloud.positions[3 * at + 2], mean.z, 1e-5);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(cloud.colours[3 * at + static_cast<size_t>(k)], rgb[k], 0.01);
+    }
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, FillGridHolesFillsSmallHolesOnThePlaneAndRefusesBadSizes) {
+    SyntheticScan s;
+    s.rows = 40;
+    s.columns = 50;
+    s.fromCentre = false;
+    s.step = 0.1;
+    // A 10 x 8 hole (36 edges) and a 25 x 20 hole (90 edges).
+    s.holes = {{4, 4, 8, 10}, {15, 20, 20, 25}};
+    const std::string in = temp("grid-holes.ply");
+    const std::string out = temp("grid-filled.ply");
+    writeCloud(in, toScanCloud(generateScan(s)));
+    const int before = 40 * 50 - 80 - 500;
+    const ProgramRun result = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                   "fill_grid_holes max_size=60", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out,
+                         std::to_string(before) + " -> " + std::to_string(before + 80) + " points"))
+        << result.out;
+    const ScanCloud cloud = readBack(out);
+    ASSERT_EQ(cloud.size(), static_cast<size_t>(before + 80));
+    for (size_t i = 0; i < cloud.size(); ++i)
+        EXPECT_NEAR(cloud.positions[3 * i + 2], 5.0, 1e-5) << i;
+    for (const char* size : {"3", "10001"}) {
+        const ProgramRun refused = run({"run", "--quiet", "-e", "open " + in, "-e",
+                                        std::string("fill_grid_holes max_size=") + size});
+        EXPECT_NE(refused.status, 0) << size;
+        EXPECT_TRUE(contains(refused.err, "4 to 10000")) << refused.err;
+    }
+    for (const std::string& path : {in, out})
         std::remove(path.c_str());
 }
