@@ -1610,6 +1610,9 @@ TEST(RunProgram, RefinePointGridDoublesTheResolutionAndUndoTakesItBack) {
     expectPointsOnScaledCells(refined, 0.5);
     EXPECT_EQ(readBack(undone).positions, readBack(in).positions) << "undo gives the scan back";
     for (const std::string& path : {in, out, undone})
+        std::remove(path.c_str());
+}
+
 // Grid smoothing and evaluation
 
 TEST(RunProgram, ComputeDistanceMeasuresTwoScansThroughTheirSurfaces) {

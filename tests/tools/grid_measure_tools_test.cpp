@@ -108,6 +108,27 @@ TEST_F(GridMeasureToolTest, SmootherToolHistorySelectionAndRecord) {
     }
 }
 
+TEST_F(GridMeasureToolTest, SmootherToolOnActiveOrWorkingPointsAsTheNoiseReductionCallsIt) {
+    for (bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        IPtr<StandInScanObject> scan = planeObject(20, 20, 5, 0.01);
+        IPtr<IPointGridSmoother> tool = make<IPointGridSmoother>();
+        ASSERT_TRUE(tool->attach(scan.get(), true, active));  // empty selection
+        ASSERT_EQ(tool->compute(2, 2, 0.01 * 2.0), 1);
+        tool->apply(DBL_MAX, 1.0);
+        tool->recordSmoothing();
+        int moved = 0;
+        for (int i = 1; i <= 400; ++i) {
+            double v = 0;
+            ASSERT_TRUE(tool->value(i, v));
+            moved += v != 0;
+        }
+        EXPECT_GT(moved, 300);
+        EXPECT_EQ(recordOf(*scan)->smoothingSize(), 2);
+        EXPECT_EQ(recordOf(*scan)->smoothingType(), 2);
+    }
+}
+
 TEST_F(GridMeasureToolTest, EvaluatorPaintsQuarterLevelsDarkestAtTheBorder) {
     IPtr<StandInScanObject> scan = planeObject(30, 30, 5, 0, 0.05);
     IPtr<IPointGridEvaluator> unbound = make<IPointGridEvaluator>();
@@ -152,7 +173,7 @@ TEST_F(GridMeasureToolTest, DistanceCalculatorMeasuresTwoPlanesApartAndKeepsTheS
     EXPECT_NEAR(nearest.get(1), 0.1, 1e-5);
     EXPECT_EQ(nearest.get(7), 0.05);  // not smaller: kept
 
-    // A limit below the gap counts nothing; exactly at it counts.
+    // A limit below the gap counts nothing.
     DistanceInfo none;
     tool->attachAndSet(scans, placements, 2, 0.05, 1.0, false);
     tool->measure(&none, 2, 1, nullptr);
@@ -166,6 +187,19 @@ TEST_F(GridMeasureToolTest, DistanceCalculatorMeasuresTwoPlanesApartAndKeepsTheS
     tool->measureAll(&all);
     EXPECT_EQ(all.count(), 800);
     EXPECT_LT(all.maximum(), 1e-5);
+
+    // One scan: no pair; three: six ordered pairs.
+    IPtr<StandInScanObject> c = planeObject(20, 20, 5.2);
+    INaxScan* three[3] = {a.get(), b.get(), c.get()};
+    Matrix4 still[3];
+    DistanceInfo single, six;
+    tool->attachAndSet(three, still, 1, 0.5, 1.0, false);
+    tool->measureAll(&single);
+    EXPECT_EQ(single.count(), 0);
+    tool->attachAndSet(three, still, 3, 0.5, 1.0, false);
+    tool->measureAll(&six);
+    EXPECT_EQ(six.count(), 2400);
+    EXPECT_NEAR(six.maximum(), 0.2, 1e-5);
 }
 
 }  // namespace
