@@ -317,6 +317,17 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     copy.mapValid_ = false;
 }
 
+void StandInScan::exchangeWith(StandInScan& other) {
+    swapContents(other);
+    std::swap(centre_, other.centre_);
+    std::swap(axes_, other.axes_);
+    std::swap(direction_, other.direction_);
+    std::swap(colourType_, other.colourType_);
+    const int type = scanType_;
+    setScanType(other.scanType_);
+    other.setScanType(type);
+}
+
 void StandInScan::swapContents(StandInScan& other) {
     swapPointArrays(points_, other.points_);
     swapPointArrays(normals_, other.normals_);

@@ -3,12 +3,15 @@
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
 #include "commands/gen_offset_points_cmd.h"
+#include "commands/gen_reload_scans_cmd.h"
+#include "grid/grid_reloader.h"
 #include "grid/grid_resampler.h"
 #include "grid/grid_subdivider.h"
 #include "modifiers/complex0d_component_modifier.h"
 #include "modifiers/complex0d_offsetter.h"
 #include "modifiers/complex0d_perturber.h"
 #include "modifiers/complex0d_sphere_remover.h"
+#include "tools/point_grid_reloader.h"
 #include "tools/point_grid_resampler.h"
 #include "tools/point_grid_sampler.h"
 #include "tools/point_grid_subdivider.h"
@@ -267,6 +270,9 @@ const ClassBinding kBindings[] = {
     {"GenSubdividePointGridCmd", &registerFactoryOnce<GenSubdividePointGridCmd>},
     {"GenResamplePointGridCmd", &registerFactoryOnce<GenResamplePointGridCmd>},
     {"GenScanInfoCmd", &registerFactoryOnce<GenScanInfoCmd>},
+    {"Grid_Reloader", &registerFactoryOnce<Grid_Reloader>},
+    {"PointGridReloader", &registerFactoryOnce<PointGridReloader>},
+    {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
     {nullptr, nullptr},
 };
 

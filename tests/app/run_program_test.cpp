@@ -1753,3 +1753,26 @@ TEST(RunProgram, FillGridHolesFillsSmallHolesOnThePlaneAndRefusesBadSizes) {
     for (const std::string& path : {in, out})
         std::remove(path.c_str());
 }
+
+TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
+    const std::string in = temp("reload_in.ply");
+    const std::string full = temp("reload_full.ply");
+    const std::string undone = temp("reload_undone.ply");
+    writeCloud(in, gridScan(150, 200));
+    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
+                                   "dialog \"Reload Scans\" Target=30000", "-e", "save " + full,
+                                   "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud back = readBack(full);
+    EXPECT_EQ(back.size(), 30000u);
+    EXPECT_EQ(back.positions, readBack(in).positions) << "the file's points, every one";
+    EXPECT_EQ(readBack(undone).size(), 7500u) << "undo gives the sampled scan back";
+
+    // A target of 0 reloads nothing: the command refuses it.
+    const ProgramRun none = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
+                                 "dialog \"Reload Scans\" Target=0"});
+    EXPECT_NE(none.status, 0);
+    EXPECT_TRUE(contains(none.err, "refused its values; nothing was changed")) << none.err;
+    for (const std::string& path : {in, full, undone})
+        std::remove(path.c_str());
+}

@@ -116,20 +116,25 @@ TEST_F(StandInScanReloadTest, ExchangeDataHandsTheOldObjectBackWithItsReference)
     EXPECT_TRUE(object->hasSourceFile());
     EXPECT_TRUE(object->hasFullData());
     EXPECT_EQ(object->settings().fullPointCount, 9);
-    IPtr<StandInScan> old(&object->scan());
-    auto* fresh = new StandInScan;
+    StandInScan* held = &object->scan();
+    IPtr<StandInScan> fresh(new StandInScan);
     fresh->addPoint(1, 1, NaxVector(0, 0, 0));
-    INaxUnknown* data = static_cast<IScan*>(fresh);
+    object->scan().processingRecord()->values().holeSize = 20;
+    object->scan().processingRecord()->values().stepFactor = 2;
+    INaxUnknown* data = static_cast<IScan*>(fresh.get());
     data->addRef();  // the caller's reference, taken by the scan
     object->exchangeData(data);
-    EXPECT_EQ(&object->scan(), fresh);
-    ASSERT_EQ(data, static_cast<INaxUnknown*>(static_cast<IScan*>(old.get())));
-    EXPECT_EQ(old->refCount(), 2) << "ours and the one handed back";
-    data->release();
+    EXPECT_EQ(&object->scan(), held) << "the object stays, its contents change";
     EXPECT_EQ(object->pointCount(), 1);
+    EXPECT_EQ(fresh->dataCount(), 8) << "the previous data handed back";
+    EXPECT_EQ(object->scan().processingRecord()->values().holeSize, 20);
+    EXPECT_EQ(object->scan().processingRecord()->values().stepFactor, 1);
+    ASSERT_TRUE(data);
+    data->release();
+    EXPECT_EQ(fresh->refCount(), 1);
     INaxUnknown* nothing = nullptr;
     object->exchangeData(nothing);
-    EXPECT_EQ(&object->scan(), fresh);
+    EXPECT_EQ(object->pointCount(), 1);
 }
 
 }  // namespace
