@@ -11,6 +11,7 @@
 #include "modifiers/complex0d_offsetter.h"
 #include "modifiers/complex0d_perturber.h"
 #include "modifiers/complex0d_sphere_remover.h"
+#include "tools/point_grid_curvature_sampler.h"
 #include "tools/point_grid_reloader.h"
 #include "tools/point_grid_resampler.h"
 #include "tools/point_grid_sampler.h"
@@ -272,6 +273,7 @@ const ClassBinding kBindings[] = {
     {"GenScanInfoCmd", &registerFactoryOnce<GenScanInfoCmd>},
     {"Grid_Reloader", &registerFactoryOnce<Grid_Reloader>},
     {"PointGridReloader", &registerFactoryOnce<PointGridReloader>},
+    {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
     {nullptr, nullptr},
 };

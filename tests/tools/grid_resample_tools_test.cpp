@@ -6,6 +6,8 @@
 #include "host/grid/stand_in_scan_object.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
+#include "tools/ipoint_grid_curvature_sampler.h"
+#include "tools/ipoint_grid_reloader.h"
 #include "tools/ipoint_grid_resampler.h"
 #include "tools/ipoint_grid_sampler.h"
 #include "tools/ipoint_grid_subdivider.h"
@@ -122,6 +124,43 @@ TEST_F(GridResampleToolTest, SubdividerRefinesNotifiesOnceAndUndoes) {
     EXPECT_EQ(notices, 1);
     ASSERT_TRUE(scan->undo());
     EXPECT_EQ(fingerprintOf(scan->scan()), original);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridResampleToolTest, CurvatureSamplerAnswersASetEvenUnattached) {
+    IPtr<IPointGridCurvatureSampler> sampler = newHostObject<IPointGridCurvatureSampler>();
+    ASSERT_TRUE(sampler);
+    ASSERT_NE(sampler->result(), nullptr);
+    EXPECT_EQ(sampler->result()->getNumSet(), 0);
+    sampler->sample(10);
+    IPtr<StandInScanObject> scan = scanObject(12, 12);
+    ASSERT_TRUE(sampler->attach(static_cast<INaxScan*>(scan.get())));
+    EXPECT_FALSE(sampler->attach(static_cast<INaxScan*>(scan.get())));
+    sampler->sample(20);
+    ASSERT_NE(sampler->result(), nullptr);
+    EXPECT_LE(sampler->result()->getNumSet(), scan->pointCount());
+    EXPECT_EQ(scan->history().size(), 0) << "no undo step";
+}
+
+TEST_F(GridResampleToolTest, ReloadWithoutASourceOnlyResamples) {
+    IPtr<StandInScanObject> scan = scanObject(11, 13);
+    scan->selection()->set(3);
+    IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+    ASSERT_TRUE(reloader);
+    EXPECT_FALSE(reloader->reload(2.0)) << "not attached";
+    ASSERT_TRUE(reloader->attach(static_cast<INaxScan*>(scan.get())));
+    const ScanFingerprint original = fingerprintOf(scan->scan());
+    EXPECT_TRUE(reloader->reload(1.0));
+    EXPECT_EQ(scan->selection()->getNumSet(), 0);
+    EXPECT_EQ(scan->pointCount(), 11 * 13);
+    EXPECT_TRUE(reloader->reload(2.0));
+    EXPECT_EQ(scan->pointCount(), 7 * 5);
+    ASSERT_TRUE(scan->undo());
+    ASSERT_TRUE(scan->undo());
+    EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
 }
 
 }  // namespace
