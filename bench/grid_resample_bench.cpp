@@ -67,38 +67,32 @@ struct Memory {
     }
 };
 
-void BM_GridResample(benchmark::State& state) {
+// Runs `change` on a fresh copy of the scan per iteration, the copy and
+// the binding outside the timing.
+template <class Algorithm, class Change>
+void timeOnCopies(benchmark::State& state, Change change) {
     const int n = static_cast<int>(state.range(0));
     originalOf(n);
     Memory memory;
     for (auto _ : state) {
         state.PauseTiming();
         IPtr<StandInScan> scan = copyOf(n);
-        IPtr<Grid_Resampler> resampler(new Grid_Resampler);
-        resampler->setScan(static_cast<IScan*>(scan.get()));
+        IPtr<Algorithm> algorithm(new Algorithm);
+        algorithm->setScan(static_cast<IScan*>(scan.get()));
         state.ResumeTiming();
-        resampler->resample(1.5);
+        change(*algorithm);
         benchmark::DoNotOptimize(scan->points()->size());
     }
     memory.report(state);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
+void BM_GridResample(benchmark::State& state) {
+    timeOnCopies<Grid_Resampler>(state, [](Grid_Resampler& r) { r.resample(1.5); });
+}
+
 void BM_GridSubdivide(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    originalOf(n);
-    Memory memory;
-    for (auto _ : state) {
-        state.PauseTiming();
-        IPtr<StandInScan> scan = copyOf(n);
-        IPtr<Grid_Subdivider> subdivider(new Grid_Subdivider);
-        subdivider->setScan(static_cast<IScan*>(scan.get()));
-        state.ResumeTiming();
-        subdivider->subdivide();
-        benchmark::DoNotOptimize(scan->points()->size());
-    }
-    memory.report(state);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+    timeOnCopies<Grid_Subdivider>(state, [](Grid_Subdivider& s) { s.subdivide(); });
 }
 
 void sizes(benchmark::internal::Benchmark* b) {

@@ -15,12 +15,9 @@ bool PointGridSampler::queryInterface(const char* name, void* context, bool) {
 }
 
 bool PointGridSampler::attach(INaxUnknown* object) {
-    INaxScan* scan = scanToAttach(scan_, object);
-    IScan* data = scanDataOf(scan);
-    if (!data) return false;
+    INaxScan* scan = attachForGridChange(scan_, object);
+    if (!scan) return false;
     scan_ = scan;
-    data->update();
-    recordScanHistory(scan_);
     return true;
 }
 
