@@ -6,12 +6,16 @@
 #include <memory>
 #include <utility>
 
+#include "data/io/bin_input.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
+#include "host/grid/scan_cloud_io.h"
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/swap_point_arrays.h"
+#include "host/io/ply_format.h"
+#include "host/io/ptx_format.h"
 #include "host/points/stand_in_point_extra_info.h"
 
 namespace {
@@ -313,6 +317,17 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     copy.mapValid_ = false;
 }
 
+void StandInScan::exchangeWith(StandInScan& other) {
+    swapContents(other);
+    std::swap(centre_, other.centre_);
+    std::swap(axes_, other.axes_);
+    std::swap(direction_, other.direction_);
+    std::swap(colourType_, other.colourType_);
+    const int type = scanType_;
+    setScanType(other.scanType_);
+    other.setScanType(type);
+}
+
 void StandInScan::swapContents(StandInScan& other) {
     swapPointArrays(points_, other.points_);
     swapPointArrays(normals_, other.normals_);
@@ -471,8 +486,8 @@ void StandInScan::maskOfPoints(BitVector& out, const BitVector& points) {
     pointsInMask(out, points, 0);
 }
 
-void StandInScan::setParameter(int) {
-    naxAssert("not implemented", kSource, __LINE__);
+void StandInScan::setParameter(int value) {
+    record_->values().scanParameter = value;
 }
 
 void StandInScan::markPoints(const BitVector& points, int, BitVector* removed) {
@@ -516,9 +531,31 @@ void StandInScan::validityChanged() {
     valid_ &= data_;
 }
 
-bool StandInScan::read(BinInput&) {
-    naxAssert("not implemented", kSource, __LINE__);
-    return false;
+bool StandInScan::read(BinInput& in) {
+    // The whole stream, then the format its first bytes name.
+    std::vector<unsigned char> bytes;
+    constexpr int kChunkBytes = 1 << 20;
+    for (;;) {
+        const size_t at = bytes.size();
+        bytes.resize(at + kChunkBytes);
+        const int got = in.read(bytes.data() + at, kChunkBytes);
+        bytes.resize(at + static_cast<size_t>(std::max(got, 0)));
+        if (got < kChunkBytes) break;
+    }
+    if (!in.isGood() && bytes.empty()) return false;
+    ScanCloud cloud;
+    std::string error;
+    const bool ply = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 3, "ply") &&
+                     (bytes[3] == '\n' || bytes[3] == '\r');
+    if (ply) {
+        if (!readPlyBytes("scan data", std::move(bytes), cloud, error)) return false;
+    } else {
+        std::vector<ScanCloud> scans;
+        if (!readPtxBytes("scan data", std::move(bytes), scans, error) || scans.size() != 1)
+            return false;
+        cloud = std::move(scans.front());
+    }
+    return loadScanFromCloud(*this, cloud);
 }
 
 bool StandInScan::sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,

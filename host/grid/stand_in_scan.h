@@ -120,6 +120,10 @@ public:
     // Swaps every array's and set's contents with another scan's, each
     // object staying where it is (the undo snapshot's exchange).
     void swapContents(StandInScan& other);
+    // Exchanges everything with another scan: arrays, sets, the record's
+    // values and the scalars (type, centre, axes, direction, colour type);
+    // each object stays where it is.
+    void exchangeWith(StandInScan& other);
     // A snapshot of every array and set (the scalars are the scan's).
     void copyContentsInto(StandInScan& copy) const;
 

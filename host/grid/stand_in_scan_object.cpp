@@ -7,6 +7,7 @@
 #include "frame/lum_wstring.h"
 #include "geometry/box3.h"
 #include "host/grid/scan_history_state.h"
+#include "host/grid/stand_in_processing_record.h"
 #include "host_api/inax_scan_display_settings.h"
 
 namespace {
@@ -74,15 +75,17 @@ void StandInScanObject::exchangeData(INaxUnknown*& data) {
     void* found = nullptr;
     if (!data || !data->queryInterface(StandInScan::kClassName, &found, false) || !found) return;
     auto* incoming = static_cast<StandInScan*>(found);
-    IPtr<StandInScan> previous(data_);
-    data_ = incoming;
-    // The scan took the caller's reference.
-    static_cast<INaxUnknown*>(static_cast<IScan*>(incoming))->release();
+    if (incoming == data_.get()) return;
+    // The contents move, the objects stay: tools and undo steps that hold
+    // the scan's data keep holding it, and the caller's object (its
+    // reference handed back) now holds the previous data. The record keeps
+    // what was done to the scan; full data has step factor 1.
+    const ProcessingValues record = data_->processingRecord()->values();
+    data_->exchangeWith(*incoming);
+    ProcessingValues& values = data_->processingRecord()->values();
+    values = record;
+    values.stepFactor = 1;
     samplings_.clear();
-    // The caller receives the previous data object with a reference.
-    INaxUnknown* old = static_cast<IScan*>(previous.get());
-    old->addRef();
-    data = old;
 }
 
 IHistoryItem* StandInScanObject::createHistoryState(int parts) {
@@ -100,6 +103,9 @@ void StandInScanObject::refreshSelection() {
 }
 
 void StandInScanObject::notifyChanged(int a, int b, BitVector* changed) {
+    // A reload that resampled: the normals follow the new grid.
+    RealPArray* normals = data_->normalArray();
+    if (normals && normals->size() != data_->pointArray()->size()) data_->recomputeNormals();
     notices_.push_back({ScanNotice::NotifyChanged, a, b, membersOf(changed)});
 }
 
@@ -260,6 +266,11 @@ void StandInScanObject::refreshDisplay(int flag) {
 INaxScanSettings StandInScanObject::settings() {
     INaxScanSettings out;
     out.fullPointCount = hasSourceFile() ? fullPointCount_ : data_->dataCount();
+    const ProcessingValues& record = data_->processingRecord()->values();
+    out.sampling = record.stepFactor;
+    out.holeFilling = record.holeSize;
+    out.noiseReductionFirst = record.smoothingSize;
+    out.noiseReductionSecond = record.smoothingType;
     return out;
 }
 

@@ -367,6 +367,9 @@ private:
 class PlyReader {
 public:
     explicit PlyReader(const std::string& path) : path_(path) {}
+    // Reads the bytes given, named `name` in messages.
+    PlyReader(const std::string& name, std::vector<unsigned char> bytes)
+        : path_(name), bytes_(std::move(bytes)), inMemory_(true) {}
 
     bool read(ScanCloud& cloud, std::string& error) {
         const bool ok = readAll(cloud);
@@ -425,6 +428,8 @@ private:
     }
 
     std::string path_;
+    std::vector<unsigned char> bytes_;
+    bool inMemory_ = false;
     std::string error_;
     ScanInput input_;
     PlyHeader header_;
@@ -442,7 +447,10 @@ private:
 };
 
 bool PlyReader::readAll(ScanCloud& cloud) {
-    if (!input_.open(path_)) return fail(input_.error());
+    if (inMemory_)
+        input_.openBytes(std::move(bytes_));
+    else if (!input_.open(path_))
+        return fail(input_.error());
     std::string reason;
     if (!readPlyHeader(input_, header_, reason)) return fail(reason);
 
@@ -1078,6 +1086,12 @@ bool countPointsToWrite(const ScanCloud& cloud, const PlyWriteOptions& options,
 
 bool readPly(const std::string& path, ScanCloud& cloud, std::string& error) {
     PlyReader reader(path);
+    return reader.read(cloud, error);
+}
+
+bool readPlyBytes(const std::string& name, std::vector<unsigned char> bytes, ScanCloud& cloud,
+                  std::string& error) {
+    PlyReader reader(name, std::move(bytes));
     return reader.read(cloud, error);
 }
 

@@ -53,6 +53,7 @@
 // place.
 
 #include <string>
+#include <vector>
 
 #include "host/io/ply_header.h"
 #include "host/io/scan_cloud.h"
@@ -60,6 +61,10 @@
 // Reads `path` into `cloud`. On failure `cloud` is left as it was and `error`
 // says why.
 bool readPly(const std::string& path, ScanCloud& cloud, std::string& error);
+// The same from the bytes of a file already in memory, named `name` in
+// messages.
+bool readPlyBytes(const std::string& name, std::vector<unsigned char> bytes, ScanCloud& cloud,
+                  std::string& error);
 
 // The header comment that says the file's normals are consistently
 // oriented: written with oriented normals, read back into

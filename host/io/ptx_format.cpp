@@ -17,6 +17,9 @@ constexpr int kMaxValues = 8;
 class PtxReader {
 public:
     explicit PtxReader(const std::string& path) : path_(path) {}
+    // Reads the bytes given, named `name` in messages.
+    PtxReader(const std::string& name, std::vector<unsigned char> bytes)
+        : path_(name), bytes_(std::move(bytes)), inMemory_(true) {}
 
     bool read(std::vector<ScanCloud>& scans, std::string& error) {
         std::vector<ScanCloud> read;
@@ -46,6 +49,8 @@ private:
     }
 
     std::string path_;
+    std::vector<unsigned char> bytes_;
+    bool inMemory_ = false;
     std::string error_;
     ScanInput input_;
     bool end_ = false;
@@ -96,7 +101,10 @@ bool PtxReader::expectNumbers(int n, double* out, const char* what) {
 }
 
 bool PtxReader::readAll(std::vector<ScanCloud>& scans) {
-    if (!input_.open(path_)) return fail(input_.error());
+    if (inMemory_)
+        input_.openBytes(std::move(bytes_));
+    else if (!input_.open(path_))
+        return fail(input_.error());
     for (int number = 1;; ++number) {
         // A scan starts at the next line that is not blank (blank lines may
         // end the file).
@@ -211,5 +219,11 @@ bool PtxReader::readScan(ScanCloud& scan, int number) {
 
 bool readPtx(const std::string& path, std::vector<ScanCloud>& scans, std::string& error) {
     PtxReader reader(path);
+    return reader.read(scans, error);
+}
+
+bool readPtxBytes(const std::string& name, std::vector<unsigned char> bytes,
+                  std::vector<ScanCloud>& scans, std::string& error) {
+    PtxReader reader(name, std::move(bytes));
     return reader.read(scans, error);
 }

@@ -34,3 +34,7 @@
 // Reads every scan of `path`, one cloud each. On failure `scans` is left as
 // it was and `error` says why.
 bool readPtx(const std::string& path, std::vector<ScanCloud>& scans, std::string& error);
+// The same from the bytes of a file already in memory, named `name` in
+// messages.
+bool readPtxBytes(const std::string& name, std::vector<unsigned char> bytes,
+                  std::vector<ScanCloud>& scans, std::string& error);

@@ -40,6 +40,14 @@ bool ScanInput::open(const std::string& path) {
     return true;
 }
 
+void ScanInput::openBytes(std::vector<unsigned char> bytes) {
+    buffer_ = std::move(bytes);
+    size_ = buffer_.size();
+    fileOffset_ = size_;
+    begin_ = 0;
+    end_ = buffer_.size();
+}
+
 bool ScanInput::fill(std::size_t n) {
     if (fd_ < 0 || !error_.empty()) return false;
     if (n > remaining()) return false;

@@ -22,6 +22,9 @@ public:
     // Opens a regular file. False with error() ("cannot open: ...", "not a
     // regular file") otherwise.
     bool open(const std::string& path);
+    // Reads from bytes already in memory (a scan handed over as a stream):
+    // the input is exactly those bytes.
+    void openBytes(std::vector<unsigned char> bytes);
 
     std::uint64_t size() const { return size_; }
     // Absolute offset of the next unread byte.

@@ -1,11 +1,16 @@
 #include "commands/gen_grid_resample_cmds.h"
 
+#include <string>
+
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
+#include "frame/translate_message.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
+#include "host_api/igui_simple_dlg.h"
+#include "host_api/inax_doc_object.h"
 #include "host_api/inax_scan.h"
 #include "runtime/lum_progress_split.h"
 #include "tools/ipoint_grid_resampler.h"
@@ -17,6 +22,11 @@ namespace {
 bool scanCommandEnabled(IComponentCommandState* state) {
     return state && !state->flag("inCommand") && !state->flag("allObjectsEmpty") &&
            state->activeTypeIs("Scan");
+}
+
+// The number in decimal as a wide string.
+LumWString decimal(int value) {
+    return LumWString::fromUtf8(std::to_string(value).c_str());
 }
 
 }  // namespace
@@ -98,5 +108,41 @@ bool GenResamplePointGridCmd::ok() {
         resampler->attach(iNaxScan(object(i)));
         resampler->resample(step);
     }
+    return true;
+}
+
+GenScanInfoCmd::GenScanInfoCmd() {
+    setText(translated("Scan Info"));
+    setStateWord(0);
+}
+
+bool GenScanInfoCmd::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           CompBaseCmdInt::queryInterface(name, context, this, flag);
+}
+
+bool GenScanInfoCmd::isEnabled(IComponentCommandState* state) {
+    return state && state->activeTypeIs("Scan") && state->flag("singleObjectActive");
+}
+
+bool GenScanInfoCmd::execute() {
+    INaxDocObject* first = object(1);
+    INaxScan* scan = iNaxScan(first);
+    const INaxScanSettings settings = scan ? scan->settings() : INaxScanSettings();
+    const LumWString name = first ? first->objectName() : LumWString();
+    LumWString text, line;
+    text.append(translateMessage(line, "Name: %1\n\n", &name));
+    const LumWString sampling = decimal(settings.sampling);
+    text.append(translateMessage(line, "Sampling: %1\n", &sampling));
+    const LumWString holes = decimal(settings.holeFilling);
+    text.append(translateMessage(line, "Hole Filling: %1\n", &holes));
+    const LumWString size = decimal(settings.noiseReductionFirst);
+    const LumWString type = decimal(settings.noiseReductionSecond);
+    text.append(translateMessage(line, "Reduce Noise: %1 %2\n", &size, &type));
+    SPtr<IGuiSimpleDlg> messages;
+    if (messages)
+        messages->showMessage(IGuiSimpleDlg::kInformation, text, LumWString::fromUtf8(" "), 0, 0,
+                              0);
+    endEdit(true);
     return true;
 }

@@ -6,8 +6,11 @@
 //   GenResamplePointGridCmd ("Resample Scan", dialog only): on OK resamples
 //   every scan's grid with the dialog's "Step" (1 to 100) through an
 //   "IPointGridResampler"; a step of 1 leaves the scans as they are.
-// Both are enabled when no command runs, the active objects are scans and
-// not all empty; Resample Scan wants exactly one active object as well.
+//   GenScanInfoCmd ("Scan Info", no dialog): shows the name and the
+//   acquisition settings of the one active scan in a message box.
+// Refine and Resample Scan are enabled when no command runs, the active
+// objects are scans and not all empty; Resample Scan wants exactly one
+// active object as well, Scan Info one active scan.
 // The scans record the undo steps themselves.
 
 #include "frame/comp_base_cmd_int.h"
@@ -42,4 +45,18 @@ public:
     bool isEnabled(IComponentCommandState* state) override;
     void buildDialog(IGuiDialogBuilder* builder) override;
     bool ok() override;
+};
+
+class GenScanInfoCmd : public virtual CompBaseCmdInt {
+public:
+    // State word 0: no dialog.
+    GenScanInfoCmd();
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return "GenScanInfoCmd"; }
+
+    bool isEnabled(IComponentCommandState* state) override;
+    // "Name: <name>", an empty line, then "Sampling: ", "Hole Filling: " and
+    // "Reduce Noise: <size> <type>", one line each; true.
+    bool execute() override;
 };

@@ -51,8 +51,11 @@ public:
     // scan has no data. (Also `scan`.)
     virtual INaxUnknown* scanData() = 0;
     // slot 2: Installs the given data object (one answering "IScan"; the
-    // scan takes the caller's reference) and hands back the previous one in
-    // its place, with its reference. Nothing for null or no scan data.
+    // scan takes the caller's reference) and hands back the previous data in
+    // its place, with a reference the caller releases. (The stand-in moves
+    // the contents instead, so that its undo steps keep their object: the
+    // object handed back is the caller's, now holding the previous data.)
+    // Nothing for null or no scan data.
     virtual void exchangeData(INaxUnknown*& data) = 0;
     // slot 3: Whether the scan keeps undo history. (Also `historyEnabled`.)
     virtual bool isRecordingHistory() = 0;

@@ -145,7 +145,7 @@ public:
     // [24] The inverse of pointsInMask: `out` := the members of `points`
     // that are points with data.
     virtual void maskOfPoints(BitVector& out, const BitVector& points) = 0;
-    // [25] Later.
+    // [25] Stores the scan parameter (the processing record answers it).
     virtual void setParameter(int value) = 0;
     // [26] The members of `points` leave the scan: no longer valid, no
     // data, out of every per-point set. `removed`, when given, receives
@@ -166,7 +166,10 @@ public:
     virtual void validityChanged() = 0;
     // [31] `out` := the points with data.
     virtual void pointsWithData(BitVector& out) = 0;
-    // [32] Later: new scan data from a stream.
+    // [32] Reads a scan file of a known type from the stream: a range-grid
+    // PLY, or a PTX holding one scan, told apart by their first bytes. The
+    // scan then holds the file's points (all valid) and nothing else. False,
+    // nothing changed, when the stream holds neither or is malformed.
     virtual bool read(BinInput& in) = 0;
     // [33] Re-sorts the points, their colours, normals and cells into grid
     // order (row, then column) and renumbers every set of `sets` (may be

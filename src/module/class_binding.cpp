@@ -2,6 +2,8 @@
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
 #include "commands/gen_offset_points_cmd.h"
+#include "commands/gen_reload_scans_cmd.h"
+#include "grid/grid_reloader.h"
 #include "grid/grid_resampler.h"
 #include "grid/grid_subdivider.h"
 #include "modifiers/complex0d_component_modifier.h"
@@ -10,6 +12,8 @@
 #include "modifiers/complex0d_sphere_remover.h"
 #include "modifiers/scan_line_interpolator.h"
 #include "module/class_binding.h"
+#include "tools/point_grid_curvature_sampler.h"
+#include "tools/point_grid_reloader.h"
 #include "tools/point_grid_resampler.h"
 #include "tools/point_grid_sampler.h"
 #include "tools/point_grid_subdivider.h"
@@ -270,7 +274,14 @@ const ClassBinding kBindings[] = {
     {"GenSelectPrimitiveCmd", &registerFactoryOnce<GenSelectPrimitiveCmd>},
     {"GenFillPointHolesAutoCmd", &registerFactoryOnce<GenFillPointHolesAutoCmd>},
     {"GenComputeDistanceCmd", &registerFactoryOnce<GenComputeDistanceCmd>},
-    // Grid meshing, flipping and sphere removal.
+    // Grid hole filling.
+    {"Grid_SimpleHoleFiller", &registerFactoryOnce<Grid_SimpleHoleFiller>},
+    {"Grid_HoleFiller", &registerFactoryOnce<Grid_HoleFiller>},
+    {"PointGridSimpleHoleFiller", &registerFactoryOnce<PointGridSimpleHoleFiller>},
+    {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
+    {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},
+    {"PointGridHoleFiller", &registerFactoryOnce<PointGridHoleFiller>},
+    // Grid meshing and sphere removal.
     {"Grid_Enveler", &registerFactoryOnce<Grid_Enveler>},
     {"Grid_SphereRemover", &registerFactoryOnce<Grid_SphereRemover>},
     {"PointGridEnveler", &registerFactoryOnce<PointGridEnveler>},
@@ -288,13 +299,6 @@ const ClassBinding kBindings[] = {
     {"GenGridSampleCmd", &registerFactoryOnce<GenGridSampleCmd>},
     {"GenSubdividePointGridCmd", &registerFactoryOnce<GenSubdividePointGridCmd>},
     {"GenResamplePointGridCmd", &registerFactoryOnce<GenResamplePointGridCmd>},
-    // Grid hole filling.
-    {"Grid_SimpleHoleFiller", &registerFactoryOnce<Grid_SimpleHoleFiller>},
-    {"Grid_HoleFiller", &registerFactoryOnce<Grid_HoleFiller>},
-    {"PointGridSimpleHoleFiller", &registerFactoryOnce<PointGridSimpleHoleFiller>},
-    {"GenFillPointGridSimpleHolesCmd", &registerFactoryOnce<GenFillPointGridSimpleHolesCmd>},
-    {"GenFillPointGridHolesCmd", &registerFactoryOnce<GenFillPointGridHolesCmd>},
-    {"PointGridHoleFiller", &registerFactoryOnce<PointGridHoleFiller>},
     // Scan lines.
     {"ScanLine_Converter", &registerFactoryOnce<ScanLine_Converter>},
     {"ScanLine_Interpolator", &registerFactoryOnce<ScanLine_Interpolator>},
@@ -317,6 +321,12 @@ const ClassBinding kBindings[] = {
     {"GenWriteCWKCmd", &registerFactoryOnce<GenWriteCWKCmd>},
     {"GenWriteQPXCmd", &registerFactoryOnce<GenWriteQPXCmd>},
     {"GenWriteACCmd", &registerFactoryOnce<GenWriteACCmd>},
+    // Grid reloading and scan information.
+    {"GenScanInfoCmd", &registerFactoryOnce<GenScanInfoCmd>},
+    {"Grid_Reloader", &registerFactoryOnce<Grid_Reloader>},
+    {"PointGridReloader", &registerFactoryOnce<PointGridReloader>},
+    {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
+    {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
     {nullptr, nullptr},
 };
 

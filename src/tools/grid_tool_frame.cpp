@@ -21,3 +21,12 @@ bool recordScanHistory(INaxScan* scan) {
     IPtr<IHistoryItem> state(scan->createHistoryState(1));
     return state && scan->addHistoryItem(state.get());
 }
+
+INaxScan* attachForGridChange(const INaxScan* held, INaxUnknown* object) {
+    INaxScan* scan = scanToAttach(held, object);
+    IScan* data = scanDataOf(scan);
+    if (!data) return nullptr;
+    data->update();
+    recordScanHistory(scan);
+    return scan;
+}

@@ -25,3 +25,8 @@ IScan* scanDataOf(INaxScan* scan);
 // snapshot of the scan (createHistoryState (1)) handed to its history.
 // False when nothing was recorded.
 bool recordScanHistory(INaxScan* scan);
+
+// The attach of the tools that change a scan's grid at once (the sampler,
+// the subdivider): the scan to attach with its data brought up to date
+// (IScan::update) and its undo step recorded. Null when refused.
+INaxScan* attachForGridChange(const INaxScan* held, INaxUnknown* object);

@@ -3,6 +3,7 @@
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "grid/igrid_sampler.h"
+#include "host_api/inax_processing_record.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
 #include "tools/grid_tool_frame.h"
@@ -14,12 +15,9 @@ bool PointGridSampler::queryInterface(const char* name, void* context, bool) {
 }
 
 bool PointGridSampler::attach(INaxUnknown* object) {
-    INaxScan* scan = scanToAttach(scan_, object);
-    IScan* data = scanDataOf(scan);
-    if (!data) return false;
+    INaxScan* scan = attachForGridChange(scan_, object);
+    if (!scan) return false;
     scan_ = scan;
-    data->update();
-    recordScanHistory(scan_);
     return true;
 }
 
@@ -29,6 +27,9 @@ void PointGridSampler::sample(int step) {
     IPtr<IGrid_Sampler> sampler = newHostObject<IGrid_Sampler>();
     if (!sampler || !sampler->setScan(scan_->scanData(), scan_->selection())) return;
     sampler->sample(step);
+    if (INaxProcessingRecord* record =
+            QueryCast<INaxProcessingRecord>(scan_->processingRecord()).get())
+        record->setStepFactor(step * record->stepFactor());
     scan_->applySampling(sampler->keptPoints());
     scan_->redraw();
     scan_->notifyChanged(1, 1, nullptr);

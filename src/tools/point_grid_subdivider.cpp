@@ -17,12 +17,9 @@ bool PointGridSubdivider::queryInterface(const char* name, void* context, bool) 
 }
 
 bool PointGridSubdivider::attach(INaxUnknown* object) {
-    INaxScan* scan = scanToAttach(scan_, object);
-    IScan* data = scanDataOf(scan);
-    if (!data) return false;
+    INaxScan* scan = attachForGridChange(scan_, object);
+    if (!scan) return false;
     scan_ = scan;
-    data->update();
-    recordScanHistory(scan_);
     return true;
 }
 

@@ -2246,3 +2246,113 @@ TEST(RunProgram, SampleUndoesWholeAndCancelsExactly) {
     for (const std::string& path : {in, original, undone, bigIn})
         std::remove(path.c_str());
 }
+
+// ---- grid resampling ---------------------------------------------------------
+
+// Every point of a saved scan lies at (c0 + k c, r0 + k r, 0) of the cell
+// (r, c) it was saved in: the input point of the cell k times as far out.
+void expectPointsOnScaledCells(const ScanCloud& cloud, double k, double r0 = 0, double c0 = 0) {
+    ASSERT_GT(cloud.grid.columns, 0);
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const uint32_t cell = cloud.grid.cells[i];
+        const double r = cell / static_cast<uint32_t>(cloud.grid.columns);
+        const double c = cell % static_cast<uint32_t>(cloud.grid.columns);
+        ASSERT_EQ(cloud.positions[3 * i], c0 + k * c) << i;
+        ASSERT_EQ(cloud.positions[3 * i + 1], r0 + k * r) << i;
+    }
+}
+
+TEST(RunProgram, OrderedSampleKeepsEverySecondCellAndScanInfoShowsTheStep) {
+    if (!moduleHasCommand("ordered_sample")) GTEST_SKIP() << "no ordered sampling yet";
+    const std::string in = temp("ordered_in.ply");
+    const std::string sampled = temp("ordered_sampled.ply");
+    const std::string undone = temp("ordered_undone.ply");
+    writeCloud(in, gridScan(150, 200));
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e", "save " + sampled,
+             "-e", "dialog \"Scan Info\"", "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "ordered_sample ratio=2: 30000 -> 7500 points")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Sampling: 2\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Hole Filling: 0\n")) << result.out;
+    const ScanCloud out = readBack(sampled);
+    EXPECT_EQ(out.grid.rows, 75);
+    EXPECT_EQ(out.grid.columns, 100);
+    EXPECT_EQ(out.size(), 7500u);
+    expectPointsOnScaledCells(out, 2);
+    const ScanCloud back = readBack(undone);
+    EXPECT_EQ(back.positions, readBack(in).positions) << "undo gives the scan back";
+    EXPECT_EQ(back.grid.cells, readBack(in).grid.cells);
+
+    // A ratio that names no list entry samples nothing.
+    const ProgramRun refused = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=11"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(contains(refused.err, "'11' is out of its range (1 to 10)")) << refused.err;
+    for (const std::string& path : {in, sampled, undone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, ResampleScanWithStepTwoKeepsTheEvenCells) {
+    const std::string in = temp("resample_in.ply");
+    const std::string out = temp("resample_out.ply");
+    const std::string undone = temp("resample_undone.ply");
+    writeCloud(in, gridScan(31, 41));
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Resample Scan\" Step=2", "-e",
+             "save " + out, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud resampled = readBack(out);
+    EXPECT_EQ(resampled.size(), 21u * 15u);
+    EXPECT_EQ(resampled.grid.columns, 21);
+    EXPECT_EQ(resampled.grid.rows, 15);
+    expectPointsOnScaledCells(resampled, 2);
+    EXPECT_EQ(readBack(undone).positions, readBack(in).positions) << "undo gives the scan back";
+    for (const std::string& path : {in, out, undone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, RefinePointGridDoublesTheResolutionAndUndoTakesItBack) {
+    if (!moduleHasCommand("refine_point_grid")) GTEST_SKIP() << "no refining yet";
+    const std::string in = temp("refine_in.ply");
+    const std::string out = temp("refine_out.ply");
+    const std::string undone = temp("refine_undone.ply");
+    writeCloud(in, gridScan(30, 40));
+    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "refine_point_grid", "-e",
+                                   "save " + out, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "refine_point_grid: 1200 -> 4661 points")) << result.out;
+    const ScanCloud refined = readBack(out);
+    EXPECT_EQ(refined.grid.columns, 79);
+    EXPECT_EQ(refined.grid.rows, 59);
+    EXPECT_EQ(refined.size(), 79u * 59u);
+    // Old points at the even cells, midpoints and centres between them.
+    expectPointsOnScaledCells(refined, 0.5);
+    EXPECT_EQ(readBack(undone).positions, readBack(in).positions) << "undo gives the scan back";
+    for (const std::string& path : {in, out, undone})
+        std::remove(path.c_str());
+}
+
+// Grid smoothing and evaluation
+
+TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
+    const std::string in = temp("reload_in.ply");
+    const std::string full = temp("reload_full.ply");
+    const std::string undone = temp("reload_undone.ply");
+    writeCloud(in, gridScan(150, 200));
+    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
+                                   "dialog \"Reload Scans\" Target=30000", "-e", "save " + full,
+                                   "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud back = readBack(full);
+    EXPECT_EQ(back.size(), 30000u);
+    EXPECT_EQ(back.positions, readBack(in).positions) << "the file's points, every one";
+    EXPECT_EQ(readBack(undone).size(), 7500u) << "undo gives the sampled scan back";
+
+    // A target of 0 reloads nothing: the command refuses it.
+    const ProgramRun none = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
+                                 "dialog \"Reload Scans\" Target=0"});
+    EXPECT_NE(none.status, 0);
+    EXPECT_TRUE(contains(none.err, "refused its values; nothing was changed")) << none.err;
+    for (const std::string& path : {in, full, undone})
+        std::remove(path.c_str());
+}

@@ -1,5 +1,6 @@
 // The grid resampler and subdivider.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -99,6 +100,75 @@ TEST_F(GridSubdividerTest, MapSelectionOfAnEmptyCoarseSetIsEmpty) {
     EXPECT_EQ(out.getNumSet(), 0);
     subdivider->mapSelection(out, nullptr);
     EXPECT_EQ(out.getNumSet(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridSubdividerTest, TwoByTwoPointsGetTheirQuadsMidpointsAndCentre) {
+    IPtr<StandInScan> scan = lattice(2, 2, [](int r, int c) { return r * 10.0 + c; });
+    IPtr<IGrid_Subdivider> subdivider = make<IGrid_Subdivider>();
+    ASSERT_TRUE(subdivider->setScan(scan.get()));
+    subdivider->subdivide();
+    // The old points at doubled cells, then the five new ones: the quad has
+    // no neighbour, so its right and lower midpoints come too.
+    const NaxGridPoint cells[] = {{2, 2}, {2, 4}, {4, 2}, {4, 4}, {2, 3},
+                                  {3, 2}, {3, 3}, {3, 4}, {4, 3}};
+    ASSERT_EQ(scan->points()->size(), 9);
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_EQ(scan->grid()->at(k), cells[k - 1]) << k;
+    const auto z = [&](int k) { return scan->pointArray()->point(k).z; };
+    EXPECT_DOUBLE_EQ(z(5), (z(1) + z(2)) / 2);
+    EXPECT_DOUBLE_EQ(z(6), (z(1) + z(3)) / 2);
+    EXPECT_NEAR(z(7), (z(1) + z(2) + z(3) + z(4)) / 4, 1e-5);
+    EXPECT_EQ(scan->dataCount(), 9) << "the new points belong to the scan";
+}
+
+TEST_F(GridSubdividerTest, SharedEdgesGetOneMidpointAndLooseQuadsNone) {
+    IPtr<StandInScan> scan = lattice(30, 40);
+    IPtr<IGrid_Subdivider> subdivider = make<IGrid_Subdivider>();
+    ASSERT_TRUE(subdivider->setScan(scan.get()));
+    subdivider->subdivide();
+    scan->canonicalize();
+    // 40 x 30 becomes 79 x 59 with every cell of it filled once.
+    ASSERT_EQ(scan->dataCount(), 79 * 59);
+    for (int k = 1; k <= 79 * 59; ++k) {
+        const NaxGridPoint cell = scan->grid()->at(k);
+        EXPECT_EQ(cell, NaxGridPoint(2 + (k - 1) / 79, 2 + (k - 1) % 79)) << k;
+        EXPECT_EQ(scan->pointArray()->point(k), NaxVector(cell.col / 2.0, cell.row / 2.0, 0)) << k;
+    }
+
+    // The second row numbered backwards: the quad's rows are not numbered
+    // consecutively and it gets nothing.
+    IPtr<StandInScan> apart(new StandInScan);
+    apart->setScanType(0);
+    apart->addPoint(1, 1, NaxVector(1, 1, 0));
+    apart->addPoint(1, 2, NaxVector(2, 1, 0));
+    apart->addPoint(2, 2, NaxVector(2, 2, 0));
+    apart->addPoint(2, 1, NaxVector(1, 2, 0));
+    IPtr<IGrid_Subdivider> loose = make<IGrid_Subdivider>();
+    ASSERT_TRUE(loose->setScan(apart.get()));
+    loose->subdivide();
+    EXPECT_EQ(apart->points()->size(), 4);
+}
+
+TEST_F(GridSubdividerTest, MapSelectionTakesTheFineCellsOfTheCoarseOnes) {
+    IPtr<StandInScan> scan = lattice(3, 3);
+    IPtr<StandInGridSubSet> coarse(new StandInGridSubSet);
+    ASSERT_TRUE(coarse->bind(scan.get()));
+    coarse->setPoints(setOf({5}));  // cell (2, 2)
+    IPtr<IGrid_Subdivider> subdivider = make<IGrid_Subdivider>();
+    ASSERT_TRUE(subdivider->setScan(scan.get()));
+    subdivider->subdivide();
+    BitVector out;
+    subdivider->mapSelection(out, coarse.get());
+    std::vector<NaxGridPoint> cells;
+    for (int p : membersOf(out))
+        cells.push_back(scan->grid()->at(p));
+    std::sort(cells.begin(), cells.end());
+    const std::vector<NaxGridPoint> expected = {{4, 4}, {4, 5}, {5, 4}, {5, 5}};
+    EXPECT_EQ(cells, expected);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "tools/point_grid_reloader.h"
+
+#include "data/io/bin_input_file.h"
+#include "frame/inax_progress_object.h"
+#include "frame/iptr.h"
+#include "frame/lum_wstring.h"
+#include "frame/query_context.h"
+#include "grid/grid_reloader.h"
+#include "grid/grid_resampler.h"
+#include "host_api/inax_processing_record.h"
+#include "host_api/inax_scan.h"
+#include "host_api/iscan.h"
+#include "tools/grid_tool_frame.h"
+
+bool PointGridReloader::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IPointGridReloader*>(this),
+                              IPointGridReloader::kInterfaceName);
+}
+
+bool PointGridReloader::attach(INaxUnknown* object) {
+    INaxScan* scan = scanToAttach(scan_, object);
+    if (!scan) return false;
+    scan_ = scan;
+    return true;
+}
+
+void PointGridReloader::resample(double step) {
+    if (!(step > 1.0)) return;
+    IPtr<Grid_Resampler> resampler(new Grid_Resampler);
+    resampler->setScan(scan_->scanData());
+    resampler->resample(step);
+}
+
+bool PointGridReloader::reload(double step) {
+    if (!scan_) return false;
+    INaxProcessingRecord* record = QueryCast<INaxProcessingRecord>(scan_->processingRecord()).get();
+    const bool hasSource = scan_->hasSourceFile();
+    if (!hasSource || !record || record->stepFactor() == 1) {
+        recordScanHistory(scan_);
+        scan_->prepareReload();
+        scan_->clearSelection();
+        if (step > 1.0) {
+            resample(step);
+            scan_->resampled(1);
+        }
+        return true;
+    }
+    scan_->clearSelection();
+    const LumWString path = scan_->sourceFile().pathWithDriveRoot();
+    BinInputFile file(path);
+    file.setWideLengths();
+    IPtr<IScan> fresh = newHostObject<IScan>();
+    if (!fresh || !file.isGood() || !fresh->read(file)) {
+        file.close();
+        return false;
+    }
+    file.close();
+    ProgressCallbackBase* from = QueryCast<INaxProgressObject>(scan_->scanData()).get();
+    ProgressCallbackBase* to = QueryCast<INaxProgressObject>(fresh.get()).get();
+    if (from && to) from->copySettings(to);
+    // The reloaded data reads the record before the exchange replaces it.
+    const int parameter = record->scanParameter();
+    const int holes = record->holeSize();
+    const int smoothing = record->smoothingSize();
+    const int scheme = record->smoothingType();
+    recordScanHistory(scan_);
+    scan_->prepareReload();
+    INaxUnknown* data = static_cast<IScan*>(fresh.get());
+    data->addRef();  // the scan takes this reference
+    scan_->exchangeData(data);
+    // What comes back is the previous data object with a reference of ours.
+    if (data) data->release();
+
+    IPtr<Grid_Reloader> reloader(new Grid_Reloader);
+    reloader->setScan(scan_->scanData());
+    reloader->setScanParameter(parameter);
+    if (holes > 0) reloader->fillHoles(holes);
+    if (smoothing > 0) reloader->smooth(smoothing, scheme);
+    resample(step);
+    scan_->notifyChanged(1, 0, nullptr);
+    return true;
+}
