@@ -172,4 +172,4 @@ BENCHMARK(BM_GridSmoother)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_GridEvaluator)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridNormals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridNormals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -535,6 +535,16 @@ int StandInScan::neighbour(int point, int direction, int flag) {
     return flag == 0 && !valid_.isSet(q) ? 0 : q;
 }
 
+void StandInScan::neighbours(int point, int flag, int out[4]) {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    if (point < 1 || point > pointCount()) return;
+    const NaxGridPoint cell = grid_->at(point);
+    for (int d = 0; d < 4; ++d) {
+        const int q = pointAt(cell.row + kRowStep[d], cell.col + kColumnStep[d]);
+        if (q > 0 && (flag != 0 || valid_.isSet(q))) out[d] = q;
+    }
+}
+
 void StandInScan::edgeEndPoints(int edge, int* first, int* second) {
     const int p = edgePoint(edge);
     const int across = p > 0 ? neighbour(p, (edge & 7) / 2, 0) : 0;

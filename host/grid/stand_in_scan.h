@@ -158,6 +158,9 @@ public:
     bool isResident() override { return true; }
     BitVector* selection() override { return &selection_; }
     int neighbour(int point, int direction, int flag) override;
+    // neighbour for the directions 0..3 at once, into out[0..3] (the point's
+    // cell read once). Safe from several threads once the cells are built.
+    void neighbours(int point, int flag, int out[4]);
     void edgeEndPoints(int edge, int* first, int* second) override;
     // The point array; the current state starts as kValidPoints.
     IRealPArray* statePoints() override { return points(); }
