@@ -5,6 +5,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/points/ireal_p_array.h"
 #include "host/grid/stand_in_scan.h"
 #include "host_api/iscan.h"
@@ -41,6 +45,42 @@ inline NaxVector unitOf(const NaxVector& v) {
     if (!(l > 0.0)) return v;
     return {unitComponent(v.x, yy + zz, l), unitComponent(v.y, xx + zz, l),
             unitComponent(v.z, xx + yy, l)};
+}
+
+// unitOf for two vectors at once: on SSE2 each lane takes the same IEEE
+// operations (division, square root) as the scalar code, two at a time.
+inline void unitPair(NaxVector& a, NaxVector& b) {
+#if defined(__SSE2__)
+    const __m128d x = _mm_set_pd(b.x, a.x), y = _mm_set_pd(b.y, a.y), z = _mm_set_pd(b.z, a.z);
+    const __m128d xx = _mm_mul_pd(x, x), yy = _mm_mul_pd(y, y), zz = _mm_mul_pd(z, z);
+    const __m128d l = _mm_add_pd(_mm_add_pd(xx, yy), zz);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0);
+    const auto component = [&](__m128d old, __m128d othersSquared) {
+        const __m128d share = _mm_sub_pd(one, _mm_div_pd(othersSquared, l));
+        const __m128d root = _mm_sqrt_pd(_mm_and_pd(share, _mm_cmpgt_pd(share, zero)));
+        const __m128d nonNegative = _mm_cmpge_pd(old, zero);
+        const __m128d sign =
+            _mm_or_pd(_mm_and_pd(nonNegative, one), _mm_andnot_pd(nonNegative, minusOne));
+        return _mm_mul_pd(sign, root);
+    };
+    // Lanes whose squared length is not > 0 keep their vector.
+    const __m128d unit = _mm_cmpgt_pd(l, zero);
+    const auto pick = [&](__m128d normalised, __m128d old) {
+        return _mm_or_pd(_mm_and_pd(unit, normalised), _mm_andnot_pd(unit, old));
+    };
+    const __m128d ux = pick(component(x, _mm_add_pd(yy, zz)), x);
+    const __m128d uy = pick(component(y, _mm_add_pd(xx, zz)), y);
+    const __m128d uz = pick(component(z, _mm_add_pd(xx, yy)), z);
+    _mm_storel_pd(&a.x, ux);
+    _mm_storeh_pd(&b.x, ux);
+    _mm_storel_pd(&a.y, uy);
+    _mm_storeh_pd(&b.y, uy);
+    _mm_storel_pd(&a.z, uz);
+    _mm_storeh_pd(&b.z, uz);
+#else
+    a = unitOf(a);
+    b = unitOf(b);
+#endif
 }
 
 // The scan's positions: read from the point array, or from a flat copy of
@@ -160,14 +200,15 @@ bool StandInGridNormalCalculator::runRange(int first, int last, bool quads) {
                 // The mean direction of the quads around the point: the unit
                 // normals of each pair of neighbours adjacent in direction
                 // order.
-                NaxVector around[4];
+                NaxVector around[4], quad[4];
                 for (int d = 0; d < 4; ++d)
                     if (q[d] > 0) around[d] = positions.at(q[d]) - p;
-                for (int d = 0; d < 4; ++d) {
-                    const int e = (d + 1) % 4;
-                    if (q[d] <= 0 || q[e] <= 0) continue;
-                    addTo(normal, unitOf(crossOf(around[d], around[e])));
-                }
+                for (int d = 0; d < 4; ++d)
+                    quad[d] = crossOf(around[d], around[(d + 1) % 4]);
+                unitPair(quad[0], quad[1]);
+                unitPair(quad[2], quad[3]);
+                for (int d = 0; d < 4; ++d)
+                    if (q[d] > 0 && q[(d + 1) % 4] > 0) addTo(normal, quad[d]);
             } else {
                 // (next column - previous column) x (next row - previous
                 // row), a missing neighbour replaced by the point itself.

@@ -177,6 +177,10 @@ void StandInScan::ensureCells() {
 
 int StandInScan::pointAt(int row, int column) {
     ensureCells();
+    return mappedPointAt(row, column);
+}
+
+int StandInScan::mappedPointAt(int row, int column) const {
     int p = 0;
     if (dense_) {
         const int r = row - mapRowMin_;
@@ -538,9 +542,10 @@ int StandInScan::neighbour(int point, int direction, int flag) {
 void StandInScan::neighbours(int point, int flag, int out[4]) {
     out[0] = out[1] = out[2] = out[3] = 0;
     if (point < 1 || point > pointCount()) return;
+    ensureCells();
     const NaxGridPoint cell = grid_->at(point);
     for (int d = 0; d < 4; ++d) {
-        const int q = pointAt(cell.row + kRowStep[d], cell.col + kColumnStep[d]);
+        const int q = mappedPointAt(cell.row + kRowStep[d], cell.col + kColumnStep[d]);
         if (q > 0 && (flag != 0 || valid_.isSet(q))) out[d] = q;
     }
 }

@@ -177,6 +177,8 @@ private:
     // Every per-point set, for renumbering and swapping.
     std::vector<BitVector*> allSets();
     void ensureCells();
+    // pointAt on cells already mapped (ensureCells done).
+    int mappedPointAt(int row, int column) const;
     // The position of a point (0 for none) as doubles.
     NaxVector position(int point) const;
     // The points appended to the arrays since the scan last took stock
