@@ -17,6 +17,7 @@ namespace {
 
 // Ranges shorter than this run on the calling thread alone.
 constexpr int kMinPointsPerWorker = 16384;
+constexpr int kMaxWorkers = 8;
 
 // The arithmetic of NaxVector's cross product, += and normalize, written
 // here so that the per-point loop keeps its operands in registers instead of
@@ -111,15 +112,16 @@ private:
 };
 
 // Runs work(lo, hi) over first..last in contiguous chunks, one per worker
-// thread (the last on the calling thread). Each point's result depends on
-// nothing but its own inputs, so the chunking changes no result.
+// thread (the last on the calling thread), at most maxWorkers. Each point's
+// result depends on nothing but its own inputs, so the chunking changes no
+// result.
 template <typename Work>
-void forChunks(int first, int last, const Work& work) {
+void forChunks(int first, int last, int maxWorkers, const Work& work) {
     const long long count = static_cast<long long>(last) - first + 1;
     if (count <= 0) return;
     const long long hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int workers =
-        static_cast<int>(std::clamp(count / kMinPointsPerWorker, 1LL, std::min(hardware, 8LL)));
+    const int workers = static_cast<int>(std::clamp(
+        count / kMinPointsPerWorker, 1LL, std::min(hardware, static_cast<long long>(maxWorkers))));
     std::vector<std::thread> threads;
     threads.reserve(static_cast<size_t>(workers - 1));
     for (int w = 0; w < workers; ++w) {
@@ -176,16 +178,19 @@ bool StandInGridNormalCalculator::runRange(int first, int last, bool quads) {
     // The scan builds its cell table on the first look-up: build it here,
     // before the workers share it read-only.
     scan_->neighbour(first, 0, 0);
-    // The stand-in scan answers the four neighbours in one call.
+    // The stand-in scan answers the four neighbours in one call and is read
+    // safely from several threads once its cells are built; another scan's
+    // look-ups may cache, so it is worked on by the calling thread alone.
     StandInScan* const standIn = dynamic_cast<StandInScan*>(scan_);
+    const int maxWorkers = standIn ? kMaxWorkers : 1;
     PositionSource positions(points);
     if (2LL * (last - first + 1) >= n) {
         positions.reserveCopy(n);
-        forChunks(1, n, [&](int lo, int hi) { positions.fill(lo, hi); });
+        forChunks(1, n, maxWorkers, [&](int lo, int hi) { positions.fill(lo, hi); });
     }
 
     std::vector<NaxVector> normals(static_cast<size_t>(last - first + 1));
-    forChunks(first, last, [&](int lo, int hi) {
+    forChunks(first, last, maxWorkers, [&](int lo, int hi) {
         for (int i = lo; i <= hi; ++i) {
             int q[4];
             if (standIn) {
