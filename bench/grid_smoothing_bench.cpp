@@ -10,7 +10,8 @@
 //   Point Grids runs it;
 // - BM_GridNormals/frames: the host normal calculator's quad normals (what
 //   the normal quality uses) on 640 x 480 range-grid frames, per frame,
-//   to set beside PCL's integral-image normals on the same frame
+//   the CPU time of all its threads (it works in chunks on several), to
+//   set beside PCL's integral-image normals on the same frame
 //   (`pcl_bench normals_ii`, ../shared/peers). With CLOUDOPS_BENCH_DIR set
 //   the frame is written there as frame_640x480.pcd (an organized binary
 //   PCD of x, y, z), the peer's input.
@@ -172,4 +173,4 @@ BENCHMARK(BM_GridSmoother)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_GridEvaluator)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridNormals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridNormals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -1,9 +1,142 @@
 #include "host/grid/stand_in_grid_normal_calculator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/points/ireal_p_array.h"
+#include "host/grid/stand_in_scan.h"
 #include "host_api/iscan.h"
+
+namespace {
+
+// Ranges shorter than this run on the calling thread alone.
+constexpr int kMinPointsPerWorker = 16384;
+constexpr int kMaxWorkers = 8;
+
+// The arithmetic of NaxVector's cross product, += and normalize, written
+// here so that the per-point loop keeps its operands in registers instead of
+// calling out per vector. Same operations in the same order: the normals are
+// bit for bit those of NaxVector's.
+inline NaxVector crossOf(const NaxVector& a, const NaxVector& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+inline void addTo(NaxVector& sum, const NaxVector& v) {
+    sum.x += v.x;
+    sum.y += v.y;
+    sum.z += v.z;
+}
+
+inline double unitComponent(double old, double othersSquared, double lengthSquared) {
+    const double sign = old >= 0 ? 1.0 : -1.0;
+    const double share = 1.0 - othersSquared / lengthSquared;
+    return sign * std::sqrt(share > 0.0 ? share : 0.0);
+}
+
+// A zero (or NaN) vector comes back as itself.
+inline NaxVector unitOf(const NaxVector& v) {
+    const double xx = v.x * v.x, yy = v.y * v.y, zz = v.z * v.z;
+    const double l = xx + yy + zz;
+    if (!(l > 0.0)) return v;
+    return {unitComponent(v.x, yy + zz, l), unitComponent(v.y, xx + zz, l),
+            unitComponent(v.z, xx + yy, l)};
+}
+
+// unitOf for two vectors at once: on SSE2 each lane takes the same IEEE
+// operations (division, square root) as the scalar code, two at a time.
+inline void unitPair(NaxVector& a, NaxVector& b) {
+#if defined(__SSE2__)
+    const __m128d x = _mm_set_pd(b.x, a.x), y = _mm_set_pd(b.y, a.y), z = _mm_set_pd(b.z, a.z);
+    const __m128d xx = _mm_mul_pd(x, x), yy = _mm_mul_pd(y, y), zz = _mm_mul_pd(z, z);
+    const __m128d l = _mm_add_pd(_mm_add_pd(xx, yy), zz);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0);
+    const auto component = [&](__m128d old, __m128d othersSquared) {
+        const __m128d share = _mm_sub_pd(one, _mm_div_pd(othersSquared, l));
+        const __m128d root = _mm_sqrt_pd(_mm_and_pd(share, _mm_cmpgt_pd(share, zero)));
+        const __m128d nonNegative = _mm_cmpge_pd(old, zero);
+        const __m128d sign =
+            _mm_or_pd(_mm_and_pd(nonNegative, one), _mm_andnot_pd(nonNegative, minusOne));
+        return _mm_mul_pd(sign, root);
+    };
+    // Lanes whose squared length is not > 0 keep their vector.
+    const __m128d unit = _mm_cmpgt_pd(l, zero);
+    const auto pick = [&](__m128d normalised, __m128d old) {
+        return _mm_or_pd(_mm_and_pd(unit, normalised), _mm_andnot_pd(unit, old));
+    };
+    const __m128d ux = pick(component(x, _mm_add_pd(yy, zz)), x);
+    const __m128d uy = pick(component(y, _mm_add_pd(xx, zz)), y);
+    const __m128d uz = pick(component(z, _mm_add_pd(xx, yy)), z);
+    _mm_storel_pd(&a.x, ux);
+    _mm_storeh_pd(&b.x, ux);
+    _mm_storel_pd(&a.y, uy);
+    _mm_storeh_pd(&b.y, uy);
+    _mm_storel_pd(&a.z, uz);
+    _mm_storeh_pd(&b.z, uz);
+#else
+    a = unitOf(a);
+    b = unitOf(b);
+#endif
+}
+
+// The scan's positions: read from the point array, or from a flat copy of
+// it when the whole scan is worked on (each point is read five times).
+class PositionSource {
+public:
+    explicit PositionSource(IRealPArray* points) : points_(points) {}
+
+    NaxVector at(int point) const {
+        if (static_cast<size_t>(point) < copy_.size()) return copy_[static_cast<size_t>(point)];
+        double p[3] = {0.0, 0.0, 0.0};
+        points_->getDoubles(point, p);
+        return {p[0], p[1], p[2]};
+    }
+    // Makes room for the copy of points 1..n (filled by fill).
+    void reserveCopy(int n) { copy_.assign(static_cast<size_t>(n) + 1, NaxVector()); }
+    void fill(int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            double p[3] = {0.0, 0.0, 0.0};
+            points_->getDoubles(i, p);
+            copy_[static_cast<size_t>(i)] = NaxVector(p[0], p[1], p[2]);
+        }
+    }
+
+private:
+    IRealPArray* points_;
+    std::vector<NaxVector> copy_;  // index 0 unused
+};
+
+// Runs work(lo, hi) over first..last in contiguous chunks, one per worker
+// thread (the last on the calling thread), at most maxWorkers. Each point's
+// result depends on nothing but its own inputs, so the chunking changes no
+// result.
+template <typename Work>
+void forChunks(int first, int last, int maxWorkers, const Work& work) {
+    const long long count = static_cast<long long>(last) - first + 1;
+    if (count <= 0) return;
+    const long long hardware = std::max(1u, std::thread::hardware_concurrency());
+    const int workers = static_cast<int>(std::clamp(
+        count / kMinPointsPerWorker, 1LL, std::min(hardware, static_cast<long long>(maxWorkers))));
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(workers - 1));
+    for (int w = 0; w < workers; ++w) {
+        const int lo = static_cast<int>(first + count * w / workers);
+        const int hi = static_cast<int>(first + count * (w + 1) / workers - 1);
+        if (w + 1 < workers)
+            threads.emplace_back([&work, lo, hi] { work(lo, hi); });
+        else
+            work(lo, hi);
+    }
+    for (std::thread& t : threads)
+        t.join();
+}
+
+}  // namespace
 
 bool StandInGridNormalCalculator::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
@@ -21,36 +154,6 @@ bool StandInGridNormalCalculator::setOutput(IRealPArray* normals) {
     return normals != nullptr;
 }
 
-NaxVector StandInGridNormalCalculator::position(int point) const {
-    double p[3] = {0.0, 0.0, 0.0};
-    scan_->points()->getDoubles(point, p);
-    return NaxVector(p[0], p[1], p[2]);
-}
-
-NaxVector StandInGridNormalCalculator::differenceNormal(int point) const {
-    const auto at = [&](int direction) {
-        const int q = scan_->neighbour(point, direction, 0);
-        return position(q > 0 ? q : point);
-    };
-    const NaxVector across = at(1) - at(3);  // next column - previous column
-    const NaxVector down = at(2) - at(0);    // next row - previous row
-    return across.cross(down);
-}
-
-NaxVector StandInGridNormalCalculator::quadNormal(int point) const {
-    const NaxVector p = position(point);
-    int q[4];
-    for (int d = 0; d < 4; ++d)
-        q[d] = scan_->neighbour(point, d, 0);
-    NaxVector sum;
-    for (int d = 0; d < 4; ++d) {
-        const int a = q[d], b = q[(d + 1) % 4];
-        if (a <= 0 || b <= 0) continue;
-        sum += (position(a) - p).cross(position(b) - p).normalized();
-    }
-    return sum;
-}
-
 bool StandInGridNormalCalculator::run(bool quads) {
     if (!scan_ || !scan_->points()) return false;
     return runRange(1, scan_->points()->size(), quads);
@@ -62,17 +165,70 @@ bool StandInGridNormalCalculator::computeRange(int first, int last) {
 
 bool StandInGridNormalCalculator::runRange(int first, int last, bool quads) {
     if (!scan_ || !output_ || !scan_->points()) return false;
-    const int n = scan_->points()->size();
+    IRealPArray* points = scan_->points();
+    const int n = points->size();
     const NaxVector centre = scan_->centre();
     if (output_->size() < n && !output_->setSize(n))
         while (output_->size() < n)
             output_->appendXYZ(0.0, 0.0, 0.0);
-    for (int i = std::max(first, 1); i <= std::min(last, n); ++i) {
-        NaxVector normal = quads ? quadNormal(i) : differenceNormal(i);
-        normal = normal.normalized();
-        const NaxVector toScanner = centre - position(i);
-        if (normal.dot(toScanner.x, toScanner.y, toScanner.z) < 0.0) normal = normal.negated();
-        output_->set(i, normal);
+    first = std::max(first, 1);
+    last = std::min(last, n);
+    if (first > last) return true;
+
+    // The scan builds its cell table on the first look-up: build it here,
+    // before the workers share it read-only.
+    scan_->neighbour(first, 0, 0);
+    // The stand-in scan answers the four neighbours in one call and is read
+    // safely from several threads once its cells are built; another scan's
+    // look-ups may cache, so it is worked on by the calling thread alone.
+    StandInScan* const standIn = dynamic_cast<StandInScan*>(scan_);
+    const int maxWorkers = standIn ? kMaxWorkers : 1;
+    PositionSource positions(points);
+    if (2LL * (last - first + 1) >= n) {
+        positions.reserveCopy(n);
+        forChunks(1, n, maxWorkers, [&](int lo, int hi) { positions.fill(lo, hi); });
     }
+
+    std::vector<NaxVector> normals(static_cast<size_t>(last - first + 1));
+    forChunks(first, last, maxWorkers, [&](int lo, int hi) {
+        for (int i = lo; i <= hi; ++i) {
+            int q[4];
+            if (standIn) {
+                standIn->neighbours(i, 0, q);
+            } else {
+                for (int d = 0; d < 4; ++d)
+                    q[d] = scan_->neighbour(i, d, 0);
+            }
+            const NaxVector p = positions.at(i);
+            NaxVector normal;
+            if (quads) {
+                // The mean direction of the quads around the point: the unit
+                // normals of each pair of neighbours adjacent in direction
+                // order.
+                NaxVector around[4], quad[4];
+                for (int d = 0; d < 4; ++d)
+                    if (q[d] > 0) around[d] = positions.at(q[d]) - p;
+                for (int d = 0; d < 4; ++d)
+                    quad[d] = crossOf(around[d], around[(d + 1) % 4]);
+                unitPair(quad[0], quad[1]);
+                unitPair(quad[2], quad[3]);
+                for (int d = 0; d < 4; ++d)
+                    if (q[d] > 0 && q[(d + 1) % 4] > 0) addTo(normal, quad[d]);
+            } else {
+                // (next column - previous column) x (next row - previous
+                // row), a missing neighbour replaced by the point itself.
+                NaxVector at[4];
+                for (int d = 0; d < 4; ++d)
+                    at[d] = q[d] > 0 ? positions.at(q[d]) : p;
+                normal = crossOf(at[1] - at[3], at[2] - at[0]);
+            }
+            normal = unitOf(normal);
+            const NaxVector toScanner = centre - p;
+            if (normal.dot(toScanner.x, toScanner.y, toScanner.z) < 0.0) normal = normal.negated();
+            normals[static_cast<size_t>(i - first)] = normal;
+        }
+    });
+    for (int i = first; i <= last; ++i)
+        output_->set(i, normals[static_cast<size_t>(i - first)]);
     return true;
 }

@@ -2,7 +2,8 @@
 // The stand-in host's grid normal calculator (IGrid_NormalCalculator): one
 // normal per point of the scan from its valid grid neighbours, turned
 // towards the scanner (the scan's centre); (0, 0, 0) where the neighbours
-// span no plane.
+// span no plane. Large ranges are worked on by several threads in
+// contiguous chunks; the normals do not depend on the chunking.
 
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
@@ -26,9 +27,6 @@ public:
 private:
     bool run(bool quads);
     bool runRange(int first, int last, bool quads);
-    NaxVector position(int point) const;
-    NaxVector differenceNormal(int point) const;
-    NaxVector quadNormal(int point) const;
 
     IScan* scan_ = nullptr;          // not owned
     IRealPArray* output_ = nullptr;  // not owned

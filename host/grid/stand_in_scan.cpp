@@ -224,6 +224,10 @@ void StandInScan::ensureCells() {
 
 int StandInScan::pointAt(int row, int column) {
     ensureCells();
+    return mappedPointAt(row, column);
+}
+
+int StandInScan::mappedPointAt(int row, int column) const {
     int p = 0;
     if (dense_) {
         const int r = row - mapRowMin_;
@@ -646,6 +650,17 @@ int StandInScan::quadNeighbour(int point, int direction, int flag) {
                           pointAt(cell.row + 1, cell.col) > 0 &&
                           pointAt(cell.row + 1, cell.col + 1) > 0;
     return complete ? q : 0;
+}
+
+void StandInScan::neighbours(int point, int flag, int out[4]) {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    if (point < 1 || point > pointCount()) return;
+    ensureCells();
+    const NaxGridPoint cell = grid_->at(point);
+    for (int d = 0; d < 4; ++d) {
+        const int q = mappedPointAt(cell.row + kRowStep[d], cell.col + kColumnStep[d]);
+        if (q > 0 && (flag != 0 || valid_.isSet(q))) out[d] = q;
+    }
 }
 
 void StandInScan::edgeEndPoints(int edge, int* first, int* second) {

@@ -176,6 +176,9 @@ public:
     bool isResident() override { return true; }
     BitVector* selection() override { return &selection_; }
     int neighbour(int point, int direction, int flag) override;
+    // neighbour for the directions 0..3 at once, into out[0..3] (the point's
+    // cell read once). Safe from several threads once the cells are built.
+    void neighbours(int point, int flag, int out[4]);
     void edgeEndPoints(int edge, int* first, int* second) override;
     // The point array; the current state starts as kValidPoints.
     IRealPArray* statePoints() override { return points(); }
@@ -197,6 +200,8 @@ private:
     // Every per-point set, for renumbering and swapping.
     std::vector<BitVector*> allSets();
     void ensureCells();
+    // pointAt on cells already mapped (ensureCells done).
+    int mappedPointAt(int row, int column) const;
     // The position of a point (0 for none) as doubles.
     NaxVector position(int point) const;
     // The points appended to the arrays since the scan last took stock
