@@ -152,7 +152,11 @@ protected:
         positions_ = std::make_unique<FloatPArray>();
         for (const auto& p : points)
             positions_->appendDoubles(p.data());
-        path_ = (std::filesystem::temp_directory_path() / "sweep-source-test.cops").string();
+        // One file per test: the tests of this fixture run side by side.
+        path_ = (std::filesystem::temp_directory_path() /
+                 (std::string("sweep-source-test-") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cops"))
+                    .string();
         std::string error;
         EXPECT_TRUE(StandInPointSource::write(path_, *positions_, nullptr, true, error)) << error;
         StandInPointSource* s = StandInPointSource::open(path_, error);

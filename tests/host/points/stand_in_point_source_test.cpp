@@ -23,8 +23,12 @@ protected:
         std::remove(path_.c_str());
         PagedTest::TearDown();
     }
+    // One file per test: the tests of this fixture run side by side.
     std::string path_ =
-        (std::filesystem::temp_directory_path() / "point-source-test.cops").string();
+        (std::filesystem::temp_directory_path() /
+         (std::string("point-source-test-") +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cops"))
+            .string();
 };
 
 TEST_F(PointSourceTest, DiskObjectWrittenBackIntoTheSource) {
