@@ -5,8 +5,8 @@
 // subclass supplies the points, colours and radii and fills the visit order
 // when it binds its points.
 
-#include "modifiers/isweep_sampler_input.h"
 #include <vector>
+#include "modifiers/isweep_sampler_input.h"
 
 #include "modifiers/sweep_visit_order.h"
 

@@ -1,3 +1,4 @@
+#include "module/class_binding.h"
 #include "commands/gen_fit_to_prim_cmds.h"
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
@@ -11,7 +12,6 @@
 #include "modifiers/complex0d_perturber.h"
 #include "modifiers/complex0d_sphere_remover.h"
 #include "modifiers/scan_line_interpolator.h"
-#include "module/class_binding.h"
 #include "tools/point_grid_curvature_sampler.h"
 #include "tools/point_grid_reloader.h"
 #include "tools/point_grid_resampler.h"
