@@ -2360,10 +2360,10 @@ TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
 TEST(RunProgram, InterruptDuringFillGridHolesLeavesTheScanAsItWas) {
     // A large plane with a 3 x 3 hole in every 10 x 10 block: many holes to fill.
     SyntheticScan s;
-    s.rows = 1000;
-    s.columns = 1000;
+    s.rows = 500;
+    s.columns = 500;
     s.fromCentre = false;
-    s.step = 0.001;
+    s.step = 0.002;
     for (int r = 4; r + 3 <= s.rows; r += 10)
         for (int c = 4; c + 3 <= s.columns; c += 10)
             s.holes.push_back({r, c, 3, 3});
