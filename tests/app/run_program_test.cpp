@@ -2356,3 +2356,30 @@ TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
     for (const std::string& path : {in, full, undone})
         std::remove(path.c_str());
 }
+
+TEST(RunProgram, InterruptDuringFillGridHolesLeavesTheScanAsItWas) {
+    // A large plane with a 3 x 3 hole in every 10 x 10 block: many holes to fill.
+    SyntheticScan s;
+    s.rows = 500;
+    s.columns = 500;
+    s.fromCentre = false;
+    s.step = 0.002;
+    for (int r = 4; r + 3 <= s.rows; r += 10)
+        for (int c = 4; c + 3 <= s.columns; c += 10)
+            s.holes.push_back({r, c, 3, 3});
+    const SyntheticPoints points = generateScan(s);
+    const std::string in = temp("holey-plane.ply");
+    const std::string out = temp("holey-plane-out.ply");
+    writeCloud(in, toScanCloud(points));
+    const InterruptedRun result = runInterrupted(
+        {"run", "-e", "open " + in, "-e", "fill_grid_holes max_size=60", "-e", "save " + out},
+        "Filling holes...");
+    ASSERT_TRUE(result.sent) << result.err;
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_TRUE(contains(result.err, "fill_grid_holes: cancelled; the objects are as they were (" +
+                                         std::to_string(points.size()) + " points)"))
+        << result.err;
+    EXPECT_FALSE(exists(out));
+    std::remove(in.c_str());
+}

@@ -1,9 +1,24 @@
 // The grid sampling tools on stand-in scan objects: the step factor of the
 // processing record, undo steps and the sampling in force.
 
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "data/io/bin_input_file.h"
+#include "frame/lum_wstring.h"
+#include "grid/igrid_hole_filler.h"
+#include "grid/igrid_smoother.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_processing_record.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/io/ply_format.h"
+#include "runtime/bit_vector.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 #include "tools/ipoint_grid_curvature_sampler.h"
@@ -161,6 +176,73 @@ TEST_F(GridResampleToolTest, ReloadWithoutASourceOnlyResamples) {
     ASSERT_TRUE(scan->undo());
     ASSERT_TRUE(scan->undo());
     EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
+}
+
+}  // namespace
+
+namespace {
+
+// The spread of the points' z about the plane z = 5.
+double spreadAboutPlane(StandInScan& scan) {
+    const std::vector<uint64_t> xyz = fingerprintOf(scan).positions;
+    double sum = 0;
+    for (size_t i = 2; i < xyz.size(); i += 3) {
+        const double dz = std::bit_cast<double>(xyz[i]) - 5.0;
+        sum += dz * dz;
+    }
+    return std::sqrt(sum / static_cast<double>(xyz.size() / 3));
+}
+
+TEST_F(GridResampleToolTest, ReloadReplaysTheRecordedHoleFillingAndSmoothing) {
+    // A noisy plane with a 2 x 2 hole (8 edges) and a 6 x 6 hole (24 edges).
+    SyntheticScan s;
+    s.rows = 24;
+    s.columns = 24;
+    s.fromCentre = false;
+    s.step = 0.1;
+    s.noise = 0.01;
+    s.holes = {{5, 5, 2, 2}, {12, 12, 6, 6}};
+    const SyntheticPoints points = generateScan(s);
+    const std::string path =
+        ::testing::TempDir() + "reload_replay_" + std::to_string(getpid()) + ".ply";
+    std::string error;
+    ASSERT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
+    const LumWString source = LumWString::fromUtf8(path.c_str());
+
+    // What the record asks for, run on the file as read.
+    IPtr<StandInScan> expected(new StandInScan);
+    {
+        BinInputFile file(source);
+        file.setWideLengths();
+        ASSERT_TRUE(expected->read(file));
+    }
+    const double noisy = spreadAboutPlane(*expected);
+    IPtr<IGrid_HoleFiller> filler = make<IGrid_HoleFiller>();
+    BitVector carried;
+    ASSERT_TRUE(filler->setScan(static_cast<IScan*>(expected.get()), &carried, &carried));
+    filler->fillHoles(20);
+    IPtr<IGrid_Smoother> smoother = make<IGrid_Smoother>();
+    ASSERT_TRUE(smoother->setScan(static_cast<IScan*>(expected.get()), expected->validPoints()));
+    ASSERT_GT(smoother->smooth(6, 2, std::numeric_limits<double>::max()), 0);
+    smoother->applyDisplacements(std::numeric_limits<double>::max(), 1.0);
+
+    // The scan in the document: sampled by 2, filled and smoothed.
+    IPtr<StandInScanObject> scan = scanObject(12, 12);
+    scan->setSourceFile(source, points.size());
+    auto* record = scan->scan().processingRecord();
+    record->setStepFactor(2);
+    record->values().holeSize = 20;
+    record->setSmoothing(6, 2);
+    IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+    ASSERT_TRUE(reloader->attach(static_cast<INaxScan*>(scan.get())));
+    ASSERT_TRUE(reloader->reload(1.0));
+    std::remove(path.c_str());
+
+    EXPECT_EQ(scan->pointCount(), points.size() + 4) << "the small hole filled, the large kept";
+    const double smoothed = spreadAboutPlane(scan->scan());
+    EXPECT_LT(smoothed, 0.5 * noisy) << noisy;
+    EXPECT_EQ(fingerprintOf(scan->scan()), fingerprintOf(*expected))
+        << fingerprintDifference(fingerprintOf(scan->scan()), fingerprintOf(*expected));
 }
 
 }  // namespace
