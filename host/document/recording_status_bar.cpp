@@ -32,6 +32,11 @@ void RecordingStatusBar::setText(const void*, const LumWString& text) {
     shown_ = text.utf8();
 }
 
+void RecordingStatusBar::resetProgress(int percent) {
+    record_.add("resetProgress " + std::to_string(percent));
+    progress_ = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+}
+
 int RecordingStatusBar::savedFor(const void* owner) const {
     auto it = saved_.find(owner);
     return it == saved_.end() ? 0 : static_cast<int>(it->second.size());

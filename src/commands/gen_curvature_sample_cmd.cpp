@@ -6,6 +6,7 @@
 #include "frame/query_context.h"
 #include "frame/translate_message.h"
 #include "host_api/igui_dialog_builder.h"
+#include "host_api/igui_status_bar.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_points.h"
 #include "runtime/lum_progress_split.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char kSourceFile[] = "gen/gensamplecmd";
 constexpr int kLineThemeMgr = 402;
+constexpr int kLineStatusBar = 446;
 
 }  // namespace
 
@@ -78,6 +80,12 @@ bool GenCurvatureSampleCmd::start() {
     }
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kPercentage, 100.0, 0);
     apply();
+    // The ranking's progress is over: the progress line starts anew.
+    SPtr<IGuiStatusBar> statusBar;
+    if (statusBar)
+        statusBar->resetProgress(0);
+    else
+        naxAssert("theStatusBar", kSourceFile, kLineStatusBar);
     return true;
 }
 

@@ -22,4 +22,7 @@ public:
     virtual void pop(const void* owner) = 0;
     // slot 3: Shows `text` as `owner`'s prompt.
     virtual void setText(const void* owner, const LumWString& text) = 0;
+    // slot 4: Starts the progress line anew at `percent` (0: empty), so the
+    // next long step's progress does not continue from an earlier one's.
+    virtual void resetProgress(int percent) = 0;
 };

@@ -13,6 +13,7 @@
 
 #include "command_harness.h"
 #include "frame/query_context.h"
+#include "host/document/recording_status_bar.h"
 #include "host/document/stand_in_script_args.h"
 #include "host_api/inax_points.h"
 #include "tools/ipoint_curvature_sampler.h"
@@ -86,10 +87,14 @@ TEST_F(CurvatureSampleLife, StartAppliesEverythingThenApplyAndOk) {
     GenCurvatureSampleCmd command;
     EXPECT_STREQ(command.text()->utf8(), "Curvature Sample");
     attach(command);
+    services().statusBar().setProgress(70);
     ASSERT_TRUE(command.start());
     EXPECT_EQ(logLines("sampler"), (Lines{"sampler attach", "sampler attach", "sampler sample 100",
                                           "sampler sample 100"}));
     EXPECT_EQ(dialog().getDouble(0), 100.0);
+    // The ranking's progress is over: start leaves the progress line empty.
+    EXPECT_EQ(services().statusBar().calls().back(), "resetProgress 0");
+    EXPECT_EQ(services().statusBar().progress(), 0);
 
     clearLogs();
     dialog().enterDouble(0, 25.0);
