@@ -14,11 +14,14 @@ void RecordingPickOnModel::pick(IGuiEvent* event) {
                       : std::string("pick"));
     last_.reset();
     lastIndex_ = 0;
+    lastModel_ = nullptr;
     if (queued_.empty()) return;
     last_ = queued_.front();
     queued_.pop_front();
     lastIndex_ = indices_.front();
     indices_.pop_front();
+    lastModel_ = models_.front();
+    models_.pop_front();
 }
 
 bool RecordingPickOnModel::hasHit(int) {

@@ -1,8 +1,8 @@
 #pragma once
 // The stand-in host's picking service. There is no view: each pick answers
 // the next of the hits a test queued (a position and the index of the
-// point hit, or a miss), and a miss
-// when none is queued. Every pick is recorded with the event's position
+// point hit and the model hit, or a miss), and a miss when none is queued. Every pick is recorded
+// with the event's position
 // ("pick 10 20").
 
 #include <deque>
@@ -22,15 +22,20 @@ public:
     bool hasHit(int index) override;
     NaxVector hitPoint(int index) override;
     int hitIndex() override { return last_ ? lastIndex_ : 0; }
+    INaxUnknown* hitModel() override { return last_ ? lastModel_ : nullptr; }
 
-    // What the next picks answer, in order (nullopt: a miss).
-    void queueHit(const NaxVector& position, int pointIndex = 0) {
+    // What the next picks answer, in order (nullopt: a miss): the position
+    // in the model's coordinates, the point hit and the model hit (borrowed:
+    // the test keeps it alive; null: none known).
+    void queueHit(const NaxVector& position, int pointIndex = 0, INaxUnknown* model = nullptr) {
         queued_.push_back(position);
         indices_.push_back(pointIndex);
+        models_.push_back(model);
     }
     void queueMiss() {
         queued_.push_back(std::nullopt);
         indices_.push_back(0);
+        models_.push_back(nullptr);
     }
     std::vector<std::string> calls() const { return record_.calls(); }
     // Copies every call from now on into `log` as "picker CALL" (none: null).
@@ -41,5 +46,7 @@ private:
     std::deque<int> indices_;  // the point index of each queued hit
     std::optional<NaxVector> last_;
     int lastIndex_ = 0;
+    std::deque<INaxUnknown*> models_;  // the model of each queued hit
+    INaxUnknown* lastModel_ = nullptr;
     CallRecord record_;
 };

@@ -13,6 +13,19 @@ INaxDocObject* StandInDoc::activeObject(int, int) {
     return active_;
 }
 
+INaxDocObject* StandInDoc::modelObject(INaxUnknown* model) {
+    if (!model) return nullptr;
+    if (document_) {
+        for (int i = 0; i < document_->objectCount(); ++i)
+            if (StandInDocObject* object = document_->object(i); object && object->holds(model))
+                return object;
+        return nullptr;
+    }
+    for (StandInDocObject* object : objects_)
+        if (object->holds(model)) return object;
+    return nullptr;
+}
+
 bool StandInObjectRemover::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<INaxObjectRemover*>(this),

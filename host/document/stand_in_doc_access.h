@@ -1,6 +1,6 @@
 #pragma once
 // The stand-in host's document services for commands: the document itself
-// ("INaxDoc": its active object) and the object remover
+// ("INaxDoc": its active object and the object holding a model) and the object remover
 // ("INaxObjectRemover"). Both work on the StandInDocument they are given
 // (the program's; none in command tests, where a test sets the active
 // object and the remover only records). remove is recorded ("remove NAME
@@ -13,6 +13,7 @@
 #include "host_api/inax_doc.h"
 #include "host_api/inax_object_remover.h"
 
+class StandInDocObject;
 class StandInDocument;
 
 class StandInDoc : public virtual INaxDoc {
@@ -24,13 +25,19 @@ public:
 
     // The document's current object; without a document the one set.
     INaxDocObject* activeObject(int a, int b) override;
+    // The document's object holding the model; without a document, one of
+    // the objects added (addObject).
+    INaxDocObject* modelObject(INaxUnknown* model) override;
 
     void setDocument(StandInDocument* document) { document_ = document; }
     void setActive(INaxDocObject* object) { active_ = object; }
+    // An object modelObject looks in when there is no document (borrowed).
+    void addObject(StandInDocObject* object) { objects_.push_back(object); }
 
 private:
     StandInDocument* document_ = nullptr;
     INaxDocObject* active_ = nullptr;
+    std::vector<StandInDocObject*> objects_;
 };
 
 class StandInObjectRemover : public virtual INaxObjectRemover {

@@ -31,6 +31,14 @@ INaxUnknown* StandInDocObject::modelPart(const LumCString& name) {
     return nullptr;
 }
 
+bool StandInDocObject::holds(INaxUnknown* model) const {
+    if (!model) return false;
+    const void* self = dynamic_cast<const void*>(model);
+    return (points_ && dynamic_cast<const void*>(points_.get()) == self) ||
+           (scan_ && dynamic_cast<const void*>(scan_.get()) == self) ||
+           (mesh_ && dynamic_cast<const void*>(mesh_.get()) == self);
+}
+
 bool StandInDocObject::removeModel(const LumCString& name) {
     const std::string text = name.c_str() ? name.c_str() : "";
     record_.add("removeModel " + text);

@@ -86,6 +86,9 @@ public:
     int id() const { return id_; }
 
     Model model() const { return {points_, scan_, mesh_, phase_}; }
+    // Whether `model` is one of the object's model parts (the same object,
+    // whichever interface it comes as).
+    bool holds(INaxUnknown* model) const;
     // The history history() answers while the object holds `model`.
     PointHistory& historyOf(const Model& model) const;
     void setModel(const Model& model);

@@ -68,6 +68,8 @@ GenSweepSampleCmd::GenSweepSampleCmd()
                {kTypingCursor, kFirstPointCursor, kSecondPointCursor}, kSourceFile, 212) {
     setText(translated("Uniform Sample"));
     markers_.setWidget(createByName<INaxMarkersWidget>(), kMarkerStyle);
+    // The spacing is measured in the world, where the objects are shown.
+    markers_.setWorldCoordinates(true);
 }
 
 GenSweepSampleCmd::~GenSweepSampleCmd() = default;

@@ -2,10 +2,13 @@
 
 #include "commands/command_frame.h"
 #include "frame/host_hook.h"
+#include "geometry/matrix4.h"
+#include "host_api/igen_gfx_service.h"
 #include "host_api/igui_busy_state.h"
 #include "host_api/igui_cursor.h"
 #include "host_api/igui_dialog_builder.h"
 #include "host_api/igui_event.h"
+#include "host_api/inax_doc.h"
 #include "host_api/inax_markers_widget.h"
 #include "host_api/inax_pick_on_model.h"
 #include "host_api/inax_scene_node.h"
@@ -75,11 +78,21 @@ bool MarkerPair::place(IGuiEvent* event, IGuiDialogBuilder& dialog) {
     if (!picker) return false;
     picker->pick(event);
     if (!picker->hasHit(0)) return false;
+    NaxVector position = picker->hitPoint(0);
+    if (world_) position = toWorld(*picker, position);
     // The first point is marker 0, the second marker 1.
     if (widget_)
-        widget_->setMarker(dialog.selectedRadio(controls_.first) - controls_.first,
-                           picker->hitPoint(0), 0);
+        widget_->setMarker(dialog.selectedRadio(controls_.first) - controls_.first, position, 0);
     return true;
+}
+
+NaxVector MarkerPair::toWorld(INaxPickOnModel& picker, const NaxVector& position) {
+    SPtr<INaxDoc> doc;
+    SPtr<IGenGfxService> gfx;
+    INaxDocObject* object = doc ? doc->modelObject(picker.hitModel()) : nullptr;
+    if (!object || !gfx) return position;
+    Matrix4 placement;
+    return transformPointAffine(position, gfx->objectTransform(placement, object));
 }
 
 bool MarkerPair::switchRequested(IGuiEvent* event, IGuiDialogBuilder& dialog) {

@@ -7,10 +7,12 @@
 // markers widget as its Part says and hands it over.
 
 #include "frame/iptr.h"
+#include "geometry/nax_vector.h"
 
 class IGuiDialogBuilder;
 class IGuiEvent;
 class INaxMarkersWidget;
+class INaxPickOnModel;
 class INaxSceneNode;
 
 class MarkerPair {
@@ -34,6 +36,11 @@ public:
     // Takes the widget (may be null): two markers of the style given.
     void setWidget(IPtr<INaxMarkersWidget> widget, int style);
     INaxMarkersWidget* widget() const { return widget_.get(); }
+    // Places the markers in world coordinates: the hit position goes
+    // through the placement of the object hit, so two markers on objects
+    // placed apart are as far apart as they are shown. Off: the hit
+    // position as the picker answers it.
+    void setWorldCoordinates(bool on) { world_ = on; }
 
     // Clears the markers and shows them under the scene node (an object's).
     void showUnder(INaxSceneNode* node);
@@ -55,9 +62,14 @@ public:
     static constexpr int kSpaceBarEvent = 296;
 
 private:
+    // The hit position in world coordinates (as given when the object hit
+    // is not known or there is no graphics service).
+    static NaxVector toWorld(INaxPickOnModel& picker, const NaxVector& position);
+
     Controls controls_;
     Cursors cursors_;
     const char* sourceFile_;
     int busyStateLine_;
     IPtr<INaxMarkersWidget> widget_;
+    bool world_ = false;
 };

@@ -15,4 +15,8 @@ public:
     // objects), borrowed; null when none is active. The commands pass 0
     // and 0.
     virtual INaxDocObject* activeObject(int a, int b) = 0;
+    // slot 1: The document object holding `model` as one of its model parts
+    // (as INaxPickOnModel::hitModel answers it), borrowed; null when no
+    // object of the document holds it.
+    virtual INaxDocObject* modelObject(INaxUnknown* model) = 0;
 };

@@ -3,7 +3,9 @@
 // point of the model under the mouse position of a view event.
 //
 // Operations in slot order; the hit's object and element come with the
-// commands that ask for them.
+// commands that ask for them. hitPoint is in the coordinates of the hit
+// object's data: its placement (IGenGfxService::objectTransform) brings it
+// into the world.
 
 #include "frame/nax_object.h"
 #include "geometry/nax_vector.h"
@@ -25,4 +27,8 @@ public:
     // slot 3: The index (1-based) of the point of the picked object the
     // last pick hit; 0 without a hit or when the hit is no point.
     virtual int hitIndex() = 0;
+    // slot 4: The model the last pick hit (a document object's model part,
+    // such as its points), borrowed; null without a hit. INaxDoc::modelObject
+    // finds the object holding it.
+    virtual INaxUnknown* hitModel() = 0;
 };

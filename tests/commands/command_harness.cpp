@@ -96,6 +96,7 @@ StandInDocObject* CommandTest::addObject(INaxPoints* points) {
     StandInDocObject* object = objects_.back().get();
     object->copyCallsInto(&hostLog());
     container_->objects.push_back(object);
+    services().doc().addObject(object);
     if (!container_->current) container_->current = object;
     return object;
 }

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "command_harness.h"
+#include "geometry/matrix4.h"
 #include "host/document/stand_in_script_args.h"
 #include "host_api/inax_points.h"
 #include "runtime/bit_vector.h"
@@ -91,6 +92,35 @@ TEST_F(UniformSampleLife, PickedSpacingAndItsButtons) {
     EXPECT_TRUE(command.ok());
     EXPECT_LT(points_->liveCount(), 1000);
     command.finish();
+}
+
+TEST_F(UniformSampleLife, PickedSpacingIsMeasuredInTheWorld) {
+    // The second marker lies on an object placed 5 to the right: its hit,
+    // given in that object's own coordinates, is 0.5 from the first in the
+    // world, as it would be with both objects unmoved at the same places.
+    IPtr<INaxPoints> moved = makePoints(100, 0.1);
+    StandInDocObject* object = addObject(moved.get());
+    struct Case {
+        const char* name;
+        NaxVector offset;
+    };
+    for (const Case& c : {Case{"unmoved", NaxVector(0, 0, 0)}, Case{"moved", NaxVector(5, 0, 0)}}) {
+        SCOPED_TRACE(c.name);
+        object->setPlacement(Matrix4::translation(c.offset));
+        GenSweepSampleCmd command;
+        attach(command);
+        ASSERT_TRUE(command.start());
+        dialog().toggle(GenSweepSampleCmd::kBySelection, true);
+        TestEvent up(0);
+        services().pick().queueHit(NaxVector(0, 0, 0), 1, points_.get());
+        services().pick().queueHit(NaxVector(0.3, 0.4, 0) - c.offset, 1, moved.get());
+        command.onMouseUp(&up);
+        command.onMouseUp(&up);
+        EXPECT_NEAR(dialog().getDouble(GenSweepSampleCmd::kMaxSpacing), 0.5, 1e-12);
+        EXPECT_TRUE(command.cancel());
+        command.finish();
+    }
+    moved.release();
 }
 
 TEST_F(UniformSampleLife, CancelBringsCompactedPointsBack) {
