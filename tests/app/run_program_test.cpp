@@ -57,6 +57,19 @@ std::string temp(const std::string& name) {
     return ::testing::TempDir() + "run_program_" + std::to_string(getpid()) + "_" + name;
 }
 
+// n points spread over the unit cube by a seeded linear congruential
+// generator: large clouds that take long enough to interrupt.
+ScanCloud randomCubeCloud(int n, unsigned seed) {
+    ScanCloud cloud;
+    cloud.positions.resize(3 * static_cast<size_t>(n));
+    unsigned state = seed;
+    for (double& v : cloud.positions) {
+        state = state * 1103515245u + 12345u;
+        v = (state >> 8) / 16777216.0;
+    }
+    return cloud;
+}
+
 // The program's path, then the arguments.
 std::vector<std::string> commandWords(const std::vector<std::string>& arguments) {
     std::vector<std::string> words = {CLOUDOPS_APP_PATH};
@@ -395,14 +408,8 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
         {"uniform_sample size=0.001", "uniform_sample", "Performing uniform sample"},
         {"select_outliers sensitivity=50", "select_outliers", "Computing point to model distances"},
     };
-    ScanCloud cloud;
     const int n = 1000000;
-    cloud.positions.resize(3 * static_cast<size_t>(n));
-    unsigned state = 12345;
-    for (double& v : cloud.positions) {
-        state = state * 1103515245u + 12345u;
-        v = (state >> 8) / 16777216.0;
-    }
+    const ScanCloud cloud = randomCubeCloud(n, 12345);
     const std::string in = temp("big.ply");
     const std::string out = temp("big-out.ply");
     writeCloud(in, cloud);
@@ -2221,14 +2228,8 @@ TEST(RunProgram, SampleUndoesWholeAndCancelsExactly) {
     EXPECT_EQ(readFile(undone), readFile(original));
 
     // Interrupted while sampling a large scan: status 130, nothing written.
-    ScanCloud big;
     const int n = 1000000;
-    big.positions.resize(3 * static_cast<size_t>(n));
-    unsigned state = 777;
-    for (double& v : big.positions) {
-        state = state * 1103515245u + 12345u;
-        v = (state >> 8) / 16777216.0;
-    }
+    const ScanCloud big = randomCubeCloud(n, 777);
     const std::string bigIn = temp("big-sample.ply");
     const std::string out = temp("big-sample-out.ply");
     writeCloud(bigIn, big);
