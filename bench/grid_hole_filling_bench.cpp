@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "bench/bench_host.h"
 #include "bench/bench_memory.h"
 #include "grid/grid_hole_filler.h"
@@ -30,6 +32,17 @@ constexpr int kCellsPerHole = 20;  // hole pattern pitch in rows and columns
 
 SyntheticScan holedPlane(int holes) {
     SyntheticScan s;
+    if (holes >= 10000) {
+        // A square lattice of holes 10 cells apart: 10^4 holes in a
+        // 1000 x 1000 scan.
+        const int side = static_cast<int>(std::lround(std::sqrt(holes)));
+        s.rows = s.columns = side * 10;
+        s.step = 1.0 / s.columns;
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j)
+                s.holes.push_back({i * 10 + 4, j * 10 + 4, kHoleSide, kHoleSide});
+        return s;
+    }
     // Holes in a grid of 20 x 50 per 1000 (rows by columns).
     const int holeRows = holes >= 50 ? holes / 50 : 1;
     const int holeColumns = holes / holeRows;
@@ -57,9 +70,12 @@ void BM_GridFillHoles(benchmark::State& state) {
         state.ResumeTiming();
         filler->fillHoles(4 * kHoleSide);
         state.PauseTiming();
-        if (scan->points()->size() != points.size() + holes * kHoleSide * kHoleSide)
-            state.SkipWithError("not every hole was filled");
+        const bool all = scan->points()->size() == points.size() + holes * kHoleSide * kHoleSide;
         state.ResumeTiming();
+        if (!all) {
+            state.SkipWithError("not every hole was filled");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * holes * kHoleSide * kHoleSide);
     state.counters["holes_per_second"] = benchmark::Counter(
@@ -99,5 +115,5 @@ void BM_GridSimpleFill(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GridFillHoles)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GridFillHoles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GridSimpleFill)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,10 @@
 //   (its visit order sorted along the sweep axis; with a curvature priority
 //   of 10 also the curvature pass over 60-neighbour neighbourhoods), the
 //   output and the run on `threads` threads.
+// - BM_SweepSampleBoundary/n/threads/boundary: the same sample through the
+//   operation class (PointSweepSampler over the point set, curvature
+//   priority 0), with the border kept (`boundary` 1: the boundary detector
+//   runs first and no border point is dropped) or not.
 // - BM_SweepSampleSource/n/chunk: the out-of-core sample of a source file
 //   of n points ordered along x in chunks of `chunk` points, through the
 //   host's disk object; peak memory stays near one chunk's.
@@ -26,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_host.h"
 #include "bench/bench_memory.h"
 #include "bench/peer_bench_cloud.h"
 #include "data/points/typed_p_arrays.h"
@@ -103,6 +108,38 @@ void BM_SweepSampler(benchmark::State& state) {
     state.counters["peak_MB"] = statusMegabytes("VmHWM:");
 }
 
+void BM_SweepSampleBoundary(benchmark::State& state) {
+    installModuleHost();
+    const int n = static_cast<int>(state.range(0));
+    FloatPArray& points = shuffledCloud(n);
+    thread_seam::setProcessorCount(static_cast<int>(state.range(1)));
+    const int boundary = static_cast<int>(state.range(2));
+    double base = 0.0;
+    int kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BitVector exclusion(n);
+        IPtr<IComplex0D> set = newHostObject<IComplex0D>();
+        if (!set) {
+            state.SkipWithError("the host has no point set");
+            return;
+        }
+        set->init(&points, &exclusion, nullptr, 0);
+        IPtr<PointSweepSampler> tool(new PointSweepSampler());
+        base = resetPeak();
+        state.ResumeTiming();
+        if (!tool->attachComplex(set.get(), 0) || !tool->run(kSpacing, 0.0, 0.0, boundary, 0))
+            state.SkipWithError("sampling failed");
+        kept = n - exclusion.getNumSet();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["threads"] = lumThreadCount();
+    state.counters["kept"] = kept;
+    thread_seam::restore();
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+}
+
 void BM_SweepSampleSource(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int chunk = static_cast<int>(state.range(1));
@@ -160,12 +197,22 @@ BENCHMARK(BM_SweepSampler)
     ->Args({1000000, 1, 0})
     ->Args({1000000, 8, 0})
     ->Args({1000000, 8, 10})
+    ->Args({1000000, 1, 10})
+    ->Args({10000000, 1, 0})
     ->Args({10000000, 8, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_SweepSampleBoundary)
+    ->Args({1000000, 8, 0})
+    ->Args({1000000, 8, 1})
+    ->Args({1000000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_SweepSampleSource)
     ->Args({1000000, 100000})
+    ->Args({10000000, 1000000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -29,7 +29,7 @@ void Grid_BoundarySelector::selectRegionLoops(int kind, const BitVector& region)
     util->boundaryEdges(*edges, &region);
     std::vector<IterStack<int>> loops;
     loops.reserve(21);
-    for (int code = edges->nextEdge(); code >= 8; code = edges->nextEdge()) {
+    for (int code = edges->nextEdge(); code >= 8; code = edges->edgeAfter(code)) {
         IterStack<int> loop(11);
         util->traceLoop(code, loop);
         if (loop.count() == 0) {

@@ -79,7 +79,7 @@ void Grid_HoleFiller::searchHoles() {
     gridUtil_->boundaryEdges(*boundaryEdges_, nullptr);
     copyEdges(*boundaryEdges_, *holeEdges_);
     IPtr<IGrid_EdgeSet> walk(holeEdges_->copy());
-    for (int e = walk->nextEdge(); e >= 8; e = walk->nextEdge()) {
+    for (int e = walk->nextEdge(); e >= 8; e = walk->edgeAfter(e)) {
         const IterStack<int> loop = loopOf(e);
         if (loop.count() == 0) {
             walk->remove(e);  // on no loop: never met again
@@ -286,7 +286,7 @@ void Grid_HoleFiller::fillHoles(int maximumEdges) {
     int counted = 0;
     {
         IPtr<IGrid_EdgeSet> walk(holeEdges_->copy());
-        for (int e = walk->nextEdge(); e >= 8; e = walk->nextEdge()) {
+        for (int e = walk->nextEdge(); e >= 8; e = walk->edgeAfter(e)) {
             const IterStack<int> loop = loopOf(e);
             walk->remove(e);
             for (int k = 1; k <= loop.count(); ++k)
@@ -296,7 +296,7 @@ void Grid_HoleFiller::fillHoles(int maximumEdges) {
     }
     IPtr<IGrid_EdgeSet> walk(holeEdges_->copy());
     int handled = 0;
-    for (int e = walk->nextEdge(); e >= 8; e = walk->nextEdge()) {
+    for (int e = walk->nextEdge(); e >= 8; e = walk->edgeAfter(e)) {
         const IterStack<int> loop = loopOf(e);
         walk->remove(e);
         if (loop.count() > 0 && loop.count() <= maximumEdges) {
