@@ -44,6 +44,11 @@ public:
     void setObjectTransform(INaxDocObject* object, const Matrix4& transform) override;
     // The view times the object's placement; recorded ("screenTransform").
     Matrix4 screenTransform(INaxDocObject* object) override;
+    // A scan's placement baked into its data (see the interface); the undo
+    // step is a snapshot of the scan with its frame, in the scan's history
+    // when it records one. Recorded ("prepareObject NAME") when it moved
+    // something.
+    bool prepareObject(INaxDocObject* object) override;
     // The world-to-window part of screenTransform: the identity (looking
     // down -z, one window unit per world unit) until set.
     void setScreenView(const Matrix4& view) { screenView_ = view; }
