@@ -84,6 +84,8 @@ public:
     int intProperty(const LumCString& key, int fallback) override;
     void setVisible(int visible) override;
     bool isVisible() override { return visible_; }
+    // The largest side of bounds' box (any flag); 0 without a live point.
+    double extent(int flag) override;
     // Every object has one manager of each kind (datum, feature, coordinate
     // system); false and null for any other identifier.
     bool hasSubObjectMgr(const NaxID& kind) override { return subObjects(kind) != nullptr; }

@@ -60,10 +60,14 @@ public:
     virtual void setVisible(int visible) = 0;
     // slot 11: Whether the object is shown.
     virtual bool isVisible() = 0;
-    // slot 12: Whether the object has a sub-object manager of that kind
+    // slot 12: The largest side of the box of bounds (the object's live
+    // points); 0 when the object has no such point. `flag` is 1 from every
+    // command.
+    virtual double extent(int flag) = 0;
+    // slot 13: Whether the object has a sub-object manager of that kind
     // (the identifiers of sub_object_kinds.h).
     virtual bool hasSubObjectMgr(const NaxID& kind) = 0;
-    // slot 13: The object's sub-object manager of that kind (answering
+    // slot 14: The object's sub-object manager of that kind (answering
     // "INaxSubObjectMgr" and its kind's manager part), borrowed; null when
     // it has none.
     virtual INaxUnknown* subObjectMgr(const NaxID& kind) = 0;
