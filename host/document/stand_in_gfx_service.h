@@ -47,6 +47,11 @@ public:
     // Nothing to get ready here: counted and recorded ("prepare").
     void prepare() override;
     int prepareCalls() const { return prepareCalls_; }
+    // A scan's placement baked into its data (see the interface); the undo
+    // step is a snapshot of the scan with its frame, in the scan's history
+    // when it records one. Recorded ("prepareObject NAME") when it moved
+    // something.
+    bool prepareObject(INaxDocObject* object) override;
     // The world-to-window part of screenTransform: the identity (looking
     // down -z, one window unit per world unit) until set.
     void setScreenView(const Matrix4& view) { screenView_ = view; }
