@@ -81,6 +81,11 @@ void StandInGfxService::setObjectTransform(INaxDocObject* object, const Matrix4&
     if (own) own->setPlacement(transform);
 }
 
+void StandInGfxService::prepare() {
+    ++prepareCalls_;
+    record_.add("prepare");
+}
+
 bool StandInGfxService::prepareObject(INaxDocObject* object) {
     StandInDocObject* own = ownObject(object);
     if (!own || !own->isScan()) return false;
