@@ -1,5 +1,7 @@
 #include "grid/scan_line_converter.h"
 
+#include <cmath>
+
 #include "data/points/real_p_array_plain.h"
 #include "frame/query_context.h"
 #include "geometry/plane_fit.h"
@@ -39,6 +41,15 @@ bool ScanLine_Converter::convert(IScanLineRecord* line, ScanHandler::LineBuffer*
         const float v[3] = {static_cast<float>(view.x), static_cast<float>(view.y),
                             static_cast<float>(view.z)};
         buffer->setViewDirection(v);
+        // The scan plane holds the viewing direction. Points that are
+        // (nearly) collinear, a straight line across a flat surface, leave
+        // the fitted plane undetermined about the line (or give no fit),
+        // and the fit may then turn across the view: the plane through the
+        // chord and the view is the line's scan plane.
+        if (withPlane && buffer->hasValidViewDirection() &&
+            (!buffer->hasValidPlane() ||
+             std::fabs(ScanHandler::dot3(buffer->plane().normal, v)) > 0.5f))
+            buffer->computeScanPlane();
         buffer->computeLineDirection();
     }
     return withSpacing ? buffer->computeSpacing() : true;

@@ -123,6 +123,7 @@
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
 #include "tools/point_line_cleaner.h"
+#include "tools/point_line_handler.h"
 #include "tools/point_line_interpolator.h"
 #include "tools/point_line_mesher.h"
 #include "tools/point_line_shader.h"
@@ -310,6 +311,7 @@ const ClassBinding kBindings[] = {
     {"PointLineInterpolator", &registerFactoryOnce<PointLineInterpolator>},
     {"PointLineSplitter", &registerFactoryOnce<PointLineSplitter>},
     {"PointLineMesher", &registerFactoryOnce<PointLineMesher>},
+    {"PointLineHandler", &registerFactoryOnce<PointLineHandler>},
     {"GenCleanScanLinesCmd", &registerFactoryOnce<GenCleanScanLinesCmd>},
     {"GenRemoveOutliersScanLinesCmd", &registerFactoryOnce<GenRemoveOutliersScanLinesCmd>},
     {"GenShadeScanLinesCmd", &registerFactoryOnce<GenShadeScanLinesCmd>},
