@@ -36,6 +36,7 @@
 #include "commands/gen_flip_point_grid_normals_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
 #include "commands/gen_grid_envel_cmd.h"
+#include "commands/gen_order_points_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -319,6 +320,7 @@ const ClassBinding kBindings[] = {
     {"GenSplitScanLinesCmd", &registerFactoryOnce<GenSplitScanLinesCmd>},
     {"GenMeshScanLinesCmd", &registerFactoryOnce<GenMeshScanLinesCmd>},
     {"GenScanLineInfoCmd", &registerFactoryOnce<GenScanLineInfoCmd>},
+    {"GenOrderPointsCmd", &registerFactoryOnce<GenOrderPointsCmd>},
     // File writers.
     {"GenWriteCWKCmd", &registerFactoryOnce<GenWriteCWKCmd>},
     {"GenWriteQPXCmd", &registerFactoryOnce<GenWriteQPXCmd>},
