@@ -142,6 +142,7 @@
 #include "tools/point_random_sampler.h"
 #include "tools/point_region_handler_factory.h"
 #include "tools/point_reload_sampler.h"
+#include "tools/point_reloader.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_smoother.h"
@@ -331,6 +332,7 @@ const ClassBinding kBindings[] = {
     {"PointGridReloader", &registerFactoryOnce<PointGridReloader>},
     {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
+    {"PointReloader", &registerFactoryOnce<PointReloader>},
     {nullptr, nullptr},
 };
 
