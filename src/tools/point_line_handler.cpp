@@ -72,11 +72,23 @@ bool PointLineHandler::setPoints(INaxPoints* points) {
     simulator_.reset();
     progress_ = std::make_unique<ProgressCallbackBase>();
     sourcePoints_ = 0;
-    if (QueryCast<INaxProgressObject> from{points}) progress_->copySettingsFrom(from.get());
-    // The source reads the object's live points and scan lines as they are
-    // when it starts.
+    // A point set over the object's arrays and scan lines, with its
+    // progress settings; the source owns it.
+    IPtr<IComplex0D> set = newHostObject<IComplex0D>();
+    if (!set || !set->init(points->positions(), points->deletedBits(), points->normals(),
+                           points->normalsUsable() ? 1 : 0))
+        return false;
+    set->setScanLines(points->scanLines());
+    if (QueryCast<INaxProgressObject> from{points}) {
+        if (QueryCast<INaxProgressObject> to{set.get()}) to->copySettingsFrom(from.get());
+        progress_->copySettingsFrom(from.get());
+    }
     auto simulator = std::make_unique<ScanLineSimulator_Complex0D>();
-    if (!simulator->setInput(points, false)) return false;
+    set.unknown()->addRef();  // the source's reference from here on
+    if (!simulator->setInput(set.get(), true)) {
+        set.unknown()->release();
+        return false;
+    }
     simulator_ = std::move(simulator);
     sourcePoints_ = points->liveCount();
     return simulator_->start();
