@@ -112,8 +112,7 @@ std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, st
         } else {
             points.emplace_back(new StandInPoints);
             loaded = loadPointsFromCloud(*points.back(), cloud);
-            points.back()->setSourcePath(LumWString::fromUtf8(path.c_str()));
-            points.back()->setFullPointCount(static_cast<int>(cloud.size()));
+            points.back()->setLoadedFrom(LumWString::fromUtf8(path.c_str()));
             scans.emplace_back();
         }
         if (!loaded) {

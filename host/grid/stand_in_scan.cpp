@@ -16,6 +16,7 @@
 #include "host/grid/swap_point_arrays.h"
 #include "host/io/ply_format.h"
 #include "host/io/ptx_format.h"
+#include "host/io/scan_input.h"
 #include "host/points/stand_in_point_extra_info.h"
 
 namespace {
@@ -581,20 +582,10 @@ void StandInScan::validityChanged() {
 bool StandInScan::read(BinInput& in) {
     // The whole stream, then the format its first bytes name.
     std::vector<unsigned char> bytes;
-    constexpr int kChunkBytes = 1 << 20;
-    for (;;) {
-        const size_t at = bytes.size();
-        bytes.resize(at + kChunkBytes);
-        const int got = in.read(bytes.data() + at, kChunkBytes);
-        bytes.resize(at + static_cast<size_t>(std::max(got, 0)));
-        if (got < kChunkBytes) break;
-    }
-    if (!in.isGood() && bytes.empty()) return false;
+    if (!readStreamBytes(in, bytes)) return false;
     ScanCloud cloud;
     std::string error;
-    const bool ply = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 3, "ply") &&
-                     (bytes[3] == '\n' || bytes[3] == '\r');
-    if (ply) {
+    if (startsAsPly(bytes)) {
         if (!readPlyBytes("scan data", std::move(bytes), cloud, error)) return false;
     } else {
         std::vector<ScanCloud> scans;

@@ -8,8 +8,28 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/io/bin_input.h"
+
 namespace {
 constexpr std::size_t kChunk = 1u << 20;
+}
+
+bool readStreamBytes(BinInput& in, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    constexpr int kStep = 1 << 20;
+    for (;;) {
+        const size_t at = bytes.size();
+        bytes.resize(at + kStep);
+        const int got = in.read(bytes.data() + at, kStep);
+        bytes.resize(at + static_cast<size_t>(std::max(got, 0)));
+        if (got < kStep) break;
+    }
+    return in.isGood() || !bytes.empty();
+}
+
+bool startsAsPly(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 3, "ply") &&
+           (bytes[3] == '\n' || bytes[3] == '\r');
 }
 
 ScanInput::~ScanInput() {

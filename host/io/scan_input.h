@@ -12,6 +12,16 @@
 #include <string_view>
 #include <vector>
 
+class BinInput;
+
+// Reads everything left of a module stream (a scan or point object handed
+// over as a stream) into `bytes`. False when the stream is not good and
+// gave nothing.
+bool readStreamBytes(BinInput& in, std::vector<unsigned char>& bytes);
+
+// Whether the bytes start with a PLY file's first line ("ply").
+bool startsAsPly(const std::vector<unsigned char>& bytes);
+
 class ScanInput {
 public:
     ScanInput() = default;

@@ -76,6 +76,9 @@ constexpr const char* kColumnNames[kMaxValues] = {"x",  "y",   "z",     "nx",  "
 class XyzReader {
 public:
     explicit XyzReader(const std::string& path) : path_(path) {}
+    // Reads the bytes given, named `name` in messages.
+    XyzReader(const std::string& name, std::vector<unsigned char> bytes)
+        : path_(name), bytes_(std::move(bytes)), inMemory_(true) {}
 
     bool read(ScanCloud& cloud, std::string& error) {
         const bool ok = readAll(cloud);
@@ -95,11 +98,16 @@ private:
 
     std::string path_;
     std::string error_;
+    std::vector<unsigned char> bytes_;
+    bool inMemory_ = false;
     ScanInput input_;
 };
 
 bool XyzReader::readAll(ScanCloud& cloud) {
-    if (!input_.open(path_)) return fail(input_.error());
+    if (inMemory_)
+        input_.openBytes(std::move(bytes_));
+    else if (!input_.open(path_))
+        return fail(input_.error());
     ScanCloud loaded;
     int columns = 0;
     std::uint64_t firstDataLine = 0;
@@ -173,6 +181,12 @@ bool XyzReader::readAll(ScanCloud& cloud) {
 
 bool readXyz(const std::string& path, ScanCloud& cloud, std::string& error) {
     XyzReader reader(path);
+    return reader.read(cloud, error);
+}
+
+bool readXyzBytes(const std::string& name, std::vector<unsigned char> bytes, ScanCloud& cloud,
+                  std::string& error) {
+    XyzReader reader(name, std::move(bytes));
     return reader.read(cloud, error);
 }
 

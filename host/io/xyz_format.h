@@ -24,12 +24,17 @@
 // file renamed into place.
 
 #include <string>
+#include <vector>
 
 #include "host/io/scan_cloud.h"
 
 // Reads `path` into `cloud`. On failure `cloud` is left as it was and `error`
 // says why.
 bool readXyz(const std::string& path, ScanCloud& cloud, std::string& error);
+// The same from the bytes of a file already in memory, named `name` in
+// messages.
+bool readXyzBytes(const std::string& name, std::vector<unsigned char> bytes, ScanCloud& cloud,
+                  std::string& error);
 
 struct XyzWriteOptions {
     // Which points to write (asked twice per point: checking, then writing;

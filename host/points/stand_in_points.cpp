@@ -1,15 +1,25 @@
 #include "host/points/stand_in_points.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "data/grid/inax_scan_line_array.h"
 #include "data/points/lum_normal4_array.h"
+#include "data/io/bin_memory_input.h"
 #include "data/points/real_p_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "geometry/matrix4.h"
+#include "host/io/ply_format.h"
+#include "host/io/scan_input.h"
+#include "host/io/xyz_format.h"
 #include "host/points/live_box.h"
+#include "host/points/points_cloud_io.h"
 #include "host/points/stand_in_point_extra_info.h"
 #include "host/points/stand_in_point_groups.h"
 #include "host/points/stand_in_points_view.h"
@@ -131,7 +141,9 @@ IComplex0D* StandInPoints::complexView() {
 }
 
 bool StandInPoints::canReload() const {
-    return !sourcePath_.isEmpty();
+    if (sourcePath_.isEmpty()) return false;
+    std::error_code failed;
+    return std::filesystem::is_regular_file(std::filesystem::path(sourcePath_.utf8()), failed);
 }
 
 NaxFullDataInfo StandInPoints::fullDataInfo() {
@@ -162,18 +174,30 @@ INaxPoints* StandInPoints::copy() {
 }
 
 bool StandInPoints::readFrom(BinInput& in) {
-    IPtr<RealPArray> array;
-    if (IRealPArray* found = RealPArray::arrayForStream(in)) {
+    // What a file holds, as the program opens it: a PLY file by its first
+    // line, the point array's stream form by its magic word, else XYZ text.
+    std::vector<unsigned char> bytes;
+    if (!readStreamBytes(in, bytes)) return false;
+    ScanCloud cloud;
+    std::string error;
+    if (startsAsPly(bytes)) {
+        if (!readPlyBytes("point data", std::move(bytes), cloud, error)) return false;
+        return loadPointsFromCloud(*this, cloud);
+    }
+    BinMemoryInput stream(bytes.data(), static_cast<int64_t>(bytes.size()));
+    if (IRealPArray* found = RealPArray::arrayForStream(stream)) {
         IPtr<IRealPArray> holder(found);
+        IPtr<RealPArray> array;
         void* self = nullptr;  // asked for by the class name: a virtual base
         if (found->queryInterface(RealPArray::kClassName, &self, false))
             array = static_cast<RealPArray*>(self);
+        if (!array || !array->read(stream)) return false;
+        resetObject();
+        setPositions(array.get());
+        return true;
     }
-    if (!array) array = new FloatPArray();
-    if (!array->read(in)) return false;
-    resetObject();
-    setPositions(array.get());
-    return true;
+    if (!readXyzBytes("point data", std::move(bytes), cloud, error)) return false;
+    return loadPointsFromCloud(*this, cloud);
 }
 
 bool StandInPoints::assignFrom(INaxPoints* other) {
@@ -468,6 +492,30 @@ void StandInPoints::setExtraData(INaxPointExtraData* extra) {
 
 void StandInPoints::setSourcePath(const LumWString& path) {
     sourcePath_ = LumWString::copyOf(path.text());
+}
+
+int StandInPoints::reloadResolution(int n) {
+    const int r = static_cast<int>(std::sqrt(std::max(n, 0) / 400.0));
+    return std::clamp(r, 1, 1024);
+}
+
+void StandInPoints::setLoadedFrom(const LumWString& path) {
+    setSourcePath(path);
+    fullPointCount_ = pointCount();
+    NaxReloadBox box;
+    NaxVector low, high;
+    if (bounds(low, high, 1)) {
+        box.box = Box3(low, high);
+        // Widened as a reloading sampler widens a box it fits, so that the
+        // points on the box's faces lie inside its cells.
+        const double margin = box.box.maxExtent() * 0.00001;
+        for (int a = 0; a < 3; ++a) {
+            box.box.min[a] -= margin;
+            box.box.max[a] += margin;
+        }
+        box.resolution = reloadResolution(liveCount());
+    }
+    info_.setReloadBox(box);
 }
 
 bool StandInPoints::writeTo(BinOutput& out) {

@@ -17,8 +17,11 @@
 // The object is also a progress object ("INaxProgressObject"); tests attach
 // the host's progress service with setProgressSink(true).
 //
-// Its stream form (readFrom, writeTo) is one point array in its own stream
-// form: the live points with their colours.
+// Its stream form (writeTo) is one point array in its own stream form: the
+// live points with their colours. readFrom reads that form (known by the
+// array's magic word) and also what the program opens as files: a PLY file
+// (known by its first line) or else XYZ text, so that reading its source
+// file's bytes gives back exactly the file's points.
 
 #include <vector>
 
@@ -101,6 +104,7 @@ public:
     INaxPointExtraData* extraData() override { return extra_; }
     NaxPointsInfo* info() override { return &info_; }
     IComplex0D* complexView() override;
+    // A source path that names an existing regular file.
     bool canReload() const override;
     LumWString sourcePath() const override { return sourcePath_; }
     INaxPoints* copy() override;
@@ -206,6 +210,16 @@ public:
     void setPointGroups(INaxPointGroups* groups);
     void setExtraData(INaxPointExtraData* extra);
     void setSourcePath(const LumWString& path);
+    // After the object was loaded from the file at `path`: the file becomes
+    // its source, its point count the full count, and the information
+    // record gets the reload box: the box of the loaded points (widened by
+    // 1e-5 of its largest side on every side, as a reloading sampler widens
+    // the box it fits) and the resolution reloadResolution(n).
+    void setLoadedFrom(const LumWString& path);
+    // The reload resolution for n loaded points: trunc(sqrt(n / 400)) in
+    // 1..1024, so that a cell of a scanned surface holds about 400 of them
+    // and even a 1 % sample of the points still occupies it.
+    static int reloadResolution(int n);
     NaxVector sweepAxis() const { return sweepAxis_; }
     // How the file the points came from stored their colours (None for an
     // object not loaded from a file); saving keeps that form.

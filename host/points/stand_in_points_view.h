@@ -50,6 +50,9 @@ public:
     int notifyNormalsChanged(int oriented) override;
     const RealPArray* orientation() const override;
     void releaseMemory() override;
+    // The view always answers its object's scan-line records; other records
+    // are not taken (nothing changes), as init refuses other arrays.
+    void setScanLines(INaxScanLineArray*) override {}
 
     INaxPoints* owner() const { return owner_; }
     // The point object goes away.

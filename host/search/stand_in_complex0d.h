@@ -37,9 +37,8 @@ public:
     int notifyNormalsChanged(int oriented) override;
     const RealPArray* orientation() const override;
     void releaseMemory() override;
+    void setScanLines(INaxScanLineArray* lines) override { scanLines_ = lines; }
 
-    // The host's own: attaches scan-line data (not owned; null detaches).
-    void setScanLines(INaxScanLineArray* lines) { scanLines_ = lines; }
     bool normalsOriented() const { return oriented_; }
 
     // A new set with its IComplex0D interface in *iface (for the host's table).

@@ -42,6 +42,21 @@ public:
     void setOrderLineDistanceFactor(float f) { normalLineDistanceFactor_ = f; }
     void setOrderNormalRadiusFactor(float f) { normalFillFactor_ = f; }
 
+    // The settings as set.
+    bool decimateEnabled() const { return decimate_; }
+    float decimateSpacingFactor() const { return decimateSpacingFactor_; }
+    float decimateChordFactor() const { return decimateChordFactor_; }
+    bool dropCloseLinesEnabled() const { return dropCloseLines_; }
+    float closeLineFactor() const { return closeLineFactor_; }
+    bool outliersEnabled() const { return outliers_; }
+    float outlierSpacingFactor() const { return outlierFactor_; }
+    bool smoothEnabled() const { return smooth_; }
+    float smoothRadiusFactor() const { return smoothRadiusFactor_; }
+    bool orderEnabled() const { return normals_; }
+    float orderSpacingFactor() const { return normalWindowFactor_; }
+    float orderLineDistanceFactor() const { return normalLineDistanceFactor_; }
+    float orderNormalRadiusFactor() const { return normalFillFactor_; }
+
     // Takes the line; false when it repeated the newest accepted line and
     // dropping is on (the line is then deleted).
     bool addLine(LineBuffer* line);

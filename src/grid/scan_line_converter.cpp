@@ -1,10 +1,20 @@
 #include "grid/scan_line_converter.h"
 
+#include <cmath>
+
 #include "data/points/real_p_array_plain.h"
 #include "frame/query_context.h"
 #include "geometry/plane_fit.h"
 #include "grid/line_buffer.h"
 #include "host_api/iscan_line_util.h"
+
+namespace {
+
+// The sine of the largest angle by which a fitted scan plane may lean off
+// the line's viewing direction.
+constexpr float kMaxViewLean = 0.2f;
+
+}  // namespace
 
 bool ScanLine_Converter::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
@@ -39,6 +49,16 @@ bool ScanLine_Converter::convert(IScanLineRecord* line, ScanHandler::LineBuffer*
         const float v[3] = {static_cast<float>(view.x), static_cast<float>(view.y),
                             static_cast<float>(view.z)};
         buffer->setViewDirection(v);
+        // The scan plane holds the viewing direction and the chord. Points
+        // that are (nearly) collinear, a straight line across a flat
+        // surface, leave the fitted plane undetermined about the line (or
+        // give no fit), and the fit may then turn across the view: when it
+        // leans more than about 11.5 degrees off the view, the plane
+        // through the chord and the view is the line's scan plane.
+        if (withPlane && buffer->hasValidViewDirection() &&
+            (!buffer->hasValidPlane() ||
+             std::fabs(ScanHandler::dot3(buffer->plane().normal, v)) > kMaxViewLean))
+            buffer->computeScanPlane();
         buffer->computeLineDirection();
     }
     return withSpacing ? buffer->computeSpacing() : true;

@@ -60,4 +60,8 @@ public:
     // slot 12: Lets the host page the set's data out (the point and normal
     // arrays and the exclusion set); a later read pages it in again.
     virtual void releaseMemory() = 0;
+    // slot 13: Attaches the scan-line data of the points (kept, not owned,
+    // like the other arrays; null detaches), so that line algorithms over a
+    // set built by init see the lines of the points it was built from.
+    virtual void setScanLines(INaxScanLineArray* lines) = 0;
 };

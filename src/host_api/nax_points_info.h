@@ -13,6 +13,12 @@
 //   of its source file (row-major, the identity by default).
 // - reloadBox: the box and cell resolution that a reloading sampler uses to
 //   decide which re-read points fall into cells the object still occupies.
+//   The host sets it when it loads the object from a file: the box of the
+//   loaded points and the resolution r = min(1024, max(1, trunc(sqrt(n /
+//   400)))) for n loaded points, so that a cell of a scanned surface holds
+//   about 400 of them and even a 1 % sample still occupies it. Unset
+//   (resolution 0, an empty box) for an object not loaded from a file: no
+//   reload is possible then.
 
 #include "geometry/box3.h"
 #include "geometry/matrix4.h"

@@ -36,6 +36,7 @@
 #include "commands/gen_flip_point_grid_normals_cmd.h"
 #include "commands/gen_grid_edit_cmds.h"
 #include "commands/gen_grid_envel_cmd.h"
+#include "commands/gen_order_points_cmd.h"
 #include "commands/gen_orient_normals_cmd.h"
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
@@ -123,6 +124,7 @@
 #include "tools/point_history_state.h"
 #include "tools/point_hole_filler.h"
 #include "tools/point_line_cleaner.h"
+#include "tools/point_line_handler.h"
 #include "tools/point_line_interpolator.h"
 #include "tools/point_line_mesher.h"
 #include "tools/point_line_shader.h"
@@ -141,6 +143,7 @@
 #include "tools/point_random_sampler.h"
 #include "tools/point_region_handler_factory.h"
 #include "tools/point_reload_sampler.h"
+#include "tools/point_reloader.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_smoother.h"
@@ -312,6 +315,7 @@ const ClassBinding kBindings[] = {
     {"PointLineInterpolator", &registerFactoryOnce<PointLineInterpolator>},
     {"PointLineSplitter", &registerFactoryOnce<PointLineSplitter>},
     {"PointLineMesher", &registerFactoryOnce<PointLineMesher>},
+    {"PointLineHandler", &registerFactoryOnce<PointLineHandler>},
     {"GenCleanScanLinesCmd", &registerFactoryOnce<GenCleanScanLinesCmd>},
     {"GenRemoveOutliersScanLinesCmd", &registerFactoryOnce<GenRemoveOutliersScanLinesCmd>},
     {"GenShadeScanLinesCmd", &registerFactoryOnce<GenShadeScanLinesCmd>},
@@ -319,6 +323,7 @@ const ClassBinding kBindings[] = {
     {"GenSplitScanLinesCmd", &registerFactoryOnce<GenSplitScanLinesCmd>},
     {"GenMeshScanLinesCmd", &registerFactoryOnce<GenMeshScanLinesCmd>},
     {"GenScanLineInfoCmd", &registerFactoryOnce<GenScanLineInfoCmd>},
+    {"GenOrderPointsCmd", &registerFactoryOnce<GenOrderPointsCmd>},
     // File writers.
     {"GenWriteCWKCmd", &registerFactoryOnce<GenWriteCWKCmd>},
     {"GenWriteQPXCmd", &registerFactoryOnce<GenWriteQPXCmd>},
@@ -329,6 +334,7 @@ const ClassBinding kBindings[] = {
     {"PointGridReloader", &registerFactoryOnce<PointGridReloader>},
     {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
+    {"PointReloader", &registerFactoryOnce<PointReloader>},
     {nullptr, nullptr},
 };
 

@@ -27,6 +27,7 @@
 
 #include "examples/line_scan_example.h"
 #include "host/io/scan_file.h"
+#include "support/line_sheet_scan.h"
 #include "support/normal_shapes.h"
 #include "support/selection_scenes.h"
 #include "support/synthetic_scanner.h"
@@ -2383,4 +2384,50 @@ TEST(RunProgram, InterruptDuringFillGridHolesLeavesTheScanAsItWas) {
         << result.err;
     EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
+}
+
+// ---- Order Scanlines ----------------------------------------------------------
+
+TEST(RunProgram, OrderScanlinesRastersALineScanIntoOneScan) {
+    // Lines of 300 points at spacing s = 0.01 along x, 3s to 6s apart, some
+    // with a gap of 3s; the cell size proposed is the largest side over the
+    // root of the point count.
+    LineSheetScan spec;
+    spec.gapEvery = 7;
+    double area = 0;
+    const ScanCloud lines = spec.make(&area);
+    const double s = spec.spacing, length = s * (spec.pointsPerLine - 1);
+    std::vector<double> ys;  // each line's y
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (ys.empty() || lines.positions[3 * i + 1] != ys.back())
+            ys.push_back(lines.positions[3 * i + 1]);
+    const double side = std::max(length, ys.back() - ys.front());
+    const double cell = side / std::sqrt(static_cast<double>(lines.size()));
+    // With the proposed longest edge (4s) a strip between two lines is
+    // rasterised when its diagonal sqrt(d^2 + s^2) fits: d <= 3.87s.
+    double bridged = 0;
+    for (size_t k = 1; k < ys.size(); ++k) {
+        const double d = ys[k] - ys[k - 1];
+        if (std::hypot(d, s) <= 4 * s) bridged += length * d;
+    }
+    const std::string in = temp("sheet-lines.ply"), proposed = temp("sheet-grid.ply"),
+                      wide = temp("sheet-grid-wide.ply");
+    writeCloud(in, lines);
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Order Scanlines\" Apply=press", "-e",
+             "save " + proposed, "-e", "undo", "-e",
+             "dialog \"Order Scanlines\" Apply=press OrderMaxEdgeLength=0.07 Apply=press", "-e",
+             "save " + wide});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // One scan object each time, named after the line scan.
+    EXPECT_TRUE(
+        contains(result.out, "new: " + std::filesystem::path(in).filename().string() + "\n"))
+        << result.out;
+    const double proposedCells = static_cast<double>(readCloud(proposed).size());
+    EXPECT_NEAR(proposedCells, bridged / (cell * cell), 0.1 * bridged / (cell * cell));
+    // An edge of 7s bridges every strip: the whole area between the lines.
+    const double wideCells = static_cast<double>(readCloud(wide).size());
+    EXPECT_NEAR(wideCells, area / (cell * cell), 0.06 * area / (cell * cell));
+    for (const std::string& path : {in, proposed, wide})
+        std::remove(path.c_str());
 }

@@ -80,6 +80,12 @@ TEST_F(ScanLineSourcesTest, ConverterTakesTheFallbackViewBelowHalfALength) {
     EXPECT_EQ(buffer.count(), 2);
     EXPECT_FLOAT_EQ(buffer.viewDirection()[2], -1.0f);
     EXPECT_FALSE(buffer.hasSpacing() && buffer.spacing() == 0);
+    // A straight line on a flat surface: its scan plane holds the chord and
+    // the view, whatever the undetermined fit gave.
+    ASSERT_TRUE(converter->convert(util->line(2), &buffer, true, true, true));
+    EXPECT_TRUE(buffer.hasValidPlane());
+    EXPECT_NEAR(std::fabs(buffer.plane().normal[1]), 1.0f, 1e-6);
+    EXPECT_TRUE(buffer.hasLineDirection());
 }
 
 TEST_F(ScanLineSourcesTest, SimulatorServesEveryLineWithConsistentPlanes) {

@@ -61,6 +61,7 @@ public:
     int notifyNormalsChanged(int) override { return 0; }
     const RealPArray* orientation() const override { return nullptr; }
     void releaseMemory() override {}
+    void setScanLines(INaxScanLineArray*) override {}  // a set without lines
 
     bool answerProgress = true;
 

@@ -338,7 +338,7 @@ TEST_F(StandInPointsTest, CopyIsEqualAndIndependent) {
     IPtr<INaxPoints> copy(points->copy());
     EXPECT_EQ(copy.unknown()->refCount(), 1);
     EXPECT_EQ(fingerprintDifference(fingerprintOf(*points), fingerprintOf(*copy)), "");
-    EXPECT_TRUE(copy->canReload());
+    EXPECT_STREQ(copy->sourcePath().utf8(), "scan.ply") << "the source goes with the copy";
     EXPECT_NE(copy->positions(), points->positions());
     EXPECT_NE(copy->selectedBits(), points->selectedBits());
     EXPECT_NE(copy->pointGroups(), points->pointGroups());
@@ -450,6 +450,36 @@ TEST_F(StandInPointsTest, StreamFormHoldsTheLivePoints) {
         ASSERT_TRUE(read->positions()->getColorFloats(k, rgb));
         colourOf(live[k - 1], expected);
         EXPECT_EQ(rgb[1], expected[1]);
+    }
+}
+
+// A stream also holds what the program opens as files: a PLY file (by its
+// first line) or XYZ text; their points load exactly, and a malformed one
+// changes nothing.
+TEST_F(StandInPointsTest, StreamsReadFileForms) {
+    ASSERT_TRUE(addPointArrayServices(host()));
+    const std::string ply =
+        "ply\nformat ascii 1.0\nelement vertex 2\nproperty double x\nproperty double y\n"
+        "property double z\nend_header\n0.1 0.2 0.3\n1e-7 -2 5\n";
+    const std::vector<std::pair<std::string, std::vector<double>>> good = {
+        {ply, {0.1, 0.2, 0.3, 1e-7, -2, 5}},
+        {"# points\n1 2 3\n4.25 5 6\n7 8 9\n", {1, 2, 3, 4.25, 5, 6, 7, 8, 9}},
+    };
+    for (const auto& [bytes, expected] : good) {
+        IPtr<StandInPoints> read(new StandInPoints());
+        BinMemoryInput in(bytes.data(), static_cast<int64_t>(bytes.size()));
+        ASSERT_TRUE(read->readFrom(in)) << bytes;
+        ASSERT_EQ(read->pointCount() * 3, static_cast<int>(expected.size()));
+        for (int i = 1; i <= read->pointCount(); ++i)
+            EXPECT_EQ(read->positions()->point(i),
+                      NaxVector(expected[3 * i - 3], expected[3 * i - 2], expected[3 * i - 1]));
+    }
+    for (const std::string& bad : {ply.substr(0, ply.size() - 4), std::string("1 2 3\n4 5\n")}) {
+        auto points = fullPoints();
+        const PointFingerprint before = fingerprintOf(*points);
+        BinMemoryInput in(bad.data(), static_cast<int64_t>(bad.size()));
+        EXPECT_FALSE(points->readFrom(in)) << bad;
+        EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");
     }
 }
 

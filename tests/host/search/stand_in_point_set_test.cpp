@@ -104,14 +104,15 @@ TEST_F(StandInPointSetTest, PointSetGettersNormalsAndOrientation) {
     QueryCast<INaxProgressObject> progress(set.get());
     EXPECT_TRUE(progress);
 
-    // Scan-line data the host attaches passes through both getters.
+    // Scan-line data attached through the set passes through both getters.
     auto* own = dynamic_cast<StandInComplex0D*>(set.get());
     ASSERT_NE(own, nullptr);
     NaxScanLineArray lines(10);
-    own->setScanLines(&lines);
+    set->setScanLines(&lines);
     EXPECT_EQ(set->scanLines(), &lines);
     EXPECT_EQ(set->writableScanLines(), &lines);
-    own->setScanLines(nullptr);
+    set->setScanLines(nullptr);
+    EXPECT_EQ(set->scanLines(), nullptr);
 }
 
 TEST_F(StandInPointSetTest, BoxSelection) {

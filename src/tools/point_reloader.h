@@ -1,0 +1,45 @@
+#pragma once
+// PointReloader: brings back the points an earlier sampling removed from a
+// host point object (IPointReloader). When the object was sampled (its
+// sample ratio is not 1) and its source file can be read again, the file's
+// points are read into a new point object; those lying in the cells the
+// object's current points occupy (the cells of the reload box kept in its
+// information record) replace the object's points, and the result is
+// thinned to the share asked for, evenly in index order. Otherwise only the
+// thinning runs on the points the object holds.
+//
+// The whole object is recorded (every part) in its history before it
+// changes, so undo brings the points back. A failed reload (no readable
+// source, an unset reload box, a bad share) changes nothing.
+//
+// Registered as "PointReloader".
+
+#include "tools/ipoint_reloader.h"
+
+class BitVector;
+
+class PointReloader : public virtual IPointReloader {
+public:
+    static constexpr const char kClassName[] = "PointReloader";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    // False when one is attached or the object is no point object.
+    bool attach(INaxPoints* points) override;
+    // Reloads (see above) and keeps about `fraction` of the live points
+    // (all of them for 1 or more); `keepAttributes` 0 drops the normals,
+    // colours, groups and extra data first (a reload of the file then
+    // takes the file's). False without a point object, for a share that is
+    // negative or not a number, and when a needed reload fails.
+    bool reload(double fraction, int keepAttributes) override;
+
+    // Keeps about `fraction` x the live points of the object, spread evenly
+    // in index order, and deletes every other point (nothing for 1 or more).
+    static void thinTo(INaxPoints& points, double fraction);
+
+private:
+    bool reloadFromSource(double fraction, bool keepAttributes);
+
+    INaxPoints* points_ = nullptr;  // not owned
+};

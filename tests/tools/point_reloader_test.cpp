@@ -1,0 +1,191 @@
+// The reloader on host point objects: the file's points come back in the
+// cells the sample still occupies, the thinning keeps an even share, and a
+// reload that cannot be done changes nothing (an unreadable file, which is
+// closed again, or an unset reload box). Undo brings the object back.
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+
+#include "host/io/scan_file.h"
+#include "host/points/points_cloud_io.h"
+#include "tools/ipoint_reloader.h"
+#include "tools_fixture.h"
+
+namespace {
+
+class ReloaderTest : public ToolTest {
+protected:
+    void TearDown() override {
+        for (const std::string& file : files_)
+            ::unlink(file.c_str());
+        ToolTest::TearDown();
+    }
+
+    std::string tempFile(const std::string& name) {
+        files_.push_back(::testing::TempDir() + "reloader_" + std::to_string(getpid()) + "_" +
+                         name);
+        return files_.back();
+    }
+
+    // A 100 x 100 grid of spacing 0.01 on z = 0, written to a PLY file and
+    // loaded from it as the document loads a file.
+    IPtr<StandInPoints> loadedPlane(std::string& path) {
+        ScanCloud cloud;
+        for (int i = 0; i < 100; ++i)
+            for (int j = 0; j < 100; ++j)
+                cloud.positions.insert(cloud.positions.end(), {i * 0.01, j * 0.01, 0.0});
+        path = tempFile("plane.ply");
+        std::string error;
+        EXPECT_TRUE(writeScanFile(path, cloud, {}, error)) << error;
+        ScanCloud read;
+        EXPECT_TRUE(readScanFile(path, read, error)) << error;
+        IPtr<StandInPoints> points(new StandInPoints());
+        EXPECT_TRUE(loadPointsFromCloud(*points, read));
+        points->setLoadedFrom(LumWString::fromUtf8(path.c_str()));
+        return points;
+    }
+
+    static int openFiles() {
+        int count = 0;
+        if (DIR* dir = ::opendir("/proc/self/fd")) {
+            while (::readdir(dir))
+                ++count;
+            ::closedir(dir);
+        }
+        return count;
+    }
+
+    std::vector<std::string> files_;
+};
+
+TEST_F(ReloaderTest, LoadingSetsTheReloadBox) {
+    std::string path;
+    IPtr<StandInPoints> points = loadedPlane(path);
+    EXPECT_TRUE(points->canReload());
+    EXPECT_EQ(points->fullDataInfo().fullPointCount, 10000);
+    const NaxReloadBox& box = points->info()->reloadBox();
+    EXPECT_EQ(box.resolution, 5) << "sqrt(10000 / 400)";
+    EXPECT_LT(box.box.min.x, 0.0);
+    EXPECT_GT(box.box.max.x, 0.99);
+    for (const auto& [n, r] : std::vector<std::pair<int, int>>{
+             {0, 1}, {399, 1}, {1600, 2}, {3599, 2}, {400 * 1024 * 1024, 1024}, {2000000000, 1024}})
+        EXPECT_EQ(StandInPoints::reloadResolution(n), r) << n;
+    ::unlink(path.c_str());
+    EXPECT_FALSE(points->canReload()) << "the file is gone";
+}
+
+// A sample of the points below x = 0.39 reloaded at 1 gets back every
+// file point of the cells it occupies: cells of 0.198 along x, so the two
+// first columns of cells, x <= 0.39.
+TEST_F(ReloaderTest, ReloadBringsBackTheFilePointsOfOccupiedCells) {
+    std::string path;
+    IPtr<StandInPoints> points = loadedPlane(path);
+    for (int i = 1; i <= 10000; ++i)
+        if (at(*points, i).x > 0.385 || i % 4 != 0) points->deletedBits()->set(i);
+    points->compact(0);
+    points->info()->setSampleRatio(0.1);
+    points->selectAll();
+    const PointFingerprint before = fingerprintOf(*points);
+
+    IPtr<IPointReloader> reloader = make<IPointReloader>();
+    ASSERT_TRUE(reloader);
+    ASSERT_TRUE(reloader->attach(points.get()));
+    EXPECT_FALSE(reloader->attach(points.get()));
+    ASSERT_TRUE(reloader->reload(1.0, 0));
+    EXPECT_EQ(points->liveCount(), 4000);
+    EXPECT_EQ(points->selectedCount(), 0);
+    for (int i = 1; i <= points->pointCount(); ++i)
+        if (!points->deletedBits()->isSet(i)) {
+            ASSERT_LE(at(*points, i).x, 0.3900001) << i;
+        }
+
+    ASSERT_TRUE(points->undo());
+    EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");
+}
+
+// Nothing changes, and no file stays open, when the source cannot be read
+// or the reload box was never set.
+TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
+    std::string path;
+    IPtr<StandInPoints> points = loadedPlane(path);
+    for (int i = 1; i <= 10000; i += 2)
+        points->deletedBits()->set(i);
+    points->info()->setSampleRatio(0.5);
+    points->selectedBits()->set(2);
+    const std::string garbage = tempFile("garbage.xyz");
+    {
+        FILE* f = std::fopen(garbage.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs("1 2 3\nnot a point\n", f);
+        std::fclose(f);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(StandInPoints&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"unreadable file",
+         [&](StandInPoints& p) { p.setSourcePath(LumWString::fromUtf8(garbage.c_str())); }},
+        {"unset box", [](StandInPoints& p) { p.info()->setReloadBox(NaxReloadBox()); }},
+        {"no resolution",
+         [](StandInPoints& p) {
+             NaxReloadBox box = p.info()->reloadBox();
+             box.resolution = 0;
+             p.info()->setReloadBox(box);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IPtr<INaxPoints> copy(points->copy());
+        auto* object = asClass<StandInPoints>(copy.get());
+        ASSERT_TRUE(object);
+        c.spoil(*object);
+        const PointFingerprint before = fingerprintOf(*object);
+        const int files = openFiles();
+        IPtr<IPointReloader> reloader = make<IPointReloader>();
+        ASSERT_TRUE(reloader->attach(object));
+        EXPECT_FALSE(reloader->reload(1.0, 0));
+        EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*object)), "");
+        EXPECT_EQ(openFiles(), files);
+        EXPECT_EQ(object->history().size(), 0);
+    }
+    IPtr<IPointReloader> unattached = make<IPointReloader>();
+    EXPECT_FALSE(unattached->reload(1.0, 0));
+    IPtr<IPointReloader> reloader = make<IPointReloader>();
+    ASSERT_TRUE(reloader->attach(points.get()));
+    EXPECT_FALSE(reloader->reload(std::nan(""), 0));
+}
+
+// Without a reload (a complete set) only the thinning runs: f >= 1 changes
+// the selection and, without keepAttributes, the attributes; 0.5 on 10
+// live points keeps 5, every other one.
+TEST_F(ReloaderTest, ACompleteSetIsOnlyThinned) {
+    IPtr<StandInPoints> points = cloud(12, true, false);
+    points->deletedBits()->set(3);
+    points->deletedBits()->set(8);
+    points->selectAll();
+    PointFingerprint expected = fingerprintOf(*points);
+    IPtr<IPointReloader> keep = make<IPointReloader>();
+    ASSERT_TRUE(keep->attach(points.get()));
+    ASSERT_TRUE(keep->reload(1.0, 1));
+    expected.selected.clear();
+    EXPECT_EQ(fingerprintDifference(expected, fingerprintOf(*points)), "");
+
+    ASSERT_TRUE(keep->reload(2.0, 0));
+    EXPECT_FALSE(points->hasScanLineData()) << "the colours went with the attributes";
+    EXPECT_EQ(points->liveCount(), 10);
+
+    ASSERT_TRUE(keep->reload(0.5, 0));
+    EXPECT_EQ(bitMembers(points->deletedBits()).size(), 7u);
+    std::vector<int> live;
+    for (int i = 1; i <= 12; ++i)
+        if (!points->deletedBits()->isSet(i)) live.push_back(i);
+    ASSERT_EQ(live.size(), 5u);
+    for (size_t k = 1; k < live.size(); ++k)
+        EXPECT_LE(live[k] - live[k - 1], 3) << "spread evenly in index order";
+}
+
+}  // namespace
