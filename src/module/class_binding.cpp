@@ -141,6 +141,7 @@
 #include "tools/point_region_handler_factory.h"
 #include "tools/point_reload_sampler.h"
 #include "tools/point_reloader.h"
+#include "tools/point_resampler.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_smoother.h"
@@ -329,6 +330,7 @@ const ClassBinding kBindings[] = {
     {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
     {"PointReloader", &registerFactoryOnce<PointReloader>},
+    {"PointResampler", &registerFactoryOnce<PointResampler>},
     {nullptr, nullptr},
 };
 
