@@ -2,6 +2,7 @@
 #include "commands/gen_fit_to_prim_cmds.h"
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
+#include "commands/gen_resample_points_cmds.h"
 #include "commands/gen_offset_points_cmd.h"
 #include "commands/gen_reload_scans_cmd.h"
 #include "grid/grid_reloader.h"
@@ -331,6 +332,8 @@ const ClassBinding kBindings[] = {
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
     {"PointReloader", &registerFactoryOnce<PointReloader>},
     {"PointResampler", &registerFactoryOnce<PointResampler>},
+    {"GenResamplePointsCmd", &registerFactoryOnce<GenResamplePointsCmd>},
+    {"GenInterpolatePointsCmd", &registerFactoryOnce<GenInterpolatePointsCmd>},
     {nullptr, nullptr},
 };
 
