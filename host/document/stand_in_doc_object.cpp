@@ -1,5 +1,6 @@
 #include "host/document/stand_in_doc_object.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -171,6 +172,13 @@ bool StandInDocObject::bounds(NaxVector& min, NaxVector& max, int flag) {
         return true;
     }
     return points_ && points_->bounds(min, max, flag);
+}
+
+double StandInDocObject::extent(int flag) {
+    NaxVector low, high;
+    if (!bounds(low, high, flag)) return 0.0;
+    const NaxVector side = high - low;
+    return std::max({side.x, side.y, side.z, 0.0});
 }
 
 int StandInDocObject::intProperty(const LumCString& key, int fallback) {

@@ -82,6 +82,8 @@ public:
     int intProperty(const LumCString& key, int fallback) override;
     void setVisible(int visible) override;
     bool isVisible() override { return visible_; }
+    // The largest side of bounds' box (any flag); 0 without a live point.
+    double extent(int flag) override;
     void setId(int id) { id_ = id; }
     int id() const { return id_; }
 

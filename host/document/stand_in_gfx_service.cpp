@@ -79,3 +79,8 @@ void StandInGfxService::setObjectTransform(INaxDocObject* object, const Matrix4&
     record_.add("setObjectTransform " + (own ? own->name() : std::string("?")));
     if (own) own->setPlacement(transform);
 }
+
+void StandInGfxService::prepare() {
+    ++prepareCalls_;
+    record_.add("prepare");
+}

@@ -44,6 +44,9 @@ public:
     void setObjectTransform(INaxDocObject* object, const Matrix4& transform) override;
     // The view times the object's placement; recorded ("screenTransform").
     Matrix4 screenTransform(INaxDocObject* object) override;
+    // Nothing to get ready here: counted and recorded ("prepare").
+    void prepare() override;
+    int prepareCalls() const { return prepareCalls_; }
     // The world-to-window part of screenTransform: the identity (looking
     // down -z, one window unit per world unit) until set.
     void setScreenView(const Matrix4& view) { screenView_ = view; }
@@ -58,4 +61,5 @@ public:
 private:
     CallRecord record_;
     Matrix4 screenView_;
+    int prepareCalls_ = 0;
 };

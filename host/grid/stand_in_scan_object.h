@@ -131,8 +131,22 @@ public:
     void spacing(double& rowSpacing, double& columnSpacing) override;
     bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) override;
     bool gridPosition(int i, int& row, int& column) override;
+    bool setRowAxis(double x, double y, double z, double cellSize, double offset) override;
+    bool setColumnAxis(double x, double y, double z, double cellSize, double offset) override;
+
+    // One grid axis of a scan made from lines (zero until set).
+    struct GridAxis {
+        NaxVector direction;
+        double cellSize = 0.0;
+        double offset = 0.0;
+    };
+    const GridAxis& rowAxis() const { return rowAxis_; }
+    const GridAxis& columnAxis() const { return columnAxis_; }
 
 private:
+    // Stores one axis; with both set, the scan's viewing direction follows.
+    bool setAxis(GridAxis& axis, double x, double y, double z, double cellSize, double offset);
+
     IPtr<StandInScan> data_;
     PointHistory history_;
     int filtered_ = 0;
@@ -145,4 +159,6 @@ private:
     std::vector<int> samplings_;
     int holeView_ = 0;
     IPtr<INaxScanDisplaySettings> display_;
+    GridAxis rowAxis_;
+    GridAxis columnAxis_;
 };

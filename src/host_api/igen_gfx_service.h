@@ -42,4 +42,7 @@ public:
     // slot 3: The transform from the object's own coordinates to the
     // window of the current view (x, y the window position; z the depth).
     virtual Matrix4 screenTransform(INaxDocObject* object) = 0;
+    // slot 4: Gets the graphics ready for a change of the document's
+    // objects (commands call it before they make or merge objects).
+    virtual void prepare() = 0;
 };

@@ -59,4 +59,8 @@ public:
     virtual void setVisible(int visible) = 0;
     // slot 11: Whether the object is shown.
     virtual bool isVisible() = 0;
+    // slot 12: The largest side of the box of bounds (the object's live
+    // points); 0 when the object has no such point. `flag` is 1 from every
+    // command.
+    virtual double extent(int flag) = 0;
 };

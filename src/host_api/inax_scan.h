@@ -198,4 +198,16 @@ public:
     virtual bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) = 0;
     // slot 50: The cell of point i; false (both 0) for i outside the array.
     virtual bool gridPosition(int i, int& row, int& column) = 0;
+
+    // slots 51, 52: A scan made from scan lines: the direction in which the
+    // row number (the column number) grows, the cell size along it and the
+    // coordinate along it of index 0. The scan keeps both. Once both
+    // directions are set (and not parallel) the scan is one seen along the
+    // direction column x row (the scan-line kernel builds its grids in the
+    // frame row = view x column, the view being the lines' viewing
+    // direction): its view directions answer it and it has the planar
+    // locators (kind 2). False, nothing kept, for a zero or non-finite
+    // direction or a cell size that is not positive and finite.
+    virtual bool setRowAxis(double x, double y, double z, double cellSize, double offset) = 0;
+    virtual bool setColumnAxis(double x, double y, double z, double cellSize, double offset) = 0;
 };
