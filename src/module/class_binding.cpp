@@ -2,9 +2,10 @@
 #include "commands/gen_fit_to_prim_cmds.h"
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
-#include "commands/gen_resample_points_cmds.h"
 #include "commands/gen_offset_points_cmd.h"
+#include "commands/gen_reload_points_cmds.h"
 #include "commands/gen_reload_scans_cmd.h"
+#include "commands/gen_resample_points_cmds.h"
 #include "grid/grid_reloader.h"
 #include "grid/grid_resampler.h"
 #include "grid/grid_subdivider.h"
@@ -334,6 +335,8 @@ const ClassBinding kBindings[] = {
     {"PointResampler", &registerFactoryOnce<PointResampler>},
     {"GenResamplePointsCmd", &registerFactoryOnce<GenResamplePointsCmd>},
     {"GenInterpolatePointsCmd", &registerFactoryOnce<GenInterpolatePointsCmd>},
+    {"GenReloadPointsCmd", &registerFactoryOnce<GenReloadPointsCmd>},
+    {"GenMergePointsDebugCmd", &registerFactoryOnce<GenMergePointsDebugCmd>},
     {nullptr, nullptr},
 };
 

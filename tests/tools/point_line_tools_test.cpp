@@ -10,7 +10,7 @@
 #include "data/grid/nax_scan_line_array.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/points/stand_in_real_p_array_factory.h"
-#include "line_scan_objects.h"
+#include "support/line_scan_objects.h"
 #include "tools/ipoint_line_tools.h"
 #include "tools_fixture.h"
 

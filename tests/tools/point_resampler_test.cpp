@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "host/points/stand_in_real_p_array_factory.h"
-#include "line_scan_objects.h"
+#include "support/line_scan_objects.h"
 #include "tools/ipoint_resampler.h"
 #include "tools_fixture.h"
 
