@@ -3,7 +3,9 @@
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
 #include "commands/gen_offset_points_cmd.h"
+#include "commands/gen_reload_points_cmds.h"
 #include "commands/gen_reload_scans_cmd.h"
+#include "commands/gen_resample_points_cmds.h"
 #include "grid/grid_reloader.h"
 #include "grid/grid_resampler.h"
 #include "grid/grid_subdivider.h"
@@ -144,6 +146,7 @@
 #include "tools/point_region_handler_factory.h"
 #include "tools/point_reload_sampler.h"
 #include "tools/point_reloader.h"
+#include "tools/point_resampler.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_simple_editor.h"
 #include "tools/point_smoother.h"
@@ -335,6 +338,11 @@ const ClassBinding kBindings[] = {
     {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
     {"PointReloader", &registerFactoryOnce<PointReloader>},
+    {"PointResampler", &registerFactoryOnce<PointResampler>},
+    {"GenResamplePointsCmd", &registerFactoryOnce<GenResamplePointsCmd>},
+    {"GenInterpolatePointsCmd", &registerFactoryOnce<GenInterpolatePointsCmd>},
+    {"GenReloadPointsCmd", &registerFactoryOnce<GenReloadPointsCmd>},
+    {"GenMergePointsDebugCmd", &registerFactoryOnce<GenMergePointsDebugCmd>},
     {nullptr, nullptr},
 };
 

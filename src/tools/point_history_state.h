@@ -69,6 +69,9 @@ public:
     INaxScanLineArray* savedScanLines() const { return scanLines_; }
     const BitVector* savedSelection() const { return selected_.get(); }
     const BitVector* savedDeleted() const { return deleted_.get(); }
+    const BitVector* savedExcluded() const { return excluded_.get(); }
+    INaxPointGroups* savedGroups() const { return groups_; }
+    INaxPointExtraData* savedExtraData() const { return extra_; }
 
 private:
     INaxPoints* points_ = nullptr;  // not owned

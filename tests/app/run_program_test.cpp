@@ -2431,3 +2431,130 @@ TEST(RunProgram, OrderScanlinesRastersALineScanIntoOneScan) {
     for (const std::string& path : {in, proposed, wide})
         std::remove(path.c_str());
 }
+
+// ---- Resampling line scans -------------------------------------------------------
+
+// One pass of 40 lines along x, 300 points s = 0.0001 apart, lines 3s to 6s
+// apart (cycling), every fifth line with a 3s gap (two points left out);
+// lines of points with x in [from, to) only.
+ScanCloud sheetLineScan(double from = -1, double to = 1) {
+    constexpr double s = 0.0001;
+    ScanCloud cloud;
+    double y = 0;
+    for (int k = 0; k < 40; ++k) {
+        std::uint16_t position = 0;
+        for (int i = 0; i < 300; ++i) {
+            if (k % 5 == 0 && (i == 100 || i == 101)) continue;
+            const double x = s * i;
+            if (x < from || x >= to) continue;
+            cloud.positions.insert(cloud.positions.end(), {x, y, 0.001 * std::sin(x * 100)});
+            cloud.scanLines.records.insert(cloud.scanLines.records.end(),
+                                           {1, static_cast<std::uint16_t>(k + 1), ++position});
+        }
+        ScanLineDirection d;
+        d.scan = 1;
+        d.line = static_cast<std::uint16_t>(k + 1);
+        d.direction[2] = -1;
+        cloud.scanLines.directions.push_back(d);
+        y += s * (3 + k % 4);
+    }
+    return cloud;
+}
+
+// Nearest-neighbour distances by a bucket grid of cell `cell` over x, y.
+struct PlaneBuckets {
+    double cell;
+    std::map<std::pair<long, long>, std::vector<std::pair<double, double>>> cells;
+    PlaneBuckets(const ScanCloud& cloud, double c) : cell(c) {
+        for (size_t i = 0; i < cloud.size(); ++i)
+            cells[key(cloud.positions[3 * i], cloud.positions[3 * i + 1])].push_back(
+                {cloud.positions[3 * i], cloud.positions[3 * i + 1]});
+    }
+    std::pair<long, long> key(double x, double y) const {
+        return {std::lround(std::floor(x / cell)), std::lround(std::floor(y / cell))};
+    }
+    // The distance to the nearest point other than (x, y) itself, capped at
+    // the cell size.
+    double nearest(double x, double y, bool skipSelf) const {
+        double best = cell;
+        const auto [cx, cy] = key(x, y);
+        for (long i = cx - 1; i <= cx + 1; ++i)
+            for (long j = cy - 1; j <= cy + 1; ++j) {
+                const auto found = cells.find({i, j});
+                if (found == cells.end()) continue;
+                for (const auto& [px, py] : found->second) {
+                    const double d = std::hypot(px - x, py - y);
+                    if (skipSelf && d == 0) continue;
+                    best = std::min(best, d);
+                }
+            }
+        return best;
+    }
+};
+
+TEST(RunProgram, InterpolateScanlinesAndPointsEvenOutALineScan) {
+    constexpr double s = 0.0001;
+    const std::string in = temp("sheet-lines.ply");
+    const ScanCloud sheet = sheetLineScan();
+    writeCloud(in, sheet);
+    const std::string filled = temp("sheet-filled.ply"), resampled = temp("sheet-resampled.ply"),
+                      undone = temp("sheet-undone.ply");
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e",
+             "dialog \"Interpolate Points\" Spacing=0.00011 GapWidth=0.0004", "-e",
+             "save " + filled, "-e", "undo", "-e", "interpolate_scanlines spacing=0.0002", "-e",
+             "save " + resampled, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "interpolate_scanlines spacing=2e-04: 11984 -> "))
+        << result.out;
+    EXPECT_EQ(readCloud(filled).size(), sheet.size() + 16) << "two points in each of 8 gaps";
+    EXPECT_EQ(readCloud(undone).size(), sheet.size());
+
+    // Resampled at 2s: the sheet stays covered, the points spread out.
+    const ScanCloud even = readCloud(resampled);
+    const PlaneBuckets buckets(even, 4 * s);
+    std::vector<double> spacing;
+    for (size_t i = 0; i < even.size(); ++i)
+        spacing.push_back(buckets.nearest(even.positions[3 * i], even.positions[3 * i + 1], true));
+    std::nth_element(spacing.begin(), spacing.begin() + spacing.size() / 2, spacing.end());
+    EXPECT_GE(spacing[spacing.size() / 2], 0.7 * 2 * s);
+    const double top = sheet.positions[3 * (sheet.size() - 1) + 1];
+    int spots = 0, far = 0;
+    for (double x = 0; x <= 299 * s; x += s / 2)
+        for (double y = 0; y <= top; y += s / 2, ++spots)
+            if (buckets.nearest(x, y, false) > 2 * s) ++far;
+    EXPECT_LT(far, spots / 100) << far << " of " << spots;
+    for (const std::string& path : {in, filled, resampled, undone})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, ReloadPointsAndMergePointsDebug) {
+    const std::string in = temp("sheet-reload.ply");
+    const ScanCloud sheet = sheetLineScan();
+    writeCloud(in, sheet);
+    const std::string sampled = temp("sheet-sampled.ply"), undone = temp("sheet-reundone.ply");
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Reload Points\" Target=3000", "-e",
+             "save " + sampled, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const size_t kept = readCloud(sampled).size();
+    EXPECT_GT(kept, 2700u);
+    EXPECT_LT(kept, 3300u);
+    EXPECT_EQ(readCloud(undone).size(), sheet.size()) << "undo brings every point back";
+
+    // Two overlapping halves merge into one object.
+    const std::string left = temp("sheet-left.ply"), right = temp("sheet-right.ply"),
+                      merged = temp("sheet-merged.ply");
+    writeCloud(left, sheetLineScan(-1, 0.02));
+    writeCloud(right, sheetLineScan(0.01, 1));
+    const ProgramRun merge = run({"run", "-e", "open " + left + " " + right, "-e",
+                                  "dialog \"Merge Points Debug\"", "-e", "save " + merged});
+    ASSERT_EQ(merge.status, 0) << merge.err;
+    EXPECT_TRUE(contains(merge.out, "Merged")) << merge.out;
+    const ScanCloud one = readCloud(merged);
+    EXPECT_GE(one.size(), sheet.size() * 9 / 10);
+    EXPECT_LE(one.size(), sheet.size() * 14 / 10);
+    EXPECT_TRUE(one.hasNormals());
+    for (const std::string& path : {in, sampled, undone, left, right, merged})
+        std::remove(path.c_str());
+}

@@ -10,57 +10,17 @@
 #include "data/grid/nax_scan_line_array.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/points/stand_in_real_p_array_factory.h"
+#include "support/line_scan_objects.h"
 #include "tools/ipoint_line_tools.h"
 #include "tools_fixture.h"
 
 namespace {
-
-// One line of a line scan: its scan, its points and the scanner's view.
-struct TestLine {
-    int scan;
-    std::vector<NaxVector> points;
-    NaxVector view{0, 0, -1};
-};
-
-// n points along x from x0 every `step`, at y, with z(x).
-std::vector<NaxVector> row(int n, double step, double y,
-                           const std::function<double(double)>& z = nullptr, double x0 = 0) {
-    std::vector<NaxVector> points;
-    for (int i = 0; i < n; ++i) {
-        const double x = x0 + step * i;
-        points.emplace_back(x, y, z ? z(x) : 0.0);
-    }
-    return points;
-}
 
 class PointLineToolsTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
         ASSERT_TRUE(addPointArrayServices(host()));
-    }
-
-    // A point object holding the lines (line numbers from 1 within each
-    // scan, positions from 1), history on.
-    static IPtr<StandInPoints> lineScan(const std::vector<TestLine>& lines) {
-        IPtr<StandInPoints> object(new StandInPoints());
-        auto* positions = new DoublePArray(0);
-        IPtr<NaxScanLineArray> records(new NaxScanLineArray());
-        std::map<int, int> lineOfScan;
-        int i = 0;
-        for (const TestLine& line : lines) {
-            const int number = ++lineOfScan[line.scan];
-            int position = 0;
-            for (const NaxVector& p : line.points) {
-                positions->append(p);
-                records->setPoint(++i, line.scan, number, ++position);
-            }
-            records->appendLineDirection(line.scan, number, line.view);
-        }
-        object->setPositions(positions);
-        object->setScanLines(records.get());
-        object->setHistoryEnabled(true);
-        return object;
     }
 
     // Three parallel lines of 20 points on the plane z = 0, 0.3 apart.

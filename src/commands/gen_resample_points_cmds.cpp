@@ -1,0 +1,235 @@
+#include "commands/gen_resample_points_cmds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "commands/busy_indicator.h"
+#include "commands/command_frame.h"
+#include "frame/query_context.h"
+#include "frame/script_declaration.h"
+#include "host_api/icomponent_command_state.h"
+#include "host_api/igui_dialog_builder.h"
+#include "host_api/igui_event.h"
+#include "host_api/igui_simple_dlg.h"
+#include "host_api/inax_points.h"
+#include "host_api/iscript_factory.h"
+#include "runtime/lum_progress_split.h"
+#include "tools/ipoint_line_tools.h"
+#include "tools/ipoint_resampler.h"
+
+namespace {
+
+// The view event of the host's undo key.
+constexpr int kUndoKeyEvent = 294;
+// The spacing proposed when no object gives estimates.
+constexpr double kDefaultSpacing = 0.0005;
+
+bool scanLinePointsEnabled(IComponentCommandState* state) {
+    return state && !state->flag("inCommand") && state->activeTypeIs("Point") &&
+           !state->flag("allObjectsEmpty") && state->flag("hasPointScanLines");
+}
+
+}  // namespace
+
+// ---- Interpolate Scanlines ---------------------------------------------------------
+
+GenResamplePointsCmd::GenResamplePointsCmd() {
+    setText(translated("Interpolate Scanlines"));
+}
+
+GenResamplePointsCmd::~GenResamplePointsCmd() {
+    releaseAll();
+}
+
+bool GenResamplePointsCmd::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<IScriptable*>(this),
+                              IScriptable::kInterfaceName) ||
+           CompBaseCmdInt::queryInterface(name, context, this, flag);
+}
+
+bool GenResamplePointsCmd::isEnabled(IComponentCommandState* state) {
+    return scanLinePointsEnabled(state);
+}
+
+void GenResamplePointsCmd::buildDialog(IGuiDialogBuilder* builder) {
+    if (!builder) return;
+    builder->beginGroup(0, LumWString::empty(), 1);
+    builder->beginGroup(1, translated("Parameters"), 1);
+    builder->addEdit({LumCString::borrowed("Spacing"), kSpacing}, translated("Spacing"), 3, 1, 3,
+                     0, 0, 0);
+    builder->endGroup();
+    builder->endGroup();
+}
+
+void GenResamplePointsCmd::releaseAll() {
+    for (int k = resamplers_.count(); k >= 1; --k) {
+        if (resamplers_[k]) resamplers_[k]->release();
+        resamplers_[k] = nullptr;
+    }
+    resamplers_.setCount(0);
+}
+
+void GenResamplePointsCmd::changed() {
+    notifyModelChanged();
+    requestRedraw(0);
+}
+
+bool GenResamplePointsCmd::start() {
+    for (int i = 1; i <= objectCount(); ++i) {
+        INaxPoints* points = iNaxPoints(object(i));
+        if (points && points->hasScanLines()) continue;
+        SPtr<IGuiSimpleDlg> messages;
+        if (messages)
+            messages->showMessage(IGuiSimpleDlg::kError, translated("No scanline data found."),
+                                  LumWString::fromUtf8(" "), 0, 0, 0);
+        return false;
+    }
+    beginActive();
+    lastSpacing_ = 0.0;
+    IGuiDialogBuilder* d = dialog();
+    const double m = measure(2);
+    const double lo = m * 0.00002;
+    if (d) {
+        d->setRange(kSpacing, lo, m, m * 0.000001, 4, 0);
+        d->setDouble(kSpacing, m * 0.0005, 0);
+    }
+    releaseAll();
+    double sumA = 0.0, sumB = 0.0;
+    int countA = 0, countB = 0;
+    for (int i = 1; i <= objectCount(); ++i) {
+        IPtr<IPointResampler> resampler = createByName<IPointResampler>();
+        IPointResampler* held = resampler.get();
+        if (held) held->addRef();
+        resamplers_.push(held);
+        if (!held) continue;
+        held->attach(iNaxPoints(object(i)));
+        double a = 0.0, b = 0.0;
+        held->measureLines(a, b);
+        if (a > 0.0) sumA += a, ++countA;
+        if (b > 0.0) sumB += b, ++countB;
+    }
+    double estimate = kDefaultSpacing;
+    if (countA >= 1 && countB >= 1) estimate = std::sqrt((sumB / countB) * (sumA / countA));
+    if (d) {
+        d->setRange(kSpacing, std::min(lo, estimate / 5), std::max(m, estimate * 5),
+                    estimate / 20, 4, 0);
+        d->setDouble(kSpacing, estimate, 0);
+    }
+    return true;
+}
+
+void GenResamplePointsCmd::apply() {
+    IGuiDialogBuilder* d = dialog();
+    if (!d) return;
+    const double spacing = d->getDouble(kSpacing);
+    if (spacing == lastSpacing_) return;
+    {
+        BusyIndicator busy(translated("Resampling..."));
+        LumProgressSplit split(resamplers_.count());
+        for (int k = 1; k <= resamplers_.count(); ++k) {
+            if (resamplers_[k]) resamplers_[k]->resample(spacing);
+            split.step();
+        }
+    }
+    ++runs_;
+    changed();
+    lastSpacing_ = spacing;
+}
+
+bool GenResamplePointsCmd::ok() {
+    apply();
+    for (int k = 1; k <= resamplers_.count(); ++k)
+        if (resamplers_[k]) resamplers_[k]->commit();
+    endEdit(true);
+    return true;
+}
+
+bool GenResamplePointsCmd::cancel() {
+    {
+        BusyIndicator busy(translated("Restoring initial state..."));
+        for (int k = 1; k <= resamplers_.count(); ++k)
+            if (resamplers_[k]) resamplers_[k]->restore();
+    }
+    changed();
+    return true;
+}
+
+void GenResamplePointsCmd::onEvent(IGuiEvent* event) {
+    if (!event || event->code() != kUndoKeyEvent) return;
+    for (int k = 1; k <= resamplers_.count(); ++k)
+        if (resamplers_[k]) resamplers_[k]->restoreAgain();
+    changed();
+    lastSpacing_ = -1.0;
+}
+
+void GenResamplePointsCmd::finish() {
+    releaseAll();
+    endActive();
+}
+
+IScriptCommand* GenResamplePointsCmd::declareScript() {
+    ScriptDeclaration script("interpolate_scanlines");
+    script.addReal("spacing", 1, -1.0);
+    return script.command();
+}
+
+bool GenResamplePointsCmd::runScript(IScriptArgs* arguments, int, int) {
+    if (!arguments) return false;
+    const double spacing = arguments->getReal(LumCString::borrowed("spacing"), 0);
+    if (!std::isfinite(spacing) || spacing <= 0.0) return false;
+    if (!beginScriptRun()) return false;
+    if (IGuiDialogBuilder* d = dialog()) d->setDouble(kSpacing, spacing, 0);
+    return endScriptRun();
+}
+
+bool GenResamplePointsCmd::recordScript(IScriptArgs* arguments) {
+    IGuiDialogBuilder* d = dialog();
+    if (!arguments || !d) return false;
+    arguments->setReal(LumCString::borrowed("spacing"), d->getDouble(kSpacing));
+    return true;
+}
+
+// ---- Interpolate Points ------------------------------------------------------------
+
+GenInterpolatePointsCmd::GenInterpolatePointsCmd() {
+    setText(translated("Interpolate Points"));
+}
+
+bool GenInterpolatePointsCmd::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           CompBaseCmdInt::queryInterface(name, context, this, flag);
+}
+
+bool GenInterpolatePointsCmd::isEnabled(IComponentCommandState* state) {
+    return scanLinePointsEnabled(state);
+}
+
+void GenInterpolatePointsCmd::buildDialog(IGuiDialogBuilder* builder) {
+    if (!builder) return;
+    builder->beginGroup(1, translated("Parameters"), 1);
+    builder->addEdit({LumCString::borrowed("Spacing"), kSpacing}, translated("Spacing"), 3, 1, 3,
+                     0, 0, 0);
+    builder->setRange(kSpacing, 0.00001, 0.001, 0.00001, 4, 0);
+    builder->setDouble(kSpacing, 0.0001, 0);
+    builder->addEdit({LumCString::borrowed("GapWidth"), kGapWidth}, translated("GapWidth"), 3, 1,
+                     3, 0, 0, 0);
+    builder->setRange(kGapWidth, 0.00002, 0.001, 0.00001, 4, 0);
+    builder->setDouble(kGapWidth, 0.0002, 0);
+    builder->endGroup();
+    builder->showControl(kApplyButtonId, false);
+}
+
+bool GenInterpolatePointsCmd::ok() {
+    IGuiDialogBuilder* d = dialog();
+    const double spacing = d ? d->getDouble(kSpacing) : 0.0001;
+    const double gap = d ? d->getDouble(kGapWidth) : 0.0002;
+    for (int i = 1; i <= objectCount(); ++i) {
+        IPtr<IPointLineInterpolator> interpolator = createByName<IPointLineInterpolator>();
+        if (!interpolator) continue;
+        interpolator->attach(iNaxPoints(object(i)));
+        interpolator->run(spacing, gap);
+    }
+    endEdit(true);
+    return true;
+}

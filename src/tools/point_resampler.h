@@ -1,0 +1,66 @@
+#pragma once
+// PointResampler: the resampler of a point object's scan lines
+// (IPointResampler). A run
+// 1. puts the snapshot back (restore);
+// 2. thins every line: the first point stays, a later one closer than the
+//    spacing h to the last kept one is deleted and unselected;
+// 3. fills between consecutive lines of one scan: the lines' kept points
+//    are zipped into a strip of triangles (the scanner's viewing direction
+//    of each line taken away from its chord); when at most a third of
+//    consecutive triangles repeat the same corners, every cross edge of at
+//    most 1.5 x the geometric mean of the cross edges whose direction is
+//    nearly perpendicular to the line (|cos| <= 0.35) gets trunc(length /
+//    h) evenly spaced points, blending colour and normal of its ends. A new
+//    point takes the lowest deleted index, else it is appended; it is
+//    selected when the object had a selection at attach, and belongs to no
+//    line. The deleted points are then dropped (compact);
+// 4. sweep-samples the result at 0.8 h over the points taking part.
+// Progress: three equal parts, reported per line and per pair of lines; a
+// cancel puts the snapshot back.
+//
+// The snapshot (every part) is kept by the tool: restore copies it back, so
+// that it can be repeated; commit hands it to the history. Registered as
+// "PointResampler".
+
+#include "frame/iptr.h"
+#include "tools/ipoint_history_state.h"
+#include "tools/ipoint_resampler.h"
+
+class BitVector;
+class INaxPoints;
+class IScanLineUtil;
+class PointHistoryState;
+
+class PointResampler : public virtual IPointResampler {
+public:
+    static constexpr const char kClassName[] = "PointResampler";
+
+    PointResampler();
+    PointResampler(const PointResampler&) = delete;
+    PointResampler& operator=(const PointResampler&) = delete;
+    ~PointResampler() override;
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool attach(INaxUnknown* object) override;
+    bool measureLines(double& spacing, double& lineDistance) override;
+    bool resample(double spacing) override;
+    void commit() override;
+    void restore() override;
+    void restoreAgain() override { restore(); }
+
+private:
+    // Step 2; false when cancelled.
+    bool thinLines(double h, BitVector& deleted);
+    // Step 3 over the thinned lines; false when cancelled.
+    bool fillBetweenLines(double h, const BitVector& thinned);
+    // Step 4.
+    void sweepSample(double spacing);
+
+    INaxPoints* points_ = nullptr;  // not owned
+    IPtr<IScanLineUtil> lines_;
+    IPtr<IPointHistoryState> snapshot_;
+    PointHistoryState* saved_ = nullptr;  // the snapshot's class, for reading
+    bool hadSelection_ = false;
+};

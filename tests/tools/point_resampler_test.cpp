@@ -1,0 +1,134 @@
+// The scan-line resampler on small line scans: the line measures, points
+// filled between lines no farther apart than the spacing allows, nothing
+// filled across an edge shorter than the spacing, repeated runs alike,
+// restore (repeated, colours kept), commit and undo, refused spacings.
+
+#include <cmath>
+#include <limits>
+
+#include "host/points/stand_in_real_p_array_factory.h"
+#include "support/line_scan_objects.h"
+#include "tools/ipoint_resampler.h"
+#include "tools_fixture.h"
+
+namespace {
+
+class ResamplerTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        ASSERT_TRUE(addPointArrayServices(host()));
+    }
+
+    // Four lines of 41 points 0.05 apart along x, 0.3 apart in y, on z = 0,
+    // coloured by their line when asked.
+    static IPtr<StandInPoints> sheet(bool coloured) {
+        std::vector<TestLine> lines;
+        for (int k = 0; k < 4; ++k)
+            lines.push_back({1, row(41, 0.05, 0.3 * k)});
+        IPtr<StandInPoints> points = lineScan(lines);
+        if (coloured) {
+            points->enableScanLineData(true);
+            for (int i = 1; i <= points->pointCount(); ++i) {
+                const float rgb[3] = {0.25f * ((i - 1) / 41), 0.5f, 1.0f};
+                points->positions()->putColorFloats(i, rgb);
+            }
+        }
+        return points;
+    }
+};
+
+TEST_F(ResamplerTest, MeasuresSpacingAndLineDistance) {
+    IPtr<StandInPoints> points = sheet(false);
+    IPtr<IPointResampler> resampler = make<IPointResampler>();
+    ASSERT_TRUE(resampler);
+    double spacing = -1, distance = -1;
+    EXPECT_FALSE(resampler->measureLines(spacing, distance)) << "not attached";
+    ASSERT_TRUE(resampler->attach(points.get()));
+    EXPECT_FALSE(resampler->attach(points.get()));
+    ASSERT_TRUE(resampler->measureLines(spacing, distance));
+    EXPECT_NEAR(spacing, 0.05, 1e-6);
+    EXPECT_NEAR(distance, 0.3, 1e-6);
+
+    IPtr<StandInPoints> plain = cloud(30, false, false);
+    IPtr<IPointResampler> none = make<IPointResampler>();
+    ASSERT_TRUE(none->attach(plain.get()));
+    EXPECT_FALSE(none->measureLines(spacing, distance));
+    EXPECT_EQ(spacing, 0.0);
+    EXPECT_EQ(distance, 0.0);
+}
+
+// Spacing 0.099: each line keeps every other point and three points fill
+// each 0.3 cross edge, so no spot of the sheet is as far as the spacing
+// from a point; two runs give the same set.
+TEST_F(ResamplerTest, FillsBetweenLinesAndRepeatsExactly) {
+    IPtr<StandInPoints> points = sheet(true);
+    IPtr<IPointResampler> resampler = make<IPointResampler>();
+    ASSERT_TRUE(resampler->attach(points.get()));
+    ASSERT_TRUE(resampler->resample(0.099));
+    const PointFingerprint once = fingerprintOf(*points);
+    int between = 0;
+    for (int i = 1; i <= points->pointCount(); ++i) {
+        const double y = at(*points, i).y / 0.3;
+        if (std::fabs(y - std::round(y)) > 0.1) ++between;
+    }
+    EXPECT_GT(between, 40);
+    double worst = 0;
+    for (double x = 0; x <= 2.0; x += 0.025)
+        for (double y = 0; y <= 0.9; y += 0.025) {
+            double nearest = 1e9;
+            for (int i = 1; i <= points->pointCount(); ++i)
+                if (!points->deletedBits()->isSet(i))
+                    nearest = std::min(nearest, (at(*points, i) - NaxVector(x, y, 0)).length());
+            worst = std::max(worst, nearest);
+        }
+    EXPECT_LT(worst, 0.099);
+    EXPECT_LT(points->liveCount(), 164) << "thinned";
+    ASSERT_TRUE(resampler->resample(0.099));
+    EXPECT_EQ(fingerprintDifference(once, fingerprintOf(*points)), "");
+}
+
+// Spacing 0.5 exceeds the 0.3 between lines: nothing is filled in.
+TEST_F(ResamplerTest, ACrossEdgeShorterThanTheSpacingInsertsNothing) {
+    IPtr<StandInPoints> points = sheet(false);
+    IPtr<IPointResampler> resampler = make<IPointResampler>();
+    ASSERT_TRUE(resampler->attach(points.get()));
+    ASSERT_TRUE(resampler->resample(0.5));
+    ASSERT_GT(points->liveCount(), 0);
+    for (int i = 1; i <= points->pointCount(); ++i) {
+        const double y = at(*points, i).y / 0.3;
+        EXPECT_NEAR(y, std::round(y), 1e-9) << i;
+    }
+}
+
+// Restore (twice: the snapshot stays) and a refused spacing give the
+// object back with its colours; commit leaves one step whose undo does.
+TEST_F(ResamplerTest, RestoreCommitAndRefusedSpacings) {
+    IPtr<StandInPoints> points = sheet(true);
+    points->selectedBits()->set(5);
+    points->deletedBits()->set(7);
+    const PointFingerprint start = fingerprintOf(*points);
+    IPtr<IPointResampler> resampler = make<IPointResampler>();
+    ASSERT_TRUE(resampler->attach(points.get()));
+    for (const double bad : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        ASSERT_TRUE(resampler->resample(0.099));
+        EXPECT_FALSE(resampler->resample(bad)) << bad;
+        EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*points)), "") << bad;
+    }
+    ASSERT_TRUE(resampler->resample(0.099));
+    resampler->restore();
+    resampler->restoreAgain();
+    EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*points)), "");
+    EXPECT_EQ(points->history().size(), 0);
+
+    ASSERT_TRUE(resampler->resample(0.099));
+    const PointFingerprint resampled = fingerprintOf(*points);
+    resampler->commit();
+    EXPECT_EQ(points->history().size(), 1);
+    ASSERT_TRUE(points->undo());
+    EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*points)), "");
+    ASSERT_TRUE(points->redo());
+    EXPECT_EQ(fingerprintDifference(resampled, fingerprintOf(*points)), "");
+}
+
+}  // namespace
