@@ -1,6 +1,7 @@
 #include "host/mesh/mesh_services.h"
 
 #include "host/mesh/stand_in_complex2d.h"
+#include "host/mesh/stand_in_envel_util.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/mesh/stand_in_mesh_builder.h"
 #include "host/mesh/stand_in_point_enveler.h"
@@ -15,5 +16,7 @@ bool addMeshServices(StandInHook& host) {
         host.addServiceFactory(INaxMeshBuilder::kInterfaceName, StandInMeshBuilder::create);
     const bool enveler =
         host.addServiceFactory(IPointEnveler::kInterfaceName, StandInPointEnveler::create);
-    return trist && built && mesh && builder && enveler;
+    const bool envelUtil =
+        host.addServiceFactory(INaxEnvelUtil::kInterfaceName, StandInEnvelUtil::create);
+    return trist && built && mesh && builder && enveler && envelUtil;
 }
