@@ -40,6 +40,9 @@ class StandInHost;
 class ScriptSession {
 public:
     static constexpr int kInterrupted = 130;
+    // The memory the host's triangulation takes per point, in bytes, seeded
+    // as "Advanced/Envel Byte Per Point" (a setting may change it).
+    static constexpr int kEnvelBytesPerPoint = 320;
 
     ScriptSession(StandInHost& host, const ScriptCatalog& catalog, TerminalProgress& progress,
                   std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 
 #include "frame/query_context.h"
 #include "host/io/atomic_file.h"
+#include "host/io/scratch_folder.h"
 
 namespace {
 
@@ -21,9 +22,10 @@ extern "C" void onInterrupt(int) {
         return;
     }
     // A second Ctrl+C, should a step never look: end at once, leaving no
-    // partial file behind.
+    // partial file and no temporary folder behind.
     gInterrupted = 2;
     AtomicFile::removeTemporaryFiles();
+    ScratchFolder::removeAll();
     static const char kMessage[] = "cloudops: interrupted\n";
     (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     ::_exit(130);

@@ -11,7 +11,8 @@
 // says abort, so the running command stops and restores its objects, and a
 // save under way stops before its file is renamed into place. A second
 // SIGINT ends the program at once with status 130, after removing the
-// temporary file of a save under way.
+// temporary file of a save under way and the temporary folders of a
+// triangulation (ScratchFolder).
 
 #include <chrono>
 #include <cstdio>

@@ -13,10 +13,14 @@
 #include "host_api/itolerance_widget.h"
 
 #include "host/document/recording_markers_widget.h"
+#include "host/document/stand_in_gui_persistence.h"
+#include "host/document/stand_in_obj_selector.h"
 #include "host/document/stand_in_p_array_itr.h"
+#include "host/document/stand_in_target_tri_widget.h"
 #include "host/search/stand_in_spacing_finder.h"
 #include "host/services/stand_in_hook.h"
 #include "host_api/idata_store.h"
+#include "host_api/ievent_service.h"
 #include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_doc.h"
 #include "host_api/igfx_renderer.h"
@@ -28,10 +32,13 @@
 #include "host_api/igui_theme_mgr.h"
 #include "host_api/igui_themes.h"
 #include "host_api/imacro_mgr.h"
+#include "host_api/inax_cmd_util.h"
 #include "host_api/inax_doc.h"
+#include "host_api/inax_gui_persistence.h"
 #include "host_api/inax_markers_widget.h"
 #include "host_api/inax_node_factory.h"
 #include "host_api/inax_obj_plane_widget.h"
+#include "host_api/inax_obj_selector.h"
 #include "host_api/inax_object_remover.h"
 #include "host_api/inax_p_array_itr.h"
 #include "host_api/inax_pick_near_point.h"
@@ -40,9 +47,11 @@
 #include "host_api/inax_picking_cmd.h"
 #include "host_api/inax_selector.h"
 #include "host_api/inax_shape_factory.h"
+#include "host_api/inax_target_tri_widget.h"
 #include "host_api/inax_toggle_widget.h"
 #include "host_api/ipoint_spacing_finder.h"
 #include "host_api/istate_mgr.h"
+#include "host_api/isystem_util.h"
 #include "host_api/iupdate_gui.h"
 
 namespace {
@@ -86,6 +95,12 @@ const char* const kServiceNames[] = {
     IGuiUtil::kInterfaceName,
     INaxDate::kInterfaceName,
     INaxTime::kInterfaceName,
+    INaxObjSelector::kInterfaceName,
+    ISystemUtil::kInterfaceName,
+    INaxCmdUtil::kInterfaceName,
+    IEventService::kInterfaceName,
+    INaxGuiPersistence::kInterfaceName,
+    INaxTargetTriWidget::kInterfaceName,
 };
 
 }  // namespace
@@ -118,7 +133,15 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       spectrum_(new StandInSpectrum),
       queries_(new RecordingQueryServer),
       recentFiles_(new StandInRecentFiles),
-      guiUtil_(new StandInGuiUtil) {
+      guiUtil_(new StandInGuiUtil),
+      systemUtil_(new StandInSystemUtil),
+      cmdUtil_(new StandInCmdUtil),
+      events_(new StandInEventService) {
+    host.addService(ISystemUtil::kInterfaceName, systemUtil_.get());
+    host.addService(INaxCmdUtil::kInterfaceName, cmdUtil_.get());
+    host.addService(IEventService::kInterfaceName, events_.get());
+    host.addServiceFactory(INaxGuiPersistence::kInterfaceName, StandInGuiPersistence::create);
+    host.addServiceFactory(INaxTargetTriWidget::kInterfaceName, StandInTargetTriWidget::create);
     host.addService(IRecentFileHandler::kInterfaceName, recentFiles_.get());
     host.addService(IGuiUtil::kInterfaceName, guiUtil_.get());
     host.addServiceFactory(INaxDate::kInterfaceName, StandInDate::create);
@@ -182,6 +205,9 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
         return RecordingMarkersWidget::create(iface, log_);
     });
     host.addServiceFactory(IPointSpacingFinder::kInterfaceName, StandInSpacingFinder::create);
+    StandInDoc* doc = doc_.get();
+    host.addServiceFactory(INaxObjSelector::kInterfaceName,
+                           [doc](void** iface) { return StandInObjSelector::create(*doc, iface); });
 }
 
 void CommandHostServices::copyCallsInto(CallLog* log) {
@@ -202,6 +228,8 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     pointPicks_.record.copyInto(log, "picks");
     picking_.record.copyInto(log, "picking");
     states_->copyCallsInto(log);
+    cmdUtil_->copyCallsInto(log);
+    events_->copyCallsInto(log);
 }
 
 void CommandHostServices::setDocument(StandInDocument* document) {

@@ -38,6 +38,12 @@
 //   "IRecentFileHandler"  StandInRecentFiles
 //   "IGuiUtil"            StandInGuiUtil (the file dialogs, answered without a user)
 //   "INaxDate", "INaxTime" a new StandInDate / StandInTime per look-up
+//   "INaxObjSelector"     a new StandInObjSelector per look-up, on doc()
+//   "ISystemUtil"         StandInSystemUtil
+//   "INaxCmdUtil"         StandInCmdUtil
+//   "IEventService"       StandInEventService
+//   "INaxGuiPersistence"  a new StandInGuiPersistence per look-up
+//   "INaxTargetTriWidget" a new StandInTargetTriWidget per look-up
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
@@ -78,10 +84,12 @@
 #include "host/services/busy_display.h"
 #include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
+#include "host/services/stand_in_cmd_util.h"
 #include "host/services/stand_in_gui_util.h"
 #include "host/services/stand_in_recent_files.h"
 #include "host/services/stand_in_settings_store.h"
 #include "host/services/stand_in_spectrum.h"
+#include "host/services/stand_in_system_util.h"
 
 class StandInDocument;
 class StandInHook;
@@ -128,6 +136,9 @@ public:
     // The tolerance widget made last (null before the first look-up); it
     // lives as long as whoever looked it up holds it.
     RecordingToleranceWidget* lastToleranceWidget() const { return lastToleranceWidget_; }
+    StandInSystemUtil& systemUtil() { return *systemUtil_; }
+    StandInCmdUtil& cmdUtil() { return *cmdUtil_; }
+    StandInEventService& events() { return *events_; }
 
     // From now on the services copy their calls into `log` (none: null).
     void copyCallsInto(CallLog* log);
@@ -165,5 +176,8 @@ private:
     IPtr<StandInRecentFiles> recentFiles_;
     IPtr<StandInGuiUtil> guiUtil_;
     RecordingToleranceWidget* lastToleranceWidget_ = nullptr;
+    IPtr<StandInSystemUtil> systemUtil_;
+    IPtr<StandInCmdUtil> cmdUtil_;
+    IPtr<StandInEventService> events_;
     CallLog* log_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
 #include "host_api/sub_object_kinds.h"
+#include "host_api/inax_point_extra_data.h"
 
 StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
     : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {
@@ -92,7 +93,62 @@ bool StandInDocObject::isType(const LumCString& type) {
     return type.c_str() && std::strcmp(type.c_str(), this->type()) == 0;
 }
 
+bool StandInDocObject::boolProperty(const LumCString& key, bool fallback) {
+    const std::string name = key.c_str() ? key.c_str() : "";
+    if (name == "Visible") return visible_;
+    const auto at = flags_.find(name);
+    return at == flags_.end() ? fallback : at->second;
+}
+
+bool StandInDocObject::hasExtraPointData() {
+    INaxPointExtraData* extra = points_ ? points_->extraData() : nullptr;
+    return extra && extra->pointCount() > 0;
+}
+
+bool StandInDocObject::releasePart(const LumCString& name) {
+    const std::string text = name.c_str() ? name.c_str() : "";
+    record_.add("releasePart " + text);
+    if (text == "PointModel" && points_) {
+        released_.points = points_;
+        points_.release();
+        return true;
+    }
+    if (text == "ScanModel" && scan_) {
+        released_.scan = scan_;
+        scan_.release();
+        return true;
+    }
+    if (text == "GenModel" && mesh_) {
+        released_.mesh = mesh_;
+        mesh_.release();
+        return true;
+    }
+    return false;
+}
+
+bool StandInDocObject::restorePart(const LumCString& name) {
+    const std::string text = name.c_str() ? name.c_str() : "";
+    record_.add("restorePart " + text);
+    if (text == "PointModel" && released_.points) {
+        points_ = released_.points;
+        released_.points.release();
+        return true;
+    }
+    if (text == "ScanModel" && released_.scan) {
+        scan_ = released_.scan;
+        released_.scan.release();
+        return true;
+    }
+    if (text == "GenModel" && released_.mesh) {
+        mesh_ = released_.mesh;
+        released_.mesh.release();
+        return true;
+    }
+    return false;
+}
+
 void StandInDocObject::setModel(const Model& model) {
+    released_ = Model();
     points_ = model.points;
     scan_ = model.scan;
     mesh_ = model.mesh;

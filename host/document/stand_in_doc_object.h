@@ -21,6 +21,7 @@
 // Its bounds are the box of its live points in its own coordinates.
 // It has one sub-object manager of each kind (stand_in_sub_objects.h).
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +93,19 @@ public:
     INaxUnknown* subObjectMgr(const NaxID& kind) override;
     // The object's manager of that kind (null for an unknown kind).
     StandInSubObjectMgr* subObjects(const NaxID& kind) const;
+    // "Pinned" as set (setBoolProperty), "Visible"; `fallback` otherwise.
+    bool boolProperty(const LumCString& key, bool fallback) override;
+    // A point object whose points carry extra data (INaxPoints::extraData
+    // with values); a scan or mesh never.
+    bool hasExtraPointData() override;
+    // "PointModel", "ScanModel", "GenModel": the part is kept aside (the
+    // object keeps its type); the document's undo step records the change
+    // like any other of the object's model.
+    bool releasePart(const LumCString& name) override;
+    bool restorePart(const LumCString& name) override;
+    void setBoolProperty(const std::string& key, bool value) { flags_[key] = value; }
+    // The parts let go by releasePart and not taken back.
+    const Model& released() const { return released_; }
     void setId(int id) { id_ = id; }
     int id() const { return id_; }
 
@@ -111,7 +125,9 @@ public:
     const std::string& name() const { return name_; }
     // The object's kind: "Polygon" (a mesh), "Scan" or "Point" (also an
     // object without a model).
-    const char* type() const { return mesh_ ? "Polygon" : scan_ ? "Scan" : "Point"; }
+    const char* type() const {
+        return (mesh_ || released_.mesh) ? "Polygon" : (scan_ || released_.scan) ? "Scan" : "Point";
+    }
     bool isScan() const { return static_cast<bool>(scan_); }
     bool isMesh() const { return static_cast<bool>(mesh_); }
     bool isPointObject() const { return static_cast<bool>(points_); }
@@ -170,5 +186,7 @@ private:
     Matrix4 placement_;
     IPtr<StandInSubObjectMgr> datums_, features_, csys_;
     std::set<std::string> styles_;
+    std::map<std::string, bool> flags_;
+    Model released_;
     CallRecord record_;
 };

@@ -43,8 +43,14 @@ int StandInGfxDoc::intSetting(const std::string& key, int otherwise) const {
     return found == ints_.end() ? otherwise : found->second;
 }
 
+void StandInGfxDoc::detachObject(INaxDocObject* object) {
+    if (!object) return;
+    detached_.insert(object);
+    displays_.erase(object);
+}
+
 IGfxObjectGraphics* StandInGfxDoc::objectGraphics(INaxDocObject* object) {
-    if (!object) return nullptr;
+    if (!object || detached_.count(object) != 0) return nullptr;
     IPtr<StandInObjectGraphics>& display = displays_[object];
     if (!display) {
         const bool withPoints = object->modelPart(LumCString::borrowed("PointModel")) != nullptr;

@@ -8,6 +8,7 @@
 // told again (an int, "Graphics/Max Static Tris") are kept by key.
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "frame/iptr.h"
@@ -41,7 +42,13 @@ public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }
 
+    // Null for a null or detached object.
     IGfxObjectGraphics* objectGraphics(INaxDocObject* object) override;
+    // The display goes (a new one is made once the object is attached
+    // again).
+    void detachObject(INaxDocObject* object) override;
+    void attachObject(INaxDocObject* object) override { detached_.erase(object); }
+    bool isAttached(INaxDocObject* object) const { return detached_.count(object) == 0; }
 
     // INaxDataReceiver: an int setting is kept; the other notices change
     // nothing here.
@@ -59,4 +66,5 @@ public:
 private:
     std::map<INaxDocObject*, IPtr<StandInObjectGraphics>> displays_;
     std::map<std::string, int> ints_;
+    std::set<INaxDocObject*> detached_;
 };

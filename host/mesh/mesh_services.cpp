@@ -1,9 +1,11 @@
 #include "host/mesh/mesh_services.h"
 
 #include "host/mesh/stand_in_complex2d.h"
+#include "host/mesh/stand_in_envel_util.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/mesh/stand_in_mesh_builder.h"
 #include "host/mesh/stand_in_mesh_pt_cover.h"
+#include "host/mesh/stand_in_point_enveler.h"
 #include "host/mesh/stand_in_trist.h"
 #include "host/services/stand_in_hook.h"
 
@@ -15,5 +17,9 @@ bool addMeshServices(StandInHook& host) {
         host.addServiceFactory(INaxMeshBuilder::kInterfaceName, StandInMeshBuilder::create);
     const bool cover =
         host.addServiceFactory(INaxMeshPtCover::kInterfaceName, StandInMeshPtCover::create);
-    return trist && built && mesh && builder && cover;
+    const bool enveler =
+        host.addServiceFactory(IPointEnveler::kInterfaceName, StandInPointEnveler::create);
+    const bool envelUtil =
+        host.addServiceFactory(INaxEnvelUtil::kInterfaceName, StandInEnvelUtil::create);
+    return trist && built && mesh && builder && cover && enveler && envelUtil;
 }

@@ -2,7 +2,8 @@
 // The stand-in host's mesh services, offered by name (a new object per
 // look-up, count 0): "ITrist" (StandInTrist), "IComplex2D"
 // (StandInComplex2D), "INaxMesh" (StandInMesh), "INaxMeshBuilder"
-// (StandInMeshBuilder) and "INaxMeshPtCover" (StandInMeshPtCover).
+// (StandInMeshBuilder), "INaxMeshPtCover" (StandInMeshPtCover), "IPointEnveler"
+// (StandInPointEnveler) and "INaxEnvelUtil" (StandInEnvelUtil).
 
 class StandInHook;
 

@@ -35,6 +35,11 @@ public:
     void setOption(int option) override { options_.insert(option); }
     INaxMeshTriangles* triangleStructure() override { return triangles_.get(); }
     INaxTriangleSelection* triangleSelection() override { return selection_.get(); }
+    // Complete when every face has its three neighbour entries.
+    int isComplete() override;
+    // Joins the faces sharing an edge (joinMeshNeighbours).
+    void completeMesh(int flag) override;
+    void refreshMesh() override { update(); }
 
     const MeshData& data() const { return data_; }
     void setData(MeshData data);

@@ -32,4 +32,10 @@ public:
     // slot 0: The display of the object, borrowed (it lives as long as the
     // object); null for null.
     virtual IGfxObjectGraphics* objectGraphics(INaxDocObject* object) = 0;
+    // slot 1: Takes the object's display out of the graphics document (it
+    // is not drawn and answers no picks) while its data is worked on.
+    virtual void detachObject(INaxDocObject* object) = 0;
+    // slot 2: Puts a detached object's display back (the inverse of
+    // detachObject; nothing for an object that is attached).
+    virtual void attachObject(INaxDocObject* object) = 0;
 };

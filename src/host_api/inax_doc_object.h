@@ -71,4 +71,19 @@ public:
     // "INaxSubObjectMgr" and its kind's manager part), borrowed; null when
     // it has none.
     virtual INaxUnknown* subObjectMgr(const NaxID& kind) = 0;
+    // slot 15: A boolean property by key, `fallback` for a key the object
+    // does not know. "Pinned": the object stays where it is when objects
+    // are registered to each other; "Visible": whether it is shown.
+    virtual bool boolProperty(const LumCString& key, bool fallback) = 0;
+    // slot 16: Whether the object's points carry extra per-point data
+    // beyond positions, normals and colours.
+    virtual bool hasExtraPointData() = 0;
+    // slot 17: Lets go of the model part of that name while a command
+    // builds a new object from it: the object keeps it aside, modelPart
+    // answers null for it and the object is not drawn from it. False when
+    // the object has no such part.
+    virtual bool releasePart(const LumCString& name) = 0;
+    // slot 18: Takes back a part let go by releasePart (the inverse of
+    // releasePart); false when none of that name was let go.
+    virtual bool restorePart(const LumCString& name) = 0;
 };

@@ -30,4 +30,13 @@ public:
     // slot 4: Its triangle selection, owned by the mesh and the same object
     // for the mesh's life; replacing the mesh's data selects no triangle.
     virtual INaxTriangleSelection* triangleSelection() = 0;
+    // slot 5: 1 when the mesh is complete: the faces' neighbours across
+    // their edges are known; 0 while they are not (a triangulation's
+    // answer, IPointEnveler, leaves them to completeMesh).
+    virtual int isComplete() = 0;
+    // slot 6: Finds the faces' neighbours (the callers pass 1).
+    virtual void completeMesh(int flag) = 0;
+    // slot 7: After the mesh changed: its derived values (box) and display
+    // follow.
+    virtual void refreshMesh() = 0;
 };

@@ -135,6 +135,11 @@ TEST_F(SessionTest, SettingsTakeTheTypeTheirValueReads) {
     EXPECT_FALSE(session.applySetting("=1", reason));
     EXPECT_FALSE(session.applySetting("no value", reason));
     StandInSettingsStore& settings = session.services().settings();
+    EXPECT_EQ(settings.getInt("Advanced/Envel Byte Per Point", nullptr),
+              ScriptSession::kEnvelBytesPerPoint)
+        << "seeded";
+    ASSERT_TRUE(session.applySetting("Advanced/Envel Byte Per Point=100", reason));
+    EXPECT_EQ(settings.getInt("Advanced/Envel Byte Per Point", nullptr), 100);
     EXPECT_EQ(settings.getInt("Advanced/LDH Flag", nullptr), 3);
     EXPECT_EQ(settings.getDouble("Advanced/Select Outliers Sensitivity", nullptr), 0.25);
     EXPECT_TRUE(settings.getBool("General/History Mode", nullptr));

@@ -1,0 +1,42 @@
+#pragma once
+// A fresh folder of temporary files under the system's temporary directory
+// ($TMPDIR, /tmp when it is unset or empty), named "cloudops-XXXXXX", that
+// goes with everything in it when the object does.
+//
+// Its files are made through newFile and named "part-1", "part-2", ... so
+// that a signal handler that ends the process can remove them and the
+// folder without reading it (removeAll, async-signal-safe). Every folder
+// is known process-wide while it exists.
+
+#include <cstdio>
+#include <string>
+
+class ScratchFolder {
+public:
+    ScratchFolder() = default;
+    ~ScratchFolder() { remove(); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // Makes the folder (once); false with error() when it cannot.
+    bool create();
+    bool exists() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+    // The path of the next file of the folder (not created); empty without
+    // a folder.
+    std::string newFile();
+    // Removes the files made and the folder.
+    void remove();
+
+    // Removes every folder of the process with its files. For a handler
+    // that then ends the process.
+    static void removeAll() noexcept;
+
+private:
+    std::string path_;
+    std::string error_;
+    int files_ = 0;
+    int slot_ = -1;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// The stand-in host's triangulation of data larger than memory
+// (INaxEnvelUtil, a new utility per look-up).
+//
+// addScan writes the scan's valid points into a file of their own in a
+// fresh folder under the system's temporary directory (ScratchFolder): per
+// point its position (three doubles), its normal and how well the scanner
+// saw it (four floats: the normal, then |normal . viewing direction|) and
+// the scan's number (an int), little-endian, kRecordBytes in all. A scan
+// without normals gives each point the direction back to the scanner and
+// quality 1. Every write and the close are checked; after a failure
+// nothing more is written and finishInput and smooth answer false.
+//
+// smooth reads every file back, moves each point along its normal towards
+// the mean of its kSmoothNeighbours nearest points (by level / 3 of the
+// way: level 1-3, 4 counts as 2; the type is accepted) and writes them into
+// one new file, which then replaces the others.
+//
+// envel reads the points back (a file whose size is not a whole number of
+// records is a failure: null), removes overlap (points taken best viewed
+// first: one is dropped when a kept point of another scan lies within the
+// maximum distance), thins the points on a grid of the spacing (the best
+// viewed point of each cell stays) and triangulates them as IPointEnveler
+// does (triangulateOrientedPoints; the flags' kDropSmallPieces, the
+// widget's target as a cap while it is enabled). It reports through the
+// host's progress service and answers null when the user cancelled.
+//
+// The folder and its files go when the utility does, whatever happened;
+// a program ended by a second Ctrl+C removes them too (ScratchFolder).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/io/scratch_folder.h"
+#include "host_api/inax_envel_util.h"
+
+class StandInEnvelUtil : public virtual INaxEnvelUtil {
+public:
+    static constexpr const char kClassName[] = "StandInEnvelUtil";
+    static constexpr int kRecordBytes = 3 * 8 + 4 * 4 + 4;
+    static constexpr int kSmoothNeighbours = 8;
+
+    static INaxUnknown* create(void** iface);
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    void setFlags(int flags) override { flags_ = flags; }
+    void setMaxDistance(double distance) override { maxDistance_ = distance; }
+    bool addScan(INaxScan* scan) override;
+    bool finishInput() override { return !failed_; }
+    bool smooth(int level, int type) override;
+    INaxMesh* envel(double spacing, INaxTargetTriWidget* widget, int flag) override;
+
+    // The folder of the files (empty before the first scan).
+    const std::string& folder() const { return folder_.path(); }
+    // Why the files failed (empty while they did not).
+    const std::string& error() const { return error_; }
+
+    // The points as the files hold them.
+    struct Points {
+        std::vector<double> xyz;
+        std::vector<float> normals;  // three per point
+        std::vector<float> quality;
+        std::vector<std::int32_t> scan;
+        std::size_t size() const { return quality.size(); }
+    };
+
+private:
+    bool fail(const std::string& why);
+    bool write(const std::string& path, const Points& points);
+    bool readAll(Points& points);
+
+    ScratchFolder folder_;
+    std::vector<std::string> files_;
+    int flags_ = 0;
+    double maxDistance_ = 0.0;
+    int scans_ = 0;
+    bool failed_ = false;
+    std::string error_;
+};

@@ -1,0 +1,158 @@
+// The stand-in host's large-data triangulation: scans go into temporary
+// files in a fresh folder under $TMPDIR, overlap goes, the surface comes
+// back, and the folder is gone after success, failure and cancel alike.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "frame/iptr.h"
+#include "host/grid/stand_in_scan.h"
+#include "host/grid/stand_in_scan_object.h"
+#include "host/mesh/stand_in_envel_util.h"
+#include "host/mesh/stand_in_mesh.h"
+#include "host_api/ipoint_enveler.h"
+#include "support/paged_fixture.h"
+#include "support/synthetic_scanner.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// $TMPDIR set for the test's life, then put back.
+class TemporaryDirectory {
+public:
+    explicit TemporaryDirectory(const std::string& path) {
+        if (const char* was = std::getenv("TMPDIR")) before_ = was, had_ = true;
+        ::setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~TemporaryDirectory() {
+        if (had_)
+            ::setenv("TMPDIR", before_.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::string before_;
+    bool had_ = false;
+};
+
+class EnvelUtilTest : public PagedTest {
+protected:
+    // A 40 x 40 scan of the plane z = 5 with normals, seen from a centre
+    // at x = `x`.
+    IPtr<StandInScanObject> planeScan(double x) {
+        SyntheticScan settings;
+        settings.rows = settings.columns = 40;
+        settings.centre = NaxVector(x, 0, 0);
+        settings.normals = true;
+        IPtr<StandInScan> scan = makeStandInScan(generateScan(settings));
+        return IPtr<StandInScanObject>(new StandInScanObject(scan.get()));
+    }
+};
+
+TEST_F(EnvelUtilTest, ScansGoThroughTemporaryFilesIntoOneSurfaceWithoutTheOverlap) {
+    IPtr<StandInScanObject> a = planeScan(0.0), b = planeScan(0.5);
+    std::string folder;
+    int withOverlap = 0;
+    for (double distance : {0.0, 0.05}) {
+        IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
+        util->setFlags(IPointEnveler::kDropSmallPieces | 93);
+        util->setMaxDistance(distance);
+        ASSERT_TRUE(util->addScan(a.get()));
+        ASSERT_TRUE(util->addScan(b.get()));
+        folder = util->folder();
+        ASSERT_TRUE(exists(folder + "/part-1"));
+        ASSERT_TRUE(exists(folder + "/part-2"));
+        EXPECT_EQ(::access(folder.c_str(), W_OK), 0);
+        ASSERT_TRUE(util->finishInput());
+        IPtr<INaxMesh> made(util->envel(0.0, nullptr, 0));
+        ASSERT_TRUE(made);
+        const int vertices = dynamic_cast<StandInMesh*>(made.get())->vertexCount();
+        if (distance == 0.0) {
+            EXPECT_GT(vertices, 2 * 1600 * 98 / 100) << "both scans' points, none dropped";
+            withOverlap = vertices;
+        } else {
+            EXPECT_LT(vertices, withOverlap * 3 / 4) << "the overlap was removed";
+        }
+        util.release();
+        EXPECT_FALSE(exists(folder)) << "the folder goes with the utility";
+    }
+}
+
+TEST_F(EnvelUtilTest, SmoothingReplacesTheFilesAndAMangledFileGivesNothing) {
+    IPtr<StandInScanObject> a = planeScan(0.0);
+    IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
+    ASSERT_TRUE(util->addScan(a.get()));
+    ASSERT_TRUE(util->finishInput());
+    ASSERT_TRUE(util->smooth(4, 0));
+    const std::string folder = util->folder();
+    EXPECT_FALSE(exists(folder + "/part-1"));
+    ASSERT_TRUE(exists(folder + "/part-2"));
+    IPtr<INaxMesh> made(util->envel(0.0, nullptr, 0));
+    ASSERT_TRUE(made);
+    made.release();
+
+    // One byte short: the last record is cut, and nothing is triangulated.
+    ASSERT_EQ(::truncate((folder + "/part-2").c_str(), 1600 * StandInEnvelUtil::kRecordBytes - 1),
+              0);
+    EXPECT_EQ(util->envel(0.0, nullptr, 0), nullptr);
+    EXPECT_NE(util->error().find("part-2: at byte"), std::string::npos) << util->error();
+    util.release();
+    EXPECT_FALSE(exists(folder));
+}
+
+TEST_F(EnvelUtilTest, ATemporaryDirectoryThatCannotBeWrittenFailsTheInput) {
+    char base[] = "/tmp/cloudops-envel-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(base), nullptr);
+    const std::string blocker = std::string(base) + "/file";
+    std::ofstream(blocker) << "x";
+    {
+        TemporaryDirectory below(blocker + "/tmp");
+        IPtr<StandInScanObject> a = planeScan(0.0);
+        IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
+        EXPECT_FALSE(util->addScan(a.get()));
+        EXPECT_FALSE(util->finishInput());
+        EXPECT_FALSE(util->smooth(1, 0));
+        EXPECT_EQ(util->envel(0.0, nullptr, 0), nullptr);
+        EXPECT_NE(util->error().find("cannot make a temporary folder"), std::string::npos);
+    }
+    std::remove(blocker.c_str());
+    EXPECT_EQ(::rmdir(base), 0) << "nothing was left in the directory";
+}
+
+TEST_F(EnvelUtilTest, AnUnfinishedRunLeavesNoFiles) {
+    char base[] = "/tmp/cloudops-envel-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(base), nullptr);
+    {
+        TemporaryDirectory here(base);
+        IPtr<StandInScanObject> a = planeScan(0.0);
+        IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
+        ASSERT_TRUE(util->addScan(a.get()));
+        EXPECT_EQ(util->folder().rfind(std::string(base) + "/cloudops-", 0), 0u);
+        // Cancelled before the surface: the utility is let go.
+    }
+    EXPECT_EQ(::rmdir(base), 0) << "the folder went with the utility";
+}
+
+TEST(ScratchFolder, RemoveAllClearsEveryLiveFolderAsASignalHandlerWould) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.create());
+    std::ofstream(folder.newFile()) << "a";
+    std::ofstream(folder.newFile()) << "b";
+    const std::string path = folder.path();
+    ScratchFolder::removeAll();
+    EXPECT_FALSE(exists(path));
+}
+
+}  // namespace
