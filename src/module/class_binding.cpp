@@ -105,6 +105,7 @@
 #include "tools/point_distance_calculator.h"
 #include "tools/point_eraser.h"
 #include "tools/point_feature_snapper.h"
+#include "tools/point_grid_aligner.h"
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
@@ -327,6 +328,8 @@ const ClassBinding kBindings[] = {
     {"PointGridReloader", &registerFactoryOnce<PointGridReloader>},
     {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
+    // Registration of scans and point sets.
+    {"PointGridAligner", &registerFactoryOnce<PointGridAligner>},
     {nullptr, nullptr},
 };
 
