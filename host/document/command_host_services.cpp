@@ -13,6 +13,7 @@
 #include "host_api/itolerance_widget.h"
 
 #include "host/document/recording_markers_widget.h"
+#include "host/document/stand_in_obj_selector.h"
 #include "host/document/stand_in_p_array_itr.h"
 #include "host/search/stand_in_spacing_finder.h"
 #include "host/services/stand_in_hook.h"
@@ -32,6 +33,7 @@
 #include "host_api/inax_markers_widget.h"
 #include "host_api/inax_node_factory.h"
 #include "host_api/inax_obj_plane_widget.h"
+#include "host_api/inax_obj_selector.h"
 #include "host_api/inax_object_remover.h"
 #include "host_api/inax_p_array_itr.h"
 #include "host_api/inax_pick_near_point.h"
@@ -86,6 +88,7 @@ const char* const kServiceNames[] = {
     IGuiUtil::kInterfaceName,
     INaxDate::kInterfaceName,
     INaxTime::kInterfaceName,
+    INaxObjSelector::kInterfaceName,
 };
 
 }  // namespace
@@ -182,6 +185,9 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
         return RecordingMarkersWidget::create(iface, log_);
     });
     host.addServiceFactory(IPointSpacingFinder::kInterfaceName, StandInSpacingFinder::create);
+    StandInDoc* doc = doc_.get();
+    host.addServiceFactory(INaxObjSelector::kInterfaceName,
+                           [doc](void** iface) { return StandInObjSelector::create(*doc, iface); });
 }
 
 void CommandHostServices::copyCallsInto(CallLog* log) {

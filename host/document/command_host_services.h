@@ -38,6 +38,7 @@
 //   "IRecentFileHandler"  StandInRecentFiles
 //   "IGuiUtil"            StandInGuiUtil (the file dialogs, answered without a user)
 //   "INaxDate", "INaxTime" a new StandInDate / StandInTime per look-up
+//   "INaxObjSelector"     a new StandInObjSelector per look-up, on doc()
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //

@@ -26,6 +26,14 @@ INaxDocObject* StandInDoc::modelObject(INaxUnknown* model) {
     return nullptr;
 }
 
+std::vector<StandInDocObject*> StandInDoc::objects() const {
+    if (!document_) return objects_;
+    std::vector<StandInDocObject*> all;
+    for (int i = 0; i < document_->objectCount(); ++i)
+        if (StandInDocObject* object = document_->object(i)) all.push_back(object);
+    return all;
+}
+
 bool StandInObjectRemover::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<INaxObjectRemover*>(this),

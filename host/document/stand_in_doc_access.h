@@ -33,6 +33,9 @@ public:
     void setActive(INaxDocObject* object) { active_ = object; }
     // An object modelObject looks in when there is no document (borrowed).
     void addObject(StandInDocObject* object) { objects_.push_back(object); }
+    // The document's objects in order; without a document the objects
+    // added.
+    std::vector<StandInDocObject*> objects() const;
 
 private:
     StandInDocument* document_ = nullptr;

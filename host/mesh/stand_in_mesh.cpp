@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "frame/query_context.h"
+#include "host/mesh/oriented_surface.h"
 #include "host/mesh/stand_in_complex2d.h"
 
 INaxUnknown* StandInMesh::create(void** iface) {
@@ -34,4 +35,12 @@ void StandInMesh::update() {
     box_ = Box3();
     for (size_t i = 0; i + 2 < data_.positions.size(); i += 3)
         box_.extend(NaxVector(data_.positions[i], data_.positions[i + 1], data_.positions[i + 2]));
+}
+
+int StandInMesh::isComplete() {
+    return data_.neighbours.size() == 3 * data_.faceCount() ? 1 : 0;
+}
+
+void StandInMesh::completeMesh(int) {
+    joinMeshNeighbours(data_);
 }

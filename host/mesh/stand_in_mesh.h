@@ -25,6 +25,11 @@ public:
     bool takeTriangulation(IComplex2D* mesh, int a, int b) override;
     void update() override;
     void setOption(int option) override { options_.insert(option); }
+    // Complete when every face has its three neighbour entries.
+    int isComplete() override;
+    // Joins the faces sharing an edge (joinMeshNeighbours).
+    void completeMesh(int flag) override;
+    void refreshMesh() override { update(); }
 
     const MeshData& data() const { return data_; }
     void setData(MeshData data);

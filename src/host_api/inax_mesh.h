@@ -22,4 +22,13 @@ public:
     // slot 2: Sets a display option (Envel passes 4); kept, no effect on
     // the data.
     virtual void setOption(int option) = 0;
+    // slot 3: 1 when the mesh is complete: the faces' neighbours across
+    // their edges are known; 0 while they are not (a triangulation's
+    // answer, IPointEnveler, leaves them to completeMesh).
+    virtual int isComplete() = 0;
+    // slot 4: Finds the faces' neighbours (the callers pass 1).
+    virtual void completeMesh(int flag) = 0;
+    // slot 5: After the mesh changed: its derived values (box) and display
+    // follow.
+    virtual void refreshMesh() = 0;
 };
