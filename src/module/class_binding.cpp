@@ -25,6 +25,7 @@
 #include "analysis/point_attribute_filler.h"
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
+#include "commands/gen_align_point_grid_cmd.h"
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
@@ -330,6 +331,7 @@ const ClassBinding kBindings[] = {
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
     // Registration of scans and point sets.
     {"PointGridAligner", &registerFactoryOnce<PointGridAligner>},
+    {"GenAlignPointGridCmd", &registerFactoryOnce<GenAlignPointGridCmd>},
     {nullptr, nullptr},
 };
 
