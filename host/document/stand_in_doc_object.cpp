@@ -263,7 +263,9 @@ double StandInDocObject::extent(int flag) {
 }
 
 int StandInDocObject::intProperty(const LumCString& key, int fallback) {
-    return std::string(key.c_str() ? key.c_str() : "") == "Id" ? id_ : fallback;
+    const std::string name = key.c_str() ? key.c_str() : "";
+    if (name == "Active") return active_ ? 1 : 0;
+    return name == "Id" ? id_ : fallback;
 }
 
 void StandInDocObject::setVisible(int visible) {

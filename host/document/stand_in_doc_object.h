@@ -80,8 +80,9 @@ public:
     void setObjectPhase(INaxUnknown* phase) override;
     // Whether the object's type (type()) is that name.
     bool isType(const LumCString& type) override;
-    // "Id": the number the document gave the object (0 before); `fallback`
-    // for any other key.
+    // "Id": the number the document gave the object (0 before); "Active":
+    // 1 while the object is one of the document's active objects, else 0;
+    // `fallback` for any other key.
     int intProperty(const LumCString& key, int fallback) override;
     void setVisible(int visible) override;
     bool isVisible() override { return visible_; }
@@ -108,6 +109,9 @@ public:
     const Model& released() const { return released_; }
     void setId(int id) { id_ = id; }
     int id() const { return id_; }
+    // Kept by the document as its active objects change.
+    void setActiveFlag(bool active) { active_ = active; }
+    bool activeFlag() const { return active_; }
 
     Model model() const { return {points_, scan_, mesh_, phase_}; }
     // Whether `model` is one of the object's model parts (the same object,
@@ -174,6 +178,7 @@ private:
 
     std::string name_;
     int id_ = 0;
+    bool active_ = false;
     bool visible_ = true;
     IPtr<StandInPoints> points_;
     IPtr<StandInScanObject> scan_;

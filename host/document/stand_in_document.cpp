@@ -175,12 +175,16 @@ StandInDocObject* StandInDocument::object(int index) const {
 }
 
 void StandInDocument::setActive(const std::vector<StandInDocObject*>& objects) {
+    for (StandInDocObject* object : active_)
+        object->setActiveFlag(false);
     active_.clear();
     for (StandInDocObject* object : objects) {
         const bool ours = std::any_of(objects_.begin(), objects_.end(),
                                       [&](const auto& held) { return held.get() == object; });
-        if (ours && std::find(active_.begin(), active_.end(), object) == active_.end())
+        if (ours && std::find(active_.begin(), active_.end(), object) == active_.end()) {
             active_.push_back(object);
+            object->setActiveFlag(true);
+        }
     }
 }
 
@@ -197,6 +201,7 @@ bool StandInDocument::remove(StandInDocObject* object) {
         if (i < modelsBefore_.size())
             modelsBefore_.erase(modelsBefore_.begin() + static_cast<std::ptrdiff_t>(i));
         active_.erase(std::remove(active_.begin(), active_.end(), object), active_.end());
+        object->setActiveFlag(false);
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "host/points/stand_in_disk_obj.h"
 #include "host/points/stand_in_points.h"
 #include "host/points/stand_in_region_handler.h"
+#include "host/registration/registration_services.h"
 #include "host/search/neighbourhood_services.h"
 #include "host/services/stand_in_gfx_tools.h"
 #include "host/services/stand_in_nurb_utils.h"
@@ -32,6 +33,7 @@ StandInHost::StandInHost() {
     addServiceFactory(INaxDiskObj::kInterfaceName, StandInDiskObj::createEmpty);
     addGridServices(*this);
     addMeshServices(*this);
+    addRegistrationServices(*this);
     addServiceFactory(IPointRegionHandler::kInterfaceName, StandInRegionHandler::create);
     addService(IPhaseService::kInterfaceName, new StandInPhaseService);
     addService(INaxFeatureModifier::kInterfaceName, new StandInFeatureModifier);

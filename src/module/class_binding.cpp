@@ -27,6 +27,7 @@
 #include "analysis/point_attribute_filler.h"
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
+#include "commands/gen_align_point_grid_cmd.h"
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
@@ -108,6 +109,7 @@
 #include "tools/point_distance_calculator.h"
 #include "tools/point_eraser.h"
 #include "tools/point_feature_snapper.h"
+#include "tools/point_grid_aligner.h"
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
@@ -343,6 +345,9 @@ const ClassBinding kBindings[] = {
     {"GenInterpolatePointsCmd", &registerFactoryOnce<GenInterpolatePointsCmd>},
     {"GenReloadPointsCmd", &registerFactoryOnce<GenReloadPointsCmd>},
     {"GenMergePointsDebugCmd", &registerFactoryOnce<GenMergePointsDebugCmd>},
+    // Registration of scans and point sets.
+    {"PointGridAligner", &registerFactoryOnce<PointGridAligner>},
+    {"GenAlignPointGridCmd", &registerFactoryOnce<GenAlignPointGridCmd>},
     {nullptr, nullptr},
 };
 

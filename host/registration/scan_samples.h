@@ -1,0 +1,20 @@
+#pragma once
+// The valid points of an ordered scan on every step-th row and column of
+// its grid (rows and columns 1, 1 + step, ...), with their normals when the
+// scan has normals, in point order: what the registration services take of
+// a scan.
+
+#include <vector>
+
+class IScan;
+
+struct ScanSamples {
+    std::vector<int> points;      // the scan's point numbers
+    std::vector<double> xyz;      // 3 per sample
+    std::vector<double> normals;  // 3 per sample, or empty
+    int size() const { return static_cast<int>(points.size()); }
+};
+
+ScanSamples sampleScan(IScan* scan, int step);
+// The step that leaves about `target` of the scan's valid points (>= 1).
+int stepForCount(IScan* scan, int target);

@@ -1,0 +1,222 @@
+#include "host/registration/stand_in_global_aligner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/iptr.h"
+#include "frame/query_context.h"
+#include "host/grid/scan_motion.h"
+#include "host/grid/stand_in_scan_object.h"
+#include "host/registration/scan_samples.h"
+#include "host_api/igen_gfx_service.h"
+#include "host_api/iscan.h"
+
+namespace {
+
+// The pairing distances of preAlign, as shares of the scene's diagonal.
+constexpr double kPreAlignShares[] = {0.10, 0.07, 0.05, 0.035, 0.02};
+// The pairing distance of align.
+constexpr double kAlignShare = 0.02;
+
+}  // namespace
+
+bool StandInGlobalAligner::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IGlobalAligner*>(this),
+                              IGlobalAligner::kInterfaceName);
+}
+
+bool StandInGlobalAligner::addScan(INaxScan* scan, bool pinned, INaxDocObject* object) {
+    if (!scan) return false;
+    auto entry = std::make_unique<Entry>();
+    entry->scan = IPtr<INaxScan>(scan);
+    entry->object = IPtr<INaxDocObject>(object);
+    entry->pinned = pinned;
+    scans_.push_back(std::move(entry));
+    prepared_ = false;
+    return true;
+}
+
+bool StandInGlobalAligner::isFree(std::size_t i) const {
+    return anyPinned_ ? !scans_[i]->pinned : i != 0;
+}
+
+bool StandInGlobalAligner::prepare() {
+    prepared_ = false;
+    SPtr<IGenGfxService> gfx;
+    int holding = 0;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    anyPinned_ = false;
+    for (std::unique_ptr<Entry>& e : scans_) {
+        e->placement = Matrix4();
+        if (gfx && e->object) gfx->objectTransform(e->placement, e->object.get());
+        e->correction = Matrix4();
+        anyPinned_ = anyPinned_ || e->pinned;
+        IScan* data = QueryCast<IScan>(e->scan->scanData()).get();
+        ScanSamples all = sampleScan(data, 1);
+        e->samples.clear();
+        e->sampleNormals.clear();
+        if (all.size() == 0) {
+            e->cloud.build({}, {});
+            continue;
+        }
+        ++holding;
+        const int step = stepForCount(data, kSamples);
+        const ScanSamples few = sampleScan(data, step);
+        for (int k = 0; k < few.size(); ++k) {
+            const std::size_t at = 3 * static_cast<std::size_t>(k);
+            e->samples.emplace_back(few.xyz[at], few.xyz[at + 1], few.xyz[at + 2]);
+            if (!few.normals.empty())
+                e->sampleNormals.emplace_back(few.normals[at], few.normals[at + 1],
+                                              few.normals[at + 2]);
+        }
+        for (std::size_t k = 0; k < all.xyz.size(); k += 3) {
+            const NaxVector w =
+                e->placement.transformPoint(NaxVector(all.xyz[k], all.xyz[k + 1], all.xyz[k + 2]));
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], w[a]);
+                hi[a] = std::max(hi[a], w[a]);
+            }
+        }
+        e->cloud.build(std::move(all.xyz), std::move(all.normals));
+    }
+    double sum = 0.0;
+    for (int a = 0; a < 3; ++a)
+        if (lo[a] <= hi[a]) sum += (hi[a] - lo[a]) * (hi[a] - lo[a]);
+    diagonal_ = std::sqrt(sum);
+    rounds_ = 0;
+    prepared_ = holding >= 2;
+    return prepared_;
+}
+
+double StandInGlobalAligner::round(double tolerance) {
+    const std::size_t count = scans_.size();
+    // Every scan's frame: own -> world and back.
+    std::vector<Matrix4> toWorld(count), toOwn(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        toWorld[j] = scans_[j]->correction * scans_[j]->placement;
+        toOwn[j] = toWorld[j].inverse();
+    }
+    double largest = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry& e = *scans_[i];
+        if (!isFree(i) || e.samples.empty()) continue;
+        const int n = static_cast<int>(e.samples.size());
+        std::vector<IcpPair> found(static_cast<std::size_t>(n));
+        std::vector<char> paired(static_cast<std::size_t>(n), 0);
+        forEachRange(n, [&](int from, int to) {
+            for (int k = from; k < to; ++k) {
+                const NaxVector w =
+                    toWorld[i].transformPoint(e.samples[static_cast<std::size_t>(k)]);
+                const NaxVector m =
+                    e.sampleNormals.empty()
+                        ? NaxVector()
+                        : toWorld[i].transformVector(e.sampleNormals[static_cast<std::size_t>(k)]);
+                IcpPair best{};
+                double bestSq = HUGE_VAL;
+                for (std::size_t j = 0; j < count; ++j) {
+                    if (j == i || scans_[j]->cloud.size() == 0) continue;
+                    const NaxVector local = toOwn[j].transformPoint(w);
+                    const double xyz[3] = {local.x, local.y, local.z};
+                    const NearestPoint near =
+                        scans_[j]->cloud.index().nearestWithin(xyz, tolerance);
+                    if (!near.found() || near.squaredDistance >= bestSq ||
+                        scans_[j]->cloud.beyondBorder(local, near.id))
+                        continue;
+                    const NaxVector q = toWorld[j].transformPoint(scans_[j]->cloud.point(near.id));
+                    const NaxVector qn =
+                        toWorld[j].transformVector(scans_[j]->cloud.normal(near.id));
+                    if (m.lengthSquared() > 0.0 && qn.lengthSquared() > 0.0 &&
+                        m.dot(qn.x, qn.y, qn.z) < 0.0)
+                        continue;
+                    bestSq = near.squaredDistance;
+                    best = IcpPair{w, q, qn, std::sqrt(near.squaredDistance)};
+                }
+                if (bestSq < HUGE_VAL) {
+                    found[static_cast<std::size_t>(k)] = best;
+                    paired[static_cast<std::size_t>(k)] = 1;
+                }
+            }
+        });
+        std::vector<IcpPair> pairs;
+        for (std::size_t k = 0; k < found.size(); ++k)
+            if (paired[k]) pairs.push_back(found[k]);
+        if (pairs.size() >= 8) {
+            std::vector<double> d;
+            for (const IcpPair& p : pairs)
+                d.push_back(p.distance);
+            auto mid = d.begin() + static_cast<std::ptrdiff_t>(d.size() / 2);
+            std::nth_element(d.begin(), mid, d.end());
+            const double limit = 3.0 * *mid;
+            if (limit > 0.0)
+                pairs.erase(
+                    std::remove_if(pairs.begin(), pairs.end(),
+                                   [limit](const IcpPair& p) { return p.distance > limit; }),
+                    pairs.end());
+        }
+        Matrix4 step;
+        if (!solveRigidStep(pairs, true, step)) continue;
+        largest = std::max(largest, step.identityDeviation());
+        // The scans after this one pair with it where it now stands.
+        e.correction = step * e.correction;
+        e.correction.orthonormalize();
+        toWorld[i] = e.correction * e.placement;
+        toOwn[i] = toWorld[i].inverse();
+    }
+    lastDeviation_ = largest;
+    return largest;
+}
+
+bool StandInGlobalAligner::preAlign() {
+    if (!prepared_) return false;
+    for (double share : kPreAlignShares)
+        round(share * diagonal_ * scale_);
+    return true;
+}
+
+bool StandInGlobalAligner::align(int maxIterations, double maxDeviation, int convergeRounds) {
+    rounds_ = 0;
+    if (!prepared_) return false;
+    const int needed = std::max(1, convergeRounds);
+    int calm = 0;
+    while (rounds_ < maxIterations) {
+        const double deviation = round(kAlignShare * diagonal_ * scale_);
+        ++rounds_;
+        calm = deviation < maxDeviation ? calm + 1 : 0;
+        if (calm >= needed) break;
+    }
+    return true;
+}
+
+void StandInGlobalAligner::correction(int i, double out[16]) {
+    Matrix4 c;
+    if (i >= 1 && i <= scanCount()) c = scans_[static_cast<std::size_t>(i - 1)]->correction;
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            out[4 * r + k] = c.m[r][k];
+}
+
+bool StandInGlobalAlignerUtil::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IGlobalAlignerUtil*>(this),
+                              IGlobalAlignerUtil::kInterfaceName);
+}
+
+IGlobalAligner* StandInGlobalAlignerUtil::createAligner(double scale) {
+    auto* aligner = new StandInGlobalAligner(scale);
+    static_cast<INaxUnknown*>(aligner)->addRef();
+    return aligner;
+}
+
+bool StandInGlobalAlignerUtil::complete(IGlobalAligner* aligner) {
+    auto* global = dynamic_cast<StandInGlobalAligner*>(aligner);
+    if (!global || !global->prepared()) return false;
+    for (int i = 1; i <= global->scanCount(); ++i) {
+        auto* object = dynamic_cast<StandInScanObject*>(global->scan(i));
+        if (!object) continue;
+        const Matrix4 placement = global->placement(i);
+        moveScanObject(*object, placement.inverse() * global->worldCorrection(i) * placement);
+    }
+    return true;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The stand-in host's multi-scan registration: the global aligner
+// ("IGlobalAligner", made by the utility) and the utility
+// ("IGlobalAlignerUtil"); see their headers for the answers.
+//
+// Each scan keeps, in its own coordinates, a cloud of all its valid points
+// with their normals (the partners of the others) and about kSamples
+// evenly spread valid points (the points it pairs with the others). A
+// sample finds its partner as the closest point over every other scan, each
+// searched in its own coordinates, so no cloud is rebuilt while the scans
+// move. A round takes the free scans in the order they were added: each is
+// paired with the others where they stand (the ones before it already
+// moved in this round), solved and moved. Pairing runs on up to
+// lumThreadCount() threads per scan, with results independent of the
+// thread count.
+
+#include <memory>
+#include <vector>
+
+#include "frame/iptr.h"
+#include "geometry/matrix4.h"
+#include "host/registration/icp_cloud.h"
+#include "host_api/iglobal_aligner.h"
+#include "host_api/iglobal_aligner_util.h"
+#include "host_api/inax_doc_object.h"
+#include "host_api/inax_scan.h"
+
+class StandInGlobalAligner : public virtual IGlobalAligner {
+public:
+    static constexpr const char kClassName[] = "StandInGlobalAligner";
+    static constexpr int kSamples = 6000;
+
+    explicit StandInGlobalAligner(double scale = 1.0) : scale_(scale > 0.0 ? scale : 1.0) {}
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool addScan(INaxScan* scan, bool pinned, INaxDocObject* object) override;
+    bool prepare() override;
+    bool preAlign() override;
+    bool align(int maxIterations, double maxDeviation, int convergeRounds) override;
+    int rounds() override { return rounds_; }
+    void correction(int i, double out[16]) override;
+
+    // The utility's part: the scans with their corrections.
+    int scanCount() const { return static_cast<int>(scans_.size()); }
+    INaxScan* scan(int i) const { return scans_[static_cast<std::size_t>(i - 1)]->scan.get(); }
+    Matrix4 placement(int i) const { return scans_[static_cast<std::size_t>(i - 1)]->placement; }
+    Matrix4 worldCorrection(int i) const {
+        return scans_[static_cast<std::size_t>(i - 1)]->correction;
+    }
+    bool prepared() const { return prepared_; }
+    // The largest step deviation of the last round.
+    double lastDeviation() const { return lastDeviation_; }
+
+private:
+    struct Entry {
+        IPtr<INaxScan> scan;
+        IPtr<INaxDocObject> object;
+        bool pinned = false;
+        Matrix4 placement;
+        Matrix4 correction;
+        IcpCloud cloud;
+        std::vector<NaxVector> samples;  // own coordinates
+        std::vector<NaxVector> sampleNormals;
+    };
+
+    // One round at the pairing distance; answers the largest deviation.
+    double round(double tolerance);
+    bool isFree(std::size_t i) const;
+
+    double scale_;
+    std::vector<std::unique_ptr<Entry>> scans_;
+    bool prepared_ = false;
+    bool anyPinned_ = false;
+    double diagonal_ = 0.0;
+    int rounds_ = 0;
+    double lastDeviation_ = 0.0;
+};
+
+class StandInGlobalAlignerUtil : public virtual IGlobalAlignerUtil {
+public:
+    static constexpr const char kClassName[] = "StandInGlobalAlignerUtil";
+
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    IGlobalAligner* createAligner(double scale) override;
+    bool complete(IGlobalAligner* aligner) override;
+};
