@@ -25,7 +25,15 @@
 
 // One notice the scan object was sent.
 struct ScanNotice {
-    enum Kind { RefreshSelection, NotifyChanged, Redraw, MarkFiltered, RefreshDisplay, FinishFill };
+    enum Kind {
+        RefreshSelection,
+        NotifyChanged,
+        Redraw,
+        MarkFiltered,
+        RefreshDisplay,
+        FinishFill,
+        PrepareBounds
+    };
     Kind kind;
     int a = 0;       // NotifyChanged: the first argument; MarkFiltered: the value
     int b = 0;       // NotifyChanged: the second argument
@@ -131,6 +139,8 @@ public:
     void spacing(double& rowSpacing, double& columnSpacing) override;
     bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) override;
     bool gridPosition(int i, int& row, int& column) override;
+    // The box is computed on every ask (bounds): the notice is only recorded.
+    void prepareBounds() override { notices_.push_back({ScanNotice::PrepareBounds}); }
 
 private:
     IPtr<StandInScan> data_;

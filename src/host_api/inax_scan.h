@@ -198,4 +198,8 @@ public:
     virtual bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) = 0;
     // slot 50: The cell of point i; false (both 0) for i outside the array.
     virtual bool gridPosition(int i, int& row, int& column) = 0;
+    // slot 51: Told before the scan's box is asked for (bounds) or before a
+    // step that records the scan's extent: the scan brings its box up to
+    // date. (A host that computes the box on every ask has nothing to do.)
+    virtual void prepareBounds() = 0;
 };
