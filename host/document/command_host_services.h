@@ -38,6 +38,9 @@
 //   "IRecentFileHandler"  StandInRecentFiles
 //   "IGuiUtil"            StandInGuiUtil (the file dialogs, answered without a user)
 //   "INaxDate", "INaxTime" a new StandInDate / StandInTime per look-up
+//   "IAxisAlignerWidget"  RecordingAxisAlignerWidget
+//   "IScriptEngine"       StandInScriptEngine (not running until told)
+//   "INaxCircleItr"       a new StandInCircleItr per look-up
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
@@ -53,6 +56,7 @@
 #include <vector>
 
 #include "frame/iptr.h"
+#include "host/document/recording_axis_aligner_widget.h"
 #include "host/document/recording_cursor.h"
 #include "host/document/recording_obj_plane_widget.h"
 #include "host/document/recording_pick_on_model.h"
@@ -80,6 +84,7 @@
 #include "host/services/stand_in_busy.h"
 #include "host/services/stand_in_gui_util.h"
 #include "host/services/stand_in_recent_files.h"
+#include "host/services/stand_in_script_engine.h"
 #include "host/services/stand_in_settings_store.h"
 #include "host/services/stand_in_spectrum.h"
 
@@ -125,6 +130,8 @@ public:
     RecordingQueryServer& queries() { return *queries_; }
     StandInRecentFiles& recentFiles() { return *recentFiles_; }
     StandInGuiUtil& guiUtil() { return *guiUtil_; }
+    RecordingAxisAlignerWidget& axisAligner() { return *axisAligner_; }
+    StandInScriptEngine& scriptEngine() { return *scriptEngine_; }
     // The tolerance widget made last (null before the first look-up); it
     // lives as long as whoever looked it up holds it.
     RecordingToleranceWidget* lastToleranceWidget() const { return lastToleranceWidget_; }
@@ -164,6 +171,8 @@ private:
     IPtr<RecordingQueryServer> queries_;
     IPtr<StandInRecentFiles> recentFiles_;
     IPtr<StandInGuiUtil> guiUtil_;
+    IPtr<RecordingAxisAlignerWidget> axisAligner_;
+    IPtr<StandInScriptEngine> scriptEngine_;
     RecordingToleranceWidget* lastToleranceWidget_ = nullptr;
     CallLog* log_ = nullptr;
 };

@@ -79,3 +79,15 @@ void StandInGfxService::setObjectTransform(INaxDocObject* object, const Matrix4&
     record_.add("setObjectTransform " + (own ? own->name() : std::string("?")));
     if (own) own->setPlacement(transform);
 }
+
+Matrix4 StandInGfxService::relativeTransform(INaxDocObject* a, INaxDocObject* b) {
+    Matrix4 from, to;
+    objectTransform(from, a);
+    objectTransform(to, b);
+    return to.inverse() * from;
+}
+
+Matrix4 StandInGfxService::objectFrame(INaxDocObject* object) {
+    Matrix4 frame;
+    return objectTransform(frame, object);
+}

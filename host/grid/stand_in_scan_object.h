@@ -95,7 +95,9 @@ public:
     void setSelection(const BitVector& selection) override;
     void selectAll() override;
     void clearSelection() override { data_->selection()->clearAll(); }
-    void redraw() override { notices_.push_back({ScanNotice::Redraw}); }
+    // The scan's other sets follow its points with data (a command may
+    // have swapped them as one set), then the notice is recorded.
+    void redraw() override;
     void markFiltered(BitVector* points, int value) override;
     RealPArray* points() override { return data_->pointArray(); }
     void selectionInto(BitVector& out) override { out = *data_->selection(); }
@@ -141,6 +143,10 @@ public:
     bool gridPosition(int i, int& row, int& column) override;
     // The box is computed on every ask (bounds): the notice is only recorded.
     void prepareBounds() override { notices_.push_back({ScanNotice::PrepareBounds}); }
+    void cornerPoints(int k, int corners[4]) override;
+    // The planes of the scan's locator of kind 0.
+    Plane rowPlane(int row) override { return data_->linePlane(0, row); }
+    Plane columnPlane(int column) override { return data_->linePlane(1, column); }
 
 private:
     IPtr<StandInScan> data_;

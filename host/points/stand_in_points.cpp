@@ -8,6 +8,7 @@
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "geometry/matrix4.h"
+#include "host/points/bit_vector_step.h"
 #include "host/points/live_box.h"
 #include "host/points/stand_in_point_extra_info.h"
 #include "host/points/stand_in_point_groups.h"
@@ -512,4 +513,13 @@ void StandInPoints::modified() {
 void StandInPoints::abortEdit() {
     notices_.push_back({PointNotice::AbortEdit});
     history_.withdrawSinceMark();
+}
+
+void StandInPoints::recordHistoryStep(int selection, int deleted) {
+    std::vector<BitVector*> live;
+    if (selection) live.push_back(&selected_);
+    if (deleted) live.push_back(&deleted_);
+    if (live.empty()) return;
+    IPtr<IHistoryItem> step(new BitVectorStep(live));
+    history_.add(step.get());
 }

@@ -167,6 +167,10 @@ public:
     NaxFullDataInfo fullDataInfo() override;
     int scanCount() const override;
     INaxUnknown* scanLineSource() override;
+    // Marks the start of a change (as modified does, without its notice).
+    void beginHistoryStep() override { history_.markEdit(); }
+    // A BitVectorStep of the vectors asked for, handed to the history.
+    void recordHistoryStep(int selection, int deleted) override;
 
     // ---- the host's own ----------------------------------------------------
     // The number of points of the file the object was opened from.

@@ -42,4 +42,9 @@ public:
     // slot 3: The transform from the object's own coordinates to the
     // window of the current view (x, y the window position; z the depth).
     virtual Matrix4 screenTransform(INaxDocObject* object) = 0;
+    // slot 4: The transform from the coordinates of object `a` to those of
+    // object `b`: inverse(placement of b) times placement of a.
+    virtual Matrix4 relativeTransform(INaxDocObject* a, INaxDocObject* b) = 0;
+    // slot 5: The object's frame: its placement transform (objectTransform).
+    virtual Matrix4 objectFrame(INaxDocObject* object) = 0;
 };

@@ -327,4 +327,15 @@ public:
     // slot 71: What the scan-line utility binds to (IScanLineUtil::bind):
     // the object's point set, complexView.
     virtual INaxUnknown* scanLineSource() = 0;
+
+    // ---- steps of bit vectors -----------------------------------------------------
+
+    // slot 72: Opens a step of the object's history that recordHistoryStep
+    // then records.
+    virtual void beginHistoryStep() = 0;
+    // slot 73: Records the selection (`selection` 1) and the deleted points
+    // (`deleted` 1) as they are now as one undo step of the object's history
+    // (handed over whether or not the history is on); undoing it puts them
+    // back, redoing it brings the later ones again. Nothing for 0 and 0.
+    virtual void recordHistoryStep(int selection, int deleted) = 0;
 };

@@ -26,6 +26,7 @@ class IHistoryItem;
 class INaxScanDisplaySettings;
 class INaxGridArray;
 class LumWString;
+class Plane;
 class RealPArray;
 
 // The acquisition settings of a scan (INaxScan::settings): the points of its
@@ -202,4 +203,16 @@ public:
     // step that records the scan's extent: the scan brings its box up to
     // date. (A host that computes the box on every ask has nothing to do.)
     virtual void prepareBounds() = 0;
+    // slot 52: The four points of the grid quad of point k: k, the point of
+    // the next column, of the next row and column, of the next row, each a
+    // point with data; k itself in place of a cell that holds none. All four
+    // 0 for k outside the point array.
+    virtual void cornerPoints(int k, int corners[4]) = 0;
+    // slots 53, 54: The least-squares plane of the valid points of one grid
+    // row (rowPlane) or one grid column (columnPlane), from the scan's
+    // locator of kind 0 (IGrid_LocatorCalculator::compute (0)); an invalid
+    // plane (Plane::isValid false) when the locator was not computed or the
+    // line holds fewer than three valid points.
+    virtual Plane rowPlane(int row) = 0;
+    virtual Plane columnPlane(int column) = 0;
 };

@@ -41,6 +41,7 @@
 #include "commands/gen_point_edit_cmds.h"
 #include "commands/gen_point_frame_info_cmd.h"
 #include "commands/gen_point_normal_info_cmd.h"
+#include "commands/gen_proximity_filter_cmd.h"
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
 #include "commands/gen_repair_point_normals_cmd.h"
@@ -327,6 +328,8 @@ const ClassBinding kBindings[] = {
     {"PointGridReloader", &registerFactoryOnce<PointGridReloader>},
     {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
+    {"GenProximityFilterOrdCmd", &registerFactoryOnce<GenProximityFilterOrdCmd>},
+    {"GenProximityFilterUnordCmd", &registerFactoryOnce<GenProximityFilterUnordCmd>},
     {nullptr, nullptr},
 };
 
