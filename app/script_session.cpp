@@ -66,6 +66,7 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     services_.setDocument(&document_);
     // A script is being played for the whole session.
     services_.macros().setScriptActive(true);
+    services_.scriptEngine().setRunning(true);
 }
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
