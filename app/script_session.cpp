@@ -67,6 +67,7 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     // A script is being played for the whole session.
     services_.macros().setScriptActive(true);
     services_.settings().setInt(0, "Advanced/Envel Byte Per Point", kEnvelBytesPerPoint);
+    services_.scriptEngine().setRunning(true);
 }
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {

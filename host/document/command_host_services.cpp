@@ -1,6 +1,7 @@
 #include "host/document/command_host_services.h"
 #include "host/document/recording_query_server.h"
 #include "host/document/recording_tolerance_widget.h"
+#include "host/document/stand_in_shape_nodes.h"
 #include "host/document/stand_in_toggle_widget.h"
 #include "host/services/stand_in_clock.h"
 #include "host/services/stand_in_spectrum.h"
@@ -134,6 +135,8 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       queries_(new RecordingQueryServer),
       recentFiles_(new StandInRecentFiles),
       guiUtil_(new StandInGuiUtil),
+      axisAligner_(new RecordingAxisAlignerWidget),
+      scriptEngine_(new StandInScriptEngine),
       systemUtil_(new StandInSystemUtil),
       cmdUtil_(new StandInCmdUtil),
       events_(new StandInEventService) {
@@ -142,6 +145,9 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(IEventService::kInterfaceName, events_.get());
     host.addServiceFactory(INaxGuiPersistence::kInterfaceName, StandInGuiPersistence::create);
     host.addServiceFactory(INaxTargetTriWidget::kInterfaceName, StandInTargetTriWidget::create);
+    host.addService(IAxisAlignerWidget::kInterfaceName, axisAligner_.get());
+    host.addService(IScriptEngine::kInterfaceName, scriptEngine_.get());
+    host.addServiceFactory(INaxCircleItr::kInterfaceName, StandInCircleItr::create);
     host.addService(IRecentFileHandler::kInterfaceName, recentFiles_.get());
     host.addService(IGuiUtil::kInterfaceName, guiUtil_.get());
     host.addServiceFactory(INaxDate::kInterfaceName, StandInDate::create);
@@ -214,6 +220,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     log_ = log;
     renderer_->copyCallsInto(log);
     cursor_->copyCallsInto(log);
+    axisAligner_->copyCallsInto(log);
     pick_->copyCallsInto(log);
     selector_->copyCallsInto(log);
     display_->copyLinesInto(log);

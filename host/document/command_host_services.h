@@ -44,6 +44,9 @@
 //   "IEventService"       StandInEventService
 //   "INaxGuiPersistence"  a new StandInGuiPersistence per look-up
 //   "INaxTargetTriWidget" a new StandInTargetTriWidget per look-up
+//   "IAxisAlignerWidget"  RecordingAxisAlignerWidget
+//   "IScriptEngine"       StandInScriptEngine (not running until told)
+//   "INaxCircleItr"       a new StandInCircleItr per look-up
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
@@ -59,6 +62,7 @@
 #include <vector>
 
 #include "frame/iptr.h"
+#include "host/document/recording_axis_aligner_widget.h"
 #include "host/document/recording_cursor.h"
 #include "host/document/recording_obj_plane_widget.h"
 #include "host/document/recording_pick_on_model.h"
@@ -87,6 +91,7 @@
 #include "host/services/stand_in_cmd_util.h"
 #include "host/services/stand_in_gui_util.h"
 #include "host/services/stand_in_recent_files.h"
+#include "host/services/stand_in_script_engine.h"
 #include "host/services/stand_in_settings_store.h"
 #include "host/services/stand_in_spectrum.h"
 #include "host/services/stand_in_system_util.h"
@@ -133,6 +138,8 @@ public:
     RecordingQueryServer& queries() { return *queries_; }
     StandInRecentFiles& recentFiles() { return *recentFiles_; }
     StandInGuiUtil& guiUtil() { return *guiUtil_; }
+    RecordingAxisAlignerWidget& axisAligner() { return *axisAligner_; }
+    StandInScriptEngine& scriptEngine() { return *scriptEngine_; }
     // The tolerance widget made last (null before the first look-up); it
     // lives as long as whoever looked it up holds it.
     RecordingToleranceWidget* lastToleranceWidget() const { return lastToleranceWidget_; }
@@ -175,6 +182,8 @@ private:
     IPtr<RecordingQueryServer> queries_;
     IPtr<StandInRecentFiles> recentFiles_;
     IPtr<StandInGuiUtil> guiUtil_;
+    IPtr<RecordingAxisAlignerWidget> axisAligner_;
+    IPtr<StandInScriptEngine> scriptEngine_;
     RecordingToleranceWidget* lastToleranceWidget_ = nullptr;
     IPtr<StandInSystemUtil> systemUtil_;
     IPtr<StandInCmdUtil> cmdUtil_;

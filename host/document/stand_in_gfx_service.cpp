@@ -98,3 +98,15 @@ bool StandInGfxService::prepareObject(INaxDocObject* object) {
     own->setPlacement(Matrix4());
     return true;
 }
+
+Matrix4 StandInGfxService::relativeTransform(INaxDocObject* a, INaxDocObject* b) {
+    Matrix4 from, to;
+    objectTransform(from, a);
+    objectTransform(to, b);
+    return to.inverse() * from;
+}
+
+Matrix4 StandInGfxService::objectFrame(INaxDocObject* object) {
+    Matrix4 frame;
+    return objectTransform(frame, object);
+}

@@ -55,6 +55,10 @@ public:
     // The world-to-window part of screenTransform: the identity (looking
     // down -z, one window unit per world unit) until set.
     void setScreenView(const Matrix4& view) { screenView_ = view; }
+    // inverse(placement of b) times placement of a; not recorded.
+    Matrix4 relativeTransform(INaxDocObject* a, INaxDocObject* b) override;
+    // The object's placement; not recorded.
+    Matrix4 objectFrame(INaxDocObject* object) override;
 
     // The window-to-world transform of the view for the object (see above).
     static Matrix4 windowToWorld(StandInDocObject* object);

@@ -2,6 +2,7 @@
 
 #include "frame/query_context.h"
 #include "host/document/stand_in_display_nodes.h"
+#include "host/document/stand_in_shape_nodes.h"
 
 namespace {
 
@@ -55,6 +56,18 @@ INaxUnknown* StandInNodeFactory::create(const LumCString& typeName, INaxUnknown*
     if (typeName == INaxDrawStyleNode::kInterfaceName) {
         ++created_;
         return placed(new StandInDrawStyleNode, parent);
+    }
+    if (typeName == INaxCylinderNode::kInterfaceName) {
+        ++created_;
+        return placed(new StandInCylinderNode, parent);
+    }
+    if (typeName == INaxDualMaterialNode::kInterfaceName) {
+        ++created_;
+        return placed(new StandInDualMaterialNode, parent);
+    }
+    if (typeName == INaxSeparatorNode::kInterfaceName) {
+        ++created_;
+        return placed(new StandInSeparatorNode, parent);
     }
     if (typeName == INaxDrawStyleSourceNode::kInterfaceName) {
         ++created_;

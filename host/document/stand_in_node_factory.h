@@ -46,6 +46,8 @@ public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }
 
+    // "INaxCylinderNode", "INaxDualMaterialNode" and "INaxSeparatorNode"
+    // make the nodes of stand_in_shape_nodes.h, placed the same way.
     // "INaxText" makes a free StandInText (the parent is not used: labels
     // are placed by their anchor). "INaxColorNode", "INaxMatrixNode",
     // "INaxDrawStyleSourceNode", "INaxDrawStyleNode" and "INaxArrow" make a

@@ -21,9 +21,10 @@ bool StandInGridLocatorCalculator::setScan(IScan* scan) {
 }
 
 bool StandInGridLocatorCalculator::compute(int kind) {
-    if (!scan_ || kind != INaxGridLocator::kPlanar) return false;
+    if (!scan_ || (kind != 0 && kind != INaxGridLocator::kPlanar)) return false;
     void* found = nullptr;
     scan_->queryInterface(StandInScan::kClassName, &found, false);
     auto* scan = static_cast<StandInScan*>(found);
-    return scan && scan->makePlanarLocators();
+    if (!scan) return false;
+    return kind == 0 ? scan->makeLinePlanes() : scan->makePlanarLocators();
 }

@@ -6,7 +6,8 @@
 // one direction (kind 2).
 //
 // StandInGridLocatorCalculator ("IGrid_LocatorCalculator") gives a stand-in
-// scan seen along one direction its planar locators (kind 2). Every other
+// scan seen along one direction its planar locators (kind 2), and any scan
+// the planes of its grid lines (kind 0, StandInScan::makeLinePlanes). Every other
 // request answers false, so that a scan seen from a centre keeps its
 // spherical locators and the grid algorithms keep taking each point's
 // direction from the centre.

@@ -257,6 +257,7 @@ std::vector<BitVector*> StandInScan::allSets() {
     std::vector<BitVector*> sets = {&data_, &valid_, &selection_};
     for (BitVector& set : others_)
         sets.push_back(&set);
+    sets.push_back(&leftValid_);
     return sets;
 }
 
@@ -317,6 +318,7 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     copy.selection_ = selection_;
     for (int k = 0; k < kOtherSets; ++k)
         copy.others_[k] = others_[k];
+    copy.leftValid_ = leftValid_;
     copy.record_->values() = record_->values();
     copy.known_ = known_;
     copy.mapValid_ = false;
@@ -398,6 +400,7 @@ void StandInScan::update() {
 }
 
 void StandInScan::gridChanged() {
+    linePlanes_ = false;
     const int n = pointCount();
     for (BitVector* set : allSets())
         if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
@@ -522,6 +525,7 @@ int StandInScan::hasPointAt(const NaxGridPoint& cell, const BitVector* mask) {
 }
 
 bool StandInScan::hasLocator(int kind) {
+    if (kind == 0) return linePlanes_;
     return locator_ && locator_->kind() == kind;
 }
 
@@ -541,9 +545,27 @@ void StandInScan::setParameter(int value) {
 void StandInScan::markPoints(const BitVector& points, int, BitVector* removed) {
     BitVector gone(points);
     gone &= data_;
+    BitVector wasValid(gone);
+    wasValid &= valid_;
     for (BitVector* set : allSets())
         set->andNot(gone);
+    leftValid_ |= wasValid;
     if (removed) removed->swap(gone);
+}
+
+void StandInScan::followDataMask() {
+    // Points that left: out of every other set, remembered when valid.
+    BitVector gone(valid_);
+    gone.andNot(data_);
+    leftValid_ |= gone;
+    for (BitVector* set : allSets())
+        if (set != &data_ && set != &leftValid_) *set &= data_;
+    // Points that came back: valid again when they were.
+    BitVector back(leftValid_);
+    back &= data_;
+    valid_ |= back;
+    leftValid_.andNot(back);
+    mapValid_ = false;
 }
 
 int* StandInScan::pairedEdge(int* out, int edge) {

@@ -38,6 +38,7 @@
 #include "data/points/real_p_array.h"
 #include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
+#include "geometry/plane.h"
 #include "host/grid/stand_in_processing_record.h"
 #include "host/io/scan_cloud.h"
 #include "host_api/inax_grid_locator.h"
@@ -82,6 +83,19 @@ public:
     // Gives a scan along one direction its planar locators (kind 2); false
     // for a scan seen from a centre.
     bool makePlanarLocators();
+    // The locator of kind 0: the least-squares plane of the valid points of
+    // every grid row and every grid column (hasLocator (0) from then on,
+    // until the grid changes). False for a scan without points.
+    bool makeLinePlanes();
+    // The plane of one row (axis 0) or column (axis 1); an invalid plane
+    // without the locator of kind 0 or for a line of fewer than three valid
+    // points.
+    Plane linePlane(int axis, int index) const;
+    // After the points with data were exchanged as one set (a command's own
+    // undo or redo of a removal): the other sets follow it. A point that
+    // left keeps no other membership; a point that came back is valid again
+    // when it was valid when it left.
+    void followDataMask();
     // Switches colours on in the point array, with a colour store of the
     // stand-in's own when the host offers none; false when it cannot.
     bool ensureColors();
@@ -193,6 +207,7 @@ public:
     int pointState(int state) override { return state == kCurrentState ? currentState_ : state; }
     bool pointsInState(BitVector& out, int state, int mode = 0) override;
     int sourceId() override { return sourceId_; }
+    void invalidate() override { mapValid_ = false; }
     void setCurrentState(int state) { currentState_ = state; }
 
     // The point with data in a cell, 0 for none.
@@ -227,6 +242,8 @@ private:
     BitVector valid_;
     BitVector selection_;
     BitVector others_[kOtherSets];
+    // The points that were valid when they left the scan (markPoints).
+    BitVector leftValid_;
     NaxVector centre_;
     Matrix4 axes_;
     NaxVector direction_{0, 0, 1};
@@ -241,6 +258,10 @@ private:
     IPtr<INaxGridLocator> locator_;
     IPtr<INaxGridLocator> second_;
     IPtr<StandInProcessingRecord> record_{new StandInProcessingRecord};
+    // The locator of kind 0 (makeLinePlanes), by row and by column.
+    bool linePlanes_ = false;
+    std::unordered_map<int, Plane> rowPlanes_;
+    std::unordered_map<int, Plane> columnPlanes_;
 
     // The cell map: a dense table over [rowMin, rowMin + rows) x [colMin,
     // colMin + columns), or the hash map.

@@ -152,6 +152,23 @@ bool StandInScanObject::bounds(Box3& box, int flag) {
     return any;
 }
 
+void StandInScanObject::redraw() {
+    data_->followDataMask();
+    notices_.push_back({ScanNotice::Redraw});
+}
+
+void StandInScanObject::cornerPoints(int k, int corners[4]) {
+    corners[0] = corners[1] = corners[2] = corners[3] = 0;
+    INaxGridArray* grid = data_->gridArray();
+    if (!grid || k < 1 || k > grid->size()) return;
+    const NaxGridPoint cell = grid->at(k);
+    const int found[4] = {k, data_->pointAt(cell.row, cell.col + 1),
+                          data_->pointAt(cell.row + 1, cell.col + 1),
+                          data_->pointAt(cell.row + 1, cell.col)};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = found[i] > 0 ? found[i] : k;
+}
+
 bool StandInScanObject::hasColors() {
     RealPArray* points = data_->pointArray();
     return points && points->hasColors();

@@ -25,7 +25,15 @@
 
 // One notice the scan object was sent.
 struct ScanNotice {
-    enum Kind { RefreshSelection, NotifyChanged, Redraw, MarkFiltered, RefreshDisplay, FinishFill };
+    enum Kind {
+        RefreshSelection,
+        NotifyChanged,
+        Redraw,
+        MarkFiltered,
+        RefreshDisplay,
+        FinishFill,
+        PrepareBounds
+    };
     Kind kind;
     int a = 0;       // NotifyChanged: the first argument; MarkFiltered: the value
     int b = 0;       // NotifyChanged: the second argument
@@ -87,7 +95,9 @@ public:
     void setSelection(const BitVector& selection) override;
     void selectAll() override;
     void clearSelection() override { data_->selection()->clearAll(); }
-    void redraw() override { notices_.push_back({ScanNotice::Redraw}); }
+    // The scan's other sets follow its points with data (a command may
+    // have swapped them as one set), then the notice is recorded.
+    void redraw() override;
     void markFiltered(BitVector* points, int value) override;
     RealPArray* points() override { return data_->pointArray(); }
     void selectionInto(BitVector& out) override { out = *data_->selection(); }
@@ -142,6 +152,12 @@ public:
     };
     const GridAxis& rowAxis() const { return rowAxis_; }
     const GridAxis& columnAxis() const { return columnAxis_; }
+    // The box is computed on every ask (bounds): the notice is only recorded.
+    void prepareBounds() override { notices_.push_back({ScanNotice::PrepareBounds}); }
+    void cornerPoints(int k, int corners[4]) override;
+    // The planes of the scan's locator of kind 0.
+    Plane rowPlane(int row) override { return data_->linePlane(0, row); }
+    Plane columnPlane(int column) override { return data_->linePlane(1, column); }
 
 private:
     // Stores one axis; with both set, the scan's viewing direction follows.

@@ -18,6 +18,7 @@
 #include "host/io/ply_format.h"
 #include "host/io/scan_input.h"
 #include "host/io/xyz_format.h"
+#include "host/points/bit_vector_step.h"
 #include "host/points/live_box.h"
 #include "host/points/points_cloud_io.h"
 #include "host/points/stand_in_point_extra_info.h"
@@ -640,4 +641,13 @@ bool StandInPoints::combineFrom(int count, INaxUnknown* const* sources, const Ma
     if (extra_) setExtraData(nullptr);
     selectionHistory_.clear();
     return true;
+}
+
+void StandInPoints::recordHistoryStep(int selection, int deleted) {
+    std::vector<BitVector*> live;
+    if (selection) live.push_back(&selected_);
+    if (deleted) live.push_back(&deleted_);
+    if (live.empty()) return;
+    IPtr<IHistoryItem> step(new BitVectorStep(live));
+    history_.add(step.get());
 }

@@ -173,6 +173,10 @@ public:
     NaxFullDataInfo fullDataInfo() override;
     int scanCount() const override;
     INaxUnknown* scanLineSource() override;
+    // Marks the start of a change (as modified does, without its notice).
+    void beginHistoryStep() override { history_.markEdit(); }
+    // A BitVectorStep of the vectors asked for, handed to the history.
+    void recordHistoryStep(int selection, int deleted) override;
 
     // ---- merging -----------------------------------------------------------
     void setScannerFrame(const ScannerFrame& frame) override;

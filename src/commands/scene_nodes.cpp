@@ -2,10 +2,13 @@
 
 #include "frame/iptr.h"
 #include "host_api/inax_color_node.h"
+#include "host_api/inax_cylinder_node.h"
 #include "host_api/inax_draw_style_node.h"
 #include "host_api/inax_draw_style_source_node.h"
+#include "host_api/inax_dual_material_node.h"
 #include "host_api/inax_matrix_node.h"
 #include "host_api/inax_node_factory.h"
+#include "host_api/inax_separator_node.h"
 #include "host_api/inax_static_iterator_node.h"
 
 namespace {
@@ -53,4 +56,24 @@ INaxStaticIteratorNode* createStaticIteratorNode(INaxUnknown* parent, INaxItr* i
     return nodeAs<INaxStaticIteratorNode>(
         factory->createIteratorNode(LumCString::borrowed(INaxStaticIteratorNode::kInterfaceName),
                                     parent, iterator, LumCString::borrowed(name)));
+}
+
+INaxDualMaterialNode* createDualMaterialNode(INaxUnknown* parent, const char* name) {
+    return createNode<INaxDualMaterialNode>(parent, name);
+}
+
+INaxSeparatorNode* createSeparatorNode(INaxUnknown* parent, const char* name) {
+    return createNode<INaxSeparatorNode>(parent, name);
+}
+
+INaxCylinderNode* createCylinderNode(INaxUnknown* parent, const char* name) {
+    return createNode<INaxCylinderNode>(parent, name);
+}
+
+void setNodeVisible(INaxSceneNode* node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+void clearGroup(INaxSceneNode* group) {
+    if (group) group->clearChildren();
 }

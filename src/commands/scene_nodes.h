@@ -8,6 +8,10 @@
 // parent holds it); no reference is handed to the caller.
 
 class INaxColorNode;
+class INaxCylinderNode;
+class INaxDualMaterialNode;
+class INaxSceneNode;
+class INaxSeparatorNode;
 class INaxDrawStyleNode;
 class INaxDrawStyleSourceNode;
 class INaxItr;
@@ -34,3 +38,19 @@ INaxDrawStyleNode* createDrawStyleNode(INaxUnknown* parent, const char* name);
 // reference to the iterator).
 INaxStaticIteratorNode* createStaticIteratorNode(INaxUnknown* parent, INaxItr* iterator,
                                                  const char* name);
+
+// A node that sets the front and back materials of the faces after it
+// ("INaxDualMaterialNode").
+INaxDualMaterialNode* createDualMaterialNode(INaxUnknown* parent, const char* name);
+
+// A group whose settings end with it ("INaxSeparatorNode").
+INaxSeparatorNode* createSeparatorNode(INaxUnknown* parent, const char* name);
+
+// A cylinder along the parent's z axis ("INaxCylinderNode").
+INaxCylinderNode* createCylinderNode(INaxUnknown* parent, const char* name);
+
+// Shows or hides the node with everything under it; nothing for null.
+void setNodeVisible(INaxSceneNode* node, bool visible);
+
+// Takes every node from the group; nothing for null.
+void clearGroup(INaxSceneNode* group);

@@ -53,4 +53,9 @@ public:
     // history records. Nothing for an object whose placement is the
     // identity. False for an object that holds no scan of this host.
     virtual bool prepareObject(INaxDocObject* object) = 0;
+    // slot 6: The transform from the coordinates of object `a` to those of
+    // object `b`: inverse(placement of b) times placement of a.
+    virtual Matrix4 relativeTransform(INaxDocObject* a, INaxDocObject* b) = 0;
+    // slot 7: The object's frame: its placement transform (objectTransform).
+    virtual Matrix4 objectFrame(INaxDocObject* object) = 0;
 };

@@ -13,8 +13,10 @@ public:
 
     // slot 0: Binds the calculator to a scan; false for null.
     virtual bool setScan(IScan* scan) = 0;
-    // slot 1: Computes the scan's locators of that kind. Only a planar
-    // locator (kind 2) of a scan seen along one direction is computed;
-    // every other request answers false and leaves the scan as it was.
+    // slot 1: Computes the scan's locators of that kind. Kind 0, the plane
+    // of every grid row and column (INaxScan::rowPlane, columnPlane), is
+    // computed for any scan with points; a planar locator (kind 2) only for
+    // a scan seen along one direction; every other request answers false
+    // and leaves the scan as it was.
     virtual bool compute(int kind) = 0;
 };

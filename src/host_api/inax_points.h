@@ -360,4 +360,14 @@ public:
     // slot 78: Marks parts of the object as changed since it was saved
     // (4096: its points are new).
     virtual void setDirtyFlags(int flags) = 0;
+    // ---- steps of bit vectors -----------------------------------------------------
+
+    // slot 79: Opens a step of the object's history that recordHistoryStep
+    // then records.
+    virtual void beginHistoryStep() = 0;
+    // slot 80: Records the selection (`selection` 1) and the deleted points
+    // (`deleted` 1) as they are now as one undo step of the object's history
+    // (handed over whether or not the history is on); undoing it puts them
+    // back, redoing it brings the later ones again. Nothing for 0 and 0.
+    virtual void recordHistoryStep(int selection, int deleted) = 0;
 };

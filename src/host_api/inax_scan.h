@@ -26,6 +26,7 @@ class IHistoryItem;
 class INaxScanDisplaySettings;
 class INaxGridArray;
 class LumWString;
+class Plane;
 class RealPArray;
 
 // The acquisition settings of a scan (INaxScan::settings): the points of its
@@ -210,4 +211,20 @@ public:
     // direction or a cell size that is not positive and finite.
     virtual bool setRowAxis(double x, double y, double z, double cellSize, double offset) = 0;
     virtual bool setColumnAxis(double x, double y, double z, double cellSize, double offset) = 0;
+    // slot 53: Told before the scan's box is asked for (bounds) or before a
+    // step that records the scan's extent: the scan brings its box up to
+    // date. (A host that computes the box on every ask has nothing to do.)
+    virtual void prepareBounds() = 0;
+    // slot 54: The four points of the grid quad of point k: k, the point of
+    // the next column, of the next row and column, of the next row, each a
+    // point with data; k itself in place of a cell that holds none. All four
+    // 0 for k outside the point array.
+    virtual void cornerPoints(int k, int corners[4]) = 0;
+    // slots 55, 56: The least-squares plane of the valid points of one grid
+    // row (rowPlane) or one grid column (columnPlane), from the scan's
+    // locator of kind 0 (IGrid_LocatorCalculator::compute (0)); an invalid
+    // plane (Plane::isValid false) when the locator was not computed or the
+    // line holds fewer than three valid points.
+    virtual Plane rowPlane(int row) = 0;
+    virtual Plane columnPlane(int column) = 0;
 };

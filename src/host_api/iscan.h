@@ -226,4 +226,8 @@ public:
     // [45] The number of the scan's data source, for the host's display
     // settings (INaxScanDisplaySettings::setSource); one per scan.
     virtual int sourceId() = 0;
+    // [46] After the points with data changed as a set (a command swapped
+    // them): the cell map and the derived values are out of date and follow
+    // on the next look-up.
+    virtual void invalidate() = 0;
 };

@@ -45,6 +45,7 @@
 #include "commands/gen_point_edit_cmds.h"
 #include "commands/gen_point_frame_info_cmd.h"
 #include "commands/gen_point_normal_info_cmd.h"
+#include "commands/gen_proximity_filter_cmd.h"
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
 #include "commands/gen_repair_point_normals_cmd.h"
@@ -348,6 +349,8 @@ const ClassBinding kBindings[] = {
     // Registration of scans and point sets.
     {"PointGridAligner", &registerFactoryOnce<PointGridAligner>},
     {"GenAlignPointGridCmd", &registerFactoryOnce<GenAlignPointGridCmd>},
+    {"GenProximityFilterOrdCmd", &registerFactoryOnce<GenProximityFilterOrdCmd>},
+    {"GenProximityFilterUnordCmd", &registerFactoryOnce<GenProximityFilterUnordCmd>},
     {nullptr, nullptr},
 };
 

@@ -2558,3 +2558,124 @@ TEST(RunProgram, ReloadPointsAndMergePointsDebug) {
     for (const std::string& path : {in, sampled, undone, left, right, merged})
         std::remove(path.c_str());
 }
+
+// ---- Filter By Distance ------------------------------------------------------
+
+// The distance of a position from the z axis, squared, as the filter takes
+// it: |q|^2 - (q . z)^2.
+double radial2(const double* p) {
+    const double s = p[2];
+    return p[0] * p[0] + p[1] * p[1] + p[2] * p[2] - s * s;
+}
+
+TEST(RunProgram, FilterByDistanceKeepsTheShellOfACloudBoundsIncluded) {
+    // Random points around the z axis (none within 0.001 of a bound), and
+    // eight points exactly on the bounds.
+    ScanCloud cloud;
+    unsigned state = 7;
+    const auto uniform = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) / 16777216.0;
+    };
+    while (cloud.size() < 2000) {
+        const double r = 0.2 + 2.8 * uniform(), angle = 6.283185307179586 * uniform();
+        if (std::fabs(r - 1) < 1e-3 || std::fabs(r - 2) < 1e-3) continue;
+        cloud.positions.insert(cloud.positions.end(),
+                               {r * std::cos(angle), r * std::sin(angle), 4 * uniform() - 2});
+    }
+    for (double r : {1.0, 2.0})
+        for (const auto& [x, y] :
+             std::vector<std::pair<double, double>>{{r, 0}, {-r, 0}, {0, r}, {0, -r}})
+            cloud.positions.insert(cloud.positions.end(), {x, y, 0.5});
+    size_t inside = 0;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const double d2 = radial2(&cloud.positions[3 * i]);
+        inside += d2 >= 1 && d2 <= 4;
+    }
+    for (const char* type : {"ply", "xyz"}) {
+        SCOPED_TRACE(type);
+        const std::string in = temp(std::string("shell_in.") + type);
+        const std::string out = temp("shell_out.ply");
+        const std::string undone = temp("shell_undone.ply");
+        writeCloud(in, cloud);
+        const ProgramRun result = run({"run", "-e", "open " + in, "-e",
+                                       "filter_by_distance_unordered min_distance=1 max_distance=2",
+                                       "-e", "save " + out, "-e", "undo", "-e", "save " + undone});
+        ASSERT_EQ(result.status, 0) << result.err;
+        ScanCloud kept;
+        std::string error;
+        ASSERT_TRUE(readScanFile(out, kept, error)) << error;
+        EXPECT_EQ(kept.size(), inside);
+        int onBounds = 0;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const double d2 = radial2(&kept.positions[3 * i]);
+            EXPECT_TRUE(d2 >= 1 - 1e-9 && d2 <= 4 + 1e-9) << i;
+            onBounds += std::fabs(d2 - 1) < 1e-12 || std::fabs(d2 - 4) < 1e-12;
+        }
+        EXPECT_EQ(onBounds, 8);
+        ScanCloud back;
+        ASSERT_TRUE(readScanFile(undone, back, error)) << error;
+        EXPECT_EQ(back.size(), cloud.size()) << "undo brings every removed point back";
+
+        // A minimum above the maximum is refused, and nothing is written.
+        std::remove(out.c_str());
+        const ProgramRun refused = run(
+            {"run", "-e", "open " + in, "-e",
+             "filter_by_distance_unordered min_distance=2 max_distance=1", "-e", "save " + out});
+        EXPECT_NE(refused.status, 0);
+        EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+        EXPECT_FALSE(exists(out));
+        for (const std::string& path : {in, out, undone})
+            std::remove(path.c_str());
+    }
+    const ProgramRun listed = run({"commands"});
+    EXPECT_TRUE(contains(listed.out, "filter_by_distance_unordered  (GenProximityFilterUnordCmd)"))
+        << listed.out;
+    EXPECT_TRUE(contains(listed.out, "filter_by_distance_ordered  (GenProximityFilterOrdCmd)"));
+}
+
+// A PTX scan of a floor 1.6 below a scanner at the origin: 36 columns of
+// azimuth, 24 rows of elevation from -80 to -20 degrees.
+std::string floorPtx() {
+    const int columns = 36, rows = 24;
+    std::ostringstream text;
+    text.precision(17);
+    text << columns << "\n" << rows << "\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+    text << "1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r) {
+            const double azimuth = 6.283185307179586 * c / columns;
+            const double elevation = (-80 + 60.0 * r / (rows - 1)) * 0.017453292519943295;
+            const double t = -1.6 / std::sin(elevation);
+            text << t * std::cos(elevation) * std::cos(azimuth) << " "
+                 << t * std::cos(elevation) * std::sin(azimuth) << " " << -1.6 << " 0.5\n";
+        }
+    return text.str();
+}
+
+TEST(RunProgram, FilterByDistanceOnAScanTakesABandAtTheEdgeAsWell) {
+    const std::string in = temp("floor.ptx");
+    const std::string out = temp("floor_out.ply");
+    std::ofstream(in) << floorPtx();
+    ScanCloud input;
+    std::string error;
+    ASSERT_TRUE(readScanFile(in, input, error)) << error;
+    size_t inRange = 0;
+    for (size_t i = 0; i < input.size(); ++i) {
+        const double d2 = radial2(&input.positions[3 * i]);
+        inRange += d2 >= 1.5 * 1.5 && d2 <= 9;
+    }
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e",
+             "filter_by_distance_ordered min_distance=1.5 max_distance=3", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud kept = readBack(out);
+    ASSERT_GT(kept.size(), 0u);
+    EXPECT_LT(kept.size(), inRange) << "the quads reaching out of range go too";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const double d2 = radial2(&kept.positions[3 * i]);
+        EXPECT_TRUE(d2 >= 1.5 * 1.5 - 1e-6 && d2 <= 9 + 1e-6) << i;
+    }
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}

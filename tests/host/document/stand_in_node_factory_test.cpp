@@ -8,7 +8,7 @@ namespace {
 
 TEST(StandInNodeFactoryTest, MakesTextNodesOnly) {
     IPtr<StandInNodeFactory> factory(new StandInNodeFactory);
-    EXPECT_EQ(factory->create("INaxCylinderNode", nullptr, "node"), nullptr);
+    EXPECT_EQ(factory->create("INaxSphereNode", nullptr, "node"), nullptr);
     IPtr<INaxUnknown> node(factory->create("INaxText", nullptr, "label"));
     ASSERT_TRUE(node);
     EXPECT_EQ(factory->created(), 1);

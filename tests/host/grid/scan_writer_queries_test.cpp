@@ -112,3 +112,27 @@ TEST_F(ScanWriterQueries, ScanDirectionAndGridAxes) {
 }
 
 }  // namespace
+
+// The box is computed on every ask: prepareBounds is a recorded notice. A
+// removal of no set still records the scan's step (a command folds its own
+// steps into one through it) and takes no point out.
+TEST_F(ScanWriterQueries, PrepareBoundsAndANullRemovalRecordAStepOnly) {
+    IPtr<StandInScan> scan = smallGrid();
+    IPtr<StandInScanObject> object(new StandInScanObject(scan.get()));
+    object->setHistoryEnabled(true);
+    object->prepareBounds();
+    ASSERT_EQ(object->notices().size(), 1u);
+    EXPECT_EQ(object->notices()[0].kind, ScanNotice::PrepareBounds);
+
+    object->removePoints(nullptr, 0);
+    EXPECT_EQ(object->history().undoCount(), 1);
+    EXPECT_EQ(object->pointCount(), 6);
+
+    // The step holds the scan as it was: points removed after it come back.
+    BitVector gone;
+    gone.set(2);
+    scan->markPoints(gone, 0, nullptr);
+    EXPECT_EQ(object->pointCount(), 5);
+    ASSERT_TRUE(object->undo());
+    EXPECT_EQ(object->pointCount(), 6);
+}
