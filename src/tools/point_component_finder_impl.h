@@ -56,6 +56,10 @@ public:
     // vertices of no valid triangle, the normals from the triangles, the
     // picked set as the working set.
     bool attachMesh(INaxMesh* mesh);
+    // Scan or mesh: the excluded set := the points outside `takingPart`
+    // (empty when it holds every point or is null) and a new view over the
+    // positions less them. False when the host makes no view.
+    bool viewOver(RealPArray* positions, const BitVector* takingPart);
     // The scan's data object (null without a scan).
     IScan* scanData() const;
     // Scan: the picked set := the scan's selection in point numbering
