@@ -126,6 +126,7 @@ bool PointComponentFinderImpl::attachMesh(INaxMesh* mesh) {
     if (pickedSet_->getNumSet() == 0) *pickedSet_ = used;
     if (!viewOver(vertices, &used)) return false;
     mesh_ = mesh;
+    meshVertices_ = vertices;
     meshTriangles_ = triangles;
     workSet_ = pickedSet_.get();
     return true;
@@ -172,11 +173,12 @@ void PointComponentFinderImpl::transferToMesh(const DynArray<BitVector*>& sets) 
     const int m = sets.count();
     if (m == 0) return;
     for (int i = 1; i <= m; ++i) {
-        sets[i]->forEachMember(1, [&](int v) {
-            if (static_cast<size_t>(v) >= vertexLabels_.size()) vertexLabels_.resize(v + 1, 0);
-            vertexLabels_[v] = i;
-            return true;
-        });
+        if (sets[i])
+            sets[i]->forEachMember(1, [&](int v) {
+                if (static_cast<size_t>(v) >= vertexLabels_.size()) vertexLabels_.resize(v + 1, 0);
+                vertexLabels_[v] = i;
+                return true;
+            });
         resultSets_.push(meshTriangles_->takeScratch());
     }
     INaxMeshTriangles& triangles = *meshTriangles_;
