@@ -69,11 +69,13 @@ FloatPArray& shuffledCloud(int n) {
     return *cloud;
 }
 
-void BM_SweepSampler(benchmark::State& state) {
+// Runs `sample` over a fresh point set on the shuffled cloud of
+// state.range(0) points, with state.range(1) threads, and sets the counters.
+template <class Sample>
+void sampleInMemory(benchmark::State& state, Sample sample) {
     const int n = static_cast<int>(state.range(0));
     FloatPArray& points = shuffledCloud(n);
     thread_seam::setProcessorCount(static_cast<int>(state.range(1)));
-    const double curvature = static_cast<double>(state.range(2)) * 0.1;
     double base = 0.0;
     int kept = 0;
     for (auto _ : state) {
@@ -87,17 +89,7 @@ void BM_SweepSampler(benchmark::State& state) {
         set->init(&points, &exclusion, nullptr, 0);
         base = resetPeak();
         state.ResumeTiming();
-        IPtr<SweepSampler_Input_Complex0D_Curvature> input(
-            new SweepSampler_Input_Complex0D_Curvature());
-        IPtr<SweepSampler_Output_Complex0D_Curvature> output(
-            new SweepSampler_Output_Complex0D_Curvature());
-        IPtr<SweepSampler> sampler(new SweepSampler());
-        input->setInput(set.get(), nullptr);
-        output->setOutput(set.get());
-        sampler->setSingleThreaded(state.range(1) == 1);
-        sampler->initialize(input.get(), output.get());
-        if (!input->prepare(kSpacing, curvature, 0.0, false) || !sampler->run())
-            state.SkipWithError("sampling failed");
+        if (!sample(set.get())) state.SkipWithError("sampling failed");
         kept = n - exclusion.getNumSet();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -108,36 +100,30 @@ void BM_SweepSampler(benchmark::State& state) {
     state.counters["peak_MB"] = statusMegabytes("VmHWM:");
 }
 
+void BM_SweepSampler(benchmark::State& state) {
+    const double curvature = static_cast<double>(state.range(2)) * 0.1;
+    const bool single = state.range(1) == 1;
+    sampleInMemory(state, [&](IComplex0D* set) {
+        IPtr<SweepSampler_Input_Complex0D_Curvature> input(
+            new SweepSampler_Input_Complex0D_Curvature());
+        IPtr<SweepSampler_Output_Complex0D_Curvature> output(
+            new SweepSampler_Output_Complex0D_Curvature());
+        IPtr<SweepSampler> sampler(new SweepSampler());
+        input->setInput(set, nullptr);
+        output->setOutput(set);
+        sampler->setSingleThreaded(single);
+        sampler->initialize(input.get(), output.get());
+        return input->prepare(kSpacing, curvature, 0.0, false) && sampler->run();
+    });
+}
+
 void BM_SweepSampleBoundary(benchmark::State& state) {
     installModuleHost();
-    const int n = static_cast<int>(state.range(0));
-    FloatPArray& points = shuffledCloud(n);
-    thread_seam::setProcessorCount(static_cast<int>(state.range(1)));
     const int boundary = static_cast<int>(state.range(2));
-    double base = 0.0;
-    int kept = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        BitVector exclusion(n);
-        IPtr<IComplex0D> set = newHostObject<IComplex0D>();
-        if (!set) {
-            state.SkipWithError("the host has no point set");
-            return;
-        }
-        set->init(&points, &exclusion, nullptr, 0);
+    sampleInMemory(state, [&](IComplex0D* set) {
         IPtr<PointSweepSampler> tool(new PointSweepSampler());
-        base = resetPeak();
-        state.ResumeTiming();
-        if (!tool->attachComplex(set.get(), 0) || !tool->run(kSpacing, 0.0, 0.0, boundary, 0))
-            state.SkipWithError("sampling failed");
-        kept = n - exclusion.getNumSet();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["threads"] = lumThreadCount();
-    state.counters["kept"] = kept;
-    thread_seam::restore();
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+        return tool->attachComplex(set, 0) && tool->run(kSpacing, 0.0, 0.0, boundary, 0);
+    });
 }
 
 void BM_SweepSampleSource(benchmark::State& state) {

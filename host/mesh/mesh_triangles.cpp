@@ -76,6 +76,7 @@ RealPArray* StandInMeshTriangles::vertices() {
 }
 
 bool StandInMeshTriangles::isValid(int t) const {
+    if (!data_ || t < 1 || static_cast<size_t>(t) > data_->faceCount()) return false;
     const int a = cornerVertex(t * 8), b = cornerVertex(t * 8 + 2), c = cornerVertex(t * 8 + 4);
     const int n = static_cast<int>(data_ ? data_->vertexCount() : 0);
     return a >= 1 && b >= 1 && c >= 1 && a <= n && b <= n && c <= n && a != b && b != c && a != c;

@@ -65,28 +65,33 @@ bool PointComponentFinderImpl::attachPoints(INaxPoints* points) {
     return true;
 }
 
-bool PointComponentFinderImpl::attachScan(INaxScan* scan) {
-    IScan* data = scanDataOf(scan);
-    RealPArray* positions = scan ? scan->points() : nullptr;
-    if (!data || !positions) return false;
+bool PointComponentFinderImpl::viewOver(RealPArray* positions, const BitVector* takingPart) {
     const int n = positions->size();
     excludedSet_ = std::make_unique<BitVector>(n + 1);
-    pickedSet_ = std::make_unique<BitVector>(n + 1);
-    // The points outside the active set take no part; a host without an
-    // active set has every point active.
-    if (BitVector* active = scan->activePoints()) {
-        data->pointsInMask(*excludedSet_, *active, 0);
-        if (excludedSet_->getNumSet() == n) {
-            excludedSet_->clearAll();
-        } else {
-            excludedSet_->invert(n);
-        }
+    if (takingPart && takingPart->getNumSet() != n) {
+        *excludedSet_ = *takingPart;
+        excludedSet_->invert(n);
     }
     complex_ = newHostObject<IComplex0D>();
     if (!complex_ || !complex_->init(positions, excludedSet_.get(), nullptr, 0)) {
         complex_.release();
         return false;
     }
+    return true;
+}
+
+bool PointComponentFinderImpl::attachScan(INaxScan* scan) {
+    IScan* data = scanDataOf(scan);
+    RealPArray* positions = scan ? scan->points() : nullptr;
+    if (!data || !positions) return false;
+    const int n = positions->size();
+    pickedSet_ = std::make_unique<BitVector>(n + 1);
+    // The points outside the active set take no part; a host without an
+    // active set has every point active.
+    BitVector active(n + 1);
+    BitVector* activeSet = scan->activePoints();
+    if (activeSet) data->pointsInMask(active, *activeSet, 0);
+    if (!viewOver(positions, activeSet ? &active : nullptr)) return false;
     scan_ = scan;
     refillPickedFromScan();
     if (pickedSet_->getNumSet() == 0 && n > 0) pickedSet_->setRange(1, n);
@@ -119,18 +124,9 @@ bool PointComponentFinderImpl::attachMesh(INaxMesh* mesh) {
         return true;
     });
     if (pickedSet_->getNumSet() == 0) *pickedSet_ = used;
-    excludedSet_ = std::make_unique<BitVector>(used);
-    if (excludedSet_->getNumSet() == n) {
-        excludedSet_->clearAll();
-    } else {
-        excludedSet_->invert(n);
-    }
-    complex_ = newHostObject<IComplex0D>();
-    if (!complex_ || !complex_->init(vertices, excludedSet_.get(), nullptr, 0)) {
-        complex_.release();
-        return false;
-    }
+    if (!viewOver(vertices, &used)) return false;
     mesh_ = mesh;
+    meshVertices_ = vertices;
     meshTriangles_ = triangles;
     workSet_ = pickedSet_.get();
     return true;
@@ -177,11 +173,12 @@ void PointComponentFinderImpl::transferToMesh(const DynArray<BitVector*>& sets) 
     const int m = sets.count();
     if (m == 0) return;
     for (int i = 1; i <= m; ++i) {
-        sets[i]->forEachMember(1, [&](int v) {
-            if (static_cast<size_t>(v) >= vertexLabels_.size()) vertexLabels_.resize(v + 1, 0);
-            vertexLabels_[v] = i;
-            return true;
-        });
+        if (sets[i])
+            sets[i]->forEachMember(1, [&](int v) {
+                if (static_cast<size_t>(v) >= vertexLabels_.size()) vertexLabels_.resize(v + 1, 0);
+                vertexLabels_[v] = i;
+                return true;
+            });
         resultSets_.push(meshTriangles_->takeScratch());
     }
     INaxMeshTriangles& triangles = *meshTriangles_;

@@ -16,7 +16,8 @@
 // triangles (all used vertices when none is selected). Sets handed back to
 // the host are sets of triangles, lent by the structure's scratch pool and
 // given back to it (never deleted here). The context holds the structure
-// with a reference of its own, so its lent sets stay valid to the end.
+// and its vertex array with references of its own, so its lent sets and the
+// view's points stay valid to the end.
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     // vertices of no valid triangle, the normals from the triangles, the
     // picked set as the working set.
     bool attachMesh(INaxMesh* mesh);
+    // Scan or mesh: the excluded set := the points outside `takingPart`
+    // (empty when it holds every point or is null) and a new view over the
+    // positions less them. False when the host makes no view.
+    bool viewOver(RealPArray* positions, const BitVector* takingPart);
     // The scan's data object (null without a scan).
     IScan* scanData() const;
     // Scan: the picked set := the scan's selection in point numbering
@@ -88,6 +93,7 @@ public:
     INaxScan* scan_ = nullptr;                // not owned
     INaxMesh* mesh_ = nullptr;                // not owned
     IPtr<INaxMeshTriangles> meshTriangles_;   // mesh: its triangle structure
+    IPtr<RealPArray> meshVertices_;           // mesh: the array the view reads
     BitVector* workSet_ = nullptr;            // the object's selection, or pickedSet_
     IPtr<FloatPArray> meshNormals_;           // mesh: a normal per vertex
     std::unique_ptr<BitVector> pickedSet_;    // scan or mesh: its selected points

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "data/arrays/sorting.h"
 #include "data/grid/nax_grid_array_gather.h"
@@ -125,10 +127,59 @@ int NaxGridArray::keep(const BitVector& members) {
 
 INaxGridArray::IndexArray* NaxGridArray::sortPermutation() const {
     auto* perm = new IndexArray(count_ + 1, 1);
+    if (mergeSortedTail(*perm)) return perm;
     for (int i = 1; i <= count_; ++i)
         perm->set(i, i);
     sortCellIndices(*perm);
     return perm;
+}
+
+INaxGridArray::IndexArray* NaxGridArray::quickSortPermutation() const {
+    auto* perm = new IndexArray(count_ + 1, 1);
+    for (int i = 1; i <= count_; ++i)
+        perm->set(i, i);
+    sortCellIndices(*perm);
+    return perm;
+}
+
+bool NaxGridArray::mergeSortedTail(IndexArray& perm) const {
+    const int n = count_;
+    if (n < 1) return false;
+    // (row, column) order as one number.
+    std::vector<int64_t> keys(static_cast<size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        const NaxGridPoint p = at(i);
+        keys[static_cast<size_t>(i)] =
+            static_cast<int64_t>(p.row) * (int64_t{1} << 32) + (int64_t{p.col} - INT_MIN);
+    }
+    auto key = [&keys](int i) { return keys[static_cast<size_t>(i)]; };
+    int head = 1;
+    while (head < n && key(head) < key(head + 1))
+        ++head;
+    std::vector<int> tail;
+    tail.reserve(static_cast<size_t>(n - head));
+    for (int i = head + 1; i <= n; ++i)
+        tail.push_back(i);
+    std::sort(tail.begin(), tail.end(), [&](int a, int b) { return key(a) < key(b); });
+    for (size_t k = 1; k < tail.size(); ++k)
+        if (key(tail[k - 1]) == key(tail[k])) return false;
+    // Check the merge for a repeated cell before writing anything.
+    std::vector<int> merged;
+    merged.reserve(static_cast<size_t>(n));
+    int i = 1;
+    size_t j = 0;
+    while (i <= head || j < tail.size()) {
+        if (j == tail.size() || (i <= head && key(i) < key(tail[j]))) {
+            merged.push_back(i++);
+        } else if (i > head || key(tail[j]) < key(i)) {
+            merged.push_back(tail[j++]);
+        } else {
+            return false;
+        }
+    }
+    for (int k = 1; k <= n; ++k)
+        perm.set(k, merged[static_cast<size_t>(k - 1)]);
+    return true;
 }
 
 void NaxGridArray::sortCellIndices(IndexArray& perm) const {

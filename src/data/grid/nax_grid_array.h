@@ -57,7 +57,14 @@ public:
     int setSize(int n) override;
     int clear() override;
     int keep(const BitVector& members) override;
+    // Cells in order but for a tail appended after them (a hole filler's
+    // new points) are sorted by merging the sorted head with the sorted
+    // tail, in about linear time; the answer is that of
+    // quickSortPermutation (see mergeSortedTail).
     IndexArray* sortPermutation() const override;
+    // The same permutation by a quick sort of every entry (median of three,
+    // short ranges by exchange).
+    IndexArray* quickSortPermutation() const;
     void permute(const IndexArray& perm) override;
     void buildIndex() override;
     bool isIndexInvalid() const override { return !indexValid_; }
@@ -107,6 +114,12 @@ private:
     void setIndexEntry(int k, int value);
     // Sorts the entries 1..count of perm by the cells they name.
     void sortCellIndices(IndexArray& perm) const;
+    // perm := the entries in cell order, from the longest ascending head of
+    // distinct cells merged with the rest, sorted. Distinct cells have one
+    // order only, so this is the quick sort's answer; false, perm
+    // unchanged, when two entries name one cell (their order is the quick
+    // sort's to fix) or there is nothing to sort.
+    bool mergeSortedTail(IndexArray& perm) const;
     // Reads the cells 1..n into storage in batches; false on a short read.
     bool readCells(BinInput& in, int n);
 

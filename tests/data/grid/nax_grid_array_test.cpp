@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "data/io/chunk_bytes.h"
 #include "frame/iptr.h"
@@ -138,6 +139,45 @@ TEST_F(GridArrayTest, SortPermutationThenPermuteSorts) {
     NaxGridArray before(g);
     g.permute(identity);
     EXPECT_TRUE(g == before);
+}
+
+// The merge of a sorted head with the rest answers what the quick sort of
+// every entry answers: on a grid with new cells appended (a hole filler's
+// points), on one in random order, on one already sorted, with negative
+// rows and columns, and (by falling back to the quick sort) with a cell
+// named twice.
+TEST_F(GridArrayTest, SortPermutationEqualsTheQuickSortOfEveryEntry) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> cells;
+    };
+    std::vector<Cell> holed, shuffled, sorted, repeated;
+    for (int r = -3; r < 40; ++r)
+        for (int c = -5; c < 30; ++c)
+            if ((r + 40) % 10 > 2 || (c + 40) % 10 > 2) holed.push_back(Cell(r, c));
+    sorted = holed;
+    for (int r = -3; r < 40; ++r)
+        for (int c = -5; c < 30; ++c)
+            if ((r + 40) % 10 <= 2 && (c + 40) % 10 <= 2) holed.push_back(Cell(r, c));
+    shuffled = holed;
+    for (size_t k = shuffled.size() - 1; k > 0; --k)
+        std::swap(shuffled[k], shuffled[(k * 7919 + 13) % (k + 1)]);
+    repeated = sorted;
+    repeated.push_back(sorted[sorted.size() / 2]);
+    repeated.push_back(Cell(50, 1));
+    const Case cases[] = {
+        {"holes appended", holed},  {"random order", shuffled},  {"sorted", sorted},
+        {"a cell twice", repeated}, {"one cell", {Cell(2, -7)}},
+    };
+    for (const Case& c : cases) {
+        NaxGridArray g;
+        for (const Cell& cell : c.cells)
+            g.append(cell);
+        std::unique_ptr<INaxGridArray::IndexArray> fast(g.sortPermutation());
+        std::unique_ptr<INaxGridArray::IndexArray> slow(g.quickSortPermutation());
+        for (int i = 0; i <= g.size(); ++i)
+            ASSERT_EQ(fast->get(i), slow->get(i)) << c.name << " " << i;
+    }
 }
 
 TEST_F(GridArrayTest, PermuteWithABrokenOrderStaysInBounds) {
