@@ -119,7 +119,9 @@ public:
     // slot 24: Told before a reload exchanges the data or resamples: no
     // sampling is in force any more.
     virtual void prepareReload() = 0;
-    // slots 25, 27: Later: the data selector's notice, the further sets.
+    // slot 25: The data selector's notice after a run that left the scan's
+    // selection as it was (it wrote into copies): the scan's data may be
+    // paged out.
     virtual void selectionReleased() = 0;
     // slot 26: The sampler kept these points (by their indices before it)
     // and compacted points, normals and cells: the points with data and the
@@ -198,4 +200,9 @@ public:
     virtual bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) = 0;
     // slot 50: The cell of point i; false (both 0) for i outside the array.
     virtual bool gridPosition(int i, int& row, int& column) = 0;
+    // slot 51: Whether the scan has a normal array.
+    virtual bool hasNormals() = 0;
+    // slot 52: Told when the scan's points were merged into a combined
+    // object: the scan's data may be paged out.
+    virtual void mergeDone() = 0;
 };
