@@ -39,6 +39,7 @@ struct PlaneScan {
     double step = 0.1;
     double tilt = 0;
     double xStart = 0;
+    bool alignEnd = false;  // xStart is the highest x instead
     bool fromCentre = false;
     double noise = 0;
     uint32_t seed = 1;
@@ -64,7 +65,8 @@ IPtr<StandInScan> planeScan(const PlaneScan& p) {
     scan->transformBy(turn);
     double box[6];
     scan->bounds(box);
-    scan->transformBy(Matrix4::translation(NaxVector(p.xStart - box[0], 0, 0)));
+    scan->transformBy(
+        Matrix4::translation(NaxVector(p.xStart - (p.alignEnd ? box[3] : box[0]), 0, 0)));
     return scan;
 }
 
@@ -165,15 +167,20 @@ std::pair<int, int> keptInOverlap(Grid_DataSelector& selector, int own, int othe
 }
 
 TEST_F(GridDataSelectorTest, AHeadOnScanKeepsTheOverlapFromAnObliqueOne) {
-    {
-        PlaneScan head{.rows = 40, .columns = 80, .step = 0.1};
+    for (bool fromCentre : {false, true}) {
+        SCOPED_TRACE(fromCentre ? "from a centre" : "along one direction");
+        PlaneScan head{
+            .rows = 40, .columns = 80, .step = fromCentre ? 0.02 : 0.1, .fromCentre = fromCentre};
         IPtr<StandInScan> a = planeScan(head);
         double box[6];
         a->bounds(box);
         PlaneScan oblique = head;
         oblique.columns = 40;
         oblique.tilt = 60;
-        oblique.xStart = (box[0] + box[3]) / 2;  // half of a's width overlapped
+        // Half of a's width overlapped; seen from a centre, the overlap is
+        // b's side that faces its scanner most squarely.
+        oblique.xStart = (box[0] + box[3]) / 2 + (fromCentre ? 3 : 0);
+        oblique.alignEnd = fromCentre;
         IPtr<StandInScan> b = planeScan(oblique);
         IPtr<Grid_DataSelector> selector = selectorOver({a.get(), b.get()}, 0.05);
         selector->select(nullptr, nullptr, nullptr);
