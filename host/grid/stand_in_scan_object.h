@@ -32,7 +32,9 @@ struct ScanNotice {
         MarkFiltered,
         RefreshDisplay,
         FinishFill,
-        PrepareBounds
+        PrepareBounds,
+        SelectionReleased,
+        MergeDone
     };
     Kind kind;
     int a = 0;       // NotifyChanged: the first argument; MarkFiltered: the value
@@ -106,6 +108,7 @@ public:
     bool hasSourceFile() override;
     LumWString sourceFile() override;
     void prepareReload() override;
+    // Recorded; the scan's data are released (IScan::releasePages).
     void selectionReleased() override;
     void applySampling(BitVector* kept) override;
     int extraPointSets(DynArray<BitVector*>* list) override;
@@ -158,6 +161,9 @@ public:
     // The planes of the scan's locator of kind 0.
     Plane rowPlane(int row) override { return data_->linePlane(0, row); }
     Plane columnPlane(int column) override { return data_->linePlane(1, column); }
+    bool hasNormals() override { return data_->normalArray() != nullptr; }
+    // Recorded; the scan's data are released (IScan::releasePages).
+    void mergeDone() override;
 
 private:
     // Stores one axis; with both set, the scan's viewing direction follows.

@@ -120,7 +120,9 @@ public:
     // slot 24: Told before a reload exchanges the data or resamples: no
     // sampling is in force any more.
     virtual void prepareReload() = 0;
-    // slots 25, 27: Later: the data selector's notice, the further sets.
+    // slot 25: The data selector's notice after a run that left the scan's
+    // selection as it was (it wrote into copies): the scan's data may be
+    // paged out.
     virtual void selectionReleased() = 0;
     // slot 26: The sampler kept these points (by their indices before it)
     // and compacted points, normals and cells: the points with data and the
@@ -227,4 +229,9 @@ public:
     // line holds fewer than three valid points.
     virtual Plane rowPlane(int row) = 0;
     virtual Plane columnPlane(int column) = 0;
+    // slot 57: Whether the scan has a normal array.
+    virtual bool hasNormals() = 0;
+    // slot 58: Told when the scan's points were merged into a combined
+    // object: the scan's data may be paged out.
+    virtual void mergeDone() = 0;
 };
