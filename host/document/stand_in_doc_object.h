@@ -94,6 +94,11 @@ public:
     StandInSubObjectMgr* subObjects(const NaxID& kind) const;
     void setId(int id) { id_ = id; }
     int id() const { return id_; }
+    // The number the document gave the object (0 before).
+    int id() override { return id_; }
+    // The host's display-setting code: 0 until set.
+    int displaySetting() override { return displaySetting_; }
+    void setDisplaySetting(int setting) override { displaySetting_ = setting; }
 
     Model model() const { return {points_, scan_, mesh_, phase_}; }
     // Whether `model` is one of the object's model parts (the same object,
@@ -158,6 +163,7 @@ private:
 
     std::string name_;
     int id_ = 0;
+    int displaySetting_ = 0;
     bool visible_ = true;
     IPtr<StandInPoints> points_;
     IPtr<StandInScanObject> scan_;

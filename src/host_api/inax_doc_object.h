@@ -71,4 +71,11 @@ public:
     // "INaxSubObjectMgr" and its kind's manager part), borrowed; null when
     // it has none.
     virtual INaxUnknown* subObjectMgr(const NaxID& kind) = 0;
+    // slot 15: The number that identifies the object in the document (the
+    // "Id" of intProperty).
+    virtual int id() = 0;
+    // slot 16: How the object is shown (the host's display-setting code).
+    virtual int displaySetting() = 0;
+    // slot 17: Shows the object with that display setting.
+    virtual void setDisplaySetting(int setting) = 0;
 };
