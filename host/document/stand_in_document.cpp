@@ -403,6 +403,14 @@ std::vector<StandInDocObject*> StandInDocument::createdByLastStep() const {
     return created;
 }
 
+std::vector<StandInDocObject*> StandInDocument::removedByLastStep() const {
+    std::vector<StandInDocObject*> removed;
+    if (done_ == 0) return removed;
+    for (const Removed& gone : steps_[static_cast<size_t>(done_ - 1)].removed)
+        removed.push_back(gone.object.get());
+    return removed;
+}
+
 void StandInDocument::withdraw(const Step& step) {
     for (const Shown& shown : step.shown)
         shown.object->setVisible(shown.before);

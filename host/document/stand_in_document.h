@@ -113,6 +113,9 @@ public:
     // The objects the newest done step added to the document (a command's
     // new objects), in the order they were added; empty when it added none.
     std::vector<StandInDocObject*> createdByLastStep() const;
+    // The objects the newest done step removed from the document, in the
+    // order they went; empty when it removed none.
+    std::vector<StandInDocObject*> removedByLastStep() const;
     int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
 
 private:
