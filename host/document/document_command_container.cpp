@@ -12,6 +12,9 @@ DocumentCommandContainer::DocumentCommandContainer(StandInDocument& document)
 bool DocumentCommandContainer::attachCommand(INaxUnknown* command) {
     detachCommand();
     commandObjects_ = document_.active();
+    objectsAtAttach_.clear();
+    for (int i = 0; i < document_.objectCount(); ++i)
+        objectsAtAttach_.push_back(document_.object(i));
     objects.assign(commandObjects_.begin(), commandObjects_.end());
     current = commandObjects_.empty() ? nullptr : commandObjects_.front();
     document_.beginStep();
@@ -51,6 +54,15 @@ double DocumentCommandContainer::measure(int kind) {
     }
     const double length = kind == 1 ? box.diagonal() : box.largestSide();
     return length > 0.0 ? length : 1.0;
+}
+
+INaxDocObject* DocumentCommandContainer::currentObject() {
+    record("currentObject");
+    StandInDocObject* made = document_.current();
+    if (made &&
+        std::find(objectsAtAttach_.begin(), objectsAtAttach_.end(), made) == objectsAtAttach_.end())
+        return made;
+    return current;
 }
 
 void DocumentCommandContainer::dropObject(INaxDocObject* object) {

@@ -11,6 +11,8 @@
 //   diagonal, any other kind its largest side; 1 when that box has no
 //   extent (no live point, or all at one position); a command that works on
 //   the current object alone runs with that object as its only object;
+// - currentObject is the command's first object, or the new object the
+//   command committed while the document keeps it current;
 // - objectNode is the object's own scene node, sceneNode one of the
 //   container's;
 // - the document's history records each command's changes as one step
@@ -33,6 +35,9 @@ public:
     void endEdit(bool flag) override;
 
     double measure(int kind) override;
+    // The command's first object; once the command made and committed a new
+    // object that the document made current, that object.
+    INaxDocObject* currentObject() override;
     // Also takes the object out of commandObjects.
     void dropObject(INaxDocObject* object) override;
     INaxSceneNode* objectNode(INaxDocObject* object) override;
@@ -45,6 +50,7 @@ public:
 private:
     StandInDocument& document_;
     std::vector<StandInDocObject*> commandObjects_;
+    std::vector<StandInDocObject*> objectsAtAttach_;  // the document's
     IPtr<RecordingSceneNode> ownNode_;
     bool stepOpen_ = false;
     bool cancelled_ = false;

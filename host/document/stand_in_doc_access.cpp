@@ -34,6 +34,25 @@ std::vector<StandInDocObject*> StandInDoc::objects() const {
     return all;
 }
 
+void StandInDoc::activate(INaxDocObject* object) {
+    auto* own = dynamic_cast<StandInDocObject*>(object);
+    record_.add("activate " + (own ? own->name() : std::string("?")));
+    if (!document_) {
+        active_ = object;
+        return;
+    }
+    if (own) document_->setActive({own});
+}
+
+void StandInDoc::addActive(INaxDocObject* object) {
+    auto* own = dynamic_cast<StandInDocObject*>(object);
+    record_.add("addActive " + (own ? own->name() : std::string("?")));
+    if (!document_ || !own) return;
+    std::vector<StandInDocObject*> active = document_->active();
+    active.push_back(own);
+    document_->setActive(active);
+}
+
 bool StandInObjectRemover::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<INaxObjectRemover*>(this),

@@ -112,6 +112,11 @@ public:
     // Kept by the document as its active objects change.
     void setActiveFlag(bool active) { active_ = active; }
     bool activeFlag() const { return active_; }
+    // The number the document gave the object (0 before).
+    int id() override { return id_; }
+    // The host's display-setting code: 0 until set.
+    int displaySetting() override { return displaySetting_; }
+    void setDisplaySetting(int setting) override { displaySetting_ = setting; }
 
     Model model() const { return {points_, scan_, mesh_, phase_}; }
     // Whether `model` is one of the object's model parts (the same object,
@@ -179,6 +184,7 @@ private:
     std::string name_;
     int id_ = 0;
     bool active_ = false;
+    int displaySetting_ = 0;
     bool visible_ = true;
     IPtr<StandInPoints> points_;
     IPtr<StandInScanObject> scan_;

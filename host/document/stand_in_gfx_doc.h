@@ -49,6 +49,9 @@ public:
     void detachObject(INaxDocObject* object) override;
     void attachObject(INaxDocObject* object) override { detached_.erase(object); }
     bool isAttached(INaxDocObject* object) const { return detached_.count(object) == 0; }
+    // The stand-in draws nothing: counted (updates()).
+    void update(int) override { ++updates_; }
+    int updates() const { return updates_; }
 
     // INaxDataReceiver: an int setting is kept; the other notices change
     // nothing here.
@@ -67,4 +70,5 @@ private:
     std::map<INaxDocObject*, IPtr<StandInObjectGraphics>> displays_;
     std::map<std::string, int> ints_;
     std::set<INaxDocObject*> detached_;
+    int updates_ = 0;
 };

@@ -10,6 +10,8 @@
 #endif
 
 #include "data/points/ireal_p_array.h"
+#include "data/points/typed_p_arrays.h"
+#include "frame/iptr.h"
 #include "host/grid/stand_in_scan.h"
 #include "host_api/iscan.h"
 
@@ -156,7 +158,18 @@ bool StandInGridNormalCalculator::setOutput(IRealPArray* normals) {
 
 bool StandInGridNormalCalculator::run(bool quads) {
     if (!scan_ || !scan_->points()) return false;
-    return runRange(1, scan_->points()->size(), quads);
+    if (output_) return runRange(1, scan_->points()->size(), quads);
+    // No output: the scan's own normals, a new array when it has none.
+    auto* own = dynamic_cast<StandInScan*>(scan_);
+    if (!own) return false;
+    if (!own->normalArray()) {
+        IPtr<RealPArray> made(new FloatPArray(scan_->points()->size()));
+        own->setNormals(made.get());
+    }
+    output_ = own->normalArray();
+    const bool done = runRange(1, scan_->points()->size(), quads);
+    output_ = nullptr;
+    return done;
 }
 
 bool StandInGridNormalCalculator::computeRange(int first, int last) {

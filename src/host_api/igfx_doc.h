@@ -38,4 +38,7 @@ public:
     // slot 2: Puts a detached object's display back (the inverse of
     // detachObject; nothing for an object that is attached).
     virtual void attachObject(INaxDocObject* object) = 0;
+    // slot 3: Brings the display up to date after objects were made or
+    // removed; the commands pass -1 (every view).
+    virtual void update(int view) = 0;
 };

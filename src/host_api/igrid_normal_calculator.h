@@ -23,10 +23,13 @@ public:
     virtual bool setOutput(IRealPArray* normals) = 0;
     // [2] Normal from the differences across the point: (next column -
     // previous column) x (next row - previous row), a missing neighbour
-    // replaced by the point itself. False without scan or output.
+    // replaced by the point itself. Without an output the normals go to the
+    // scan's own normal array, which the scan gets when it has none. False
+    // without a scan.
     virtual bool compute() = 0;
     // [3] The other mode: the mean of the normals of the grid quads around
     // the point (the cross products of each pair of neighbours that are
-    // adjacent in direction order). False without scan or output.
+    // adjacent in direction order). Without an output as compute. False
+    // without a scan.
     virtual bool computeFromQuads() = 0;
 };

@@ -86,4 +86,11 @@ public:
     // slot 18: Takes back a part let go by releasePart (the inverse of
     // releasePart); false when none of that name was let go.
     virtual bool restorePart(const LumCString& name) = 0;
+    // slot 19: The number that identifies the object in the document (the
+    // "Id" of intProperty).
+    virtual int id() = 0;
+    // slot 20: How the object is shown (the host's display-setting code).
+    virtual int displaySetting() = 0;
+    // slot 21: Shows the object with that display setting.
+    virtual void setDisplaySetting(int setting) = 0;
 };

@@ -29,4 +29,11 @@ public:
     // null without a created object or a geometry the host can hold.
     // `flag` is 1 from every caller.
     virtual INaxDocObject* commit(int flag) = 0;
+    // slot 4: The object being built (after setGeometry), borrowed; null
+    // before. It joins the document at commit; an object that is never
+    // committed is dropped.
+    virtual INaxDocObject* object() = 0;
+    // slot 5: Notes an object the new one is made from. `flag` is 0 from
+    // every caller.
+    virtual void addSource(INaxDocObject* source, int flag) = 0;
 };

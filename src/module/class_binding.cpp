@@ -2,6 +2,8 @@
 #include "commands/gen_fit_to_prim_cmds.h"
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
+#include "commands/gen_merge_point_grids_cmd.h"
+#include "commands/gen_merge_points_cmd.h"
 #include "commands/gen_offset_points_cmd.h"
 #include "commands/gen_reload_points_cmds.h"
 #include "commands/gen_reload_scans_cmd.h"
@@ -282,6 +284,8 @@ const ClassBinding kBindings[] = {
     {"PointFeatureSnapper", &registerFactoryOnce<PointFeatureSnapper>},
     {"PointComponentModifier", &registerFactoryOnce<PointComponentModifier>},
     {"PointRegionHandlerFactory", &registerFactoryOnce<PointRegionHandlerFactory>},
+    {"GenMergePointGridsCmd", &registerFactoryOnce<GenMergePointGridsCmd>},
+    {"GenMergePointsCmd", &registerFactoryOnce<GenMergePointsCmd>},
     {"GenOffsetPointsCmd", &registerFactoryOnce<GenOffsetPointsCmd>},
     {"GenFitToPlaneCmd", &registerFactoryOnce<GenFitToPlaneCmd>},
     {"GenFitToCylinderCmd", &registerFactoryOnce<GenFitToCylinderCmd>},
