@@ -2719,3 +2719,28 @@ TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {
     for (const std::string& path : paths)
         std::remove(path.c_str());
 }
+
+TEST(RunProgram, InterruptDuringOrderScanlinesLeavesTheLineScanAsItWas) {
+    // Ctrl+C while the lines are processed: no scan is left, the line scan
+    // is shown and unchanged.
+    LineSheetScan spec;
+    spec.lines = 6000;  // 1.8 million points
+    spec.minGap = 2;
+    spec.maxGap = 3;
+    const ScanCloud lines = spec.make();
+    const std::string in = temp("many-lines.ply"), out = temp("many-lines-out.ply");
+    writeCloud(in, lines);
+    const InterruptedRun result =
+        runInterrupted({"run", "-e", "open " + in, "-e", "dialog \"Order Scanlines\" Apply=press",
+                        "-e", "save " + out},
+                       "Computing...");
+    ASSERT_TRUE(result.sent) << result.err;
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_TRUE(contains(result.err,
+                         "dialog \"Order Scanlines\": cancelled; the objects are "
+                         "as they were (1800000 points)"))
+        << result.err;
+    EXPECT_FALSE(exists(out));
+    std::remove(in.c_str());
+}

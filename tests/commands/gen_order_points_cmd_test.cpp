@@ -124,6 +124,14 @@ private:
 };
 bool LoggingHandler::limitReached = false;
 
+// The texts of the messages shown so far.
+std::vector<std::string> messagesOf(CommandHostServices& services) {
+    std::vector<std::string> texts;
+    for (const auto& m : services.simpleDlg().messages())
+        texts.push_back(m.text);
+    return texts;
+}
+
 class OrderScanlinesTest : public CommandTest {
 protected:
     void SetUp() override {
@@ -132,12 +140,7 @@ protected:
         ASSERT_TRUE(addPointArrayServices(host()));
     }
 
-    std::vector<std::string> messages() {
-        std::vector<std::string> texts;
-        for (const auto& m : services().simpleDlg().messages())
-            texts.push_back(m.text);
-        return texts;
-    }
+    std::vector<std::string> messages() { return messagesOf(services()); }
 
     // The names of the objects the builder committed, in order.
     std::vector<std::string> committed() {
@@ -193,12 +196,7 @@ protected:
         CommandTest::SetUp();
         host().addServiceFactory(IPointLineHandler::kInterfaceName, LoggingHandler::create);
     }
-    std::vector<std::string> messages() {
-        std::vector<std::string> texts;
-        for (const auto& m : services().simpleDlg().messages())
-            texts.push_back(m.text);
-        return texts;
-    }
+    std::vector<std::string> messages() { return messagesOf(services()); }
 };
 
 TEST_F(OrderScanlinesLoggedTest, ApplyHandsTheDialogsValuesToTheHandlers) {

@@ -104,21 +104,14 @@ protected:
     }
 
     // Takes the scans made (the test then holds their references).
-    std::vector<IPtr<INaxScan>> takeScans() {
-        DynArray<INaxScan*> list;
-        handler_->takeScans(list);
-        std::vector<IPtr<INaxScan>> scans;
-        for (int i = 1; i <= list.count(); ++i) {
-            scans.emplace_back(list[i]);
-            list[i]->release();
-        }
-        return scans;
-    }
+    std::vector<IPtr<INaxScan>> takeScans() { return held(&IPointLineHandler::takeScans); }
 
-    std::vector<IPtr<INaxPoints>> takePointObjects() {
-        DynArray<INaxPoints*> list;
-        handler_->takePointObjects(list);
-        std::vector<IPtr<INaxPoints>> objects;
+    // The objects a take hands over, each then held by the answer.
+    template <class T>
+    std::vector<IPtr<T>> held(void (IPointLineHandler::*take)(DynArray<T*>&)) {
+        DynArray<T*> list;
+        (handler_.get()->*take)(list);
+        std::vector<IPtr<T>> objects;
         for (int i = 1; i <= list.count(); ++i) {
             objects.emplace_back(list[i]);
             list[i]->release();
