@@ -2511,3 +2511,27 @@ TEST(RunProgram, ReloadPointsAndMergePointsDebug) {
     for (const std::string& path : {in, sampled, undone, left, right, merged})
         std::remove(path.c_str());
 }
+
+// Reload Scans reaches point objects: a plane sampled to 25 % gets the
+// file's points back (each cell of the reload box keeps points after such a
+// sample), and undo gives the sample back.
+TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
+    const std::string in = temp("reload-points.ply"), full = temp("reload-points-full.ply"),
+                      undone = temp("reload-points-undone.ply");
+    ScanCloud plane;
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 150; ++j)
+            plane.positions.insert(plane.positions.end(), {i * 0.01, j * 0.01, 0.0});
+    writeCloud(in, plane);
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "random_sample percentage=25", "-e",
+             "dialog \"Reload Scans\" Target=30000", "-e", "save " + full, "-e", "undo", "-e",
+             "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud back = readCloud(full);
+    EXPECT_EQ(back.size(), plane.size());
+    EXPECT_EQ(back.positions, readCloud(in).positions) << "the file's points, every one";
+    EXPECT_EQ(readCloud(undone).size(), 7500u) << "undo gives the sample back";
+    for (const std::string& path : {in, full, undone})
+        std::remove(path.c_str());
+}
