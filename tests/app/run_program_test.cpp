@@ -2389,14 +2389,15 @@ TEST(RunProgram, InterruptDuringFillGridHolesLeavesTheScanAsItWas) {
 
 // One pass of 40 lines along x, 300 points s = 0.0001 apart, lines 3s to 6s
 // apart (cycling), every fifth line with a 3s gap (two points left out);
-// lines of points with x in [from, to) only.
-ScanCloud sheetLineScan(double from = -1, double to = 1) {
+// lines of points with x in [from, to) only; or as many lines and points
+// as asked.
+ScanCloud sheetLineScan(double from = -1, double to = 1, int lines = 40, int points = 300) {
     constexpr double s = 0.0001;
     ScanCloud cloud;
     double y = 0;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < lines; ++k) {
         std::uint16_t position = 0;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < points; ++i) {
             if (k % 5 == 0 && (i == 100 || i == 101)) continue;
             const double x = s * i;
             if (x < from || x >= to) continue;
@@ -2523,10 +2524,9 @@ TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
         for (int j = 0; j < 150; ++j)
             plane.positions.insert(plane.positions.end(), {i * 0.01, j * 0.01, 0.0});
     writeCloud(in, plane);
-    const ProgramRun result =
-        run({"run", "-e", "open " + in, "-e", "random_sample percentage=25", "-e",
-             "dialog \"Reload Scans\" Target=30000", "-e", "save " + full, "-e", "undo", "-e",
-             "save " + undone});
+    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "random_sample percentage=25",
+                                   "-e", "dialog \"Reload Scans\" Target=30000", "-e",
+                                   "save " + full, "-e", "undo", "-e", "save " + undone});
     ASSERT_EQ(result.status, 0) << result.err;
     const ScanCloud back = readCloud(full);
     EXPECT_EQ(back.size(), plane.size());
@@ -2534,4 +2534,24 @@ TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
     EXPECT_EQ(readCloud(undone).size(), 7500u) << "undo gives the sample back";
     for (const std::string& path : {in, full, undone})
         std::remove(path.c_str());
+}
+
+// Ctrl+C while Interpolate Scanlines resamples a large line scan: the
+// resampler's snapshot puts the object back and nothing is written.
+TEST(RunProgram, InterruptDuringInterpolateScanlinesLeavesThePointsAsTheyWere) {
+    const ScanCloud sheet = sheetLineScan(-1, 1, 2000, 1000);
+    const std::string in = temp("sheet-big.ply"), out = temp("sheet-big-out.ply");
+    writeCloud(in, sheet);
+    const InterruptedRun result =
+        runInterrupted({"run", "-e", "open " + in, "-e", "interpolate_scanlines spacing=0.0002",
+                        "-e", "save " + out},
+                       "Resampling...");
+    ASSERT_TRUE(result.sent) << result.err;
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_TRUE(contains(result.err, "cancelled; the objects are as they were (" +
+                                         std::to_string(sheet.size()) + " points)"))
+        << result.err;
+    EXPECT_FALSE(exists(out));
+    std::remove(in.c_str());
 }
