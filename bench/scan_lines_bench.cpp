@@ -7,6 +7,9 @@
 // - BM_ShaderTool/n: the line shader tool on a point object of n points:
 //   every line converted through the host's scan-line utility, shaded from
 //   its neighbour lines and written back.
+// - BM_ResamplerTool/n: the resampler at 2 mm (twice the point spacing, the
+//   line distance) on a point object of n points: the snapshot put back,
+//   the lines thinned, the strips between lines filled, the sweep pass.
 //
 // Counters: items_per_second is points per second, lines_per_second lines
 // per second; peak_MB the process's peak resident memory during the run.
@@ -25,6 +28,7 @@
 #include "grid/line_processor.h"
 #include "host/points/stand_in_points.h"
 #include "tools/ipoint_line_tools.h"
+#include "tools/ipoint_resampler.h"
 
 namespace {
 
@@ -129,5 +133,27 @@ void BM_ShaderTool(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_ShaderTool)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ResamplerTool(benchmark::State& state) {
+    installModuleHost();
+    const int lines = static_cast<int>(state.range(0)) / kPointsPerLine;
+    IPtr<StandInPoints> object = lineObject(lines);
+    IPtr<IPointResampler> resampler = newHostObject<IPointResampler>();
+    resampler->attach(object.get());
+    double peak = 0;
+    int kept = 0;
+    for (auto _ : state) {
+        resetPeak();
+        benchmark::DoNotOptimize(resampler->resample(0.002));
+        peak = statusMegabytes("VmHWM:");
+        kept = object->liveCount();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["lines_per_second"] = benchmark::Counter(
+        static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["kept"] = kept;
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_ResamplerTool)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

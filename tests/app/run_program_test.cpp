@@ -2437,14 +2437,15 @@ TEST(RunProgram, OrderScanlinesRastersALineScanIntoOneScan) {
 
 // One pass of 40 lines along x, 300 points s = 0.0001 apart, lines 3s to 6s
 // apart (cycling), every fifth line with a 3s gap (two points left out);
-// lines of points with x in [from, to) only.
-ScanCloud sheetLineScan(double from = -1, double to = 1) {
+// lines of points with x in [from, to) only; or as many lines and points
+// as asked.
+ScanCloud sheetLineScan(double from = -1, double to = 1, int lines = 40, int points = 300) {
     constexpr double s = 0.0001;
     ScanCloud cloud;
     double y = 0;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < lines; ++k) {
         std::uint16_t position = 0;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < points; ++i) {
             if (k % 5 == 0 && (i == 100 || i == 101)) continue;
             const double x = s * i;
             if (x < from || x >= to) continue;
@@ -2740,6 +2741,49 @@ TEST(RunProgram, InterruptDuringOrderScanlinesLeavesTheLineScanAsItWas) {
     EXPECT_TRUE(contains(result.err,
                          "dialog \"Order Scanlines\": cancelled; the objects are "
                          "as they were (1800000 points)"))
+        << result.err;
+    EXPECT_FALSE(exists(out));
+    std::remove(in.c_str());
+}
+
+// Reload Scans reaches point objects: a plane sampled to 25 % gets the
+// file's points back (each cell of the reload box keeps points after such a
+// sample), and undo gives the sample back.
+TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
+    const std::string in = temp("reload-points.ply"), full = temp("reload-points-full.ply"),
+                      undone = temp("reload-points-undone.ply");
+    ScanCloud plane;
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 150; ++j)
+            plane.positions.insert(plane.positions.end(), {i * 0.01, j * 0.01, 0.0});
+    writeCloud(in, plane);
+    const ProgramRun result = run({"run", "-e", "open " + in, "-e", "random_sample percentage=25",
+                                   "-e", "dialog \"Reload Scans\" Target=30000", "-e",
+                                   "save " + full, "-e", "undo", "-e", "save " + undone});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud back = readCloud(full);
+    EXPECT_EQ(back.size(), plane.size());
+    EXPECT_EQ(back.positions, readCloud(in).positions) << "the file's points, every one";
+    EXPECT_EQ(readCloud(undone).size(), 7500u) << "undo gives the sample back";
+    for (const std::string& path : {in, full, undone})
+        std::remove(path.c_str());
+}
+
+// Ctrl+C while Interpolate Scanlines resamples a large line scan: the
+// resampler's snapshot puts the object back and nothing is written.
+TEST(RunProgram, InterruptDuringInterpolateScanlinesLeavesThePointsAsTheyWere) {
+    const ScanCloud sheet = sheetLineScan(-1, 1, 2000, 1000);
+    const std::string in = temp("sheet-big.ply"), out = temp("sheet-big-out.ply");
+    writeCloud(in, sheet);
+    const InterruptedRun result =
+        runInterrupted({"run", "-e", "open " + in, "-e", "interpolate_scanlines spacing=0.0002",
+                        "-e", "save " + out},
+                       "Resampling...");
+    ASSERT_TRUE(result.sent) << result.err;
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_TRUE(contains(result.err, "cancelled; the objects are as they were (" +
+                                         std::to_string(sheet.size()) + " points)"))
         << result.err;
     EXPECT_FALSE(exists(out));
     std::remove(in.c_str());

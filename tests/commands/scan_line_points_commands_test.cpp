@@ -198,4 +198,22 @@ TEST_F(ScanLinePointsCommandsTest, MergePointsDebugMakesOneMergedObjectAndHidesT
     EXPECT_TRUE(points->hasNormals());
 }
 
+// Without a point object from the host the sources are shown again, a
+// message says why and the command answers false.
+TEST_F(ScanLinePointsCommandsTest, MergePointsDebugWithoutAPointObjectShowsTheSourcesAgain) {
+    IPtr<INaxPoints> first = makePoints(200, 0.1);
+    IPtr<INaxPoints> second = makePoints(200, 0.1);
+    StandInDocObject* a = addObject(first.get());
+    StandInDocObject* b = addObject(second.get());
+    container().measureValue = 1.0;
+    host().removeService(INaxPoints::kInterfaceName);
+    GenMergePointsDebugCmd command;
+    attach(command);
+    EXPECT_FALSE(command.execute());
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(services().builder().kept().empty());
+    EXPECT_FALSE(services().simpleDlg().messages().empty());
+}
+
 }  // namespace

@@ -101,6 +101,31 @@ TEST_F(ResamplerTest, ACrossEdgeShorterThanTheSpacingInsertsNothing) {
     }
 }
 
+// With a selection only the selected lines take part: the others stay as
+// they were, and the points filled in between are selected.
+TEST_F(ResamplerTest, ASelectionLimitsTheRunAndSelectsTheNewPoints) {
+    IPtr<StandInPoints> points = sheet(false);
+    for (int i = 1; i <= 82; ++i)
+        points->selectedBits()->set(i);  // the first two lines
+    IPtr<IPointResampler> resampler = make<IPointResampler>();
+    ASSERT_TRUE(resampler->attach(points.get()));
+    ASSERT_TRUE(resampler->resample(0.099));
+    int untouched = 0, filled = 0;
+    for (int i = 1; i <= points->pointCount(); ++i) {
+        if (points->deletedBits()->isSet(i)) continue;
+        const NaxVector p = at(*points, i);
+        if (p.y > 0.45) {
+            ++untouched;
+            EXPECT_FALSE(points->selectedBits()->isSet(i)) << i;
+        } else if (p.y > 0.01 && p.y < 0.29) {
+            ++filled;
+            EXPECT_TRUE(points->selectedBits()->isSet(i)) << i;
+        }
+    }
+    EXPECT_EQ(untouched, 82) << "the unselected lines keep every point";
+    EXPECT_GT(filled, 20);
+}
+
 // Restore (twice: the snapshot stays) and a refused spacing give the
 // object back with its colours; commit leaves one step whose undo does.
 TEST_F(ResamplerTest, RestoreCommitAndRefusedSpacings) {
