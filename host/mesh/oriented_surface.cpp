@@ -492,29 +492,9 @@ OrientedSurface surfaceOver(const Points& points, double spacing,
 // The points thinned on a grid of that cell size: the first point of each
 // cell, in input order.
 Points thinned(const Points& points, double cell) {
-    struct Key {
-        std::int64_t x, y, z;
-        std::int32_t i;
-        bool operator<(const Key& o) const {
-            if (x != o.x) return x < o.x;
-            if (y != o.y) return y < o.y;
-            if (z != o.z) return z < o.z;
-            return i < o.i;
-        }
-    };
-    std::vector<Key> keys(static_cast<std::size_t>(points.size()));
-    for (int i = 0; i < points.size(); ++i) {
-        const double* q = &points.xyz[3 * static_cast<std::size_t>(i)];
-        keys[static_cast<std::size_t>(i)] = {static_cast<std::int64_t>(std::floor(q[0] / cell)),
-                                             static_cast<std::int64_t>(std::floor(q[1] / cell)),
-                                             static_cast<std::int64_t>(std::floor(q[2] / cell)), i};
-    }
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::int32_t> kept;
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        if (k == 0 || keys[k].x != keys[k - 1].x || keys[k].y != keys[k - 1].y ||
-            keys[k].z != keys[k - 1].z)
-            kept.push_back(keys[k].i);
+    std::vector<std::int32_t> all(static_cast<std::size_t>(points.size()));
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<std::int32_t> kept = firstInEachCell(points.xyz.data(), all, cell);
     std::sort(kept.begin(), kept.end());
     Points out;
     for (std::int32_t i : kept) {
@@ -558,6 +538,39 @@ OrientedSurface triangulateOrientedPoints(const std::vector<double>& xyz,
         if (surface.stopped) return surface;
     }
     return OrientedSurface{};
+}
+
+std::vector<std::int32_t> firstInEachCell(const double* xyz, const std::vector<std::int32_t>& order,
+                                          double cell) {
+    struct Key {
+        std::int64_t x, y, z;
+        std::int32_t rank;
+        bool operator<(const Key& o) const {
+            if (x != o.x) return x < o.x;
+            if (y != o.y) return y < o.y;
+            if (z != o.z) return z < o.z;
+            return rank < o.rank;
+        }
+        bool sameCell(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    std::vector<Key> keys(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const double* q = &xyz[3 * static_cast<std::size_t>(order[r])];
+        keys[r] = {static_cast<std::int64_t>(std::floor(q[0] / cell)),
+                   static_cast<std::int64_t>(std::floor(q[1] / cell)),
+                   static_cast<std::int64_t>(std::floor(q[2] / cell)),
+                   static_cast<std::int32_t>(r)};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::int32_t> ranks;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (k == 0 || !keys[k].sameCell(keys[k - 1])) ranks.push_back(keys[k].rank);
+    std::sort(ranks.begin(), ranks.end());
+    std::vector<std::int32_t> kept;
+    kept.reserve(ranks.size());
+    for (std::int32_t r : ranks)
+        kept.push_back(order[static_cast<std::size_t>(r)]);
+    return kept;
 }
 
 void joinMeshNeighbours(MeshData& mesh) {
