@@ -331,25 +331,31 @@ void closeSmallHoles(std::vector<Triple>& faces, std::vector<int>& votes, std::v
     // Edges joining two faces, sorted; the border edges with the direction
     // of their face along them (+1 smaller to larger corner, -1 back), and
     // 2 for an edge the holes' faces closed.
-    const std::vector<Edge> joined = [&] {
-        std::vector<Edge> all = edgesOf(faces, live), two;
-        for (std::size_t i = 0; i + 1 < all.size(); ++i)
-            if (all[i].a == all[i + 1].a && all[i].b == all[i + 1].b) two.push_back(all[i]);
-        return two;
-    }();
+    std::vector<Edge> joined;
+    std::unordered_map<std::uint64_t, int> border;
+    {
+        const std::vector<Edge> all = edgesOf(faces, live);
+        for (std::size_t i = 0; i < all.size();) {
+            std::size_t j = i + 1;
+            while (j < all.size() && all[j].a == all[i].a && all[j].b == all[i].b)
+                ++j;
+            if (j - i >= 2) {
+                joined.push_back(all[i]);
+            } else {
+                const Triple& t = faces[static_cast<std::size_t>(all[i].face)];
+                int along = -1;
+                for (int k = 0; k < 3; ++k)
+                    if (t.v[k] == all[i].a && t.v[(k + 1) % 3] == all[i].b) along = 1;
+                border.emplace(edgeKey(all[i].a, all[i].b), along);
+            }
+            i = j;
+        }
+    }
     const auto isJoined = [&joined](std::int32_t a, std::int32_t b) {
         const Edge key{std::min(a, b), std::max(a, b), -1};
         const auto at = std::lower_bound(joined.begin(), joined.end(), key);
         return at != joined.end() && at->a == key.a && at->b == key.b;
     };
-    std::unordered_map<std::uint64_t, int> border;
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        if (!live[f]) continue;
-        for (int k = 0; k < 3; ++k) {
-            const std::int32_t a = faces[f].v[k], b = faces[f].v[(k + 1) % 3];
-            if (!isJoined(a, b)) border.emplace(edgeKey(a, b), a < b ? 1 : -1);
-        }
-    }
     for (int round = 0; round < 2; ++round) {
         for (const Triple& single : singles) {
             int near = 0;
