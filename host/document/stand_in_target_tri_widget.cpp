@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "frame/lum_wstring.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
+#include "host/mesh/oriented_surface.h"
 #include "host/points/point_array_access.h"
 #include "host_api/inax_gui_persistence.h"
 #include "host_api/inax_points.h"
@@ -179,24 +179,17 @@ std::vector<int> StandInTargetTriWidget::keptPoints(INaxPoints* points) {
         cell = extent / std::sqrt(static_cast<double>(std::max<std::int64_t>(cap, 1)));
         if (!(cell > 0.0)) return live;
     }
+    std::vector<std::int32_t> zeroBased;
+    for (int i : live)
+        zeroBased.push_back(i - 1);
     for (int round = 0; round < 60; ++round) {
-        std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, int>> cells;
-        cells.reserve(live.size());
-        for (int i : live) {
-            const double* p = &xyz[3 * static_cast<std::size_t>(i - 1)];
-            cells.emplace_back(static_cast<std::int64_t>(std::floor(p[0] / cell)),
-                               static_cast<std::int64_t>(std::floor(p[1] / cell)),
-                               static_cast<std::int64_t>(std::floor(p[2] / cell)), i);
+        std::vector<std::int32_t> kept = firstInEachCell(xyz.data(), zeroBased, cell);
+        if (cap <= 0 || static_cast<std::int64_t>(kept.size()) <= cap) {
+            std::vector<int> numbers;
+            for (std::int32_t i : kept)
+                numbers.push_back(i + 1);
+            return numbers;
         }
-        std::sort(cells.begin(), cells.end());
-        std::vector<int> kept;
-        for (std::size_t k = 0; k < cells.size(); ++k)
-            if (k == 0 || std::get<0>(cells[k]) != std::get<0>(cells[k - 1]) ||
-                std::get<1>(cells[k]) != std::get<1>(cells[k - 1]) ||
-                std::get<2>(cells[k]) != std::get<2>(cells[k - 1]))
-                kept.push_back(std::get<3>(cells[k]));
-        std::sort(kept.begin(), kept.end());
-        if (cap <= 0 || static_cast<std::int64_t>(kept.size()) <= cap) return kept;
         cell *= 1.2;
     }
     return live;

@@ -331,25 +331,31 @@ void closeSmallHoles(std::vector<Triple>& faces, std::vector<int>& votes, std::v
     // Edges joining two faces, sorted; the border edges with the direction
     // of their face along them (+1 smaller to larger corner, -1 back), and
     // 2 for an edge the holes' faces closed.
-    const std::vector<Edge> joined = [&] {
-        std::vector<Edge> all = edgesOf(faces, live), two;
-        for (std::size_t i = 0; i + 1 < all.size(); ++i)
-            if (all[i].a == all[i + 1].a && all[i].b == all[i + 1].b) two.push_back(all[i]);
-        return two;
-    }();
+    std::vector<Edge> joined;
+    std::unordered_map<std::uint64_t, int> border;
+    {
+        const std::vector<Edge> all = edgesOf(faces, live);
+        for (std::size_t i = 0; i < all.size();) {
+            std::size_t j = i + 1;
+            while (j < all.size() && all[j].a == all[i].a && all[j].b == all[i].b)
+                ++j;
+            if (j - i >= 2) {
+                joined.push_back(all[i]);
+            } else {
+                const Triple& t = faces[static_cast<std::size_t>(all[i].face)];
+                int along = -1;
+                for (int k = 0; k < 3; ++k)
+                    if (t.v[k] == all[i].a && t.v[(k + 1) % 3] == all[i].b) along = 1;
+                border.emplace(edgeKey(all[i].a, all[i].b), along);
+            }
+            i = j;
+        }
+    }
     const auto isJoined = [&joined](std::int32_t a, std::int32_t b) {
         const Edge key{std::min(a, b), std::max(a, b), -1};
         const auto at = std::lower_bound(joined.begin(), joined.end(), key);
         return at != joined.end() && at->a == key.a && at->b == key.b;
     };
-    std::unordered_map<std::uint64_t, int> border;
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        if (!live[f]) continue;
-        for (int k = 0; k < 3; ++k) {
-            const std::int32_t a = faces[f].v[k], b = faces[f].v[(k + 1) % 3];
-            if (!isJoined(a, b)) border.emplace(edgeKey(a, b), a < b ? 1 : -1);
-        }
-    }
     for (int round = 0; round < 2; ++round) {
         for (const Triple& single : singles) {
             int near = 0;
@@ -492,29 +498,9 @@ OrientedSurface surfaceOver(const Points& points, double spacing,
 // The points thinned on a grid of that cell size: the first point of each
 // cell, in input order.
 Points thinned(const Points& points, double cell) {
-    struct Key {
-        std::int64_t x, y, z;
-        std::int32_t i;
-        bool operator<(const Key& o) const {
-            if (x != o.x) return x < o.x;
-            if (y != o.y) return y < o.y;
-            if (z != o.z) return z < o.z;
-            return i < o.i;
-        }
-    };
-    std::vector<Key> keys(static_cast<std::size_t>(points.size()));
-    for (int i = 0; i < points.size(); ++i) {
-        const double* q = &points.xyz[3 * static_cast<std::size_t>(i)];
-        keys[static_cast<std::size_t>(i)] = {static_cast<std::int64_t>(std::floor(q[0] / cell)),
-                                             static_cast<std::int64_t>(std::floor(q[1] / cell)),
-                                             static_cast<std::int64_t>(std::floor(q[2] / cell)), i};
-    }
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::int32_t> kept;
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        if (k == 0 || keys[k].x != keys[k - 1].x || keys[k].y != keys[k - 1].y ||
-            keys[k].z != keys[k - 1].z)
-            kept.push_back(keys[k].i);
+    std::vector<std::int32_t> all(static_cast<std::size_t>(points.size()));
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<std::int32_t> kept = firstInEachCell(points.xyz.data(), all, cell);
     std::sort(kept.begin(), kept.end());
     Points out;
     for (std::int32_t i : kept) {
@@ -558,6 +544,39 @@ OrientedSurface triangulateOrientedPoints(const std::vector<double>& xyz,
         if (surface.stopped) return surface;
     }
     return OrientedSurface{};
+}
+
+std::vector<std::int32_t> firstInEachCell(const double* xyz, const std::vector<std::int32_t>& order,
+                                          double cell) {
+    struct Key {
+        std::int64_t x, y, z;
+        std::int32_t rank;
+        bool operator<(const Key& o) const {
+            if (x != o.x) return x < o.x;
+            if (y != o.y) return y < o.y;
+            if (z != o.z) return z < o.z;
+            return rank < o.rank;
+        }
+        bool sameCell(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    std::vector<Key> keys(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const double* q = &xyz[3 * static_cast<std::size_t>(order[r])];
+        keys[r] = {static_cast<std::int64_t>(std::floor(q[0] / cell)),
+                   static_cast<std::int64_t>(std::floor(q[1] / cell)),
+                   static_cast<std::int64_t>(std::floor(q[2] / cell)),
+                   static_cast<std::int32_t>(r)};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::int32_t> ranks;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (k == 0 || !keys[k].sameCell(keys[k - 1])) ranks.push_back(keys[k].rank);
+    std::sort(ranks.begin(), ranks.end());
+    std::vector<std::int32_t> kept;
+    kept.reserve(ranks.size());
+    for (std::int32_t r : ranks)
+        kept.push_back(order[static_cast<std::size_t>(r)]);
+    return kept;
 }
 
 void joinMeshNeighbours(MeshData& mesh) {

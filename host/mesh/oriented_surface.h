@@ -71,6 +71,12 @@ OrientedSurface triangulateOrientedPoints(const std::vector<double>& xyz,
                                           const std::vector<double>& normals,
                                           const OrientedSurfaceOptions& options);
 
+// Thinning on a grid: of the points `order` names (0-based; point i at
+// xyz[3 i]), the first in `order` of each cell of a grid of that cell size
+// (cells [k c, (k + 1) c) on each axis), in the order given.
+std::vector<std::int32_t> firstInEachCell(const double* xyz, const std::vector<std::int32_t>& order,
+                                          double cell);
+
 // Fills mesh.neighbours from its faces (MeshData says how): an edge met by
 // more than two faces joins the first two.
 void joinMeshNeighbours(MeshData& mesh);

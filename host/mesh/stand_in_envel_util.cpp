@@ -210,9 +210,9 @@ INaxMesh* StandInEnvelUtil::envel(double spacing, INaxTargetTriWidget* widget, i
     const int n = static_cast<int>(points.size());
 
     // Best viewed first (then in file order).
-    std::vector<int> order(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&points](int a, int b) {
+    std::stable_sort(order.begin(), order.end(), [&points](std::int32_t a, std::int32_t b) {
         return points.quality[static_cast<std::size_t>(a)] >
                points.quality[static_cast<std::size_t>(b)];
     });
@@ -222,7 +222,7 @@ INaxMesh* StandInEnvelUtil::envel(double spacing, INaxTargetTriWidget* widget, i
         index.build(points.xyz.data(), n);
         std::vector<char> taken(static_cast<std::size_t>(n), 0);
         NeighbourList list;
-        for (int i : order) {
+        for (std::int32_t i : order) {
             index.findWithin(i + 1, maxDistance_, list, false);
             for (const Neighbour& e : list) {
                 const auto j = static_cast<std::size_t>(e.id - 1);
@@ -236,32 +236,13 @@ INaxMesh* StandInEnvelUtil::envel(double spacing, INaxTargetTriWidget* widget, i
     }
     if (!progress.reportFraction(0.3F)) return nullptr;
     if (spacing > 0.0) {
-        // One point per grid cell: the first in `order` still kept.
-        struct Cell {
-            std::int64_t x, y, z;
-            int rank;
-            bool operator<(const Cell& o) const {
-                if (x != o.x) return x < o.x;
-                if (y != o.y) return y < o.y;
-                if (z != o.z) return z < o.z;
-                return rank < o.rank;
-            }
-        };
-        std::vector<Cell> cells;
-        for (std::size_t r = 0; r < order.size(); ++r) {
-            const auto i = static_cast<std::size_t>(order[r]);
-            if (!kept[i]) continue;
-            const double* p = &points.xyz[3 * i];
-            cells.push_back({static_cast<std::int64_t>(std::floor(p[0] / spacing)),
-                             static_cast<std::int64_t>(std::floor(p[1] / spacing)),
-                             static_cast<std::int64_t>(std::floor(p[2] / spacing)),
-                             static_cast<int>(r)});
-        }
-        std::sort(cells.begin(), cells.end());
-        for (std::size_t c = 1; c < cells.size(); ++c)
-            if (cells[c].x == cells[c - 1].x && cells[c].y == cells[c - 1].y &&
-                cells[c].z == cells[c - 1].z)
-                kept[static_cast<std::size_t>(order[static_cast<std::size_t>(cells[c].rank)])] = 0;
+        // One point per grid cell: the best viewed still kept.
+        std::vector<std::int32_t> candidates;
+        for (int i : order)
+            if (kept[static_cast<std::size_t>(i)]) candidates.push_back(i);
+        std::fill(kept.begin(), kept.end(), 0);
+        for (std::int32_t i : firstInEachCell(points.xyz.data(), candidates, spacing))
+            kept[static_cast<std::size_t>(i)] = 1;
     }
     std::vector<double> xyz, normals;
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -17,6 +17,7 @@
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/stand_in_envel_util.h"
 #include "host/mesh/stand_in_mesh.h"
+#include "host/services/recording_progress.h"
 #include "host_api/ipoint_enveler.h"
 #include "support/paged_fixture.h"
 #include "support/synthetic_scanner.h"
@@ -143,6 +144,20 @@ TEST_F(EnvelUtilTest, AnUnfinishedRunLeavesNoFiles) {
         // Cancelled before the surface: the utility is let go.
     }
     EXPECT_EQ(::rmdir(base), 0) << "the folder went with the utility";
+}
+
+TEST_F(EnvelUtilTest, ACancelledTriangulationGivesNothingAndLeavesNoFiles) {
+    auto* recording = new RecordingProgress();
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, recording));
+    IPtr<StandInScanObject> a = planeScan(0.0);
+    IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
+    ASSERT_TRUE(util->addScan(a.get()));
+    const std::string folder = util->folder();
+    recording->setCancelling(true);  // the user cancels
+    EXPECT_EQ(util->envel(0.0, nullptr, 0), nullptr);
+    EXPECT_FALSE(recording->updates().empty()) << "it reported before it stopped";
+    util.release();
+    EXPECT_FALSE(exists(folder));
 }
 
 TEST(ScratchFolder, RemoveAllClearsEveryLiveFolderAsASignalHandlerWould) {
