@@ -83,6 +83,9 @@ public:
     int intProperty(const LumCString& key, int fallback) override;
     void setVisible(int visible) override;
     bool isVisible() override { return visible_; }
+    // Scans through moveScanObject; point objects' positions and normals;
+    // meshes' vertices and vertex normals. Recorded ("bakeTransform").
+    void bakeTransform(const Matrix4& transform, int flag) override;
     void setId(int id) { id_ = id; }
     int id() const { return id_; }
     // Kept by the document as its active objects change.

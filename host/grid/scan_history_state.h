@@ -1,9 +1,9 @@
 #pragma once
 // The undo step of a stand-in scan (IHistoryItem), made by
 // INaxScan::createHistoryState: a snapshot of every array and set of the
-// scan's data. Its swap exchanges the snapshot with the scan's contents in
-// place (StandInScan::swapContents), so the arrays and sets tools point at
-// stay the same objects; one swap undoes, the next redoes.
+// scan's data and of its scanner frame (centre, axes, direction). Its swap exchanges the snapshot
+// with the scan's contents in place (StandInScan::swapContents), so the arrays and sets tools point
+// at stay the same objects; one swap undoes, the next redoes.
 
 #include "frame/iptr.h"
 #include "frame/query_context.h"

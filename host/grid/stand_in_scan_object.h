@@ -131,8 +131,17 @@ public:
     void spacing(double& rowSpacing, double& columnSpacing) override;
     bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) override;
     bool gridPosition(int i, int& row, int& column) override;
+    int usedPointCount() override;
+    void unload() override;
+    bool isResident(int a, int b, int flag) override;
+    void discardData() override;
+    // Whether discardData parked the data (until refreshDisplay).
+    bool dataDiscarded() const { return static_cast<bool>(parked_); }
 
 private:
+    // Pages the parked or held arrays in again and takes parked data back.
+    void bringBack();
+    IPtr<StandInScan> parked_;  // the data discardData handed away
     IPtr<StandInScan> data_;
     PointHistory history_;
     int filtered_ = 0;

@@ -11,6 +11,7 @@
 #include "frame/lum_wstring.h"
 #include "frame/nax_object.h"
 
+class Matrix4;
 class NaxVector;
 
 class INaxDocObject : public virtual INaxUnknown {
@@ -59,4 +60,9 @@ public:
     virtual void setVisible(int visible) = 0;
     // slot 11: Whether the object is shown.
     virtual bool isVisible() = 0;
+    // slot 12: Moves the object's data by `transform` (its own coordinates):
+    // points, normals (by the linear part) and, for a scan, its scanner
+    // frame; a scan records the step in its history first. The placement
+    // stays (the callers reset it). `flag` is not used (the callers pass 1).
+    virtual void bakeTransform(const Matrix4& transform, int flag) = 0;
 };
