@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "frame/query_context.h"
+#include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
 #include "host_api/sub_object_kinds.h"
 #include "host_api/inax_point_extra_data.h"
+#include "host/grid/scan_motion.h"
 
 StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
     : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {
@@ -271,4 +273,37 @@ int StandInDocObject::intProperty(const LumCString& key, int fallback) {
 void StandInDocObject::setVisible(int visible) {
     record_.add("setVisible " + std::to_string(visible));
     visible_ = visible != 0;
+}
+
+void StandInDocObject::bakeTransform(const Matrix4& transform, int) {
+    record_.add("bakeTransform");
+    if (scan_) {
+        moveScanObject(*scan_, transform);
+    } else if (points_) {
+        if (RealPArray* positions = points_->positions()) positions->transform(transform);
+        if (RealPArray* normals = points_->normals()) {
+            for (int i = 1; i <= normals->size(); ++i) {
+                NaxVector n;
+                normals->get(i, n);
+                normals->set(i, transform.transformVector(n));
+            }
+        }
+    } else if (mesh_) {
+        MeshData data = mesh_->data();
+        for (std::size_t k = 0; k + 2 < data.positions.size(); k += 3) {
+            const NaxVector p = transform.transformPoint(
+                NaxVector(data.positions[k], data.positions[k + 1], data.positions[k + 2]));
+            data.positions[k] = p.x;
+            data.positions[k + 1] = p.y;
+            data.positions[k + 2] = p.z;
+        }
+        for (std::size_t k = 0; k + 2 < data.normals.size(); k += 3) {
+            const NaxVector n = transform.transformVector(
+                NaxVector(data.normals[k], data.normals[k + 1], data.normals[k + 2]));
+            data.normals[k] = n.x;
+            data.normals[k + 1] = n.y;
+            data.normals[k + 2] = n.z;
+        }
+        mesh_->setData(std::move(data));
+    }
 }

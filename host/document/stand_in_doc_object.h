@@ -107,6 +107,9 @@ public:
     void setBoolProperty(const std::string& key, bool value) { flags_[key] = value; }
     // The parts let go by releasePart and not taken back.
     const Model& released() const { return released_; }
+    // Scans through moveScanObject; point objects' positions and normals;
+    // meshes' vertices and vertex normals. Recorded ("bakeTransform").
+    void bakeTransform(const Matrix4& transform, int flag) override;
     void setId(int id) { id_ = id; }
     int id() const { return id_; }
     // Kept by the document as its active objects change.

@@ -93,7 +93,7 @@ bool StandInGfxService::prepareObject(INaxDocObject* object) {
     if (placement.isIdentity()) return true;
     record_.add("prepareObject " + own->name());
     StandInScanObject& scan = own->scanObject();
-    if (scan.isRecordingHistory()) scan.addHistoryItem(new ScanHistoryState(&scan.scan(), true));
+    if (scan.isRecordingHistory()) scan.addHistoryItem(new ScanHistoryState(&scan.scan()));
     scan.scan().transformBy(placement);
     own->setPlacement(Matrix4());
     return true;

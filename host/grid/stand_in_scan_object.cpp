@@ -284,7 +284,57 @@ void StandInScanObject::setParameter(int k, int value) {
 }
 
 void StandInScanObject::refreshDisplay(int flag) {
+    bringBack();
     notices_.push_back({ScanNotice::RefreshDisplay, flag});
+}
+
+int StandInScanObject::usedPointCount() {
+    return data_->validPoints()->getNumSet();
+}
+
+namespace {
+
+void pageArrays(StandInScan& scan, bool in) {
+    for (RealPArray* array : {scan.pointArray(), scan.normalArray()}) {
+        if (!array) continue;
+        if (in)
+            array->pageIn();
+        else
+            array->pageOut();
+    }
+}
+
+bool arraysResident(StandInScan& scan) {
+    for (RealPArray* array : {scan.pointArray(), scan.normalArray()})
+        if (array && !array->isResident()) return false;
+    return true;
+}
+
+}  // namespace
+
+void StandInScanObject::unload() {
+    pageArrays(parked_ ? *parked_ : *data_, false);
+}
+
+bool StandInScanObject::isResident(int, int, int flag) {
+    if (parked_) return false;
+    return flag != 1 || arraysResident(*data_);
+}
+
+void StandInScanObject::discardData() {
+    if (parked_) return;
+    if (isRecordingHistory()) addHistoryItem(createHistoryState(1));
+    parked_ = new StandInScan;
+    data_->swapContents(*parked_);
+    pageArrays(*parked_, false);
+}
+
+void StandInScanObject::bringBack() {
+    if (parked_) {
+        data_->swapContents(*parked_);
+        parked_ = nullptr;
+    }
+    pageArrays(*data_, true);
 }
 
 INaxScanSettings StandInScanObject::settings() {

@@ -169,6 +169,17 @@ private:
     // Stores one axis; with both set, the scan's viewing direction follows.
     bool setAxis(GridAxis& axis, double x, double y, double z, double cellSize, double offset);
 
+    int usedPointCount() override;
+    void unload() override;
+    bool isResident(int a, int b, int flag) override;
+    void discardData() override;
+    // Whether discardData parked the data (until refreshDisplay).
+    bool dataDiscarded() const { return static_cast<bool>(parked_); }
+
+private:
+    // Pages the parked or held arrays in again and takes parked data back.
+    void bringBack();
+    IPtr<StandInScan> parked_;  // the data discardData handed away
     IPtr<StandInScan> data_;
     PointHistory history_;
     int filtered_ = 0;

@@ -12,6 +12,7 @@
 #include "frame/nax_object.h"
 
 class NaxID;
+class Matrix4;
 class NaxVector;
 
 class INaxDocObject : public virtual INaxUnknown {
@@ -93,4 +94,9 @@ public:
     virtual int displaySetting() = 0;
     // slot 21: Shows the object with that display setting.
     virtual void setDisplaySetting(int setting) = 0;
+    // slot 22: Moves the object's data by `transform` (its own coordinates):
+    // points, normals (by the linear part) and, for a scan, its scanner
+    // frame; a scan records the step in its history first. The placement
+    // stays (the callers reset it). `flag` is not used (the callers pass 1).
+    virtual void bakeTransform(const Matrix4& transform, int flag) = 0;
 };

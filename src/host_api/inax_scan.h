@@ -168,7 +168,8 @@ public:
     // numbers answer 0 and are not stored.
     virtual int parameter(int k) = 0;
     virtual void setParameter(int k, int value) = 0;
-    // slot 40: Redraws the scan with its display values (a display request).
+    // slot 40: Redraws the scan with its display values (a display request);
+    // brings back data that discardData or unload paged out.
     virtual void refreshDisplay(int flag) = 0;
     // slot 41: The scan's acquisition settings (above).
     virtual INaxScanSettings settings() = 0;
@@ -234,4 +235,18 @@ public:
     // slot 58: Told when the scan's points were merged into a combined
     // object: the scan's data may be paged out.
     virtual void mergeDone() = 0;
+    // slot 59: The number of points a merge works on: the valid points.
+    virtual int usedPointCount() = 0;
+    // slot 60: Pages the scan's point and normal arrays out to the host's
+    // memory manager; the data stay the scan's and come back on the next
+    // use or refreshDisplay.
+    virtual void unload() = 0;
+    // slot 61: Whether the scan's data are in memory: not discarded and,
+    // with `flag` 1, its arrays resident as well (the other two arguments
+    // are not used; the commands pass 0, 0).
+    virtual bool isResident(int a, int b, int flag) = 0;
+    // slot 62: Hands the scan's data to the host's memory manager and
+    // leaves the scan empty (no points) until refreshDisplay brings them
+    // back exactly. A scan that records history records the step first.
+    virtual void discardData() = 0;
 };
