@@ -49,8 +49,14 @@ double DocumentCommandContainer::measure(int kind) {
         }
         box.points += object->scanObject().pointCount();
     }
-    const double side = box.largestSide();
-    return side > 0.0 ? side : 1.0;
+    const double length = kind == 1 ? box.diagonal() : box.largestSide();
+    return length > 0.0 ? length : 1.0;
+}
+
+void DocumentCommandContainer::dropObject(INaxDocObject* object) {
+    RecordingCommandContainer::dropObject(object);
+    commandObjects_.erase(std::remove(commandObjects_.begin(), commandObjects_.end(), object),
+                          commandObjects_.end());
 }
 
 INaxSceneNode* DocumentCommandContainer::objectNode(INaxDocObject* object) {

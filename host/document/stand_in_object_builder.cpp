@@ -35,9 +35,10 @@ bool StandInObjectBuilder::create(INaxUnknown* phase, const LumWString& name, in
 }
 
 bool StandInObjectBuilder::setGeometry(INaxUnknown* geometry) {
-    const char* kind = asClass<StandInPoints>(geometry) ? "Points"
-                       : asClass<StandInMesh>(geometry) ? "Mesh"
-                                                        : "?";
+    const char* kind = asClass<StandInPoints>(geometry)       ? "Points"
+                       : asClass<StandInMesh>(geometry)       ? "Mesh"
+                       : asClass<StandInScanObject>(geometry) ? "Scan"
+                                                              : "?";
     record_.add(std::string("setGeometry ") + kind);
     geometry_ = geometry;
     return *kind != '?';
@@ -49,14 +50,18 @@ INaxDocObject* StandInObjectBuilder::commit(int) {
     created_ = false;
     StandInPoints* points = asClass<StandInPoints>(geometry_.get());
     StandInMesh* mesh = asClass<StandInMesh>(geometry_.get());
-    if (!points && !mesh) return nullptr;
+    StandInScanObject* scan = asClass<StandInScanObject>(geometry_.get());
+    if (!points && !mesh && !scan) return nullptr;
     StandInDocObject* object = nullptr;
     if (document_) {
-        object = points ? document_->add(name_, points) : document_->add(name_, mesh);
+        object = points ? document_->add(name_, points)
+                 : mesh ? document_->add(name_, mesh)
+                        : document_->add(name_, scan);
         document_->setActive({object});
     } else {
         kept_.emplace_back(points ? new StandInDocObject(name_, points)
-                                  : new StandInDocObject(name_, mesh));
+                           : mesh ? new StandInDocObject(name_, mesh)
+                                  : new StandInDocObject(name_, scan));
         object = kept_.back().get();
     }
     if (phase_) object->setObjectPhase(phase_.get());

@@ -1,12 +1,11 @@
 #pragma once
 // The stand-in host's object builder ("INaxObjectBuilder", one shared
 // object): commit adds a document object holding the point object
-// (StandInPoints) or mesh (StandInMesh) given, with the name and phase
-// given, to the document it is set on (the program's) and makes it the only
-// active object; the document's undo step of the command then holds it.
-// Without a document (command tests) the objects are kept by the builder.
-// Every call is recorded ("create NAME", "setGeometry Points|Mesh|?",
-// "setSourceId N", "commit NAME").
+// (StandInPoints), mesh (StandInMesh) or ordered scan (StandInScanObject, a
+// scan made by the name "INaxScan") given, with the name and phase given, to the document it is set
+// on (the program's) and makes it the only active object; the document's undo step of the command
+// then holds it. Without a document (command tests) the objects are kept by the builder. Every call
+// is recorded ("create NAME", "setGeometry Points|Mesh|Scan|?", "setSourceId N", "commit NAME").
 
 #include <string>
 #include <vector>

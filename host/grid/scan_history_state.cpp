@@ -1,7 +1,10 @@
 #include "host/grid/scan_history_state.h"
 
-ScanHistoryState::ScanHistoryState(StandInScan* scan) : scan_(scan), saved_(new StandInScan) {
-    if (scan_) scan_->copyContentsInto(*saved_);
+ScanHistoryState::ScanHistoryState(StandInScan* scan, bool withFrame)
+    : scan_(scan), saved_(new StandInScan), withFrame_(withFrame) {
+    if (!scan_) return;
+    scan_->copyContentsInto(*saved_);
+    if (withFrame_) scan_->copyFrameInto(*saved_);
 }
 
 bool ScanHistoryState::queryInterface(const char* name, void* context, bool) {
@@ -13,5 +16,6 @@ bool ScanHistoryState::queryInterface(const char* name, void* context, bool) {
 bool ScanHistoryState::swap(bool) {
     if (!scan_) return false;
     scan_->swapContents(*saved_);
+    if (withFrame_) scan_->swapFrame(*saved_);
     return true;
 }

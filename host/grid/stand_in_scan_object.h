@@ -141,6 +141,17 @@ public:
     void spacing(double& rowSpacing, double& columnSpacing) override;
     bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) override;
     bool gridPosition(int i, int& row, int& column) override;
+    bool setRowAxis(double x, double y, double z, double cellSize, double offset) override;
+    bool setColumnAxis(double x, double y, double z, double cellSize, double offset) override;
+
+    // One grid axis of a scan made from lines (zero until set).
+    struct GridAxis {
+        NaxVector direction;
+        double cellSize = 0.0;
+        double offset = 0.0;
+    };
+    const GridAxis& rowAxis() const { return rowAxis_; }
+    const GridAxis& columnAxis() const { return columnAxis_; }
     // The box is computed on every ask (bounds): the notice is only recorded.
     void prepareBounds() override { notices_.push_back({ScanNotice::PrepareBounds}); }
     void cornerPoints(int k, int corners[4]) override;
@@ -149,6 +160,9 @@ public:
     Plane columnPlane(int column) override { return data_->linePlane(1, column); }
 
 private:
+    // Stores one axis; with both set, the scan's viewing direction follows.
+    bool setAxis(GridAxis& axis, double x, double y, double z, double cellSize, double offset);
+
     IPtr<StandInScan> data_;
     PointHistory history_;
     int filtered_ = 0;
@@ -161,4 +175,6 @@ private:
     std::vector<int> samplings_;
     int holeView_ = 0;
     IPtr<INaxScanDisplaySettings> display_;
+    GridAxis rowAxis_;
+    GridAxis columnAxis_;
 };

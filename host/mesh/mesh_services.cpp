@@ -3,6 +3,7 @@
 #include "host/mesh/stand_in_complex2d.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/mesh/stand_in_mesh_builder.h"
+#include "host/mesh/stand_in_mesh_pt_cover.h"
 #include "host/mesh/stand_in_trist.h"
 #include "host/services/stand_in_hook.h"
 
@@ -12,5 +13,7 @@ bool addMeshServices(StandInHook& host) {
     const bool mesh = host.addServiceFactory(INaxMesh::kInterfaceName, StandInMesh::create);
     const bool builder =
         host.addServiceFactory(INaxMeshBuilder::kInterfaceName, StandInMeshBuilder::create);
-    return trist && built && mesh && builder;
+    const bool cover =
+        host.addServiceFactory(INaxMeshPtCover::kInterfaceName, StandInMeshPtCover::create);
+    return trist && built && mesh && builder && cover;
 }

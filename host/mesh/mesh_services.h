@@ -1,8 +1,8 @@
 #pragma once
 // The stand-in host's mesh services, offered by name (a new object per
 // look-up, count 0): "ITrist" (StandInTrist), "IComplex2D"
-// (StandInComplex2D), "INaxMesh" (StandInMesh) and "INaxMeshBuilder"
-// (StandInMeshBuilder).
+// (StandInComplex2D), "INaxMesh" (StandInMesh), "INaxMeshBuilder"
+// (StandInMeshBuilder) and "INaxMeshPtCover" (StandInMeshPtCover).
 
 class StandInHook;
 

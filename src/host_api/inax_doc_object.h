@@ -11,6 +11,7 @@
 #include "frame/lum_wstring.h"
 #include "frame/nax_object.h"
 
+class NaxID;
 class NaxVector;
 
 class INaxDocObject : public virtual INaxUnknown {
@@ -59,4 +60,15 @@ public:
     virtual void setVisible(int visible) = 0;
     // slot 11: Whether the object is shown.
     virtual bool isVisible() = 0;
+    // slot 12: The largest side of the box of bounds (the object's live
+    // points); 0 when the object has no such point. `flag` is 1 from every
+    // command.
+    virtual double extent(int flag) = 0;
+    // slot 13: Whether the object has a sub-object manager of that kind
+    // (the identifiers of sub_object_kinds.h).
+    virtual bool hasSubObjectMgr(const NaxID& kind) = 0;
+    // slot 14: The object's sub-object manager of that kind (answering
+    // "INaxSubObjectMgr" and its kind's manager part), borrowed; null when
+    // it has none.
+    virtual INaxUnknown* subObjectMgr(const NaxID& kind) = 0;
 };

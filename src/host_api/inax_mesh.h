@@ -9,6 +9,8 @@
 #include "frame/nax_object.h"
 
 class IComplex2D;
+class INaxMeshTriangles;
+class INaxTriangleSelection;
 
 class INaxMesh : public virtual INaxUnknown {
 public:
@@ -22,4 +24,10 @@ public:
     // slot 2: Sets a display option (Envel passes 4); kept, no effect on
     // the data.
     virtual void setOption(int option) = 0;
+    // slot 3: Its triangle structure (inax_mesh_triangles.h), owned by the
+    // mesh and the same object for the mesh's life.
+    virtual INaxMeshTriangles* triangleStructure() = 0;
+    // slot 4: Its triangle selection, owned by the mesh and the same object
+    // for the mesh's life; replacing the mesh's data selects no triangle.
+    virtual INaxTriangleSelection* triangleSelection() = 0;
 };

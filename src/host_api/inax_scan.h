@@ -199,16 +199,28 @@ public:
     virtual bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) = 0;
     // slot 50: The cell of point i; false (both 0) for i outside the array.
     virtual bool gridPosition(int i, int& row, int& column) = 0;
-    // slot 51: Told before the scan's box is asked for (bounds) or before a
+
+    // slots 51, 52: A scan made from scan lines: the direction in which the
+    // row number (the column number) grows, the cell size along it and the
+    // coordinate along it of index 0. The scan keeps both. Once both
+    // directions are set (and not parallel) the scan is one seen along the
+    // direction column x row (the scan-line kernel builds its grids in the
+    // frame row = view x column, the view being the lines' viewing
+    // direction): its view directions answer it and it has the planar
+    // locators (kind 2). False, nothing kept, for a zero or non-finite
+    // direction or a cell size that is not positive and finite.
+    virtual bool setRowAxis(double x, double y, double z, double cellSize, double offset) = 0;
+    virtual bool setColumnAxis(double x, double y, double z, double cellSize, double offset) = 0;
+    // slot 53: Told before the scan's box is asked for (bounds) or before a
     // step that records the scan's extent: the scan brings its box up to
     // date. (A host that computes the box on every ask has nothing to do.)
     virtual void prepareBounds() = 0;
-    // slot 52: The four points of the grid quad of point k: k, the point of
+    // slot 54: The four points of the grid quad of point k: k, the point of
     // the next column, of the next row and column, of the next row, each a
     // point with data; k itself in place of a cell that holds none. All four
     // 0 for k outside the point array.
     virtual void cornerPoints(int k, int corners[4]) = 0;
-    // slots 53, 54: The least-squares plane of the valid points of one grid
+    // slots 55, 56: The least-squares plane of the valid points of one grid
     // row (rowPlane) or one grid column (columnPlane), from the scan's
     // locator of kind 0 (IGrid_LocatorCalculator::compute (0)); an invalid
     // plane (Plane::isValid false) when the locator was not computed or the

@@ -130,6 +130,7 @@
 #include "tools/point_line_smoother.h"
 #include "tools/point_local_viewer.h"
 #include "tools/point_measures.h"
+#include "tools/point_merger.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
@@ -191,6 +192,7 @@ const ClassBinding kBindings[] = {
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
     {"Complex0D_BoundaryDetector", &registerFactoryOnce<Complex0D_BoundaryDetector>},
     {"Complex0D_BoundarySharpener", &registerFactoryOnce<Complex0D_BoundarySharpener>},
+    {"PointMerger", &registerFactoryOnce<PointMerger>},
     {"PointNormalCalculator", &registerFactoryOnce<PointNormalCalculator>},
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
