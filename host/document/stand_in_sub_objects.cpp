@@ -125,3 +125,15 @@ void StandInSubObjectMgr::take(StandInSubObject* item) {
     if (at != items_.end()) items_.erase(at);
     item->owner_ = nullptr;
 }
+
+INaxCSysSubObject* StandInSubObjectMgr::activeCSys() {
+    for (const IPtr<StandInSubObject>& item : items_)
+        if (item.get() == active_) return static_cast<INaxCSysSubObject*>(active_);
+    return nullptr;
+}
+
+bool StandInSubObjectMgr::setActive(StandInSubObject* item) {
+    if (item && item->owner() != this) return false;
+    active_ = item;
+    return true;
+}

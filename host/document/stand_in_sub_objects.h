@@ -6,7 +6,9 @@
 // `transform` composes onto that place and `moveTo` re-parents it to another
 // manager of its kind. A manager holds its sub-objects with one reference
 // each, in the order they joined; its iterator walks a copy of that list, so
-// sub-objects may move or be cleared during a walk. Files give no
+// sub-objects may move or be cleared during a walk. A coordinate-system
+// manager may have one of its sub-objects active (setActive); a
+// coordinate system's frame is its place. Files give no
 // sub-objects: tests and callers attach them (StandInSubObjectMgr::add).
 
 #include <string>
@@ -42,6 +44,11 @@ public:
     bool moveTo(INaxDatumSubObjectMgr* manager) override;
     bool moveTo(INaxFeatureSubObjectMgr* manager, int flag) override;
     bool moveTo(INaxCSysSubObjectMgr* manager) override;
+    // Its place (always known).
+    bool coordinateFrame(Matrix4& out) override {
+        out = place_;
+        return true;
+    }
 
     const NaxID& kind() const { return kind_; }
     const std::string& name() const { return name_; }
@@ -76,6 +83,11 @@ public:
     INaxSubObjectIter* iterator() override;
     bool isEmpty() override { return items_.empty(); }
     void clear() override;
+    // The sub-object made active (setActive) while the manager holds it.
+    INaxCSysSubObject* activeCSys() override;
+    // Makes a held sub-object the active one (null: none); false for one
+    // the manager does not hold.
+    bool setActive(StandInSubObject* item);
 
     // Takes the sub-object in (it leaves its former manager); false for one
     // of another kind.
@@ -90,4 +102,5 @@ private:
 
     NaxID kind_;
     std::vector<IPtr<StandInSubObject>> items_;
+    StandInSubObject* active_ = nullptr;  // one of items_, or null
 };

@@ -11,6 +11,7 @@
 #include "data/display/display_attributes.h"
 #include "data/display/inax_itr.h"
 #include "data/points/real_p_array.h"
+#include "frame/iptr.h"
 #include "geometry/box3.h"
 #include "geometry/lum_color.h"
 #include "geometry/material.h"
@@ -23,6 +24,7 @@
 #include "host_api/igui_event.h"
 #include "host_api/inax_circle_itr.h"
 #include "host_api/inax_color_node.h"
+#include "host_api/inax_csys_sub_object.h"
 #include "host_api/inax_cylinder_node.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_draw_style_node.h"
@@ -31,6 +33,10 @@
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
 #include "host_api/inax_separator_node.h"
+#include "host_api/inax_sub_object.h"
+#include "host_api/inax_sub_object_iter.h"
+#include "host_api/inax_sub_object_mgr.h"
+#include "host_api/sub_object_kinds.h"
 #include "runtime/bit_vector.h"
 
 namespace {
@@ -69,9 +75,27 @@ void forEachLivePoint(INaxDocObject* object, F visit) {
 
 }  // namespace
 
-bool GenProximityFilterCmd::coordinateAxis(INaxDocObject*, NaxVector&, NaxVector&) {
-    // Objects carry no coordinate systems in this build.
-    return false;
+bool GenProximityFilterCmd::coordinateAxis(INaxDocObject* object, NaxVector& origin,
+                                           NaxVector& direction) {
+    if (!object || !object->hasSubObjectMgr(csysSubObjectKind())) return false;
+    INaxUnknown* manager = object->subObjectMgr(csysSubObjectKind());
+    QueryCast<INaxCSysSubObjectMgr> systems(manager);
+    if (!systems) return false;
+    // The active coordinate system, else the first the manager holds.
+    INaxCSysSubObject* system = systems->activeCSys();
+    if (!system) {
+        QueryCast<INaxSubObjectMgr> all(manager);
+        IPtr<INaxSubObjectIter> walk(all ? all->iterator() : nullptr);
+        if (walk) {
+            walk->first();
+            if (!walk->atEnd()) system = QueryCast<INaxCSysSubObject>(walk->current()).get();
+        }
+    }
+    Matrix4 frame;
+    if (!system || !system->coordinateFrame(frame)) return false;
+    direction = frame.transformVector(NaxVector(0, 0, 1));
+    origin = frame.transformPoint(NaxVector(0, 0, 0));
+    return true;
 }
 
 void GenProximityFilterCmd::estimateAxis(double& largest, double& smallest) {

@@ -7,10 +7,16 @@
 
 #include "frame/nax_object.h"
 
+class INaxCSysSubObject;
+class Matrix4;
+
 class INaxCSysSubObjectMgr : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "INaxCSysSubObjectMgr";
-    // Further operations of this manager come with their callers.
+
+    // slot 0: The coordinate system the user made active on the object,
+    // borrowed; null when none is active.
+    virtual INaxCSysSubObject* activeCSys() = 0;
 };
 
 class INaxCSysSubObject : public virtual INaxUnknown {
@@ -21,4 +27,8 @@ public:
     // (a manager of the same kind), keeping its geometry. False, nothing
     // changed, for a null or foreign manager.
     virtual bool moveTo(INaxCSysSubObjectMgr* manager) = 0;
+    // slot 1: The coordinate system's frame in its object's coordinates
+    // into `out`: its x, y and z axes as the columns 0 to 2, its origin as
+    // column 3. False, `out` untouched, when it has no frame.
+    virtual bool coordinateFrame(Matrix4& out) = 0;
 };

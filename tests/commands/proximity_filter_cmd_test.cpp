@@ -21,9 +21,11 @@
 #include "host/document/stand_in_display_nodes.h"
 #include "host/document/stand_in_script_args.h"
 #include "host/document/stand_in_shape_nodes.h"
+#include "host/document/stand_in_sub_objects.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/inax_points.h"
+#include "host_api/sub_object_kinds.h"
 #include "runtime/bit_vector.h"
 #include "support/point_fingerprint.h"
 #include "support/scan_fingerprint.h"
@@ -360,6 +362,46 @@ TEST_F(ProximityFilter, TheAxisIsTheZAxisAndItsExtentsComeFromTheData) {
         EXPECT_NEAR(dialog().getDouble(Cmd::kMaxField), c.largest, 1e-6);
         EXPECT_NEAR(dialog().getDouble(Cmd::kMinField), c.smallest, 1e-6);
         EXPECT_NEAR(command->previewHeight(), c.height, 1e-6);
+        command->cancel();
+        command->finish();
+    }
+}
+
+TEST_F(ProximityFilter, ACoordinateSystemGivesTheAxisUnlessItIsFarFromTheData) {
+    // A frame whose z axis is the world's x axis, at `origin`.
+    const auto frameAt = [](const NaxVector& origin) {
+        return Matrix4(NaxVector(0, 0, -1), NaxVector(0, 1, 0), NaxVector(1, 0, 0), origin);
+    };
+    struct Case {
+        const char* name;
+        NaxVector origin;
+        bool active;
+        NaxVector expectedOrigin;
+    };
+    const Case cases[] = {
+        {"active, near the data", {0, 1, 0}, true, {0, 1, 0}},
+        {"only one, not active", {0, 1, 0}, false, {0, 1, 0}},
+        // The data's box: (0..10, -1..1, 0..4), centre (5, 0, 2), size 10.
+        {"far from the data", {0, 100, 0}, true, {5, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        container().objects.clear();
+        container().current = nullptr;
+        addCloud({{0, -1, 0}, {10, 1, 4}});
+        auto* doc = dynamic_cast<StandInDocObject*>(container().objects[0]);
+        IPtr<StandInSubObject> system(
+            new StandInSubObject(csysSubObjectKind(), "frame", frameAt(c.origin)));
+        StandInSubObjectMgr* manager = doc->subObjects(csysSubObjectKind());
+        ASSERT_TRUE(manager->add(system.get()));
+        if (c.active) {
+            ASSERT_TRUE(manager->setActive(system.get()));
+        }
+        IPtr<GenProximityFilterUnordCmd> command(new GenProximityFilterUnordCmd);
+        attach(*command);
+        ASSERT_TRUE(command->start());
+        EXPECT_EQ(command->axisDirection(), NaxVector(1, 0, 0));
+        EXPECT_EQ(command->axisOrigin(), c.expectedOrigin);
         command->cancel();
         command->finish();
     }
