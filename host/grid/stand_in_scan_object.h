@@ -165,10 +165,6 @@ public:
     // Recorded; the scan's data are released (IScan::releasePages).
     void mergeDone() override;
 
-private:
-    // Stores one axis; with both set, the scan's viewing direction follows.
-    bool setAxis(GridAxis& axis, double x, double y, double z, double cellSize, double offset);
-
     int usedPointCount() override;
     void unload() override;
     bool isResident(int a, int b, int flag) override;
@@ -177,6 +173,8 @@ private:
     bool dataDiscarded() const { return static_cast<bool>(parked_); }
 
 private:
+    // Stores one axis; with both set, the scan's viewing direction follows.
+    bool setAxis(GridAxis& axis, double x, double y, double z, double cellSize, double offset);
     // Pages the parked or held arrays in again and takes parked data back.
     void bringBack();
     IPtr<StandInScan> parked_;  // the data discardData handed away
