@@ -8,9 +8,9 @@
 #include "frame/query_context.h"
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
-#include "host_api/sub_object_kinds.h"
-#include "host_api/inax_point_extra_data.h"
 #include "host/grid/scan_motion.h"
+#include "host_api/inax_point_extra_data.h"
+#include "host_api/sub_object_kinds.h"
 
 StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
     : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {

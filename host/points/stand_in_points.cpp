@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "data/grid/inax_scan_line_array.h"
-#include "data/points/lum_normal4_array.h"
 #include "data/io/bin_memory_input.h"
+#include "data/points/lum_normal4_array.h"
 #include "data/points/real_p_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"

@@ -56,8 +56,8 @@ void GenResamplePointsCmd::buildDialog(IGuiDialogBuilder* builder) {
     if (!builder) return;
     builder->beginGroup(0, LumWString::empty(), 1);
     builder->beginGroup(1, translated("Parameters"), 1);
-    builder->addEdit({LumCString::borrowed("Spacing"), kSpacing}, translated("Spacing"), 3, 1, 3,
-                     0, 0, 0);
+    builder->addEdit({LumCString::borrowed("Spacing"), kSpacing}, translated("Spacing"), 3, 1, 3, 0,
+                     0, 0);
     builder->endGroup();
     builder->endGroup();
 }
@@ -112,8 +112,8 @@ bool GenResamplePointsCmd::start() {
     double estimate = kDefaultSpacing;
     if (countA >= 1 && countB >= 1) estimate = std::sqrt((sumB / countB) * (sumA / countA));
     if (d) {
-        d->setRange(kSpacing, std::min(lo, estimate / 5), std::max(m, estimate * 5),
-                    estimate / 20, 4, 0);
+        d->setRange(kSpacing, std::min(lo, estimate / 5), std::max(m, estimate * 5), estimate / 20,
+                    4, 0);
         d->setDouble(kSpacing, estimate, 0);
     }
     return true;
@@ -208,12 +208,12 @@ bool GenInterpolatePointsCmd::isEnabled(IComponentCommandState* state) {
 void GenInterpolatePointsCmd::buildDialog(IGuiDialogBuilder* builder) {
     if (!builder) return;
     builder->beginGroup(1, translated("Parameters"), 1);
-    builder->addEdit({LumCString::borrowed("Spacing"), kSpacing}, translated("Spacing"), 3, 1, 3,
-                     0, 0, 0);
+    builder->addEdit({LumCString::borrowed("Spacing"), kSpacing}, translated("Spacing"), 3, 1, 3, 0,
+                     0, 0);
     builder->setRange(kSpacing, 0.00001, 0.001, 0.00001, 4, 0);
     builder->setDouble(kSpacing, 0.0001, 0);
-    builder->addEdit({LumCString::borrowed("GapWidth"), kGapWidth}, translated("GapWidth"), 3, 1,
-                     3, 0, 0, 0);
+    builder->addEdit({LumCString::borrowed("GapWidth"), kGapWidth}, translated("GapWidth"), 3, 1, 3,
+                     0, 0, 0);
     builder->setRange(kGapWidth, 0.00002, 0.001, 0.00001, 4, 0);
     builder->setDouble(kGapWidth, 0.0002, 0);
     builder->endGroup();
