@@ -191,6 +191,20 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
                 double s = 0, t = 0;
                 NaxVector p;
                 if (mode == kAlongViewRay) {
+                    // A patch lies inside the sphere around its corners'
+                    // mean through its farthest corner: a ray that misses
+                    // the sphere, or a sphere farther than the best crossing
+                    // so far, needs no Newton steps.
+                    const NaxVector middle =
+                        (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25;
+                    double radius2 = 0;
+                    for (const NaxVector& c : corners)
+                        radius2 = std::max(radius2, squaredDistance(c, middle));
+                    const double radius = std::sqrt(radius2) * (1 + 1e-9) + 1e-12;
+                    const NaxVector offset = middle - point;
+                    if ((offset.cross(ray)).lengthSquared() > radius * radius) continue;
+                    const double nearest = offset.length() - radius;
+                    if (found && nearest > 0 && nearest * nearest > bestD) continue;
                     double along = 0;
                     if (!crossPatch(corners, point, ray, s, t, along)) continue;
                     p = patchPoint(corners, s, t);
