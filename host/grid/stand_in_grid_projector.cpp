@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
@@ -165,7 +164,9 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
     index_.findNearestAt(q, kNearestCorners, near);
     const BitVector* valid = scan_->validPoints();
     INaxGridArray* grid = scan_->grid();
-    std::set<std::pair<int, int>> quads;  // anchors (row, column) already tried
+    // Anchors (row, column) already tried: at most four per nearby point.
+    std::pair<int, int> tried[4 * kNearestCorners];
+    int triedCount = 0;
     bool found = false;
     double bestD = 0;
     for (int k = 0; k < near.size(); ++k) {
@@ -173,7 +174,9 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
         for (int dr = -1; dr <= 0; ++dr)
             for (int dc = -1; dc <= 0; ++dc) {
                 const int row = cell.row + dr, column = cell.col + dc;
-                if (!quads.insert({row, column}).second) continue;
+                const std::pair<int, int> anchor(row, column);
+                if (std::find(tried, tried + triedCount, anchor) != tried + triedCount) continue;
+                tried[triedCount++] = anchor;
                 NaxVector corners[4];
                 bool complete = true;
                 for (int j = 0; j < 4 && complete; ++j) {
@@ -188,6 +191,20 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
                 double s = 0, t = 0;
                 NaxVector p;
                 if (mode == kAlongViewRay) {
+                    // A patch lies inside the sphere around its corners'
+                    // mean through its farthest corner: a ray that misses
+                    // the sphere, or a sphere farther than the best crossing
+                    // so far, needs no Newton steps.
+                    const NaxVector middle =
+                        (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25;
+                    double radius2 = 0;
+                    for (const NaxVector& c : corners)
+                        radius2 = std::max(radius2, squaredDistance(c, middle));
+                    const double radius = std::sqrt(radius2) * (1 + 1e-9) + 1e-12;
+                    const NaxVector offset = middle - point;
+                    if ((offset.cross(ray)).lengthSquared() > radius * radius) continue;
+                    const double nearest = offset.length() - radius;
+                    if (found && nearest > 0 && nearest * nearest > bestD) continue;
                     double along = 0;
                     if (!crossPatch(corners, point, ray, s, t, along)) continue;
                     p = patchPoint(corners, s, t);
