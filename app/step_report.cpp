@@ -67,11 +67,15 @@ std::string selectedText(const std::vector<StandInDocObject*>& objects,
     if (!changed) return "";
     if (objects.size() == 1)
         return ", " + std::to_string(objects.front()->selectedCount()) + " selected";
-    std::string text = ", selected";
-    for (size_t i = 0; i < objects.size(); ++i)
-        text += (i == 0 ? " " : ", ") + objects[i]->name() + " " +
+    // The selected points of all objects, then each object's share.
+    long long total = 0;
+    std::string each;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        total += objects[i]->selectedCount();
+        each += (i == 0 ? "" : ", ") + objects[i]->name() + " " +
                 std::to_string(objects[i]->selectedCount());
-    return text;
+    }
+    return ", " + std::to_string(total) + " selected (" + each + ")";
 }
 
 std::vector<size_t> displayNodeCounts(const std::vector<StandInDocObject*>& objects) {

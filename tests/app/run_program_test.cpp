@@ -2706,7 +2706,7 @@ TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {
     const std::string text = result.out.substr(line, result.out.find('\n', line) - line);
     EXPECT_TRUE(contains(text, std::to_string(total) + " -> " + std::to_string(total) + " points"))
         << text;
-    // ", selected NAME COUNT, NAME COUNT, ...": every scan keeps some of its
+    // ", TOTAL selected (NAME COUNT, NAME COUNT, ...)": every scan keeps some of its
     // points, and the overlaps are kept once.
     size_t selected = 0;
     int scans = 0;
@@ -2715,6 +2715,7 @@ TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {
         ++scans;
     }
     EXPECT_EQ(scans, 4) << text;
+    EXPECT_TRUE(contains(text, ", " + std::to_string(selected) + " selected (")) << text;
     EXPECT_LT(selected, total * 9 / 10) << text;
     EXPECT_GT(selected, total / 3) << text;
     for (const std::string& path : paths)

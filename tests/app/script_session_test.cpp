@@ -332,10 +332,10 @@ TEST_F(SessionTest, SelectionCommandsFindWhatTheGeneratedScansHold) {
         const std::vector<int> inB = markedIn(scene, firstCount + 1, scene.size() + 1);
         EXPECT_EQ(selectedOf(active[0]->points()), inA);
         EXPECT_EQ(selectedOf(active[1]->points()), inB);
-        EXPECT_NE(
-            out.str().find(", selected " + active[0]->name() + " " + std::to_string(inA.size()) +
-                           ", " + active[1]->name() + " " + std::to_string(inB.size()) + " in "),
-            std::string::npos)
+        EXPECT_NE(out.str().find(", " + std::to_string(inA.size() + inB.size()) + " selected (" +
+                                 active[0]->name() + " " + std::to_string(inA.size()) + ", " +
+                                 active[1]->name() + " " + std::to_string(inB.size()) + ") in "),
+                  std::string::npos)
             << out.str();
         // One file for two objects is refused with nothing written.
         EXPECT_EQ(session.run(steps({"save " + savedA}), "test"), 1);
