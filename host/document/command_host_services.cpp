@@ -121,7 +121,9 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       recentFiles_(new StandInRecentFiles),
       guiUtil_(new StandInGuiUtil),
       axisAligner_(new RecordingAxisAlignerWidget),
-      scriptEngine_(new StandInScriptEngine) {
+      scriptEngine_(new StandInScriptEngine),
+      primFitter_(new StandInSpectrumPrimFitter) {
+    host.addService(ISpectrumPrimFitter::kInterfaceName, primFitter_.get());
     host.addService(IAxisAlignerWidget::kInterfaceName, axisAligner_.get());
     host.addService(IScriptEngine::kInterfaceName, scriptEngine_.get());
     host.addServiceFactory(INaxCircleItr::kInterfaceName, StandInCircleItr::create);
@@ -195,6 +197,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     renderer_->copyCallsInto(log);
     cursor_->copyCallsInto(log);
     axisAligner_->copyCallsInto(log);
+    primFitter_->copyCallsInto(log);
     pick_->copyCallsInto(log);
     selector_->copyCallsInto(log);
     display_->copyLinesInto(log);

@@ -25,6 +25,7 @@
 #include "analysis/point_attribute_filler.h"
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
+#include "commands/gen_analyze_point_grid_cmd.h"
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
@@ -51,6 +52,7 @@
 #include "commands/gen_select_outliers_cmd.h"
 #include "commands/gen_select_overlap_cmd.h"
 #include "commands/gen_select_primitive_cmd.h"
+#include "commands/gen_slice_point_grid_cmd.h"
 #include "commands/gen_smooth_scan_lines_cmd.h"
 #include "commands/gen_sweep_sample_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
@@ -332,6 +334,8 @@ const ClassBinding kBindings[] = {
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
     {"GenProximityFilterOrdCmd", &registerFactoryOnce<GenProximityFilterOrdCmd>},
     {"GenProximityFilterUnordCmd", &registerFactoryOnce<GenProximityFilterUnordCmd>},
+    {"GenAnalyzePointGridCmd", &registerFactoryOnce<GenAnalyzePointGridCmd>},
+    {"GenSlicePointGridCmd", &registerFactoryOnce<GenSlicePointGridCmd>},
     {nullptr, nullptr},
 };
 
