@@ -160,7 +160,11 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
         reason = "OK is disabled with these values; the command was cancelled";
         return false;
     }
-    if (container.closeDialog(true)) return true;
+    if (container.closeDialog(true)) {
+        if (!step.dialogCommand->buildsNothing || container.executeCommand()) return true;
+        reason = "the command did not finish";
+        return false;
+    }
     reason = "the command refused its values; nothing was changed";
     return false;
 }

@@ -139,6 +139,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       guiUtil_(new StandInGuiUtil),
       axisAligner_(new RecordingAxisAlignerWidget),
       scriptEngine_(new StandInScriptEngine),
+      primFitter_(new StandInSpectrumPrimFitter),
       systemUtil_(new StandInSystemUtil),
       cmdUtil_(new StandInCmdUtil),
       events_(new StandInEventService) {
@@ -147,6 +148,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(IEventService::kInterfaceName, events_.get());
     host.addServiceFactory(INaxGuiPersistence::kInterfaceName, StandInGuiPersistence::create);
     host.addServiceFactory(INaxTargetTriWidget::kInterfaceName, StandInTargetTriWidget::create);
+    host.addService(ISpectrumPrimFitter::kInterfaceName, primFitter_.get());
     host.addService(IAxisAlignerWidget::kInterfaceName, axisAligner_.get());
     host.addService(IScriptEngine::kInterfaceName, scriptEngine_.get());
     host.addServiceFactory(INaxCircleItr::kInterfaceName, StandInCircleItr::create);
@@ -224,6 +226,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     renderer_->copyCallsInto(log);
     cursor_->copyCallsInto(log);
     axisAligner_->copyCallsInto(log);
+    primFitter_->copyCallsInto(log);
     pick_->copyCallsInto(log);
     selector_->copyCallsInto(log);
     display_->copyLinesInto(log);

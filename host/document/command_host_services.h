@@ -48,6 +48,7 @@
 //   "IAxisAlignerWidget"  RecordingAxisAlignerWidget
 //   "IScriptEngine"       StandInScriptEngine (not running until told)
 //   "INaxCircleItr"       a new StandInCircleItr per look-up
+//   "ISpectrumPrimFitter" StandInSpectrumPrimFitter
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
@@ -96,6 +97,7 @@
 #include "host/services/stand_in_script_engine.h"
 #include "host/services/stand_in_settings_store.h"
 #include "host/services/stand_in_spectrum.h"
+#include "host/services/stand_in_spectrum_prim_fitter.h"
 #include "host/services/stand_in_system_util.h"
 
 class StandInDocument;
@@ -143,6 +145,7 @@ public:
     StandInGuiUtil& guiUtil() { return *guiUtil_; }
     RecordingAxisAlignerWidget& axisAligner() { return *axisAligner_; }
     StandInScriptEngine& scriptEngine() { return *scriptEngine_; }
+    StandInSpectrumPrimFitter& primFitter() { return *primFitter_; }
     // The tolerance widget made last (null before the first look-up); it
     // lives as long as whoever looked it up holds it.
     RecordingToleranceWidget* lastToleranceWidget() const { return lastToleranceWidget_; }
@@ -188,6 +191,7 @@ private:
     IPtr<StandInGuiUtil> guiUtil_;
     IPtr<RecordingAxisAlignerWidget> axisAligner_;
     IPtr<StandInScriptEngine> scriptEngine_;
+    IPtr<StandInSpectrumPrimFitter> primFitter_;
     RecordingToleranceWidget* lastToleranceWidget_ = nullptr;
     IPtr<StandInSystemUtil> systemUtil_;
     IPtr<StandInCmdUtil> cmdUtil_;

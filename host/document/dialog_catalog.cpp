@@ -50,6 +50,7 @@ void readBuiltDialog(IComponentCommand& command, DialogCommandInfo& info) {
     }
     info.applyOffered = offered(*dialog, StandInDialog::kApplyButton);
     info.cancelOffered = offered(*dialog, StandInDialog::kCancelButton);
+    info.buildsNothing = dialog->controlIds().empty() && dialog->layout().empty();
 }
 
 std::vector<DialogCommandInfo> buildDialogCatalog(StandInHook& host,

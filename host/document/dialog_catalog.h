@@ -32,8 +32,12 @@ struct DialogCommandInfo {
     std::string displayName;  // UTF-8
     std::string className;
     NaxID classId;
-    std::string scriptName;                   // the script name when the command declares one
-    bool immediate = false;                   // runs its execute, without a dialog
+    std::string scriptName;  // the script name when the command declares one
+    bool immediate = false;  // runs its execute, without a dialog
+    // The command builds nothing in its dialog: after its dialog life it
+    // runs its execute too (a command without a dialog that keeps the base
+    // state word does its work there; for the others it does nothing).
+    bool buildsNothing = false;
     std::vector<DialogControlInfo> controls;  // the controls taking values, in build order
     bool applyOffered = false;
     bool cancelOffered = false;
@@ -48,6 +52,7 @@ struct DialogCommandInfo {
 // into `info`: its controls that take a value, in build order, and whether
 // the standard Apply and Cancel buttons stay offered. The script catalogue
 // reads a script command's dialog this way too, for its parameters' ranges.
+// Also notes whether the command built anything at all.
 void readBuiltDialog(IComponentCommand& command, DialogCommandInfo& info);
 
 // The module's commands in the module's order. `scripts` tells the script

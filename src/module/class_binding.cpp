@@ -30,6 +30,7 @@
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_align_point_grid_cmd.h"
+#include "commands/gen_analyze_point_grid_cmd.h"
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
@@ -58,6 +59,7 @@
 #include "commands/gen_select_outliers_cmd.h"
 #include "commands/gen_select_overlap_cmd.h"
 #include "commands/gen_select_primitive_cmd.h"
+#include "commands/gen_slice_point_grid_cmd.h"
 #include "commands/gen_smooth_scan_lines_cmd.h"
 #include "commands/gen_sweep_sample_cmd.h"
 #include "commands/gen_uniform_sample_cmd.h"
@@ -362,6 +364,8 @@ const ClassBinding kBindings[] = {
     {"Grid_DataSelector", &registerFactoryOnce<Grid_DataSelector>},
     {"PointGridDataSelector", &registerFactoryOnce<PointGridDataSelector>},
     {"GenPointGridDataSelectorCmd", &registerFactoryOnce<GenPointGridDataSelectorCmd>},
+    {"GenAnalyzePointGridCmd", &registerFactoryOnce<GenAnalyzePointGridCmd>},
+    {"GenSlicePointGridCmd", &registerFactoryOnce<GenSlicePointGridCmd>},
     {nullptr, nullptr},
 };
 

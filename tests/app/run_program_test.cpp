@@ -2789,3 +2789,26 @@ TEST(RunProgram, InterruptDuringInterpolateScanlinesLeavesThePointsAsTheyWere) {
     EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
 }
+
+TEST(RunProgram, AnalyzePointGridSelectsOneGridLineAndSliceChangesNothing) {
+    const std::string in = temp("analyze_in.ply");
+    const std::string row = temp("analyze_row.ply");
+    const std::string sliced = temp("analyze_sliced.ply");
+    writeCloud(in, gridScan(30, 40));
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Analyze Point Grid\" ShowTPos=off SPos=20",
+             "-e", "grid_crop", "-e", "save " + row});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud kept = readBack(row);
+    ASSERT_EQ(kept.size(), 40u);
+    // Grid rows count from the file's first row: SPos=20 is the file's row 19.
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept.positions[3 * i + 1], 19.0) << i;
+
+    const ProgramRun slice = run(
+        {"run", "-e", "open " + in, "-e", "dialog \"Slice Point Grid\"", "-e", "save " + sliced});
+    ASSERT_EQ(slice.status, 0) << slice.err;
+    EXPECT_EQ(readBack(sliced).positions, readBack(in).positions);
+    for (const std::string& path : {in, row, sliced})
+        std::remove(path.c_str());
+}
