@@ -93,6 +93,10 @@ void TerminalProgress::endCommand() {
 
 void TerminalProgress::beginBusy(const std::string& text, bool abortable) {
     BusyDisplay::beginBusy(text, abortable);
+    showStep(text);
+}
+
+void TerminalProgress::showStep(const std::string& text) {
     if (text.empty()) return;
     step_ = text;
     if (quiet_) return;
@@ -102,6 +106,10 @@ void TerminalProgress::beginBusy(const std::string& text, bool abortable) {
         std::fprintf(stream_, "%s\n", text.c_str());
         std::fflush(stream_);
     }
+}
+
+void TerminalProgress::stageShown(const LumWString& text) {
+    showStep(text.utf8() ? text.utf8() : "");
 }
 
 void TerminalProgress::endBusy() {

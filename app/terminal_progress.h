@@ -5,6 +5,9 @@
 //   text of the busy step ("Performing uniform sample, Ctrl+C to abort...")
 //   or the command's name;
 // - otherwise one line per busy step that has a text;
+// - a stage line for each text of a progress display that an operation
+//   opens (the data selector's "Selecting Data (phase 1)..."): redrawn in
+//   the bar on a terminal, a line of its own otherwise;
 // - nothing when quiet.
 // A SIGINT (Ctrl+C) marks the program interrupted (see interruptRequested):
 // from then on every progress report answers "cancel" and the busy state
@@ -48,7 +51,12 @@ public:
     // For tests: sets or clears the flag as the handler does.
     static void setInterrupted(bool on);
 
+protected:
+    void stageShown(const LumWString& text) override;
+
 private:
+    // Shows a step's text: the bar's label, or a line of its own.
+    void showStep(const std::string& text);
     void draw(float shown, bool force);
     void clearLine();
 

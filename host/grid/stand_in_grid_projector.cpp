@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
@@ -26,6 +25,16 @@ NaxVector nearestOnSegment(const NaxVector& a, const NaxVector& b, const NaxVect
     return a + d * u;
 }
 
+// Parameters within this of a quad's side count as on it.
+constexpr double kOnSide = 1e-9;
+
+// A grid coordinate within kOnSide of a whole number becomes that number, so
+// that a point on a quad's side names the cell past it exactly.
+double snapped(double value) {
+    const double whole = std::round(value);
+    return std::fabs(value - whole) <= kOnSide ? whole : value;
+}
+
 }  // namespace
 
 bool StandInGridProjector::queryInterface(const char* name, void* context, bool) {
@@ -42,6 +51,8 @@ bool StandInGridProjector::bind(INaxUnknown* object, int, int) {
             scan = QueryCast<IScan>(holder->scanData()).get();
     if (!scan || !scan->points()) return false;
     scan_ = scan;
+    fromCentre_ = scan->scanType() == IScan::kFromCentre;
+    centre_ = scan->centre();
     IRealPArray* points = scan->points();
     const int n = points->size();
     std::vector<double> xyz(static_cast<size_t>(n) * 3, 0.0);
@@ -54,6 +65,40 @@ bool StandInGridProjector::bind(INaxUnknown* object, int, int) {
         return true;
     });
     index_.build(xyz.data(), n, live);
+    if (!fromCentre_ && !live.empty()) {
+        const NaxGridPoint cell = scan->grid()->at(live.front());
+        scan->viewDirection(direction_, cell.row, cell.col);
+    }
+    // The cell map is built now, so that later look-ups only read it.
+    if (!live.empty()) scan->hasPointAt(scan->grid()->at(live.front()), nullptr);
+    return true;
+}
+
+bool StandInGridProjector::crossPatch(const NaxVector c[4], const NaxVector& point,
+                                      const NaxVector& ray, double& s, double& t, double& along) {
+    // Newton steps on patch(s, t) - (point + along ray) = 0.
+    s = t = 0.5;
+    along = dotProduct(patchPoint(c, s, t) - point, ray);
+    for (int step = 0; step < 30; ++step) {
+        const NaxVector r = patchPoint(c, s, t) - point - ray * along;
+        const NaxVector bs = (c[1] - c[0]) * (1 - t) + (c[3] - c[2]) * t;
+        const NaxVector bt = (c[2] - c[0]) * (1 - s) + (c[3] - c[1]) * s;
+        const NaxVector br = ray * -1.0;
+        // Cramer's rule on [bs bt br] (ds, dt, dr) = r.
+        const double det = dotProduct(bs, bt.cross(br));
+        if (!(std::fabs(det) > 1e-300)) return false;
+        const double ds = dotProduct(r, bt.cross(br)) / det;
+        const double dt = dotProduct(bs, r.cross(br)) / det;
+        const double dr = dotProduct(bs, bt.cross(r)) / det;
+        s -= ds;
+        t -= dt;
+        along -= dr;
+        if (!(s >= -1 && s <= 2 && t >= -1 && t <= 2)) return false;
+        if (std::fabs(ds) + std::fabs(dt) < 1e-14) break;
+    }
+    if (s < -kOnSide || s > 1 + kOnSide || t < -kOnSide || t > 1 + kOnSide) return false;
+    s = std::clamp(s, 0.0, 1.0);
+    t = std::clamp(t, 0.0, 1.0);
     return true;
 }
 
@@ -107,13 +152,21 @@ NaxVector StandInGridProjector::nearestOnPatch(const NaxVector c[4], const NaxVe
 
 bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& surface,
                                    double* gridPlace) {
-    if (!scan_ || mode != kNearestSurfacePoint || index_.size() == 0) return false;
+    if (!scan_ || (mode != kNearestSurfacePoint && mode != kAlongViewRay) || index_.size() == 0)
+        return false;
+    NaxVector ray = direction_;
+    if (mode == kAlongViewRay && fromCentre_) {
+        ray = point - centre_;
+        if (!ray.normalize()) return false;
+    }
     const double q[3] = {point.x, point.y, point.z};
     NeighbourList near;
     index_.findNearestAt(q, kNearestCorners, near);
     const BitVector* valid = scan_->validPoints();
     INaxGridArray* grid = scan_->grid();
-    std::set<std::pair<int, int>> quads;  // anchors (row, column) already tried
+    // Anchors (row, column) already tried: at most four per nearby point.
+    std::pair<int, int> tried[4 * kNearestCorners];
+    int triedCount = 0;
     bool found = false;
     double bestD = 0;
     for (int k = 0; k < near.size(); ++k) {
@@ -121,7 +174,9 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
         for (int dr = -1; dr <= 0; ++dr)
             for (int dc = -1; dc <= 0; ++dc) {
                 const int row = cell.row + dr, column = cell.col + dc;
-                if (!quads.insert({row, column}).second) continue;
+                const std::pair<int, int> anchor(row, column);
+                if (std::find(tried, tried + triedCount, anchor) != tried + triedCount) continue;
+                tried[triedCount++] = anchor;
                 NaxVector corners[4];
                 bool complete = true;
                 for (int j = 0; j < 4 && complete; ++j) {
@@ -134,15 +189,36 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
                 }
                 if (!complete) continue;
                 double s = 0, t = 0;
-                const NaxVector p = nearestOnPatch(corners, point, s, t);
+                NaxVector p;
+                if (mode == kAlongViewRay) {
+                    // A patch lies inside the sphere around its corners'
+                    // mean through its farthest corner: a ray that misses
+                    // the sphere, or a sphere farther than the best crossing
+                    // so far, needs no Newton steps.
+                    const NaxVector middle =
+                        (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25;
+                    double radius2 = 0;
+                    for (const NaxVector& c : corners)
+                        radius2 = std::max(radius2, squaredDistance(c, middle));
+                    const double radius = std::sqrt(radius2) * (1 + 1e-9) + 1e-12;
+                    const NaxVector offset = middle - point;
+                    if ((offset.cross(ray)).lengthSquared() > radius * radius) continue;
+                    const double nearest = offset.length() - radius;
+                    if (found && nearest > 0 && nearest * nearest > bestD) continue;
+                    double along = 0;
+                    if (!crossPatch(corners, point, ray, s, t, along)) continue;
+                    p = patchPoint(corners, s, t);
+                } else {
+                    p = nearestOnPatch(corners, point, s, t);
+                }
                 const double d = squaredDistance(p, point);
                 if (found && d >= bestD) continue;
                 found = true;
                 bestD = d;
                 surface = p;
                 if (gridPlace) {
-                    gridPlace[0] = row + t;
-                    gridPlace[1] = column + s;
+                    gridPlace[0] = snapped(row + t);
+                    gridPlace[1] = snapped(column + s);
                 }
             }
     }

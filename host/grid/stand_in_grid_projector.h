@@ -7,7 +7,13 @@
 // point (Newton steps on the squared distance from the patch's middle for
 // the inside, the exact nearest points of the four straight edges for the
 // border) and answers the nearest of them, false when it lies farther than
-// the tolerance. The scan must not change while the projector is bound.
+// the tolerance. Mode 2 searches the same quads for the place where the
+// scanner's ray through the point (from the scan's centre, or along its one
+// direction) crosses the patch (Newton steps on the crossing), and answers
+// the crossing nearest to the point. Grid coordinates within 1e-9 of a
+// whole number are answered as that number. The scan must not change while
+// the projector is bound; after bind, projections only read the scan, so
+// several threads may project at once.
 
 #include <vector>
 
@@ -39,8 +45,16 @@ public:
     static NaxVector nearestOnPatch(const NaxVector corners[4], const NaxVector& q, double& s,
                                     double& t);
 
+    // Where the line point + along * ray crosses the patch: its parameters
+    // (within the patch) and `along`; false when it misses the patch.
+    static bool crossPatch(const NaxVector corners[4], const NaxVector& point, const NaxVector& ray,
+                           double& s, double& t, double& along);
+
 private:
     IPtr<IScan> scan_;
+    bool fromCentre_ = true;
+    NaxVector centre_;
+    NaxVector direction_{0, 0, 1};  // the one direction of a scan along one
     PointIndex index_;
     double tolerance_ = -1;  // negative: no limit
 };

@@ -109,7 +109,13 @@ bool StandInGridUtil::viewDirection(int point, double* out) {
     out[0] = out[1] = out[2] = 0.0;
     IRealPArray* points = scan_ ? scan_->points() : nullptr;
     if (!points || point < 1 || point > points->size()) return false;
-    const NaxVector d = (positionOf(points, point) - scan_->centre()).normalized();
+    NaxVector d;
+    if (scan_->scanType() == IScan::kAlongDirection) {
+        const NaxGridPoint cell = scan_->grid()->at(point);
+        scan_->viewDirection(d, cell.row, cell.col);
+    } else {
+        d = (positionOf(points, point) - scan_->centre()).normalized();
+    }
     out[0] = d.x;
     out[1] = d.y;
     out[2] = d.z;

@@ -321,6 +321,16 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     copy.mapValid_ = false;
 }
 
+bool StandInScan::pageIn() {
+    ++pageIns_;
+    return true;
+}
+
+bool StandInScan::releasePages() {
+    ++releases_;
+    return true;
+}
+
 void StandInScan::copyFrameInto(StandInScan& copy) const {
     copy.centre_ = centre_;
     copy.axes_ = axes_;

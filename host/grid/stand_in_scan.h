@@ -30,6 +30,7 @@
 // ("INaxProgressObject"); the host attaches its progress display with
 // setProgressSink(true).
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -179,9 +180,15 @@ public:
     // negated.
     void reorder() override;
     NaxVector centre() override { return centre_; }
-    bool pageIn() override { return true; }
-    bool releasePages() override { return true; }
-    bool isResident() override { return true; }
+    // The data are always in memory. Counted; for tests, a scan can be told
+    // to refuse residency (isResident false after pageIn, as a scan the
+    // memory manager could not make fit).
+    bool pageIn() override;
+    bool releasePages() override;
+    bool isResident() override { return !refusesResidency_; }
+    void setRefusesResidency(bool on) { refusesResidency_ = on; }
+    int pageIns() const { return pageIns_.load(); }
+    int releases() const { return releases_.load(); }
     BitVector* selection() override { return &selection_; }
     int neighbour(int point, int direction, int flag) override;
     // neighbour for the directions 0..3 at once, into out[0..3] (the point's
@@ -237,6 +244,9 @@ private:
     int known_ = 0;
     int sourceId_;  // one per scan made
     int reorderNotices_ = 0;
+    bool refusesResidency_ = false;
+    std::atomic<int> pageIns_{0};
+    std::atomic<int> releases_{0};
     ScanColourType colourType_ = ScanColourType::None;
     IPtr<INaxGridLocator> locator_;
     IPtr<INaxGridLocator> second_;

@@ -233,7 +233,13 @@ void StandInScanObject::setSourceFile(const LumWString& path, int fullPointCount
 }
 
 void StandInScanObject::selectionReleased() {
-    naxAssert("not implemented", kSource, __LINE__);
+    notices_.push_back({ScanNotice::SelectionReleased});
+    data_->releasePages();
+}
+
+void StandInScanObject::mergeDone() {
+    notices_.push_back({ScanNotice::MergeDone});
+    data_->releasePages();
 }
 
 void StandInScanObject::applySampling(BitVector* kept) {

@@ -25,7 +25,16 @@
 
 // One notice the scan object was sent.
 struct ScanNotice {
-    enum Kind { RefreshSelection, NotifyChanged, Redraw, MarkFiltered, RefreshDisplay, FinishFill };
+    enum Kind {
+        RefreshSelection,
+        NotifyChanged,
+        Redraw,
+        MarkFiltered,
+        RefreshDisplay,
+        FinishFill,
+        SelectionReleased,
+        MergeDone
+    };
     Kind kind;
     int a = 0;       // NotifyChanged: the first argument; MarkFiltered: the value
     int b = 0;       // NotifyChanged: the second argument
@@ -96,6 +105,7 @@ public:
     bool hasSourceFile() override;
     LumWString sourceFile() override;
     void prepareReload() override;
+    // Recorded; the scan's data are released (IScan::releasePages).
     void selectionReleased() override;
     void applySampling(BitVector* kept) override;
     int extraPointSets(DynArray<BitVector*>* list) override;
@@ -142,6 +152,9 @@ public:
     };
     const GridAxis& rowAxis() const { return rowAxis_; }
     const GridAxis& columnAxis() const { return columnAxis_; }
+    bool hasNormals() override { return data_->normalArray() != nullptr; }
+    // Recorded; the scan's data are released (IScan::releasePages).
+    void mergeDone() override;
 
 private:
     // Stores one axis; with both set, the scan's viewing direction follows.

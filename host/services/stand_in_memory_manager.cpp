@@ -174,6 +174,12 @@ void StandInMemoryManager::unloadBlock(Block* block, int, int) {
 void StandInMemoryManager::batch(bool begin) {
     std::lock_guard lock(mutex_);
     if (begin) ++stats_.batches;
+    bulk_ = begin;
+}
+
+bool StandInMemoryManager::bulkOn() const {
+    std::lock_guard lock(mutex_);
+    return bulk_;
 }
 
 bool StandInMemoryManager::releaseMemory() {

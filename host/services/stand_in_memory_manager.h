@@ -36,7 +36,7 @@ public:
         int storeWrites = 0;  // unloads that copied the unit to the store
         int frees = 0;        // block records freed
         int touches = 0;
-        int batches = 0;        // batches opened
+        int batches = 0;        // batches opened (the bulk switch turned on)
         int releases = 0;       // releaseMemory calls that gave a unit back
         int replacedSlots = 0;  // creates over a slot that held a block
     };
@@ -58,7 +58,10 @@ public:
     void touchBlock(NaxMM::Block* block) override;
     void freeBlock(PagedArray<NaxMM::Block*>* blocks, int blockIndex, int blockBytes) override;
     void unloadBlock(NaxMM::Block* block, int writeOut, int flag) override;
+    // The bulk switch: on before and off after a run of releases; the
+    // switch counts how often it was turned on and whether it is on now.
     void batch(bool begin) override;
+    bool bulkOn() const;
     bool releaseMemory() override;
     void enterParallelSection() override;
     void leaveParallelSection() override;
@@ -108,5 +111,6 @@ private:
     int resident_ = 0;
     int stored_ = 0;
     Stats stats_;
+    bool bulk_ = false;
     std::vector<FreedBlock> freed_;
 };

@@ -51,7 +51,8 @@ public:
     // a code that is no boundary edge of the mask, and while unbound.
     virtual int traceLoop(int edge, IterStack<int>& loop) = 0;
     // [15] The viewing direction of a point: the unit vector from the
-    // scanner (the scan's centre) to the point; (0, 0, 0) when they
+    // scanner (the scan's centre) to the point (for a scan along one direction,
+    // that direction); (0, 0, 0) when they
     // coincide or while unbound. False while unbound or for a point outside
     // the scan.
     virtual bool viewDirection(int point, double* out) = 0;

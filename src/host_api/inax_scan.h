@@ -119,7 +119,9 @@ public:
     // slot 24: Told before a reload exchanges the data or resamples: no
     // sampling is in force any more.
     virtual void prepareReload() = 0;
-    // slots 25, 27: Later: the data selector's notice, the further sets.
+    // slot 25: The data selector's notice after a run that left the scan's
+    // selection as it was (it wrote into copies): the scan's data may be
+    // paged out.
     virtual void selectionReleased() = 0;
     // slot 26: The sampler kept these points (by their indices before it)
     // and compacted points, normals and cells: the points with data and the
@@ -210,4 +212,9 @@ public:
     // direction or a cell size that is not positive and finite.
     virtual bool setRowAxis(double x, double y, double z, double cellSize, double offset) = 0;
     virtual bool setColumnAxis(double x, double y, double z, double cellSize, double offset) = 0;
+    // slot 53: Whether the scan has a normal array.
+    virtual bool hasNormals() = 0;
+    // slot 54: Told when the scan's points were merged into a combined
+    // object: the scan's data may be paged out.
+    virtual void mergeDone() = 0;
 };

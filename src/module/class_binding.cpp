@@ -42,6 +42,7 @@
 #include "commands/gen_perturb_cmd.h"
 #include "commands/gen_point_edit_cmds.h"
 #include "commands/gen_point_frame_info_cmd.h"
+#include "commands/gen_point_grid_data_selector_cmd.h"
 #include "commands/gen_point_normal_info_cmd.h"
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
@@ -67,6 +68,7 @@
 #include "grid/grid_boundary_selector.h"
 #include "grid/grid_curvature_calculator.h"
 #include "grid/grid_curvature_sampler.h"
+#include "grid/grid_data_selector.h"
 #include "grid/grid_enveler.h"
 #include "grid/grid_evaluator.h"
 #include "grid/grid_flipper.h"
@@ -110,6 +112,7 @@
 #include "tools/point_grid_angle_filter.h"
 #include "tools/point_grid_area_selector.h"
 #include "tools/point_grid_boundary_selector.h"
+#include "tools/point_grid_data_selector.h"
 #include "tools/point_grid_distance_calculator.h"
 #include "tools/point_grid_enveler.h"
 #include "tools/point_grid_evaluator.h"
@@ -333,6 +336,10 @@ const ClassBinding kBindings[] = {
     {"PointGridReloader", &registerFactoryOnce<PointGridReloader>},
     {"PointGridCurvatureSampler", &registerFactoryOnce<PointGridCurvatureSampler>},
     {"GenReloadScansCmd", &registerFactoryOnce<GenReloadScansCmd>},
+    // Best data among overlapping scans.
+    {"Grid_DataSelector", &registerFactoryOnce<Grid_DataSelector>},
+    {"PointGridDataSelector", &registerFactoryOnce<PointGridDataSelector>},
+    {"GenPointGridDataSelectorCmd", &registerFactoryOnce<GenPointGridDataSelectorCmd>},
     {nullptr, nullptr},
 };
 

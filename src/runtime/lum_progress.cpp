@@ -38,7 +38,21 @@ bool LumProgress::isCancelled() {
 }
 
 LumWString LumProgress::text() {
-    return LumWString();
+    return displayText_;
+}
+
+void LumProgress::openDisplay(INaxUnknown*, const LumWString& text) {
+    displayText_ = text;
+    stageShown(text);
+}
+
+void LumProgress::setDisplayText(const LumWString& text) {
+    displayText_ = text;
+    stageShown(text);
+}
+
+void LumProgress::closeDisplay() {
+    displayText_ = LumWString();
 }
 
 void LumProgress::deleteAllFrames() {

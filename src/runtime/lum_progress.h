@@ -43,10 +43,15 @@ public:
     void notify6(int, int) override {}        // slot 6
     void notify7(int) override {}             // slot 7
     void notify8(int, int) override {}        // slot 8
-    // slot 9: the progress text; empty.
+    // slot 9: the text of the open display; empty while none is open.
     LumWString text() override;
     void notify10() override {}  // slot 10
     void notify11() override {}  // slot 11
+    // slots 12-14: the display's text is kept (text() answers it); a
+    // derived class shows it (stageShown).
+    void openDisplay(INaxUnknown* owner, const LumWString& text) override;
+    void setDisplayText(const LumWString& text) override;
+    void closeDisplay() override;
 
     // x mapped into the top frame: (1 - x) lo + x hi; x itself on an empty stack.
     float map(float x) const;
@@ -68,8 +73,14 @@ public:
     // answer "LumProgress".
     static IPtr<LumProgress> fromHost();
 
+protected:
+    // Told each stage text as the display opens or changes (does nothing).
+    virtual void stageShown(const LumWString& text) { (void)text; }
+
 private:
     void deleteAllFrames();
+
+    LumWString displayText_;
 
     IterStack<LumProgressFrame*> frames_{20};
     uint64_t nextSerial_ = 0;

@@ -28,6 +28,7 @@
 #include "examples/line_scan_example.h"
 #include "host/io/scan_file.h"
 #include "support/normal_shapes.h"
+#include "support/scene_scans.h"
 #include "support/selection_scenes.h"
 #include "support/synthetic_scanner.h"
 
@@ -2383,4 +2384,43 @@ TEST(RunProgram, InterruptDuringFillGridHolesLeavesTheScanAsItWas) {
         << result.err;
     EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
+}
+
+// ---- Best data selection on four scans of one scene ---------------------------
+
+TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {
+    SceneScanSettings settings;
+    settings.rows = 60;
+    settings.columns = 80;
+    settings.step = 0.016;
+    std::vector<std::string> paths;
+    std::string open = "open";
+    size_t total = 0;
+    for (int k = 0; k < 4; ++k) {
+        const ScanCloud scan = sceneScan(k, settings);
+        total += scan.size();
+        paths.push_back(temp("scene" + std::to_string(k) + ".ptx"));
+        ASSERT_TRUE(writeScenePtx(paths.back(), scan));
+        open += " " + paths.back();
+    }
+    const ProgramRun result = run({"run", "-e", open, "-e", "grid_select_best_data"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const size_t line = result.out.find("grid_select_best_data: ");
+    ASSERT_NE(line, std::string::npos) << result.out;
+    const std::string text = result.out.substr(line, result.out.find('\n', line) - line);
+    EXPECT_TRUE(contains(text, std::to_string(total) + " -> " + std::to_string(total) + " points"))
+        << text;
+    // ", selected NAME COUNT, NAME COUNT, ...": every scan keeps some of its
+    // points, and the overlaps are kept once.
+    size_t selected = 0;
+    int scans = 0;
+    for (size_t at = text.find(".ptx "); at != std::string::npos; at = text.find(".ptx ", at + 1)) {
+        selected += std::stoul(text.substr(at + 5));
+        ++scans;
+    }
+    EXPECT_EQ(scans, 4) << text;
+    EXPECT_LT(selected, total * 9 / 10) << text;
+    EXPECT_GT(selected, total / 3) << text;
+    for (const std::string& path : paths)
+        std::remove(path.c_str());
 }

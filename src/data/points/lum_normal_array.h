@@ -136,6 +136,10 @@ public:
     }
     // Every code block resident (missing ones created); colours not paged.
     void pageIn() override { codes_.load(); }
+    // The code blocks handed to the memory manager, and whether they are all
+    // resident.
+    void pageOut() override { codes_.release(); }
+    bool isResident() const override { return codes_.isLoaded(); }
 
     // ---- own -------------------------------------------------------------------
 

@@ -110,7 +110,8 @@ TEST_F(GridSurfaceTest, ProjectorFindsTheNearestPatchPointWithinTheTolerance) {
     }
     projector->setTolerance(0.5);
     EXPECT_FALSE(projector->project(NaxVector(3.3, 4.6, 0.9 + 1), 4, surface, nullptr));
-    EXPECT_FALSE(projector->project(NaxVector(3.3, 4.6, 0.5), 2, surface, nullptr));
+    EXPECT_FALSE(projector->project(NaxVector(3.3, 4.6, 0.5), 3, surface, nullptr))
+        << "a mode not offered";
 }
 
 }  // namespace

@@ -1,0 +1,320 @@
+#include "grid/grid_data_selector.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/points/real_p_array.h"
+#include "frame/iptr.h"
+#include "frame/translate_message.h"
+#include "grid/grid_data_selector_threads.h"
+#include "host_api/inax_mmanager.h"
+#include "host_api/inax_progress2.h"
+#include "host_api/iscan.h"
+#include "runtime/distance_info.h"
+#include "runtime/lum_thread_count.h"
+#include "runtime/nax_mm_manager.h"
+#include "runtime/nax_thread_pool.h"
+
+namespace {
+
+// The memory manager's bulk switch around a run of releases.
+class BulkRelease {
+public:
+    BulkRelease() : manager_(NaxMM::manager()) {
+        if (manager_) manager_->batch(true);
+    }
+    ~BulkRelease() {
+        if (manager_) manager_->batch(false);
+    }
+    BulkRelease(const BulkRelease&) = delete;
+    BulkRelease& operator=(const BulkRelease&) = delete;
+
+private:
+    NaxMM::INaxMManager* manager_;
+};
+
+}  // namespace
+
+Grid_DataSelector::~Grid_DataSelector() {
+    for (auto it = scans_.rbegin(); it != scans_.rend(); ++it)
+        delete *it;
+    if (display_) display_->release();
+}
+
+bool Grid_DataSelector::queryInterface(const char* name, void* context, bool) {
+    return queryInterfaceClass(name, context, this, kClassName) ||
+           matchInterfaceName(name, context, static_cast<IGrid_DataSelector*>(this),
+                              IGrid_DataSelector::kInterfaceName);
+}
+
+bool Grid_DataSelector::setMemorySaving(bool on) {
+    memorySaving_ = on;
+    return true;
+}
+
+void Grid_DataSelector::setSelectInPlace(bool inPlace) {
+    for (Grid_DataSelector_ScanData* record : scans_)
+        record->setSelectInPlace(inPlace);
+}
+
+void Grid_DataSelector::addScan(IScan* scan, BitVector* selection) {
+    if (!scan) return;
+    scans_.push_back(new Grid_DataSelector_ScanData(scan, selection));
+}
+
+DistanceInfo* Grid_DataSelector::distanceStatistics() {
+    DistanceInfo* statistics = new DistanceInfo;
+    for (Grid_DataSelector_ScanData* record : scans_) {
+        double least = 0, greatest = 0;
+        record->scan()->valueRange(least, greatest);
+        statistics->add(least);
+        statistics->add(greatest);
+    }
+    return statistics;
+}
+
+// ---- batches ---------------------------------------------------------------------
+
+void Grid_DataSelector::batchRange(int first, int n, int& start, int& end) const {
+    const int count = scanCount();
+    start = (first - 1) * 100 / count;
+    end = (first + n - 1) * 100 / count;
+}
+
+void Grid_DataSelector::releaseOutside(int first, int last) {
+    BulkRelease bulk;
+    for (int i = 1; i < first; ++i)
+        record(i).release();
+    for (int i = scanCount(); i > last; --i)
+        record(i).release();
+}
+
+int Grid_DataSelector::pageInBatch(int first, int maxBatch) {
+    int n = std::min(maxBatch, scanCount() - first + 1);
+    if (memorySaving_) releaseOutside(first, first + n - 1);
+    if (n <= 1) return n;
+    for (;;) {
+        bool resident = true;
+        for (int i = first; i < first + n; ++i) {
+            record(i).pageIn();
+            resident = record(i).isResident() && resident;
+        }
+        if (resident) return n;
+        record(first + n - 1).release();
+        if (--n <= 1) return n;
+    }
+}
+
+bool Grid_DataSelector::pageInResidentSet() {
+    {
+        BulkRelease bulk;
+        for (int i = 1; i <= scanCount(); ++i)
+            if (!residentSet_.isSet(i)) record(i).release();
+    }
+    bool resident = true;
+    for (int i = 1; i <= scanCount(); ++i)
+        if (residentSet_.isSet(i)) {
+            record(i).pageIn();
+            resident = record(i).isResident() && resident;
+        }
+    return resident;
+}
+
+int Grid_DataSelector::planBatch(int first, int maxBatch, std::vector<int>& chunks) {
+    chunks.clear();
+    const std::vector<int>& list = overlaps(first);
+    const int b = static_cast<int>(list.size());
+    if (memorySaving_ && b > kMaxOverlapsAtOnce) {
+        const int k = std::max(b / 4, 2);
+        int d = b / k;
+        if (b % d != 0 && d / 2 >= b % d) ++d;
+        for (int done = 0; done < b; done += d)
+            chunks.push_back(std::min(d, b - done));
+        return 1;
+    }
+    int n = std::min(maxBatch, scanCount() - first + 1);
+    for (int attempt = 0;; ++attempt) {
+        residentSet_.clearAll();
+        for (int i = first; i < first + n; ++i) {
+            residentSet_.set(i);
+            for (int j : overlaps(i))
+                residentSet_.set(j);
+        }
+        bool resident = true;
+        if (memorySaving_ || attempt > 0) {
+            resident = pageInResidentSet();
+        } else {
+            for (int i = 1; i <= scanCount(); ++i)
+                if (residentSet_.isSet(i)) {
+                    record(i).pageIn();
+                    resident = record(i).isResident() && resident;
+                }
+        }
+        if (n < 2 || resident) break;
+        n /= 2;
+    }
+    chunks.push_back(b);
+    return n;
+}
+
+void Grid_DataSelector::pageInSet(int scan, int count, const int* list) {
+    residentSet_.clearAll();
+    residentSet_.set(scan);
+    for (int k = 0; k < count; ++k)
+        residentSet_.set(list[k]);
+    pageInResidentSet();
+}
+
+// ---- the progress display ------------------------------------------------------
+
+void Grid_DataSelector::showText(const char* text) {
+    LumWString translated;
+    translateMessage(translated, text);
+    if (display_) {
+        display_->setDisplayText(translated);
+        return;
+    }
+    SPtr<INaxProgress> progress;
+    display_ = QueryCast<INaxProgress2>(progress.get()).get();
+    if (!display_) return;
+    display_->addRef();
+    display_->openDisplay(this, translated);
+}
+
+void Grid_DataSelector::closeDisplay() {
+    if (!display_) return;
+    display_->closeDisplay();
+    display_->release();
+    display_ = nullptr;
+}
+
+// ---- initialisation --------------------------------------------------------------
+
+void Grid_DataSelector::initialize(double tolerance) {
+    tolerance_ = tolerance;
+    noOverlap_ = tolerance <= 0;
+    if (memorySaving_) showText("Initialize Data Selection...");
+    const int count = scanCount();
+    for (int i = 1; i <= count;) {
+        const int n = std::max(1, pageInBatch(i, 4));
+        NaxThreadPool pool(n, false);
+        int start = 0, end = 0;
+        batchRange(i, n, start, end);
+        pool.setProgressRange(start, end);
+        for (int k = 0; k < n; ++k)
+            pool.setWorker(k, new Grid_DataSelector_InitThread(record(i + k), tolerance));
+        pool.run(1);
+        i += n;
+    }
+    closeDisplay();
+    initialized_ = true;
+}
+
+// ---- selection -------------------------------------------------------------------
+
+void Grid_DataSelector::findOverlaps() {
+    const int count = scanCount();
+    overlaps_.assign(count, {});
+    if (noOverlap_) return;
+    std::vector<std::array<double, 6>> boxes(count);
+    for (int i = 0; i < count; ++i)
+        scans_[i]->bounds(boxes[i].data());
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j) {
+            if (j == i) continue;
+            bool meet = true;
+            for (int a = 0; a < 3 && meet; ++a)
+                meet = !(boxes[i][a + 3] < boxes[j][a]) && !(boxes[j][a + 3] < boxes[i][a]);
+            if (meet) overlaps_[i].push_back(j + 1);
+        }
+}
+
+bool Grid_DataSelector::runScores(int batchLimit, int threads) {
+    for (int i = 1; i <= scanCount();) {
+        const int n = std::max(1, pageInBatch(i, batchLimit));
+        NaxThreadPool pool(n, false);
+        pool.setCheckCancel(true);
+        int start = 0, end = 0;
+        batchRange(i, n, start, end);
+        pool.setProgressRange(start, end);
+        for (int k = 0; k < n; ++k)
+            pool.setWorker(k, new Grid_DataSelector_EvalThread(record(i + k)));
+        pool.run(std::min(n, threads));
+        if (pool.isAborted() || pool.endReportRefused()) return false;
+        i += n;
+    }
+    return true;
+}
+
+bool Grid_DataSelector::runSelection(int batchLimit, int threads, bool checkNormals) {
+    std::vector<int> chunks;
+    for (int i = 1; i <= scanCount();) {
+        const int n = std::max(1, planBatch(i, batchLimit, chunks));
+        int start = 0, end = 0;
+        batchRange(i, n, start, end);
+        if (n > 1 || chunks.size() == 1) {
+            NaxThreadPool pool(n, false);
+            pool.setCheckCancel(true);
+            pool.setProgressRange(start, end);
+            for (int k = 0; k < n; ++k) {
+                const std::vector<int>& list = overlaps(i + k);
+                pool.setWorker(k, new Grid_DataSelector_SelectThread(
+                                      *this, record(i + k), static_cast<int>(list.size()),
+                                      list.data(), checkNormals, false));
+            }
+            pool.run(std::min(n, threads));
+            if (pool.isAborted() || pool.endReportRefused()) return false;
+        } else {
+            // One scan against the chunks of its overlap list, each pass
+            // only taking points out of the selection.
+            Grid_DataSelector_ScanData& scan = record(i);
+            if (scan.selection()->getNumSet() == 0) scan.selection()->setAll(scan.pointCount());
+            const std::vector<int>& list = overlaps(i);
+            int done = 0;
+            for (int size : chunks) {
+                pageInSet(i, size, list.data() + done);
+                NaxThreadPool pool(1, false);
+                pool.setCheckCancel(true);
+                const int total = static_cast<int>(list.size());
+                pool.setProgressRange(start + (end - start) * done / total,
+                                      start + (end - start) * (done + size) / total);
+                pool.setWorker(0, new Grid_DataSelector_SelectThread(
+                                      *this, scan, size, list.data() + done, checkNormals, true));
+                pool.run(1);
+                done += size;
+            }
+        }
+        i += n;
+    }
+    return true;
+}
+
+void Grid_DataSelector::select(RealPArray* pointsOut, INaxPointSink* pointSink,
+                               IRealPArray* normalsOut) {
+    // Normals, scores and projectors exist only after initialize.
+    if (!initialized_) return;
+    if (pointsOut) {
+        pointsOut->clear();
+        pointsOut->pageIn();
+    }
+    if (auto* normals = dynamic_cast<RealPArray*>(normalsOut)) normals->pageIn();
+    if (memorySaving_ && !noOverlap_) showText("Selecting Data (phase 1)...");
+    findOverlaps();
+    const int threads = std::min(lumThreadCount(), kMaxThreads);
+    int batchLimit = memorySaving_ ? 4 : 8;
+    if (!noOverlap_ && !runScores(batchLimit, threads)) {
+        closeDisplay();
+        overlaps_.clear();
+        return;
+    }
+    if (memorySaving_ && !noOverlap_) showText("Selecting Data (phase 2)...");
+    if (memorySaving_) batchLimit = 1;
+    if (!runSelection(batchLimit, threads, normalsOut != nullptr)) {
+        closeDisplay();
+        overlaps_.clear();
+        return;
+    }
+    if (pointsOut || pointSink) runMerge(batchLimit, threads, pointsOut, pointSink, normalsOut);
+    closeDisplay();
+    overlaps_.clear();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A scanned scene for the checks of best data and combining: a floor (the
+// square |x|, |y| <= 3 at z = 0), a sphere (centre (0, 0, 0.5), radius 0.5)
+// and a box ([0.8, 1.4] x [-0.3, 0.3] x [0, 0.6]), seen by four spherical
+// scanners around them (at distance 3 from the z axis, 1.5 above the floor,
+// each turned towards the axis), with noise along the rays. The scanners'
+// poses are exact: every scan is written in world coordinates with the
+// identity transform and its scanner's position.
+//
+// Rows run over elevation, columns over azimuth, `step` radians apart; a
+// ray that meets nothing has no return.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/nax_vector.h"
+#include "host/io/scan_cloud.h"
+
+struct SceneScanSettings {
+    int rows = 120;
+    int columns = 150;
+    double step = 0.008;    // radians between rays
+    double noise = 0.0005;  // standard deviation along the ray
+    uint32_t seed = 2024;
+};
+
+// The scan of scanner k (0..3) as a cloud with its grid and scanner.
+ScanCloud sceneScan(int k, const SceneScanSettings& settings = {});
+// The scanner position of scan k.
+NaxVector sceneScanner(int k);
+// The distance from p to the nearest surface of the scene.
+double sceneDistance(const NaxVector& p);
+// Writes scan k to `path` as a PTX file (the identity transform); false
+// when the file cannot be written.
+bool writeScenePtx(const std::string& path, const ScanCloud& scan);
