@@ -5,6 +5,8 @@
 #include "commands/merged_object.h"
 #include "commands/sub_object_carry_over.h"
 #include "data/points/ireal_p_array.h"
+#include "data/points/lum_normal4_array.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/inax_progress_object.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
@@ -13,6 +15,7 @@
 #include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_doc.h"
 #include "host_api/igrid_normal_calculator.h"
+#include "host_api/igui_busy_state.h"
 #include "host_api/igui_dialog_builder.h"
 #include "host_api/igui_simple_dlg.h"
 #include "host_api/ihistory_item.h"
@@ -26,6 +29,7 @@
 #include "host_api/iscan.h"
 #include "host_api/iscript_factory.h"
 #include "runtime/render_suspend.h"
+#include "tools/ipoint_grid_data_selector.h"
 #include "tools/ipoint_merger.h"
 
 namespace {
@@ -37,11 +41,6 @@ LumWString textOf(IGuiDialogBuilder* d, int id) {
     LumWString text;
     if (d) d->getText(text, id, 0);
     return text;
-}
-
-bool scanHasNormals(INaxScan* scan) {
-    IScan* data = scan ? QueryCast<IScan>(scan->scanData()).get() : nullptr;
-    return data && data->normals() && data->normals()->size() > 0;
 }
 
 // Gives a scan without normals the host's grid normals, as an undo step of
@@ -121,10 +120,25 @@ bool GenMergePointGridsCmd::start() {
     return true;
 }
 
-IPtr<INaxPoints> GenMergePointGridsCmd::selectBestData(bool) {
-    // The grid data selector is not offered by this module yet: nothing is
-    // selected, and the caller reports that the objects cannot be merged.
-    return IPtr<INaxPoints>();
+IPtr<INaxPoints> GenMergePointGridsCmd::selectBestData(bool retainNormals) {
+    IPtr<IPointGridDataSelector> selector = createByName<IPointGridDataSelector>();
+    if (!selector) return IPtr<INaxPoints>();
+    for (int i = 1; i <= objectCount(); ++i)
+        selector->addScan(iNaxScan(object(i)));
+    selector->initialize(-1.0);
+    IPtr<RealPArray> points(new FloatPArray(16));
+    IPtr<RealPArray> normals;
+    if (retainNormals) normals = new LumNormal4Array(20);
+    selector->select(points.get(), nullptr, normals.get(), false);
+    // A selection the user cancelled has no (or only part of its) output:
+    // nothing is built from it.
+    if (SPtr<IGuiBusyState> busy; busy && busy->abortRequested()) return IPtr<INaxPoints>();
+    IPtr<INaxPoints> combined = newHostObject<INaxPoints>();
+    if (!combined) return combined;
+    combined->setPositions(points.get());
+    if (normals) combined->setNormals(normals.get(), true);
+    combined->setDirtyFlags(4096);
+    return combined;
 }
 
 IPtr<INaxPoints> GenMergePointGridsCmd::combineScans(bool clusters, bool retainNormals) {
@@ -135,7 +149,7 @@ IPtr<INaxPoints> GenMergePointGridsCmd::combineScans(bool clusters, bool retainN
         INaxDocObject* o = object(i);
         INaxScan* scan = iNaxScan(o);
         if (!scan) continue;
-        if (retainNormals && !scanHasNormals(scan)) computeScanNormals(scan);
+        if (retainNormals && !scan->hasNormals()) computeScanNormals(scan);
         IPtr<IPointMerger> merger = createByName<IPointMerger>();
         if (!merger || !merger->attach(combined.get())) continue;
         Matrix4 placement;
@@ -143,6 +157,7 @@ IPtr<INaxPoints> GenMergePointGridsCmd::combineScans(bool clusters, bool retainN
         const LumWString name = o->objectName();
         merger->addScanPoints(static_cast<INaxUnknown*>(scan), placement,
                               clusters ? &name : nullptr);
+        scan->mergeDone();
     }
     if (!retainNormals) combined->dropNormals();
     return combined;

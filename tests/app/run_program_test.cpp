@@ -2812,3 +2812,93 @@ TEST(RunProgram, AnalyzePointGridSelectsOneGridLineAndSliceChangesNothing) {
     for (const std::string& path : {in, row, sliced})
         std::remove(path.c_str());
 }
+
+// ---- Combine Point Objects ------------------------------------------------------
+
+// A point file written by the program (no grid).
+ScanCloud readPoints(const std::string& path) {
+    ScanCloud cloud;
+    std::string error;
+    EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
+    return cloud;
+}
+
+TEST(RunProgram, CombiningTwoCloudsKeepsTheSumOfTheirPointsUntilUndo) {
+    ScanCloud a, b;
+    for (int i = 0; i < 300; ++i)
+        a.positions.insert(a.positions.end(), {i * 0.01, 0.0, 0.0});
+    for (int i = 0; i < 200; ++i)
+        b.positions.insert(b.positions.end(), {0.0, i * 0.01, 1.0});
+    const std::string first = temp("combine_a.ply"), second = temp("combine_b.ply");
+    const std::string out = temp("combined.ply");
+    writeCloud(first, a);
+    writeCloud(second, b);
+    const ProgramRun result =
+        run({"run", "-e", "open " + first + " " + second, "-e",
+             "merge_point_objects name=both create_clusters=true double_precision=false", "-e",
+             "save " + out, "-e", "undo"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, ": 500 -> 500 points")) << result.out;
+    EXPECT_TRUE(contains(result.out, "new: both; removed: ") &&
+                contains(result.out, "combine_b.ply\n"))
+        << result.out;
+    EXPECT_EQ(readPoints(out).size(), 500u);
+    EXPECT_TRUE(contains(result.out, "undo: 500 points")) << result.out;
+    for (const std::string& path : {first, second, out})
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, CombiningFourScansAppendsEveryPointOrKeepsTheBestData) {
+    SceneScanSettings settings;
+    settings.rows = 60;
+    settings.columns = 80;
+    settings.step = 0.016;
+    std::vector<std::string> paths;
+    std::string open = "open";
+    size_t total = 0;
+    for (int k = 0; k < 4; ++k) {
+        const ScanCloud scan = sceneScan(k, settings);
+        total += scan.size();
+        paths.push_back(temp("combine_scene" + std::to_string(k) + ".ptx"));
+        ASSERT_TRUE(writeScenePtx(paths.back(), scan));
+        open += " " + paths.back();
+    }
+    const std::string all = temp("combine_all.ply"), best = temp("combine_best.ply");
+    const std::string flags = " create_clusters=false keep_original_data=false";
+    const ProgramRun appended =
+        run({"run", "-e", open, "-e",
+             "merge_point_grid_objects name=all remove_overlap=false retain_normals=true" + flags,
+             "-e", "save " + all});
+    ASSERT_EQ(appended.status, 0) << appended.err;
+    EXPECT_EQ(readPoints(all).size(), total);
+
+    const ProgramRun selected =
+        run({"run", "-e", open, "-e",
+             "merge_point_grid_objects name=best remove_overlap=true retain_normals=false" + flags,
+             "-e", "save " + best});
+    ASSERT_EQ(selected.status, 0) << selected.err;
+    const ScanCloud kept = readPoints(best);
+    EXPECT_LT(kept.size(), total);
+    EXPECT_TRUE(kept.normals.empty()) << "normals not retained";
+    // The kept points lie on the scene's surfaces (95th percentile).
+    std::vector<double> distances;
+    for (size_t i = 0; i < kept.size(); ++i)
+        distances.push_back(sceneDistance(NaxVector(
+            kept.positions[3 * i], kept.positions[3 * i + 1], kept.positions[3 * i + 2])));
+    std::sort(distances.begin(), distances.end());
+    ASSERT_FALSE(distances.empty());
+    EXPECT_LT(distances[distances.size() * 95 / 100], 0.002);
+
+    // As many points as Best Data Selection selects.
+    const ProgramRun selection = run({"run", "-e", open, "-e", "grid_select_best_data"});
+    ASSERT_EQ(selection.status, 0) << selection.err;
+    size_t count = 0;
+    for (size_t at = selection.out.find(".ptx "); at != std::string::npos;
+         at = selection.out.find(".ptx ", at + 1))
+        count += std::stoul(selection.out.substr(at + 5));
+    EXPECT_EQ(count, kept.size()) << selection.out;
+    for (const std::string& path : paths)
+        std::remove(path.c_str());
+    std::remove(all.c_str());
+    std::remove(best.c_str());
+}
