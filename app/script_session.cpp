@@ -64,6 +64,8 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     services_.simpleDlg().setOutput(&out_);
     services_.recentFiles().setOutput(&out_);
     services_.setDocument(&document_);
+    // New objects record their undo history (an absent key would read 0).
+    services_.settings().setInt(0, "General/History Mode", 1);
     // A script is being played for the whole session.
     services_.macros().setScriptActive(true);
 }
@@ -395,14 +397,27 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     // objects, in the order they were made, so that the next lines work on
     // them.
     std::string createdText;
+    std::vector<StandInDocObject*> created;
     if (document_.undoSteps() > stepsBefore) {
-        const std::vector<StandInDocObject*> created = document_.createdByLastStep();
+        created = document_.createdByLastStep();
         for (StandInDocObject* made : created)
             createdText += (createdText.empty() ? "; new: " : ", ") + made->name();
+        std::string removedText;
+        for (StandInDocObject* gone : document_.removedByLastStep())
+            removedText += (removedText.empty() ? "; removed: " : ", ") + gone->name();
+        createdText += removedText;
         if (!created.empty()) document_.setActive(created);
     }
+    // A command that replaced its objects by new ones (removed or hidden
+    // them) counts the new ones.
+    const std::vector<StandInDocObject*> removed = document_.removedByLastStep();
+    const bool replaced =
+        !created.empty() && std::all_of(objects.begin(), objects.end(), [&](StandInDocObject* o) {
+            return !o->isVisible() || std::find(removed.begin(), removed.end(), o) != removed.end();
+        });
+    const std::vector<StandInDocObject*>& counted = replaced ? created : objects;
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
-         << liveCount(objects) << " points" << selectedText(objects, selectionsBefore) << " in "
+         << liveCount(counted) << " points" << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
          << newMeshesText(objects, meshesBefore) << createdText << "\n"

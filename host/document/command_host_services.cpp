@@ -73,6 +73,7 @@ const char* const kServiceNames[] = {
     INaxObjectRemover::kInterfaceName,
     INaxObjectUpdater::kInterfaceName,
     INaxObjectBuilder::kInterfaceName,
+    ICounterStore::kInterfaceName,
     IGuiThemes::kInterfaceName,
     INaxPickNearPoint::kInterfaceName,
     INaxPickPointsRect::kInterfaceName,
@@ -116,6 +117,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       remover_(new StandInObjectRemover),
       updater_(new StandInObjectUpdater),
       builder_(new StandInObjectBuilder),
+      counters_(new StandInCounterStore),
       themes_(new StandInThemes),
       states_(new RecordingStateMgr),
       spectrum_(new StandInSpectrum),
@@ -155,6 +157,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(INaxObjectRemover::kInterfaceName, remover_.get());
     host.addService(INaxObjectUpdater::kInterfaceName, updater_.get());
     host.addService(INaxObjectBuilder::kInterfaceName, builder_.get());
+    host.addService(ICounterStore::kInterfaceName, counters_.get());
     host.addService(IGuiThemes::kInterfaceName, themes_.get());
     PointPickScript* picks = &pointPicks_;
     host.addServiceFactory(INaxPickNearPoint::kInterfaceName, [picks](void** iface) {
@@ -205,6 +208,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     remover_->copyCallsInto(log);
     updater_->copyCallsInto(log);
     builder_->copyCallsInto(log);
+    doc_->copyCallsInto(log);
     pointPicks_.record.copyInto(log, "picks");
     picking_.record.copyInto(log, "picking");
     states_->copyCallsInto(log);

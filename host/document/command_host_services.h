@@ -23,6 +23,7 @@
 //   "INaxDoc"             StandInDoc (on the document given, if any)
 //   "INaxObjectRemover"   StandInObjectRemover (likewise)
 //   "INaxObjectBuilder"   StandInObjectBuilder (likewise)
+//   "ICounterStore"       StandInCounterStore (the document's counters)
 //   "IGuiThemes"          StandInThemes
 //   "INaxPickNearPoint"   a new RecordingPickNearPoint per look-up, on pointPicks()
 //   "INaxPickPointsRect"  a new RecordingPickPointsRect per look-up, likewise
@@ -79,6 +80,7 @@
 #include "host/services/busy_display.h"
 #include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
+#include "host/services/stand_in_counter_store.h"
 #include "host/services/stand_in_gui_util.h"
 #include "host/services/stand_in_recent_files.h"
 #include "host/services/stand_in_settings_store.h"
@@ -111,6 +113,7 @@ public:
     StandInShapeFactory& shapes() { return *shapes_; }
     StandInGfxDoc& gfxDoc() { return *gfxDoc_; }
     StandInDoc& doc() { return *doc_; }
+    StandInCounterStore& counters() { return *counters_; }
     StandInObjectRemover& remover() { return *remover_; }
     StandInObjectUpdater& updater() { return *updater_; }
     StandInObjectBuilder& builder() { return *builder_; }
@@ -156,6 +159,7 @@ private:
     IPtr<StandInObjectRemover> remover_;
     IPtr<StandInObjectUpdater> updater_;
     IPtr<StandInObjectBuilder> builder_;
+    IPtr<StandInCounterStore> counters_;
     IPtr<StandInThemes> themes_;
     IPtr<RecordingStateMgr> states_;
     PointPickScript pointPicks_;

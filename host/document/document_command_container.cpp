@@ -12,6 +12,9 @@ DocumentCommandContainer::DocumentCommandContainer(StandInDocument& document)
 bool DocumentCommandContainer::attachCommand(INaxUnknown* command) {
     detachCommand();
     commandObjects_ = document_.active();
+    objectsAtAttach_.clear();
+    for (int i = 0; i < document_.objectCount(); ++i)
+        objectsAtAttach_.push_back(document_.object(i));
     objects.assign(commandObjects_.begin(), commandObjects_.end());
     current = commandObjects_.empty() ? nullptr : commandObjects_.front();
     document_.beginStep();
@@ -49,8 +52,23 @@ double DocumentCommandContainer::measure(int kind) {
         }
         box.points += object->scanObject().pointCount();
     }
-    const double side = box.largestSide();
-    return side > 0.0 ? side : 1.0;
+    const double length = kind == 1 ? box.diagonal() : box.largestSide();
+    return length > 0.0 ? length : 1.0;
+}
+
+INaxDocObject* DocumentCommandContainer::currentObject() {
+    record("currentObject");
+    StandInDocObject* made = document_.current();
+    if (made &&
+        std::find(objectsAtAttach_.begin(), objectsAtAttach_.end(), made) == objectsAtAttach_.end())
+        return made;
+    return current;
+}
+
+void DocumentCommandContainer::dropObject(INaxDocObject* object) {
+    RecordingCommandContainer::dropObject(object);
+    commandObjects_.erase(std::remove(commandObjects_.begin(), commandObjects_.end(), object),
+                          commandObjects_.end());
 }
 
 INaxSceneNode* DocumentCommandContainer::objectNode(INaxDocObject* object) {

@@ -1,5 +1,7 @@
 #include "host/document/recording_command_container.h"
 
+#include <algorithm>
+
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/query_context.h"
@@ -74,6 +76,10 @@ void RecordingCommandContainer::objectChanged(INaxDocObject* object, int flag) {
 
 void RecordingCommandContainer::dropObject(INaxDocObject* object) {
     record("dropObject " + nameOf(object));
+    const auto found = std::find(objects.begin(), objects.end(), object);
+    if (found == objects.end()) return;
+    objects.erase(found);
+    if (current == object) current = objects.empty() ? nullptr : objects.front();
 }
 
 void RecordingCommandContainer::contentChanged(int flag) {

@@ -62,6 +62,8 @@ public:
     INaxSceneNode* objectNode(INaxDocObject* object) override;
     int objectIndex(INaxDocObject* object) override;
     void objectChanged(INaxDocObject* object, int flag) override;
+    // Takes the object out of `objects` (the later ones move down; the first
+    // left becomes the current object when it was the current one).
     void dropObject(INaxDocObject* object) override;
     void refreshObjects() override { record("refreshObjects"); }
     void contentChanged(int flag) override;

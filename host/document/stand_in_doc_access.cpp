@@ -26,6 +26,25 @@ INaxDocObject* StandInDoc::modelObject(INaxUnknown* model) {
     return nullptr;
 }
 
+void StandInDoc::activate(INaxDocObject* object) {
+    auto* own = dynamic_cast<StandInDocObject*>(object);
+    record_.add("activate " + (own ? own->name() : std::string("?")));
+    if (!document_) {
+        active_ = object;
+        return;
+    }
+    if (own) document_->setActive({own});
+}
+
+void StandInDoc::addActive(INaxDocObject* object) {
+    auto* own = dynamic_cast<StandInDocObject*>(object);
+    record_.add("addActive " + (own ? own->name() : std::string("?")));
+    if (!document_ || !own) return;
+    std::vector<StandInDocObject*> active = document_->active();
+    active.push_back(own);
+    document_->setActive(active);
+}
+
 std::vector<StandInDocObject*> StandInDoc::objects() const {
     if (!document_) return objects_;
     std::vector<StandInDocObject*> all;

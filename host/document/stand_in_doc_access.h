@@ -28,6 +28,13 @@ public:
     // The document's object holding the model; without a document, one of
     // the objects added (addObject).
     INaxDocObject* modelObject(INaxUnknown* model) override;
+    // The document's active objects become that one; without a document
+    // it becomes the one set. Recorded ("activate NAME").
+    void activate(INaxDocObject* object) override;
+    // Joins the document's active objects. Recorded ("addActive NAME").
+    void addActive(INaxDocObject* object) override;
+    std::vector<std::string> calls() const { return record_.calls(); }
+    void copyCallsInto(CallLog* log) { record_.copyInto(log, "doc"); }
 
     void setDocument(StandInDocument* document) { document_ = document; }
     void setActive(INaxDocObject* object) { active_ = object; }
@@ -41,6 +48,7 @@ private:
     StandInDocument* document_ = nullptr;
     INaxDocObject* active_ = nullptr;
     std::vector<StandInDocObject*> objects_;
+    CallRecord record_;
 };
 
 class StandInObjectRemover : public virtual INaxObjectRemover {
@@ -52,6 +60,9 @@ public:
 
     // Takes the object out of the document (when it is one of its own).
     void remove(INaxDocObject* object, int flag1, int flag2) override;
+    // Recorded only ("commit"): the document is up to date after each
+    // removal.
+    void commit() override { record_.add("commit"); }
 
     void setDocument(StandInDocument* document) { document_ = document; }
     std::vector<std::string> calls() const { return record_.calls(); }

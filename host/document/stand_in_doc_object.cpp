@@ -1,5 +1,6 @@
 #include "host/document/stand_in_doc_object.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -7,16 +8,41 @@
 #include "frame/query_context.h"
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
+#include "host_api/sub_object_kinds.h"
 #include "host/grid/scan_motion.h"
 
 StandInDocObject::StandInDocObject(std::string name, StandInPoints* points)
-    : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {}
+    : name_(std::move(name)), points_(points), node_(new RecordingSceneNode) {
+    makeSubObjectMgrs();
+}
 
 StandInDocObject::StandInDocObject(std::string name, StandInScanObject* scan)
-    : name_(std::move(name)), scan_(scan), node_(new RecordingSceneNode) {}
+    : name_(std::move(name)), scan_(scan), node_(new RecordingSceneNode) {
+    makeSubObjectMgrs();
+}
 
 StandInDocObject::StandInDocObject(std::string name, StandInMesh* mesh)
-    : name_(std::move(name)), mesh_(mesh), node_(new RecordingSceneNode) {}
+    : name_(std::move(name)), mesh_(mesh), node_(new RecordingSceneNode) {
+    makeSubObjectMgrs();
+}
+
+void StandInDocObject::makeSubObjectMgrs() {
+    datums_ = new StandInSubObjectMgr(datumSubObjectKind());
+    features_ = new StandInSubObjectMgr(featureSubObjectKind());
+    csys_ = new StandInSubObjectMgr(csysSubObjectKind());
+}
+
+StandInSubObjectMgr* StandInDocObject::subObjects(const NaxID& kind) const {
+    if (kind == datumSubObjectKind()) return datums_.get();
+    if (kind == featureSubObjectKind()) return features_.get();
+    if (kind == csysSubObjectKind()) return csys_.get();
+    return nullptr;
+}
+
+INaxUnknown* StandInDocObject::subObjectMgr(const NaxID& kind) {
+    StandInSubObjectMgr* manager = subObjects(kind);
+    return manager ? static_cast<INaxSubObjectMgr*>(manager) : nullptr;
+}
 
 bool StandInDocObject::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, className()) ||
@@ -173,6 +199,13 @@ bool StandInDocObject::bounds(NaxVector& min, NaxVector& max, int flag) {
         return true;
     }
     return points_ && points_->bounds(min, max, flag);
+}
+
+double StandInDocObject::extent(int flag) {
+    NaxVector low, high;
+    if (!bounds(low, high, flag)) return 0.0;
+    const NaxVector side = high - low;
+    return std::max({side.x, side.y, side.z, 0.0});
 }
 
 int StandInDocObject::intProperty(const LumCString& key, int fallback) {

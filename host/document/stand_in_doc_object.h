@@ -19,6 +19,7 @@
 // IGenGfxService) is the identity when it is made; the host's graphics
 // service reads and sets it, and the document's undo steps take it back.
 // Its bounds are the box of its live points in its own coordinates.
+// It has one sub-object manager of each kind (stand_in_sub_objects.h).
 
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@
 #include "frame/iptr.h"
 #include "geometry/matrix4.h"
 #include "host/document/recording_scene_node.h"
+#include "host/document/stand_in_sub_objects.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/points/stand_in_points.h"
@@ -83,11 +85,24 @@ public:
     int intProperty(const LumCString& key, int fallback) override;
     void setVisible(int visible) override;
     bool isVisible() override { return visible_; }
+    // The largest side of bounds' box (any flag); 0 without a live point.
+    double extent(int flag) override;
+    // Every object has one manager of each kind (datum, feature, coordinate
+    // system); false and null for any other identifier.
+    bool hasSubObjectMgr(const NaxID& kind) override { return subObjects(kind) != nullptr; }
+    INaxUnknown* subObjectMgr(const NaxID& kind) override;
+    // The object's manager of that kind (null for an unknown kind).
+    StandInSubObjectMgr* subObjects(const NaxID& kind) const;
+    void setId(int id) { id_ = id; }
+    int id() const { return id_; }
+    // The number the document gave the object (0 before).
+    int id() override { return id_; }
+    // The host's display-setting code: 0 until set.
+    int displaySetting() override { return displaySetting_; }
+    void setDisplaySetting(int setting) override { displaySetting_ = setting; }
     // Scans through moveScanObject; point objects' positions and normals;
     // meshes' vertices and vertex normals. Recorded ("bakeTransform").
     void bakeTransform(const Matrix4& transform, int flag) override;
-    void setId(int id) { id_ = id; }
-    int id() const { return id_; }
     // Kept by the document as its active objects change.
     void setActiveFlag(bool active) { active_ = active; }
     bool activeFlag() const { return active_; }
@@ -151,8 +166,11 @@ public:
     void copyCallsInto(CallLog* log) { record_.copyInto(log, "object " + name_); }
 
 private:
+    void makeSubObjectMgrs();
+
     std::string name_;
     int id_ = 0;
+    int displaySetting_ = 0;
     bool active_ = false;
     bool visible_ = true;
     IPtr<StandInPoints> points_;
@@ -164,6 +182,7 @@ private:
     int endChanges_ = 0;
     size_t leftOut_ = 0;
     Matrix4 placement_;
+    IPtr<StandInSubObjectMgr> datums_, features_, csys_;
     std::set<std::string> styles_;
     CallRecord record_;
 };

@@ -189,10 +189,25 @@ void StandInDocument::setActive(const std::vector<StandInDocObject*>& objects) {
     }
 }
 
+bool StandInDocument::adopt(StandInDocObject* object) {
+    if (!object || std::any_of(objects_.begin(), objects_.end(),
+                               [&](const auto& held) { return held.get() == object; }))
+        return false;
+    added(IPtr<StandInDocObject>(object));
+    return true;
+}
+
 bool StandInDocument::remove(StandInDocObject* object) {
     for (size_t i = 0; i < objects_.size(); ++i) {
         if (objects_[i].get() != object) continue;
         removed_.push_back(objects_[i]);
+        if (stepOpen_ && i < doneBefore_.size())
+            removedDuring_.push_back(
+                {{objects_[i], i},
+                 doneBefore_[i],
+                 i < redoBefore_.size() ? redoBefore_[i] : 0,
+                 i < placedBefore_.size() ? placedBefore_[i] : Matrix4(),
+                 i < modelsBefore_.size() ? modelsBefore_[i] : object->model()});
         objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
         // An open step's records stay in line with the objects.
         for (auto* list : {&doneBefore_, &redoBefore_})
@@ -285,7 +300,12 @@ void StandInDocument::beginStep() {
     shownBefore_.clear();
     objectsBefore_.clear();
     activeBefore_ = active_;
+    removedDuring_.clear();
+    scanSelectionsBefore_.clear();
+    stepOpen_ = true;
     for (const auto& object : objects_) {
+        if (object->isScan() && object->selectedBits())
+            scanSelectionsBefore_.emplace_back(object.get(), *object->selectedBits());
         shownBefore_.push_back(object->isVisible());
         objectsBefore_.push_back(object.get());
         doneBefore_.push_back(object->history().undoCount());
@@ -339,7 +359,33 @@ bool StandInDocument::endStep(bool cancelled) {
             objectsBefore_.end())
             step.created.push_back(object);
     }
-    if (!step.created.empty()) step.activeBefore = activeBefore_;
+    // The objects removed: their items and placements as for the others.
+    for (const RemovedDuring& gone : removedDuring_) {
+        StandInDocObject* object = gone.removed.object.get();
+        const PointHistory& history = object->historyOf(gone.model);
+        if (history.undoCount() > gone.done)
+            step.items.emplace_back(object, history.undoCount() - gone.done);
+        if (history.redoCount() < gone.redo) redoLost = true;
+        if (gone.placed != object->placement())
+            step.moves.push_back({object, gone.placed, object->placement()});
+        step.removed.push_back(gone.removed);
+    }
+    // Scan selections that changed without an item of the scan's own.
+    for (auto& [object, before] : scanSelectionsBefore_) {
+        const bool hasItems = std::any_of(step.items.begin(), step.items.end(),
+                                          [&](const auto& item) { return item.first == object; });
+        BitVector* now = object->isScan() ? object->selectedBits() : nullptr;
+        if (hasItems || !now) continue;
+        if (before == *now) continue;
+        step.selections.push_back({object, std::move(before), *now});
+    }
+    if (!step.created.empty() || !step.removed.empty()) {
+        step.activeBefore = activeBefore_;
+        step.activeAfter = active_;
+    }
+    removedDuring_.clear();
+    scanSelectionsBefore_.clear();
+    stepOpen_ = false;
     shownBefore_.clear();
     objectsBefore_.clear();
     doneBefore_.clear();
@@ -362,13 +408,33 @@ std::vector<StandInDocObject*> StandInDocument::createdByLastStep() const {
     return created;
 }
 
+std::vector<StandInDocObject*> StandInDocument::removedByLastStep() const {
+    std::vector<StandInDocObject*> removed;
+    if (done_ == 0) return removed;
+    for (const Removed& gone : steps_[static_cast<size_t>(done_ - 1)].removed)
+        removed.push_back(gone.object.get());
+    return removed;
+}
+
 void StandInDocument::withdraw(const Step& step) {
     for (const Shown& shown : step.shown)
         shown.object->setVisible(shown.before);
     for (const auto& object : step.created)
         remove(object.get());
+    // The removed objects come back where they were, last removed first.
+    for (auto it = step.removed.rbegin(); it != step.removed.rend(); ++it) {
+        removed_.erase(
+            std::remove_if(removed_.begin(), removed_.end(),
+                           [&](const auto& kept) { return kept.get() == it->object.get(); }),
+            removed_.end());
+        objects_.insert(
+            objects_.begin() + static_cast<std::ptrdiff_t>(std::min(it->index, objects_.size())),
+            it->object);
+    }
+    for (const SelectionChange& change : step.selections)
+        change.object->setSelectedBits(change.before);
     // The objects the command worked on are active again.
-    if (!step.created.empty()) setActive(step.activeBefore);
+    if (!step.created.empty() || !step.removed.empty()) setActive(step.activeBefore);
 }
 
 void StandInDocument::reinstate(const Step& step) {
@@ -380,12 +446,11 @@ void StandInDocument::reinstate(const Step& step) {
     }
     for (const Shown& shown : step.shown)
         shown.object->setVisible(shown.after);
-    if (!step.created.empty()) {
-        std::vector<StandInDocObject*> created;
-        for (const auto& object : step.created)
-            created.push_back(object.get());
-        setActive(created);
-    }
+    for (const Removed& gone : step.removed)
+        remove(gone.object.get());
+    for (const SelectionChange& change : step.selections)
+        change.object->setSelectedBits(change.after);
+    if (!step.created.empty() || !step.removed.empty()) setActive(step.activeAfter);
 }
 
 bool StandInDocument::undo() {

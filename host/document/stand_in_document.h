@@ -12,7 +12,10 @@
 // it), redo does it again; a new step drops the steps waiting for a redo.
 // A step also records the objects whose model a command replaced (a scan
 // turned into a mesh): undo gives them their model back, before their own
-// items are undone.
+// items are undone. It records the objects a command removed (undo puts
+// them back where they were, with their data, placements, selections and
+// active state; redo removes them again) and the selections of scans that
+// changed without an undo item of the scan's own.
 
 #include <memory>
 #include <string>
@@ -68,8 +71,12 @@ public:
 
     // Takes an object of this document out of it: no longer listed nor
     // active. It is kept alive, as the undo steps recorded before may name
-    // it. False for an object of another document.
+    // it. False for an object of another document. While a step is open the
+    // step records it (unless the step made it).
     bool remove(StandInDocObject* object);
+    // Adds an object made elsewhere (the object builder's) to the document,
+    // with the next id; not made active. False when it is one already.
+    bool adopt(StandInDocObject* object);
 
     // Selects every live point of the active objects, or none.
     void selectActive(bool all);
@@ -106,6 +113,9 @@ public:
     // The objects the newest done step added to the document (a command's
     // new objects), in the order they were added; empty when it added none.
     std::vector<StandInDocObject*> createdByLastStep() const;
+    // The objects the newest done step removed from the document, in the
+    // order they went; empty when it removed none.
+    std::vector<StandInDocObject*> removedByLastStep() const;
     int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
 
 private:
@@ -121,6 +131,22 @@ private:
         StandInDocObject* object;
         bool before, after;
     };
+    struct Removed {
+        IPtr<StandInDocObject> object;
+        size_t index;  // its place in the list when it was removed
+    };
+    struct SelectionChange {
+        StandInDocObject* object;
+        BitVector before, after;
+    };
+    // An object of the step's start removed while the step is open, with
+    // what beginStep noted of it.
+    struct RemovedDuring {
+        Removed removed;
+        int done, redo;
+        Matrix4 placed;
+        StandInDocObject::Model model;
+    };
     struct Step {
         std::vector<std::pair<StandInDocObject*, int>> items;  // object, items
         std::vector<Move> moves;
@@ -129,10 +155,13 @@ private:
         // back) and objects it showed or hid.
         std::vector<IPtr<StandInDocObject>> created;
         std::vector<Shown> shown;
-        std::vector<StandInDocObject*> activeBefore;  // when it made objects
+        std::vector<Removed> removed;  // in the order they went
+        std::vector<SelectionChange> selections;
+        std::vector<StandInDocObject*> activeBefore;  // when it made or removed objects
+        std::vector<StandInDocObject*> activeAfter;
         bool empty() const {
             return items.empty() && moves.empty() && models.empty() && created.empty() &&
-                   shown.empty();
+                   shown.empty() && removed.empty() && selections.empty();
         }
     };
     StandInDocObject* added(IPtr<StandInDocObject> object);
@@ -152,5 +181,8 @@ private:
     std::vector<bool> shownBefore_;
     std::vector<StandInDocObject*> objectsBefore_;  // the objects when the step began
     std::vector<StandInDocObject*> activeBefore_;
+    std::vector<RemovedDuring> removedDuring_;
+    std::vector<std::pair<StandInDocObject*, BitVector>> scanSelectionsBefore_;
+    bool stepOpen_ = false;
     int nextId_ = 1;
 };

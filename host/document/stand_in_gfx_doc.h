@@ -42,6 +42,9 @@ public:
     const char* className() const override { return kClassName; }
 
     IGfxObjectGraphics* objectGraphics(INaxDocObject* object) override;
+    // The stand-in draws nothing: counted (updates()).
+    void update(int) override { ++updates_; }
+    int updates() const { return updates_; }
 
     // INaxDataReceiver: an int setting is kept; the other notices change
     // nothing here.
@@ -59,4 +62,5 @@ public:
 private:
     std::map<INaxDocObject*, IPtr<StandInObjectGraphics>> displays_;
     std::map<std::string, int> ints_;
+    int updates_ = 0;
 };

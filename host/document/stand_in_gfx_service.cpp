@@ -5,6 +5,7 @@
 #include "frame/query_context.h"
 #include "geometry/box3.h"
 #include "host/document/stand_in_doc_object.h"
+#include "host/grid/scan_history_state.h"
 
 namespace {
 
@@ -78,4 +79,22 @@ void StandInGfxService::setObjectTransform(INaxDocObject* object, const Matrix4&
     StandInDocObject* own = ownObject(object);
     record_.add("setObjectTransform " + (own ? own->name() : std::string("?")));
     if (own) own->setPlacement(transform);
+}
+
+void StandInGfxService::prepare() {
+    ++prepareCalls_;
+    record_.add("prepare");
+}
+
+bool StandInGfxService::prepareObject(INaxDocObject* object) {
+    StandInDocObject* own = ownObject(object);
+    if (!own || !own->isScan()) return false;
+    const Matrix4 placement = own->placement();
+    if (placement.isIdentity()) return true;
+    record_.add("prepareObject " + own->name());
+    StandInScanObject& scan = own->scanObject();
+    if (scan.isRecordingHistory()) scan.addHistoryItem(new ScanHistoryState(&scan.scan(), true));
+    scan.scan().transformBy(placement);
+    own->setPlacement(Matrix4());
+    return true;
 }

@@ -44,6 +44,14 @@ public:
     void setObjectTransform(INaxDocObject* object, const Matrix4& transform) override;
     // The view times the object's placement; recorded ("screenTransform").
     Matrix4 screenTransform(INaxDocObject* object) override;
+    // Nothing to get ready here: counted and recorded ("prepare").
+    void prepare() override;
+    int prepareCalls() const { return prepareCalls_; }
+    // A scan's placement baked into its data (see the interface); the undo
+    // step is a snapshot of the scan with its frame, in the scan's history
+    // when it records one. Recorded ("prepareObject NAME") when it moved
+    // something.
+    bool prepareObject(INaxDocObject* object) override;
     // The world-to-window part of screenTransform: the identity (looking
     // down -z, one window unit per world unit) until set.
     void setScreenView(const Matrix4& view) { screenView_ = view; }
@@ -58,4 +66,5 @@ public:
 private:
     CallRecord record_;
     Matrix4 screenView_;
+    int prepareCalls_ = 0;
 };

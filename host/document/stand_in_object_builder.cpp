@@ -28,39 +28,49 @@ void StandInObjectBuilder::setSourceId(int id) {
 bool StandInObjectBuilder::create(INaxUnknown* phase, const LumWString& name, int) {
     name_ = name.utf8();
     record_.add("create " + name_);
+    // An object begun and never committed goes.
+    pending_.release();
     phase_ = phase;
-    geometry_.release();
     created_ = true;
     return true;
 }
 
 bool StandInObjectBuilder::setGeometry(INaxUnknown* geometry) {
-    const char* kind = asClass<StandInPoints>(geometry) ? "Points"
-                       : asClass<StandInMesh>(geometry) ? "Mesh"
-                                                        : "?";
+    StandInPoints* points = asClass<StandInPoints>(geometry);
+    StandInMesh* mesh = asClass<StandInMesh>(geometry);
+    StandInScanObject* scan = asClass<StandInScanObject>(geometry);
+    const char* kind = points ? "Points" : mesh ? "Mesh" : scan ? "Scan" : "?";
     record_.add(std::string("setGeometry ") + kind);
-    geometry_ = geometry;
-    return *kind != '?';
+    pending_.release();
+    if (!created_) return false;
+    if (points) pending_ = new StandInDocObject(name_, points);
+    if (mesh) pending_ = new StandInDocObject(name_, mesh);
+    if (scan) pending_ = new StandInDocObject(name_, scan);
+    if (pending_ && phase_) pending_->setObjectPhase(phase_.get());
+    return static_cast<bool>(pending_);
+}
+
+INaxDocObject* StandInObjectBuilder::object() {
+    return pending_.get();
+}
+
+void StandInObjectBuilder::addSource(INaxDocObject* source, int flag) {
+    auto* own = dynamic_cast<StandInDocObject*>(source);
+    record_.add("addSource " + (own ? own->name() : std::string("?")) + " " + std::to_string(flag));
 }
 
 INaxDocObject* StandInObjectBuilder::commit(int) {
     record_.add("commit " + name_);
-    if (!created_) return nullptr;
-    created_ = false;
-    StandInPoints* points = asClass<StandInPoints>(geometry_.get());
-    StandInMesh* mesh = asClass<StandInMesh>(geometry_.get());
-    if (!points && !mesh) return nullptr;
-    StandInDocObject* object = nullptr;
-    if (document_) {
-        object = points ? document_->add(name_, points) : document_->add(name_, mesh);
-        document_->setActive({object});
-    } else {
-        kept_.emplace_back(points ? new StandInDocObject(name_, points)
-                                  : new StandInDocObject(name_, mesh));
-        object = kept_.back().get();
-    }
-    if (phase_) object->setObjectPhase(phase_.get());
-    geometry_.release();
+    IPtr<StandInDocObject> object = pending_;
+    pending_.release();
     phase_.release();
-    return object;
+    if (!created_ || !object) return nullptr;
+    created_ = false;
+    if (document_) {
+        document_->adopt(object.get());
+        document_->setActive({object.get()});
+    } else {
+        kept_.push_back(object);
+    }
+    return object.get();
 }

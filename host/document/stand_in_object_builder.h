@@ -1,21 +1,21 @@
 #pragma once
 // The stand-in host's object builder ("INaxObjectBuilder", one shared
 // object): commit adds a document object holding the point object
-// (StandInPoints) or mesh (StandInMesh) given, with the name and phase
-// given, to the document it is set on (the program's) and makes it the only
-// active object; the document's undo step of the command then holds it.
-// Without a document (command tests) the objects are kept by the builder.
-// Every call is recorded ("create NAME", "setGeometry Points|Mesh|?",
-// "setSourceId N", "commit NAME").
+// (StandInPoints), mesh (StandInMesh) or ordered scan (StandInScanObject, a
+// scan made by the name "INaxScan") given, with the name and phase given, to the document it is set
+// on (the program's) and makes it the only active object; the document's undo step of the command
+// then holds it. Without a document (command tests) the objects are kept by the builder. Every call
+// is recorded ("create NAME", "setGeometry Points|Mesh|Scan|?", "setSourceId N", "addSource NAME
+// FLAG", "commit NAME").
 
 #include <string>
 #include <vector>
 
 #include "frame/iptr.h"
+#include "host/document/stand_in_doc_object.h"
 #include "host/services/call_log.h"
 #include "host_api/inax_object_builder.h"
 
-class StandInDocObject;
 class StandInDocument;
 
 class StandInObjectBuilder : public virtual INaxObjectBuilder {
@@ -29,6 +29,10 @@ public:
     bool create(INaxUnknown* phase, const LumWString& name, int flag) override;
     bool setGeometry(INaxUnknown* geometry) override;
     INaxDocObject* commit(int flag) override;
+    // The object setGeometry began (not yet in the document), or null.
+    INaxDocObject* object() override;
+    // Recorded only ("addSource NAME FLAG").
+    void addSource(INaxDocObject* source, int flag) override;
 
     void setDocument(StandInDocument* document) { document_ = document; }
     // The objects committed without a document.
@@ -40,7 +44,7 @@ private:
     bool created_ = false;
     std::string name_;
     IPtr<INaxUnknown> phase_;
-    IPtr<INaxUnknown> geometry_;
+    IPtr<StandInDocObject> pending_;  // made by setGeometry, dropped unless committed
     std::vector<IPtr<StandInDocObject>> kept_;
     CallRecord record_;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // The undo step of a stand-in scan (IHistoryItem), made by
 // INaxScan::createHistoryState: a snapshot of every array and set of the
-// scan's data and of its scanner frame (centre, axes, direction). Its swap exchanges the snapshot
-// with the scan's contents in place (StandInScan::swapContents), so the arrays and sets tools point
-// at stay the same objects; one swap undoes, the next redoes.
+// scan's data. Its swap exchanges the snapshot with the scan's contents in
+// place (StandInScan::swapContents), so the arrays and sets tools point at
+// stay the same objects; one swap undoes, the next redoes. A snapshot taken
+// with the scanner's frame also swaps the centre, axes and direction (the
+// undo step of a scan moved as a whole).
 
 #include "frame/iptr.h"
 #include "frame/query_context.h"
@@ -13,7 +15,7 @@
 class ScanHistoryState : public virtual IHistoryItem {
 public:
     // Takes the snapshot now; holds a reference on the scan.
-    explicit ScanHistoryState(StandInScan* scan);
+    explicit ScanHistoryState(StandInScan* scan, bool withFrame = false);
 
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "ScanHistoryState"; }
@@ -29,4 +31,5 @@ public:
 private:
     IPtr<StandInScan> scan_;
     IPtr<StandInScan> saved_;
+    bool withFrame_;
 };

@@ -321,6 +321,49 @@ void StandInScan::copyContentsInto(StandInScan& copy) const {
     copy.mapValid_ = false;
 }
 
+void StandInScan::copyFrameInto(StandInScan& copy) const {
+    copy.centre_ = centre_;
+    copy.axes_ = axes_;
+    copy.direction_ = direction_;
+}
+
+void StandInScan::swapFrame(StandInScan& other) {
+    std::swap(centre_, other.centre_);
+    std::swap(axes_, other.axes_);
+    std::swap(direction_, other.direction_);
+}
+
+void StandInScan::transformBy(const Matrix4& transform) {
+    const int n = points_->size();
+    for (int i = 1; i <= n; ++i) {
+        NaxVector p;
+        points_->get(i, p);
+        points_->set(i, transform.transformPoint(p));
+    }
+    const auto turned = [&](const NaxVector& v) {
+        NaxVector t = transform.transformVector(v);
+        t.normalize();  // a zero vector stays zero
+        return t;
+    };
+    if (normals_)
+        for (int i = 1; i <= normals_->size(); ++i) {
+            NaxVector v;
+            normals_->get(i, v);
+            normals_->set(i, turned(v));
+        }
+    centre_ = transform.transformPoint(centre_);
+    const NaxVector axes[3] = {turned(NaxVector(axes_[0][0], axes_[1][0], axes_[2][0])),
+                               turned(NaxVector(axes_[0][1], axes_[1][1], axes_[2][1])),
+                               turned(NaxVector(axes_[0][2], axes_[1][2], axes_[2][2]))};
+    for (int c = 0; c < 3; ++c) {
+        axes_[0][c] = axes[c].x;
+        axes_[1][c] = axes[c].y;
+        axes_[2][c] = axes[c].z;
+    }
+    direction_ = turned(direction_);
+    mapValid_ = false;
+}
+
 void StandInScan::exchangeWith(StandInScan& other) {
     swapContents(other);
     std::swap(centre_, other.centre_);

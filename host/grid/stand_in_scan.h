@@ -85,6 +85,10 @@ public:
     // Switches colours on in the point array, with a colour store of the
     // stand-in's own when the host offers none; false when it cannot.
     bool ensureColors();
+    // Moves the scan through a transform: positions (with the projective
+    // divide), the centre, the axes and the viewing direction; normals turn
+    // with the linear part and are made unit length again.
+    void transformBy(const Matrix4& transform);
     // Rebuilds the cell map (after cells were edited in place).
     void refreshCells();
     // After the grid sampler kept `kept` (by the old indices) and compacted
@@ -126,6 +130,10 @@ public:
     void exchangeWith(StandInScan& other);
     // A snapshot of every array and set (the scalars are the scan's).
     void copyContentsInto(StandInScan& copy) const;
+    // The scanner's frame (centre, axes, direction) alone: copied into, or
+    // swapped with, another scan's.
+    void copyFrameInto(StandInScan& copy) const;
+    void swapFrame(StandInScan& other);
 
     // ---- IScan -------------------------------------------------------------
     int scanType() override { return scanType_; }

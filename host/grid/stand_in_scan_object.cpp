@@ -1,6 +1,7 @@
 #include "host/grid/stand_in_scan_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/grid/inax_grid_array.h"
 #include "frame/host_hook.h"
@@ -299,7 +300,7 @@ bool StandInScanObject::isResident(int, int, int flag) {
 
 void StandInScanObject::discardData() {
     if (parked_) return;
-    if (isRecordingHistory()) addHistoryItem(createHistoryState(1));
+    if (isRecordingHistory()) addHistoryItem(createHistoryState(1));  // data only: the frame stays
     parked_ = new StandInScan;
     data_->swapContents(*parked_);
     pageArrays(*parked_, false);
@@ -375,4 +376,32 @@ void StandInScanObject::edgePoints(int edge, int* first, int* second) {
     const bool reversed = (edge & 1) != 0;
     if (first) *first = reversed ? along : p;
     if (second) *second = reversed ? p : along;
+}
+
+bool StandInScanObject::setRowAxis(double x, double y, double z, double cellSize, double offset) {
+    return setAxis(rowAxis_, x, y, z, cellSize, offset);
+}
+
+bool StandInScanObject::setColumnAxis(double x, double y, double z, double cellSize,
+                                      double offset) {
+    return setAxis(columnAxis_, x, y, z, cellSize, offset);
+}
+
+bool StandInScanObject::setAxis(GridAxis& axis, double x, double y, double z, double cellSize,
+                                double offset) {
+    const NaxVector direction(x, y, z);
+    const double length = direction.length();
+    if (!(length > 0.0) || !std::isfinite(length) || !(cellSize > 0.0) ||
+        !std::isfinite(cellSize) || !std::isfinite(offset))
+        return false;
+    axis.direction = direction / length;
+    axis.cellSize = cellSize;
+    axis.offset = offset;
+    // The lines' grid frame has row = view x column, so view = column x row.
+    const NaxVector view = columnAxis_.direction.cross(rowAxis_.direction);
+    if (data_->setDirection(view)) {
+        data_->setScanType(IScan::kAlongDirection);
+        data_->makePlanarLocators();
+    }
+    return true;
 }

@@ -131,6 +131,8 @@ public:
     void spacing(double& rowSpacing, double& columnSpacing) override;
     bool gridExtent(int& rowMin, int& rowMax, int& columnMin, int& columnMax) override;
     bool gridPosition(int i, int& row, int& column) override;
+    bool setRowAxis(double x, double y, double z, double cellSize, double offset) override;
+    bool setColumnAxis(double x, double y, double z, double cellSize, double offset) override;
     int usedPointCount() override;
     void unload() override;
     bool isResident(int a, int b, int flag) override;
@@ -138,7 +140,18 @@ public:
     // Whether discardData parked the data (until refreshDisplay).
     bool dataDiscarded() const { return static_cast<bool>(parked_); }
 
+    // One grid axis of a scan made from lines (zero until set).
+    struct GridAxis {
+        NaxVector direction;
+        double cellSize = 0.0;
+        double offset = 0.0;
+    };
+    const GridAxis& rowAxis() const { return rowAxis_; }
+    const GridAxis& columnAxis() const { return columnAxis_; }
+
 private:
+    // Stores one axis; with both set, the scan's viewing direction follows.
+    bool setAxis(GridAxis& axis, double x, double y, double z, double cellSize, double offset);
     // Pages the parked or held arrays in again and takes parked data back.
     void bringBack();
     IPtr<StandInScan> parked_;  // the data discardData handed away
@@ -154,4 +167,6 @@ private:
     std::vector<int> samplings_;
     int holeView_ = 0;
     IPtr<INaxScanDisplaySettings> display_;
+    GridAxis rowAxis_;
+    GridAxis columnAxis_;
 };

@@ -3,6 +3,7 @@
 #include "host/mesh/stand_in_complex2d.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/mesh/stand_in_mesh_builder.h"
+#include "host/mesh/stand_in_mesh_pt_cover.h"
 #include "host/mesh/stand_in_point_enveler.h"
 #include "host/mesh/stand_in_trist.h"
 #include "host/services/stand_in_hook.h"
@@ -13,7 +14,9 @@ bool addMeshServices(StandInHook& host) {
     const bool mesh = host.addServiceFactory(INaxMesh::kInterfaceName, StandInMesh::create);
     const bool builder =
         host.addServiceFactory(INaxMeshBuilder::kInterfaceName, StandInMeshBuilder::create);
+    const bool cover =
+        host.addServiceFactory(INaxMeshPtCover::kInterfaceName, StandInMeshPtCover::create);
     const bool enveler =
         host.addServiceFactory(IPointEnveler::kInterfaceName, StandInPointEnveler::create);
-    return trist && built && mesh && builder && enveler;
+    return trist && built && mesh && builder && cover && enveler;
 }

@@ -2,7 +2,8 @@
 // The stand-in host's mesh services, offered by name (a new object per
 // look-up, count 0): "ITrist" (StandInTrist), "IComplex2D"
 // (StandInComplex2D), "INaxMesh" (StandInMesh), "INaxMeshBuilder"
-// (StandInMeshBuilder) and "IPointEnveler" (StandInPointEnveler).
+// (StandInMeshBuilder), "INaxMeshPtCover" (StandInMeshPtCover) and
+// "IPointEnveler" (StandInPointEnveler).
 
 class StandInHook;
 

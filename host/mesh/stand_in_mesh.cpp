@@ -12,6 +12,15 @@ INaxUnknown* StandInMesh::create(void** iface) {
     return mesh;
 }
 
+StandInMesh::StandInMesh()
+    : triangles_(new StandInMeshTriangles(&data_)),
+      selection_(new StandInTriangleSelection(&data_)) {}
+
+StandInMesh::~StandInMesh() {
+    triangles_->detach();
+    selection_->detach();
+}
+
 bool StandInMesh::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<INaxMesh*>(this),
@@ -28,6 +37,8 @@ bool StandInMesh::takeTriangulation(IComplex2D* mesh, int, int) {
 
 void StandInMesh::setData(MeshData data) {
     data_ = std::move(data);
+    triangles_->reset();
+    selection_->clear();
     update();
 }
 

@@ -3,12 +3,15 @@
 // object of type "Polygon": vertices with their colours and normals, and
 // faces (MeshData). It takes its data from a built mesh
 // (StandInComplex2D) and keeps the box of its vertices and the display
-// options set.
+// options set. Its triangle structure and triangle selection
+// (mesh_triangles.h) live as long as it does; new data select no triangle.
 
 #include <set>
 
+#include "frame/iptr.h"
 #include "geometry/box3.h"
 #include "host/mesh/mesh_data.h"
+#include "host/mesh/mesh_triangles.h"
 #include "host_api/inax_mesh.h"
 
 class StandInMesh : public virtual INaxMesh {
@@ -18,6 +21,11 @@ public:
     // The host's answer to a look-up of "INaxMesh": a new, empty one.
     static INaxUnknown* create(void** iface);
 
+    StandInMesh();
+    StandInMesh(const StandInMesh&) = delete;
+    StandInMesh& operator=(const StandInMesh&) = delete;
+    ~StandInMesh() override;
+
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }
 
@@ -25,6 +33,8 @@ public:
     bool takeTriangulation(IComplex2D* mesh, int a, int b) override;
     void update() override;
     void setOption(int option) override { options_.insert(option); }
+    INaxMeshTriangles* triangleStructure() override { return triangles_.get(); }
+    INaxTriangleSelection* triangleSelection() override { return selection_.get(); }
     // Complete when every face has its three neighbour entries.
     int isComplete() override;
     // Joins the faces sharing an edge (joinMeshNeighbours).
@@ -43,4 +53,6 @@ private:
     MeshData data_;
     Box3 box_;
     std::set<int> options_;
+    IPtr<StandInMeshTriangles> triangles_;
+    IPtr<StandInTriangleSelection> selection_;
 };

@@ -17,6 +17,11 @@ double LiveBox::largestSide() const {
     return side;
 }
 
+double LiveBox::diagonal() const {
+    if (points == 0) return 0.0;
+    return std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+}
+
 LiveBox liveBoxOf(const std::vector<INaxPoints*>& objects) {
     LiveBox box;
     for (int axis = 0; axis < 3; ++axis) {

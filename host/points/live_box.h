@@ -1,7 +1,8 @@
 #pragma once
-// The box of the live (not deleted) points of point objects, and its largest
-// side: the length the host's command container gives commands as its
-// measure, so that a spacing typed by a user is scaled by it.
+// The box of the live (not deleted) points of point objects, its largest
+// side and its diagonal: the lengths the host's command container gives
+// commands as its measures, so that a spacing typed by a user is scaled by
+// them.
 
 #include <vector>
 
@@ -14,6 +15,8 @@ struct LiveBox {
 
     // The largest side; 0 without points.
     double largestSide() const;
+    // The length of the diagonal; 0 without points.
+    double diagonal() const;
 };
 
 // Over the live points of every object (null objects are skipped). Points

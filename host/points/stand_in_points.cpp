@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/grid/inax_scan_line_array.h"
+#include "data/points/lum_normal4_array.h"
 #include "data/points/real_p_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
@@ -512,4 +513,83 @@ void StandInPoints::modified() {
 void StandInPoints::abortEdit() {
     notices_.push_back({PointNotice::AbortEdit});
     history_.withdrawSinceMark();
+}
+
+void StandInPoints::setScannerFrame(const ScannerFrame& frame) {
+    scanner_ = frame;
+    hasScanner_ = true;
+}
+
+bool StandInPoints::isDoublePrecision() const {
+    return dynamic_cast<const DoublePArray*>(positions_) != nullptr;
+}
+
+bool StandInPoints::combineFrom(int count, INaxUnknown* const* sources, const Matrix4* transforms,
+                                bool doublePrecision, const LumWString* names) {
+    if (count < 1 || !sources || !transforms) return false;
+    std::vector<INaxPoints*> from(static_cast<size_t>(count), nullptr);
+    bool allNormals = true, allUsable = true, anyColours = false;
+    int total = pointCount();
+    for (int s = 0; s < count; ++s) {
+        INaxPoints* source = QueryCast<INaxPoints>(sources[s]).get();
+        from[static_cast<size_t>(s)] = source;
+        if (!source) continue;
+        allNormals = allNormals && source->hasNormals();
+        allUsable = allUsable && source->normalsUsable();
+        anyColours = anyColours || source->positions()->colorsInUse();
+        total += source->liveCount();
+    }
+    // The positions: the points already held, in the precision asked for.
+    const int held = pointCount();
+    if (doublePrecision != isDoublePrecision()) {
+        RealPArray* converted = doublePrecision
+                                    ? static_cast<RealPArray*>(new DoublePArray(*positions_))
+                                    : static_cast<RealPArray*>(new FloatPArray(*positions_));
+        hold(positions_, converted);
+    }
+    positions_->reserve(total);
+    const bool keepNormals = allNormals && (held == 0 || normals_);
+    if (!keepNormals) {
+        dropNormals();
+    } else if (!normals_) {
+        setNormals(new LumNormal4Array(0), allUsable);
+    } else {
+        normalsUsable_ = normalsUsable_ && allUsable;
+    }
+    if (anyColours) ensureColors();
+    static const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+    for (int s = 0; s < count; ++s) {
+        INaxPoints* source = from[static_cast<size_t>(s)];
+        if (!source) continue;
+        const Matrix4& m = transforms[s];
+        RealPArray* p = source->positions();
+        RealPArray* normals = keepNormals ? source->normals() : nullptr;
+        const bool colours = anyColours && p->colorsInUse();
+        const BitVector* deleted = source->deletedBits();
+        const int group = names ? groups_->addGroup() : -1;
+        if (group > 0) groups_->setName(group, names[s]);
+        const int n = source->pointCount();
+        for (int i = 1; i <= n; ++i) {
+            if (deleted->isSet(i)) continue;
+            NaxVector v;
+            p->get(i, v);
+            const int k = positions_->append(m.transformPoint(v));
+            if (normals) {
+                NaxVector d;
+                normals->get(i, d);
+                normals_->padTo(k - 1);
+                normals_->append(m.transformVector(d).normalized());
+            }
+            if (anyColours) {
+                float rgb[3] = {1.0f, 1.0f, 1.0f};
+                if (colours) p->getColorFloats(i, rgb);
+                positions_->putColorFloats(k, colours ? rgb : kWhite);
+            }
+            if (group > 0) groups_->members(group)->set(k);
+        }
+    }
+    if (scanLines_) setScanLines(nullptr);
+    if (extra_) setExtraData(nullptr);
+    selectionHistory_.clear();
+    return true;
 }

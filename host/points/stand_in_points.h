@@ -28,6 +28,7 @@
 #include "host/points/point_history.h"
 #include "host/points/selection_history.h"
 #include "host_api/inax_points.h"
+#include "host_api/iscan.h"
 #include "host_api/nax_points_info.h"
 #include "runtime/bit_vector.h"
 
@@ -48,6 +49,7 @@ struct PointNotice {
         FinishEdit,  // value: 1 with the first seed set | 2 with the second
         UseSweepAxis,
         AbortEdit,
+        ScannerChanged,
     };
     Kind kind;
     int value = 0;
@@ -168,7 +170,23 @@ public:
     int scanCount() const override;
     INaxUnknown* scanLineSource() override;
 
+    // ---- merging -----------------------------------------------------------
+    void setScannerFrame(const ScannerFrame& frame) override;
+    void scannerChanged() override { notices_.push_back({PointNotice::ScannerChanged}); }
+    // Positions in a DoublePArray.
+    bool isDoublePrecision() const override;
+    // The object itself.
+    INaxUnknown* sourceData() override { return static_cast<INaxPoints*>(this); }
+    bool combineFrom(int count, INaxUnknown* const* sources, const Matrix4* transforms,
+                     bool doublePrecision, const LumWString* names) override;
+    void setHistoryMode(int mode) override { history_.setEnabled(mode != 0); }
+    void setDirtyFlags(int flags) override { dirtyFlags_ |= flags; }
+
     // ---- the host's own ----------------------------------------------------
+    // The scanner record taken last (setScannerFrame); false before one.
+    bool hasScannerFrame() const { return hasScanner_; }
+    const ScannerFrame& scannerFrame() const { return scanner_; }
+    int dirtyFlags() const { return dirtyFlags_; }
     // The number of points of the file the object was opened from.
     void setFullPointCount(int count) { fullPointCount_ = count; }
 
@@ -226,6 +244,9 @@ private:
     LumWString sourcePath_;
     int fullPointCount_ = 0;
     NaxVector sweepAxis_;
+    ScannerFrame scanner_;
+    bool hasScanner_ = false;
+    int dirtyFlags_ = 0;
     ScanColourType colourType_ = ScanColourType::None;
     StandInPointsView* view_ = nullptr;  // one reference
     PointHistory history_;

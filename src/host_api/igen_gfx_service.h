@@ -42,4 +42,15 @@ public:
     // slot 3: The transform from the object's own coordinates to the
     // window of the current view (x, y the window position; z the depth).
     virtual Matrix4 screenTransform(INaxDocObject* object) = 0;
+    // slot 4: Gets the graphics ready for a change of the document's
+    // objects (commands call it before they make or merge objects).
+    virtual void prepare() = 0;
+    // slot 5: Bakes the object's placement into its scan data: the points
+    // and the scanner's position and axes move through the placement, the
+    // normals turn with its linear part (unit length again), and the
+    // placement becomes the identity, so the object looks as before and its
+    // data are in world coordinates. A data change that the object's undo
+    // history records. Nothing for an object whose placement is the
+    // identity. False for an object that holds no scan of this host.
+    virtual bool prepareObject(INaxDocObject* object) = 0;
 };

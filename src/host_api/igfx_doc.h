@@ -32,4 +32,7 @@ public:
     // slot 0: The display of the object, borrowed (it lives as long as the
     // object); null for null.
     virtual IGfxObjectGraphics* objectGraphics(INaxDocObject* object) = 0;
+    // slot 1: Brings the display up to date after objects were made or
+    // removed; the commands pass -1 (every view).
+    virtual void update(int view) = 0;
 };

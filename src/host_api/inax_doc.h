@@ -19,4 +19,8 @@ public:
     // (as INaxPickOnModel::hitModel answers it), borrowed; null when no
     // object of the document holds it.
     virtual INaxDocObject* modelObject(INaxUnknown* model) = 0;
+    // slot 2: Makes the object the only active one (and the current one).
+    virtual void activate(INaxDocObject* object) = 0;
+    // slot 3: Adds the object to the active objects (after those active).
+    virtual void addActive(INaxDocObject* object) = 0;
 };

@@ -11,6 +11,7 @@
 #include "frame/lum_wstring.h"
 #include "frame/nax_object.h"
 
+class NaxID;
 class Matrix4;
 class NaxVector;
 
@@ -60,7 +61,25 @@ public:
     virtual void setVisible(int visible) = 0;
     // slot 11: Whether the object is shown.
     virtual bool isVisible() = 0;
-    // slot 12: Moves the object's data by `transform` (its own coordinates):
+    // slot 12: The largest side of the box of bounds (the object's live
+    // points); 0 when the object has no such point. `flag` is 1 from every
+    // command.
+    virtual double extent(int flag) = 0;
+    // slot 13: Whether the object has a sub-object manager of that kind
+    // (the identifiers of sub_object_kinds.h).
+    virtual bool hasSubObjectMgr(const NaxID& kind) = 0;
+    // slot 14: The object's sub-object manager of that kind (answering
+    // "INaxSubObjectMgr" and its kind's manager part), borrowed; null when
+    // it has none.
+    virtual INaxUnknown* subObjectMgr(const NaxID& kind) = 0;
+    // slot 15: The number that identifies the object in the document (the
+    // "Id" of intProperty).
+    virtual int id() = 0;
+    // slot 16: How the object is shown (the host's display-setting code).
+    virtual int displaySetting() = 0;
+    // slot 17: Shows the object with that display setting.
+    virtual void setDisplaySetting(int setting) = 0;
+    // slot 18: Moves the object's data by `transform` (its own coordinates):
     // points, normals (by the linear part) and, for a scan, its scanner
     // frame; a scan records the step in its history first. The placement
     // stays (the callers reset it). `flag` is not used (the callers pass 1).

@@ -9,6 +9,8 @@
 #include "frame/nax_object.h"
 
 class IComplex2D;
+class INaxMeshTriangles;
+class INaxTriangleSelection;
 
 class INaxMesh : public virtual INaxUnknown {
 public:
@@ -22,13 +24,19 @@ public:
     // slot 2: Sets a display option (Envel passes 4); kept, no effect on
     // the data.
     virtual void setOption(int option) = 0;
-    // slot 3: 1 when the mesh is complete: the faces' neighbours across
+    // slot 3: Its triangle structure (inax_mesh_triangles.h), owned by the
+    // mesh and the same object for the mesh's life.
+    virtual INaxMeshTriangles* triangleStructure() = 0;
+    // slot 4: Its triangle selection, owned by the mesh and the same object
+    // for the mesh's life; replacing the mesh's data selects no triangle.
+    virtual INaxTriangleSelection* triangleSelection() = 0;
+    // slot 5: 1 when the mesh is complete: the faces' neighbours across
     // their edges are known; 0 while they are not (a triangulation's
     // answer, IPointEnveler, leaves them to completeMesh).
     virtual int isComplete() = 0;
-    // slot 4: Finds the faces' neighbours (the callers pass 1).
+    // slot 6: Finds the faces' neighbours (the callers pass 1).
     virtual void completeMesh(int flag) = 0;
-    // slot 5: After the mesh changed: its derived values (box) and display
+    // slot 7: After the mesh changed: its derived values (box) and display
     // follow.
     virtual void refreshMesh() = 0;
 };

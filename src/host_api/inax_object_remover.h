@@ -16,4 +16,7 @@ public:
     // nor active); `flag1` and `flag2` are the host's (the commands pass 1
     // or 0).
     virtual void remove(INaxDocObject* object, int flag1, int flag2) = 0;
+    // slot 1: Ends a batch of removals (the host brings its lists and
+    // display up to date once).
+    virtual void commit() = 0;
 };

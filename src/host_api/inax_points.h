@@ -47,6 +47,7 @@ class Matrix4;
 class NaxPointsInfo;
 class NaxVector;
 class RealPArray;
+struct ScannerFrame;
 
 // What the file a point object was opened from holds (fullDataInfo).
 struct NaxFullDataInfo {
@@ -327,4 +328,36 @@ public:
     // slot 71: What the scan-line utility binds to (IScanLineUtil::bind):
     // the object's point set, complexView.
     virtual INaxUnknown* scanLineSource() = 0;
+
+    // ---- merging ---------------------------------------------------------------
+
+    // slot 72: Takes the scanner record of a scan (where its scanner stood
+    // and how it was turned) as the object's own, for points that came from
+    // that scan.
+    virtual void setScannerFrame(const ScannerFrame& frame) = 0;
+    // slot 73: After setScannerFrame: the object's derived state (its view
+    // direction, display) follows the new record.
+    virtual void scannerChanged() = 0;
+    // slot 74: Whether the positions are held in doubles.
+    virtual bool isDoublePrecision() const = 0;
+    // slot 75: The handle combineFrom takes for this object's points
+    // (borrowed; valid while the object lives).
+    virtual INaxUnknown* sourceData() = 0;
+    // slot 76: Appends the live points of `count` sources (sourceData
+    // handles), each placed by its transform (with the projective divide;
+    // normals turned by the linear part and made unit length): as doubles
+    // when `doublePrecision` is set, else as floats; normals only when every
+    // source has them (usable when every source's are); colours when any
+    // source has them (white for the points of a source without); and, when
+    // `names` is given (`count` names), one point group per source named by
+    // its entry, holding that source's points. A handle that is no point
+    // object contributes nothing. False, nothing changed, when `count` < 1.
+    virtual bool combineFrom(int count, INaxUnknown* const* sources, const Matrix4* transforms,
+                             bool doublePrecision, const LumWString* names) = 0;
+    // slot 77: Whether the object records undo history: 0 off, otherwise on
+    // (the setting "General/History Mode").
+    virtual void setHistoryMode(int mode) = 0;
+    // slot 78: Marks parts of the object as changed since it was saved
+    // (4096: its points are new).
+    virtual void setDirtyFlags(int flags) = 0;
 };

@@ -200,17 +200,28 @@ public:
     // slot 50: The cell of point i; false (both 0) for i outside the array.
     virtual bool gridPosition(int i, int& row, int& column) = 0;
 
-    // slot 51: The number of points a merge works on: the valid points.
+    // slots 51, 52: A scan made from scan lines: the direction in which the
+    // row number (the column number) grows, the cell size along it and the
+    // coordinate along it of index 0. The scan keeps both. Once both
+    // directions are set (and not parallel) the scan is one seen along the
+    // direction column x row (the scan-line kernel builds its grids in the
+    // frame row = view x column, the view being the lines' viewing
+    // direction): its view directions answer it and it has the planar
+    // locators (kind 2). False, nothing kept, for a zero or non-finite
+    // direction or a cell size that is not positive and finite.
+    virtual bool setRowAxis(double x, double y, double z, double cellSize, double offset) = 0;
+    virtual bool setColumnAxis(double x, double y, double z, double cellSize, double offset) = 0;
+    // slot 53: The number of points a merge works on: the valid points.
     virtual int usedPointCount() = 0;
-    // slot 52: Pages the scan's point and normal arrays out to the host's
+    // slot 54: Pages the scan's point and normal arrays out to the host's
     // memory manager; the data stay the scan's and come back on the next
     // use or refreshDisplay.
     virtual void unload() = 0;
-    // slot 53: Whether the scan's data are in memory: not discarded and,
+    // slot 55: Whether the scan's data are in memory: not discarded and,
     // with `flag` 1, its arrays resident as well (the other two arguments
     // are not used; the commands pass 0, 0).
     virtual bool isResident(int a, int b, int flag) = 0;
-    // slot 54: Hands the scan's data to the host's memory manager and
+    // slot 56: Hands the scan's data to the host's memory manager and
     // leaves the scan empty (no points) until refreshDisplay brings them
     // back exactly. A scan that records history records the step first.
     virtual void discardData() = 0;

@@ -2,6 +2,7 @@
 #include "commands/gen_fit_to_prim_cmds.h"
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
+#include "commands/gen_merge_points_cmd.h"
 #include "commands/gen_offset_points_cmd.h"
 #include "commands/gen_reload_scans_cmd.h"
 #include "grid/grid_reloader.h"
@@ -131,6 +132,7 @@
 #include "tools/point_line_smoother.h"
 #include "tools/point_local_viewer.h"
 #include "tools/point_measures.h"
+#include "tools/point_merger.h"
 #include "tools/point_normal_calculator.h"
 #include "tools/point_normal_fixer.h"
 #include "tools/point_normal_orienter.h"
@@ -192,6 +194,7 @@ const ClassBinding kBindings[] = {
     {"Complex0D_OverlapDetector", &registerFactoryOnce<Complex0D_OverlapDetector>},
     {"Complex0D_BoundaryDetector", &registerFactoryOnce<Complex0D_BoundaryDetector>},
     {"Complex0D_BoundarySharpener", &registerFactoryOnce<Complex0D_BoundarySharpener>},
+    {"PointMerger", &registerFactoryOnce<PointMerger>},
     {"PointNormalCalculator", &registerFactoryOnce<PointNormalCalculator>},
     {"PointNormalFixer", &registerFactoryOnce<PointNormalFixer>},
     {"PointNormalOrienter", &registerFactoryOnce<PointNormalOrienter>},
@@ -270,6 +273,7 @@ const ClassBinding kBindings[] = {
     {"PointFeatureSnapper", &registerFactoryOnce<PointFeatureSnapper>},
     {"PointComponentModifier", &registerFactoryOnce<PointComponentModifier>},
     {"PointRegionHandlerFactory", &registerFactoryOnce<PointRegionHandlerFactory>},
+    {"GenMergePointsCmd", &registerFactoryOnce<GenMergePointsCmd>},
     {"GenOffsetPointsCmd", &registerFactoryOnce<GenOffsetPointsCmd>},
     {"GenFitToPlaneCmd", &registerFactoryOnce<GenFitToPlaneCmd>},
     {"GenFitToCylinderCmd", &registerFactoryOnce<GenFitToCylinderCmd>},

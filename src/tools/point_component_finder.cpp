@@ -47,9 +47,10 @@ Complex0D_ComponentFinder* PointComponentFinder::built() {
     return context_ ? context_->builtFinder() : nullptr;
 }
 
-// This host hands the finder no meshes yet.
-bool PointComponentFinder::attachMesh(INaxUnknown*) {
-    return false;
+bool PointComponentFinder::attachMesh(INaxUnknown* mesh) {
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(mesh, PointComponentFinderImpl::Kind::Mesh);
+    return context_ && context_->buildFinder();
 }
 
 bool PointComponentFinder::attachScan(INaxUnknown* scan) {
@@ -96,8 +97,11 @@ bool PointComponentFinder::selectByMode(int mode, double a, double b, bool updat
             break;
     }
     // A point object's selection is the working set: nothing to write back.
-    // A scan's selection takes the working set in its own numbering.
-    if (updateHost && context_->scan_) {
+    // A scan's selection takes the working set in its own numbering; a
+    // mesh's triangle selection the triangles touching it.
+    if (updateHost && context_->mesh_) {
+        context_->writeSelectionToMesh();
+    } else if (updateHost && context_->scan_) {
         if (IScan* data = context_->scanData()) {
             if (BitVector* selection = context_->scan_->selection())
                 data->maskOfPoints(*selection, *work);
@@ -128,8 +132,9 @@ ValueArray<NaxVector>* PointComponentFinder::componentParams() {
 
 IPointComponentFinder::SetList* PointComponentFinder::resultSets(int kind) {
     if (!f()) return nullptr;
-    // A scan answers the last sphere sets handed over, whatever the kind.
-    if (context_->scan_) return &context_->resultSets_;
+    // A scan or mesh answers the last sphere sets handed over, whatever the
+    // kind.
+    if (context_->scan_ || context_->mesh_) return &context_->resultSets_;
     switch (kind) {
         case kPlanes:
             return &f()->planes();
@@ -253,9 +258,13 @@ bool PointComponentFinder::meanAndVariance(BitVector* set, double& upper, double
     return true;
 }
 
-// The sphere sets in the scan's numbering (a point object needs none: they
-// index its points already).
+// The sphere sets in the scan's numbering, or as sets of the mesh's
+// triangles (a point object needs none: they index its points already).
 void PointComponentFinder::transferSpheres() {
+    if (context_->mesh_) {
+        context_->transferToMesh(f()->spheres());
+        return;
+    }
     IScan* data = context_->scanData();
     if (!data) return;
     SetList& spheres = f()->spheres();
@@ -422,9 +431,13 @@ bool PointComponentFinder::notifyHost() {
 
 bool PointComponentFinder::refreshSelection() {
     if (!context_) return false;
-    // A point object's selection is live; a scan's is read anew (an empty
-    // one stays empty).
+    // A point object's selection is live; a scan's or a mesh's is read anew
+    // (an empty one stays empty), and a mesh answers false all the same.
     if (context_->pointSet_) return true;
+    if (context_->mesh_) {
+        context_->refillPickedFromMesh();
+        return false;
+    }
     if (!context_->scan_) return false;
     context_->refillPickedFromScan();
     return true;
@@ -479,8 +492,10 @@ bool PointSphereEvaluator::queryInterface(const char* name, void* context, bool)
                               IPointSphereEvaluator::kInterfaceName);
 }
 
-bool PointSphereEvaluator::attachMesh(INaxUnknown*) {
-    return false;
+bool PointSphereEvaluator::attachMesh(INaxUnknown* mesh) {
+    if (context_) return false;
+    context_ = PointComponentFinderImpl::bound(mesh, PointComponentFinderImpl::Kind::Mesh);
+    return context_ != nullptr;
 }
 
 bool PointSphereEvaluator::attachScan(INaxUnknown* scan) {
@@ -497,8 +512,7 @@ bool PointSphereEvaluator::attachPoints(INaxUnknown* points) {
 
 bool PointSphereEvaluator::evaluateSphere(SphereRecord& out) {
     if (!context_ || !context_->workSet_ || context_->workSet_->getNumSet() < 4) return false;
-    const RealPArray* positions =
-        context_->pointSet_ ? context_->pointSet_->positions() : context_->scan_->points();
+    const RealPArray* positions = context_->positions();
     if (!positions) return false;
     out = fitSphere(*positions, context_->workSet_);
     return true;

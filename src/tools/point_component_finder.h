@@ -98,8 +98,9 @@ private:
     void handSeedSets();
     // The snapshot of a pick (the assertion when one is open).
     void takeSnapshot(int line);
-    // Scan: the finder's sphere sets into resultSets_ in the scan's
-    // numbering; `transferred` does it for a non-zero result and answers it.
+    // Scan or mesh: the finder's sphere sets into resultSets_ in the scan's
+    // numbering or as sets of the mesh's triangles; `transferred` does it for a non-zero result and
+    // answers it.
     void transferSpheres();
     int transferred(int result);
     std::unique_ptr<PointComponentFinderImpl> context_;

@@ -2,6 +2,8 @@
 
 #include "data/points/real_p_array.h"
 #include "host_api/icomplex0d.h"
+#include "host_api/inax_mesh.h"
+#include "host_api/inax_mesh_triangles.h"
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
@@ -15,14 +17,36 @@ PointComponentFinderImpl::~PointComponentFinderImpl() {
     nbhd_.reset();
     finder_.reset();
     complex_.release();
-    resultSets_.deleteAll();
+    dropResultSets();
+}
+
+void PointComponentFinderImpl::dropResultSets() {
+    for (int i = 1; i <= resultSets_.count(); ++i) {
+        if (meshTriangles_) {
+            meshTriangles_->giveBackScratch(resultSets_[i]);
+        } else {
+            delete resultSets_[i];
+        }
+        resultSets_[i] = nullptr;
+    }
+    resultSets_.setCount(0);
 }
 
 std::unique_ptr<PointComponentFinderImpl> PointComponentFinderImpl::bound(INaxUnknown* object,
                                                                           Kind kind) {
     auto context = std::make_unique<PointComponentFinderImpl>();
-    const bool ok = kind == Kind::Points ? context->attachPoints(pointsToAttach(nullptr, object))
-                                         : context->attachScan(scanToAttach(nullptr, object));
+    bool ok = false;
+    switch (kind) {
+        case Kind::Points:
+            ok = context->attachPoints(pointsToAttach(nullptr, object));
+            break;
+        case Kind::Scan:
+            ok = context->attachScan(scanToAttach(nullptr, object));
+            break;
+        case Kind::Mesh:
+            ok = object && context->attachMesh(QueryCast<INaxMesh>(object).get());
+            break;
+    }
     return ok ? std::move(context) : nullptr;
 }
 
@@ -70,6 +94,117 @@ bool PointComponentFinderImpl::attachScan(INaxScan* scan) {
     return true;
 }
 
+bool PointComponentFinderImpl::attachMesh(INaxMesh* mesh) {
+    INaxMeshTriangles* triangles = mesh ? mesh->triangleStructure() : nullptr;
+    INaxTriangleSelection* selection = mesh ? mesh->triangleSelection() : nullptr;
+    RealPArray* vertices = triangles ? triangles->vertices() : nullptr;
+    if (!selection || !vertices || !triangles->triangles()) return false;
+    const int n = vertices->size();
+    pickedSet_ = std::make_unique<BitVector>(n + 1);
+    BitVector used(n + 1);
+    meshNormals_ = new FloatPArray(n);
+    meshNormals_->padTo(n);
+    triangles->triangles()->forEachMember(1, [&](int t) {
+        if (!triangles->isValid(t)) return true;
+        const bool selected = selection->isSelected(t);
+        double normal[3];
+        // A triangle without area has no normal: its vertices keep theirs.
+        const bool hasNormal = triangles->normal(t * 8, 1, normal);
+        for (int k = 0; k < 3; ++k) {
+            const int v = triangles->cornerVertex(t * 8 + 2 * k);
+            used.set(v);
+            if (selected) pickedSet_->set(v);
+            if (hasNormal) meshNormals_->setXYZ(v, normal[0], normal[1], normal[2]);
+        }
+        return true;
+    });
+    if (pickedSet_->getNumSet() == 0) *pickedSet_ = used;
+    excludedSet_ = std::make_unique<BitVector>(used);
+    if (excludedSet_->getNumSet() == n) {
+        excludedSet_->clearAll();
+    } else {
+        excludedSet_->invert(n);
+    }
+    complex_ = newHostObject<IComplex0D>();
+    if (!complex_ || !complex_->init(vertices, excludedSet_.get(), nullptr, 0)) {
+        complex_.release();
+        return false;
+    }
+    mesh_ = mesh;
+    meshTriangles_ = triangles;
+    workSet_ = pickedSet_.get();
+    return true;
+}
+
+void PointComponentFinderImpl::refillPickedFromMesh() {
+    if (!meshTriangles_ || !pickedSet_) return;
+    pickedSet_->clearAll();
+    meshTriangles_->addVerticesOf(mesh_->triangleSelection()->handle(4, 1, 0, 0), *pickedSet_);
+}
+
+void PointComponentFinderImpl::writeSelectionToMesh() {
+    INaxTriangleSelection* selection = mesh_ ? mesh_->triangleSelection() : nullptr;
+    if (!selection || !meshTriangles_ || !workSet_) return;
+    const int count = workSet_->getNumSet();
+    if (count == 0) {
+        selection->clear();
+        return;
+    }
+    if (count == meshTriangles_->vertices()->size()) {
+        selection->selectAll();
+        return;
+    }
+    INaxMeshTriangles& triangles = *meshTriangles_;
+    BitVector* touched = triangles.takeScratch();
+    triangles.triangles()->forEachMember(1, [&](int t) {
+        if (!triangles.isValid(t)) return true;
+        for (int k = 0; k < 3; ++k) {
+            if (workSet_->isSet(triangles.cornerVertex(t * 8 + 2 * k))) {
+                touched->set(t);
+                break;
+            }
+        }
+        return true;
+    });
+    selection->set(*touched);
+    triangles.giveBackScratch(touched);
+}
+
+void PointComponentFinderImpl::transferToMesh(const DynArray<BitVector*>& sets) {
+    if (!meshTriangles_) return;
+    vertexLabels_.clear();
+    dropResultSets();
+    const int m = sets.count();
+    if (m == 0) return;
+    for (int i = 1; i <= m; ++i) {
+        sets[i]->forEachMember(1, [&](int v) {
+            if (static_cast<size_t>(v) >= vertexLabels_.size()) vertexLabels_.resize(v + 1, 0);
+            vertexLabels_[v] = i;
+            return true;
+        });
+        resultSets_.push(meshTriangles_->takeScratch());
+    }
+    INaxMeshTriangles& triangles = *meshTriangles_;
+    triangles.triangles()->forEachMember(1, [&](int t) {
+        if (!triangles.isValid(t)) return true;
+        for (int k = 0; k < 3; ++k) {
+            const int v = triangles.cornerVertex(t * 8 + 2 * k);
+            const int label = static_cast<size_t>(v) < vertexLabels_.size() ? vertexLabels_[v] : 0;
+            if (label != 0) {
+                resultSets_[label]->set(t);
+                break;
+            }
+        }
+        return true;
+    });
+}
+
+const RealPArray* PointComponentFinderImpl::positions() const {
+    if (pointSet_) return pointSet_->positions();
+    if (scan_) return scan_->points();
+    return meshTriangles_ ? meshTriangles_->vertices() : nullptr;
+}
+
 IScan* PointComponentFinderImpl::scanData() const {
     return scan_ ? scanDataOf(scan_) : nullptr;
 }
@@ -96,6 +231,15 @@ bool PointComponentFinderImpl::buildFinder() {
             auto* copy = dynamic_cast<RealPArray*>(finder_->octreeNormals()->clone());
             if (copy) pointSet_->setNormals(copy, false);
         }
+        return true;
+    }
+    if (mesh_) {
+        // Neither a mesh nor a scan hands the finder a region handler: its
+        // region operations do nothing for them.
+        finder_ = std::make_unique<Complex0D_ComponentFinder>(complex_.get(), nullptr);
+        copyProgressSettings(*mesh_, finder_.get());
+        workSet_->andNot(*excludedSet_);
+        finder_->init(workSet_, meshNormals_.get());
         return true;
     }
     if (!scan_) return false;

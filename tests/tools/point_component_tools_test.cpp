@@ -1,7 +1,8 @@
 // The component-finder, sphere-evaluator and segmenter tools on point
 // objects: made by name, attached once, plane and cylinder picks accepted
 // and cancelled against the point fingerprint, a nested pick's assertion,
-// and the segmenter's selection at attach.
+// and the segmenter's selection at attach; the finder and the evaluator on
+// scans and meshes.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,13 @@
 #include "frame/query_context.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/mesh/stand_in_mesh.h"
 #include "host_api/inax_point_groups.h"
 #include "host_api/iscan.h"
 #include "support/normal_shapes.h"
 #include "support/synthetic_scanner.h"
 #include "tools/point_component_finder.h"
+#include "tools/point_component_finder_impl.h"
 #include "tools/point_primitive_selector.h"
 #include "tools/point_segmenter.h"
 #include "tools/point_tool_frame.h"
@@ -263,3 +266,185 @@ TEST_F(ToolTest, PrimitiveSelectorCancelGivesTheSelectionBackAndUndoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mesh of a sphere of radius 2 about (0, 0, 5) without its polar caps:
+// `rings` rings of `columns` vertices, two triangles per quad between
+// neighbouring rings, then a vertex that no triangle uses and a triangle
+// with a repeated corner (invalid).
+IPtr<StandInMesh> sphereMesh(int rings, int columns) {
+    MeshData data;
+    for (int i = 1; i <= rings; ++i) {
+        const double polar = std::numbers::pi * i / (rings + 1);
+        for (int j = 0; j < columns; ++j) {
+            const double azimuth = 2.0 * std::numbers::pi * j / columns;
+            data.positions.insert(data.positions.end(), {2.0 * std::sin(polar) * std::cos(azimuth),
+                                                         2.0 * std::sin(polar) * std::sin(azimuth),
+                                                         5.0 + 2.0 * std::cos(polar)});
+        }
+    }
+    for (int i = 0; i + 1 < rings; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            const int a = i * columns + j, b = i * columns + (j + 1) % columns;
+            const int c = a + columns, d = b + columns;
+            data.faces.insert(data.faces.end(), {a, c, d, a, d, b});
+        }
+    }
+    data.positions.insert(data.positions.end(), {9.0, 9.0, 9.0});
+    data.faces.insert(data.faces.end(), {0, 0, 1});
+    IPtr<StandInMesh> mesh(new StandInMesh);
+    mesh->setData(std::move(data));
+    return mesh;
+}
+
+// The valid triangles of the mesh with a vertex in `vertices`.
+BitVector trianglesTouching(INaxMeshTriangles& triangles, const BitVector& vertices) {
+    BitVector touched;
+    triangles.triangles()->forEachMember(1, [&](int t) {
+        if (!triangles.isValid(t)) return true;
+        for (int k = 0; k < 3; ++k)
+            if (vertices.isSet(triangles.cornerVertex(t * 8 + 2 * k))) touched.set(t);
+        return true;
+    });
+    return touched;
+}
+
+}  // namespace
+
+TEST_F(ToolTest, FinderOnAMeshWorksOnVerticesAndSelectsTriangles) {
+    IPtr<StandInMesh> mesh = sphereMesh(30, 60);
+    INaxMeshTriangles& triangles = *mesh->triangleStructure();
+    INaxTriangleSelection& selection = *mesh->triangleSelection();
+    const int n = triangles.vertices()->size();
+    const int lastTriangle = mesh->triangleCount();
+    IPtr<IPointComponentFinder> tool = make<IPointComponentFinder>();
+    EXPECT_FALSE(tool->attachMesh(nullptr));
+    IPtr<StandInPoints> points = objectOf(planeAndCylinder());
+    EXPECT_FALSE(tool->attachMesh(points.get())) << "no mesh";
+    ASSERT_TRUE(tool->attachMesh(mesh.get()));
+    EXPECT_FALSE(tool->attachMesh(mesh.get()));
+    Complex0D_ComponentFinder* finder = asClass<PointComponentFinder>(tool.get())->finder();
+    ASSERT_NE(finder, nullptr);
+    // Each vertex carries the normal of a triangle around it: radial.
+    for (int v : {1, n / 2, n - 1}) {
+        double normal[3];
+        finder->octreeNormals()->getDoubles(v, normal);
+        const NaxVector p = triangles.vertices()->point(v);
+        const double radial = (normal[0] * p.x + normal[1] * p.y + normal[2] * (p.z - 5.0)) / 2.0;
+        EXPECT_GT(std::abs(radial), 0.99) << v;
+    }
+    // The point-object-only operations refuse; the scan's do nothing.
+    EXPECT_FALSE(tool->beginPlanePick());
+    EXPECT_EQ(tool->addTargetRegion(), 0);
+    selection.set(BitVector());
+    tool->selectAll();
+    EXPECT_FALSE(selection.isSelected(1));
+
+    // Curved alike both ways: every used vertex, which is not every vertex
+    // (the loose one), so the selection is the valid triangles touching
+    // them: all but the invalid last one.
+    ASSERT_TRUE(tool->initSphereSearch(0));
+    ASSERT_TRUE(tool->selectByMode(3, 0.3, 0.8, true));
+    const BitVector round = *finder->current();
+    EXPECT_EQ(round.getNumSet(), n - 1);
+    EXPECT_EQ(*selection.handle(4, 1, 0, 0), trianglesTouching(triangles, round));
+    EXPECT_EQ(selection.handle(4, 1, 0, 0)->getNumSet(), lastTriangle - 1);
+    // refreshSelection reads the vertices of the selected triangles back
+    // and answers false for a mesh.
+    EXPECT_FALSE(tool->refreshSelection());
+    BitVector expected;
+    triangles.addVerticesOf(selection.handle(4, 1, 0, 0), expected);
+    EXPECT_EQ(*finder->current(), expected);
+
+    // The sphere sets come as sets of triangles lent by the mesh's pool,
+    // whatever kind is asked for, and go back to it with the tool.
+    auto* pool = dynamic_cast<StandInMeshTriangles*>(&triangles);
+    ASSERT_TRUE(pool);
+    ASSERT_TRUE(tool->initSphereSearch(0));
+    ASSERT_GE(tool->findSpheres(0.1, 0.01, 0, 0), 1);
+    EXPECT_NEAR(finder->targets()[1].radius, 2.0, 0.05);
+    IPointComponentFinder::SetList* sets = tool->resultSets(1);
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->count(), finder->spheres().count());
+    EXPECT_EQ(tool->resultSets(4), sets);
+    EXPECT_EQ(pool->scratchOnLoan(), sets->count());
+    EXPECT_GT((*sets)[1]->getNumSet(), lastTriangle / 2);
+    EXPECT_LE((*sets)[1]->prevSet(lastTriangle + 1), lastTriangle - 1) << "not the invalid one";
+    tool = IPtr<IPointComponentFinder>();
+    EXPECT_EQ(pool->scratchOnLoan(), 0) << "given back, not deleted";
+}
+
+// The mesh context's rules on a strip of four triangles over six vertices
+// (vertex 7 unused): the selection written back from vertex sets, and the
+// sphere sets turned into triangle sets by the first labelled corner.
+TEST_F(ToolTest, MeshContextWritesSelectionsAndLabelsTrianglesByTheirFirstClaimedCorner) {
+    IPtr<StandInMesh> mesh(new StandInMesh);
+    MeshData data;
+    for (int i = 0; i < 7; ++i)
+        data.positions.insert(data.positions.end(), {double(i / 2), double(i % 2), 0.0});
+    // Triangles 1..4: (1 2 3) (2 4 3) (3 4 5) (4 6 5), vertices from 1.
+    data.faces = {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4};
+    mesh->setData(data);
+    INaxTriangleSelection& selection = *mesh->triangleSelection();
+    BitVector second;
+    second.set(2);
+    selection.set(second);
+    std::unique_ptr<PointComponentFinderImpl> context =
+        PointComponentFinderImpl::bound(mesh.get(), PointComponentFinderImpl::Kind::Mesh);
+    ASSERT_TRUE(context && context->buildFinder());
+    EXPECT_EQ(context->workSet_->getNumSet(), 3) << "the vertices of triangle 2";
+    EXPECT_TRUE(context->excludedSet_->isSet(7));
+    EXPECT_EQ(context->excludedSet_->getNumSet(), 1);
+
+    auto bits = [](std::initializer_list<int> members) {
+        BitVector b;
+        for (int m : members)
+            b.set(m);
+        return b;
+    };
+    struct WriteBack {
+        BitVector vertices;
+        BitVector triangles;
+    };
+    const WriteBack writes[] = {
+        {bits({}), bits({})},
+        {bits({1, 2, 3, 4, 5, 6, 7}), bits({1, 2, 3, 4})},  // as many as the vertices
+        {bits({1}), bits({1})},
+        {bits({4}), bits({2, 3, 4})},
+        {bits({7}), bits({})},
+    };
+    for (const WriteBack& w : writes) {
+        *context->workSet_ = w.vertices;
+        context->writeSelectionToMesh();
+        EXPECT_EQ(*selection.handle(4, 1, 0, 0), w.triangles) << w.vertices.getNumSet();
+    }
+
+    // Vertex 3 is claimed by sets 1 and 2 and keeps 2; triangle 1's first
+    // labelled corner is 1 (set 1), triangle 2's is 2 (no label) then 4
+    // (set 2) ... each triangle goes to one set only.
+    DynArray<BitVector*> spheres;
+    BitVector one = bits({1, 3}), two = bits({3, 4, 9});
+    spheres.push(&one);
+    spheres.push(&two);
+    context->transferToMesh(spheres);
+    ASSERT_EQ(context->resultSets_.count(), 2);
+    EXPECT_EQ(*context->resultSets_[1], bits({1}));
+    EXPECT_EQ(*context->resultSets_[2], bits({2, 3, 4}));
+    DynArray<BitVector*> none;
+    context->transferToMesh(none);
+    EXPECT_EQ(context->resultSets_.count(), 0);
+    auto* pool = dynamic_cast<StandInMeshTriangles*>(mesh->triangleStructure());
+    EXPECT_EQ(pool->scratchOnLoan(), 0);
+}
+
+TEST_F(ToolTest, SphereEvaluatorFitsTheSelectedVerticesOfAMesh) {
+    IPtr<StandInMesh> mesh = sphereMesh(12, 24);
+    IPtr<IPointSphereEvaluator> tool = make<IPointSphereEvaluator>();
+    ASSERT_TRUE(tool->attachMesh(mesh.get()));
+    EXPECT_FALSE(tool->attachMesh(mesh.get()));
+    SphereRecord record{{9, 9, 9}, 9};
+    ASSERT_TRUE(tool->evaluateSphere(record)) << "every used vertex, the loose one left out";
+    EXPECT_NEAR(record.radius, 2.0, 1e-9);
+    EXPECT_NEAR(record.center.z, 5.0, 1e-9);
+}

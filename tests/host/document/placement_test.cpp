@@ -24,6 +24,7 @@
 #include "host/grid/stand_in_scan.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
+#include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 
 namespace {
@@ -141,6 +142,57 @@ TEST_F(PlacementTest, SelectBoxTakesAScansPointsWithDataInsideTheBoxAsPlaced) {
     EXPECT_GT(half, 0);
     EXPECT_LT(half, 19);
     EXPECT_EQ(object->selectedCount(), half);
+}
+
+TEST_F(PlacementTest, PrepareObjectBakesTheScansPlacementIntoItsDataAsOneUndoStep) {
+    SyntheticScan settings;
+    settings.rows = 4;
+    settings.columns = 5;
+    settings.normals = true;
+    settings.centre = NaxVector(1, 2, 0);
+    const SyntheticPoints generated = generateScan(settings);
+    IPtr<StandInScan> data = makeStandInScan(generated);
+    IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
+    StandInDocument document;
+    StandInDocObject* object = document.add("scan", scan.get());
+    IPtr<StandInPoints> cloud = pointsAt({{1, 2, 3}});
+    StandInDocObject* points = document.add("cloud", cloud.get());
+    document.setActive({object, points});
+    const Matrix4 placement = aPlacement();
+    object->setPlacement(placement);
+    points->setPlacement(placement);
+    const ScanFingerprint before = fingerprintOf(*data);
+    IPtr<StandInGfxService> gfx(new StandInGfxService);
+    IPtr<DocumentCommandContainer> container(new DocumentCommandContainer(document));
+
+    container->attachCommand(nullptr);
+    EXPECT_TRUE(gfx->prepareObject(object));
+    EXPECT_FALSE(gfx->prepareObject(points)) << "no scan";
+    container->detachCommand();
+    EXPECT_TRUE(object->placement().isIdentity());
+    EXPECT_EQ(points->placement(), placement);
+    for (int i = 1; i <= generated.size(); ++i) {
+        NaxVector p, n;
+        data->points()->get(i, p);
+        data->normals()->get(i, n);
+        expectNear(p, placement.transformPoint(generated.positions[i - 1]), 1e-5);
+        expectNear(n, placement.transformVector(generated.normals[i - 1]), 1e-5);
+    }
+    expectNear(data->centre(), placement.transformPoint(NaxVector(1, 2, 0)));
+    ScannerFrame frame;
+    data->scannerFrame(frame);
+    expectNear(NaxVector(frame.axes[0][0], frame.axes[1][0], frame.axes[2][0]), NaxVector(0, 1, 0));
+    EXPECT_TRUE(gfx->prepareObject(object)) << "an unmoved scan stays as it is";
+    EXPECT_EQ(gfx->calls(), std::vector<std::string>{"prepareObject scan"});
+
+    ASSERT_EQ(document.undoSteps(), 1);
+    ASSERT_TRUE(document.undo());
+    EXPECT_EQ(object->placement(), placement);
+    EXPECT_EQ(fingerprintOf(*data), before);
+    EXPECT_TRUE(data->centre() == NaxVector(1, 2, 0));
+    ASSERT_TRUE(document.redo());
+    EXPECT_TRUE(object->placement().isIdentity());
+    expectNear(data->centre(), placement.transformPoint(NaxVector(1, 2, 0)));
 }
 
 TEST_F(PlacementTest, TheWindowTransformGivesASegmentAlongZThroughTheCursor) {

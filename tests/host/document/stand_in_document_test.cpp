@@ -126,6 +126,37 @@ TEST_F(DocumentTest, TheCommandsObjectsAreFixedWhenItIsAttached) {
     EXPECT_EQ(second->modelPart(LumCString::borrowed("ScanModel")), nullptr);
 }
 
+TEST_F(DocumentTest, DroppedObjectsLeaveTheCommandAndItsMeasures) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {3, 4, 0}});
+    IPtr<StandInPoints> b = pointsAt({{0, 0, 0}, {0, 0, 12}, {50, 0, 0}});
+    IPtr<StandInPoints> c = pointsAt({{1, 1, 0}});
+    b->deletedBits()->set(3);
+    StandInDocObject* first = document.add("a", a.get());
+    StandInDocObject* second = document.add("b", b.get());
+    StandInDocObject* third = document.add("c", c.get());
+    // The extent is the largest side of the object's live box.
+    EXPECT_EQ(first->extent(1), 4.0);
+    EXPECT_EQ(second->extent(1), 12.0);
+    EXPECT_EQ(third->extent(1), 0.0);
+
+    document.setActive({first, second, third});
+    IPtr<DocumentCommandContainer> container(new DocumentCommandContainer(document));
+    container->attachCommand(nullptr);
+    EXPECT_EQ(container->measure(1), 13.0);  // diagonal of 3 x 4 x 12
+    EXPECT_EQ(container->measure(2), 12.0);  // largest side
+
+    container->dropObject(second);  // the later objects move down
+    EXPECT_EQ(container->objectCount(), 2);
+    EXPECT_EQ(container->object(2), static_cast<INaxDocObject*>(third));
+    EXPECT_EQ(container->measure(1), 5.0);
+    container->dropObject(first);  // the current object: the next one takes its place
+    EXPECT_EQ(container->currentObject(), static_cast<INaxDocObject*>(third));
+    EXPECT_EQ(container->measure(1), 1.0);  // one point: no extent
+    container->dropObject(first);           // not the command's any more: nothing
+    EXPECT_EQ(container->objectCount(), 1);
+}
+
 TEST_F(DocumentTest, StateFlagsFollowTheDocument) {
     StandInDocument document;
     IPtr<StandInCommandState> state(new StandInCommandState);

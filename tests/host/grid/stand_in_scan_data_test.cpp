@@ -274,6 +274,26 @@ TEST_F(ScanDataTest, LocatorsScannerValuesAndScansMadeByName) {
     EXPECT_TRUE(made->setViewDirection(NaxVector(0, 3, 4)));
     madeScan->viewDirection(d, 1, 1);
     EXPECT_NEAR(d.y, 0.6, 1e-12);
+
+    // A scan made from lines: its grid axes give its one viewing direction
+    // (column x row) and its planar locators.
+    IPtr<StandInScanObject> lined(new StandInScanObject);
+    lined->scanData()->queryInterface("IScan", &data, false);
+    auto* linedScan = static_cast<IScan*>(data);
+    EXPECT_FALSE(lined->setRowAxis(0, 0, 0, 1, 0));      // no direction
+    EXPECT_FALSE(lined->setRowAxis(0, 2, 0, 0, 0));      // no cell size
+    EXPECT_TRUE(lined->setRowAxis(0, 2, 0, 0.5, -3));    // rows grow along y
+    EXPECT_FALSE(linedScan->hasLocator(2));              // one axis: no frame yet
+    EXPECT_TRUE(lined->setColumnAxis(1, 0, 0, 0.5, 7));  // columns along x
+    linedScan->viewDirection(d, 1, 1);
+    EXPECT_EQ(d, NaxVector(0, 0, 1));
+    EXPECT_TRUE(linedScan->hasLocator(2));
+    EXPECT_TRUE(lined->setColumnAxis(-1, 0, 0, 0.5, 7));  // the other way round
+    linedScan->viewDirection(d, 1, 1);
+    EXPECT_EQ(d, NaxVector(0, 0, -1));
+    EXPECT_EQ(lined->rowAxis().direction, NaxVector(0, 1, 0));
+    EXPECT_EQ(lined->rowAxis().offset, -3.0);
+    EXPECT_EQ(lined->columnAxis().cellSize, 0.5);
 }
 
 }  // namespace

@@ -235,3 +235,85 @@ TEST_F(MeshTest, SavedPlyHoldsVerticesAndFacesXyzTheVertices) {
     EXPECT_FALSE(StandInDocument::save(*object, xyz, error));
     EXPECT_NE(error.find("holds no points"), std::string::npos) << error;
 }
+
+// The mesh's triangle structure and selection: triangles and vertices from
+// 1, validity, normals, the scratch pool and the selection's vertex handle.
+TEST_F(MeshTest, TriangleStructureAndSelectionNumberFromOne) {
+    IPtr<StandInMesh> mesh(new StandInMesh);
+    MeshData data;
+    // A unit square in z = 0 (faces 1, 2), a face with a repeated corner (3)
+    // and one naming a vertex beyond the array (4).
+    data.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 5, 5, 5};
+    data.colours = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    data.faces = {0, 1, 2, 0, 2, 3, 1, 1, 4, 2, 3, 7};
+    mesh->setData(data);
+    INaxMeshTriangles* triangles = mesh->triangleStructure();
+    INaxTriangleSelection* selection = mesh->triangleSelection();
+    ASSERT_TRUE(triangles && selection);
+    EXPECT_EQ(triangles->triangles()->getNumSet(), 4);
+    EXPECT_EQ(triangles->cornerVertex(2 * 8 + 4), 4);
+    EXPECT_EQ(triangles->cornerVertex(2 * 8 + 1), 0) << "no corner";
+    EXPECT_EQ(triangles->cornerVertex(5 * 8), 0) << "no triangle";
+    const bool valid[] = {true, true, false, false};
+    for (int t = 1; t <= 4; ++t)
+        EXPECT_EQ(triangles->isValid(t), valid[t - 1]) << t;
+
+    double n[3] = {7, 7, 7};
+    EXPECT_TRUE(triangles->normal(1 * 8, 1, n));
+    EXPECT_EQ(n[2], 1.0);
+    double untouched[3] = {7, 7, 7};
+    EXPECT_FALSE(triangles->normal(1 * 8, 0, untouched)) << "kind 1 only";
+    EXPECT_FALSE(triangles->normal(3 * 8, 1, untouched)) << "invalid";
+    EXPECT_EQ(untouched[0], 7.0);
+
+    RealPArray* vertices = triangles->vertices();
+    ASSERT_EQ(vertices->size(), 5);
+    EXPECT_EQ(vertices->point(3).y, 1.0);
+    ASSERT_TRUE(vertices->colorsInUse());
+    double r = 0, g = 0, blue = 0;
+    ASSERT_TRUE(vertices->getColorRGB(4, r, g, blue));
+    EXPECT_FLOAT_EQ(blue, 1.0);
+
+    // Scratch vectors are lent, reused once back, and only the pool's return.
+    auto* own = dynamic_cast<StandInMeshTriangles*>(triangles);
+    ASSERT_TRUE(own);
+    BitVector* a = triangles->takeScratch();
+    BitVector* b = triangles->takeScratch();
+    EXPECT_NE(a, b);
+    a->set(3);
+    EXPECT_TRUE(triangles->giveBackScratch(a));
+    EXPECT_FALSE(triangles->giveBackScratch(a)) << "not on loan any more";
+    BitVector foreign;
+    EXPECT_FALSE(triangles->giveBackScratch(&foreign));
+    BitVector* again = triangles->takeScratch();
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again->getNumSet(), 0);
+    EXPECT_EQ(own->scratchOnLoan(), 2);
+
+    // The selection keeps only the mesh's triangles; its handle gives the
+    // vertices of its valid triangles.
+    BitVector wanted;
+    wanted.set(2);
+    wanted.set(3);
+    wanted.set(9);
+    selection->set(wanted);
+    EXPECT_TRUE(selection->isSelected(2));
+    EXPECT_FALSE(selection->isSelected(9));
+    EXPECT_EQ(selection->handle(4, 0, 0, 0), nullptr);
+    const BitVector* handle = selection->handle(4, 1, 0, 0);
+    ASSERT_TRUE(handle);
+    BitVector picked;
+    triangles->addVerticesOf(handle, picked);
+    EXPECT_EQ(picked.getNumSet(), 3) << "1, 3 and 4 of triangle 2; triangle 3 is invalid";
+    EXPECT_TRUE(picked.isSet(1) && picked.isSet(3) && picked.isSet(4));
+    selection->selectAll();
+    EXPECT_EQ(handle->getNumSet(), 4) << "the handle follows the selection";
+    selection->clear();
+    EXPECT_FALSE(selection->isSelected(1));
+
+    selection->selectAll();
+    mesh->setData(MeshData());
+    EXPECT_EQ(handle->getNumSet(), 0) << "new data select nothing";
+    EXPECT_EQ(triangles->triangles()->getNumSet(), 0);
+    EXPECT_EQ(triangles->vertices()->size(), 0);
+}

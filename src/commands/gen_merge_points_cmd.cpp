@@ -1,0 +1,234 @@
+#include "commands/gen_merge_points_cmd.h"
+
+#include <vector>
+
+#include "commands/busy_indicator.h"
+#include "commands/command_frame.h"
+#include "commands/merged_object.h"
+#include "frame/host_hook.h"
+#include "frame/inax_progress_object.h"
+#include "frame/query_context.h"
+#include "frame/script_declaration.h"
+#include "geometry/matrix4.h"
+#include "host_api/icomponent_command_state.h"
+#include "host_api/idata_store.h"
+#include "host_api/igen_gfx_service.h"
+#include "host_api/igfx_doc.h"
+#include "host_api/igui_dialog_builder.h"
+#include "host_api/inax_doc_object.h"
+#include "host_api/inax_object_builder.h"
+#include "host_api/inax_object_iter.h"
+#include "host_api/inax_object_remover.h"
+#include "host_api/inax_points.h"
+#include "host_api/iphase_service.h"
+#include "host_api/iscript_factory.h"
+#include "runtime/render_suspend.h"
+
+namespace {
+
+constexpr const char kSourceFile[] = "gen/genmergepointscmd";
+constexpr int kOkButton = -20000;
+constexpr int kAnyState = -30000;
+
+// OK is usable only while the name is 1 to 500 characters long.
+void enableOk(IGuiDialogBuilder* d) {
+    if (d) d->setEnabled(kOkButton, d->isValid(GenMergePointsCmd::kName, kAnyState), kAnyState);
+}
+
+LumWString textOf(IGuiDialogBuilder* d, int id) {
+    LumWString text;
+    if (d) d->getText(text, id, 0);
+    return text;
+}
+
+}  // namespace
+
+GenMergePointsCmd::GenMergePointsCmd() {
+    setText(translated("Combine Point Objects"));
+}
+
+bool GenMergePointsCmd::queryInterface(const char* name, void* context, bool flag) {
+    return queryInterfaceClass(name, context, this, className()) ||
+           matchInterfaceName(name, context, static_cast<IScriptable*>(this),
+                              IScriptable::kInterfaceName) ||
+           CompBaseCmdInt::queryInterface(name, context, this, flag);
+}
+
+bool GenMergePointsCmd::isEnabled(IComponentCommandState* state) {
+    if (!state || state->flag("inCommand") || state->flag("sectionCurrent") ||
+        state->objectCount() < 2 || state->activeObjectCount() < 2 ||
+        state->flag("allObjectsEmpty"))
+        return false;
+    INaxObjectIter* walk = state->activeObjects();
+    if (!walk) return false;
+    for (INaxDocObject* o = walk->first(); o; o = walk->next())
+        if (!iNaxPoints(o)) return false;
+    return true;
+}
+
+void GenMergePointsCmd::buildDialog(IGuiDialogBuilder* builder) {
+    if (!builder) return;
+    builder->beginGroup(0, LumWString::empty(), 1);
+    builder->beginGroup(1, translated("Settings"), 1);
+    builder->addEdit({LumCString::borrowed("Name"), kName}, translated("Name"), 3, 0, 4, 0, 0, 0);
+    builder->setTextLength(kName, 1, 500);
+    builder->addCheckBox({LumCString::borrowed("Clusters"), kClusters},
+                         translated("Create Clusters"));
+    builder->addCheckBox({LumCString::borrowed("DoublePrec"), kDoublePrecision},
+                         translated("Double precision"));
+    builder->endGroup();
+    builder->endGroup();
+}
+
+bool GenMergePointsCmd::start() {
+    if (SPtr<IGenGfxService> gfx; gfx) gfx->prepare();
+    combined_ = false;
+    bool doublePrecision = false;
+    for (int i = 1; i <= objectCount(); ++i) {
+        INaxPoints* points = iNaxPoints(object(i));
+        if (!points) {
+            naxAssert("iNaxPoints(obj)", kSourceFile, 0);
+            continue;
+        }
+        doublePrecision = doublePrecision || points->isDoublePrecision();
+    }
+    if (IGuiDialogBuilder* d = dialog()) {
+        d->setBool(kDoublePrecision, doublePrecision);
+        d->setEnabled(kDoublePrecision, doublePrecision, kAnyState);
+        d->setText(kName, mergedObjectName());
+    }
+    enableOk(dialog());
+    return true;
+}
+
+void GenMergePointsCmd::onTextChanged(int, const LumWString&) {
+    enableOk(dialog());
+}
+
+IPtr<INaxPoints> GenMergePointsCmd::combinePoints(bool doublePrecision, bool clusters) {
+    std::vector<INaxUnknown*> sources;
+    std::vector<Matrix4> transforms;
+    std::vector<LumWString> names;
+    SPtr<IGenGfxService> gfx;
+    for (int i = 1; i <= objectCount(); ++i) {
+        INaxDocObject* o = object(i);
+        INaxPoints* points = iNaxPoints(o);
+        sources.push_back(points ? points->sourceData() : nullptr);
+        Matrix4 placement;
+        if (gfx && o) gfx->objectTransform(placement, o);
+        transforms.push_back(placement);
+        names.push_back(o ? o->objectName() : LumWString());
+    }
+    IPtr<INaxPoints> combined = newHostObject<INaxPoints>();
+    if (!combined) return combined;
+    if (!sources.empty())
+        combined->combineFrom(static_cast<int>(sources.size()), sources.data(), transforms.data(),
+                              doublePrecision, clusters ? names.data() : nullptr);
+    combined->selectionChanged();
+    combined->pointsChanged();
+    SPtr<IDataStore> settings;
+    combined->setHistoryMode(settings ? settings->getInt("General/History Mode", nullptr) : 1);
+    if (INaxProgressObject* progress = QueryCast<INaxProgressObject>(combined.get()).get())
+        progress->setProgressSink(true);
+    return combined;
+}
+
+void GenMergePointsCmd::apply() {
+    IGuiDialogBuilder* d = dialog();
+    {
+        BusyIndicator busy(translated("Merging point data"), 0);
+        lumSuspendRendering();
+        if (combined_) {
+            removeCurrentResult(*this);
+            combined_ = false;
+        }
+        INaxDocObject* first = objectCount() >= 1 ? object(1) : nullptr;
+        SPtr<INaxObjectBuilder> builder;
+        IPtr<INaxPoints> combined =
+            combinePoints(d && d->getBool(kDoublePrecision), d && d->getBool(kClusters));
+        if (builder && combined) {
+            builder->setSourceId(first ? first->id() : 0);
+            SPtr<IPhaseService> phases = phaseService();
+            builder->create(phases ? phases->pointPhase() : nullptr, textOf(d, kName), 1);
+            builder->setGeometry(static_cast<INaxPoints*>(combined.get()));
+            if (INaxDocObject* made = builder->object(); made && first)
+                made->setDisplaySetting(first->displaySetting());
+            for (int i = 1; i <= objectCount(); ++i)
+                builder->addSource(object(i), 0);
+            // Only an object the document took hides its sources.
+            if (builder->commit(1)) {
+                for (int i = 1; i <= objectCount(); ++i)
+                    if (INaxDocObject* source = object(i)) source->setVisible(0);
+                combined->setDirtyFlags(4096);
+                combined->selectionChanged();
+                combined->pointsChanged();
+                if (SPtr<IGfxDoc> gfxDoc; gfxDoc) gfxDoc->update(-1);
+                combined_ = true;
+            }
+        }
+        lumResumeRendering();
+    }
+    advanceMergedObjectCounter();
+}
+
+bool GenMergePointsCmd::ok() {
+    if (!combined_) return true;
+    SPtr<INaxObjectRemover> remover;
+    if (remover)
+        for (int i = 1; i <= objectCount(); ++i)
+            remover->remove(object(i), 1, 0);
+    return true;
+}
+
+bool GenMergePointsCmd::cancel() {
+    if (combined_) {
+        BusyIndicator busy;
+        lumSuspendRendering();
+        removeCurrentResult(*this);
+        for (int i = 1; i <= objectCount(); ++i) {
+            if (INaxPoints* points = iNaxPoints(object(i))) {
+                points->selectionChanged();
+                points->pointsChanged();
+            }
+        }
+        reactivateObjects(*this);
+        for (int i = 1; i <= objectCount(); ++i)
+            if (INaxDocObject* source = object(i)) source->setVisible(1);
+        lumResumeRendering();
+        combined_ = false;
+    }
+    requestRedraw(0);
+    return true;
+}
+
+IScriptCommand* GenMergePointsCmd::declareScript() {
+    ScriptDeclaration script("merge_point_objects");
+    script.addString("name", 1, LumWString::empty());
+    script.addBool("create_clusters", 1, false);
+    script.addBool("double_precision", 1, false);
+    return script.command();
+}
+
+bool GenMergePointsCmd::runScript(IScriptArgs* arguments, int, int) {
+    if (!arguments || !beginScriptRun()) return false;
+    if (IGuiDialogBuilder* d = dialog()) {
+        LumWString name;
+        arguments->getString(LumCString::borrowed("name"), name);
+        d->setText(kName, name);
+        d->setBool(kClusters, arguments->getBool(LumCString::borrowed("create_clusters")));
+        d->setBool(kDoublePrecision, arguments->getBool(LumCString::borrowed("double_precision")));
+    }
+    apply();
+    // Nothing built: the run is still open, and the host ends it with cancel.
+    if (!combined_) return false;
+    return endScriptRun();
+}
+
+bool GenMergePointsCmd::recordScript(IScriptArgs* arguments) {
+    IGuiDialogBuilder* d = dialog();
+    if (!arguments || !d) return false;
+    arguments->setString(LumCString::borrowed("name"), textOf(d, kName));
+    arguments->setBool(LumCString::borrowed("create_clusters"), d->getBool(kClusters));
+    arguments->setBool(LumCString::borrowed("double_precision"), d->getBool(kDoublePrecision));
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// PointMerger: fills a target host point object from scans, mesh surfaces
+// and other point objects (see ipoint_merger.h). The merging commands make
+// an empty host point object, attach the merger and call it once per
+// source.
+//
+// Positions and normals stay aligned index by index: normals are appended
+// only while the target keeps a normal array that runs beside its
+// positions. A target that already holds points without normals never gets
+// a normal array from a later source, and a source without normals drops
+// the target's.
+//
+// Registered; made by the interface name "IPointMerger".
+
+#include "tools/ipoint_merger.h"
+
+class PointMerger : public virtual IPointMerger {
+public:
+    static constexpr const char kClassName[] = "PointMerger";
+
+    PointMerger() = default;
+    PointMerger(const PointMerger&) = delete;
+    PointMerger& operator=(const PointMerger&) = delete;
+    ~PointMerger() override = default;
+
+    // Answers "PointMerger", "IPointMerger", "INaxUnknown".
+    bool queryInterface(const char* name, void* context, bool flag) override;
+    const char* className() const override { return kClassName; }
+
+    bool attach(INaxPoints* points) override;
+    bool loadScan(INaxUnknown* scan) override;
+    bool loadMesh(INaxUnknown* mesh, bool firstTriangleSet, bool withNormals,
+                  bool transferSelection) override;
+    bool addMeshSamples(INaxUnknown* mesh, const Matrix4& transform, int count) override;
+    bool addScanPoints(INaxUnknown* scan, const Matrix4& transform,
+                       const LumWString* groupName) override;
+    bool addPoints(INaxPoints* source, const Matrix4& transform) override;
+
+    INaxPoints* target() const { return points_; }
+
+private:
+    INaxPoints* points_ = nullptr;  // not owned
+};
