@@ -140,6 +140,7 @@
 #include "tools/point_offsetter.h"
 #include "tools/point_outlier_selector.h"
 #include "tools/point_overlap_finder.h"
+#include "tools/point_pair_aligner.h"
 #include "tools/point_primitive_selector.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_region_handler_factory.h"
@@ -336,6 +337,7 @@ const ClassBinding kBindings[] = {
     // Registration of scans and point sets.
     {"PointGridAligner", &registerFactoryOnce<PointGridAligner>},
     {"GenAlignPointGridCmd", &registerFactoryOnce<GenAlignPointGridCmd>},
+    {"PointPairAligner", &registerFactoryOnce<PointPairAligner>},
     {nullptr, nullptr},
 };
 
