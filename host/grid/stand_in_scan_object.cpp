@@ -323,7 +323,7 @@ bool StandInScanObject::isResident(int, int, int flag) {
 
 void StandInScanObject::discardData() {
     if (parked_) return;
-    if (isRecordingHistory()) addHistoryItem(createHistoryState(1));
+    if (isRecordingHistory()) addHistoryItem(createHistoryState(1));  // data only: the frame stays
     parked_ = new StandInScan;
     data_->swapContents(*parked_);
     pageArrays(*parked_, false);

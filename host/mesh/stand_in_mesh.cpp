@@ -1,5 +1,7 @@
 #include "host/mesh/stand_in_mesh.h"
 
+#include "runtime/bit_vector.h"
+
 #include <utility>
 
 #include "frame/query_context.h"
@@ -54,4 +56,22 @@ int StandInMesh::isComplete() {
 
 void StandInMesh::completeMesh(int) {
     joinMeshNeighbours(data_);
+}
+
+IRealPArray* StandInMesh::vertices() {
+    if (!vertexArray_) vertexArray_ = new NaxVectorArray(16);
+    vertexArray_->clear();
+    for (std::size_t k = 0; k + 2 < data_.positions.size(); k += 3)
+        vertexArray_->appendDoubles(&data_.positions[k]);
+    return vertexArray_.get();
+}
+
+void StandInMesh::vertexMask(BitVector& out, int kind) {
+    out.clearAll();
+    if (kind != 4) {
+        out.setAll(static_cast<int>(data_.vertexCount()));
+        return;
+    }
+    for (std::int32_t v : data_.faces)
+        if (v >= 0) out.set(v + 1);
 }

@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "data/points/nax_vector_array.h"
 #include "frame/iptr.h"
 #include "geometry/box3.h"
 #include "host/mesh/mesh_data.h"
@@ -41,6 +42,9 @@ public:
     void completeMesh(int flag) override;
     void refreshMesh() override { update(); }
 
+    IRealPArray* vertices() override;
+    void vertexMask(BitVector& out, int kind) override;
+
     const MeshData& data() const { return data_; }
     void setData(MeshData data);
     int vertexCount() const { return static_cast<int>(data_.vertexCount()); }
@@ -51,6 +55,7 @@ public:
 
 private:
     MeshData data_;
+    IPtr<NaxVectorArray> vertexArray_;
     Box3 box_;
     std::set<int> options_;
     IPtr<StandInMeshTriangles> triangles_;

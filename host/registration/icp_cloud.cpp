@@ -125,20 +125,23 @@ std::vector<IcpPair> IcpCloud::pair(const std::vector<NaxVector>& points,
     pairs.reserve(points.size());
     for (std::size_t k = 0; k < found.size(); ++k)
         if (paired[k]) pairs.push_back(found[k]);
-    if (rules.trimFar && pairs.size() >= 8) {
-        std::vector<double> distances;
-        distances.reserve(pairs.size());
-        for (const IcpPair& p : pairs)
-            distances.push_back(p.distance);
-        auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
-        std::nth_element(distances.begin(), middle, distances.end());
-        const double limit = 3.0 * *middle;
-        if (limit > 0.0)
-            pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                       [limit](const IcpPair& p) { return p.distance > limit; }),
-                        pairs.end());
-    }
+    if (rules.trimFar) trimFarPairs(pairs);
     return pairs;
+}
+
+void trimFarPairs(std::vector<IcpPair>& pairs) {
+    if (pairs.size() < 8) return;
+    std::vector<double> distances;
+    distances.reserve(pairs.size());
+    for (const IcpPair& p : pairs)
+        distances.push_back(p.distance);
+    auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+    std::nth_element(distances.begin(), middle, distances.end());
+    const double limit = 3.0 * *middle;
+    if (limit > 0.0)
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                                   [limit](const IcpPair& p) { return p.distance > limit; }),
+                    pairs.end());
 }
 
 std::size_t IcpCloud::memoryBytes() const {

@@ -87,6 +87,10 @@ private:
     double spacing_ = 0.0;
 };
 
+// Drops the pairs farther apart than three times the median pair distance
+// (nothing with fewer than 8 pairs or a median of 0).
+void trimFarPairs(std::vector<IcpPair>& pairs);
+
 // The rigid step that moves the pairs' given points onto their partners:
 // point-to-plane when usePlanes and at least six pairs have a known normal,
 // else point-to-point (at least three pairs). False, `step` the identity,

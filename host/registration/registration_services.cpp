@@ -2,6 +2,7 @@
 
 #include "host/registration/stand_in_aligner.h"
 #include "host/registration/stand_in_global_aligner.h"
+#include "host/registration/stand_in_global_aligner_projector.h"
 #include "host/registration/stand_in_point_grid_projector.h"
 #include "host/registration/stand_in_ref_set_sampler.h"
 #include "host/services/stand_in_hook.h"
@@ -35,6 +36,10 @@ bool addRegistrationServices(StandInHook& host) {
     ok = host.addServiceFactory(IPointGridProjector::kInterfaceName, [](void** iface) {
         return made<StandInPointGridProjector, IPointGridProjector>(new StandInPointGridProjector,
                                                                     iface);
+    }) && ok;
+    ok = host.addServiceFactory(IGlobalAlignerProjector::kInterfaceName, [](void** iface) {
+        return made<StandInGlobalAlignerProjector, IGlobalAlignerProjector>(
+            new StandInGlobalAlignerProjector, iface);
     }) && ok;
     ok = host.addService(IGlobalAlignerUtil::kInterfaceName, new StandInGlobalAlignerUtil) && ok;
     return ok;

@@ -142,19 +142,7 @@ double StandInGlobalAligner::round(double tolerance) {
         std::vector<IcpPair> pairs;
         for (std::size_t k = 0; k < found.size(); ++k)
             if (paired[k]) pairs.push_back(found[k]);
-        if (pairs.size() >= 8) {
-            std::vector<double> d;
-            for (const IcpPair& p : pairs)
-                d.push_back(p.distance);
-            auto mid = d.begin() + static_cast<std::ptrdiff_t>(d.size() / 2);
-            std::nth_element(d.begin(), mid, d.end());
-            const double limit = 3.0 * *mid;
-            if (limit > 0.0)
-                pairs.erase(
-                    std::remove_if(pairs.begin(), pairs.end(),
-                                   [limit](const IcpPair& p) { return p.distance > limit; }),
-                    pairs.end());
-        }
+        trimFarPairs(pairs);
         Matrix4 step;
         if (!solveRigidStep(pairs, true, step)) continue;
         largest = std::max(largest, step.identityDeviation());

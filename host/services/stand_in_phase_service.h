@@ -49,6 +49,11 @@ public:
         return polygon_.get();
     }
 
+    // The current object of the host's document ("INaxDoc") for k = 1.
+    INaxUnknown* activePhase(int k) override;
+    // By INaxDocObject::isType: "Point", "Scan", "Polygon".
+    INaxUnknown* objectPhase(INaxDocObject* object) override;
+
     // How many phases were asked for.
     int requests() const { return requests_; }
 

@@ -8,7 +8,9 @@
 
 #include "frame/nax_object.h"
 
+class BitVector;
 class IComplex2D;
+class IRealPArray;
 class INaxMeshTriangles;
 class INaxTriangleSelection;
 
@@ -39,4 +41,10 @@ public:
     // slot 7: After the mesh changed: its derived values (box) and display
     // follow.
     virtual void refreshMesh() = 0;
+    // slot 8: The vertex positions as a point array (1-based, borrowed; the
+    // mesh's own copy, refreshed by each call).
+    virtual IRealPArray* vertices() = 0;
+    // slot 9: `out` := with kind 4 the vertices that are corners of a
+    // triangle, with any other kind every vertex (1-based).
+    virtual void vertexMask(BitVector& out, int kind) = 0;
 };

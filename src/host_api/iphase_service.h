@@ -9,6 +9,8 @@
 
 #include "frame/nax_object.h"
 
+class INaxDocObject;
+
 class IPhaseService : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "IPhaseService";
@@ -19,4 +21,10 @@ public:
     virtual INaxUnknown* scanPhase() = 0;
     // slot 2: The phase of meshes (objects of type "Polygon").
     virtual INaxUnknown* polygonPhase() = 0;
+    // slot 3: The phase of the document's k-th active object (k = 1: the
+    // current one); null when there is none.
+    virtual INaxUnknown* activePhase(int k) = 0;
+    // slot 4: The phase of the object (by its type); null for null or an
+    // object of another type.
+    virtual INaxUnknown* objectPhase(INaxDocObject* object) = 0;
 };

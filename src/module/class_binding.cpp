@@ -151,6 +151,7 @@
 #include "tools/point_offsetter.h"
 #include "tools/point_outlier_selector.h"
 #include "tools/point_overlap_finder.h"
+#include "tools/point_pair_aligner.h"
 #include "tools/point_primitive_selector.h"
 #include "tools/point_random_sampler.h"
 #include "tools/point_region_handler_factory.h"
@@ -366,6 +367,7 @@ const ClassBinding kBindings[] = {
     {"GenPointGridDataSelectorCmd", &registerFactoryOnce<GenPointGridDataSelectorCmd>},
     {"GenAnalyzePointGridCmd", &registerFactoryOnce<GenAnalyzePointGridCmd>},
     {"GenSlicePointGridCmd", &registerFactoryOnce<GenSlicePointGridCmd>},
+    {"PointPairAligner", &registerFactoryOnce<PointPairAligner>},
     {nullptr, nullptr},
 };
 

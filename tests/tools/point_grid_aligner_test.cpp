@@ -12,41 +12,11 @@
 #include "host_api/ialigner.h"
 #include "host_api/ipoint_grid_projector.h"
 #include "runtime/distance_info.h"
+#include "scripted_aligner.h"
 #include "tools/ipoint_grid_aligner.h"
 #include "tools_fixture.h"
 
 namespace {
-
-// What the scripted aligner was asked and answers.
-struct AlignerScript {
-    std::vector<Matrix4> steps;  // answered in turn; the identity after them
-    std::vector<int> counts;     // the point count of every step
-};
-
-class ScriptedAligner : public virtual IAligner {
-public:
-    explicit ScriptedAligner(std::shared_ptr<AlignerScript> script) : script_(std::move(script)) {}
-    bool queryInterface(const char* name, void* context, bool) override {
-        return queryInterfaceClass(name, context, this, "ScriptedAligner") ||
-               matchInterfaceName(name, context, static_cast<IAligner*>(this), kInterfaceName);
-    }
-    const char* className() const override { return "ScriptedAligner"; }
-    bool setInput(INaxUnknown*) override { return true; }
-    bool computeStep(int count, const NaxMM::Array<NaxVector>*, const NaxMM::Array<NaxVector>*,
-                     Matrix4& step, int, int, int, int, double, int, double) override {
-        const std::size_t k = script_->counts.size();
-        script_->counts.push_back(count);
-        step = k < script_->steps.size() ? script_->steps[k] : Matrix4();
-        return true;
-    }
-    void statistics(IDistanceInfo* info) override {
-        if (info) info->add(1.0);
-    }
-    void setReceiver(INaxUnknown*) override {}
-
-private:
-    std::shared_ptr<AlignerScript> script_;
-};
 
 // A moving item whose surface faces along `facing`: its score for a
 // direction d is max(0, -facing . d / |d|). Its scan has no data.
@@ -91,15 +61,10 @@ class PointGridAlignerTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        host().removeService(IAligner::kInterfaceName);
-        host().addServiceFactory(IAligner::kInterfaceName, [script = script_](void** iface) {
-            auto* aligner = new ScriptedAligner(script);
-            *iface = static_cast<IAligner*>(aligner);
-            return static_cast<INaxUnknown*>(static_cast<IAligner*>(aligner));
-        });
+        script_ = installScriptedAligner(host());
     }
 
-    std::shared_ptr<AlignerScript> script_ = std::make_shared<AlignerScript>();
+    std::shared_ptr<AlignerScript> script_;
     IPtr<FacingItem> up_{new FacingItem(NaxVector(0, 0, 1))};
 };
 

@@ -1,0 +1,63 @@
+// The projector of points onto a source object: nearest points within the
+// distance for points and meshes (on the triangles), and the mesh's
+// vertices and vertex mask it reads.
+
+#include <gtest/gtest.h>
+
+#include "data/points/nax_vector_array.h"
+#include "data/points/typed_p_arrays.h"
+#include "frame/iptr.h"
+#include "host/mesh/stand_in_mesh.h"
+#include "host/points/stand_in_points.h"
+#include "host/registration/stand_in_global_aligner_projector.h"
+#include "runtime/bit_vector.h"
+#include "support/paged_fixture.h"
+
+namespace {
+
+class ProjectorTest : public PagedTest {};
+
+TEST_F(ProjectorTest, ProjectsOntoPointsAndMeshTrianglesWithinTheDistance) {
+    IPtr<StandInMesh> mesh(new StandInMesh);
+    MeshData data;
+    data.positions = {0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0, 50, 50, 50};
+    data.faces = {0, 1, 2, 1, 3, 2};
+    mesh->setData(data);
+    EXPECT_EQ(mesh->vertices()->size(), 5);
+    BitVector mask;
+    mesh->vertexMask(mask, 4);
+    EXPECT_EQ(mask.getNumSet(), 4) << "the loose vertex is no corner";
+    mesh->vertexMask(mask, 0);
+    EXPECT_EQ(mask.getNumSet(), 5);
+
+    IPtr<NaxVectorArray> points(new NaxVectorArray(16));
+    points->append(NaxVector(3, 4, 0.5));    // above the first triangle
+    points->append(NaxVector(7, 6, -0.8));   // below the second
+    points->append(NaxVector(20, 20, 0.0));  // too far
+    IPtr<NaxVectorArray> projections(new NaxVectorArray(16));
+    BitVector hits;
+    IPtr<StandInGlobalAlignerProjector> projector(new StandInGlobalAlignerProjector);
+    EXPECT_FALSE(projector->project(points.get(), projections.get(), &hits)) << "no source";
+    ASSERT_TRUE(projector->setMesh(mesh.get(), 1.0));
+    ASSERT_TRUE(projector->project(points.get(), projections.get(), &hits));
+    ASSERT_EQ(projections->size(), 3);
+    EXPECT_NEAR((projections->point(1) - NaxVector(3, 4, 0)).length(), 0.0, 1e-12);
+    EXPECT_NEAR((projections->point(2) - NaxVector(7, 6, 0)).length(), 0.0, 1e-12);
+    EXPECT_EQ(hits.getNumSet(), 2);
+    EXPECT_FALSE(hits.isSet(3));
+
+    // Onto a point object's live points only.
+    IPtr<StandInPoints> cloud(new StandInPoints());
+    auto* positions = new FloatPArray(3);
+    positions->append(NaxVector(3, 4, 0));
+    positions->append(NaxVector(7, 6, 0));
+    positions->append(NaxVector(3, 4, 0.4));
+    cloud->setPositions(positions);
+    cloud->deletedBits()->set(3);
+    ASSERT_TRUE(projector->setPoints(cloud.get(), 0, 1.0));
+    ASSERT_TRUE(projector->project(points.get(), projections.get(), &hits));
+    EXPECT_NEAR((projections->point(1) - NaxVector(3, 4, 0)).length(), 0.0, 1e-6);
+    EXPECT_EQ(hits.getNumSet(), 2);
+}
+
+}  // namespace
