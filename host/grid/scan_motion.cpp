@@ -12,8 +12,7 @@ void moveScanData(StandInScan& scan, const Matrix4& motion) {
 
 void moveScanObject(StandInScanObject& object, const Matrix4& motion) {
     if (motion.identityDeviation() == 0.0) return;
-    if (object.isRecordingHistory())
-        object.addHistoryItem(new ScanHistoryState(&object.scan(), true));
+    if (object.isRecordingHistory()) object.addHistoryItem(new ScanHistoryState(&object.scan()));
     moveScanData(object.scan(), motion);
     object.scan().update();
     object.notifyChanged(1, 1, nullptr);
