@@ -371,8 +371,10 @@ bool StandInDocument::endStep(bool cancelled) {
     }
     // Scan selections that changed without an item of the scan's own.
     for (auto& [object, before] : scanSelectionsBefore_) {
-        const bool hasItems = std::any_of(step.items.begin(), step.items.end(),
-                                          [&](const auto& item) { return item.first == object; });
+        const auto* scanObject = object;
+        const bool hasItems =
+            std::any_of(step.items.begin(), step.items.end(),
+                        [scanObject](const auto& item) { return item.first == scanObject; });
         BitVector* now = object->isScan() ? object->selectedBits() : nullptr;
         if (hasItems || !now) continue;
         if (before == *now) continue;
