@@ -19,18 +19,21 @@
 #include "geometry/matrix4.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/idata_store.h"
+#include "host_api/ievent_service.h"
 #include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_doc.h"
 #include "host_api/iglobal_aligner.h"
 #include "host_api/iglobal_aligner_util.h"
 #include "host_api/igui_busy_state.h"
 #include "host_api/igui_dialog_builder.h"
+#include "host_api/igui_simple_dlg.h"
 #include "host_api/igui_status_bar.h"
 #include "host_api/imacro_mgr.h"
 #include "host_api/inax_cmd_util.h"
 #include "host_api/inax_data_receiver.h"
 #include "host_api/inax_doc.h"
 #include "host_api/inax_doc_object.h"
+#include "host_api/inax_envel_util.h"
 #include "host_api/inax_gui_persistence.h"
 #include "host_api/inax_mesh.h"
 #include "host_api/inax_object_builder.h"
@@ -76,6 +79,11 @@ std::int64_t availableMemory() {
 bool largeDataAllowed() {
     SPtr<ISystemUtil> system;
     return !system || system->largeDataCheck();
+}
+
+void showMergeMessage(const LumWString& text) {
+    if (SPtr<IGuiSimpleDlg> message; message)
+        message->showMessage(1, text, LumWString::fromUtf8(" "), 0, 0, 0);
 }
 
 void setBusyPrompt(const char* message) {
@@ -503,6 +511,10 @@ bool GenCombinePointGridsCmd::mergeInMemory() {
         restoreSources();
         return !mesh ? false : true;
     }
+    return commitMerged(mesh.get());
+}
+
+bool GenCombinePointGridsCmd::commitMerged(INaxMesh* mesh) {
     if (mesh->isComplete() == 0) {
         mesh->completeMesh(1);
         mesh->refreshMesh();
@@ -513,7 +525,7 @@ bool GenCombinePointGridsCmd::mergeInMemory() {
     if (builder) {
         builder->setSourceId(sourceId_);
         builder->create(phases ? phases->polygonPhase() : nullptr, translated("Merged"), 1);
-        builder->setGeometry(static_cast<INaxUnknown*>(mesh.get()));
+        builder->setGeometry(static_cast<INaxUnknown*>(mesh));
         if (INaxDocObject* target = builder->object())
             for (int i = 1; i <= objectCount(); ++i)
                 moveSubObjects(object(i), target);
@@ -529,8 +541,72 @@ bool GenCombinePointGridsCmd::mergeInMemory() {
 }
 
 bool GenCombinePointGridsCmd::mergeLargeData() {
-    // Data larger than memory is merged in memory for now.
-    return mergeInMemory();
+    const bool smooth = dialog() && dialog()->getInt(kGlobalNoise) > 0;
+    WeightedSteps steps({3.0f, smooth ? 1.0f : 0.0f, 4.0f});
+    SPtr<INaxEnvelUtil> util;
+    if (!util) return false;
+    util->setFlags(dialog() && dialog()->getBool(kDeleteIslands) ? kEnvelFlagsDropSmall
+                                                                 : kEnvelFlags);
+    util->setMaxDistance(targetWidget_ ? targetWidget_->removeOverlapMaxDist() : -1.0);
+    setBusyPrompt("Merging Points, %1 to abort...");
+    std::int64_t total = 0;
+    bool written = true;
+    for (int i = 1; i <= objectCount(); ++i) {
+        INaxScan* scan = iNaxScan(object(i));
+        const int n = scan ? scan->pointCount() : 0;
+        if (n == 0) continue;
+        written = util->addScan(scan) && written;
+        total += n;
+        if (!keepPoints_) scan->discardData();
+        scan->unload();
+    }
+    if (!util->finishInput() || !written) {
+        showMergeMessage(translated("Can't write data to temporary files."));
+        restoreResidency();
+        return false;
+    }
+    if (abortRequested()) {
+        restoreResidency();
+        return true;
+    }
+    steps.done(true);
+    disposeSources(false);
+    const int level = dialog() ? dialog()->getInt(kGlobalNoise) : 0;
+    if (level > 0) {
+        setBusyPrompt("Reducing Noise (Global), %1 to abort...");
+        if (!util->smooth(level, settingInt("Advanced/Merge Smooth Type"))) {
+            showMergeMessage(translated("Can't write data to temporary files."));
+            restoreSources();
+            return false;
+        }
+    }
+    if (abortRequested()) {
+        restoreSources();
+        return true;
+    }
+    steps.done(smooth);
+    setBusyPrompt("Enveling Points, %1 to abort...");
+    if (SPtr<IEventService> events; events) events->signal(0);
+    IPtr<INaxMesh> mesh(
+        util->envel(targetWidget_ ? targetWidget_->spacing() : 0.0, targetWidget_.get(), 0));
+    if (!mesh) {
+        if (!abortRequested()) {
+            LumWString text = translated("Envel yielded no triangles.\n");
+            if (total > 1024)
+                text = LumWString::fromUtf8(
+                    (std::string(text.utf8()) +
+                     translated("Check for sufficient space in the working directory.").utf8())
+                        .c_str());
+            showMergeMessage(text);
+        }
+        restoreSources();
+        return abortRequested();
+    }
+    if (abortRequested()) {
+        restoreSources();
+        return true;
+    }
+    return commitMerged(mesh.get());
 }
 
 void GenCombinePointGridsCmd::disposeSources(bool finalize) {

@@ -22,6 +22,7 @@
 #include "frame/iscriptable.h"
 
 class INaxGuiPersistence;
+class INaxMesh;
 class INaxTargetTriWidget;
 
 class GenCombinePointGridsCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
@@ -81,7 +82,13 @@ private:
     // The in-memory merge: true when "Merged" was built or the user
     // cancelled, false when nothing could be triangulated.
     bool mergeInMemory();
+    // The merge through the host's temporary files: as mergeInMemory, and
+    // false after a failure message.
     bool mergeLargeData();
+    // Builds "Merged" from the surface, moves the sub-objects to it and
+    // disposes of the sources; gives them back when the object could not be
+    // built.
+    bool commitMerged(INaxMesh* mesh);
     // finalize false: the sources are prepared for the merge (hidden with
     // Keep Original Data; else taken from the graphics document and their
     // model parts let go). finalize true: removed (or hidden when kept).

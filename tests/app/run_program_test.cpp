@@ -2847,20 +2847,24 @@ TEST(RunProgram, MergeScansTriangulatesFourScansAndUndoBringsThemBack) {
     }
     const std::string merged = temp("merged.ply");
     files.push_back(merged);
-    for (const char* registration : {"false", "true"}) {
+    // In memory without and with registration, and through temporary files.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"false", "0"}, {"true", "0"}, {"false", "1"}};
+    for (const auto& [registration, largeData] : cases) {
         std::string line = kMergeLine;
         line.replace(line.find("global_registration=false"), 25,
-                     std::string("global_registration=") + registration);
-        const ProgramRun result = run({"run", "-e", scenes.open, "-e", before, "-e", line, "-e",
-                                       "save " + merged, "-e", "undo", "-e", after});
+                     "global_registration=" + registration);
+        const ProgramRun result =
+            run({"run", "--set", "Advanced/LDH Flag=" + largeData, "-e", scenes.open, "-e", before,
+                 "-e", line, "-e", "save " + merged, "-e", "undo", "-e", after});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(contains(result.out, "new: Merged")) << result.out;
-        EXPECT_GT(plyFaceCount(merged), 1000) << result.out;
+        EXPECT_GT(plyFaceCount(merged), largeData == "1" ? 500 : 1000) << result.out;
         EXPECT_LT(readCloud(merged).size(), scenes.total) << "the overlaps are kept once";
         // Undo brings back every scan with its points as they were.
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(readCloud(files[2 * k + 1]).positions, readCloud(files[2 * k]).positions)
-                << registration << " " << k;
+                << registration << " " << largeData << " " << k;
     }
     for (const std::string& path : files)
         std::remove(path.c_str());

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,49 @@ TEST_F(MergeScansCommand, AFailedTriangulationGivesTheSourcesBack) {
     }
     const std::vector<std::string>& calls = container().calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "refreshObjects"), 0) << "nothing removed";
+}
+
+}  // namespace
+
+namespace {
+
+// Large-data mode with the temporary folder below a regular file: the
+// scans cannot be written, the user is told, no object is built and every
+// scan is given back with its data in memory.
+TEST_F(MergeScansCommand, LargeDataThatCannotBeWrittenGivesTheSourcesBack) {
+    ASSERT_TRUE(addMeshServices(host()));
+    attachModule();
+    const std::string blocker = ::testing::TempDir() + "merge_scans_blocker";
+    std::ofstream(blocker) << "x";
+    const char* was = std::getenv("TMPDIR");
+    const std::string before = was ? was : "";
+    ::setenv("TMPDIR", blocker.c_str(), 1);
+    services().settings().setInt(0, "Advanced/LDH Flag", 1);
+    std::vector<StandInDocObject*> sources = {&addScan(0), &addScan(1)};
+    std::vector<std::vector<double>> points;
+    for (StandInDocObject* o : sources)
+        points.push_back(positionsOf(*o));
+    GenCombinePointGridsCmd command;
+    attach(command);
+    ASSERT_TRUE(command.start());
+    EXPECT_TRUE(command.largeData());
+    EXPECT_TRUE(command.ok());
+    if (was)
+        ::setenv("TMPDIR", before.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    std::remove(blocker.c_str());
+    EXPECT_FALSE(command.merged());
+    ASSERT_FALSE(services().simpleDlg().messages().empty());
+    EXPECT_EQ(services().simpleDlg().messages().back().text,
+              "Can't write data to temporary files.");
+    for (size_t k = 0; k < sources.size(); ++k) {
+        StandInDocObject& o = *sources[k];
+        ASSERT_TRUE(o.isScan()) << k;
+        EXPECT_TRUE(o.isVisible()) << k;
+        EXPECT_TRUE(o.scanObject().isResident(0, 0, 1)) << k;
+        EXPECT_EQ(positionsOf(o), points[k]) << k;
+    }
 }
 
 }  // namespace
