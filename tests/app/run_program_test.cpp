@@ -2873,11 +2873,16 @@ TEST(RunProgram, MergeScansTriangulatesFourScansAndUndoBringsThemBack) {
 TEST(RunProgram, InterruptDuringMergeScansLeavesTheScansAsTheyWere) {
     const MergeScenes scenes("merge-cancel", 240, 320);
     const std::string out = temp("merge-cancel.ply");
-    const InterruptedRun result = runInterrupted(
-        {"run", "-e", scenes.open, "-e", kMergeLine, "-e", "save " + out}, "Merging");
-    ASSERT_TRUE(result.sent) << result.err;
-    ASSERT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.status, 130) << result.err;
-    EXPECT_TRUE(contains(result.err, "the objects are as they were")) << result.err;
-    EXPECT_FALSE(exists(out));
+    // In memory, and through temporary files.
+    for (const char* largeData : {"0", "1"}) {
+        const InterruptedRun result =
+            runInterrupted({"run", "--set", std::string("Advanced/LDH Flag=") + largeData, "-e",
+                            scenes.open, "-e", kMergeLine, "-e", "save " + out},
+                           "Merging");
+        ASSERT_TRUE(result.sent) << result.err;
+        ASSERT_TRUE(result.exited) << result.err;
+        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_TRUE(contains(result.err, "the objects are as they were")) << result.err;
+        EXPECT_FALSE(exists(out));
+    }
 }
