@@ -17,6 +17,7 @@
 #include "frame/query_context.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/document/stand_in_gfx_doc.h"
+#include "host/document/stand_in_script_args.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/mesh_services.h"
@@ -38,6 +39,16 @@ public:
     const char* className() const override { return "EmptyEnveler"; }
     INaxMesh* envel(INaxPoints*, int, RealPArray*, int, double, int) override { return nullptr; }
 };
+
+// The empty enveler as the host's point enveler.
+void offerEmptyEnveler(StandInHook& host) {
+    host.removeService(IPointEnveler::kInterfaceName);
+    host.addServiceFactory(IPointEnveler::kInterfaceName, [](void** iface) -> INaxUnknown* {
+        auto* enveler = new EmptyEnveler;
+        *iface = static_cast<IPointEnveler*>(enveler);
+        return enveler;
+    });
+}
 
 class MergeScansCommand : public CommandTest {
 protected:
@@ -139,12 +150,7 @@ TEST_F(MergeScansCommand, MergeBuildsOneSurfaceAndRemovesTheSources) {
 // sources were prepared: they are not removed but given back whole, in the
 // graphics document and shown, with their points as they were.
 TEST_F(MergeScansCommand, AFailedTriangulationGivesTheSourcesBack) {
-    host().removeService(IPointEnveler::kInterfaceName);
-    host().addServiceFactory(IPointEnveler::kInterfaceName, [](void** iface) -> INaxUnknown* {
-        auto* enveler = new EmptyEnveler;
-        *iface = static_cast<IPointEnveler*>(enveler);
-        return enveler;
-    });
+    offerEmptyEnveler(host());
     attachModule();
     std::vector<StandInDocObject*> sources = {&addScan(0), &addScan(1)};
     std::vector<std::vector<double>> before;
@@ -207,6 +213,39 @@ TEST_F(MergeScansCommand, LargeDataThatCannotBeWrittenGivesTheSourcesBack) {
         EXPECT_TRUE(o.isVisible()) << k;
         EXPECT_TRUE(o.scanObject().isResident(0, 0, 1)) << k;
         EXPECT_EQ(positionsOf(o), points[k]) << k;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A script line answers whether the merge was built; a negative deviation
+// keeps the dialog's value.
+TEST_F(MergeScansCommand, AScriptRunAnswersFalseWhenNothingWasBuilt) {
+    for (bool empty : {true, false}) {
+        if (empty)
+            offerEmptyEnveler(host());
+        else
+            ASSERT_TRUE(addMeshServices(host()));
+        attachModule();
+        container().objects.clear();
+        container().current = nullptr;
+        addScan(0);
+        addScan(1);
+        GenCombinePointGridsCmd command;
+        attach(command, true);
+        IPtr<StandInScriptArgs> args(new StandInScriptArgs);
+        args->put("local_noise_reduction", 0);
+        args->put("max_deviation", -1.0);
+        args->put("max_iterations", 100);
+        args->put("global_noise_reduction", 0);
+        EXPECT_EQ(command.runScript(args.get(), 0, 0), !empty);
+        EXPECT_EQ(command.merged(), !empty);
+        IPtr<StandInScriptArgs> recorded(new StandInScriptArgs);
+        EXPECT_TRUE(command.recordScript(recorded.get()));
+        EXPECT_DOUBLE_EQ(recorded->getReal(LumCString::borrowed("max_deviation"), 0), 1e-6)
+            << "the restored dialog value stays";
     }
 }
 
