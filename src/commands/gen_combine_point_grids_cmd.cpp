@@ -555,6 +555,9 @@ bool GenCombinePointGridsCmd::mergeLargeData() {
         INaxScan* scan = iNaxScan(object(i));
         const int n = scan ? scan->pointCount() : 0;
         if (n == 0) continue;
+        // The surface follows the points' normals: a scan without them gets
+        // its grid normals first, as the in-memory merge's selection does.
+        if (!scanHasNormals(scan)) computeScanNormals(scan);
         written = util->addScan(scan) && written;
         total += n;
         if (!keepPoints_) scan->discardData();

@@ -2859,7 +2859,7 @@ TEST(RunProgram, MergeScansTriangulatesFourScansAndUndoBringsThemBack) {
                  "-e", line, "-e", "save " + merged, "-e", "undo", "-e", after});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(contains(result.out, "new: Merged")) << result.out;
-        EXPECT_GT(plyFaceCount(merged), largeData == "1" ? 500 : 1000) << result.out;
+        EXPECT_GT(plyFaceCount(merged), 1000) << result.out;
         EXPECT_LT(readCloud(merged).size(), scenes.total) << "the overlaps are kept once";
         // Undo brings back every scan with its points as they were.
         for (int k = 0; k < 4; ++k)
