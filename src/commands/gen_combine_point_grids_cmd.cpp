@@ -621,13 +621,16 @@ void GenCombinePointGridsCmd::disposeSources(bool finalize) {
     if (finalize) {
         SPtr<INaxObjectRemover> remover;
         if (!remover) return;
-        // Each source goes whole, with the parts it let go for the merge,
-        // so that undoing the removal gives it back as it was.
+        // Each source goes whole, with the parts it let go for the merge and
+        // its place in the graphics document, so that undoing the removal
+        // gives it back as it was.
+        SPtr<IGfxDoc> graphics;
         for (int i = 1; i <= objectCount(); ++i) {
             INaxDocObject* o = object(i);
             if (!o) continue;
             o->restorePart(LumCString::borrowed("PointModel"));
             o->restorePart(LumCString::borrowed("ScanModel"));
+            if (graphics) graphics->attachObject(o);
             remover->remove(o, 1, 0);
         }
         refreshObjects();
