@@ -1,16 +1,21 @@
 #include "commands/command_frame.h"
 
+#include "data/points/ireal_p_array.h"
 #include "frame/comp_base_cmd_int.h"
+#include "frame/query_context.h"
 #include "frame/translate_message.h"
 #include "geometry/box3.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/idata_store.h"
 #include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_renderer.h"
+#include "host_api/igrid_normal_calculator.h"
 #include "host_api/igui_simple_dlg.h"
+#include "host_api/ihistory_item.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
+#include "host_api/iscan.h"
 #include "tools/ipoint_history_state.h"
 #include "tools/point_tool_frame.h"
 
@@ -98,4 +103,18 @@ void warnOfFewPoints(CompBaseCmdInt& command, int fewPoints, const LumWString& t
             naxAssert("theSimpleDlg", sourceFile, line);
         return;
     }
+}
+
+bool scanHasNormals(INaxScan* scan) {
+    IScan* data = scan ? QueryCast<IScan>(scan->scanData()).get() : nullptr;
+    return data && data->normals() && data->normals()->size() > 0;
+}
+
+void computeScanNormals(INaxScan* scan) {
+    IScan* data = scan ? QueryCast<IScan>(scan->scanData()).get() : nullptr;
+    if (!data) return;
+    if (scan->isRecordingHistory())
+        if (IHistoryItem* snapshot = scan->createHistoryState(1)) scan->addHistoryItem(snapshot);
+    SPtr<IGrid_NormalCalculator> calculator;
+    if (calculator && calculator->setScan(data)) calculator->compute();
 }

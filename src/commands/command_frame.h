@@ -25,6 +25,12 @@ INaxPoints* iNaxPoints(INaxDocObject* object);
 // The object's ordered scan: its "ScanModel" part asked for "INaxScan".
 INaxScan* iNaxScan(INaxDocObject* object);
 
+// Whether the scan's data holds normals.
+bool scanHasNormals(INaxScan* scan);
+// Gives a scan without normals the host's grid normals, as an undo step of
+// the scan's own.
+void computeScanNormals(INaxScan* scan);
+
 // The enabled test of a command on point objects: no command running, no
 // section current, the active objects are points and not all of them empty;
 // with `singleObject` exactly one object must be active as well.

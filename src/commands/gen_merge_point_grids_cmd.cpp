@@ -43,17 +43,6 @@ LumWString textOf(IGuiDialogBuilder* d, int id) {
     return text;
 }
 
-// Gives a scan without normals the host's grid normals, as an undo step of
-// the scan's own.
-void computeScanNormals(INaxScan* scan) {
-    IScan* data = scan ? QueryCast<IScan>(scan->scanData()).get() : nullptr;
-    if (!data) return;
-    if (scan->isRecordingHistory())
-        if (IHistoryItem* snapshot = scan->createHistoryState(1)) scan->addHistoryItem(snapshot);
-    SPtr<IGrid_NormalCalculator> calculator;
-    if (calculator && calculator->setScan(data)) calculator->compute();
-}
-
 }  // namespace
 
 GenMergePointGridsCmd::GenMergePointGridsCmd() {

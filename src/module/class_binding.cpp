@@ -1,4 +1,5 @@
 #include "module/class_binding.h"
+#include "commands/gen_combine_point_grids_cmd.h"
 #include "commands/gen_fit_to_prim_cmds.h"
 #include "commands/gen_grid_resample_cmds.h"
 #include "commands/gen_grid_sample_cmd.h"
@@ -287,6 +288,7 @@ const ClassBinding kBindings[] = {
     {"PointFeatureSnapper", &registerFactoryOnce<PointFeatureSnapper>},
     {"PointComponentModifier", &registerFactoryOnce<PointComponentModifier>},
     {"PointRegionHandlerFactory", &registerFactoryOnce<PointRegionHandlerFactory>},
+    {"GenCombinePointGridsCmd", &registerFactoryOnce<GenCombinePointGridsCmd>},
     {"GenMergePointGridsCmd", &registerFactoryOnce<GenMergePointGridsCmd>},
     {"GenMergePointsCmd", &registerFactoryOnce<GenMergePointsCmd>},
     {"GenOffsetPointsCmd", &registerFactoryOnce<GenOffsetPointsCmd>},

@@ -2902,3 +2902,101 @@ TEST(RunProgram, CombiningFourScansAppendsEveryPointOrKeepsTheBestData) {
     std::remove(all.c_str());
     std::remove(best.c_str());
 }
+
+// ---- Merge Scans -----------------------------------------------------------
+
+namespace {
+
+// Four generated scans of one scene as PTX files, and the "open" line.
+struct MergeScenes {
+    std::vector<std::string> paths;
+    std::string open = "open";
+    size_t total = 0;
+
+    explicit MergeScenes(const std::string& stem, int rows = 60, int columns = 80) {
+        SceneScanSettings settings;
+        settings.rows = rows;
+        settings.columns = columns;
+        settings.step = 0.016;
+        for (int k = 0; k < 4; ++k) {
+            const ScanCloud scan = sceneScan(k, settings);
+            total += scan.size();
+            paths.push_back(temp(stem + std::to_string(k) + ".ptx"));
+            writeScenePtx(paths.back(), scan);
+            open += " " + paths.back();
+        }
+    }
+    ~MergeScenes() {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+};
+
+const char kMergeLine[] =
+    "merge_grid_objects reload_full_data=false local_noise_reduction=0 "
+    "global_registration=false max_deviation=-1 max_iterations=100 spacing_enabled=true "
+    "spacing=-1 target_enabled=false target=0 ratio=4 global_noise_reduction=0 "
+    "keep_points=false";
+
+// The number of faces a PLY file's header declares; -1 without a face
+// element.
+long plyFaceCount(const std::string& path) {
+    const std::string text = readFile(path);
+    const size_t at = text.find("element face ");
+    if (at == std::string::npos || at > text.find("end_header")) return -1;
+    return std::stol(text.substr(at + 13));
+}
+
+}  // namespace
+
+TEST(RunProgram, MergeScansTriangulatesFourScansAndUndoBringsThemBack) {
+    const MergeScenes scenes("merge-scene");
+    std::string before = "save", after = "save";
+    std::vector<std::string> files;
+    for (int k = 0; k < 4; ++k) {
+        files.push_back(temp("merge-before" + std::to_string(k) + ".ply"));
+        before += " " + files.back();
+        files.push_back(temp("merge-after" + std::to_string(k) + ".ply"));
+        after += " " + files.back();
+    }
+    const std::string merged = temp("merged.ply");
+    files.push_back(merged);
+    // In memory without and with registration, and through temporary files.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"false", "0"}, {"true", "0"}, {"false", "1"}};
+    for (const auto& [registration, largeData] : cases) {
+        std::string line = kMergeLine;
+        line.replace(line.find("global_registration=false"), 25,
+                     "global_registration=" + registration);
+        const ProgramRun result =
+            run({"run", "--set", "Advanced/LDH Flag=" + largeData, "-e", scenes.open, "-e", before,
+                 "-e", line, "-e", "save " + merged, "-e", "undo", "-e", after});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(contains(result.out, "new: Merged")) << result.out;
+        EXPECT_GT(plyFaceCount(merged), 1000) << result.out;
+        EXPECT_LT(readCloud(merged).size(), scenes.total) << "the overlaps are kept once";
+        // Undo brings back every scan with its points as they were.
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(readCloud(files[2 * k + 1]).positions, readCloud(files[2 * k]).positions)
+                << registration << " " << largeData << " " << k;
+    }
+    for (const std::string& path : files)
+        std::remove(path.c_str());
+}
+
+TEST(RunProgram, InterruptDuringMergeScansLeavesTheScansAsTheyWere) {
+    const MergeScenes scenes("merge-cancel", 240, 320);
+    const std::string out = temp("merge-cancel.ply");
+    // In memory, and through temporary files.
+    for (const char* largeData : {"0", "1"}) {
+        const InterruptedRun result =
+            runInterrupted({"run", "--set", std::string("Advanced/LDH Flag=") + largeData, "-e",
+                            scenes.open, "-e", kMergeLine, "-e", "save " + out},
+                           "Merging");
+        ASSERT_TRUE(result.sent) << result.err;
+        ASSERT_TRUE(result.exited) << result.err;
+        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_TRUE(contains(result.err, "the objects are as they were")) << result.err;
+        EXPECT_FALSE(exists(out));
+    }
+}
