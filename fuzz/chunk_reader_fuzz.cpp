@@ -78,14 +78,20 @@ void walk(ChunkFileReader& reader, BinInput& in, int depth) {
                 break;
             }
             default: {
+                const int64_t parentEnd = in.tell() + reader.bytesLeft();
                 if (!reader.beginChunk()) return;
                 check(reader.bytesLeft() <= in.sourceSize());
+                // A child may end beyond its parent; ending the parent then
+                // goes back over bytes the child covered. The walk does not
+                // enter such a child, or nested ones would re-read those
+                // bytes once per level, twice as often at each.
+                const bool inside = in.tell() + reader.bytesLeft() <= parentEnd;
                 if (reader.chunkType() == chunk_type::kGuid) (void)reader.chunkId();
                 if (reader.chunkVersion() & 1) {
                     int value = 0;
                     reader.readInt(value);
                 }
-                if (depth < kMaxDepth) walk(reader, in, depth + 1);
+                if (inside && depth < kMaxDepth) walk(reader, in, depth + 1);
                 reader.endChunk();
                 break;
             }
