@@ -2684,21 +2684,35 @@ TEST(RunProgram, FilterByDistanceOnAScanTakesABandAtTheEdgeAsWell) {
 
 // ---- Best data selection on four scans of one scene ---------------------------
 
-TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {
-    SceneScanSettings settings;
-    settings.rows = 60;
-    settings.columns = 80;
-    settings.step = 0.016;
+// Four generated scans of one scene as PTX files, and the "open" line.
+struct FourSceneScans {
     std::vector<std::string> paths;
     std::string open = "open";
     size_t total = 0;
-    for (int k = 0; k < 4; ++k) {
-        const ScanCloud scan = sceneScan(k, settings);
-        total += scan.size();
-        paths.push_back(temp("scene" + std::to_string(k) + ".ptx"));
-        ASSERT_TRUE(writeScenePtx(paths.back(), scan));
-        open += " " + paths.back();
+
+    explicit FourSceneScans(const std::string& stem, int rows = 60, int columns = 80) {
+        SceneScanSettings settings;
+        settings.rows = rows;
+        settings.columns = columns;
+        settings.step = 0.016;
+        for (int k = 0; k < 4; ++k) {
+            const ScanCloud scan = sceneScan(k, settings);
+            total += scan.size();
+            paths.push_back(temp(stem + std::to_string(k) + ".ptx"));
+            EXPECT_TRUE(writeScenePtx(paths.back(), scan));
+            open += " " + paths.back();
+        }
     }
+    ~FourSceneScans() {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+};
+
+TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {
+    const FourSceneScans scenes("scene");
+    const std::string& open = scenes.open;
+    const size_t total = scenes.total;
     const ProgramRun result = run({"run", "-e", open, "-e", "grid_select_best_data"});
     ASSERT_EQ(result.status, 0) << result.err;
     const size_t line = result.out.find("grid_select_best_data: ");
@@ -2718,8 +2732,6 @@ TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {
     EXPECT_TRUE(contains(text, ", " + std::to_string(selected) + " selected (")) << text;
     EXPECT_LT(selected, total * 9 / 10) << text;
     EXPECT_GT(selected, total / 3) << text;
-    for (const std::string& path : paths)
-        std::remove(path.c_str());
 }
 
 TEST(RunProgram, InterruptDuringOrderScanlinesLeavesTheLineScanAsItWas) {
@@ -2849,20 +2861,9 @@ TEST(RunProgram, CombiningTwoCloudsKeepsTheSumOfTheirPointsUntilUndo) {
 }
 
 TEST(RunProgram, CombiningFourScansAppendsEveryPointOrKeepsTheBestData) {
-    SceneScanSettings settings;
-    settings.rows = 60;
-    settings.columns = 80;
-    settings.step = 0.016;
-    std::vector<std::string> paths;
-    std::string open = "open";
-    size_t total = 0;
-    for (int k = 0; k < 4; ++k) {
-        const ScanCloud scan = sceneScan(k, settings);
-        total += scan.size();
-        paths.push_back(temp("combine_scene" + std::to_string(k) + ".ptx"));
-        ASSERT_TRUE(writeScenePtx(paths.back(), scan));
-        open += " " + paths.back();
-    }
+    const FourSceneScans scenes("combine_scene");
+    const std::string& open = scenes.open;
+    const size_t total = scenes.total;
     const std::string all = temp("combine_all.ply"), best = temp("combine_best.ply");
     const std::string flags = " create_clusters=false keep_original_data=false";
     const ProgramRun appended =
@@ -2897,8 +2898,6 @@ TEST(RunProgram, CombiningFourScansAppendsEveryPointOrKeepsTheBestData) {
          at = selection.out.find(".ptx ", at + 1))
         count += std::stoul(selection.out.substr(at + 5));
     EXPECT_EQ(count, kept.size()) << selection.out;
-    for (const std::string& path : paths)
-        std::remove(path.c_str());
     std::remove(all.c_str());
     std::remove(best.c_str());
 }
@@ -2906,31 +2905,6 @@ TEST(RunProgram, CombiningFourScansAppendsEveryPointOrKeepsTheBestData) {
 // ---- Merge Scans -----------------------------------------------------------
 
 namespace {
-
-// Four generated scans of one scene as PTX files, and the "open" line.
-struct MergeScenes {
-    std::vector<std::string> paths;
-    std::string open = "open";
-    size_t total = 0;
-
-    explicit MergeScenes(const std::string& stem, int rows = 60, int columns = 80) {
-        SceneScanSettings settings;
-        settings.rows = rows;
-        settings.columns = columns;
-        settings.step = 0.016;
-        for (int k = 0; k < 4; ++k) {
-            const ScanCloud scan = sceneScan(k, settings);
-            total += scan.size();
-            paths.push_back(temp(stem + std::to_string(k) + ".ptx"));
-            writeScenePtx(paths.back(), scan);
-            open += " " + paths.back();
-        }
-    }
-    ~MergeScenes() {
-        for (const std::string& path : paths)
-            std::remove(path.c_str());
-    }
-};
 
 const char kMergeLine[] =
     "merge_grid_objects reload_full_data=false local_noise_reduction=0 "
@@ -2950,7 +2924,7 @@ long plyFaceCount(const std::string& path) {
 }  // namespace
 
 TEST(RunProgram, MergeScansTriangulatesFourScansAndUndoBringsThemBack) {
-    const MergeScenes scenes("merge-scene");
+    const FourSceneScans scenes("merge-scene");
     std::string before = "save", after = "save";
     std::vector<std::string> files;
     for (int k = 0; k < 4; ++k) {
@@ -2985,7 +2959,7 @@ TEST(RunProgram, MergeScansTriangulatesFourScansAndUndoBringsThemBack) {
 }
 
 TEST(RunProgram, InterruptDuringMergeScansLeavesTheScansAsTheyWere) {
-    const MergeScenes scenes("merge-cancel", 240, 320);
+    const FourSceneScans scenes("merge-cancel", 240, 320);
     const std::string out = temp("merge-cancel.ply");
     // In memory, and through temporary files.
     for (const char* largeData : {"0", "1"}) {
