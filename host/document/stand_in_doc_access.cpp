@@ -34,6 +34,12 @@ std::vector<StandInDocObject*> StandInDoc::objects() const {
     return all;
 }
 
+INaxObjectIter* StandInDoc::objects(int, int, int, int) {
+    const std::vector<StandInDocObject*> own = objects();
+    walk_->reset(std::vector<INaxDocObject*>(own.begin(), own.end()));
+    return walk_.get();
+}
+
 void StandInDoc::activate(INaxDocObject* object) {
     auto* own = dynamic_cast<StandInDocObject*>(object);
     record_.add("activate " + (own ? own->name() : std::string("?")));

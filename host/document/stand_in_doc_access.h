@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document/stand_in_command_state.h"
 #include "host/services/call_log.h"
 #include "host_api/inax_doc.h"
 #include "host_api/inax_object_remover.h"
@@ -33,6 +34,8 @@ public:
     void activate(INaxDocObject* object) override;
     // Joins the document's active objects. Recorded ("addActive NAME").
     void addActive(INaxDocObject* object) override;
+    // Walks objects() below, whatever the arguments.
+    INaxObjectIter* objects(int kind, int a, int b, int c) override;
     std::vector<std::string> calls() const { return record_.calls(); }
     void copyCallsInto(CallLog* log) { record_.copyInto(log, "doc"); }
 
@@ -48,6 +51,7 @@ private:
     StandInDocument* document_ = nullptr;
     INaxDocObject* active_ = nullptr;
     std::vector<StandInDocObject*> objects_;
+    IPtr<StandInObjectIter> walk_{new StandInObjectIter};
     CallRecord record_;
 };
 

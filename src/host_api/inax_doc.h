@@ -6,6 +6,7 @@
 #include "frame/nax_object.h"
 
 class INaxDocObject;
+class INaxObjectIter;
 
 class INaxDoc : public virtual INaxUnknown {
 public:
@@ -23,4 +24,8 @@ public:
     virtual void activate(INaxDocObject* object) = 0;
     // slot 3: Adds the object to the active objects (after those active).
     virtual void addActive(INaxDocObject* object) = 0;
+    // slot 4: A walk over every object of the document, in document order,
+    // borrowed; it stays valid until the next call. The commands pass 2, 0,
+    // 0 and 0 (all objects, whatever their kind or state).
+    virtual INaxObjectIter* objects(int kind, int a, int b, int c) = 0;
 };

@@ -27,37 +27,16 @@
 
 #include "examples/line_scan_example.h"
 #include "host/io/scan_file.h"
+#include "program_run.h"
 #include "support/line_sheet_scan.h"
 #include "support/normal_shapes.h"
 #include "support/scene_scans.h"
 #include "support/selection_scenes.h"
 #include "support/synthetic_scanner.h"
 
-extern char** environ;
+using namespace program_test;
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;  // the exit code; -1 when killed by a signal
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool exists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
-
-std::string temp(const std::string& name) {
-    return ::testing::TempDir() + "run_program_" + std::to_string(getpid()) + "_" + name;
-}
 
 // n points spread over the unit cube by a seeded linear congruential
 // generator: large clouds that take long enough to interrupt.
@@ -70,79 +49,6 @@ ScanCloud randomCubeCloud(int n, unsigned seed) {
         v = (state >> 8) / 16777216.0;
     }
     return cloud;
-}
-
-// The program's path, then the arguments.
-std::vector<std::string> commandWords(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return words;
-}
-
-// The words as an argument vector ending in null (pointing into `words`).
-std::vector<char*> argvOf(std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// Runs the program with the arguments (no shell), standard input from
-// `input` (a file path, or /dev/null).
-ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "/dev/null") {
-    const std::string outPath = temp("stdout");
-    const std::string errPath = temp("stderr");
-    std::vector<std::string> words = commandWords(arguments);
-    std::vector<char*> argv = argvOf(words);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    ProgramRun result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return result;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-int lineCount(const std::string& text) {
-    int n = 0;
-    for (char c : text)
-        n += c == '\n';
-    return n;
-}
-
-// The repository's root, from this file's place in it.
-std::string sourceRoot() {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/app/"));
-}
-
-// Whether the module offers a script command.
-bool moduleHasCommand(const std::string& name) {
-    const ProgramRun commands = run({"commands"});
-    return contains(commands.out, name + "  (");
-}
-
-void writeCloud(const std::string& path, const ScanCloud& cloud) {
-    std::string error;
-    ASSERT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;
 }
 
 TEST(RunProgram, VerbsWorkOnScanFiles) {
@@ -355,47 +261,6 @@ TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
     EXPECT_EQ(c.positions, a.positions);
     for (const std::string& path : {in, sampled, undone, redone})
         std::remove(path.c_str());
-}
-
-// A run of the program interrupted (SIGINT) once its standard error (no
-// terminal: one line per busy step) shows `trigger`.
-struct InterruptedRun {
-    bool sent = false;    // the interrupt was sent
-    bool exited = false;  // the program exited (not killed)
-    int status = -1;
-    std::string err;
-};
-
-InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger) {
-    InterruptedRun result;
-    int errPipe[2];
-    if (pipe(errPipe) != 0) return result;
-    std::vector<std::string> words = commandWords(arguments);
-    std::vector<char*> argv = argvOf(words);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(errPipe[1]);
-    char buffer[256];
-    ssize_t got = 0;
-    while (spawned && (got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
-        result.err.append(buffer, static_cast<size_t>(got));
-        if (!result.sent && contains(result.err, trigger)) {
-            kill(pid, SIGINT);
-            result.sent = true;
-        }
-    }
-    close(errPipe[0]);
-    int status = 0;
-    if (spawned) waitpid(pid, &status, 0);
-    result.exited = spawned && WIFEXITED(status);
-    result.status = result.exited ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
@@ -890,13 +755,6 @@ std::string writePlane(const std::string& name) {
     const std::string path = temp(name);
     writeCloud(path, cloud);
     return path;
-}
-
-ScanCloud readCloud(const std::string& path) {
-    ScanCloud cloud;
-    std::string error;
-    EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
-    return cloud;
 }
 
 // The points of the cloud inside the box, bounds included.
@@ -2684,31 +2542,6 @@ TEST(RunProgram, FilterByDistanceOnAScanTakesABandAtTheEdgeAsWell) {
 
 // ---- Best data selection on four scans of one scene ---------------------------
 
-// Four generated scans of one scene as PTX files, and the "open" line.
-struct FourSceneScans {
-    std::vector<std::string> paths;
-    std::string open = "open";
-    size_t total = 0;
-
-    explicit FourSceneScans(const std::string& stem, int rows = 60, int columns = 80) {
-        SceneScanSettings settings;
-        settings.rows = rows;
-        settings.columns = columns;
-        settings.step = 0.016;
-        for (int k = 0; k < 4; ++k) {
-            const ScanCloud scan = sceneScan(k, settings);
-            total += scan.size();
-            paths.push_back(temp(stem + std::to_string(k) + ".ptx"));
-            EXPECT_TRUE(writeScenePtx(paths.back(), scan));
-            open += " " + paths.back();
-        }
-    }
-    ~FourSceneScans() {
-        for (const std::string& path : paths)
-            std::remove(path.c_str());
-    }
-};
-
 TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {
     const FourSceneScans scenes("scene");
     const std::string& open = scenes.open;
@@ -2827,14 +2660,6 @@ TEST(RunProgram, AnalyzePointGridSelectsOneGridLineAndSliceChangesNothing) {
 
 // ---- Combine Point Objects ------------------------------------------------------
 
-// A point file written by the program (no grid).
-ScanCloud readPoints(const std::string& path) {
-    ScanCloud cloud;
-    std::string error;
-    EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
-    return cloud;
-}
-
 TEST(RunProgram, CombiningTwoCloudsKeepsTheSumOfTheirPointsUntilUndo) {
     ScanCloud a, b;
     for (int i = 0; i < 300; ++i)
@@ -2854,7 +2679,7 @@ TEST(RunProgram, CombiningTwoCloudsKeepsTheSumOfTheirPointsUntilUndo) {
     EXPECT_TRUE(contains(result.out, "new: both; removed: ") &&
                 contains(result.out, "combine_b.ply\n"))
         << result.out;
-    EXPECT_EQ(readPoints(out).size(), 500u);
+    EXPECT_EQ(readCloud(out).size(), 500u);
     EXPECT_TRUE(contains(result.out, "undo: 500 points")) << result.out;
     for (const std::string& path : {first, second, out})
         std::remove(path.c_str());
@@ -2871,14 +2696,14 @@ TEST(RunProgram, CombiningFourScansAppendsEveryPointOrKeepsTheBestData) {
              "merge_point_grid_objects name=all remove_overlap=false retain_normals=true" + flags,
              "-e", "save " + all});
     ASSERT_EQ(appended.status, 0) << appended.err;
-    EXPECT_EQ(readPoints(all).size(), total);
+    EXPECT_EQ(readCloud(all).size(), total);
 
     const ProgramRun selected =
         run({"run", "-e", open, "-e",
              "merge_point_grid_objects name=best remove_overlap=true retain_normals=false" + flags,
              "-e", "save " + best});
     ASSERT_EQ(selected.status, 0) << selected.err;
-    const ScanCloud kept = readPoints(best);
+    const ScanCloud kept = readCloud(best);
     EXPECT_LT(kept.size(), total);
     EXPECT_TRUE(kept.normals.empty()) << "normals not retained";
     // The kept points lie on the scene's surfaces (95th percentile).
@@ -2903,25 +2728,6 @@ TEST(RunProgram, CombiningFourScansAppendsEveryPointOrKeepsTheBestData) {
 }
 
 // ---- Merge Scans -----------------------------------------------------------
-
-namespace {
-
-const char kMergeLine[] =
-    "merge_grid_objects reload_full_data=false local_noise_reduction=0 "
-    "global_registration=false max_deviation=-1 max_iterations=100 spacing_enabled=true "
-    "spacing=-1 target_enabled=false target=0 ratio=4 global_noise_reduction=0 "
-    "keep_points=false";
-
-// The number of faces a PLY file's header declares; -1 without a face
-// element.
-long plyFaceCount(const std::string& path) {
-    const std::string text = readFile(path);
-    const size_t at = text.find("element face ");
-    if (at == std::string::npos || at > text.find("end_header")) return -1;
-    return std::stol(text.substr(at + 13));
-}
-
-}  // namespace
 
 TEST(RunProgram, MergeScansTriangulatesFourScansAndUndoBringsThemBack) {
     const FourSceneScans scenes("merge-scene");

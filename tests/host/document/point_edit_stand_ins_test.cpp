@@ -119,12 +119,17 @@ TEST_F(PointEditStandIns, GraphicsDocumentDocumentAndRemover) {
     doc->setDocument(&document);
     remover->setDocument(&document);
     EXPECT_EQ(doc->activeObject(0, 0), first);
+    INaxObjectIter* all = doc->objects(2, 0, 0, 0);
+    EXPECT_EQ(all->first(), first);
+    EXPECT_EQ(all->next(), second);
+    EXPECT_EQ(all->next(), nullptr);
     remover->remove(first, 1, 1);
     EXPECT_EQ(remover->calls(), std::vector<std::string>{"remove a 1 1"});
     EXPECT_EQ(document.objectCount(), 1);
     EXPECT_EQ(doc->activeObject(0, 0), second);
     EXPECT_EQ(a->refCount(), 2) << "kept alive for the history";
     EXPECT_FALSE(document.remove(first)) << "no longer one of its own";
+    EXPECT_EQ(doc->objects(2, 0, 0, 0)->first(), second) << "the walk follows the document";
 }
 
 TEST_F(PointEditStandIns, ThemeColoursAndTheArrayIterator) {

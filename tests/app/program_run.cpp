@@ -1,0 +1,187 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "support/scene_scans.h"
+
+extern char** environ;
+
+namespace program_test {
+
+namespace {
+
+// The program's path, then the arguments.
+std::vector<std::string> commandWords(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
+// The words as an argument vector ending in null (pointing into `words`).
+std::vector<char*> argvOf(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string temp(const std::string& name) {
+    return ::testing::TempDir() + "run_program_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Runs the program with the arguments (no shell), standard input from
+// `input` (a file path, or /dev/null).
+ProgramRun run(const std::vector<std::string>& arguments, const std::string& input) {
+    const std::string outPath = temp("stdout");
+    const std::string errPath = temp("stderr");
+    std::vector<std::string> words = commandWords(arguments);
+    std::vector<char*> argv = argvOf(words);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    ProgramRun result;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return result;
+}
+
+InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger) {
+    InterruptedRun result;
+    int errPipe[2];
+    if (pipe(errPipe) != 0) return result;
+    std::vector<std::string> words = commandWords(arguments);
+    std::vector<char*> argv = argvOf(words);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(errPipe[1]);
+    char buffer[256];
+    ssize_t got = 0;
+    while (spawned && (got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+        result.err.append(buffer, static_cast<size_t>(got));
+        if (!result.sent && contains(result.err, trigger)) {
+            kill(pid, SIGINT);
+            result.sent = true;
+        }
+    }
+    close(errPipe[0]);
+    int status = 0;
+    if (spawned) waitpid(pid, &status, 0);
+    result.exited = spawned && WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+// The repository's root, from this file's place in it.
+std::string sourceRoot() {
+    std::string file = __FILE__;
+    return file.substr(0, file.rfind("/tests/app/"));
+}
+
+// Whether the module offers a script command.
+bool moduleHasCommand(const std::string& name) {
+    const ProgramRun commands = run({"commands"});
+    return contains(commands.out, name + "  (");
+}
+
+void writeCloud(const std::string& path, const ScanCloud& cloud) {
+    std::string error;
+    ASSERT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;
+}
+
+ScanCloud readCloud(const std::string& path) {
+    ScanCloud cloud;
+    std::string error;
+    EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
+    return cloud;
+}
+
+// The number of faces a PLY file's header declares; -1 without a face
+// element.
+long plyFaceCount(const std::string& path) {
+    const std::string text = readFile(path);
+    const size_t at = text.find("element face ");
+    if (at == std::string::npos || at > text.find("end_header")) return -1;
+    return std::stol(text.substr(at + 13));
+}
+
+FourSceneScans::FourSceneScans(const std::string& stem, int rows, int columns) {
+    SceneScanSettings settings;
+    settings.rows = rows;
+    settings.columns = columns;
+    settings.step = 0.016;
+    for (int k = 0; k < 4; ++k) {
+        const ScanCloud scan = sceneScan(k, settings);
+        total += scan.size();
+        paths.push_back(temp(stem + std::to_string(k) + ".ptx"));
+        EXPECT_TRUE(writeScenePtx(paths.back(), scan));
+        open += " " + paths.back();
+    }
+}
+
+FourSceneScans::~FourSceneScans() {
+    for (const std::string& path : paths)
+        std::remove(path.c_str());
+}
+
+const char kMergeLine[] =
+    "merge_grid_objects reload_full_data=false local_noise_reduction=0 "
+    "global_registration=false max_deviation=-1 max_iterations=100 spacing_enabled=true "
+    "spacing=-1 target_enabled=false target=0 ratio=4 global_noise_reduction=0 "
+    "keep_points=false";
+
+}  // namespace program_test

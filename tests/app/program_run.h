@@ -1,0 +1,75 @@
+// Running the built program as a user does, for the program tests: the
+// program's exit status and messages, runs interrupted by Ctrl+C, temporary
+// files, and generated scan files shared by several test files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "host/io/scan_file.h"
+
+namespace program_test {
+
+struct ProgramRun {
+    int status = -1;  // the exit code; -1 when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with the arguments (no shell), standard input from
+// `input` (a file path, or /dev/null).
+ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "/dev/null");
+
+// A run of the program interrupted (SIGINT) once its standard error (no
+// terminal: one line per busy step) shows `trigger`.
+struct InterruptedRun {
+    bool sent = false;    // the interrupt was sent
+    bool exited = false;  // the program exited (not killed)
+    int status = -1;
+    std::string err;
+};
+
+InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
+
+// A path in the test's temporary folder, unique to this test process.
+std::string temp(const std::string& name);
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);
+bool contains(const std::string& text, const std::string& part);
+int lineCount(const std::string& text);
+
+// The repository's root.
+std::string sourceRoot();
+
+// Whether the module offers a script command.
+bool moduleHasCommand(const std::string& name);
+
+// A scan or point file through the stand-in's readers and writers; the
+// test fails on an error.
+void writeCloud(const std::string& path, const ScanCloud& cloud);
+ScanCloud readCloud(const std::string& path);
+
+// The number of faces a PLY file's header declares; -1 without a face
+// element.
+long plyFaceCount(const std::string& path);
+
+// Four generated scans of one scene (a floor, a sphere and a box seen by
+// four spherical scanners) as PTX files, and the "open" line; the files are
+// removed with the object.
+struct FourSceneScans {
+    std::vector<std::string> paths;
+    std::string open = "open";
+    size_t total = 0;
+
+    explicit FourSceneScans(const std::string& stem, int rows = 60, int columns = 80);
+    ~FourSceneScans();
+    FourSceneScans(const FourSceneScans&) = delete;
+    FourSceneScans& operator=(const FourSceneScans&) = delete;
+};
+
+// Merge Scans on the open scans with the dialog's usual values, no
+// registration and no noise reduction.
+extern const char kMergeLine[];
+
+}  // namespace program_test
