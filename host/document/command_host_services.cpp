@@ -103,6 +103,7 @@ const char* const kServiceNames[] = {
     IEventService::kInterfaceName,
     INaxGuiPersistence::kInterfaceName,
     INaxTargetTriWidget::kInterfaceName,
+    IGfxViewMgr::kInterfaceName,
 };
 
 }  // namespace
@@ -142,7 +143,8 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
       primFitter_(new StandInSpectrumPrimFitter),
       systemUtil_(new StandInSystemUtil),
       cmdUtil_(new StandInCmdUtil),
-      events_(new StandInEventService) {
+      events_(new StandInEventService),
+      viewMgr_(new StandInViewMgr) {
     host.addService(ISystemUtil::kInterfaceName, systemUtil_.get());
     host.addService(INaxCmdUtil::kInterfaceName, cmdUtil_.get());
     host.addService(IEventService::kInterfaceName, events_.get());
@@ -152,6 +154,7 @@ CommandHostServices::CommandHostServices(StandInHook& host, BusyDisplay* display
     host.addService(IAxisAlignerWidget::kInterfaceName, axisAligner_.get());
     host.addService(IScriptEngine::kInterfaceName, scriptEngine_.get());
     host.addServiceFactory(INaxCircleItr::kInterfaceName, StandInCircleItr::create);
+    host.addService(IGfxViewMgr::kInterfaceName, viewMgr_.get());
     host.addService(IRecentFileHandler::kInterfaceName, recentFiles_.get());
     host.addService(IGuiUtil::kInterfaceName, guiUtil_.get());
     host.addServiceFactory(INaxDate::kInterfaceName, StandInDate::create);
@@ -244,6 +247,7 @@ void CommandHostServices::copyCallsInto(CallLog* log) {
     states_->copyCallsInto(log);
     cmdUtil_->copyCallsInto(log);
     events_->copyCallsInto(log);
+    viewMgr_->camera().copyCallsInto(log);
 }
 
 void CommandHostServices::setDocument(StandInDocument* document) {

@@ -49,6 +49,7 @@
 //   "IScriptEngine"       StandInScriptEngine (not running until told)
 //   "INaxCircleItr"       a new StandInCircleItr per look-up
 //   "ISpectrumPrimFitter" StandInSpectrumPrimFitter
+//   "IGfxViewMgr"         StandInViewMgr (one view and its recording camera)
 // The busy display is the caller's (a plain recording one when none is
 // given). The services are removed again when this object goes.
 //
@@ -56,7 +57,7 @@
 // the order the calls came: renderer, cursor, picking on the model, selector,
 // busy display, settings notices, theme manager, status bar, graphics
 // service, shape factory, object remover, object updater, region picking, point picks,
-// interaction states and the markers and plane widgets made from then on
+// interaction states, the camera and the markers and plane widgets made from then on
 // (each line behind its service's prefix: "cursor push 4", "busy end",
 // "status push Ready", "picking mouseUp", "state enterState SelectionCmd").
 
@@ -87,6 +88,7 @@
 #include "host/document/stand_in_shape_factory.h"
 #include "host/document/stand_in_simple_dlg.h"
 #include "host/document/stand_in_themes.h"
+#include "host/document/stand_in_view_mgr.h"
 #include "host/services/busy_display.h"
 #include "host/services/call_log.h"
 #include "host/services/stand_in_busy.h"
@@ -152,6 +154,7 @@ public:
     StandInSystemUtil& systemUtil() { return *systemUtil_; }
     StandInCmdUtil& cmdUtil() { return *cmdUtil_; }
     StandInEventService& events() { return *events_; }
+    StandInViewMgr& viewMgr() { return *viewMgr_; }
 
     // From now on the services copy their calls into `log` (none: null).
     void copyCallsInto(CallLog* log);
@@ -196,5 +199,6 @@ private:
     IPtr<StandInSystemUtil> systemUtil_;
     IPtr<StandInCmdUtil> cmdUtil_;
     IPtr<StandInEventService> events_;
+    IPtr<StandInViewMgr> viewMgr_;
     CallLog* log_ = nullptr;
 };

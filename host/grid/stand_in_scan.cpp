@@ -13,6 +13,7 @@
 #include "host/grid/scan_cloud_io.h"
 #include "host/grid/stand_in_grid_locator.h"
 #include "host/grid/stand_in_grid_normal_calculator.h"
+#include "host/grid/stand_in_sphere_locator.h"
 #include "host/grid/swap_point_arrays.h"
 #include "host/io/ply_format.h"
 #include "host/io/ptx_format.h"
@@ -39,11 +40,17 @@ constexpr int kScaleSample = 4096;
 }  // namespace
 
 StandInScan::StandInScan()
-    : points_(new FloatPArray(16)), grid_(new NaxGridArray), sourceId_(++scansMade) {
+    : points_(new FloatPArray(16)),
+      grid_(new NaxGridArray),
+      sourceId_(++scansMade),
+      sphereAngles_(std::make_shared<SphereAngleCache>(this)) {
     setScanType(kFromCentre);
 }
 
-StandInScan::~StandInScan() = default;
+StandInScan::~StandInScan() {
+    // A locator held beyond the scan answers no angles.
+    sphereAngles_->detach();
+}
 
 bool StandInScan::queryInterface(const char* name, void* context, bool flag) {
     return queryInterfaceClass(name, context, this, kClassName) ||
@@ -109,8 +116,8 @@ bool StandInScan::ensureColors() {
 void StandInScan::setScanType(int type) {
     scanType_ = type == kFromCentre ? kFromCentre : kAlongDirection;
     if (scanType_ == kFromCentre) {
-        locator_ = new StandInGridLocator(INaxGridLocator::kSpherical);
-        second_ = new StandInGridLocator(INaxGridLocator::kSpherical);
+        locator_ = new StandInSphereLocator(sphereAngles_, false);
+        second_ = new StandInSphereLocator(sphereAngles_, true);
     } else {
         locator_.release();
         second_.release();
@@ -217,6 +224,12 @@ void StandInScan::refreshCells() {
     }
     mappedSize_ = n;
     mapValid_ = true;
+    ++cellMaps_;
+}
+
+int StandInScan::cellMapStamp() {
+    ensureCells();
+    return cellMaps_;
 }
 
 void StandInScan::ensureCells() {

@@ -14,7 +14,8 @@
 // the last one counts. Only points with data are found.
 //
 // Scan type 1 (seen from a centre) by default, with the spherical locators
-// (kind 1); type 0 (along one direction) has no locator until the locator
+// (kind 1, "INaxGridLocatorSphere": host/grid/stand_in_sphere_locator.h);
+// type 0 (along one direction) has no locator until the locator
 // calculator computes the planar ones (kind 2). Its direction is (0, 0, 1)
 // until one is set.
 //
@@ -32,6 +33,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,8 @@
 #include "host_api/inax_grid_locator.h"
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"
+
+class SphereAngleCache;
 
 class StandInScan : public INaxProgressObject, public virtual IScan {
 public:
@@ -106,6 +110,10 @@ public:
     void transformBy(const Matrix4& transform);
     // Rebuilds the cell map (after cells were edited in place).
     void refreshCells();
+    // The number of cell maps built so far, after bringing the map up to
+    // date: it changes whenever the cells or the points with data changed
+    // (what the spherical locators' angle tables follow).
+    int cellMapStamp();
     // After the grid sampler kept `kept` (by the old indices) and compacted
     // the arrays: the points with data and the further sets follow.
     void takeSampling(const BitVector& kept);
@@ -267,6 +275,8 @@ private:
     ScanColourType colourType_ = ScanColourType::None;
     IPtr<INaxGridLocator> locator_;
     IPtr<INaxGridLocator> second_;
+    // The angle tables the spherical locators share (for the scan's life).
+    std::shared_ptr<SphereAngleCache> sphereAngles_;
     IPtr<StandInProcessingRecord> record_{new StandInProcessingRecord};
     // The locator of kind 0 (makeLinePlanes), by row and by column.
     bool linePlanes_ = false;
@@ -277,6 +287,7 @@ private:
     // colMin + columns), or the hash map.
     bool mapValid_ = false;
     int mappedSize_ = -1;
+    int cellMaps_ = 0;  // cell maps built
     bool dense_ = true;
     int mapRowMin_ = 0;
     int mapColMin_ = 0;

@@ -34,6 +34,7 @@
 #include "commands/gen_analyze_point_grid_cmd.h"
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
+#include "commands/gen_debug_spherical_scan_cmd.h"
 #include "commands/gen_display_normals_cmd.h"
 #include "commands/gen_evaluate_point_grid_cmd.h"
 #include "commands/gen_fill_point_grid_holes_cmd.h"
@@ -369,6 +370,7 @@ const ClassBinding kBindings[] = {
     {"GenPointGridDataSelectorCmd", &registerFactoryOnce<GenPointGridDataSelectorCmd>},
     {"GenAnalyzePointGridCmd", &registerFactoryOnce<GenAnalyzePointGridCmd>},
     {"GenSlicePointGridCmd", &registerFactoryOnce<GenSlicePointGridCmd>},
+    {"GenDebugSphericalScanCmd", &registerFactoryOnce<GenDebugSphericalScanCmd>},
     {"PointPairAligner", &registerFactoryOnce<PointPairAligner>},
     {nullptr, nullptr},
 };
