@@ -1,5 +1,6 @@
 #include "host/grid/stand_in_sphere_locator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 

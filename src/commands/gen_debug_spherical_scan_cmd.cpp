@@ -126,14 +126,14 @@ bool GenDebugSphericalScanCmd::start() {
         }
     }
     const auto refuse = [&] {
-        for (const auto& [o, visible] : shown)
-            if (o->isVisible() != visible) o->setVisible(visible ? 1 : 0);
+        for (auto at = shown.rbegin(); at != shown.rend(); ++at)
+            if (at->first->isVisible() != at->second) at->first->setVisible(at->second ? 1 : 0);
         scan_.release();
         return false;
     };
 
-    INaxDocObject* object = this->object(1);
-    scan_ = scanDataOf(iNaxScan(object));
+    INaxDocObject* active = object(1);
+    scan_ = scanDataOf(iNaxScan(active));
     if (!scan_ || scan_->scanType() != IScan::kFromCentre || !mapped_) return refuse();
     if (!scan_->hasLocator(INaxGridLocator::kSpherical)) {
         SPtr<IGrid_LocatorCalculator> calculator;
@@ -143,10 +143,10 @@ bool GenDebugSphericalScanCmd::start() {
     QueryCast<INaxGridLocatorSphere> columns(scan_->locator());
     if (!columns || !QueryCast<INaxGridLocatorSphere>(scan_->secondLocator())) return refuse();
 
-    INaxSceneNode* node = objectNode(object);
+    INaxSceneNode* node = objectNode(active);
     if (node) node->clearChildren();
     SPtr<IGenGfxService> gfx;
-    const Matrix4 frame = gfx ? gfx->objectFrame(object) : Matrix4();
+    const Matrix4 frame = gfx ? gfx->objectFrame(active) : Matrix4();
     for (int c = 0; c < 4; ++c)
         std::cerr << frame.element(0, c) << ' ' << frame.element(1, c) << ' ' << frame.element(2, c)
                   << '\n';
@@ -242,9 +242,9 @@ void GenDebugSphericalScanCmd::apply() {
 }
 
 void GenDebugSphericalScanCmd::finish() {
-    INaxDocObject* object = this->object(1);
-    if (object) object->setDisplayStyle(LumCString::borrowed("PrimVertices"), 0, 1);
+    INaxDocObject* active = object(1);
+    if (active) active->setDisplayStyle(LumCString::borrowed("PrimVertices"), 0, 1);
     if (toggled_) toggleView();
-    if (INaxSceneNode* node = object ? objectNode(object) : nullptr) node->clearChildren();
+    if (INaxSceneNode* node = active ? objectNode(active) : nullptr) node->clearChildren();
     scan_.release();
 }

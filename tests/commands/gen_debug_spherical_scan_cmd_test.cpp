@@ -39,8 +39,9 @@ protected:
         CommandTest::TearDown();
     }
 
-    // The scan of `ptx` as the active document object, beside a point
-    // object that is not active (visible).
+    // The scan of `ptx` as the active document object (scan_), beside a
+    // point object that is not active (visible, other_). Objects made
+    // before stay in the document, no longer active.
     StandInScanObject& addScan(const SphericalPtx& ptx) {
         const std::string text = ptx.text();
         std::vector<ScanCloud> clouds;
@@ -49,18 +50,24 @@ protected:
                                  clouds, error))
             << error;
         IPtr<StandInScan> scan(new StandInScan);
-        if (!clouds.empty()) EXPECT_TRUE(loadScanFromCloud(*scan, clouds[0]));
+        if (!clouds.empty()) {
+            EXPECT_TRUE(loadScanFromCloud(*scan, clouds[0]));
+        }
         IPtr<StandInScanObject> object(new StandInScanObject(scan.get()));
+        for (const auto& before : docs_)
+            before->setActiveFlag(false);
+        if (other_) other_->setActiveFlag(false);
         IPtr<StandInDocObject> doc(new StandInDocObject("scan", object.get()));
         doc->setActiveFlag(true);
         docs_.push_back(doc);
+        scan_ = doc.get();
+        container().objects.clear();
         container().objects.push_back(doc.get());
         container().current = doc.get();
         services().doc().addObject(doc.get());
         other_ = addObject(makePoints(20).get());
         container().objects.resize(1);  // the point object is not active
         container().current = doc.get();
-        services().doc().addObject(other_);
         return *object;
     }
 
@@ -75,6 +82,7 @@ protected:
     }
 
     std::vector<IPtr<StandInDocObject>> docs_;
+    StandInDocObject* scan_ = nullptr;
     StandInDocObject* other_ = nullptr;
 };
 
@@ -95,7 +103,7 @@ TEST_F(SphericalScanDebug, StartShowsTheScanOnTheUnitSphereAndPrintsItsFrameAndA
     StandInScanObject& scan = addScan(ptx);
     // Placed: the mapped points are drawn in the object's coordinates.
     const Matrix4 placement = Matrix4::translation(NaxVector(10, 0, 0));
-    docs_[0]->setPlacement(placement);
+    scan_->setPlacement(placement);
     IPtr<Debug> command(new Debug);
     attach(*command);
     testing::internal::CaptureStderr();
@@ -104,13 +112,14 @@ TEST_F(SphericalScanDebug, StartShowsTheScanOnTheUnitSphereAndPrintsItsFrameAndA
 
     // The frame, a column a line, then the test point.
     EXPECT_EQ(err.substr(0, err.find("test point")), "1 0 0\n0 1 0\n0 0 1\n10 0 0\n");
+    // Printed with six digits.
     const NaxVector q = testPoint(err);
-    EXPECT_NEAR(q.length(), 1, 1e-9);
+    EXPECT_NEAR(q.length(), 1, 1e-6);
     // Point n / 2 of 432 (numbered row by row): row 6, column 36.
-    EXPECT_NEAR((q - ptx.localDirection(6, 36)).length(), 0, 1e-9);
+    EXPECT_NEAR((q - ptx.localDirection(6, 36)).length(), 0, 1e-6);
 
     // Only the active object stays in view.
-    EXPECT_TRUE(docs_[0]->isVisible());
+    EXPECT_TRUE(scan_->isVisible());
     EXPECT_FALSE(other_->isVisible());
     // The scan shows the mapped points.
     EXPECT_TRUE(command->showsMappedPoints());
@@ -197,8 +206,6 @@ TEST_F(SphericalScanDebug, ToggleViewAndFinishGiveTheScanBackBitForBit) {
     for (const Case& c :
          {Case{0, true}, Case{1, true}, Case{2, true}, Case{2, false}, Case{3, false}}) {
         SCOPED_TRACE(std::to_string(c.presses) + (c.ok ? " ok" : " cancel"));
-        container().objects.clear();
-        docs_.clear();
         StandInScanObject& scan = addScan(SphericalPtx());
         const ScanFingerprint before = fingerprintOf(scan.scan());
         ASSERT_EQ(before.positionsClass.find("Float"), std::string::npos)
@@ -212,7 +219,9 @@ TEST_F(SphericalScanDebug, ToggleViewAndFinishGiveTheScanBackBitForBit) {
         for (int k = 0; k < c.presses; ++k)
             dialog().pushButton(Debug::kToggleView);
         EXPECT_EQ(command->showsMappedPoints(), c.presses % 2 == 0);
-        if (c.presses % 2 == 1) EXPECT_EQ(fingerprintOf(scan.scan()), before);
+        if (c.presses % 2 == 1) {
+            EXPECT_EQ(fingerprintOf(scan.scan()), before);
+        }
         EXPECT_TRUE(c.ok ? command->ok() : command->cancel());
         command->finish();
         EXPECT_FALSE(command->showsMappedPoints());
@@ -224,12 +233,10 @@ TEST_F(SphericalScanDebug, ToggleViewAndFinishGiveTheScanBackBitForBit) {
 TEST_F(SphericalScanDebug, AScanThatIsNotSphericalOrNoScanIsRefusedLeavingEverythingAsItWas) {
     for (bool pointObject : {false, true}) {
         SCOPED_TRACE(pointObject ? "point object" : "scan along a direction");
-        container().objects.clear();
-        docs_.clear();
         StandInScanObject& scan = addScan(SphericalPtx());
         if (pointObject) {
             // The point object is the active one; the scan is not.
-            docs_[0]->setActiveFlag(false);
+            scan_->setActiveFlag(false);
             container().objects = {other_};
             container().current = other_;
             other_->setActiveFlag(true);
@@ -242,12 +249,11 @@ TEST_F(SphericalScanDebug, AScanThatIsNotSphericalOrNoScanIsRefusedLeavingEveryt
         testing::internal::CaptureStderr();
         EXPECT_FALSE(command->start());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_TRUE(docs_[0]->isVisible());
+        EXPECT_TRUE(scan_->isVisible());
         EXPECT_TRUE(other_->isVisible());
         EXPECT_EQ(root().childCount(), 0);
         EXPECT_TRUE(services().viewMgr().camera().calls().empty());
         EXPECT_EQ(fingerprintOf(scan.scan()), before);
-        other_->setActiveFlag(false);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/iptr.h"
@@ -34,7 +35,9 @@ IPtr<StandInScan> readScan(const SphericalPtx& ptx) {
         << error;
     IPtr<StandInScan> scan(new StandInScan);
     EXPECT_EQ(clouds.size(), 1u);
-    if (!clouds.empty()) EXPECT_TRUE(loadScanFromCloud(*scan, clouds[0]));
+    if (!clouds.empty()) {
+        EXPECT_TRUE(loadScanFromCloud(*scan, clouds[0]));
+    }
     return scan;
 }
 
@@ -99,7 +102,8 @@ TEST_F(SphereLocatorTest, LocateGivesTheUnitDirectionInTheScannersFrame) {
     IPtr<StandInScan> scan = readScan(ptx);
     INaxGridLocatorSphere* columns = sphereOf(scan->locator());
     ASSERT_NE(columns, nullptr);
-    for (const auto& [row, column] : {std::pair{1, 1}, {5, 20}, {12, 36}}) {
+    const std::pair<int, int> cells[] = {{1, 1}, {5, 20}, {12, 36}};
+    for (const auto& [row, column] : cells) {
         const NaxVector q = columns->locate(ptx.point(row, column));
         EXPECT_NEAR((q - ptx.localDirection(row, column)).length(), 0, 1e-12);
         EXPECT_NEAR(q.length(), 1, 1e-15);
