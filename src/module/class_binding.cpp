@@ -31,6 +31,7 @@
 #include "commands/gen_add_noise_cmd.h"
 #include "commands/gen_add_pt_cmd.h"
 #include "commands/gen_align_point_grid_cmd.h"
+#include "commands/gen_project_point_grid_cmd.h"
 #include "commands/gen_analyze_point_grid_cmd.h"
 #include "commands/gen_compute_distance_cmd.h"
 #include "commands/gen_curvature_sample_cmd.h"
@@ -361,6 +362,7 @@ const ClassBinding kBindings[] = {
     // Registration of scans and point sets.
     {"PointGridAligner", &registerFactoryOnce<PointGridAligner>},
     {"GenAlignPointGridCmd", &registerFactoryOnce<GenAlignPointGridCmd>},
+    {"GenProjectPointGridCmd", &registerFactoryOnce<GenProjectPointGridCmd>},
     {"GenProximityFilterOrdCmd", &registerFactoryOnce<GenProximityFilterOrdCmd>},
     {"GenProximityFilterUnordCmd", &registerFactoryOnce<GenProximityFilterUnordCmd>},
     // Best data among overlapping scans.
