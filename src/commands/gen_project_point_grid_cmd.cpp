@@ -44,8 +44,7 @@ constexpr int kProjectionPoints = 3;
 
 // Draws `points` in `colour` under `node`: a colour node, then a static
 // iterator node over a host point-array iterator on the list.
-void drawList(INaxSceneNode* node, const NaxVectorArray& points, const LumColor& colour,
-              int mode) {
+void drawList(INaxSceneNode* node, const NaxVectorArray& points, const LumColor& colour, int mode) {
     if (INaxColorNode* c = createColorNode(node, "node")) c->setColor(colour);
     IPtr<INaxPArrayItr> itr = createByName<INaxPArrayItr>();
     if (itr) itr->bind(const_cast<NaxVectorArray*>(&points), mode);
@@ -89,8 +88,8 @@ void GenProjectPointGridCmd::buildDialog(IGuiDialogBuilder* builder) {
     builder->addEdit({LumCString::borrowed("MaxDistance"), kMaxDistance},
                      translated("Max. Distance"), 2, 1, 3, 0, 0, 0);
     // Built and bounded like the distance; the projection does not read it.
-    builder->addEdit({LumCString::borrowed("Maximum"), kMaximum}, translated("Maximum"), 0, 1, 1,
-                     0, 0, 0);
+    builder->addEdit({LumCString::borrowed("Maximum"), kMaximum}, translated("Maximum"), 0, 1, 1, 0,
+                     0, 0);
     builder->setIntRange(kMaximum, 0, 100000000, 100);
     builder->setInt(kMaximum, 1000000);
     ObjectTarget::endDialog(builder);
@@ -212,8 +211,8 @@ void GenProjectPointGridCmd::refresh() {
     clearGroup(node);
     const LumColor grey(0.5f, 0.5f, 0.5f, 1.0f);
     if (INaxDrawStyleNode* style = createDrawStyleNode(node, "node"))
-        style->setAttributes(DisplayAttributes(1, 1, 3.0f, grey, 1.0f, grey, 0, 0, 0, 0, 0, 0,
-                                               true, true, 0xFFFF, 0));
+        style->setAttributes(DisplayAttributes(1, 1, 3.0f, grey, 1.0f, grey, 0, 0, 0, 0, 0, 0, true,
+                                               true, 0xFFFF, 0));
     drawList(node, *unprojected_, LumColor(1, 0, 0, 1), kPlainPoints);
     drawList(node, *projected_, LumColor(0, 0.7f, 0, 1), kPlainPoints);
     drawList(node, *projections_, LumColor(0.3f, 1, 0.3f, 1), kProjectionPoints);

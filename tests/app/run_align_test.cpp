@@ -25,42 +25,36 @@ NaxVector pointOf(const ScanCloud& cloud, size_t i) {
                      cloud.positions[3 * i + 2]);
 }
 
-// Two scans of the generated scene as PTX files: scanner 0's as scanned
-// (the active scan) and scanner 1's (the target) with its points and
-// scanner moved by a pose error of 0.4 degrees and 6 mm. The target's file
-// holds its points in a frame of its own, given as the file's transform.
+// Two overlapping scans of a wavy terrain (model units: millimetres): the
+// active one as scanned, over x 0..596, and the target over x 300..896 with
+// its points and scanner moved by a pose error of 0.4 degrees and 6 mm.
+// Either PLY files with their grids and normals, or PTX files (no normals)
+// in which the target's file holds its points in a frame of its own, given
+// as the file's transform.
 struct TwoSceneScans {
     ScanCloud truth;  // the target's points where they belong
     std::string active;
     std::string target;
     std::string targetName;
 
-    TwoSceneScans(const std::string& stem, const Matrix4& targetFileTransform) {
-        SceneScanSettings settings;
-        settings.rows = 90;
-        settings.columns = 110;
-        settings.step = 0.011;
-        const ScanCloud scanned = sceneScan(0, settings);
-        truth = sceneScan(1, settings);
-        const Matrix4 error = poseError(0.4, 0.006, 3, NaxVector(0, 0, 0.5));
-        ScanCloud moved = truth;
-        for (size_t i = 0; i < moved.size(); ++i) {
-            const NaxVector p = error.transformPoint(pointOf(truth, i));
-            moved.positions[3 * i] = p.x;
-            moved.positions[3 * i + 1] = p.y;
-            moved.positions[3 * i + 2] = p.z;
-        }
-        const NaxVector scanner = error.transformPoint(
-            NaxVector(truth.grid.scanner[0], truth.grid.scanner[1], truth.grid.scanner[2]));
-        moved.grid.scanner[0] = scanner.x;
-        moved.grid.scanner[1] = scanner.y;
-        moved.grid.scanner[2] = scanner.z;
-        active = temp(stem + "_active.ptx");
-        targetName = stem + "_target.ptx";
+    TwoSceneScans(const std::string& stem, const Matrix4* ptxTransform) {
+        const TerrainWindow activeWindow{0, 0, 150, 150, 4.0}, targetWindow{300, 0, 150, 150, 4.0};
+        const ScanCloud scanned = terrainCloud(activeWindow, Matrix4());
+        truth = terrainCloud(targetWindow, Matrix4());
+        const ScanCloud moved =
+            terrainCloud(targetWindow, poseError(0.4, 6.0, 4, NaxVector(450, 300, 0)));
+        const std::string ext = ptxTransform ? ".ptx" : ".ply";
+        active = temp(stem + "_active" + ext);
+        targetName = stem + "_target" + ext;
         target = temp(targetName);
         targetName = target.substr(target.find_last_of('/') + 1);
-        EXPECT_TRUE(writeScenePtx(active, scanned));
-        EXPECT_TRUE(writeScenePtx(target, moved, targetFileTransform));
+        if (ptxTransform) {
+            EXPECT_TRUE(writeScenePtx(active, scanned));
+            EXPECT_TRUE(writeScenePtx(target, moved, *ptxTransform));
+        } else {
+            writeCloud(active, scanned);
+            writeCloud(target, moved);
+        }
     }
     ~TwoSceneScans() {
         std::remove(active.c_str());
@@ -76,23 +70,28 @@ struct TwoSceneScans {
 };
 
 TEST(RunAlign, AlignPointGridBringsTheTargetOntoTheActiveScan) {
+    // Scans with normals land with one Apply. Scans without normals pair
+    // point to point, which converges more slowly: a second Apply refines
+    // them (each starts from the placement the last one gave).
+    const Matrix4 ownFrame = Matrix4::translation(NaxVector(250, -80, 40)) *
+                             Matrix4::rotationAboutAxis(NaxVector(0.2, 1, 0.3), 0.7);
     const struct {
         const char* name;
-        Matrix4 fileTransform;
+        const Matrix4* ptxTransform;
+        const char* presses;
     } cases[] = {
-        {"as_scanned", Matrix4()},
-        {"own_frame", Matrix4::translation(NaxVector(2.5, -0.8, 0.4)) *
-                          Matrix4::rotationAboutAxis(NaxVector(0.2, 1, 0.3), 0.7)},
+        {"normals", nullptr, "Apply=press"},
+        {"own_frame", &ownFrame, "Apply=press Apply=press"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TwoSceneScans scans(std::string("align_") + c.name, c.fileTransform);
+        const TwoSceneScans scans(std::string("align_") + c.name, c.ptxTransform);
         const std::string out = temp(std::string("align_") + c.name + "_out.ply");
         std::vector<std::string> arguments = {"run", "--quiet"};
         for (const std::string& line : scans.openLines())
             arguments.push_back(line);
         for (const std::string& line :
-             {"dialog \"Align Point Grid\" Target=\"" + scans.targetName + "\" Apply=press",
+             {"dialog \"Align Point Grid\" Target=\"" + scans.targetName + "\" " + c.presses,
               "activate \"" + scans.targetName + "\"", "save " + out}) {
             arguments.push_back("-e");
             arguments.push_back(line);
@@ -107,13 +106,14 @@ TEST(RunAlign, AlignPointGridBringsTheTargetOntoTheActiveScan) {
         double largest = 0.0;
         for (size_t i = 0; i < saved.size(); ++i)
             largest = std::max(largest, (pointOf(saved, i) - pointOf(scans.truth, i)).length());
-        EXPECT_LT(largest, 0.001);
+        EXPECT_LT(largest, 1.0) << result.out;
     }
 }
 
 TEST(RunAlign, AlignProjectDebugLeavesTheScansPoints) {
-    const TwoSceneScans scans("project", Matrix4());
-    const std::string activeOut = temp("project_active.ply"), targetOut = temp("project_target.ply");
+    const TwoSceneScans scans("project", nullptr);
+    const std::string activeOut = temp("project_active.ply"),
+                      targetOut = temp("project_target.ply");
     const std::string activeBase = temp("project_active_base.ply"),
                       targetBase = temp("project_target_base.ply");
     const auto runWith = [&](const std::vector<std::string>& middle, const std::string& a,
@@ -134,10 +134,9 @@ TEST(RunAlign, AlignProjectDebugLeavesTheScansPoints) {
     };
     const ProgramRun base = runWith({}, activeBase, targetBase);
     ASSERT_EQ(base.status, 0) << base.err;
-    const ProgramRun projected =
-        runWith({"dialog \"Align Project Debug\" Target=\"" + scans.targetName +
-                 "\" MaxDistance=0.01 Apply=press"},
-                activeOut, targetOut);
+    const ProgramRun projected = runWith({"dialog \"Align Project Debug\" Target=\"" +
+                                          scans.targetName + "\" MaxDistance=0.01 Apply=press"},
+                                         activeOut, targetOut);
     ASSERT_EQ(projected.status, 0) << projected.err;
     EXPECT_TRUE(contains(projected.out, "dialog \"Align Project Debug\"")) << projected.out;
     EXPECT_EQ(readFile(activeOut), readFile(activeBase));

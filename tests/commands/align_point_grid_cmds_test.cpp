@@ -14,8 +14,8 @@
 #include "host/document/dialog_entry.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/document/stand_in_display_nodes.h"
-#include "host/document/stand_in_p_array_itr.h"
 #include "host/document/stand_in_obj_selector.h"
+#include "host/document/stand_in_p_array_itr.h"
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/stand_in_mesh.h"
@@ -171,8 +171,8 @@ TEST_F(ProjectPointGridTest, EnabledOnOnePointScanOrMeshObject) {
         int count;
         bool inCommand;
         bool enabled;
-    } cases[] = {{"Point", 1, false, true},  {"Scan", 1, false, true},  {"Polygon", 1, false, true},
-                 {"Scan", 2, false, false},  {"Scan", 1, true, false},  {"Line", 1, false, false}};
+    } cases[] = {{"Point", 1, false, true}, {"Scan", 1, false, true}, {"Polygon", 1, false, true},
+                 {"Scan", 2, false, false}, {"Scan", 1, true, false}, {"Line", 1, false, false}};
     for (const auto& c : cases) {
         StandInCommandState state;
         state.setActive(c.type, c.count);
@@ -215,7 +215,6 @@ TEST_F(ProjectPointGridTest, OffersEveryPointScanOrMeshButTheActiveAndRangesTheD
     EXPECT_FALSE(points->isVisible());
     EXPECT_FALSE(meshObject->isVisible());
     command.finish();
-
 }
 
 TEST_F(ProjectPointGridTest, DrawsTheTargetsPointsWithAndWithoutProjection) {
@@ -286,16 +285,16 @@ TEST_F(ProjectPointGridTest, DrawsTheTargetsPointsWithAndWithoutProjection) {
 }
 
 TEST_F(ProjectPointGridTest, LeavesTheScansAsTheyWereAndShowsTheTargetAgain) {
+    const IPtr<INaxPoints> cloud = makePoints(10);
+    IPtr<StandInDocObject> other(
+        new StandInDocObject("other", dynamic_cast<StandInPoints*>(cloud.get())));
+    services().doc().addObject(other.get());
+    attachModule();
     for (const bool confirmed : {true, false}) {
         SCOPED_TRACE(confirmed ? "OK" : "Cancel");
-        const IPtr<INaxPoints> cloud = makePoints(10);
-        IPtr<StandInDocObject> other(
-            new StandInDocObject("other", dynamic_cast<StandInPoints*>(cloud.get())));
-        services().doc().addObject(other.get());
         const ScanFingerprint activeBefore = fingerprintOf(active_->scanObject().scan());
         const ScanFingerprint targetBefore = fingerprintOf(target_->scanObject().scan());
         const Matrix4 targetPlacement = target_->placement();
-        attachModule();
         GenProjectPointGridCmd command;
         attach(command);
         ASSERT_TRUE(command.start());
@@ -322,7 +321,8 @@ using ProjectPointsTest = AlignPointGridTest;
 TEST_F(ProjectPointsTest, PointTargetGivesItsLivePoints) {
     // Two 10 x 10 lattices of spacing 4 in the plane z = 0; the target
     // placed 1 along x from the active one, four of its points deleted.
-    StandInDocObject* a = addObject(makePoints(100, 4.0).get());
+    const IPtr<INaxPoints> activeCloud = makePoints(100, 4.0);
+    StandInDocObject* a = addObject(activeCloud.get());
     a->setActiveFlag(true);
     services().doc().setActive(a);
     attachModule();
