@@ -27,6 +27,8 @@ const char kScriptVerbsHelp[] =
     "                        select the points on the boundary of each grid-connected\n"
     "                        region of the active scans (its outer loop, the loops\n"
     "                        around its holes, or both), grown by N rings of cells\n"
+    "  activate NAME...      make the named objects the active ones, in that order\n"
+    "                        (a file's name as opened: \"scan.ptx\", \"two.ptx 2\")\n"
     "  undo                  take back the last module command (all its objects)\n"
     "  redo                  run again what undo took back\n"
     "  set KEY=VALUE         set a host setting (quote a key with blanks:\n"
@@ -330,6 +332,15 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
             "select needs 'all', 'none', 'box XMIN YMIN ZMIN XMAX YMAX ZMAX', 'slivers LENGTH', "
             "'islands AREA' or 'boundary outer|holes|all [grow=N]'";
         return false;
+    }
+    if (verb == "activate") {
+        if (count == 0) {
+            reason = "activate needs at least one object NAME";
+            return false;
+        }
+        step.kind = ScriptStep::Kind::Activate;
+        step.names.assign(words.begin() + 1, words.end());
+        return true;
     }
     if (verb == "undo" || verb == "redo") {
         if (count != 0) {

@@ -15,6 +15,7 @@
 //   select boundary outer|holes|all [grow=N]
 //                       select points of the active scans through the grid
 //                       selection tools
+//   activate NAME...    the named objects become the active objects
 //   undo, redo          step back or forward through the commands run
 //   set KEY=VALUE       a setting of the host's settings store
 //   NAME [PARAM=VALUE]... a module script command (see `cloudops commands`)
@@ -46,13 +47,26 @@ struct ScriptSource {
 };
 
 struct ScriptStep {
-    enum class Kind { Open, Save, Select, Undo, Redo, Set, Command, Dialog, Smooth, Measure };
+    enum class Kind {
+        Open,
+        Save,
+        Select,
+        Undo,
+        Redo,
+        Set,
+        Command,
+        Dialog,
+        Smooth,
+        Measure,
+        Activate
+    };
 
     Kind kind = Kind::Command;
     int line = 0;      // its number in the source
     std::string text;  // the line as written, without comment and outer blanks
 
     std::vector<std::string> files;  // open, save: one or more
+    std::vector<std::string> names;  // activate: object names, one or more
     bool selectAll = false;          // select all (true) or none
     bool selectBox = false;          // select box: the box's low and high corners
     double box[6] = {0, 0, 0, 0, 0, 0};

@@ -201,6 +201,24 @@ bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
     return true;
 }
 
+bool ScriptSession::activate(const ScriptStep& step, std::string& reason) {
+    std::vector<StandInDocObject*> named;
+    for (const std::string& name : step.names) {
+        StandInDocObject* found = nullptr;
+        for (int k = 0; k < document_.objectCount() && !found; ++k)
+            if (document_.object(k)->name() == name) found = document_.object(k);
+        if (!found) {
+            reason = "activate: no object is named '" + name + "'";
+            return false;
+        }
+        if (std::find(named.begin(), named.end(), found) == named.end()) named.push_back(found);
+    }
+    document_.setActive(named);
+    out_ << "activate: " << named.size() << (named.size() == 1 ? " object, " : " objects, ")
+         << liveCount(named) << " points\n";
+    return true;
+}
+
 bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const auto& active = document_.active();
     if (active.empty()) {
@@ -480,6 +498,9 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 break;
             case ScriptStep::Kind::Measure:
                 ok = runMeasure(document_, out_, reason);
+                break;
+            case ScriptStep::Kind::Activate:
+                ok = activate(step, reason);
                 break;
         }
         out_.flush();

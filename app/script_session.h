@@ -64,6 +64,9 @@ public:
 private:
     bool open(const ScriptStep& step, std::string& reason);
     bool save(const ScriptStep& step, std::string& reason, bool* interrupted);
+    // The named objects of the document become the active ones, in the
+    // order named. False, with nothing changed, for a name no object has.
+    bool activate(const ScriptStep& step, std::string& reason);
     // select all|none, or a grid selection through the module's grid tools
     // on every active scan (point objects refused).
     bool select(const ScriptStep& step, std::string& reason);

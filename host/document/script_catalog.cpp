@@ -10,6 +10,8 @@
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
 #include "host/document/dialog_entry.h"
+#include "host/document/stand_in_doc_access.h"
+#include "host/document/stand_in_obj_selector.h"
 #include "host/document/stand_in_script_factory.h"
 #include "host/io/scan_text.h"
 #include "host/services/module_class_index.h"
@@ -130,6 +132,16 @@ void ScriptCatalog::build(StandInHook& host) {
     INaxCompInternal* internal = host.componentInternal();
     if (!component || !internal) return;
 
+    // Commands that pair their active object with a second one take the
+    // host's object selector as they are made, and it places its "Target"
+    // control in their dialogs: while the catalogue learns the dialogs, a
+    // selector over no objects stands in for the one a session offers.
+    IPtr<StandInDoc> noObjects(new StandInDoc);
+    const bool lendSelector = !host.hasService(INaxObjSelector::kInterfaceName);
+    if (lendSelector)
+        host.addServiceFactory(INaxObjSelector::kInterfaceName, [doc = noObjects](void** iface) {
+            return StandInObjSelector::create(*doc, iface);
+        });
     IPtr<StandInScriptFactory> factory(new StandInScriptFactory);
     host.addService(IScriptFactory::kInterfaceName, factory.get());
     forEachModuleObject(component, internal, [&](const NaxID& classId, INaxUnknown* object) {
@@ -157,6 +169,7 @@ void ScriptCatalog::build(StandInHook& host) {
     host.removeService(IScriptFactory::kInterfaceName);
     for (DialogCommandInfo& command : buildDialogCatalog(host, commands_))
         addDialog(std::move(command));
+    if (lendSelector) host.removeService(INaxObjSelector::kInterfaceName);
 }
 
 namespace {

@@ -71,6 +71,8 @@ public:
     // Forgets what it held, then asks every class of the host's attached
     // module. Without a module the catalogue stays empty. A script name that
     // two classes declare keeps the first class (in the module's order).
+    // Without a host object selector, one over no objects is offered while
+    // the commands are asked, so that their "Target" controls are known.
     void build(StandInHook& host);
 
     // Adds a command declared by other means (a host's own commands, tests);

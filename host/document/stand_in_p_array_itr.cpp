@@ -17,8 +17,9 @@ INaxUnknown* StandInPArrayItr::create(void** iface) {
     return static_cast<INaxPArrayItr*>(iterator);
 }
 
-void StandInPArrayItr::bind(IRealPArray* array, int) {
+void StandInPArrayItr::bind(IRealPArray* array, int mode) {
     array_ = array;
+    mode_ = mode;
     reset(0);
 }
 

@@ -13,6 +13,7 @@
 #include "host_api/igui_simple_dlg.h"
 #include "host_api/ihistory_item.h"
 #include "host_api/inax_doc_object.h"
+#include "host_api/inax_mesh.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
@@ -40,6 +41,10 @@ INaxPoints* iNaxPoints(INaxDocObject* object) {
 
 INaxScan* iNaxScan(INaxDocObject* object) {
     return modelPartAs<INaxScan>(object, "ScanModel");
+}
+
+INaxMesh* iNaxMesh(INaxDocObject* object) {
+    return modelPartAs<INaxMesh>(object, "GenModel");
 }
 
 bool pointCommandEnabled(IComponentCommandState* state, bool singleObject) {

@@ -12,6 +12,7 @@ class Box3;
 class CompBaseCmdInt;
 class IComponentCommandState;
 class INaxDocObject;
+class INaxMesh;
 class INaxPoints;
 class INaxScan;
 
@@ -24,6 +25,8 @@ constexpr int kApplyButtonId = -19998;
 INaxPoints* iNaxPoints(INaxDocObject* object);
 // The object's ordered scan: its "ScanModel" part asked for "INaxScan".
 INaxScan* iNaxScan(INaxDocObject* object);
+// The object's mesh: its "GenModel" part asked for "INaxMesh".
+INaxMesh* iNaxMesh(INaxDocObject* object);
 
 // Whether the scan's data holds normals.
 bool scanHasNormals(INaxScan* scan);

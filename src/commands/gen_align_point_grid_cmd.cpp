@@ -8,27 +8,18 @@
 #include "host_api/ialigner_projector.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igen_gfx_service.h"
-#include "host_api/igui_dialog_builder.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/ipoint_grid_projector.h"
 #include "runtime/distance_info.h"
 #include "tools/ipoint_grid_aligner.h"
-
-bool GenAlignPointGridCmd::ObjFilter::queryInterface(const char* name, void* context, bool) {
-    return queryInterfaceClass(name, context, this, className()) ||
-           matchInterfaceName(name, context, static_cast<INaxObjFilter*>(this),
-                              INaxObjFilter::kInterfaceName);
-}
 
 bool GenAlignPointGridCmd::ObjFilter::accepts(INaxDocObject* object) {
     return object && object->isType(LumCString::borrowed("Scan")) &&
            object->intProperty(LumCString::borrowed("Active"), 0) == 0;
 }
 
-GenAlignPointGridCmd::GenAlignPointGridCmd() {
+GenAlignPointGridCmd::GenAlignPointGridCmd() : target_(*this) {
     setText(translated("Align Point Grid"));
-    selector_ = newHostObject<INaxObjSelector>();
-    if (selector_) selector_->setReceiver(static_cast<CompBaseCmdInt*>(this), 0);
 }
 
 GenAlignPointGridCmd::~GenAlignPointGridCmd() = default;
@@ -44,16 +35,13 @@ bool GenAlignPointGridCmd::isEnabled(IComponentCommandState* state) {
 }
 
 void GenAlignPointGridCmd::buildDialog(IGuiDialogBuilder* builder) {
-    if (!builder) return;
-    builder->beginGroup(1, translated("Target"), 1);
-    if (selector_) selector_->addToDialog(builder, LumWString::empty());
-    builder->endGroup();
-    builder->showControl(-19999, false);
+    target_.beginDialog(builder);
+    ObjectTarget::endDialog(builder);
 }
 
 bool GenAlignPointGridCmd::start() {
     IPtr<ObjFilter> filter(new ObjFilter);
-    if (!selector_ || !selector_->setFilter(filter.get())) return false;
+    if (!target_.setFilter(filter.get())) return false;
     INaxScan* scan = iNaxScan(object(1));
     BusyIndicator busy(translated("Initializing grids..."));
     projector_ = newHostObject<IPointGridProjector>();
@@ -62,7 +50,7 @@ bool GenAlignPointGridCmd::start() {
 }
 
 void GenAlignPointGridCmd::apply() {
-    INaxDocObject* target = selector_ ? selector_->selected() : nullptr;
+    INaxDocObject* target = target_.selected();
     if (!target || !projector_) return;
     IPtr<IPointGridAligner> aligner = createByName<IPointGridAligner>();
     SPtr<IGenGfxService> gfx;
@@ -86,8 +74,6 @@ void GenAlignPointGridCmd::apply() {
 }
 
 void GenAlignPointGridCmd::finish() {
-    if (INaxDocObject* source = object(1))
-        source->setDisplayStyle(LumCString::borrowed("PrimVertices"), 0, 1);
-    if (selector_) selector_->close();
+    target_.close(object(1), false);
     projector_ = nullptr;
 }

@@ -9,19 +9,17 @@
 // correction in world coordinates). OK and Cancel keep what was applied.
 // Not scriptable; it runs from the program's dialog line.
 
+#include "commands/object_target.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
-#include "host_api/inax_obj_selector.h"
 
 class IPointGridProjector;
 
 class GenAlignPointGridCmd : public virtual CompBaseCmdInt {
 public:
     // The selector's filter: scans that are not active.
-    class ObjFilter : public virtual INaxObjFilter {
+    class ObjFilter : public TargetFilter {
     public:
-        bool queryInterface(const char* name, void* context, bool flag) override;
-        const char* className() const override { return "ObjFilter"; }
         bool accepts(INaxDocObject* object) override;
     };
 
@@ -40,6 +38,6 @@ public:
     void finish() override;
 
 private:
-    IPtr<INaxObjSelector> selector_;
+    ObjectTarget target_;
     IPtr<IPointGridProjector> projector_;
 };

@@ -15,6 +15,8 @@ public:
     static constexpr const char kInterfaceName[] = "INaxPArrayItr";
 
     // slot 0: The array to walk (null: nothing; the caller keeps it alive
-    // while the iterator is drawn); `mode` is 0 from the commands.
+    // while the iterator is drawn). `mode` is how the host marks the
+    // points: 0 plain points, 3 the marks of projected points (Align
+    // Project Debug); the points handed out are the same for every mode.
     virtual void bind(IRealPArray* array, int mode) = 0;
 };

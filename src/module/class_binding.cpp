@@ -51,6 +51,7 @@
 #include "commands/gen_point_frame_info_cmd.h"
 #include "commands/gen_point_grid_data_selector_cmd.h"
 #include "commands/gen_point_normal_info_cmd.h"
+#include "commands/gen_project_point_grid_cmd.h"
 #include "commands/gen_proximity_filter_cmd.h"
 #include "commands/gen_random_sample_cmd.h"
 #include "commands/gen_recompute_normals_cmd.h"
@@ -362,6 +363,7 @@ const ClassBinding kBindings[] = {
     // Registration of scans and point sets.
     {"PointGridAligner", &registerFactoryOnce<PointGridAligner>},
     {"GenAlignPointGridCmd", &registerFactoryOnce<GenAlignPointGridCmd>},
+    {"GenProjectPointGridCmd", &registerFactoryOnce<GenProjectPointGridCmd>},
     {"GenProximityFilterOrdCmd", &registerFactoryOnce<GenProximityFilterOrdCmd>},
     {"GenProximityFilterUnordCmd", &registerFactoryOnce<GenProximityFilterUnordCmd>},
     // Best data among overlapping scans.

@@ -114,12 +114,22 @@ double sceneDistance(const NaxVector& p) {
 }
 
 bool writeScenePtx(const std::string& path, const ScanCloud& scan) {
+    return writeScenePtx(path, scan, Matrix4());
+}
+
+bool writeScenePtx(const std::string& path, const ScanCloud& scan, const Matrix4& transform) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) return false;
     const ScanGrid& g = scan.grid;
     std::fprintf(file, "%d\n%d\n%.6f %.6f %.6f\n", g.columns, g.rows, g.scanner[0], g.scanner[1],
                  g.scanner[2]);
-    std::fprintf(file, "1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n");
+    std::fprintf(file, "1 0 0\n0 1 0\n0 0 1\n");
+    // Points are rows multiplied by the transform: its lines are the
+    // matrix's columns, the translation in the fourth.
+    for (int j = 0; j < 4; ++j)
+        std::fprintf(file, "%.12g %.12g %.12g %.12g\n", transform.element(0, j),
+                     transform.element(1, j), transform.element(2, j), transform.element(3, j));
+    const Matrix4 toFile = transform.inverse();
     // Cell (r, c) is line c * rows + r.
     std::vector<long> pointOfLine(static_cast<size_t>(g.rows) * static_cast<size_t>(g.columns), -1);
     for (size_t i = 0; i < g.cells.size(); ++i) {
@@ -134,7 +144,8 @@ bool writeScenePtx(const std::string& path, const ScanCloud& scan) {
             continue;
         }
         const double* p = &scan.positions[static_cast<size_t>(i) * 3];
-        std::fprintf(file, "%.7f %.7f %.7f 0.5\n", p[0], p[1], p[2]);
+        const NaxVector q = toFile.transformPoint(NaxVector(p[0], p[1], p[2]));
+        std::fprintf(file, "%.7f %.7f %.7f 0.5\n", q.x, q.y, q.z);
     }
     return std::fclose(file) == 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
 #include "host/io/scan_cloud.h"
 
@@ -34,3 +35,7 @@ double sceneDistance(const NaxVector& p);
 // Writes scan k to `path` as a PTX file (the identity transform); false
 // when the file cannot be written.
 bool writeScenePtx(const std::string& path, const ScanCloud& scan);
+// The same with `transform` as the file's transform: the points are written
+// in the scan's own frame (the inverse transform applied), so that a reader
+// that applies the file's transform gets them back.
+bool writeScenePtx(const std::string& path, const ScanCloud& scan, const Matrix4& transform);

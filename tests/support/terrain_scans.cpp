@@ -27,19 +27,43 @@ NaxVector terrainNormal(double x, double y) {
     return n;
 }
 
+ScanCloud terrainCloud(const TerrainWindow& window, const Matrix4& error) {
+    ScanCloud cloud;
+    cloud.grid.rows = window.rows;
+    cloud.grid.columns = window.columns;
+    cloud.grid.hasScanner = true;
+    const NaxVector scanner =
+        error.transformPoint(NaxVector(window.x0 + 0.5 * (window.columns - 1) * window.spacing,
+                                       window.y0 + 0.5 * (window.rows - 1) * window.spacing, 1000));
+    cloud.grid.scanner[0] = scanner.x;
+    cloud.grid.scanner[1] = scanner.y;
+    cloud.grid.scanner[2] = scanner.z;
+    for (int r = 0; r < window.rows; ++r) {
+        for (int c = 0; c < window.columns; ++c) {
+            const double x = window.x0 + c * window.spacing;
+            const double y = window.y0 + r * window.spacing;
+            const NaxVector p = error.transformPoint(NaxVector(x, y, terrainHeight(x, y)));
+            const NaxVector n = error.transformVector(terrainNormal(x, y));
+            cloud.positions.insert(cloud.positions.end(), {p.x, p.y, p.z});
+            cloud.normals.insert(cloud.normals.end(), {n.x, n.y, n.z});
+            cloud.grid.cells.push_back(static_cast<uint32_t>(r * window.columns + c));
+        }
+    }
+    return cloud;
+}
+
 IPtr<StandInScan> scanTerrain(const TerrainWindow& window, const Matrix4& error) {
+    const ScanCloud cloud = terrainCloud(window, error);
     const int n = window.rows * window.columns;
     auto* positions = new FloatPArray(n);
     auto* normals = new FloatPArray(n);
     auto* grid = new NaxGridArray;
-    for (int r = 1; r <= window.rows; ++r) {
-        for (int c = 1; c <= window.columns; ++c) {
-            const double x = window.x0 + (c - 1) * window.spacing;
-            const double y = window.y0 + (r - 1) * window.spacing;
-            positions->append(error.transformPoint(NaxVector(x, y, terrainHeight(x, y))));
-            normals->append(error.transformVector(terrainNormal(x, y)));
-            grid->append(NaxGridPoint(r, c));
-        }
+    for (int i = 0; i < n; ++i) {
+        const double* p = &cloud.positions[3 * static_cast<size_t>(i)];
+        const double* v = &cloud.normals[3 * static_cast<size_t>(i)];
+        positions->append(NaxVector(p[0], p[1], p[2]));
+        normals->append(NaxVector(v[0], v[1], v[2]));
+        grid->append(NaxGridPoint(i / window.columns + 1, i % window.columns + 1));
     }
     IPtr<StandInScan> scan(new StandInScan);
     scan->setData(positions, grid);

@@ -10,6 +10,7 @@
 #include "frame/iptr.h"
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
+#include "host/io/scan_cloud.h"
 
 class StandInScan;
 
@@ -28,6 +29,10 @@ struct TerrainWindow {
 // The scan of the window (float positions, normals, every point valid),
 // its data moved by `error`.
 IPtr<StandInScan> scanTerrain(const TerrainWindow& window, const Matrix4& error);
+// The same points as a scan file's cloud: positions, normals and the grid
+// (row by row), the scanner 1000 above the window's centre, all moved by
+// `error`.
+ScanCloud terrainCloud(const TerrainWindow& window, const Matrix4& error);
 
 // A rotation of `degrees` about an axis fixed by the seed, about the point
 // `about`, followed by a shift of `shift` along a direction fixed by it.
