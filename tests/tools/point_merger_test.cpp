@@ -269,7 +269,9 @@ TEST_F(PointMergerTest, LoadMeshAddsEachVertexOnceAndRandomPointsOnLargeTriangle
                                                   withNormals, false));
             ASSERT_EQ(points->pointCount(), c.points);
             ASSERT_EQ(points->hasNormals(), withNormals);
-            if (withNormals) ASSERT_EQ(points->normals()->size(), c.points);
+            if (withNormals) {
+                ASSERT_EQ(points->normals()->size(), c.points);
+            }
             EXPECT_EQ(points->selectedCount(), 0);
             for (int i = 1; i <= c.points; ++i) {
                 NaxVector p;
