@@ -2,7 +2,10 @@
 
 #include "runtime/bit_vector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "frame/query_context.h"
 #include "host/mesh/oriented_surface.h"
@@ -64,6 +67,45 @@ IRealPArray* StandInMesh::vertices() {
     for (std::size_t k = 0; k + 2 < data_.positions.size(); k += 3)
         vertexArray_->appendDoubles(&data_.positions[k]);
     return vertexArray_.get();
+}
+
+const BitVector* StandInMesh::triangleSet(int kind) {
+    if (kind == 3) return triangles_->triangles();
+    if (kind == 4) return selection_->handle(4, 1, 0, 0);
+    return nullptr;
+}
+
+IRealPArray* StandInMesh::vertexNormals() {
+    if (!normalArray_) normalArray_ = new NaxVectorArray(16);
+    normalArray_->clear();
+    const std::size_t n = data_.vertexCount();
+    if (data_.normals.size() == 3 * n) {
+        for (std::size_t k = 0; k < n; ++k)
+            normalArray_->appendDoubles(&data_.normals[3 * k]);
+        return normalArray_.get();
+    }
+    // No normals of their own: each vertex's is the sum of the unnormalised
+    // normals (twice the areas) of its faces, made unit length.
+    std::vector<NaxVector> sums(n);
+    const auto at = [this](std::int32_t v) {
+        const double* p = &data_.positions[3 * static_cast<std::size_t>(v)];
+        return NaxVector(p[0], p[1], p[2]);
+    };
+    for (std::size_t f = 0; f < data_.faceCount(); ++f) {
+        const std::int32_t* corner = &data_.faces[3 * f];
+        if (std::any_of(corner, corner + 3,
+                        [n](std::int32_t v) { return v < 0 || static_cast<std::size_t>(v) >= n; }))
+            continue;
+        const NaxVector m = (at(corner[1]) - at(corner[0])).cross(at(corner[2]) - at(corner[0]));
+        if (!std::isfinite(m.length())) continue;
+        for (int k = 0; k < 3; ++k)
+            sums[static_cast<std::size_t>(corner[k])] += m;
+    }
+    for (NaxVector& sum : sums) {
+        sum.normalize();
+        normalArray_->append(sum);
+    }
+    return normalArray_.get();
 }
 
 void StandInMesh::vertexMask(BitVector& out, int kind) {

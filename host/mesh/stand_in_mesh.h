@@ -5,6 +5,8 @@
 // (StandInComplex2D) and keeps the box of its vertices and the display
 // options set. Its triangle structure and triangle selection
 // (mesh_triangles.h) live as long as it does; new data select no triangle.
+// Its meta information (the information record of the point object it was
+// made from, or the default record) stays when its data are replaced.
 
 #include <set>
 
@@ -44,9 +46,15 @@ public:
 
     IRealPArray* vertices() override;
     void vertexMask(BitVector& out, int kind) override;
+    // Kind 3: the triangle structure's set of all triangles; kind 4: the
+    // triangle selection's set.
+    const BitVector* triangleSet(int kind) override;
+    const NaxPointsInfo* metaInfo() override { return &metaInfo_; }
+    IRealPArray* vertexNormals() override;
 
     const MeshData& data() const { return data_; }
     void setData(MeshData data);
+    void setMetaInfo(const NaxPointsInfo& info) { metaInfo_ = info; }
     int vertexCount() const { return static_cast<int>(data_.vertexCount()); }
     int triangleCount() const { return static_cast<int>(data_.faceCount()); }
     // The box of the vertices (empty without one), as of the last update.
@@ -56,6 +64,8 @@ public:
 private:
     MeshData data_;
     IPtr<NaxVectorArray> vertexArray_;
+    IPtr<NaxVectorArray> normalArray_;
+    NaxPointsInfo metaInfo_;
     Box3 box_;
     std::set<int> options_;
     IPtr<StandInMeshTriangles> triangles_;

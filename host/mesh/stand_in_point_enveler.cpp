@@ -62,5 +62,7 @@ INaxMesh* StandInPointEnveler::envel(INaxPoints* points, int flags, RealPArray* 
     if (surface.stopped || surface.mesh.faceCount() == 0) return nullptr;
     auto* mesh = new StandInMesh;
     mesh->setData(std::move(surface.mesh));
+    // The surface carries what the point object knows of its origin.
+    mesh->setMetaInfo(*points->info());
     return mesh;
 }

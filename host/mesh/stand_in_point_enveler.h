@@ -7,6 +7,7 @@
 // triangles by thinning the points; the quadric threshold has no effect
 // (the stand-in does not decimate). The work runs on the module's thread
 // count and reports through the object's progress ("INaxProgressObject").
+// The mesh's meta information is a copy of the object's information record.
 
 #include "host_api/ipoint_enveler.h"
 

@@ -2,11 +2,12 @@
 // INaxMesh: the host's mesh object, the model of a document object of type
 // "Polygon" (its model part "GenModel"), made by name ("INaxMesh": a new,
 // empty mesh per look-up, count 0). It keeps vertices (positions with their
-// colours and normals) and triangles.
+// colours and normals), triangles and its meta information.
 //
 // Operations in slot order.
 
 #include "frame/nax_object.h"
+#include "host_api/nax_points_info.h"
 
 class BitVector;
 class IComplex2D;
@@ -47,4 +48,24 @@ public:
     // slot 9: `out` := with kind 4 the vertices that are corners of a
     // triangle, with any other kind every vertex (1-based).
     virtual void vertexMask(BitVector& out, int kind) = 0;
+    // slot 10: A set of the mesh's triangles (bit t for triangle t, numbered
+    // as the triangle structure numbers them; borrowed, and it follows the
+    // mesh): with kind 3 every triangle of the mesh, with kind 4 the
+    // selected triangles (those of the triangle selection). Null for any
+    // other kind.
+    virtual const BitVector* triangleSet(int kind) = 0;
+    // slot 11: The mesh's meta information: the information record of the
+    // data it was made from (a point object's record, NaxPointsInfo: state
+    // value, sample ratio, placement relative to the source file's frame,
+    // reload box), which a point object made from the mesh takes over. A
+    // mesh made from no point object holds the default record. Never null;
+    // lives with the mesh and stays when its data are replaced.
+    virtual const NaxPointsInfo* metaInfo() = 0;
+    // slot 12: The unit normal of every vertex (1-based, indexed like
+    // `vertices`; borrowed, the mesh's own copy, refreshed by each call):
+    // the vertices' own normals, or, for a mesh whose vertices have none,
+    // the area-weighted mean of the normals of the triangles around each
+    // vertex (the zero vector for a vertex of no triangle or of triangles
+    // without area).
+    virtual IRealPArray* vertexNormals() = 0;
 };

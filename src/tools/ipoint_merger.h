@@ -24,8 +24,15 @@ public:
     // calculator, the scanner record and the selection. False for a null
     // scan, one without data, or without a target.
     virtual bool loadScan(INaxUnknown* scan) = 0;
-    // slot 2: Reserved for making the target the vertices of a mesh with
-    // random points on its large triangles.
+    // slot 2: Makes the target the points of a mesh (an object answering
+    // "INaxMesh") with the mesh's meta information: the vertices of the
+    // triangles of its first set (every triangle) or its second (the
+    // selected ones), each vertex once, with their colours, plus random
+    // points on the large triangles (colours interpolated). With
+    // `withNormals` the vertices bring their normals and the random points
+    // their triangle's. With `transferSelection` the points of the corners
+    // of selected triangles are selected. False for a null mesh, an object
+    // that is no mesh, or without a target.
     virtual bool loadMesh(INaxUnknown* mesh, bool firstTriangleSet, bool withNormals,
                           bool transferSelection) = 0;
     // slot 3: Appends `count` points sampled on the mesh's surface (the

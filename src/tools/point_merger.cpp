@@ -1,5 +1,9 @@
 #include "tools/point_merger.h"
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_scan_line_array.h"
 #include "data/points/lum_normal4_array.h"
@@ -9,12 +13,16 @@
 #include "frame/query_context.h"
 #include "geometry/matrix4.h"
 #include "host_api/igrid_normal_calculator.h"
+#include "host_api/inax_mesh.h"
 #include "host_api/inax_mesh_pt_cover.h"
+#include "host_api/inax_mesh_triangles.h"
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
+#include "host_api/nax_points_info.h"
 #include "runtime/bit_vector.h"
+#include "runtime/lum_random.h"
 #include "tools/point_tool_frame.h"
 
 namespace {
@@ -106,8 +114,124 @@ bool PointMerger::loadScan(INaxUnknown* object) {
     return true;
 }
 
-bool PointMerger::loadMesh(INaxUnknown*, bool, bool, bool) {
-    return false;
+bool PointMerger::loadMesh(INaxUnknown* object, bool firstTriangleSet, bool withNormals,
+                           bool transferSelection) {
+    INaxMesh* mesh = QueryCast<INaxMesh>(object).get();
+    if (!mesh || !points_) return false;
+    INaxMeshTriangles* structure = mesh->triangleStructure();
+    RealPArray* vertices = structure ? structure->vertices() : nullptr;
+    if (!vertices) return false;
+    INaxPoints& target = *points_;
+    {
+        IPtr<RealPArray> fresh(vertices->newArray(16));
+        if (!fresh) fresh = IPtr<RealPArray>(new FloatPArray(16));
+        target.setPositions(fresh.get());
+    }
+    target.resetObject();
+    if (const NaxPointsInfo* meta = mesh->metaInfo()) *target.info() = *meta;
+    if (withNormals) installNormals(target, 20, true);
+    const bool colours = vertices->hasColors();
+    if (colours) target.enableScanLineData(true);
+    RealPArray* positions = target.positions();
+    RealPArray* normals = withNormals ? target.normals() : nullptr;
+    IRealPArray* vertexNormals = normals ? mesh->vertexNormals() : nullptr;
+    INaxTriangleSelection* selection = transferSelection ? mesh->triangleSelection() : nullptr;
+    BitVector* selected = target.selectedBits();
+
+    const int n = vertices->size();
+    const BitVector* triangles = mesh->triangleSet(firstTriangleSet ? 3 : 4);
+    // Triangle t's corners, when all three are vertices of the array.
+    const auto cornersOf = [&](int t, int(&v)[3], NaxVector(&p)[3]) {
+        for (int k = 0; k < 3; ++k) {
+            v[k] = structure->cornerVertex(t * 8 + 2 * k);
+            if (v[k] < 1 || v[k] > n) return false;
+            vertices->get(v[k], p[k]);
+        }
+        return true;
+    };
+
+    // The area limit: three times the squared mean edge length.
+    double edgeSum = 0.0;
+    double edges = 0.0;
+    if (triangles) {
+        triangles->forEachMember(1, [&](int t) {
+            int v[3];
+            NaxVector p[3];
+            if (!cornersOf(t, v, p)) return true;
+            edgeSum += (p[1] - p[0]).length() + (p[2] - p[1]).length() + (p[0] - p[2]).length();
+            edges += 3.0;
+            return true;
+        });
+    }
+    const double mean = edgeSum / edges;
+    const double limit = 3.0 * mean * mean;
+    // Without triangles, or with every corner at one place, there is no
+    // limit to measure against: only the vertices are added.
+    const bool sprinkle = std::isfinite(limit) && limit > 0.0;
+
+    LumRandom random(kMeshSeed);
+    std::vector<int> pointOf(static_cast<std::size_t>(n) + 1, 0);  // vertex -> point, 0 not yet
+    const auto addVertex = [&](int v) {
+        int& point = pointOf[static_cast<std::size_t>(v)];
+        if (point) return point;
+        NaxVector x;
+        vertices->get(v, x);
+        point = positions->append(x);
+        float rgb[3];
+        if (colours && vertices->getColorFloats(v, rgb)) positions->setColorFloats(point, rgb);
+        if (normals) {
+            NaxVector d;
+            if (!vertexNormals || !vertexNormals->get(v, d)) d = NaxVector();
+            normals->append(d);
+        }
+        return point;
+    };
+    if (triangles) {
+        triangles->forEachMember(1, [&](int t) {
+            int v[3];
+            NaxVector p[3];
+            if (!cornersOf(t, v, p)) return true;
+            const NaxVector m = (p[1] - p[0]).cross(p[2] - p[0]);
+            const double area = m.length();
+            // The points of a selected triangle's corners are selected,
+            // also those an earlier triangle added.
+            const bool pick = selection && selection->isSelected(t);
+            for (int vertex : v) {
+                const int point = addVertex(vertex);
+                if (pick) selected->set(point);
+            }
+            if (!sprinkle || !(area >= limit) || !std::isfinite(area)) return true;
+            const double share = area / limit + 0.5;
+            const int k = share < std::numeric_limits<int>::max() ? static_cast<int>(share)
+                                                                  : std::numeric_limits<int>::max();
+            const NaxVector unit = m / area;
+            float c[3][3] = {};
+            if (colours)
+                for (int j = 0; j < 3; ++j)
+                    vertices->getColorFloats(v[j], c[j]);
+            for (int i = 0; i < k; ++i) {
+                const double e = random.uniform(0.0, 1.0);
+                const double f = random.uniform(0.0, 1.0);
+                const double g = random.uniform(0.0, 1.0);
+                const double s = e + f + g;
+                const double u = s != 0.0 ? e / s : 0.333;
+                const double w = s != 0.0 ? f / s : 0.333;
+                const int point = positions->append(p[0] + (p[1] - p[0]) * u + (p[2] - p[0]) * w);
+                if (colours) {
+                    float rgb[3];
+                    for (int j = 0; j < 3; ++j)
+                        rgb[j] = static_cast<float>(c[0][j] + u * (c[1][j] - c[0][j]) +
+                                                    w * (c[2][j] - c[0][j]));
+                    positions->setColorFloats(point, rgb);
+                }
+                if (normals) normals->append(unit);
+            }
+            return true;
+        });
+    }
+    target.pointsChanged();
+    target.selectionChanged();
+    return true;
 }
 
 bool PointMerger::addMeshSamples(INaxUnknown* mesh, const Matrix4& transform, int count) {

@@ -10,6 +10,13 @@
 // a normal array from a later source, and a source without normals drops
 // the target's.
 //
+// A mesh loaded whole becomes its vertices (each once, in the order the
+// triangles first reach them) and random points on its large triangles:
+// those whose doubled area is at least three times the squared mean edge
+// length get about that ratio of points, from a generator seeded alike on
+// every call. Without such a length (no triangles, or all corners at one
+// place) only the vertices are added.
+//
 // Registered; made by the interface name "IPointMerger".
 
 #include "tools/ipoint_merger.h"
@@ -17,6 +24,8 @@
 class PointMerger : public virtual IPointMerger {
 public:
     static constexpr const char kClassName[] = "PointMerger";
+    // The seed of the random points loadMesh places on large triangles.
+    static constexpr int kMeshSeed = 450229;
 
     PointMerger() = default;
     PointMerger(const PointMerger&) = delete;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/grid/inax_scan_line_array.h"
 #include "data/points/lum_normal4_array.h"
@@ -14,6 +17,8 @@
 #include "host/mesh/mesh_services.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host_api/inax_point_groups.h"
+#include "host_api/nax_points_info.h"
+#include "runtime/lum_random.h"
 #include "support/synthetic_scanner.h"
 #include "tools/ipoint_merger.h"
 #include "tools_fixture.h"
@@ -57,6 +62,30 @@ protected:
         IPtr<StandInMesh> mesh(new StandInMesh());
         mesh->setData(data);
         return mesh;
+    }
+
+    // A mesh of the given vertices (x, y, z each, in z = 0 unless given)
+    // and faces, vertex v coloured (v / 10, 0.5, 1 - v / 10).
+    static IPtr<StandInMesh> mesh(std::vector<double> positions, std::vector<std::int32_t> faces) {
+        MeshData data;
+        data.positions = std::move(positions);
+        data.faces = std::move(faces);
+        for (std::size_t v = 0; v < data.vertexCount(); ++v)
+            data.colours.insert(data.colours.end(), {static_cast<float>(v) / 10.0f, 0.5f,
+                                                     1.0f - static_cast<float>(v) / 10.0f});
+        IPtr<StandInMesh> made(new StandInMesh());
+        made->setData(data);
+        return made;
+    }
+
+    // A large right triangle (legs 10, face 1) and, apart, a strip of three
+    // small ones (legs 1, faces 2-4) sharing vertices: mean edge length
+    // 3.70, so the large one (doubled area 100) is above the limit 3 L^2 =
+    // 41.0 and gets (int)(100 / 41.0 + 0.5) = 2 random points.
+    static IPtr<StandInMesh> fan() {
+        return mesh({0,  0, 0, 10, 0, 0, 0,  10, 0,                       // A B C
+                     20, 0, 0, 21, 0, 0, 20, 1,  0, 21, 1, 0, 22, 0, 0},  // D E F G H
+                    {0, 1, 2, 3, 4, 5, 4, 6, 5, 4, 7, 6});
     }
 
     IPtr<IPointMerger> merger(StandInPoints& points) {
@@ -209,4 +238,111 @@ TEST_F(PointMergerTest, LoadScanCopiesTheGridAsLinesAndTheSelection) {
     EXPECT_NEAR(std::abs(n.z), 1.0, 1e-6) << "grid normals of the lattice";
     EXPECT_EQ(bitMembers(points->selectedBits()), (std::vector<int>{2, 7}));
     EXPECT_TRUE(points->hasScannerFrame());
+}
+
+TEST_F(PointMergerTest, LoadMeshAddsEachVertexOnceAndRandomPointsOnLargeTrianglesOnly) {
+    struct Case {
+        const char* what;
+        IPtr<StandInMesh> mesh;
+        bool firstSet;
+        int points;
+    };
+    const Case cases[] = {
+        {"a small triangle: only its vertices", mesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}), true,
+         3},
+        {"two triangles share two vertices", square(), true, 4},
+        {"a large triangle among small ones", fan(), true, 8 + 2},
+        {"the second set: the selected triangles", fan(), false, 3},
+        {"no triangles", mesh({0, 0, 0, 1, 0, 0}, {}), true, 0},
+        // No mean edge length to measure against: nothing but vertices.
+        {"every corner at one place",
+         mesh({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {0, 1, 2, 0, 2, 3}), true, 4},
+    };
+    BitVector strip;
+    strip.set(3);  // E G F
+    cases[3].mesh->triangleSelection()->set(strip);
+    for (const Case& c : cases) {
+        for (bool withNormals : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (withNormals ? ", with normals" : ""));
+            IPtr<StandInPoints> points = target(5, true);
+            ASSERT_TRUE(merger(*points)->loadMesh(static_cast<INaxMesh*>(c.mesh.get()), c.firstSet,
+                                                  withNormals, false));
+            ASSERT_EQ(points->pointCount(), c.points);
+            ASSERT_EQ(points->hasNormals(), withNormals);
+            if (withNormals) {
+                ASSERT_EQ(points->normals()->size(), c.points);
+            }
+            EXPECT_EQ(points->selectedCount(), 0);
+            for (int i = 1; i <= c.points; ++i) {
+                NaxVector p;
+                points->positions()->get(i, p);
+                ASSERT_TRUE(std::isfinite(p.length())) << i;
+            }
+        }
+    }
+    // The vertices of the second set are those of the selected triangle.
+    IPtr<StandInPoints> points = target(0, false);
+    ASSERT_TRUE(merger(*points)->loadMesh(static_cast<INaxMesh*>(cases[3].mesh.get()), false, false,
+                                          false));
+    NaxVector p;
+    points->positions()->get(2, p);
+    EXPECT_EQ(p, NaxVector(21, 1, 0)) << "E, then G";
+}
+
+TEST_F(PointMergerTest, LoadMeshRandomPointsRepeatWithTheFaceNormalAndColours) {
+    IPtr<StandInMesh> large = fan();
+    NaxPointsInfo meta;
+    meta.setSampleRatio(0.5);
+    large->setMetaInfo(meta);
+    IPtr<StandInPoints> a = target(0, false), b = target(3, true);
+    ASSERT_TRUE(merger(*a)->loadMesh(static_cast<INaxMesh*>(large.get()), true, true, false));
+    ASSERT_TRUE(merger(*b)->loadMesh(static_cast<INaxMesh*>(large.get()), true, true, false));
+    ASSERT_EQ(a->pointCount(), 10);
+    for (int i = 1; i <= 10; ++i) {
+        NaxVector p, q;
+        a->positions()->get(i, p);
+        b->positions()->get(i, q);
+        ASSERT_EQ(p, q) << i;
+    }
+    EXPECT_EQ(a->info()->sampleRatio(), 0.5) << "the mesh's meta information";
+    // A, B, C, then the large triangle's two points from the fixed seed.
+    LumRandom random(450229);
+    const double e = random.uniform(0.0, 1.0), f = random.uniform(0.0, 1.0),
+                 g = random.uniform(0.0, 1.0);
+    const double u = e / (e + f + g), w = f / (e + f + g);
+    NaxVector first;
+    a->positions()->get(4, first);
+    EXPECT_NEAR((first - NaxVector(10 * u, 10 * w, 0)).length(), 0.0, 1e-9);
+    NaxVector n;
+    a->normals()->get(5, n);
+    EXPECT_NEAR((n - NaxVector(0, 0, 1)).length(), 0.0, 1e-4) << "the face's normal";
+    a->normals()->get(1, n);
+    EXPECT_NEAR((n - NaxVector(0, 0, 1)).length(), 0.0, 1e-4) << "the vertex's normal";
+    // Colours: the vertices' own, the random points' interpolated alike.
+    ASSERT_TRUE(a->hasScanLineData());
+    float rgb[3];
+    ASSERT_TRUE(a->positions()->getColorFloats(2, rgb));
+    EXPECT_FLOAT_EQ(rgb[0], 0.1f);
+    ASSERT_TRUE(a->positions()->getColorFloats(4, rgb));
+    EXPECT_NEAR(rgb[0], 0.1 * u + 0.2 * w, 1e-6);
+    EXPECT_NEAR(rgb[2], 1.0 - 0.1 * u - 0.2 * w, 1e-6);
+}
+
+TEST_F(PointMergerTest, LoadMeshSelectsTheCornersOfSelectedTriangles) {
+    IPtr<StandInMesh> large = fan();
+    BitVector picked;
+    picked.set(1);  // the large triangle: its corners, not its random points
+    picked.set(3);  // E G F: E and F came with the triangle before it
+    large->triangleSelection()->set(picked);
+    IPtr<StandInPoints> points = target(0, false);
+    IPtr<IPointMerger> m = merger(*points);
+    ASSERT_TRUE(m->loadMesh(static_cast<INaxMesh*>(large.get()), true, false, true));
+    // A B C = 1 2 3, random 4 5, D E F = 6 7 8, G = 9, H = 10.
+    EXPECT_EQ(bitMembers(points->selectedBits()), (std::vector<int>{1, 2, 3, 7, 8, 9}));
+
+    EXPECT_FALSE(m->loadMesh(nullptr, true, false, false));
+    EXPECT_FALSE(m->loadMesh(static_cast<INaxPoints*>(target(2, false).get()), true, false, false))
+        << "no mesh";
+    IPtr<IPointMerger> unattached = make<IPointMerger>();
+    EXPECT_FALSE(unattached->loadMesh(static_cast<INaxMesh*>(large.get()), true, false, false));
 }

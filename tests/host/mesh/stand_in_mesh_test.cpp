@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
@@ -24,6 +26,7 @@
 #include "host/services/stand_in_phase_service.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
+#include "support/point_fingerprint.h"
 
 namespace {
 
@@ -316,4 +319,57 @@ TEST_F(MeshTest, TriangleStructureAndSelectionNumberFromOne) {
     EXPECT_EQ(handle->getNumSet(), 0) << "new data select nothing";
     EXPECT_EQ(triangles->triangles()->getNumSet(), 0);
     EXPECT_EQ(triangles->vertices()->size(), 0);
+}
+
+TEST_F(MeshTest, TriangleSetsMetaInformationAndVertexNormals) {
+    IPtr<StandInMesh> mesh(new StandInMesh);
+    MeshData data;
+    // A unit square in z = 0 (faces 1, 2), a triangle in x = 0 sharing
+    // vertex 1 (face 3) and a lone vertex 6 of no face.
+    data.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 7, 7, 7};
+    data.faces = {0, 1, 2, 0, 2, 3, 0, 3, 4};
+    mesh->setData(data);
+    INaxMesh* object = mesh.get();
+
+    // Kind 3 is every triangle, kind 4 the selection (and follows it).
+    ASSERT_TRUE(object->triangleSet(3) && object->triangleSet(4));
+    EXPECT_EQ(bitMembers(object->triangleSet(3)), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(object->triangleSet(4)->getNumSet(), 0);
+    BitVector two;
+    two.set(2);
+    object->triangleSelection()->set(two);
+    EXPECT_EQ(bitMembers(object->triangleSet(4)), (std::vector<int>{2}));
+    EXPECT_EQ(object->triangleSet(1), nullptr);
+
+    // Without normals of their own, a vertex's is the area-weighted mean of
+    // its faces' (faces 1 and 2 face +z, face 3 faces +x).
+    IRealPArray* normals = object->vertexNormals();
+    ASSERT_EQ(normals->size(), 6);
+    NaxVector n;
+    normals->get(3, n);
+    EXPECT_NEAR((n - NaxVector(0, 0, 1)).length(), 0.0, 1e-12);
+    normals->get(1, n);
+    EXPECT_NEAR(n.length(), 1.0, 1e-12);
+    EXPECT_NEAR(n.z, 2 / std::sqrt(5.0), 1e-12) << "two faces of area 1/2, one of 1/2 facing +x";
+    EXPECT_GT(n.x, 0.0);
+    normals->get(6, n);
+    EXPECT_EQ(n, NaxVector()) << "no face";
+    // Normals of their own are answered as they are.
+    data.normals.assign(18, 0.0);
+    for (int v = 0; v < 6; ++v)
+        data.normals[3 * v + 1] = 1.0;
+    NaxPointsInfo meta;
+    meta.setSampleRatio(0.25);
+    meta.setTransform(Matrix4::translation(NaxVector(3, 0, 0)));
+    mesh->setMetaInfo(meta);
+    mesh->setData(data);
+    normals = object->vertexNormals();
+    normals->get(6, n);
+    EXPECT_EQ(n, NaxVector(0, 1, 0));
+
+    // The meta information stays when the data are replaced.
+    ASSERT_TRUE(object->metaInfo());
+    EXPECT_EQ(object->metaInfo()->sampleRatio(), 0.25);
+    EXPECT_EQ(object->metaInfo()->transform(), meta.transform());
+    EXPECT_EQ(IPtr<StandInMesh>(new StandInMesh)->metaInfo()->sampleRatio(), 1.0);
 }
