@@ -66,9 +66,7 @@ bool StandInSubObject::queryInterface(const char* name, void* context, bool) {
 
 bool StandInSubObject::moveToManager(INaxUnknown* manager) {
     auto* target = dynamic_cast<StandInSubObjectMgr*>(manager);
-    if (!target || !(target->kind() == kind_) || !target->add(this)) return false;
-    shown_ = true;
-    return true;
+    return target && target->kind() == kind_ && target->add(this);
 }
 
 bool StandInSubObject::moveTo(INaxDatumSubObjectMgr* manager) {
@@ -117,6 +115,7 @@ bool StandInSubObjectMgr::add(StandInSubObject* item) {
     if (item->owner_) item->owner_->take(item);
     items_.push_back(keep);
     item->owner_ = this;
+    item->shown_ = true;
     return true;
 }
 

@@ -14,7 +14,7 @@
 // A sub-object is drawn (isShown) from the start; a datum manager's
 // detachAll takes its datums out of the graphics document while their
 // object is out of it, attachAll brings them back, and a sub-object that
-// moves to another manager is drawn with that manager's object. The
+// joins another manager (add, moveTo) is drawn with that manager's object. The
 // document's undo steps note and put back each manager's list (held) and
 // each sub-object's place and display (sub_object_record.h).
 
@@ -48,7 +48,6 @@ public:
     const char* className() const override { return kClassName; }
 
     void transform(const Matrix4& m) override { place_ = m * place_; }
-    // Joining a manager of its kind also draws it again.
     bool moveTo(INaxDatumSubObjectMgr* manager) override;
     bool moveTo(INaxFeatureSubObjectMgr* manager, int flag) override;
     bool moveTo(INaxCSysSubObjectMgr* manager) override;
@@ -120,8 +119,8 @@ public:
     Held held() const { return {items_, active_}; }
     void restore(const Held& held);
 
-    // Takes the sub-object in (it leaves its former manager); false for one
-    // of another kind.
+    // Takes the sub-object in (it leaves its former manager) and draws it
+    // with this manager's object; false for one of another kind.
     bool add(StandInSubObject* item);
     const NaxID& kind() const { return kind_; }
     const std::vector<IPtr<StandInSubObject>>& items() const { return items_; }

@@ -309,10 +309,10 @@ TEST_F(MergeScansCommand, TheSourcesSubObjectsMoveToTheMergedObject) {
         attachSubObject(second, csysSubObjectKind(), "c1", 6);
         second.setPlacement(Matrix4::translation(NaxVector(0.5, 0, 0)));
         const size_t built = services().builder().kept().size();
-        const auto removals = std::count(container().calls().begin(), container().calls().end(),
-                                         std::string("refreshObjects"));
         GenCombinePointGridsCmd command;
         attach(command);
+        const auto removals = std::count(container().calls().begin(), container().calls().end(),
+                                         std::string("refreshObjects"));
         ASSERT_TRUE(command.start());
         dialog().setBool(GenCombinePointGridsCmd::kKeepPoints, c.keep);
         EXPECT_TRUE(command.ok());

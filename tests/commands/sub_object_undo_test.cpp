@@ -71,7 +71,8 @@ protected:
     }
 
     // Two active scans: "a" with two datums and a feature, "b" (placed 0.5
-    // along x) with two datums and an active coordinate system.
+    // along x) with two datums and an active coordinate system (active in
+    // its manager: it is not the new object's active one).
     void twoScansWithSubObjects() {
         a_ = scan("a", 0);
         b_ = scan("b", 1);
@@ -160,7 +161,7 @@ void SubObjectUndo::checkCombine(bool removeOverlap, bool keep) {
                                             {"create_clusters", false},
                                             {"retain_normals", true},
                                             {"keep_original_data", keep}}));
-    EXPECT_EQ(subObjectsOf("m"), " [ d1@1 d2@2 d3@4.5 d4@5.5 ] [ f1@3 ] [ c1@6.5 active ]");
+    EXPECT_EQ(subObjectsOf("m"), " [ d1@1 d2@2 d3@4.5 d4@5.5 ] [ f1@3 ] [ c1@6.5 ]");
     EXPECT_EQ(document_.objectCount(), keep ? 3 : 1);
     const std::string after = state();
 
@@ -182,7 +183,7 @@ void SubObjectUndo::checkMergeScans(bool largeData) {
                                               {"max_iterations", 100},
                                               {"global_noise_reduction", 0}}));
     ASSERT_EQ(document_.objectCount(), 1);
-    EXPECT_EQ(subObjectsOf("Merged"), " [ d1@1 d2@2 d3@4.5 d4@5.5 ] [ f1@3 ] [ c1@6.5 active ]");
+    EXPECT_EQ(subObjectsOf("Merged"), " [ d1@1 d2@2 d3@4.5 d4@5.5 ] [ f1@3 ] [ c1@6.5 ]");
     const std::string after = state();
 
     ASSERT_TRUE(document_.undo());
