@@ -40,6 +40,12 @@ StandInSubObjectMgr* StandInDocObject::subObjects(const NaxID& kind) const {
     return nullptr;
 }
 
+void StandInDocObject::transformSubObjects(const Matrix4& m) {
+    for (StandInSubObjectMgr* manager : {datums_.get(), features_.get(), csys_.get()})
+        for (const IPtr<StandInSubObject>& item : manager->items())
+            item->transform(m);
+}
+
 INaxUnknown* StandInDocObject::subObjectMgr(const NaxID& kind) {
     StandInSubObjectMgr* manager = subObjects(kind);
     return manager ? static_cast<INaxSubObjectMgr*>(manager) : nullptr;
@@ -277,6 +283,7 @@ void StandInDocObject::setVisible(int visible) {
 
 void StandInDocObject::bakeTransform(const Matrix4& transform, int) {
     record_.add("bakeTransform");
+    transformSubObjects(transform);
     if (scan_) {
         moveScanObject(*scan_, transform);
     } else if (points_) {

@@ -19,7 +19,8 @@
 // IGenGfxService) is the identity when it is made; the host's graphics
 // service reads and sets it, and the document's undo steps take it back.
 // Its bounds are the box of its live points in its own coordinates.
-// It has one sub-object manager of each kind (stand_in_sub_objects.h).
+// It has one sub-object manager of each kind (stand_in_sub_objects.h);
+// their sub-objects are placed in the object's own coordinates.
 
 #include <map>
 #include <set>
@@ -94,6 +95,11 @@ public:
     INaxUnknown* subObjectMgr(const NaxID& kind) override;
     // The object's manager of that kind (null for an unknown kind).
     StandInSubObjectMgr* subObjects(const NaxID& kind) const;
+    // Applies the transform to every sub-object it holds: a sub-object's
+    // place is in the object's own coordinates, so when a placement is baked
+    // into the data its sub-objects move with the data and keep their place
+    // in the world.
+    void transformSubObjects(const Matrix4& m);
     // "Pinned" as set (setBoolProperty), "Visible"; `fallback` otherwise.
     bool boolProperty(const LumCString& key, bool fallback) override;
     // A point object whose points carry extra data (INaxPoints::extraData
@@ -108,7 +114,8 @@ public:
     // The parts let go by releasePart and not taken back.
     const Model& released() const { return released_; }
     // Scans through moveScanObject; point objects' positions and normals;
-    // meshes' vertices and vertex normals. Recorded ("bakeTransform").
+    // meshes' vertices and vertex normals; and the places of its
+    // sub-objects (transformSubObjects). Recorded ("bakeTransform").
     void bakeTransform(const Matrix4& transform, int flag) override;
     void setId(int id) { id_ = id; }
     int id() const { return id_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "frame/query_context.h"
 #include "host/document/stand_in_command_state.h"
@@ -301,8 +302,10 @@ void StandInDocument::beginStep() {
     activeBefore_ = active_;
     removedDuring_.clear();
     scanSelectionsBefore_.clear();
+    subObjectsBefore_ = SubObjectRecord();
     stepOpen_ = true;
     for (const auto& object : objects_) {
+        subObjectsBefore_.note(*object);
         if (object->isScan() && object->selectedBits())
             scanSelectionsBefore_.emplace_back(object.get(), *object->selectedBits());
         shownBefore_.push_back(object->isVisible());
@@ -384,6 +387,14 @@ bool StandInDocument::endStep(bool cancelled) {
         step.activeBefore = activeBefore_;
         step.activeAfter = active_;
     }
+    // Sub-objects: over the objects of the step's start (removed ones
+    // included) and the objects it made.
+    std::vector<StandInDocObject*> involved = objectsBefore_;
+    for (const auto& object : step.created)
+        involved.push_back(object.get());
+    std::tie(step.subObjectsBefore, step.subObjectsAfter) =
+        SubObjectRecord::changesSince(subObjectsBefore_, involved);
+    subObjectsBefore_ = SubObjectRecord();
     removedDuring_.clear();
     scanSelectionsBefore_.clear();
     stepOpen_ = false;
@@ -434,6 +445,7 @@ void StandInDocument::withdraw(const Step& step) {
     }
     for (const SelectionChange& change : step.selections)
         change.object->setSelectedBits(change.before);
+    step.subObjectsBefore.restore();
     // The objects the command worked on are active again.
     if (!step.created.empty() || !step.removed.empty()) setActive(step.activeBefore);
 }
@@ -451,6 +463,7 @@ void StandInDocument::reinstate(const Step& step) {
         remove(gone.object.get());
     for (const SelectionChange& change : step.selections)
         change.object->setSelectedBits(change.after);
+    step.subObjectsAfter.restore();
     if (!step.created.empty() || !step.removed.empty()) setActive(step.activeAfter);
 }
 

@@ -15,7 +15,11 @@
 // items are undone. It records the objects a command removed (undo puts
 // them back where they were, with their data, placements, selections and
 // active state; redo removes them again) and the selections of scans that
-// changed without an undo item of the scan's own.
+// changed without an undo item of the scan's own. It records the
+// sub-objects (datums, features, coordinate systems) that moved between its
+// objects' managers or changed place or display (sub_object_record.h): undo
+// gives each back to the manager it came from, in its place and order; redo
+// moves it again.
 
 #include <memory>
 #include <string>
@@ -24,6 +28,7 @@
 
 #include "frame/iptr.h"
 #include "host/document/stand_in_doc_object.h"
+#include "host/document/sub_object_record.h"
 #include "host/io/scan_cloud.h"
 
 class StandInCommandState;
@@ -159,9 +164,11 @@ private:
         std::vector<SelectionChange> selections;
         std::vector<StandInDocObject*> activeBefore;  // when it made or removed objects
         std::vector<StandInDocObject*> activeAfter;
+        SubObjectRecord subObjectsBefore, subObjectsAfter;  // what changed
         bool empty() const {
             return items.empty() && moves.empty() && models.empty() && created.empty() &&
-                   shown.empty() && removed.empty() && selections.empty();
+                   shown.empty() && removed.empty() && selections.empty() &&
+                   subObjectsBefore.empty();
         }
     };
     StandInDocObject* added(IPtr<StandInDocObject> object);
@@ -183,6 +190,7 @@ private:
     std::vector<StandInDocObject*> activeBefore_;
     std::vector<RemovedDuring> removedDuring_;
     std::vector<std::pair<StandInDocObject*, BitVector>> scanSelectionsBefore_;
+    SubObjectRecord subObjectsBefore_;
     bool stepOpen_ = false;
     int nextId_ = 1;
 };

@@ -95,6 +95,7 @@ bool StandInGfxService::prepareObject(INaxDocObject* object) {
     StandInScanObject& scan = own->scanObject();
     if (scan.isRecordingHistory()) scan.addHistoryItem(new ScanHistoryState(&scan.scan()));
     scan.scan().transformBy(placement);
+    own->transformSubObjects(placement);
     own->setPlacement(Matrix4());
     return true;
 }

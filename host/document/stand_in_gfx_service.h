@@ -47,9 +47,10 @@ public:
     // Nothing to get ready here: counted and recorded ("prepare").
     void prepare() override;
     int prepareCalls() const { return prepareCalls_; }
-    // A scan's placement baked into its data (see the interface); the undo
-    // step is a snapshot of the scan with its frame, in the scan's history
-    // when it records one. Recorded ("prepareObject NAME") when it moved
+    // A scan's placement baked into its data (see the interface) and into
+    // its sub-objects' places; the undo step is a snapshot of the scan with
+    // its frame, in the scan's history when it records one (the document's
+    // step puts the sub-objects' places back). Recorded ("prepareObject NAME") when it moved
     // something.
     bool prepareObject(INaxDocObject* object) override;
     // The world-to-window part of screenTransform: the identity (looking

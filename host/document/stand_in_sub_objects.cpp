@@ -66,8 +66,7 @@ bool StandInSubObject::queryInterface(const char* name, void* context, bool) {
 
 bool StandInSubObject::moveToManager(INaxUnknown* manager) {
     auto* target = dynamic_cast<StandInSubObjectMgr*>(manager);
-    if (!target || !(target->kind() == kind_)) return false;
-    return target->add(this);
+    return target && target->kind() == kind_ && target->add(this);
 }
 
 bool StandInSubObject::moveTo(INaxDatumSubObjectMgr* manager) {
@@ -116,6 +115,7 @@ bool StandInSubObjectMgr::add(StandInSubObject* item) {
     if (item->owner_) item->owner_->take(item);
     items_.push_back(keep);
     item->owner_ = this;
+    item->shown_ = true;
     return true;
 }
 
@@ -136,4 +136,33 @@ bool StandInSubObjectMgr::setActive(StandInSubObject* item) {
     if (item && item->owner() != this) return false;
     active_ = item;
     return true;
+}
+
+void StandInSubObjectMgr::detachAll() {
+    for (IPtr<StandInSubObject>& item : items_)
+        item->shown_ = false;
+}
+
+void StandInSubObjectMgr::attachAll() {
+    for (IPtr<StandInSubObject>& item : items_)
+        item->shown_ = true;
+}
+
+bool StandInSubObjectMgr::Held::operator==(const Held& o) const {
+    if (active != o.active || items.size() != o.items.size()) return false;
+    for (size_t k = 0; k < items.size(); ++k)
+        if (items[k].get() != o.items[k].get()) return false;
+    return true;
+}
+
+void StandInSubObjectMgr::restore(const Held& held) {
+    for (IPtr<StandInSubObject>& item : items_)
+        if (item->owner_ == this) item->owner_ = nullptr;
+    std::vector<IPtr<StandInSubObject>> items = held.items;
+    for (IPtr<StandInSubObject>& item : items) {
+        if (item->owner_ && item->owner_ != this) item->owner_->take(item.get());
+        item->owner_ = this;
+    }
+    items_ = std::move(items);
+    active_ = held.active;
 }

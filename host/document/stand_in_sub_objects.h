@@ -10,6 +10,13 @@
 // manager may have one of its sub-objects active (setActive); a
 // coordinate system's frame is its place. Files give no
 // sub-objects: tests and callers attach them (StandInSubObjectMgr::add).
+//
+// A sub-object is drawn (isShown) from the start; a datum manager's
+// detachAll takes its datums out of the graphics document while their
+// object is out of it, attachAll brings them back, and a sub-object that
+// joins another manager (add, moveTo) is drawn with that manager's object. The
+// document's undo steps note and put back each manager's list (held) and
+// each sub-object's place and display (sub_object_record.h).
 
 #include <string>
 #include <vector>
@@ -53,6 +60,10 @@ public:
     const NaxID& kind() const { return kind_; }
     const std::string& name() const { return name_; }
     const Matrix4& place() const { return place_; }
+    void setPlace(const Matrix4& place) { place_ = place; }
+    // Whether the graphics document draws it.
+    bool isShown() const { return shown_; }
+    void setShown(bool shown) { shown_ = shown; }
     // The manager holding it, or null.
     StandInSubObjectMgr* owner() const { return owner_; }
 
@@ -63,6 +74,7 @@ private:
     NaxID kind_;
     std::string name_;
     Matrix4 place_;
+    bool shown_ = true;
     StandInSubObjectMgr* owner_ = nullptr;
 };
 
@@ -72,6 +84,13 @@ class StandInSubObjectMgr : public virtual INaxSubObjectMgr,
                             public virtual INaxCSysSubObjectMgr {
 public:
     static constexpr const char kClassName[] = "StandInSubObjectMgr";
+
+    // What a manager holds: its sub-objects in order and the active one.
+    struct Held {
+        std::vector<IPtr<StandInSubObject>> items;
+        StandInSubObject* active = nullptr;
+        bool operator==(const Held& o) const;
+    };
 
     explicit StandInSubObjectMgr(const NaxID& kind) : kind_(kind) {}
     ~StandInSubObjectMgr() override;
@@ -88,9 +107,20 @@ public:
     // Makes a held sub-object the active one (null: none); false for one
     // the manager does not hold.
     bool setActive(StandInSubObject* item);
+    // Datums: none drawn (detachAll) or all drawn again (attachAll); the
+    // list stays as it is.
+    void detachAll() override;
+    void attachAll() override;
 
-    // Takes the sub-object in (it leaves its former manager); false for one
-    // of another kind.
+    // What it holds now, and holding exactly that again: the sub-objects
+    // listed belong to this manager (taken from whichever held them), the
+    // ones it held besides belong to none unless another manager took them
+    // meanwhile.
+    Held held() const { return {items_, active_}; }
+    void restore(const Held& held);
+
+    // Takes the sub-object in (it leaves its former manager) and draws it
+    // with this manager's object; false for one of another kind.
     bool add(StandInSubObject* item);
     const NaxID& kind() const { return kind_; }
     const std::vector<IPtr<StandInSubObject>>& items() const { return items_; }

@@ -1,6 +1,7 @@
 #include "commands/gen_combine_point_grids_cmd.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "commands/busy_indicator.h"
@@ -31,6 +32,7 @@
 #include "host_api/imacro_mgr.h"
 #include "host_api/inax_cmd_util.h"
 #include "host_api/inax_data_receiver.h"
+#include "host_api/inax_datum_sub_object.h"
 #include "host_api/inax_doc.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_envel_util.h"
@@ -40,6 +42,7 @@
 #include "host_api/inax_object_remover.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
+#include "host_api/inax_sub_object.h"
 #include "host_api/inax_sub_object_mgr.h"
 #include "host_api/inax_target_tri_widget.h"
 #include "host_api/iphase_service.h"
@@ -311,6 +314,7 @@ bool GenCombinePointGridsCmd::cancel() {
 }
 
 void GenCombinePointGridsCmd::finish() {
+    releaseSubObjectLists();
     if (targetWidget_) targetWidget_->detach();
     if (SPtr<IGuiStatusBar> status; status) status->resetProgress(0);
     notifyModelChanged();
@@ -472,6 +476,7 @@ bool GenCombinePointGridsCmd::mergeInMemory() {
         if (SPtr<IGuiStatusBar> status; status) progress->setProgressSink(true);
         progress->setRangePercent(0, 100);
     }
+    collectSubObjects();
     disposeSources(false);
     merged->setDirtyFlags(4096);
     merged->selectionChanged();
@@ -526,9 +531,7 @@ bool GenCombinePointGridsCmd::commitMerged(INaxMesh* mesh) {
         builder->setSourceId(sourceId_);
         builder->create(phases ? phases->polygonPhase() : nullptr, translated("Merged"), 1);
         builder->setGeometry(static_cast<INaxUnknown*>(mesh));
-        if (INaxDocObject* target = builder->object())
-            for (int i = 1; i <= objectCount(); ++i)
-                moveSubObjects(object(i), target);
+        transferSubObjects(builder->object());
         created = builder->commit(1);
     }
     if (!created) {
@@ -573,6 +576,7 @@ bool GenCombinePointGridsCmd::mergeLargeData() {
         return true;
     }
     steps.done(true);
+    collectSubObjects();
     disposeSources(false);
     const int level = dialog() ? dialog()->getInt(kGlobalNoise) : 0;
     if (level > 0) {
@@ -631,6 +635,12 @@ void GenCombinePointGridsCmd::disposeSources(bool finalize) {
             o->restorePart(LumCString::borrowed("PointModel"));
             o->restorePart(LumCString::borrowed("ScanModel"));
             if (graphics) graphics->attachObject(o);
+            // What did not move to the new object goes with the source.
+            if (hasDatums(o)) anySubObjectMgr(o, datumSubObjectKind())->clear();
+            if (hasFeatures(o)) anySubObjectMgr(o, featureSubObjectKind())->clear();
+            if (o->hasSubObjectMgr(csysSubObjectKind()))
+                if (INaxSubObjectMgr* frames = anySubObjectMgr(o, csysSubObjectKind()))
+                    frames->clear();
             remover->remove(o, 1, 0);
         }
         refreshObjects();
@@ -641,6 +651,7 @@ void GenCombinePointGridsCmd::disposeSources(bool finalize) {
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* o = object(i);
         if (!o) continue;
+        if (hasDatums(o)) datumSubObjectMgr(o)->detachAll();
         if (graphics) graphics->detachObject(o);
         o->releasePart(LumCString::borrowed("PointModel"));
         o->releasePart(LumCString::borrowed("ScanModel"));
@@ -656,10 +667,55 @@ void GenCombinePointGridsCmd::restoreSources() {
             o->restorePart(LumCString::borrowed("PointModel"));
             o->restorePart(LumCString::borrowed("ScanModel"));
             if (graphics) graphics->attachObject(o);
+            if (hasDatums(o)) datumSubObjectMgr(o)->attachAll();
         }
         o->setVisible(1);
     }
     restoreResidency();
+}
+
+void GenCombinePointGridsCmd::collectSubObjects() {
+    SPtr<IGenGfxService> gfx;
+    for (int i = 1; i <= objectCount(); ++i) {
+        INaxDocObject* o = object(i);
+        if (!o) continue;
+        Matrix4 placement;
+        if (gfx) gfx->objectTransform(placement, o);
+        auto collect = [&placement](std::vector<IPtr<INaxSubObject>>& list) {
+            return [&placement, &list](INaxSubObject* item) {
+                item->transform(placement);
+                list.emplace_back(item);
+            };
+        };
+        if (datumSubObjectMgr(o)) forEachSubObject(o, datumSubObjectKind(), collect(datumItems_));
+        if (featureSubObjectMgr(o))
+            forEachSubObject(o, featureSubObjectKind(), collect(featureItems_));
+        if (o->hasSubObjectMgr(csysSubObjectKind()))
+            forEachSubObject(o, csysSubObjectKind(), collect(csysItems_));
+    }
+}
+
+void GenCombinePointGridsCmd::transferSubObjects(INaxDocObject* target) {
+    const std::pair<std::vector<IPtr<INaxSubObject>>*, const NaxID*> lists[] = {
+        {&datumItems_, &datumSubObjectKind()},
+        {&featureItems_, &featureSubObjectKind()},
+        {&csysItems_, &csysSubObjectKind()}};
+    for (auto [list, kind] : lists) {
+        // A sub-object the target has no manager for stays with its source.
+        for (IPtr<INaxSubObject>& item : *list)
+            moveSubObjectTo(item.get(), *kind, target);
+        list->clear();
+    }
+}
+
+void GenCombinePointGridsCmd::releaseSubObjectLists() {
+    for (std::vector<IPtr<INaxSubObject>>* list : {&datumItems_, &featureItems_, &csysItems_})
+        while (!list->empty())
+            list->pop_back();
+}
+
+int GenCombinePointGridsCmd::heldSubObjects() const {
+    return static_cast<int>(datumItems_.size() + featureItems_.size() + csysItems_.size());
 }
 
 bool GenCombinePointGridsCmd::restoreResidency() {

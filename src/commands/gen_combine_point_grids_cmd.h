@@ -8,7 +8,10 @@
 // triangulation's spacing, smooth it as a whole ("Global Noise Reduction")
 // and triangulate it with the host's point enveler. The scans' datums,
 // features and coordinate systems move to the new object, and the scans go
-// (or are hidden with "Keep Original Data").
+// (or are hidden with "Keep Original Data"): they are collected (in world
+// coordinates) right before the sources are prepared, held in the command's
+// lists, moved into the new object right after it is built, and the lists
+// are emptied by `finish` when the merge ended before that.
 //
 // Whether the work fits in memory is decided by merge_memory_plan. A cancel
 // between the preparation steps keeps the finished steps (the command's
@@ -17,12 +20,16 @@
 // step: nothing is removed before the new object exists. A failed or
 // cancelled merge still closes the command, but a script run answers false.
 
+#include <vector>
+
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
 #include "frame/iscriptable.h"
 
+class INaxDocObject;
 class INaxGuiPersistence;
 class INaxMesh;
+class INaxSubObject;
 class INaxTargetTriWidget;
 
 class GenCombinePointGridsCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
@@ -68,6 +75,8 @@ public:
     double estimatedSpacing() const { return spacing_; }
     // Whether the last OK built the merged object.
     bool merged() const { return merged_; }
+    // The sub-objects collected and not yet moved to a new object nor let go.
+    int heldSubObjects() const;
 
     // The pipeline OK runs: true after a completed merge or a cancel, false
     // when large-data mode was refused or the merge failed.
@@ -89,19 +98,29 @@ private:
     // disposes of the sources; gives them back when the object could not be
     // built.
     bool commitMerged(INaxMesh* mesh);
+    // Every datum, feature and coordinate system of the sources, placed by
+    // its object's placement (each source's own coordinates become the
+    // world's), into the three lists, each held once.
+    void collectSubObjects();
+    // Moves every collected sub-object into the target's manager of its
+    // kind and empties the lists.
+    void transferSubObjects(INaxDocObject* target);
+    // Lets go of the sub-objects still listed, last first.
+    void releaseSubObjectLists();
     // finalize false: the sources are prepared for the merge (hidden with
     // Keep Original Data; else taken from the graphics document and their
     // model parts let go). finalize true: removed (or hidden when kept).
     void disposeSources(bool finalize);
     // Gives prepared sources back as they were before disposeSources
-    // (false): their parts, their place in the graphics document, shown,
-    // and their data resident.
+    // (false): their parts, their place in the graphics document with their
+    // datums, shown, and their data resident.
     void restoreSources();
     bool restoreResidency();
     bool abortRequested();
 
     IPtr<INaxTargetTriWidget> targetWidget_;
     IPtr<INaxGuiPersistence> persistence_;
+    std::vector<IPtr<INaxSubObject>> datumItems_, featureItems_, csysItems_;
     int localNoiseLevel_ = 0;
     int globalNoiseLevel_ = 0;
     int envelAdvFlags_ = -1;

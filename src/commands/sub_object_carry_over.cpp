@@ -24,22 +24,6 @@ bool holdsAny(INaxDocObject* object, const NaxID& kind) {
     return manager && !manager->isEmpty();
 }
 
-// Walks the source manager of a kind and hands each sub-object's part of
-// that kind to `move`.
-template <class Item, class Move>
-int moveEach(INaxDocObject* source, const NaxID& kind, Move move) {
-    INaxSubObjectMgr* from = managerOf<INaxSubObjectMgr>(source, kind);
-    if (!from) return 0;
-    IPtr<INaxSubObjectIter> walk = from->iterator();
-    if (!walk) return 0;
-    int moved = 0;
-    for (walk->first(); !walk->atEnd(); walk->next()) {
-        Item* item = QueryCast<Item>(walk->current()).get();
-        if (item && move(item)) ++moved;
-    }
-    return moved;
-}
-
 }  // namespace
 
 INaxDatumSubObjectMgr* datumSubObjectMgr(INaxDocObject* object) {
@@ -66,22 +50,38 @@ bool hasFeatures(INaxDocObject* object) {
     return holdsAny(object, featureSubObjectKind());
 }
 
+void forEachSubObject(INaxDocObject* object, const NaxID& kind,
+                      const std::function<void(INaxSubObject*)>& visit) {
+    INaxSubObjectMgr* manager = managerOf<INaxSubObjectMgr>(object, kind);
+    IPtr<INaxSubObjectIter> walk = manager ? manager->iterator() : nullptr;
+    if (!walk) return;
+    for (walk->first(); !walk->atEnd(); walk->next())
+        if (INaxSubObject* item = walk->current()) visit(item);
+}
+
+bool moveSubObjectTo(INaxSubObject* item, const NaxID& kind, INaxDocObject* target) {
+    if (kind == datumSubObjectKind()) {
+        INaxDatumSubObject* datum = QueryCast<INaxDatumSubObject>(item).get();
+        return datum && datum->moveTo(datumSubObjectMgr(target));
+    }
+    if (kind == featureSubObjectKind()) {
+        INaxFeatureSubObject* feature = QueryCast<INaxFeatureSubObject>(item).get();
+        return feature && feature->moveTo(featureSubObjectMgr(target), 1);
+    }
+    INaxCSysSubObject* frame = QueryCast<INaxCSysSubObject>(item).get();
+    return kind == csysSubObjectKind() && frame && frame->moveTo(csysSubObjectMgr(target));
+}
+
 int moveSubObjects(INaxDocObject* source, INaxDocObject* target) {
     int moved = 0;
-    if (hasDatums(source))
-        if (INaxDatumSubObjectMgr* to = datumSubObjectMgr(target))
-            moved += moveEach<INaxDatumSubObject>(
-                source, datumSubObjectKind(),
-                [to](INaxDatumSubObject* item) { return item->moveTo(to); });
-    if (hasFeatures(source))
-        if (INaxFeatureSubObjectMgr* to = featureSubObjectMgr(target))
-            moved += moveEach<INaxFeatureSubObject>(
-                source, featureSubObjectKind(),
-                [to](INaxFeatureSubObject* item) { return item->moveTo(to, 1); });
-    if (source && source->hasSubObjectMgr(csysSubObjectKind()))
-        if (INaxCSysSubObjectMgr* to = csysSubObjectMgr(target))
-            moved += moveEach<INaxCSysSubObject>(
-                source, csysSubObjectKind(),
-                [to](INaxCSysSubObject* item) { return item->moveTo(to); });
+    auto moveKind = [&](const NaxID& kind) {
+        forEachSubObject(source, kind, [&](INaxSubObject* item) {
+            if (moveSubObjectTo(item, kind, target)) ++moved;
+        });
+    };
+    if (hasDatums(source) && datumSubObjectMgr(target)) moveKind(datumSubObjectKind());
+    if (hasFeatures(source) && featureSubObjectMgr(target)) moveKind(featureSubObjectKind());
+    if (source && source->hasSubObjectMgr(csysSubObjectKind()) && csysSubObjectMgr(target))
+        moveKind(csysSubObjectKind());
     return moved;
 }

@@ -47,7 +47,8 @@ public:
     virtual void prepare() = 0;
     // slot 5: Bakes the object's placement into its scan data: the points
     // and the scanner's position and axes move through the placement, the
-    // normals turn with its linear part (unit length again), and the
+    // normals turn with its linear part (unit length again), its
+    // sub-objects move with the points, and the
     // placement becomes the identity, so the object looks as before and its
     // data are in world coordinates. A data change that the object's undo
     // history records. Nothing for an object whose placement is the

@@ -10,7 +10,15 @@
 class INaxDatumSubObjectMgr : public virtual INaxUnknown {
 public:
     static constexpr const char kInterfaceName[] = "INaxDatumSubObjectMgr";
-    // Further operations of this manager come with their callers.
+
+    // slot 0: Takes every datum the manager holds out of the graphics
+    // document (they are drawn no more), as their object leaves it. The
+    // datums stay with the manager and keep their place; one that moves to
+    // another manager is drawn with that manager's object again.
+    virtual void detachAll() = 0;
+    // slot 1: Takes back detachAll: every datum the manager holds is drawn
+    // again, as its object returns to the graphics document.
+    virtual void attachAll() = 0;
 };
 
 class INaxDatumSubObject : public virtual INaxUnknown {

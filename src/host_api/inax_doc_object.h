@@ -96,7 +96,8 @@ public:
     virtual void setDisplaySetting(int setting) = 0;
     // slot 22: Moves the object's data by `transform` (its own coordinates):
     // points, normals (by the linear part) and, for a scan, its scanner
-    // frame; a scan records the step in its history first. The placement
+    // frame; the sub-objects it holds move with them (INaxSubObject::
+    // transform). A scan records the step in its history first. The placement
     // stays (the callers reset it). `flag` is not used (the callers pass 1).
     virtual void bakeTransform(const Matrix4& transform, int flag) = 0;
 };

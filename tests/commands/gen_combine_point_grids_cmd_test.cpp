@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@
 #include "host/document/stand_in_command_state.h"
 #include "host/document/stand_in_gfx_doc.h"
 #include "host/document/stand_in_script_args.h"
+#include "host/document/stand_in_sub_objects.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/mesh_services.h"
 #include "host/registration/registration_services.h"
 #include "host_api/ipoint_enveler.h"
+#include "host_api/sub_object_kinds.h"
 #include "support/synthetic_scanner.h"
 
 using namespace command_test;
@@ -247,6 +250,110 @@ TEST_F(MergeScansCommand, AScriptRunAnswersFalseWhenNothingWasBuilt) {
         EXPECT_DOUBLE_EQ(recorded->getReal(LumCString::borrowed("max_deviation"), 0), 1e-6)
             << "the restored dialog value stays";
     }
+}
+
+}  // namespace
+
+// The sources' datums, features and coordinate systems and the merged
+// object.
+namespace {
+
+const NaxID* const kSubObjectKinds[] = {&datumSubObjectKind(), &featureSubObjectKind(),
+                                        &csysSubObjectKind()};
+
+void attachSubObject(StandInDocObject& o, const NaxID& kind, const std::string& name, double x) {
+    IPtr<StandInSubObject> item(
+        new StandInSubObject(kind, name, Matrix4::translation(NaxVector(x, 0, 0))));
+    o.subObjects(kind)->add(item.get());
+}
+
+// The object's sub-objects, kind by kind in order, with the x of their
+// place and whether they are drawn.
+std::string subObjectsOf(const StandInDocObject& o) {
+    std::ostringstream text;
+    for (const NaxID* kind : kSubObjectKinds) {
+        text << "[";
+        for (const IPtr<StandInSubObject>& item : o.subObjects(*kind)->items())
+            text << " " << item->name() << "@" << item->place().translationPart().x
+                 << (item->isShown() ? "" : " hidden");
+        text << " ]";
+    }
+    return text.str();
+}
+
+// Two scans with two datums each, the first with a feature, the second
+// with a coordinate system and placed 0.5 along x: whichever way the merge
+// runs (in memory, through temporary files, keeping the sources), "Merged"
+// ends with every sub-object in source order, where it was in the world
+// and drawn; the sources keep none, and the command's lists are empty.
+TEST_F(MergeScansCommand, TheSourcesSubObjectsMoveToTheMergedObject) {
+    ASSERT_TRUE(addMeshServices(host()));
+    attachModule();
+    struct Case {
+        const char* name;
+        bool largeData, keep;
+    };
+    for (const Case& c : {Case{"in memory", false, false}, Case{"large data", true, false},
+                          Case{"keep original data", false, true}}) {
+        SCOPED_TRACE(c.name);
+        container().objects.clear();
+        container().current = nullptr;
+        services().settings().setInt(0, "Advanced/LDH Flag", c.largeData ? 1 : 0);
+        StandInDocObject& first = addScan(0);
+        StandInDocObject& second = addScan(1);
+        attachSubObject(first, datumSubObjectKind(), "d1", 1);
+        attachSubObject(first, datumSubObjectKind(), "d2", 2);
+        attachSubObject(second, datumSubObjectKind(), "d3", 3);
+        attachSubObject(second, datumSubObjectKind(), "d4", 4);
+        attachSubObject(first, featureSubObjectKind(), "f1", 5);
+        attachSubObject(second, csysSubObjectKind(), "c1", 6);
+        second.setPlacement(Matrix4::translation(NaxVector(0.5, 0, 0)));
+        const size_t built = services().builder().kept().size();
+        GenCombinePointGridsCmd command;
+        attach(command);
+        const auto removals = std::count(container().calls().begin(), container().calls().end(),
+                                         std::string("refreshObjects"));
+        ASSERT_TRUE(command.start());
+        dialog().setBool(GenCombinePointGridsCmd::kKeepPoints, c.keep);
+        EXPECT_TRUE(command.ok());
+        ASSERT_TRUE(command.merged());
+        EXPECT_EQ(command.largeData(), c.largeData);
+        EXPECT_EQ(command.heldSubObjects(), 0);
+        ASSERT_EQ(services().builder().kept().size(), built + 1);
+        const StandInDocObject& merged = *services().builder().kept().back();
+        EXPECT_EQ(subObjectsOf(merged), "[ d1@1 d2@2 d3@3.5 d4@4.5 ][ f1@5 ][ c1@6.5 ]");
+        EXPECT_EQ(subObjectsOf(first), "[ ][ ][ ]");
+        EXPECT_EQ(subObjectsOf(second), "[ ][ ][ ]");
+        // Kept sources are hidden, never removed.
+        const std::vector<std::string>& calls = container().calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "refreshObjects"), removals + !c.keep);
+        EXPECT_EQ(first.isVisible(), !c.keep);
+        command.finish();
+    }
+}
+
+// A merge that builds nothing leaves every sub-object with its source, in
+// order and drawn again, and finish lets go of the lists.
+TEST_F(MergeScansCommand, AMergeThatBuildsNothingLeavesTheSubObjectsWithTheSources) {
+    offerEmptyEnveler(host());
+    attachModule();
+    StandInDocObject& first = addScan(0);
+    StandInDocObject& second = addScan(1);
+    attachSubObject(first, datumSubObjectKind(), "d1", 1);
+    attachSubObject(first, featureSubObjectKind(), "f1", 2);
+    attachSubObject(second, datumSubObjectKind(), "d2", 3);
+    attachSubObject(second, csysSubObjectKind(), "c1", 4);
+    const std::string before = subObjectsOf(first) + subObjectsOf(second);
+    GenCombinePointGridsCmd command;
+    attach(command);
+    ASSERT_TRUE(command.start());
+    EXPECT_TRUE(command.ok());
+    EXPECT_FALSE(command.merged());
+    EXPECT_EQ(subObjectsOf(first) + subObjectsOf(second), before);
+    EXPECT_EQ(command.heldSubObjects(), 4) << "collected before the sources were prepared";
+    command.finish();
+    EXPECT_EQ(command.heldSubObjects(), 0);
+    EXPECT_EQ(subObjectsOf(first) + subObjectsOf(second), before);
 }
 
 }  // namespace
