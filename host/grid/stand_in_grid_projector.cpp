@@ -54,24 +54,66 @@ bool StandInGridProjector::bind(INaxUnknown* object, int, int) {
     fromCentre_ = scan->scanType() == IScan::kFromCentre;
     centre_ = scan->centre();
     IRealPArray* points = scan->points();
+    INaxGridArray* grid = scan->grid();
     const int n = points->size();
-    std::vector<double> xyz(static_cast<size_t>(n) * 3, 0.0);
-    for (int i = 1; i <= n; ++i)
-        points->getDoubles(i, &xyz[static_cast<size_t>(i - 1) * 3]);
+    xyz_.assign(static_cast<size_t>(n) * 3, 0.0);
+    cells_.assign(static_cast<size_t>(n), NaxGridPoint());
     std::vector<int> live;
     scan->validPoints()->forEachMember(1, [&](int p) {
         if (p > n) return false;
         live.push_back(p);
         return true;
     });
-    index_.build(xyz.data(), n, live);
+    // Valid points only: the others are neither searched nor corners.
+    int rowMin = 0, rowMax = -1, columnMin = 0, columnMax = -1;
+    for (int p : live) {
+        points->getDoubles(p, &xyz_[static_cast<size_t>(p - 1) * 3]);
+        const NaxGridPoint cell = grid->at(p);
+        cells_[static_cast<size_t>(p - 1)] = cell;
+        if (rowMax < rowMin) {
+            rowMin = rowMax = cell.row;
+            columnMin = columnMax = cell.col;
+        }
+        rowMin = std::min<int>(rowMin, cell.row);
+        rowMax = std::max<int>(rowMax, cell.row);
+        columnMin = std::min<int>(columnMin, cell.col);
+        columnMax = std::max<int>(columnMax, cell.col);
+    }
+    index_.build(xyz_.data(), n, live);
+    rowMin_ = rowMin;
+    columnMin_ = columnMin;
+    rows_ = rowMax - rowMin + 1;
+    columns_ = columnMax - columnMin + 1;
+    const long long extent = static_cast<long long>(rows_) * columns_;
+    dense_ = extent <= 4LL * static_cast<long long>(live.size()) + (1 << 16);
+    if (dense_) table_.assign(static_cast<size_t>(extent), 0);
+    // The point a cell names is the one the scan answers there.
+    for (int p : live) {
+        const NaxGridPoint cell = cells_[static_cast<size_t>(p - 1)];
+        if (scan->hasPointAt(cell, scan->validPoints()) != p) continue;
+        if (dense_)
+            table_[static_cast<size_t>(cell.row - rowMin_) * static_cast<size_t>(columns_) +
+                   static_cast<size_t>(cell.col - columnMin_)] = p;
+        else
+            sparse_[cell.packed()] = p;
+    }
     if (!fromCentre_ && !live.empty()) {
-        const NaxGridPoint cell = scan->grid()->at(live.front());
+        const NaxGridPoint cell = cells_[static_cast<size_t>(live.front() - 1)];
         scan->viewDirection(direction_, cell.row, cell.col);
     }
-    // The cell map is built now, so that later look-ups only read it.
-    if (!live.empty()) scan->hasPointAt(scan->grid()->at(live.front()), nullptr);
     return true;
+}
+
+int StandInGridProjector::validAt(int row, int column) const {
+    // As a cell holds them: 16 bits each.
+    const NaxGridPoint cell(row, column);
+    if (!dense_) {
+        const auto it = sparse_.find(cell.packed());
+        return it == sparse_.end() ? 0 : it->second;
+    }
+    const int r = cell.row - rowMin_, c = cell.col - columnMin_;
+    if (r < 0 || r >= rows_ || c < 0 || c >= columns_) return 0;
+    return table_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)];
 }
 
 bool StandInGridProjector::crossPatch(const NaxVector c[4], const NaxVector& point,
@@ -160,17 +202,16 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
         if (!ray.normalize()) return false;
     }
     const double q[3] = {point.x, point.y, point.z};
-    NeighbourList near;
+    // One list per thread, kept from projection to projection.
+    thread_local NeighbourList near;
     index_.findNearestAt(q, kNearestCorners, near);
-    const BitVector* valid = scan_->validPoints();
-    INaxGridArray* grid = scan_->grid();
     // Anchors (row, column) already tried: at most four per nearby point.
     std::pair<int, int> tried[4 * kNearestCorners];
     int triedCount = 0;
     bool found = false;
     double bestD = 0;
     for (int k = 0; k < near.size(); ++k) {
-        const NaxGridPoint cell = grid->at(near[k].id);
+        const NaxGridPoint cell = cells_[static_cast<size_t>(near[k].id - 1)];
         for (int dr = -1; dr <= 0; ++dr)
             for (int dc = -1; dc <= 0; ++dc) {
                 const int row = cell.row + dr, column = cell.col + dc;
@@ -180,12 +221,11 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
                 NaxVector corners[4];
                 bool complete = true;
                 for (int j = 0; j < 4 && complete; ++j) {
-                    const int p =
-                        scan_->hasPointAt(NaxGridPoint(row + (j >> 1), column + (j & 1)), valid);
+                    const int p = validAt(row + (j >> 1), column + (j & 1));
                     if (p <= 0)
                         complete = false;
                     else
-                        scan_->points()->get(p, corners[j]);
+                        corners[j] = position(p);
                 }
                 if (!complete) continue;
                 double s = 0, t = 0;

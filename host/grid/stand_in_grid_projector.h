@@ -12,11 +12,20 @@
 // direction) crosses the patch (Newton steps on the crossing), and answers
 // the crossing nearest to the point. Grid coordinates within 1e-9 of a
 // whole number are answered as that number. The scan must not change while
-// the projector is bound; after bind, projections only read the scan, so
+// the projector is bound.
+//
+// At bind the projector also copies what every projection reads: the valid
+// points' positions (as the scan's array answers them in double precision)
+// and cells, and a table from cell to valid point (dense over the grid's
+// extent, or hashed when the grid is sparse), so that a projection makes no
+// call into the scan. After bind projections only read these copies, so
 // several threads may project at once.
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "data/grid/nax_grid_point.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "host/search/point_index.h"
@@ -51,10 +60,26 @@ public:
                            double& s, double& t, double& along);
 
 private:
+    // The valid point at (row, column), 0 for none.
+    int validAt(int row, int column) const;
+    // Corner positions and cells of point p (1..n).
+    NaxVector position(int p) const {
+        const double* xyz = &xyz_[static_cast<size_t>(p - 1) * 3];
+        return NaxVector(xyz[0], xyz[1], xyz[2]);
+    }
+
     IPtr<IScan> scan_;
     bool fromCentre_ = true;
     NaxVector centre_;
     NaxVector direction_{0, 0, 1};  // the one direction of a scan along one
     PointIndex index_;
+    std::vector<double> xyz_;          // point p at xyz_[3 (p - 1)]
+    std::vector<NaxGridPoint> cells_;  // point p's cell at cells_[p - 1]
+    // Cell -> valid point: dense over rows x columns from (rowMin_,
+    // columnMin_), or hashed by NaxGridPoint::packed.
+    bool dense_ = true;
+    int rowMin_ = 0, columnMin_ = 0, rows_ = 0, columns_ = 0;
+    std::vector<int> table_;
+    std::unordered_map<uint32_t, int> sparse_;
     double tolerance_ = -1;  // negative: no limit
 };

@@ -246,7 +246,8 @@ bool Grid_DataSelector::runScores(int batchLimit, int threads) {
     return true;
 }
 
-bool Grid_DataSelector::runSelection(int batchLimit, int threads, bool checkNormals) {
+bool Grid_DataSelector::runSelection(int batchLimit, int threads, bool checkNormals,
+                                     bool premerge) {
     std::vector<int> chunks;
     for (int i = 1; i <= scanCount();) {
         const int n = std::max(1, planBatch(i, batchLimit, chunks));
@@ -258,9 +259,11 @@ bool Grid_DataSelector::runSelection(int batchLimit, int threads, bool checkNorm
             pool.setProgressRange(start, end);
             for (int k = 0; k < n; ++k) {
                 const std::vector<int>& list = overlaps(i + k);
-                pool.setWorker(k, new Grid_DataSelector_SelectThread(
-                                      *this, record(i + k), static_cast<int>(list.size()),
-                                      list.data(), checkNormals, false));
+                pool.setWorker(k,
+                               new Grid_DataSelector_SelectThread(
+                                   *this, record(i + k), static_cast<int>(list.size()), list.data(),
+                                   checkNormals, false,
+                                   premerge ? &merged_[static_cast<size_t>(i + k - 1)] : nullptr));
             }
             pool.run(std::min(n, threads));
             if (pool.isAborted() || pool.endReportRefused()) return false;
@@ -309,12 +312,12 @@ void Grid_DataSelector::select(RealPArray* pointsOut, INaxPointSink* pointSink,
     }
     if (memorySaving_ && !noOverlap_) showText("Selecting Data (phase 2)...");
     if (memorySaving_) batchLimit = 1;
-    if (!runSelection(batchLimit, threads, normalsOut != nullptr)) {
-        closeDisplay();
-        overlaps_.clear();
-        return;
-    }
-    if (pointsOut || pointSink) runMerge(batchLimit, threads, pointsOut, pointSink, normalsOut);
+    const bool merging = pointsOut || pointSink;
+    merged_.assign(merging && !memorySaving_ ? scanCount() : 0, {});
+    const bool selected =
+        runSelection(batchLimit, threads, normalsOut != nullptr, !merged_.empty());
+    if (selected && merging) runMerge(batchLimit, threads, pointsOut, pointSink, normalsOut);
     closeDisplay();
     overlaps_.clear();
+    merged_.clear();
 }

@@ -22,7 +22,11 @@
 // points then reach only `pointSink`).
 //
 // Phase 3 appends the points of a batch scan by scan in scan order, so the
-// output is the same at any thread count.
+// output is the same at any thread count. Outside memory-saving mode phase
+// 2 merges the points it keeps from the projections it makes for the rule
+// (each kept point was compared with every overlapping scan, the surfaces
+// its merge weighs), and phase 3 only writes them: the same output without
+// projecting every kept point a second time.
 //
 // `select` before `initialize` does nothing. A cancel in phase 1 or in a
 // plain phase-2 batch ends `select` at once without merged output.
@@ -40,6 +44,13 @@
 class INaxProgress2;
 class NaxCriticalSection;
 class NaxThreadPool;
+
+// The merged points of one scan, in its selection's order: positions,
+// colours (when the scan has them) and normals, three floats each.
+struct Grid_DataSelector_MergedPoints {
+    std::vector<float> positions, colours, normals;
+    bool ready = false;  // made by the selection
+};
 
 class Grid_DataSelector : public virtual IGrid_DataSelector {
 public:
@@ -113,7 +124,9 @@ private:
     void showText(const char* text);
     void closeDisplay();
     bool runScores(int batchLimit, int threads);
-    bool runSelection(int batchLimit, int threads, bool checkNormals);
+    // With `premerge`, the plain batches also merge the points they keep
+    // (merged_), so that phase 3 only writes them.
+    bool runSelection(int batchLimit, int threads, bool checkNormals, bool premerge);
     void runMerge(int batchLimit, int threads, RealPArray* pointsOut, INaxPointSink* pointSink,
                   IRealPArray* normalsOut);
     // The progress range of the batch first .. first + n - 1, in percent.
@@ -126,5 +139,6 @@ private:
     std::vector<Grid_DataSelector_ScanData*> scans_;
     BitVector residentSet_{10};
     std::vector<std::vector<int>> overlaps_;
-    INaxProgress2* display_ = nullptr;  // while select or initialize runs
+    std::vector<Grid_DataSelector_MergedPoints> merged_;  // per scan, during select
+    INaxProgress2* display_ = nullptr;                    // while select or initialize runs
 };

@@ -154,9 +154,11 @@ void Grid_DataSelector::runMerge(int batchLimit, int threads, RealPArray* points
             pool.setProgressRange(start, end);
             for (int k = 0; k < n; ++k) {
                 const std::vector<int>& list = overlaps(i + k);
+                Grid_DataSelector_MergedPoints* merged =
+                    merged_.empty() ? nullptr : &merged_[static_cast<size_t>(i + k - 1)];
                 pool.setWorker(k, new Grid_DataSelector_MoveThread(*this, record(i + k),
                                                                    static_cast<int>(list.size()),
-                                                                   list.data(), output, k));
+                                                                   list.data(), output, k, merged));
             }
             output.turn = 0;
             pool.run(std::min(n, threads));

@@ -1,6 +1,7 @@
 #include "grid/grid_data_selector_threads.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/grid/nax_grid_boundary_distance.h"
 #include "data/grid/nax_grid_normal_quality.h"
@@ -21,6 +22,52 @@ constexpr double kOpposedNormal = -0.5;
 int progressStep(int n) {
     return std::max(1, n / 100);
 }
+
+// The merge of one kept point: its own place and colour weighted by its
+// score, then each overlapping surface that counts (in overlap-list order)
+// moved onto the point's normal line, weighted by that scan's score.
+class PointMerge {
+public:
+    PointMerge(const Grid_DataSelector_ScanData& record, int i, double score, const NaxVector& p,
+               const NaxVector& normal, bool ownColours)
+        : p_(p), normal_(normal), weight_(score), sum_(p * score), ownColours_(ownColours) {
+        if (ownColours_ && record.colour(i, own_))
+            for (int c = 0; c < 3; ++c)
+                colourSum_[c] = std::clamp(own_[c] * score, 0.0, 1.0);
+    }
+    void add(const Grid_DataSelector_ScanData& other, int index, const NaxVector& surface,
+             double otherScore) {
+        const NaxVector onNormal = p_ + normal_ * dotProduct(surface - p_, normal_);
+        weight_ += otherScore;
+        sum_ = sum_ + onNormal * otherScore;
+        float theirs[3];
+        if (other.colour(index, theirs))
+            for (int c = 0; c < 3; ++c)
+                colourSum_[c] += std::clamp(theirs[c] * otherScore, 0.0, 1.0);
+    }
+    void appendTo(Grid_DataSelector_MergedPoints& out) const {
+        const NaxVector merged = weight_ > 0 ? sum_ / weight_ : p_;
+        out.positions.insert(out.positions.end(),
+                             {static_cast<float>(merged.x), static_cast<float>(merged.y),
+                              static_cast<float>(merged.z)});
+        if (ownColours_)
+            for (int c = 0; c < 3; ++c)
+                out.colours.push_back(
+                    weight_ > 0 ? static_cast<float>(std::clamp(colourSum_[c] / weight_, 0.0, 1.0))
+                                : own_[c]);
+        out.normals.insert(out.normals.end(),
+                           {static_cast<float>(normal_.x), static_cast<float>(normal_.y),
+                            static_cast<float>(normal_.z)});
+    }
+
+private:
+    NaxVector p_, normal_;
+    double weight_;
+    NaxVector sum_;
+    bool ownColours_;
+    float own_[3] = {0, 0, 0};
+    double colourSum_[3] = {0, 0, 0};
+};
 
 }  // namespace
 
@@ -64,17 +111,17 @@ void Grid_DataSelector_EvalThread::run() {
 
 // ---- selection -------------------------------------------------------------------
 
-Grid_DataSelector_SelectThread::Grid_DataSelector_SelectThread(const Grid_DataSelector& selector,
-                                                               Grid_DataSelector_ScanData& record,
-                                                               int overlapCount,
-                                                               const int* overlapList,
-                                                               bool checkNormals, bool incremental)
+Grid_DataSelector_SelectThread::Grid_DataSelector_SelectThread(
+    const Grid_DataSelector& selector, Grid_DataSelector_ScanData& record, int overlapCount,
+    const int* overlapList, bool checkNormals, bool incremental,
+    Grid_DataSelector_MergedPoints* merged)
     : selector_(selector),
       record_(record),
       overlapCount_(overlapCount),
       overlapList_(overlapList),
       checkNormals_(checkNormals),
-      incremental_(incremental) {
+      incremental_(incremental),
+      merged_(incremental ? nullptr : merged) {
     if (!incremental_) record_.selection()->resize(record_.pointCount());
     record_.selection()->load();
 }
@@ -85,6 +132,8 @@ void Grid_DataSelector_SelectThread::run() {
     const int n = record_.pointCount();
     const int step = progressStep(n);
     const bool clearing = incremental_ || selection.getNumSet() > 0;
+    const bool ownColours = record_.hasColours();
+    if (merged_) *merged_ = Grid_DataSelector_MergedPoints();
     for (int i = 1; i <= n; ++i) {
         if (incremental_ && !selection.isSet(i)) continue;
         if (!valid.isSet(i)) {
@@ -94,6 +143,8 @@ void Grid_DataSelector_SelectThread::run() {
         const double s = record_.score(i);
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
+        std::optional<PointMerge> merge;
+        if (merged_) merge.emplace(record_, i, s, p, normal, ownColours);
         bool beaten = false;
         for (int k = 0; k < overlapCount_ && !beaten; ++k) {
             const Grid_DataSelector_ScanData& other = selector_.record(overlapList_[k]);
@@ -103,14 +154,17 @@ void Grid_DataSelector_SelectThread::run() {
             if (!other.projectScore(p, surface, otherScore, index)) continue;
             if (checkNormals_ && dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
             beaten = s < otherScore;
+            if (merge && !beaten) merge->add(other, index, surface, otherScore);
         }
         if (beaten) {
             if (clearing) selection.clear(i);
-        } else if (!incremental_) {
-            selection.set(i);
+        } else {
+            if (!incremental_) selection.set(i);
+            if (merge) merge->appendTo(*merged_);
         }
         if (i % step == 0 && !reportProgress(i, n)) return;
     }
+    if (merged_) merged_->ready = true;
 }
 
 // ---- merge -----------------------------------------------------------------------
@@ -119,33 +173,33 @@ Grid_DataSelector_MoveThread::Grid_DataSelector_MoveThread(const Grid_DataSelect
                                                            Grid_DataSelector_ScanData& record,
                                                            int overlapCount, const int* overlapList,
                                                            Grid_DataSelector_MergeOutput& output,
-                                                           int turn)
+                                                           int turn,
+                                                           Grid_DataSelector_MergedPoints* merged)
     : selector_(selector),
       record_(record),
       overlapCount_(overlapCount),
       overlapList_(overlapList),
       output_(output),
-      turn_(turn) {}
+      turn_(turn),
+      merged_(merged) {}
 
 void Grid_DataSelector_MoveThread::run() {
-    const bool checkNormals = output_.normalsOut != nullptr;
     const bool ownColours = record_.hasColours();
+    if (merged_ && merged_->ready) {
+        write(*merged_, ownColours);
+        *merged_ = Grid_DataSelector_MergedPoints();
+        return;
+    }
+    const bool checkNormals = output_.normalsOut != nullptr;
     const int n = record_.pointCount();
     const int step = progressStep(n);
-    std::vector<float> positions, colours, normals;
+    Grid_DataSelector_MergedPoints points;
     const BitVector& selection = *record_.selection();
     selection.forEachMember(1, [&](int i) {
         if (i > n) return false;
-        const double s = record_.score(i);
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
-        double weight = s;
-        NaxVector sum = p * s;
-        float own[3] = {0, 0, 0};
-        double colourSum[3] = {0, 0, 0};
-        if (ownColours && record_.colour(i, own))
-            for (int c = 0; c < 3; ++c)
-                colourSum[c] = std::clamp(own[c] * s, 0.0, 1.0);
+        PointMerge merge(record_, i, record_.score(i), p, normal, ownColours);
         for (int k = 0; k < overlapCount_; ++k) {
             const Grid_DataSelector_ScanData& other = selector_.record(overlapList_[k]);
             NaxVector surface;
@@ -153,34 +207,20 @@ void Grid_DataSelector_MoveThread::run() {
             int index = 0;
             if (!other.projectScore(p, surface, otherScore, index)) continue;
             if (checkNormals && dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
-            const NaxVector onNormal = p + normal * dotProduct(surface - p, normal);
-            weight += otherScore;
-            sum = sum + onNormal * otherScore;
-            float theirs[3];
-            if (other.colour(index, theirs))
-                for (int c = 0; c < 3; ++c)
-                    colourSum[c] += std::clamp(theirs[c] * otherScore, 0.0, 1.0);
+            merge.add(other, index, surface, otherScore);
         }
-        const NaxVector merged = weight > 0 ? sum / weight : p;
-        positions.insert(positions.end(),
-                         {static_cast<float>(merged.x), static_cast<float>(merged.y),
-                          static_cast<float>(merged.z)});
-        if (ownColours)
-            for (int c = 0; c < 3; ++c)
-                colours.push_back(
-                    weight > 0 ? static_cast<float>(std::clamp(colourSum[c] / weight, 0.0, 1.0))
-                               : own[c]);
-        normals.insert(normals.end(), {static_cast<float>(normal.x), static_cast<float>(normal.y),
-                                       static_cast<float>(normal.z)});
+        merge.appendTo(points);
         if (i % step == 0) reportProgress(i, n);
         return true;
     });
-    write(positions, colours, normals, ownColours);
+    write(points, ownColours);
 }
 
-void Grid_DataSelector_MoveThread::write(const std::vector<float>& positions,
-                                         const std::vector<float>& colours,
-                                         const std::vector<float>& normals, bool ownColours) {
+void Grid_DataSelector_MoveThread::write(const Grid_DataSelector_MergedPoints& points,
+                                         bool ownColours) {
+    const std::vector<float>& positions = points.positions;
+    const std::vector<float>& colours = points.colours;
+    const std::vector<float>& normals = points.normals;
     std::unique_lock<std::mutex> hold(output_.lock);
     output_.turnTaken.wait(hold, [&] { return output_.turn == turn_; });
     const float zero[3] = {0, 0, 0};

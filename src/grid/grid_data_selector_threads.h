@@ -5,9 +5,13 @@
 //   distance, both made on the calling thread while the pool is built);
 // - SelectThread: the selection rule against the scan's overlap list
 //   (plain: rewrites the whole selection from validity and scores;
-//   incremental: only takes points out of it);
+//   incremental: only takes points out of it); a plain one given
+//   MergedPoints also merges every point it keeps, from the projections
+//   the rule has just made (a kept point was compared with every
+//   overlapping scan, exactly the surfaces its merge weighs);
 // - MoveThread: the merge of the scan's kept points, written to the
-//   outputs in scan order (MergeOutput).
+//   outputs in scan order (MergeOutput); points a SelectThread merged
+//   already are only written.
 
 #include <condition_variable>
 #include <memory>
@@ -21,6 +25,7 @@
 
 class Grid_DataSelector;
 class Grid_DataSelector_ScanData;
+struct Grid_DataSelector_MergedPoints;
 class INaxPointSink;
 class IRealPArray;
 class LumNormal2Array;
@@ -53,9 +58,12 @@ private:
 
 class Grid_DataSelector_SelectThread : public NaxThreadPoolWorker {
 public:
+    // `merged` (plain only, may be null): receives the merge of the kept
+    // points.
     Grid_DataSelector_SelectThread(const Grid_DataSelector& selector,
                                    Grid_DataSelector_ScanData& record, int overlapCount,
-                                   const int* overlapList, bool checkNormals, bool incremental);
+                                   const int* overlapList, bool checkNormals, bool incremental,
+                                   Grid_DataSelector_MergedPoints* merged = nullptr);
     void run() override;
 
 private:
@@ -65,6 +73,7 @@ private:
     const int* overlapList_;
     bool checkNormals_;
     bool incremental_;
+    Grid_DataSelector_MergedPoints* merged_;
 };
 
 // The outputs of the merge, written by one worker at a time in the order
@@ -81,17 +90,17 @@ struct Grid_DataSelector_MergeOutput {
 
 class Grid_DataSelector_MoveThread : public NaxThreadPoolWorker {
 public:
-    // `turn`: the worker's place among the writers of its batch.
+    // `turn`: the worker's place among the writers of its batch. `merged`
+    // (may be null): the scan's points, written as they are when ready.
     Grid_DataSelector_MoveThread(const Grid_DataSelector& selector,
                                  Grid_DataSelector_ScanData& record, int overlapCount,
                                  const int* overlapList, Grid_DataSelector_MergeOutput& output,
-                                 int turn);
+                                 int turn, Grid_DataSelector_MergedPoints* merged = nullptr);
     void run() override;
 
 private:
     // Waits for the worker's turn, writes its points and passes the turn on.
-    void write(const std::vector<float>& positions, const std::vector<float>& colours,
-               const std::vector<float>& normals, bool ownColours);
+    void write(const Grid_DataSelector_MergedPoints& points, bool ownColours);
 
     const Grid_DataSelector& selector_;
     Grid_DataSelector_ScanData& record_;
@@ -99,4 +108,5 @@ private:
     const int* overlapList_;
     Grid_DataSelector_MergeOutput& output_;
     int turn_;
+    Grid_DataSelector_MergedPoints* merged_;
 };

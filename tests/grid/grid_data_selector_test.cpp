@@ -4,6 +4,8 @@
 // scan added without a selection, a weight-0 point of the chunked merge).
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
@@ -483,3 +485,121 @@ TEST_F(MemorySavingTest, AChunkMergedPointOfWeightZeroKeepsItsOwnPlace) {
 }
 
 }  // namespace
+
+// ---- results pinned on a fixed scene ----------------------------------------------
+
+// FNV-1a over the bit patterns of floats.
+uint64_t floatHash(const std::vector<float>& values) {
+    uint64_t h = 1469598103934665603ull;
+    for (float v : values) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int b = 0; b < 4; ++b) {
+            h ^= (bits >> (8 * b)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+std::vector<float> floats(const std::vector<NaxVector>& vectors) {
+    std::vector<float> flat;
+    for (const NaxVector& v : vectors)
+        flat.insert(flat.end(),
+                    {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)});
+    return flat;
+}
+
+std::vector<float> flatten(IRealPArray& array) {
+    std::vector<float> flat;
+    for (int i = 1; i <= array.size(); ++i) {
+        float v[3] = {0, 0, 0};
+        array.getFloats(i, v);
+        flat.insert(flat.end(), v, v + 3);
+    }
+    return flat;
+}
+
+// Nine overlapping scans of two planes and a sphere, from centres and along
+// one direction, with noise, holes, depth jumps, flying pixels and colours.
+std::vector<IPtr<StandInScan>> pinnedScene() {
+    std::vector<IPtr<StandInScan>> scans;
+    for (int k = 0; k < 9; ++k) {
+        SyntheticScan s;
+        s.rows = 36 + k;
+        s.columns = 40 - k;
+        s.fromCentre = k % 3 != 2;
+        s.step = s.fromCentre ? 0.02 : 0.1;
+        s.centre = NaxVector(0.3 * k, 0.1 * k - 0.4, 0.05 * k);
+        if (k == 4) {
+            s.shape = SyntheticScan::Shape::Sphere;
+            s.sphereCentre = NaxVector(1.2, 0, 7.3);
+            s.sphereRadius = 2.5;
+        } else {
+            const double tilt = 0.12 * (k % 4);
+            s.planeNormal = NaxVector(std::sin(tilt), 0.05 * (k % 2), std::cos(tilt));
+        }
+        s.holes = {{5 + k, 7, 3, 4}};
+        s.jumps = {{20, 10 + k, 4, 5}};
+        s.jumpDepth = 0.03;
+        s.flyingPixels = 3;
+        s.colours = k % 2 == 0;
+        s.noise = 0.004;
+        s.seed = 100u + static_cast<uint32_t>(k);
+        scans.push_back(makeStandInScan(generateScan(s)));
+    }
+    return scans;
+}
+
+// The selections and the merged points, normals and colours of the scene
+// as this selector gave them when they were pinned: any change to the
+// selection, the merge or the host projector behind them that moves a
+// single bit shows here. In memory-saving mode every scan overlaps more
+// than seven others, so the merge goes through the chunked sums to the
+// point sink.
+TEST_F(GridDataSelectorTest, TheResultsOnAFixedSceneStayPinned) {
+    struct Expected {
+        bool saving;
+        std::vector<int> kept;
+        uint64_t points, normals, colours;
+    };
+    const Expected cases[] = {
+        {false,
+         {1159, 1079, 912, 931, 786, 1176, 609, 829, 1190},
+         13485264589255563623ull,
+         13920199287306756690ull,
+         12837526194261401012ull},
+        {true,
+         {1159, 1079, 912, 931, 786, 1176, 609, 829, 1190},
+         14348418262598974841ull,
+         15761734219978019431ull,
+         13632265946595457450ull},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.saving ? "memory saving" : "in memory");
+        std::vector<IPtr<StandInScan>> scans = pinnedScene();
+        IPtr<Grid_DataSelector> selector(new Grid_DataSelector);
+        selector->setMemorySaving(c.saving);
+        for (IPtr<StandInScan>& scan : scans)
+            selector->addScan(scan.get(), scan->selection());
+        selector->initialize(0.05);
+        selector->setSelectInPlace(true);
+        IPtr<FloatPArray> points(new FloatPArray);
+        IPtr<FloatPArray> normals(new FloatPArray);
+        KeptPoints sink;
+        selector->select(points.get(), &sink, normals.get());
+        std::vector<int> kept;
+        for (IPtr<StandInScan>& scan : scans)
+            kept.push_back(scan->selection()->getNumSet());
+        const std::vector<float> p = floats(sink.points), n = floats(sink.normals),
+                                 rgb = floats(sink.colours);
+        if (!c.saving) {
+            EXPECT_EQ(flatten(*points), p) << "the array and the sink agree";
+            EXPECT_EQ(flatten(*normals), n);
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(floatHash(p), c.points);
+        EXPECT_EQ(floatHash(n), c.normals);
+        EXPECT_EQ(floatHash(rgb), c.colours);
+    }
+}

@@ -1,5 +1,6 @@
 #include "data/grid/nax_grid_attribute_blur.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/grid/inax_grid_array.h"
@@ -59,29 +60,59 @@ void NaxGridAttributeBlur::apply(INaxGridAttribute& attribute) {
     std::vector<std::vector<float>> ring(static_cast<size_t>(r + 1),
                                          std::vector<float>(static_cast<size_t>(length), 0.0f));
     std::vector<const int*> window(static_cast<size_t>(rows));
+    // The values before the blur, by point (every mean reads them only).
+    const int count = attribute.size();
+    std::vector<double> before(static_cast<size_t>(count) + 1, 0.0);
+    for (int q = 1; q <= count; ++q)
+        before[static_cast<size_t>(q)] = attribute.value(q);
+    std::vector<double> kernel(static_cast<size_t>(rows) * rows);
+    for (int j = 0; j < rows; ++j)
+        for (int k = -r; k <= r; ++k)
+            kernel[static_cast<size_t>(j * rows + k + r)] = weight(r - j, k);
+    // The window's values and presence (1 where a cell holds a point, else
+    // 0 with value 0), and per column the running sums. Each column's sums
+    // add the same terms in the same order (window row, then column
+    // offset) as one point at a time would; a missing cell adds +0, which
+    // changes no sum, so all columns run in one vectorisable loop.
+    const auto cells = static_cast<size_t>(rows) * static_cast<size_t>(length);
+    std::vector<double> values(cells), presence(cells);
+    std::vector<double> sums(static_cast<size_t>(length)), weights(static_cast<size_t>(length));
     int step = 0;
     for (walker->begin(r); !walker->atEnd(2 * r); walker->next(1), ++step) {
-        for (int j = 0; j < rows; ++j)
-            window[static_cast<size_t>(j)] = walker->row(j);
+        for (int j = 0; j < rows; ++j) {
+            const int* line = walker->row(j);
+            window[static_cast<size_t>(j)] = line;
+            double* v = &values[static_cast<size_t>(j) * static_cast<size_t>(length)];
+            double* m = &presence[static_cast<size_t>(j) * static_cast<size_t>(length)];
+            for (int c = 0; c < length; ++c) {
+                const int q = line ? line[c] : 0;
+                v[c] = q != 0 ? before[static_cast<size_t>(q)] : 0.0;
+                m[c] = q != 0 ? 1.0 : 0.0;
+            }
+        }
         std::vector<float>& results = ring[static_cast<size_t>(step % (r + 1))];
         const int* centre = window[static_cast<size_t>(r)];
-        for (int c = r; c < length - r; ++c) {
-            if (!centre || centre[c] == 0) continue;
-            double sum = 0.0, weights = 0.0;
+        if (centre) {
+            std::fill(sums.begin(), sums.end(), 0.0);
+            std::fill(weights.begin(), weights.end(), 0.0);
+            double* sum = sums.data();
+            double* weightSum = weights.data();
             for (int j = 0; j < rows; ++j) {
-                const int* line = window[static_cast<size_t>(j)];
-                if (!line) continue;
                 // Window row j lies j rows before window row 0; the centre
                 // row is r, so its row offset is r - j.
+                const double* v = &values[static_cast<size_t>(j) * static_cast<size_t>(length)];
+                const double* m = &presence[static_cast<size_t>(j) * static_cast<size_t>(length)];
                 for (int k = -r; k <= r; ++k) {
-                    const int q = line[c + k];
-                    if (q == 0) continue;
-                    const double w = weight(r - j, k);
-                    sum += w * attribute.value(q);
-                    weights += w;
+                    const double w = kernel[static_cast<size_t>(j * rows + k + r)];
+                    for (int c = r; c < length - r; ++c) {
+                        sum[c] += w * v[c + k];
+                        weightSum[c] += w * m[c + k];
+                    }
                 }
             }
-            results[static_cast<size_t>(c)] = static_cast<float>(sum / weights);
+            for (int c = r; c < length - r; ++c)
+                if (centre[c] != 0)
+                    results[static_cast<size_t>(c)] = static_cast<float>(sum[c] / weightSum[c]);
         }
         if (walker->rowNumber(0) - firstRow >= 2 * r) {
             // The row held longest (window row 2r) has left every later window.

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 
 #include "frame/iptr.h"
 #include "host/grid/stand_in_grid_projector.h"
@@ -14,6 +17,7 @@
 #include "host_api/igrid_projector.h"
 #include "host_api/inax_grid_util.h"
 #include "support/paged_fixture.h"
+#include "support/synthetic_scanner.h"
 
 namespace {
 
@@ -112,6 +116,74 @@ TEST_F(GridSurfaceTest, ProjectorFindsTheNearestPatchPointWithinTheTolerance) {
     EXPECT_FALSE(projector->project(NaxVector(3.3, 4.6, 0.9 + 1), 4, surface, nullptr));
     EXPECT_FALSE(projector->project(NaxVector(3.3, 4.6, 0.5), 3, surface, nullptr))
         << "a mode not offered";
+}
+
+// FNV-1a over the bit patterns of doubles.
+void hashDoubles(uint64_t& h, std::initializer_list<double> values) {
+    for (double v : values) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int b = 0; b < 8; ++b) {
+            h ^= (bits >> (8 * b)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+}
+
+// Both modes of the projector over scans with holes, depth jumps and flying
+// pixels, from a centre and along one direction, at queries near the
+// surface and up to a depth jump's size off it: how many projections
+// succeed and a hash of every answer (surface point and grid place), as
+// the projector gave them when they were pinned. A faster search must
+// answer exactly the same.
+TEST_F(GridSurfaceTest, ProjectionsOverRoughScansStayPinned) {
+    struct Case {
+        bool fromCentre;
+        int found[2];  // mode 2, mode 4
+        uint64_t hash;
+    } cases[] = {{true, {2801, 2974}, 7829257069100706800ull},
+                 {false, {2812, 2980}, 13555206171837564762ull}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromCentre ? "from a centre" : "along one direction");
+        SyntheticScan s;
+        s.rows = 50;
+        s.columns = 60;
+        s.fromCentre = c.fromCentre;
+        s.step = c.fromCentre ? 0.01 : 0.05;
+        s.planeNormal = NaxVector(0.3, 0.1, 1);
+        s.holes = {{10, 10, 4, 6}, {30, 40, 1, 1}};
+        s.jumps = {{20, 20, 8, 8}};
+        s.jumpDepth = 0.2;
+        s.flyingPixels = 5;
+        s.noise = 0.003;
+        s.seed = 5;
+        const SyntheticPoints points = generateScan(s);
+        IPtr<StandInScan> scan = makeStandInScan(points);
+        IPtr<IGrid_Projector> projector = newHostObject<IGrid_Projector>();
+        ASSERT_TRUE(projector->bind(scan.get(), 0, 0));
+        projector->setTolerance(0.15);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> pick(1, points.size());
+        std::normal_distribution<double> off(0.0, 0.05);
+        int found[2] = {0, 0};
+        uint64_t h = 1469598103934665603ull;
+        for (int k = 0; k < 3000; ++k) {
+            // Near a point, or between two, pushed off the surface.
+            NaxVector q = points.positions[static_cast<size_t>(pick(random) - 1)];
+            if (k % 3 == 0) q = (q + points.positions[static_cast<size_t>(pick(random) - 1)]) * 0.5;
+            q = q + NaxVector(off(random), off(random), off(random));
+            for (int m = 0; m < 2; ++m) {
+                NaxVector surface;
+                double place[2] = {0, 0};
+                if (!projector->project(q, m == 0 ? 2 : 4, surface, place)) continue;
+                ++found[m];
+                hashDoubles(h, {surface.x, surface.y, surface.z, place[0], place[1]});
+            }
+        }
+        EXPECT_EQ(found[0], c.found[0]);
+        EXPECT_EQ(found[1], c.found[1]);
+        EXPECT_EQ(h, c.hash);
+    }
 }
 
 }  // namespace
