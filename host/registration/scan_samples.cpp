@@ -6,8 +6,6 @@
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
 #include "data/points/ireal_p_array.h"
-#include "data/points/typed_p_arrays.h"
-#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"
 
@@ -45,13 +43,4 @@ int stepForCount(IScan* scan, int target) {
     const int valid = scan->validPoints()->getNumSet();
     if (valid <= target) return 1;
     return std::max(1, static_cast<int>(std::lround(std::sqrt(double(valid) / target))));
-}
-
-IPtr<IRealPArray> gridNormalsOf(IScan* scan) {
-    if (!scan || !scan->points() || scan->points()->size() <= 0) return IPtr<IRealPArray>();
-    IPtr<IRealPArray> normals(new DoublePArray(16));
-    StandInGridNormalCalculator calculator;
-    if (!calculator.setScan(scan) || !calculator.setOutput(normals.get()) || !calculator.compute())
-        return IPtr<IRealPArray>();
-    return normals;
 }

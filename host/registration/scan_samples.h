@@ -7,8 +7,6 @@
 
 #include <vector>
 
-#include "frame/iptr.h"
-
 class IRealPArray;
 class IScan;
 
@@ -20,9 +18,5 @@ struct ScanSamples {
 };
 
 ScanSamples sampleScan(IScan* scan, int step, IRealPArray* normals = nullptr);
-// The scan's normals estimated from its grid (the host's grid normal
-// calculator), in an array of the caller's: the scan itself is unchanged.
-// Empty for a scan without points.
-IPtr<IRealPArray> gridNormalsOf(IScan* scan);
 // The step that leaves about `target` of the scan's valid points (>= 1).
 int stepForCount(IScan* scan, int target);

@@ -7,6 +7,7 @@
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "host/grid/scan_motion.h"
+#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/registration/scan_samples.h"
 #include "host_api/igen_gfx_service.h"
