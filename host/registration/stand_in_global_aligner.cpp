@@ -17,8 +17,13 @@ namespace {
 
 // The pairing distances of preAlign, as shares of the scene's diagonal.
 constexpr double kPreAlignShares[] = {0.10, 0.07, 0.05, 0.035, 0.02};
-// The pairing distance of align.
+// The pairing distance of align: from the last one of preAlign it
+// shrinks by kAlignShrink a round down to kAlignFinalShare, so that as the
+// scans come together a sample no longer reaches past the edge of the
+// surface it lies on to another one nearby.
 constexpr double kAlignShare = 0.02;
+constexpr double kAlignShrink = 0.8;
+constexpr double kAlignFinalShare = 0.005;
 
 // Two unit normals of one surface seen by two scans differ little; a
 // sample whose partner's normal is farther off than this lies on another
@@ -192,8 +197,10 @@ bool StandInGlobalAligner::align(int maxIterations, double maxDeviation, int con
     if (!prepared_) return false;
     const int needed = std::max(1, convergeRounds);
     int calm = 0;
+    double share = kAlignShare;
     while (rounds_ < maxIterations) {
-        const double deviation = round(kAlignShare * diagonal_ * scale_);
+        const double deviation = round(share * diagonal_ * scale_);
+        share = std::max(kAlignFinalShare, share * kAlignShrink);
         ++rounds_;
         calm = deviation < maxDeviation ? calm + 1 : 0;
         if (calm >= needed) break;
