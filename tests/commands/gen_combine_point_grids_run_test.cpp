@@ -23,6 +23,7 @@
 #include "host/document/command_host_services.h"
 #include "host/document/document_command_container.h"
 #include "host/document/stand_in_document.h"
+#include "host/grid/scan_cloud_io.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/mesh_services.h"
@@ -36,6 +37,7 @@
 #include "runtime/lum_progress_frame.h"
 #include "support/paged_fixture.h"
 #include "support/scan_fingerprint.h"
+#include "support/scene_scans.h"
 #include "support/synthetic_scanner.h"
 
 namespace {
@@ -482,8 +484,11 @@ TEST_F(MergeScansRun, ACancelAtEveryStepOrNoTrianglesGivesTheSourcesBack) {
         bool largeData;
         std::string abortAt;  // empty: nothing triangulated
         bool inMerge;         // the merge step had begun
+        bool reload = false;  // the scans hold reduced data of a file
     };
     const std::vector<Case> cases = {
+        {false, "Preparing data", false, true},
+        {true, "Preparing data", false, true},
         {false, "Reducing Noise (Local)", false},
         {false, "Computing Alignment", false},
         {false, "Merging Points", true},
@@ -499,6 +504,7 @@ TEST_F(MergeScansRun, ACancelAtEveryStepOrNoTrianglesGivesTheSourcesBack) {
         {true, "", true},
     };
     std::vector<std::unique_ptr<StandInDocument>> documents;
+    std::vector<std::string> files;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "large " << c.largeData << " cancel at '" << c.abortAt << "'");
@@ -521,6 +527,16 @@ TEST_F(MergeScansRun, ACancelAtEveryStepOrNoTrianglesGivesTheSourcesBack) {
             IPtr<StandInScan> data = makeStandInScan(generateScan(s));
             data->transformBy(Matrix4::translation(NaxVector(0.7 * k, 0, 0)));
             IPtr<StandInScanObject> object(new StandInScanObject(data.get()));
+            if (c.reload) {
+                // Its file holds the scan as it is: reloading reads it back.
+                ScanCloud cloud;
+                saveScanToCloud(*data, cloud);
+                files.push_back(::testing::TempDir() + "merge_run_source" + std::to_string(k) +
+                                ".ptx");
+                ASSERT_TRUE(writeScenePtx(files.back(), cloud));
+                object->setSourceFile(LumWString::fromUtf8(files.back().c_str()),
+                                      static_cast<int>(cloud.size()));
+            }
             sources.push_back(document.add("s" + std::to_string(k), object.get()));
         }
         // One of them placed: the merge bakes its placement.
@@ -567,4 +583,6 @@ TEST_F(MergeScansRun, ACancelAtEveryStepOrNoTrianglesGivesTheSourcesBack) {
     }
     container_ = new DocumentCommandContainer(document_);
     services_->setDocument(&document_);
+    for (const std::string& path : files)
+        std::remove(path.c_str());
 }
