@@ -245,3 +245,12 @@ bool StandInGridNormalCalculator::runRange(int first, int last, bool quads) {
         output_->set(i, normals[static_cast<size_t>(i - first)]);
     return true;
 }
+
+IPtr<IRealPArray> gridNormalsOf(IScan* scan) {
+    if (!scan || !scan->points() || scan->points()->size() <= 0) return IPtr<IRealPArray>();
+    IPtr<IRealPArray> normals(new DoublePArray(16));
+    StandInGridNormalCalculator calculator;
+    if (!calculator.setScan(scan) || !calculator.setOutput(normals.get()) || !calculator.compute())
+        return IPtr<IRealPArray>();
+    return normals;
+}

@@ -5,6 +5,7 @@
 // span no plane. Large ranges are worked on by several threads in
 // contiguous chunks; the normals do not depend on the chunking.
 
+#include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
 #include "host_api/igrid_normal_calculator.h"
@@ -31,3 +32,7 @@ private:
     IScan* scan_ = nullptr;          // not owned
     IRealPArray* output_ = nullptr;  // not owned
 };
+
+// The scan's normals from its grid (compute), in a new array of the
+// caller's: the scan itself is unchanged. Empty for a scan without points.
+IPtr<IRealPArray> gridNormalsOf(IScan* scan);

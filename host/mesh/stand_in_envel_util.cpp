@@ -14,6 +14,7 @@
 #include "frame/progress_callback_base.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
+#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/mesh/oriented_surface.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/points/point_array_access.h"
@@ -103,7 +104,14 @@ bool StandInEnvelUtil::addScan(INaxScan* scan) {
     if (!folder_.create()) return fail(folder_.error());
     ++scans_;
     const std::vector<double> xyz = point_array_access::positions(positions);
+    // A scan without normals is given its grid normals here, in an array of
+    // the utility's own: the scan itself stays as it is.
+    IPtr<IRealPArray> own;
     IRealPArray* normals = data->normals();
+    if (!normals || normals->size() < static_cast<int>(xyz.size() / 3)) {
+        own = gridNormalsOf(data.get());
+        normals = own.get();
+    }
     const BitVector* valid = data->validPoints();
     ScannerFrame frame;
     data->scannerFrame(frame);

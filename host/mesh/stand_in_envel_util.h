@@ -7,8 +7,9 @@
 // point its position (three doubles), its normal and how well the scanner
 // saw it (four floats: the normal, then |normal . viewing direction|) and
 // the scan's number (an int), little-endian, kRecordBytes in all. A scan
-// without normals gives each point the direction back to the scanner and
-// quality 1. Every write and the close are checked; after a failure
+// without normals is given its grid normals in an array of the utility's
+// own (the scan stays as it is); a point without one takes the direction
+// back to the scanner and quality 1. Every write and the close are checked; after a failure
 // nothing more is written and finishInput and smooth answer false.
 //
 // smooth reads every file back, moves each point along its normal towards

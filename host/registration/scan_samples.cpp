@@ -9,12 +9,12 @@
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"
 
-ScanSamples sampleScan(IScan* scan, int step) {
+ScanSamples sampleScan(IScan* scan, int step, IRealPArray* given) {
     ScanSamples out;
     if (!scan || !scan->points() || !scan->validPoints()) return out;
     step = std::max(1, step);
     IRealPArray* positions = scan->points();
-    IRealPArray* normals = scan->normals();
+    IRealPArray* normals = given ? given : scan->normals();
     INaxGridArray* grid = scan->grid();
     const BitVector& valid = *scan->validPoints();
     const int n = positions->size();

@@ -2,10 +2,12 @@
 // The valid points of an ordered scan on every step-th row and column of
 // its grid (rows and columns 1, 1 + step, ...), with their normals when the
 // scan has normals, in point order: what the registration services take of
-// a scan.
+// a scan. Normals given by the caller (one per point of the scan) are taken
+// instead of the scan's own.
 
 #include <vector>
 
+class IRealPArray;
 class IScan;
 
 struct ScanSamples {
@@ -15,6 +17,6 @@ struct ScanSamples {
     int size() const { return static_cast<int>(points.size()); }
 };
 
-ScanSamples sampleScan(IScan* scan, int step);
+ScanSamples sampleScan(IScan* scan, int step, IRealPArray* normals = nullptr);
 // The step that leaves about `target` of the scan's valid points (>= 1).
 int stepForCount(IScan* scan, int target);

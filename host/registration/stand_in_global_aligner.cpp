@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/points/ireal_p_array.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "host/grid/scan_motion.h"
+#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/registration/scan_samples.h"
 #include "host_api/igen_gfx_service.h"
@@ -15,8 +17,33 @@ namespace {
 
 // The pairing distances of preAlign, as shares of the scene's diagonal.
 constexpr double kPreAlignShares[] = {0.10, 0.07, 0.05, 0.035, 0.02};
-// The pairing distance of align.
+// The pairing distance of align: from the last one of preAlign it
+// shrinks by kAlignShrink a round down to kAlignFinalShare, so that as the
+// scans come together a sample no longer reaches past the edge of the
+// surface it lies on to another one nearby.
 constexpr double kAlignShare = 0.02;
+constexpr double kAlignShrink = 0.8;
+constexpr double kAlignFinalShare = 0.005;
+
+// Two unit normals of one surface seen by two scans differ little; a
+// sample whose partner's normal is farther off than this lies on another
+// surface (a floor point next to a wall that the other scan saw instead).
+constexpr double kNormalAgreement = 0.7071;  // cos 45 degrees
+
+// The normal a pair is solved along, from the sample's normal m and its
+// partner's n (either zero when unknown); false when the two disagree.
+// With both known it is the mean of the two: on a curved surface the chord
+// between two of its points is square to their mean normal, where the
+// partner's tangent plane alone would keep every sample off by the
+// curvature (a sphere sampled d apart pushes each sample out by about
+// d^2 / 2R, round after round).
+bool pairNormal(NaxVector m, NaxVector& n) {
+    if (!m.normalize() || !n.normalize()) return true;
+    if (m.dot(n.x, n.y, n.z) < kNormalAgreement) return false;
+    n = m + n;
+    n.normalize();
+    return true;
+}
 
 }  // namespace
 
@@ -54,7 +81,12 @@ bool StandInGlobalAligner::prepare() {
         e->correction = Matrix4();
         anyPinned_ = anyPinned_ || e->pinned;
         IScan* data = QueryCast<IScan>(e->scan->scanData()).get();
-        ScanSamples all = sampleScan(data, 1);
+        // A scan without normals pairs by normals of the aligner's own, from
+        // its grid.
+        IPtr<IRealPArray> normals;
+        if (data && !(data->normals() && data->normals()->size() > 0))
+            normals = gridNormalsOf(data);
+        ScanSamples all = sampleScan(data, 1, normals.get());
         e->samples.clear();
         e->sampleNormals.clear();
         if (all.size() == 0) {
@@ -63,7 +95,7 @@ bool StandInGlobalAligner::prepare() {
         }
         ++holding;
         const int step = stepForCount(data, kSamples);
-        const ScanSamples few = sampleScan(data, step);
+        const ScanSamples few = sampleScan(data, step, normals.get());
         for (int k = 0; k < few.size(); ++k) {
             const std::size_t at = 3 * static_cast<std::size_t>(k);
             e->samples.emplace_back(few.xyz[at], few.xyz[at + 1], few.xyz[at + 2]);
@@ -125,11 +157,8 @@ double StandInGlobalAligner::round(double tolerance) {
                         scans_[j]->cloud.beyondBorder(local, near.id))
                         continue;
                     const NaxVector q = toWorld[j].transformPoint(scans_[j]->cloud.point(near.id));
-                    const NaxVector qn =
-                        toWorld[j].transformVector(scans_[j]->cloud.normal(near.id));
-                    if (m.lengthSquared() > 0.0 && qn.lengthSquared() > 0.0 &&
-                        m.dot(qn.x, qn.y, qn.z) < 0.0)
-                        continue;
+                    NaxVector qn = toWorld[j].transformVector(scans_[j]->cloud.normal(near.id));
+                    if (!pairNormal(m, qn)) continue;
                     bestSq = near.squaredDistance;
                     best = IcpPair{w, q, qn, std::sqrt(near.squaredDistance)};
                 }
@@ -145,7 +174,7 @@ double StandInGlobalAligner::round(double tolerance) {
         trimFarPairs(pairs);
         Matrix4 step;
         if (!solveRigidStep(pairs, true, step)) continue;
-        largest = std::max(largest, step.identityDeviation());
+        largest = std::max(largest, std::sqrt(step.identityDeviation()));
         // The scans after this one pair with it where it now stands.
         e.correction = step * e.correction;
         e.correction.orthonormalize();
@@ -168,8 +197,10 @@ bool StandInGlobalAligner::align(int maxIterations, double maxDeviation, int con
     if (!prepared_) return false;
     const int needed = std::max(1, convergeRounds);
     int calm = 0;
+    double share = kAlignShare;
     while (rounds_ < maxIterations) {
-        const double deviation = round(kAlignShare * diagonal_ * scale_);
+        const double deviation = round(share * diagonal_ * scale_);
+        share = std::max(kAlignFinalShare, share * kAlignShrink);
         ++rounds_;
         calm = deviation < maxDeviation ? calm + 1 : 0;
         if (calm >= needed) break;

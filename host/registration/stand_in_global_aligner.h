@@ -8,11 +8,15 @@
 // evenly spread valid points (the points it pairs with the others). A
 // sample finds its partner as the closest point over every other scan, each
 // searched in its own coordinates, so no cloud is rebuilt while the scans
-// move. A round takes the free scans in the order they were added: each is
-// paired with the others where they stand (the ones before it already
-// moved in this round), solved and moved. Pairing runs on up to
-// lumThreadCount() threads per scan, with results independent of the
-// thread count.
+// move. A scan without normals is given normals of the aligner's own from
+// its grid (the scan itself is unchanged). A sample pairs only with a
+// partner whose normal lies within 45 degrees of its own, and the pair is
+// solved along the mean of the two normals, which keeps curved surfaces
+// from pushing the scans apart. preAlign pairs within 10 % down to 2 % of
+// the scene's diagonal; align's rounds go on from 2 % down to 0.5 %. A round takes the free scans
+// in the order they were added: each is paired with the others where they stand (the ones before it
+// already moved in this round), solved and moved. Pairing runs on up to lumThreadCount() threads
+// per scan, with results independent of the thread count.
 
 #include <memory>
 #include <vector>

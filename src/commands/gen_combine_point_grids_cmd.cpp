@@ -558,9 +558,8 @@ bool GenCombinePointGridsCmd::mergeLargeData() {
         INaxScan* scan = iNaxScan(object(i));
         const int n = scan ? scan->pointCount() : 0;
         if (n == 0) continue;
-        // The surface follows the points' normals: a scan without them gets
-        // its grid normals first, as the in-memory merge's selection does.
-        if (!scanHasNormals(scan)) computeScanNormals(scan);
+        // A scan without normals is handed over as it is: the scans stay
+        // untouched until the merge has its result.
         written = util->addScan(scan) && written;
         total += n;
         if (!keepPoints_) scan->discardData();

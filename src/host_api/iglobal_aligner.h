@@ -33,8 +33,9 @@ public:
     // with a pairing distance that shrinks from 10 % to 2 % of the scene's
     // box diagonal. False before prepare.
     virtual bool preAlign() = 0;
-    // slot 3: Rounds until the largest step deviation
-    // (Matrix4::identityDeviation of a scan's step) stays below
+    // slot 3: Rounds until the largest step deviation (the square root of
+    // Matrix4::identityDeviation of a scan's step: in length units, about
+    // how far the step moves a point near the origin) stays below
     // `maxDeviation` for `convergeRounds` rounds in a row (values below 1
     // count as 1), or after `maxIterations` rounds (0 makes none). False
     // before prepare.

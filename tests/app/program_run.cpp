@@ -2,17 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "support/scene_scans.h"
+#include "support/terrain_scans.h"
 
 extern char** environ;
 
@@ -84,6 +87,14 @@ ProgramRun run(const std::vector<std::string>& arguments, const std::string& inp
 }
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger) {
+    return runInterruptedWhen(std::move(arguments), [&trigger](const std::string& err) {
+        return contains(err, trigger);
+    });
+}
+
+InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
+                                  const std::function<bool(const std::string& err)>& ready,
+                                  int signals) {
     InterruptedRun result;
     int errPipe[2];
     if (pipe(errPipe) != 0) return result;
@@ -99,11 +110,17 @@ InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::str
     posix_spawn_file_actions_destroy(&actions);
     close(errPipe[1]);
     char buffer[256];
-    ssize_t got = 0;
-    while (spawned && (got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
-        result.err.append(buffer, static_cast<size_t>(got));
-        if (!result.sent && contains(result.err, trigger)) {
-            kill(pid, SIGINT);
+    while (spawned) {
+        pollfd waiting{errPipe[0], POLLIN, 0};
+        if (poll(&waiting, 1, 2) < 0 && errno != EINTR) break;
+        if (waiting.revents != 0) {
+            const ssize_t got = read(errPipe[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            result.err.append(buffer, static_cast<size_t>(got));
+        }
+        if (!result.sent && ready(result.err)) {
+            for (int k = 0; k < signals; ++k)
+                kill(pid, SIGINT);
             result.sent = true;
         }
     }
@@ -159,13 +176,19 @@ long plyFaceCount(const std::string& path) {
     return std::stol(text.substr(at + 13));
 }
 
-FourSceneScans::FourSceneScans(const std::string& stem, int rows, int columns) {
+FourSceneScans::FourSceneScans(const std::string& stem, int rows, int columns, double errorDegrees,
+                               double errorShift) {
     SceneScanSettings settings;
     settings.rows = rows;
     settings.columns = columns;
-    settings.step = 0.016;
+    settings.step = kStep;
     for (int k = 0; k < 4; ++k) {
-        const ScanCloud scan = sceneScan(k, settings);
+        settings.error = Matrix4();
+        truth.push_back(sceneScan(k, settings));
+        if (k > 0 && (errorDegrees != 0 || errorShift != 0))
+            settings.error =
+                poseError(errorDegrees, errorShift, static_cast<unsigned>(k), sceneCentre());
+        const ScanCloud scan = settings.error == Matrix4() ? truth.back() : sceneScan(k, settings);
         total += scan.size();
         paths.push_back(temp(stem + std::to_string(k) + ".ptx"));
         EXPECT_TRUE(writeScenePtx(paths.back(), scan));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct InterruptedRun {
 };
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
+// The same, interrupted `signals` times (back to back) once `ready` answers
+// true; it is asked with the standard error so far whenever the program
+// writes to it, and every few milliseconds.
+InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
+                                  const std::function<bool(const std::string& err)>& ready,
+                                  int signals = 1);
 
 // A path in the test's temporary folder, unique to this test process.
 std::string temp(const std::string& name);
@@ -56,13 +63,19 @@ long plyFaceCount(const std::string& path);
 
 // Four generated scans of one scene (a floor, a sphere and a box seen by
 // four spherical scanners) as PTX files, and the "open" line; the files are
-// removed with the object.
+// removed with the object. With a pose error, scans 2-4 are placed with
+// errors of `errorDegrees` and `errorShift` (each about its own axis and
+// direction); `truth` keeps every scan as its scanner saw it without one.
 struct FourSceneScans {
+    static constexpr double kStep = 0.016;  // radians between rays
+
     std::vector<std::string> paths;
     std::string open = "open";
     size_t total = 0;
+    std::vector<ScanCloud> truth;
 
-    explicit FourSceneScans(const std::string& stem, int rows = 60, int columns = 80);
+    explicit FourSceneScans(const std::string& stem, int rows = 60, int columns = 80,
+                            double errorDegrees = 0, double errorShift = 0);
     ~FourSceneScans();
     FourSceneScans(const FourSceneScans&) = delete;
     FourSceneScans& operator=(const FourSceneScans&) = delete;

@@ -59,6 +59,10 @@ double firstHit(const NaxVector& o, const NaxVector& d) {
 
 }  // namespace
 
+NaxVector sceneCentre() {
+    return NaxVector(0, 0, 0.3);
+}
+
 NaxVector sceneScanner(int k) {
     const double angle = (0.25 + 0.5 * k) * std::acos(-1.0);
     return NaxVector(kScannerDistance * std::cos(angle), kScannerDistance * std::sin(angle),
@@ -67,9 +71,7 @@ NaxVector sceneScanner(int k) {
 
 ScanCloud sceneScan(int k, const SceneScanSettings& s) {
     const NaxVector scanner = sceneScanner(k);
-    // Looking at the point (0, 0, 0.3) of the z axis.
-    const NaxVector target(0, 0, 0.3);
-    const NaxVector ahead = (target - scanner).normalized();
+    const NaxVector ahead = (sceneCentre() - scanner).normalized();
     const double heading = std::atan2(ahead.y, ahead.x);
     const double pitch = std::asin(ahead.z);
     std::mt19937 random(s.seed + static_cast<uint32_t>(k));
@@ -78,9 +80,10 @@ ScanCloud sceneScan(int k, const SceneScanSettings& s) {
     cloud.grid.rows = s.rows;
     cloud.grid.columns = s.columns;
     cloud.grid.hasScanner = true;
-    cloud.grid.scanner[0] = scanner.x;
-    cloud.grid.scanner[1] = scanner.y;
-    cloud.grid.scanner[2] = scanner.z;
+    const NaxVector placed = s.error.transformPoint(scanner);
+    cloud.grid.scanner[0] = placed.x;
+    cloud.grid.scanner[1] = placed.y;
+    cloud.grid.scanner[2] = placed.z;
     for (int r = 0; r < s.rows; ++r)
         for (int c = 0; c < s.columns; ++c) {
             const double elevation = pitch + (r - 0.5 * (s.rows - 1)) * s.step;
@@ -89,7 +92,7 @@ ScanCloud sceneScan(int k, const SceneScanSettings& s) {
                               std::cos(elevation) * std::sin(azimuth), std::sin(elevation));
             const double t = firstHit(scanner, d);
             if (!std::isfinite(t)) continue;
-            const NaxVector p = scanner + d * (t + noise(random));
+            const NaxVector p = s.error.transformPoint(scanner + d * (t + noise(random)));
             cloud.positions.insert(cloud.positions.end(), {p.x, p.y, p.z});
             cloud.grid.cells.push_back(static_cast<uint32_t>(r * s.columns + c));
         }

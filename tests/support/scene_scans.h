@@ -4,8 +4,10 @@
 // and a box ([0.8, 1.4] x [-0.3, 0.3] x [0, 0.6]), seen by four spherical
 // scanners around them (at distance 3 from the z axis, 1.5 above the floor,
 // each turned towards the axis), with noise along the rays. The scanners'
-// poses are exact: every scan is written in world coordinates with the
-// identity transform and its scanner's position.
+// poses are exact unless a pose error is given: every scan is written in
+// world coordinates with the identity transform and its scanner's position.
+// A scan with a pose error delivers the true points and scanner moved by it
+// (data = error x truth), as a scanner whose position was misjudged would.
 //
 // Rows run over elevation, columns over azimuth, `step` radians apart; a
 // ray that meets nothing has no return.
@@ -24,12 +26,15 @@ struct SceneScanSettings {
     double step = 0.008;    // radians between rays
     double noise = 0.0005;  // standard deviation along the ray
     uint32_t seed = 2024;
+    Matrix4 error;  // the pose error (the identity: none)
 };
 
 // The scan of scanner k (0..3) as a cloud with its grid and scanner.
 ScanCloud sceneScan(int k, const SceneScanSettings& settings = {});
 // The scanner position of scan k.
 NaxVector sceneScanner(int k);
+// The point every scanner looks at, about which pose errors turn.
+NaxVector sceneCentre();
 // The distance from p to the nearest surface of the scene.
 double sceneDistance(const NaxVector& p);
 // Writes scan k to `path` as a PTX file (the identity transform); false
