@@ -81,14 +81,6 @@ NaxVector& NaxVector::minWith(const NaxVector& b) {
     return *this;
 }
 
-NaxVector NaxVector::cross(const NaxVector& b) const {
-    return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x};
-}
-
-double NaxVector::length() const {
-    return std::sqrt(lengthSquared());
-}
-
 double NaxVector::maxAbsComponent() const {
     double m = std::fabs(x);
     if (std::fabs(y) > m) m = std::fabs(y);
@@ -179,10 +171,6 @@ bool NaxVector::isNotParallel(NaxVector b, double k, double r) const {
            length() < r;
 }
 
-double dotProduct(const NaxVector& a, const NaxVector& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 NaxVector& crossProduct(const NaxVector& a, const NaxVector& b, NaxVector& out) {
     out.setZero();
     out.x = a.y * b.z - a.z * b.y;
@@ -193,10 +181,6 @@ NaxVector& crossProduct(const NaxVector& a, const NaxVector& b, NaxVector& out) 
 
 double tripleProduct(const NaxVector& a, const NaxVector& b, const NaxVector& c) {
     return dotProduct(a.cross(b), c);
-}
-
-double squaredDistance(const NaxVector& a, const NaxVector& b) {
-    return (a - b).lengthSquared();
 }
 
 NaxVector& addVectors(const NaxVector& a, const NaxVector& b, NaxVector& out) {

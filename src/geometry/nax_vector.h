@@ -8,6 +8,7 @@
 // have fixed tolerances: 2^-52 for projections, 0.5 and 0.8 in the
 // perpendicular basis.
 
+#include <cmath>
 #include <iosfwd>
 
 class BinInput;
@@ -68,9 +69,11 @@ public:
     NaxVector& minWith(const NaxVector& b);
 
     double dot(double bx, double by, double bz) const { return x * bx + y * by + z * bz; }
-    NaxVector cross(const NaxVector& b) const;
+    NaxVector cross(const NaxVector& b) const {
+        return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x};
+    }
     double lengthSquared() const { return x * x + y * y + z * z; }
-    double length() const;
+    double length() const { return std::sqrt(lengthSquared()); }
     double maxAbsComponent() const;
 
     // Scales to unit length, each component recomputed from the other two;
@@ -116,12 +119,18 @@ inline NaxVector operator*(double s, const NaxVector& v) {
     return v * s;
 }
 
-double dotProduct(const NaxVector& a, const NaxVector& b);
+// Inline: the inner loops of the geometry (ray crossings, nearest points)
+// call these many times per point.
+inline double dotProduct(const NaxVector& a, const NaxVector& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 // (a x b). out is zeroed first, so it must not alias a or b.
 NaxVector& crossProduct(const NaxVector& a, const NaxVector& b, NaxVector& out);
 // (a x b) . c: the determinant of the rows a, b, c.
 double tripleProduct(const NaxVector& a, const NaxVector& b, const NaxVector& c);
-double squaredDistance(const NaxVector& a, const NaxVector& b);
+inline double squaredDistance(const NaxVector& a, const NaxVector& b) {
+    return (a - b).lengthSquared();
+}
 
 // Results into a caller's vector.
 NaxVector& addVectors(const NaxVector& a, const NaxVector& b, NaxVector& out);
