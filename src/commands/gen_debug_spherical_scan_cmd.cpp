@@ -114,7 +114,8 @@ void GenDebugSphericalScanCmd::buildDialog(IGuiDialogBuilder* builder) {
 }
 
 bool GenDebugSphericalScanCmd::start() {
-    toggled_ = false;
+    // Started again without a finish: the scan's own points first.
+    if (toggled_) toggleView();
     // Only the active objects stay in view. A refusal leaves every object
     // as it was: the visibility each had is kept until then.
     std::vector<std::pair<INaxDocObject*, bool>> shown;
