@@ -145,4 +145,20 @@ TEST(RunAlign, AlignProjectDebugLeavesTheScansPoints) {
         std::remove(path.c_str());
 }
 
+TEST(RunAlign, ActivateRefusesANameNoObjectHas) {
+    const TwoSceneScans scans("activate", nullptr);
+    std::vector<std::string> arguments = {"run", "--quiet"};
+    for (const std::string& line : scans.openLines())
+        arguments.push_back(line);
+    for (const std::string& line : {"activate \"" + scans.targetName + "\" nothing.ply",
+                                    "save " + temp("activate_never.ply")}) {
+        arguments.push_back("-e");
+        arguments.push_back(line);
+    }
+    const ProgramRun result = run(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "activate: no object is named 'nothing.ply'")) << result.err;
+    EXPECT_FALSE(exists(temp("activate_never.ply")));
+}
+
 }  // namespace
