@@ -131,6 +131,16 @@ void offerWatched(StandInHook& host) {
     });
 }
 
+// Writes the scan as it is to a PTX file and makes that file the scan's
+// source of full data, so that reloading reads it back.
+bool giveSourceFile(StandInScanObject& object, const std::string& path) {
+    ScanCloud cloud;
+    saveScanToCloud(object.scan(), cloud);
+    if (!writeScenePtx(path, cloud)) return false;
+    object.setSourceFile(LumWString::fromUtf8(path.c_str()), static_cast<int>(cloud.size()));
+    return true;
+}
+
 // A prompt the command set, with the progress range then running.
 struct Prompt {
     std::string text;
@@ -277,7 +287,7 @@ std::pair<float, float> part(std::vector<float> weights, int index, float lo = 0
 
 }  // namespace
 
-// The run's weights (reload 1, local noise 0.5, registration 5, merge 3 in
+// The run's weights (reload of full data 1, local noise 0.5, registration 5, merge 3 in
 // memory or 10 through temporary files) and the merge's own (selection 3,
 // sampling 0.5, global noise 1.5 and triangulation 4 in memory; streaming
 // 3, global noise 1 and triangulation 4 through temporary files), a step
@@ -287,8 +297,12 @@ TEST_F(MergeScansRun, EachStepGetsItsShareOfTheProgressBar) {
     struct Case {
         Options options;
         std::vector<std::pair<std::string, int>> memoryParts;  // prompt, merge part
+        bool reload = false;
     };
     const std::vector<Case> cases = {
+        {{false, 1, false, 0},
+         {{"Merging Points", 0}, {"Sampling Points", 1}, {"Enveling", 3}},
+         true},
         {{false, 0, false, 0}, {{"Merging Points", 0}, {"Sampling Points", 1}, {"Enveling", 3}}},
         {{false, 1, true, 2},
          {{"Merging Points", 0},
@@ -303,13 +317,27 @@ TEST_F(MergeScansRun, EachStepGetsItsShareOfTheProgressBar) {
         SCOPED_TRACE(::testing::Message() << "large " << c.options.largeData << " local "
                                           << c.options.local << " global " << c.options.global);
         document_.setActive({});
-        scan("a", 0);
-        scan("b", 1);
+        const std::string files[] = {::testing::TempDir() + "merge_run_progress0.ptx",
+                                     ::testing::TempDir() + "merge_run_progress1.ptx"};
+        for (int k = 0; k < 2; ++k) {
+            StandInDocObject* o = scan(k ? "b" : "a", k);
+            if (c.reload) {
+                ASSERT_TRUE(giveSourceFile(o->scanObject(), files[k]));
+            }
+        }
         display_.prompts.clear();
         EXPECT_TRUE(run(c.options));
+        for (const std::string& path : files)
+            std::remove(path.c_str());
         const Options& o = c.options;
-        const std::vector<float> steps = {0.0f, o.local ? 0.5f : 0.0f, o.registration ? 5.0f : 0.0f,
-                                          o.largeData ? 10.0f : 3.0f};
+        if (c.reload) {
+            const Prompt* p = prompt("Preparing data");
+            ASSERT_NE(p, nullptr);
+            EXPECT_NEAR(p->lo, part({1, 0.5f, 3}, 0).first, 1e-5);
+            EXPECT_NEAR(p->hi, part({1, 0.5f, 3}, 0).second, 1e-5);
+        }
+        const std::vector<float> steps = {c.reload ? 1.0f : 0.0f, o.local ? 0.5f : 0.0f,
+                                          o.registration ? 5.0f : 0.0f, o.largeData ? 10.0f : 3.0f};
         int index = 0;
         for (int k = 0; k < 3; ++k)
             index += steps[static_cast<size_t>(k)] > 0;
@@ -317,14 +345,15 @@ TEST_F(MergeScansRun, EachStepGetsItsShareOfTheProgressBar) {
         if (o.local) {
             const Prompt* p = prompt("Reducing Noise (Local)");
             ASSERT_NE(p, nullptr);
-            EXPECT_NEAR(p->lo, part(steps, 0).first, 1e-5);
-            EXPECT_NEAR(p->hi, part(steps, 0).second, 1e-5);
+            EXPECT_NEAR(p->lo, part(steps, c.reload ? 1 : 0).first, 1e-5);
+            EXPECT_NEAR(p->hi, part(steps, c.reload ? 1 : 0).second, 1e-5);
         }
         if (o.registration) {
             const Prompt* p = prompt("Computing Alignment");
             ASSERT_NE(p, nullptr);
-            EXPECT_NEAR(p->lo, part(steps, o.local ? 1 : 0).first, 1e-5);
-            EXPECT_NEAR(p->hi, part(steps, o.local ? 1 : 0).second, 1e-5);
+            const int at = (c.reload ? 1 : 0) + (o.local ? 1 : 0);
+            EXPECT_NEAR(p->lo, part(steps, at).first, 1e-5);
+            EXPECT_NEAR(p->hi, part(steps, at).second, 1e-5);
         }
         const std::vector<float> merge =
             o.largeData ? std::vector<float>{3.0f, o.global ? 1.0f : 0.0f, 4.0f}
@@ -528,14 +557,9 @@ TEST_F(MergeScansRun, ACancelAtEveryStepOrNoTrianglesGivesTheSourcesBack) {
             data->transformBy(Matrix4::translation(NaxVector(0.7 * k, 0, 0)));
             IPtr<StandInScanObject> object(new StandInScanObject(data.get()));
             if (c.reload) {
-                // Its file holds the scan as it is: reloading reads it back.
-                ScanCloud cloud;
-                saveScanToCloud(*data, cloud);
                 files.push_back(::testing::TempDir() + "merge_run_source" + std::to_string(k) +
                                 ".ptx");
-                ASSERT_TRUE(writeScenePtx(files.back(), cloud));
-                object->setSourceFile(LumWString::fromUtf8(files.back().c_str()),
-                                      static_cast<int>(cloud.size()));
+                ASSERT_TRUE(giveSourceFile(*object, files.back()));
             }
             sources.push_back(document.add("s" + std::to_string(k), object.get()));
         }
