@@ -4,8 +4,9 @@
 // best-data selection, sampling to the estimated spacing, triangulation and
 // the new object.
 //
-// - BM_MergeScans/n/largeData: 4 scans of n points in all, in memory (0) or
-//   through the host's temporary files (1).
+// - BM_MergeScans/n/largeData/threads: 4 scans of n points in all, in
+//   memory (0) or through the host's temporary files (1), on up to the
+//   given number of processors (the result is the same for any count).
 //
 // Counters: items_per_second is input points per second; peak_MB the
 // process's peak resident memory during the run (reset before it), base_MB
@@ -29,6 +30,7 @@
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/mesh_services.h"
 #include "host/registration/registration_services.h"
+#include "runtime/thread_seam.h"
 #include "support/synthetic_scanner.h"
 
 namespace {
@@ -60,6 +62,7 @@ void BM_MergeScans(benchmark::State& state) {
     (void)added;
     const int n = static_cast<int>(state.range(0));
     services.settings().setInt(0, "Advanced/LDH Flag", static_cast<int>(state.range(1)));
+    thread_seam::setProcessorCount(static_cast<int>(state.range(2)));
     double base = 0.0;
     bool merged = true;
     for (auto _ : state) {
@@ -90,13 +93,16 @@ void BM_MergeScans(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["base_MB"] = base;
     state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    thread_seam::restore();
 }
 
 BENCHMARK(BM_MergeScans)
-    ->Args({250000, 0})
-    ->Args({250000, 1})
-    ->Args({1000000, 0})
-    ->Args({1000000, 1})
+    ->Args({250000, 0, 8})
+    ->Args({250000, 1, 8})
+    ->Args({1000000, 0, 1})
+    ->Args({1000000, 0, 8})
+    ->Args({1000000, 1, 1})
+    ->Args({1000000, 1, 8})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
