@@ -1,7 +1,8 @@
 // Merge Scans run on a document as the program runs it, step by step: the
 // share of the progress bar each step gets, what the triangulation is asked
 // (flags, the global noise level), the scans handed to the temporary files
-// and the message when nothing was triangulated, the temporary files' life,
+// and the message when nothing was triangulated, the points the in-memory
+// triangulation gets after the global noise reduction, the temporary files' life,
 // and the sources after a cancel at every step or an empty triangulation:
 // as they were before the merge step, and undo gives back what they were
 // before the command.
@@ -36,9 +37,11 @@
 #include "host_api/nax_entry_point.h"
 #include "runtime/lum_progress_frame.h"
 #include "support/paged_fixture.h"
+#include "support/point_fingerprint.h"
 #include "support/scan_fingerprint.h"
 #include "support/scene_scans.h"
 #include "support/synthetic_scanner.h"
+#include "tools/point_smoother.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ struct Seen {
     std::string folder;             // the utility's temporary folder
     bool filesDuringRun = false;    // the folder held files when envel began
     bool noTriangles = false;       // envel answers null
+    IPtr<INaxPoints> enveled;       // a copy of the points the point enveler got
 };
 Seen* gSeen = nullptr;
 
@@ -112,6 +116,7 @@ public:
     INaxMesh* envel(INaxPoints* points, int flags, RealPArray* normals, int target, double edges,
                     int quadric) override {
         gSeen->envelFlags.push_back(flags);
+        gSeen->enveled = IPtr<INaxPoints>(points->copy());
         if (gSeen->noTriangles) return nullptr;
         return enveler_->envel(points, flags, normals, target, edges, quadric);
     }
@@ -204,6 +209,7 @@ protected:
     }
     void TearDown() override {
         gSeen = nullptr;
+        seen_ = Seen();  // the points kept are freed while the host is there
         container_.release();
         services_.reset();
         host().removeService(INaxProgress::kInterfaceName);
@@ -212,8 +218,9 @@ protected:
     }
 
     // A scan of the plane z = 5 seen along +z, rows x columns cells 0.1
-    // apart, shifted by dx; active.
-    StandInDocObject* scan(const std::string& name, double dx, int rows = 20, int columns = 20) {
+    // apart, with noise of the given deviation, shifted by dx; active.
+    StandInDocObject* scan(const std::string& name, double dx, int rows = 20, int columns = 20,
+                           double noise = 0.001) {
         IPtr<StandInScan> data(new StandInScan);
         if (rows > 0) {
             SyntheticScan s;
@@ -221,7 +228,7 @@ protected:
             s.columns = columns;
             s.fromCentre = false;
             s.step = 0.1;
-            s.noise = 0.001;
+            s.noise = noise;
             s.seed = static_cast<uint32_t>(document_.objectCount() + 1);
             data = makeStandInScan(generateScan(s));
             data->transformBy(Matrix4::translation(NaxVector(dx, 0, 0)));
@@ -400,6 +407,53 @@ TEST_F(MergeScansRun, FlagsAndTheGlobalNoiseLevelReachTheTriangulation) {
         EXPECT_EQ(seen_.envelFlags, std::vector<int>{c.flags});
         EXPECT_EQ(seen_.smoothLevels,
                   c.level == -2 ? std::vector<int>{} : std::vector<int>{c.level});
+    }
+}
+
+// In memory the global noise level reaches the module's own point smoother,
+// which is not replaced by a double: "Auto" as automatic (-1), an explicit
+// level as it is. The points the triangulation gets are those of the merge
+// without noise reduction smoothed here as the command smooths them, with
+// the expected level and not with the other one. The scans are noisy enough
+// for the automatic passes to move them otherwise than level 4 does.
+TEST_F(MergeScansRun, InMemoryTheGlobalNoiseLevelReachesThePointSmoother) {
+    const std::vector<StandInDocObject*> sources = {scan("a", 0, 20, 20, 0.02),
+                                                    scan("b", 1, 20, 20, 0.02)};
+    // The points the triangulation gets; undo gives the sources back for
+    // the next run.
+    auto enveled = [&](int global) {
+        seen_ = Seen();
+        document_.setActive(sources);
+        Options o;
+        o.global = global;
+        EXPECT_TRUE(run(o));
+        EXPECT_TRUE(document_.undo());
+        return seen_.enveled;
+    };
+    const IPtr<INaxPoints> unsmoothed = enveled(0);
+    ASSERT_TRUE(unsmoothed);
+    const int type = services_->settings().getInt("Advanced/Merge Smooth Type", nullptr);
+    auto smoothed = [&](int kind) {
+        IPtr<INaxPoints> points(unsmoothed->copy());
+        PointSmoother().smoothObject(points.get(), type, kind, true, 0, 96, 0);
+        return fingerprintOf(*points).positions;
+    };
+    EXPECT_NE(smoothed(-1), fingerprintOf(*unsmoothed).positions) << "an automatic pass ran";
+
+    struct Case {
+        int global;
+        int kind;   // the smoothing that gives the points
+        int other;  // one that does not
+    };
+    const int automatic = 4;  // "Auto", the last of the dialog's levels
+    const Case cases[] = {{automatic, -1, 4}, {2, 2, -1}, {3, 3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "global " << c.global);
+        const IPtr<INaxPoints> points = enveled(c.global);
+        ASSERT_TRUE(points);
+        const std::vector<uint64_t> got = fingerprintOf(*points).positions;
+        EXPECT_EQ(got, smoothed(c.kind));
+        EXPECT_NE(got, smoothed(c.other));
     }
 }
 
