@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr char kSource[] = "standinscan";
 constexpr int kRowStep[4] = {-1, 0, 1, 0};
 constexpr int kColumnStep[4] = {0, 1, 0, -1};
 

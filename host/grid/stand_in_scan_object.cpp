@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kSource[] = "standinscanobject";
 // The scan's further sets: 0 working, 1 fixed, 2 active points.
 constexpr int kFixedSet = 1;
 
