@@ -14,6 +14,7 @@
 #include "commands/gen_merge_point_grids_cmd.h"
 #include "commands/gen_merge_points_cmd.h"
 #include "data/points/lum_normal4_array.h"
+#include "document_command_fixture.h"
 #include "geometry/matrix4.h"
 #include "host/document/command_host_services.h"
 #include "host/document/document_command_container.h"
@@ -24,35 +25,15 @@
 #include "host/grid/stand_in_scan_object.h"
 #include "host/services/stand_in_counter_store.h"
 #include "host_api/inax_point_groups.h"
-#include "host_api/nax_entry_point.h"
 #include "host_api/sub_object_kinds.h"
-#include "support/paged_fixture.h"
 #include "support/point_fingerprint.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 
 namespace {
 
-class CombineCommands : public PagedTest {
+class CombineCommands : public DocumentCommandTest {
 protected:
-    void SetUp() override {
-        PagedTest::SetUp();
-        void* made = nullptr;
-        ASSERT_EQ(EntryPoint(nullptr, &made), 1);
-        ASSERT_TRUE(host().attachComponent(static_cast<INaxUnknown*>(made)));
-        ASSERT_TRUE(addGridServices(host()));
-        services_ = std::make_unique<CommandHostServices>(host());
-        services_->setDocument(&document_);
-        services_->settings().setInt(0, "General/History Mode", 1);
-        container_ = new DocumentCommandContainer(document_);
-    }
-    void TearDown() override {
-        container_.release();
-        services_.reset();
-        owned_.reset();
-        PagedTest::TearDown();
-    }
-
     // A point object of n points on a line at height z, with normals.
     StandInDocObject* cloud(const std::string& name, int n, double z) {
         IPtr<StandInPoints> points(new StandInPoints());
@@ -75,18 +56,6 @@ protected:
         return document_.add(name, object.get());
     }
 
-    template <class Command>
-    bool run(const std::map<std::string, StandInScriptArgs::Value>& values) {
-        IPtr<Command> command(new Command);
-        EXPECT_TRUE(container_->attachCommand(static_cast<IComponentCommand*>(command.get())));
-        IPtr<StandInScriptArgs> args(new StandInScriptArgs);
-        for (auto& [key, value] : values)
-            args->put(key, value);
-        const bool answered = container_->runScript(args.get());
-        container_->detachCommand();
-        return answered;
-    }
-
     // Every object's fingerprint, in document order, and the active ones.
     std::string state() {
         std::string text;
@@ -103,11 +72,6 @@ protected:
             text += "active " + o->name() + "\n";
         return text;
     }
-
-    std::unique_ptr<StandInDocument> owned_ = std::make_unique<StandInDocument>();
-    StandInDocument& document_ = *owned_;
-    std::unique_ptr<CommandHostServices> services_;
-    IPtr<DocumentCommandContainer> container_;
 };
 
 bool enabledOn(IComponentCommand& command, const char* type, int objects, int active,

@@ -7,7 +7,7 @@
 #include "host/points/stand_in_points.h"
 #include "host_api/inax_points.h"
 #include "host_api/ipoint_spacing_finder.h"
-#include "host_api/nax_entry_point.h"
+#include "support/module_fixture.h"
 
 namespace command_test {
 
@@ -113,9 +113,7 @@ void CommandTest::attach(IComponentCommand& command, bool scripted) {
 }
 
 void CommandTest::attachModule() {
-    void* made = nullptr;
-    ASSERT_EQ(EntryPoint(nullptr, &made), 1);
-    ASSERT_TRUE(host().attachComponent(static_cast<INaxUnknown*>(made)));
+    attachModuleComponent(host());
 }
 
 IPtr<INaxPoints> makePoints(int n, double step) {

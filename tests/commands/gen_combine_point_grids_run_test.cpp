@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "commands/gen_combine_point_grids_cmd.h"
+#include "document_command_fixture.h"
 #include "host/document/command_host_services.h"
 #include "host/document/document_command_container.h"
 #include "host/document/stand_in_document.h"
@@ -34,9 +35,7 @@
 #include "host/services/stand_in_progress.h"
 #include "host_api/inax_envel_util.h"
 #include "host_api/ipoint_enveler.h"
-#include "host_api/nax_entry_point.h"
 #include "runtime/lum_progress_frame.h"
-#include "support/paged_fixture.h"
 #include "support/point_fingerprint.h"
 #include "support/scan_fingerprint.h"
 #include "support/scene_scans.h"
@@ -186,14 +185,9 @@ struct Options {
     bool keepPoints = false;
 };
 
-class MergeScansRun : public PagedTest {
+class MergeScansRun : public DocumentCommandTest {
 protected:
-    void SetUp() override {
-        PagedTest::SetUp();
-        void* made = nullptr;
-        ASSERT_EQ(EntryPoint(nullptr, &made), 1);
-        ASSERT_TRUE(host().attachComponent(static_cast<INaxUnknown*>(made)));
-        ASSERT_TRUE(addGridServices(host()));
+    void addServices() override {
         ASSERT_TRUE(addRegistrationServices(host()));
         ASSERT_TRUE(addMeshServices(host()));
         offerWatched<WatchedEnvelUtil, INaxEnvelUtil>(host());
@@ -201,20 +195,17 @@ protected:
         progress_ = new StandInProgress();
         ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, progress_.get()));
         display_.progress = progress_.get();
-        services_ = std::make_unique<CommandHostServices>(host(), &display_);
-        services_->setDocument(&document_);
-        services_->settings().setInt(0, "General/History Mode", 1);
-        container_ = new DocumentCommandContainer(document_);
+    }
+    BusyDisplay* display() override { return &display_; }
+    void SetUp() override {
+        DocumentCommandTest::SetUp();
         gSeen = &seen_;
     }
     void TearDown() override {
         gSeen = nullptr;
         seen_ = Seen();  // the points kept are freed while the host is there
-        container_.release();
-        services_.reset();
         host().removeService(INaxProgress::kInterfaceName);
-        owned_.reset();
-        PagedTest::TearDown();
+        DocumentCommandTest::TearDown();
     }
 
     // A scan of the plane z = 5 seen along +z, rows x columns cells 0.1
@@ -271,10 +262,6 @@ protected:
 
     StepDisplay display_;
     IPtr<StandInProgress> progress_;
-    std::unique_ptr<StandInDocument> owned_ = std::make_unique<StandInDocument>();
-    StandInDocument& document_ = *owned_;
-    std::unique_ptr<CommandHostServices> services_;
-    IPtr<DocumentCommandContainer> container_;
     Seen seen_;
 };
 

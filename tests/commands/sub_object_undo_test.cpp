@@ -15,6 +15,7 @@
 
 #include "commands/gen_combine_point_grids_cmd.h"
 #include "commands/gen_merge_point_grids_cmd.h"
+#include "document_command_fixture.h"
 #include "geometry/matrix4.h"
 #include "host/document/command_host_services.h"
 #include "host/document/document_command_container.h"
@@ -25,9 +26,7 @@
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/mesh_services.h"
 #include "host/registration/registration_services.h"
-#include "host_api/nax_entry_point.h"
 #include "host_api/sub_object_kinds.h"
-#include "support/paged_fixture.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 
@@ -36,26 +35,11 @@ namespace {
 const NaxID* const kKinds[] = {&datumSubObjectKind(), &featureSubObjectKind(),
                                &csysSubObjectKind()};
 
-class SubObjectUndo : public PagedTest {
+class SubObjectUndo : public DocumentCommandTest {
 protected:
-    void SetUp() override {
-        PagedTest::SetUp();
-        void* made = nullptr;
-        ASSERT_EQ(EntryPoint(nullptr, &made), 1);
-        ASSERT_TRUE(host().attachComponent(static_cast<INaxUnknown*>(made)));
-        ASSERT_TRUE(addGridServices(host()));
+    void addServices() override {
         ASSERT_TRUE(addMeshServices(host()));
         ASSERT_TRUE(addRegistrationServices(host()));
-        services_ = std::make_unique<CommandHostServices>(host());
-        services_->setDocument(&document_);
-        services_->settings().setInt(0, "General/History Mode", 1);
-        container_ = new DocumentCommandContainer(document_);
-    }
-    void TearDown() override {
-        container_.release();
-        services_.reset();
-        owned_.reset();
-        PagedTest::TearDown();
     }
 
     // A scan of the plane z = 5, 20 x 20 cells 0.1 apart, shifted by dx,
@@ -92,18 +76,6 @@ protected:
             new StandInSubObject(kind, name, Matrix4::translation(NaxVector(x, 0, 0))));
         o.subObjects(kind)->add(item.get());
         return item.get();
-    }
-
-    template <class Command>
-    bool run(const std::map<std::string, StandInScriptArgs::Value>& values) {
-        IPtr<Command> command(new Command);
-        EXPECT_TRUE(container_->attachCommand(static_cast<IComponentCommand*>(command.get())));
-        IPtr<StandInScriptArgs> args(new StandInScriptArgs);
-        for (auto& [key, value] : values)
-            args->put(key, value);
-        const bool answered = container_->runScript(args.get());
-        container_->detachCommand();
-        return answered;
     }
 
     // Every object of the document in order: its name, placement, scan
@@ -143,10 +115,6 @@ protected:
     void checkCombine(bool removeOverlap, bool keep);
     void checkMergeScans(bool largeData);
 
-    std::unique_ptr<StandInDocument> owned_ = std::make_unique<StandInDocument>();
-    StandInDocument& document_ = *owned_;
-    std::unique_ptr<CommandHostServices> services_;
-    IPtr<DocumentCommandContainer> container_;
     StandInDocObject* a_ = nullptr;
     StandInDocObject* b_ = nullptr;
 };

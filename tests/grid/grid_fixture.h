@@ -1,8 +1,8 @@
 #pragma once
-// The fixture of the grid-algorithm tests: the stand-in host with paged
-// memory, the grid services, a recording progress service and the module's
-// component attached, so that algorithms are made by interface name as the
-// tools make them; and the lattices the tests walk.
+// The fixture of the grid-algorithm tests: the module attached to the
+// stand-in host (ModuleTest), the grid services and a recording progress
+// service, so that algorithms are made by interface name as the tools make
+// them; and the lattices the tests walk.
 
 #include <gtest/gtest.h>
 
@@ -14,38 +14,21 @@
 #include "host/grid/stand_in_scan.h"
 #include "host/services/recording_progress.h"
 #include "host_api/inax_progress.h"
-#include "host_api/nax_entry_point.h"
 #include "runtime/bit_vector.h"
-#include "support/paged_fixture.h"
+#include "support/module_fixture.h"
 #include "support/synthetic_scanner.h"
 
-class GridTest : public PagedTest {
+class GridTest : public ModuleTest {
 protected:
     void SetUp() override {
-        PagedTest::SetUp();
+        ModuleTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(addGridServices(host()));
         progress_ = new RecordingProgress;
         host().addService(INaxProgress::kInterfaceName, progress_);
-        void* made = nullptr;
-        ASSERT_EQ(EntryPoint(nullptr, &made), 1);
-        ASSERT_TRUE(host().attachComponent(static_cast<INaxUnknown*>(made)));
     }
 
     RecordingProgress& progress() { return *progress_; }
-
-    // A new module object made by interface name through the host.
-    template <class I>
-    static IPtr<I> make() {
-        return newHostObject<I>();
-    }
-
-    // The object itself, asked for by its class name.
-    template <class C, class I>
-    static C* asClass(I* object) {
-        void* found = nullptr;
-        if (object) object->queryInterface(C::kClassName, &found, false);
-        return static_cast<C*>(found);
-    }
 
 private:
     RecordingProgress* progress_ = nullptr;

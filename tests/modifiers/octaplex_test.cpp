@@ -10,8 +10,7 @@
 #include <random>
 
 #include "data/points/typed_p_arrays.h"
-#include "host_api/nax_entry_point.h"
-#include "support/paged_fixture.h"
+#include "support/module_fixture.h"
 
 namespace {
 
@@ -106,9 +105,7 @@ TEST_F(OctaplexTest, RefusedBuilds) {
 }
 
 TEST_F(OctaplexTest, CreatedByInterfaceName) {
-    void* made = nullptr;
-    ASSERT_EQ(EntryPoint(nullptr, &made), 1);
-    ASSERT_TRUE(host().attachComponent(static_cast<INaxUnknown*>(made)));
+    attachModuleComponent(host());
     IPtr<IOctaplex> octaplex = host().createModuleObject<IOctaplex>();
     ASSERT_TRUE(octaplex);
     EXPECT_STREQ(octaplex.unknown()->className(), "Octaplex");

@@ -1,47 +1,20 @@
 #pragma once
-// The fixture of the point-tool tests: the stand-in host with paged memory
-// and the module's component attached, so that tools, undo steps and
-// algorithms are made by interface name as the commands make them; and the
-// point clouds the tests thin, restore, offset and shape.
+// The fixture of the point-tool tests: the module attached to the stand-in
+// host (ModuleTest), so that tools, undo steps and algorithms are made by
+// interface name as the commands make them; and the point clouds the tests
+// thin, restore, offset and shape.
 
 #include <gtest/gtest.h>
 
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "host/points/stand_in_points.h"
-#include "host_api/nax_entry_point.h"
+#include "support/module_fixture.h"
 #include "support/normal_shapes.h"
-#include "support/paged_fixture.h"
 #include "support/point_fingerprint.h"
 
-class ToolTest : public PagedTest {
+class ToolTest : public ModuleTest {
 protected:
-    void SetUp() override {
-        PagedTest::SetUp();
-        void* made = nullptr;
-        ASSERT_EQ(EntryPoint(nullptr, &made), 1);
-        ASSERT_TRUE(host().attachComponent(static_cast<INaxUnknown*>(made)));
-    }
-
-    // A new module object made by interface name through the host, with
-    // the reference the caller keeps.
-    template <class I>
-    static IPtr<I> make() {
-        const LumCString name = LumCString::borrowed(I::kInterfaceName);
-        void* found = nullptr;
-        lookupHostService(&name, &found);
-        return IPtr<I>(static_cast<I*>(found));
-    }
-
-    // The object itself, asked for by its class name (null when it is not
-    // of class C).
-    template <class C, class I>
-    static C* asClass(I* object) {
-        void* found = nullptr;
-        if (object) object->queryInterface(C::kClassName, &found, false);
-        return static_cast<C*>(found);
-    }
-
     // A cloud of n points spread over a unit cube by a fixed formula (no
     // two alike), optionally coloured, with every seventh point from the
     // third on deleted (when `deleteSome`).
