@@ -19,8 +19,10 @@ function(cloudops_module_library target)
 endfunction()
 
 # cloudops_test(<name> FOLDERS <folder>... [LIBS <libs>...] [EXCLUDE <regex>])
-# One GoogleTest program per tested folder, discovered test by test. Sources
-# whose path matches EXCLUDE stay out (they build a program of their own).
+# One GoogleTest program per tested folder, discovered test by test, or with
+# CLOUDOPS_TEST_SHARDS > 0 run as that many shards (GoogleTest's own sharding:
+# each shard runs every N-th test in one process). Sources whose path matches
+# EXCLUDE stay out (they build a program of their own).
 function(cloudops_test name)
   cmake_parse_arguments(T "" "EXCLUDE" "FOLDERS;LIBS" ${ARGN})
   set(sources)
@@ -36,5 +38,14 @@ function(cloudops_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE cloudops_test_support ${T_LIBS} GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(CLOUDOPS_TEST_SHARDS GREATER 0)
+    math(EXPR last "${CLOUDOPS_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}/shard-${shard} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${name}/shard-${shard} PROPERTIES TIMEOUT 3600 ENVIRONMENT
+        "GTEST_TOTAL_SHARDS=${CLOUDOPS_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
