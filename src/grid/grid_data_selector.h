@@ -79,7 +79,7 @@ public:
     static constexpr int kMinSlicePoints = 256;
 
     // Points 1..n cut into at most `parts` slices of about equal length
-    // (always at least one: 1..n).
+    // and about kMinSlicePoints points or more (always at least one: 1..n).
     static std::vector<Grid_DataSelector_Slice> slices(int n, int parts);
     // The slices per scan of a batch of `scans` scans run by `threads`
     // workers: one when every worker has a scan of its own.
