@@ -37,6 +37,12 @@ public:
             for (int c = 0; c < 3; ++c)
                 colourSum_[c] = std::clamp(own_[c] * score, 0.0, 1.0);
     }
+    // A merge resumed from sums kept so far (the chunked merge).
+    PointMerge(const NaxVector& p, const NaxVector& normal, const NaxVector& sum, double weight,
+               const double colourSum[3])
+        : p_(p), normal_(normal), weight_(weight), sum_(sum), ownColours_(true) {
+        std::copy(colourSum, colourSum + 3, colourSum_);
+    }
     void add(const Grid_DataSelector_ScanData& other, int index, const NaxVector& surface,
              double otherScore) {
         const NaxVector onNormal = p_ + normal_ * dotProduct(surface - p_, normal_);
@@ -62,6 +68,10 @@ public:
                             static_cast<float>(normal_.z)});
     }
 
+    const NaxVector& sum() const { return sum_; }
+    double weight() const { return weight_; }
+    const double* colourSum() const { return colourSum_; }
+
 private:
     NaxVector p_, normal_;
     double weight_;
@@ -70,6 +80,23 @@ private:
     float own_[3] = {0, 0, 0};
     double colourSum_[3] = {0, 0, 0};
 };
+
+// Calls f(other, index, surface, score) for each scan of the list, in list
+// order, whose surface p's view ray meets (projectScore), leaving out an
+// opposed competitor when `checkNormals`; stops once f answers false.
+template <class F>
+void forEachSurface(const Grid_DataSelector& selector, int count, const int* list,
+                    const NaxVector& p, const NaxVector& normal, bool checkNormals, F f) {
+    for (int k = 0; k < count; ++k) {
+        const Grid_DataSelector_ScanData& other = selector.record(list[k]);
+        NaxVector surface;
+        double otherScore = 0;
+        int index = 0;
+        if (!other.projectScore(p, surface, otherScore, index)) continue;
+        if (checkNormals && dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
+        if (!f(other, index, surface, otherScore)) return;
+    }
+}
 
 }  // namespace
 
@@ -153,16 +180,13 @@ void Grid_DataSelector_SelectThread::run() {
         std::optional<PointMerge> merge;
         if (merged_) merge.emplace(record_, i, s, p, normal, ownColours);
         bool beaten = false;
-        for (int k = 0; k < overlapCount_ && !beaten; ++k) {
-            const Grid_DataSelector_ScanData& other = selector_.record(overlapList_[k]);
-            NaxVector surface;
-            double otherScore = 0;
-            int index = 0;
-            if (!other.projectScore(p, surface, otherScore, index)) continue;
-            if (checkNormals_ && dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
-            beaten = s < otherScore;
-            if (merge && !beaten) merge->add(other, index, surface, otherScore);
-        }
+        forEachSurface(selector_, overlapCount_, overlapList_, p, normal, checkNormals_,
+                       [&](const Grid_DataSelector_ScanData& other, int index,
+                           const NaxVector& surface, double otherScore) {
+                           beaten = s < otherScore;
+                           if (merge && !beaten) merge->add(other, index, surface, otherScore);
+                           return !beaten;
+                       });
         if (beaten) {
             word &= ~bit;
         } else {
@@ -236,15 +260,12 @@ void Grid_DataSelector_MoveThread::run() {
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
         PointMerge merge(record_, i, record_.score(i), p, normal, ownColours);
-        for (int k = 0; k < overlapCount_; ++k) {
-            const Grid_DataSelector_ScanData& other = selector_.record(overlapList_[k]);
-            NaxVector surface;
-            double otherScore = 0;
-            int index = 0;
-            if (!other.projectScore(p, surface, otherScore, index)) continue;
-            if (checkNormals && dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
-            merge.add(other, index, surface, otherScore);
-        }
+        forEachSurface(selector_, overlapCount_, overlapList_, p, normal, checkNormals,
+                       [&](const Grid_DataSelector_ScanData& other, int index,
+                           const NaxVector& surface, double otherScore) {
+                           merge.add(other, index, surface, otherScore);
+                           return true;
+                       });
         merge.appendTo(points);
         if ((i - first + 1) % step == 0) reportProgress(i - first + 1, count);
         return true;
@@ -303,40 +324,26 @@ void Grid_DataSelector_ChunkThread::run() {
         ++j;
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
-        NaxVector sum;
-        double colourSum[3] = {0, 0, 0};
-        double weight = 0;
+        std::optional<PointMerge> merge;
         if (firstChunk_) {
-            const double s = record_.score(i);
-            weight = s;
-            sum = p * s;
-            float own[3];
-            if (record_.colour(i, own))
-                for (int c = 0; c < 3; ++c)
-                    colourSum[c] = std::clamp(own[c] * s, 0.0, 1.0);
+            merge.emplace(record_, i, record_.score(i), p, normal, true);
         } else {
+            NaxVector sum;
+            double colourSum[3] = {0, 0, 0};
             sums_.positions->get(j, sum);
             sums_.colours->getDoubles(j, colourSum);
-            weight = sums_.weights.get(j);
+            merge.emplace(p, normal, sum, sums_.weights.get(j), colourSum);
         }
-        for (int k = 0; k < chunkCount_; ++k) {
-            const Grid_DataSelector_ScanData& other = selector_.record(chunkList_[k]);
-            NaxVector surface;
-            double otherScore = 0;
-            int index = 0;
-            if (!other.projectScore(p, surface, otherScore, index)) continue;
-            if (dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
-            weight += otherScore;
-            sum = sum + (p + normal * dotProduct(surface - p, normal)) * otherScore;
-            float theirs[3];
-            if (other.colour(index, theirs))
-                for (int c = 0; c < 3; ++c)
-                    colourSum[c] += std::clamp(theirs[c] * otherScore, 0.0, 1.0);
-        }
-        sums_.positions->set(j, sum);
-        sums_.colours->setDoubles(j, colourSum);
+        forEachSurface(selector_, chunkCount_, chunkList_, p, normal, true,
+                       [&](const Grid_DataSelector_ScanData& other, int index,
+                           const NaxVector& surface, double otherScore) {
+                           merge->add(other, index, surface, otherScore);
+                           return true;
+                       });
+        sums_.positions->set(j, merge->sum());
+        sums_.colours->setDoubles(j, merge->colourSum());
         if (firstChunk_) sums_.normals->set(j, normal);
-        sums_.weights.set(j, static_cast<float>(weight));
+        sums_.weights.set(j, static_cast<float>(merge->weight()));
         return true;
     });
 }
