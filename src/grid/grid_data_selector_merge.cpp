@@ -1,6 +1,8 @@
 // The merge of Grid_DataSelector (its third phase): by workers, one per scan
-// of a batch, or for a scan handled against chunks of its overlap list, by
-// sums accumulated chunk after chunk and then written to the point sink.
+// of a batch or per slice of a scan, or for a scan handled against chunks of
+// its overlap list, by sums accumulated chunk after chunk (the scan's slices
+// on the workers, each writing the sums of its own kept points) and then
+// written to the point sink.
 
 #include <algorithm>
 #include <cmath>

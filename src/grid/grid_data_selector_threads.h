@@ -1,7 +1,8 @@
 #pragma once
-// The workers of Grid_DataSelector, one per scan of a batch, or one per
-// slice of a scan (Grid_DataSelector_Slice) where a batch has fewer scans
-// than workers:
+// The workers of Grid_DataSelector: InitThread and EvalThread one per scan
+// of a batch; SelectThread, MoveThread and ChunkThread one per slice of a
+// scan (Grid_DataSelector_Slice; the whole scan where the batch has a scan
+// for every worker):
 // - InitThread: normals (host grid normal calculator), scores 1, projector;
 // - EvalThread: the scores (normal quality blurred, times the boundary
 //   distance, both made on the calling thread while the pool is built);
@@ -12,7 +13,7 @@
 //   the rule has just made (a kept point was compared with every
 //   overlapping scan, exactly the surfaces its merge weighs);
 // - MoveThread: the merge of the scan's kept points, written to the
-//   outputs in scan order (MergeOutput); points a SelectThread merged
+//   outputs in scan and slice order (MergeOutput); points a SelectThread merged
 //   already are only written;
 // - ChunkThread: the chunked merge's sums of the kept points against one
 //   chunk of the overlap list (Grid_DataSelector::accumulateChunk).
