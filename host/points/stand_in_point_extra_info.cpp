@@ -48,11 +48,13 @@ void StandInPointExtraInfo::unpack(int packed, float* rgb) {
 }
 
 void StandInPointExtraInfo::useFloats() const {
-    if (!packedCurrent_) return;
-    packedCurrent_ = false;
+    if (!packedCurrent_.load(std::memory_order_acquire)) return;
+    std::lock_guard hold(unpacking_);
+    if (!packedCurrent_.load(std::memory_order_relaxed)) return;
     const int entries = static_cast<int>(rgb_.size() / 3);
     for (int i = 0; i < entries; ++i)
         unpack(packed_->get(i), &rgb_[3 * static_cast<size_t>(i)]);
+    packedCurrent_.store(false, std::memory_order_release);
 }
 
 NaxMM::IntArray& StandInPointExtraInfo::packedColors() {

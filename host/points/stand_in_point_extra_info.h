@@ -9,9 +9,13 @@
 // each channel round(clamp(c, 0, 1) x 255). packedColors() hands out the
 // packed form in a paged array: from then on the packed values are the
 // colours, until a float access reads them back (so a colour that went
-// through the packed form has 8 bits per channel).
+// through the packed form has 8 bits per channel). Colour reads may come
+// from several threads at once: the first of them reads the packed form
+// back, under a lock.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "host_api/inax_point_extra_info.h"
@@ -66,7 +70,8 @@ private:
     int points_ = 0;                  // points covered; entries 0..points_
     bool inUse_ = false;
     mutable std::unique_ptr<NaxMM::IntArray> packed_;
-    mutable bool packedCurrent_ = false;
+    mutable std::atomic<bool> packedCurrent_{false};
+    mutable std::mutex unpacking_;  // held while a reader unpacks
 };
 
 // A new, empty store (count 0) for the host's service factory; *iface

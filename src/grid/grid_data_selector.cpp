@@ -73,6 +73,27 @@ DistanceInfo* Grid_DataSelector::distanceStatistics() {
     return statistics;
 }
 
+// ---- slices ---------------------------------------------------------------------
+
+std::vector<Grid_DataSelector_Slice> Grid_DataSelector::slices(int n, int parts) {
+    // Bounds on words of the selection: word w holds the bits 32 w .. 32 w + 31.
+    const int words = std::max(n, 0) / 32 + 1;
+    parts = std::clamp(std::min(parts, n / kMinSlicePoints), 1, words);
+    std::vector<Grid_DataSelector_Slice> out;
+    for (int k = 0; k < parts; ++k) {
+        const long long from = static_cast<long long>(words) * k / parts;
+        const long long to = static_cast<long long>(words) * (k + 1) / parts;
+        out.push_back({std::max(1, static_cast<int>(from * 32)),
+                       static_cast<int>(std::min<long long>(n, to * 32 - 1))});
+    }
+    return out;
+}
+
+int Grid_DataSelector::slicesPerScan(int scans, int threads) {
+    if (threads <= 1 || scans >= threads) return 1;
+    return (kSlicesPerWorker * threads + scans - 1) / std::max(scans, 1);
+}
+
 // ---- batches ---------------------------------------------------------------------
 
 void Grid_DataSelector::batchRange(int first, int n, int& start, int& end) const {
@@ -246,6 +267,39 @@ bool Grid_DataSelector::runScores(int batchLimit, int threads) {
     return true;
 }
 
+bool Grid_DataSelector::selectScans(int first, int n, int threads, int start, int end,
+                                    const int* list, int listCount, bool checkNormals,
+                                    bool incremental, bool premerge) {
+    const int parts = slicesPerScan(n, threads);
+    std::vector<std::pair<int, Grid_DataSelector_Slice>> work;  // scan, slice
+    for (int i = first; i < first + n; ++i) {
+        BitVector& selection = *record(i).selection();
+        if (!incremental) selection.resize(record(i).pointCount());
+        selection.load();
+        if (premerge) merged_[static_cast<size_t>(i - 1)] = Grid_DataSelector_MergedPoints();
+        for (const Grid_DataSelector_Slice& slice : slices(record(i).pointCount(), parts))
+            work.emplace_back(i, slice);
+    }
+    const int count = static_cast<int>(work.size());
+    NaxThreadPool pool(count, false);
+    pool.setCheckCancel(true);
+    pool.setProgressRange(start, end);
+    for (int k = 0; k < count; ++k) {
+        const int i = work[static_cast<size_t>(k)].first;
+        const std::vector<int>& overlapList = overlaps(i);
+        pool.setWorker(
+            k, new Grid_DataSelector_SelectThread(
+                   *this, record(i), list ? listCount : static_cast<int>(overlapList.size()),
+                   list ? list : overlapList.data(), checkNormals, incremental,
+                   work[static_cast<size_t>(k)].second,
+                   premerge ? &merged_[static_cast<size_t>(i - 1)] : nullptr));
+    }
+    pool.run(std::min(count, threads));
+    for (int k = 0; k < count; ++k)
+        static_cast<Grid_DataSelector_SelectThread*>(pool.worker(k))->finish();
+    return !pool.isAborted() && !pool.endReportRefused();
+}
+
 bool Grid_DataSelector::runSelection(int batchLimit, int threads, bool checkNormals,
                                      bool premerge) {
     std::vector<int> chunks;
@@ -254,36 +308,21 @@ bool Grid_DataSelector::runSelection(int batchLimit, int threads, bool checkNorm
         int start = 0, end = 0;
         batchRange(i, n, start, end);
         if (n > 1 || chunks.size() == 1) {
-            NaxThreadPool pool(n, false);
-            pool.setCheckCancel(true);
-            pool.setProgressRange(start, end);
-            for (int k = 0; k < n; ++k) {
-                const std::vector<int>& list = overlaps(i + k);
-                pool.setWorker(k,
-                               new Grid_DataSelector_SelectThread(
-                                   *this, record(i + k), static_cast<int>(list.size()), list.data(),
-                                   checkNormals, false,
-                                   premerge ? &merged_[static_cast<size_t>(i + k - 1)] : nullptr));
-            }
-            pool.run(std::min(n, threads));
-            if (pool.isAborted() || pool.endReportRefused()) return false;
+            if (!selectScans(i, n, threads, start, end, nullptr, 0, checkNormals, false, premerge))
+                return false;
         } else {
             // One scan against the chunks of its overlap list, each pass
             // only taking points out of the selection.
             Grid_DataSelector_ScanData& scan = record(i);
             if (scan.selection()->getNumSet() == 0) scan.selection()->setAll(scan.pointCount());
             const std::vector<int>& list = overlaps(i);
+            const int total = static_cast<int>(list.size());
             int done = 0;
             for (int size : chunks) {
                 pageInSet(i, size, list.data() + done);
-                NaxThreadPool pool(1, false);
-                pool.setCheckCancel(true);
-                const int total = static_cast<int>(list.size());
-                pool.setProgressRange(start + (end - start) * done / total,
-                                      start + (end - start) * (done + size) / total);
-                pool.setWorker(0, new Grid_DataSelector_SelectThread(
-                                      *this, scan, size, list.data() + done, checkNormals, true));
-                pool.run(1);
+                selectScans(i, 1, threads, start + (end - start) * done / total,
+                            start + (end - start) * (done + size) / total, list.data() + done, size,
+                            checkNormals, true, false);
                 done += size;
             }
         }

@@ -21,6 +21,11 @@
 // than 7 scans is handled against chunks of its overlap list (its merged
 // points then reach only `pointSink`).
 //
+// A batch with fewer scans than workers (in memory-saving mode phases 2 and
+// 3 take one scan at a time) shares the points of each scan among the
+// workers: contiguous slices, each gathering its results apart, joined in
+// slice order afterwards, so the results are those of one loop.
+//
 // Phase 3 appends the points of a batch scan by scan in scan order, so the
 // output is the same at any thread count. Outside memory-saving mode phase
 // 2 merges the points it keeps from the projections it makes for the rule
@@ -52,6 +57,14 @@ struct Grid_DataSelector_MergedPoints {
     bool ready = false;  // made by the selection
 };
 
+// Points first..last of one scan: a share of a worker. The slices of a scan
+// follow each other; every one but the first starts on a word of the
+// selection (a multiple of 32), so that no two share a word.
+struct Grid_DataSelector_Slice {
+    int first = 1;
+    int last = 0;
+};
+
 class Grid_DataSelector : public virtual IGrid_DataSelector {
 public:
     static constexpr const char kClassName[] = "Grid_DataSelector";
@@ -60,6 +73,17 @@ public:
     // A scan overlapping more scans than this is handled against chunks of
     // its overlap list in memory-saving mode.
     static constexpr int kMaxOverlapsAtOnce = 7;
+    // A batch with fewer scans than workers cuts each scan into slices,
+    // about this many per worker, of at least kMinSlicePoints points.
+    static constexpr int kSlicesPerWorker = 4;
+    static constexpr int kMinSlicePoints = 256;
+
+    // Points 1..n cut into at most `parts` slices of about equal length
+    // and about kMinSlicePoints points or more (always at least one: 1..n).
+    static std::vector<Grid_DataSelector_Slice> slices(int n, int parts);
+    // The slices per scan of a batch of `scans` scans run by `threads`
+    // workers: one when every worker has a scan of its own.
+    static int slicesPerScan(int scans, int threads);
 
     Grid_DataSelector() = default;
     ~Grid_DataSelector() override;
@@ -127,6 +151,13 @@ private:
     // With `premerge`, the plain batches also merge the points they keep
     // (merged_), so that phase 3 only writes them.
     bool runSelection(int batchLimit, int threads, bool checkNormals, bool premerge);
+    // The rule on the n scans from `first`, their slices on at most
+    // `threads` workers, progress over start..end percent: each scan
+    // against its overlap list, or (list given, one scan) against those
+    // listCount scans. Incremental: only takes points out of the
+    // selections. False when cancelled.
+    bool selectScans(int first, int n, int threads, int start, int end, const int* list,
+                     int listCount, bool checkNormals, bool incremental, bool premerge);
     void runMerge(int batchLimit, int threads, RealPArray* pointsOut, INaxPointSink* pointSink,
                   IRealPArray* normalsOut);
     // The progress range of the batch first .. first + n - 1, in percent.

@@ -1,6 +1,8 @@
 // The merge of Grid_DataSelector (its third phase): by workers, one per scan
-// of a batch, or for a scan handled against chunks of its overlap list, by
-// sums accumulated chunk after chunk and then written to the point sink.
+// of a batch or per slice of a scan, or for a scan handled against chunks of
+// its overlap list, by sums accumulated chunk after chunk (the scan's slices
+// on the workers, each writing the sums of its own kept points) and then
+// written to the point sink.
 
 #include <algorithm>
 #include <cmath>
@@ -9,66 +11,46 @@
 #include "grid/grid_data_selector.h"
 #include "grid/grid_data_selector_threads.h"
 #include "host_api/inax_point_sink.h"
+#include "runtime/lum_thread_count.h"
 #include "runtime/nax_mm_array.h"
 #include "runtime/nax_thread_pool.h"
-
-namespace {
-
-constexpr double kOpposedNormal = -0.5;
-
-}  // namespace
 
 void Grid_DataSelector::accumulateChunk(Grid_DataSelector_ScanData& record, int chunkCount,
                                         const int* chunkList, MergeSums& sums) {
     const bool firstChunk = sums.positions->size() == 0;
     const int n = record.pointCount();
-    int j = 0;
+    const int threads = std::min(lumThreadCount(), kMaxThreads);
+    const std::vector<Grid_DataSelector_Slice> parts = slices(n, slicesPerScan(1, threads));
+    // The kept points of every slice, then the ordinal of each slice's
+    // first kept point (the last entry: one past the last kept point).
+    std::vector<int> counts(parts.size(), 0);
+    size_t part = 0;
     record.selection()->forEachMember(1, [&](int i) {
         if (i > n) return false;
-        ++j;
-        const NaxVector p = record.position(i);
-        const NaxVector normal = record.normal(i);
-        NaxVector sum;
-        double colourSum[3] = {0, 0, 0};
-        double weight = 0;
-        if (firstChunk) {
-            const double s = record.score(i);
-            weight = s;
-            sum = p * s;
-            float own[3];
-            if (record.colour(i, own))
-                for (int c = 0; c < 3; ++c)
-                    colourSum[c] = std::clamp(own[c] * s, 0.0, 1.0);
-        } else {
-            sums.positions->get(j, sum);
-            sums.colours->getDoubles(j, colourSum);
-            weight = sums.weights.get(j);
-        }
-        for (int k = 0; k < chunkCount; ++k) {
-            const Grid_DataSelector_ScanData& other = this->record(chunkList[k]);
-            NaxVector surface;
-            double otherScore = 0;
-            int index = 0;
-            if (!other.projectScore(p, surface, otherScore, index)) continue;
-            if (dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
-            weight += otherScore;
-            sum = sum + (p + normal * dotProduct(surface - p, normal)) * otherScore;
-            float theirs[3];
-            if (other.colour(index, theirs))
-                for (int c = 0; c < 3; ++c)
-                    colourSum[c] += std::clamp(theirs[c] * otherScore, 0.0, 1.0);
-        }
-        if (firstChunk) {
-            sums.positions->append(sum);
-            sums.colours->appendDoubles(colourSum);
-            sums.normals->append(normal);
-        } else {
-            sums.positions->set(j, sum);
-            sums.colours->setDoubles(j, colourSum);
-        }
-        sums.weights.setGrow(j, static_cast<float>(weight));
+        while (i > parts[part].last)
+            ++part;
+        ++counts[part];
         return true;
     });
+    std::vector<int> ordinals{1};
+    for (int c : counts)
+        ordinals.push_back(ordinals.back() + c);
+    const int kept = ordinals.back() - 1;
+    if (firstChunk && kept > 0) {
+        // Every kept point's entry exists before the workers write theirs.
+        for (FloatPArray* array : {sums.positions.get(), sums.colours.get(), sums.normals.get()}) {
+            array->reserve(kept);
+            array->setSize(kept);
+        }
+        sums.weights.ensure(kept);
+    }
+    NaxThreadPool pool(static_cast<int>(parts.size()), false);
+    pool.setReporting(false);
+    for (size_t p = 0; p < parts.size(); ++p)
+        pool.setWorker(static_cast<int>(p),
+                       new Grid_DataSelector_ChunkThread(*this, record, chunkCount, chunkList, sums,
+                                                         parts[p], ordinals[p], firstChunk));
+    pool.run(std::min(static_cast<int>(parts.size()), threads));
 }
 
 void Grid_DataSelector::writeAccumulated(Grid_DataSelector_ScanData& record, MergeSums& sums,
@@ -139,6 +121,7 @@ void Grid_DataSelector::runMerge(int batchLimit, int threads, RealPArray* points
         const int n = std::max(1, planBatch(i, batchLimit, chunks));
         int start = 0, end = 0;
         batchRange(i, n, start, end);
+        const int parts = slicesPerScan(n, threads);
         if (pointSink && n == 1 && chunks.size() > 1) {
             MergeSums sums;
             const std::vector<int>& list = overlaps(i);
@@ -150,18 +133,27 @@ void Grid_DataSelector::runMerge(int batchLimit, int threads, RealPArray* points
             }
             writeAccumulated(record(i), sums, *pointSink);
         } else {
-            NaxThreadPool pool(n, false);
-            pool.setProgressRange(start, end);
+            // Each scan's slices in order (a scan merged already: one
+            // writer), their turns in the same order.
+            std::vector<Grid_DataSelector_MoveThread*> movers;
             for (int k = 0; k < n; ++k) {
                 const std::vector<int>& list = overlaps(i + k);
                 Grid_DataSelector_MergedPoints* merged =
                     merged_.empty() ? nullptr : &merged_[static_cast<size_t>(i + k - 1)];
-                pool.setWorker(k, new Grid_DataSelector_MoveThread(*this, record(i + k),
-                                                                   static_cast<int>(list.size()),
-                                                                   list.data(), output, k, merged));
+                const int pointCount = record(i + k).pointCount();
+                for (const Grid_DataSelector_Slice& slice :
+                     slices(pointCount, merged && merged->ready ? 1 : parts))
+                    movers.push_back(new Grid_DataSelector_MoveThread(
+                        *this, record(i + k), static_cast<int>(list.size()), list.data(), output,
+                        static_cast<int>(movers.size()), slice, merged));
             }
+            const int count = static_cast<int>(movers.size());
+            NaxThreadPool pool(count, false);
+            pool.setProgressRange(start, end);
+            for (int k = 0; k < count; ++k)
+                pool.setWorker(k, movers[static_cast<size_t>(k)]);
             output.turn = 0;
-            pool.run(std::min(n, threads));
+            pool.run(std::min(count, threads));
         }
         i += n;
     }

@@ -1,7 +1,9 @@
 #include "grid/grid_data_selector_threads.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
+#include <utility>
 
 #include "data/grid/nax_grid_boundary_distance.h"
 #include "data/grid/nax_grid_normal_quality.h"
@@ -35,6 +37,12 @@ public:
             for (int c = 0; c < 3; ++c)
                 colourSum_[c] = std::clamp(own_[c] * score, 0.0, 1.0);
     }
+    // A merge resumed from sums kept so far (the chunked merge).
+    PointMerge(const NaxVector& p, const NaxVector& normal, const NaxVector& sum, double weight,
+               const double colourSum[3])
+        : p_(p), normal_(normal), weight_(weight), sum_(sum), ownColours_(true) {
+        std::copy(colourSum, colourSum + 3, colourSum_);
+    }
     void add(const Grid_DataSelector_ScanData& other, int index, const NaxVector& surface,
              double otherScore) {
         const NaxVector onNormal = p_ + normal_ * dotProduct(surface - p_, normal_);
@@ -60,6 +68,10 @@ public:
                             static_cast<float>(normal_.z)});
     }
 
+    const NaxVector& sum() const { return sum_; }
+    double weight() const { return weight_; }
+    const double* colourSum() const { return colourSum_; }
+
 private:
     NaxVector p_, normal_;
     double weight_;
@@ -68,6 +80,23 @@ private:
     float own_[3] = {0, 0, 0};
     double colourSum_[3] = {0, 0, 0};
 };
+
+// Calls f(other, index, surface, score) for each scan of the list, in list
+// order, whose surface p's view ray meets (projectScore), leaving out an
+// opposed competitor when `checkNormals`; stops once f answers false.
+template <class F>
+void forEachSurface(const Grid_DataSelector& selector, int count, const int* list,
+                    const NaxVector& p, const NaxVector& normal, bool checkNormals, F f) {
+    for (int k = 0; k < count; ++k) {
+        const Grid_DataSelector_ScanData& other = selector.record(list[k]);
+        NaxVector surface;
+        double otherScore = 0;
+        int index = 0;
+        if (!other.projectScore(p, surface, otherScore, index)) continue;
+        if (checkNormals && dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
+        if (!f(other, index, surface, otherScore)) return;
+    }
+}
 
 }  // namespace
 
@@ -113,7 +142,7 @@ void Grid_DataSelector_EvalThread::run() {
 
 Grid_DataSelector_SelectThread::Grid_DataSelector_SelectThread(
     const Grid_DataSelector& selector, Grid_DataSelector_ScanData& record, int overlapCount,
-    const int* overlapList, bool checkNormals, bool incremental,
+    const int* overlapList, bool checkNormals, bool incremental, Grid_DataSelector_Slice slice,
     Grid_DataSelector_MergedPoints* merged)
     : selector_(selector),
       record_(record),
@@ -121,23 +150,28 @@ Grid_DataSelector_SelectThread::Grid_DataSelector_SelectThread(
       overlapList_(overlapList),
       checkNormals_(checkNormals),
       incremental_(incremental),
+      slice_(slice),
       merged_(incremental ? nullptr : merged) {
-    if (!incremental_) record_.selection()->resize(record_.pointCount());
-    record_.selection()->load();
+    const BitVector& selection = *record_.selection();
+    for (int w = slice_.first >> 5; w <= slice_.last >> 5; ++w)
+        words_.push_back(selection.word(w));
 }
 
+Grid_DataSelector_SelectThread::~Grid_DataSelector_SelectThread() = default;
+
 void Grid_DataSelector_SelectThread::run() {
-    BitVector& selection = *record_.selection();
     const BitVector& valid = *record_.scan()->validPoints();
-    const int n = record_.pointCount();
-    const int step = progressStep(n);
-    const bool clearing = incremental_ || selection.getNumSet() > 0;
+    const int first = slice_.first;
+    const int count = slice_.last - first + 1;
+    const int step = progressStep(count);
     const bool ownColours = record_.hasColours();
-    if (merged_) *merged_ = Grid_DataSelector_MergedPoints();
-    for (int i = 1; i <= n; ++i) {
-        if (incremental_ && !selection.isSet(i)) continue;
+    const int base = first >> 5;
+    for (int i = first; i <= slice_.last; ++i) {
+        uint32_t& word = words_[static_cast<size_t>((i >> 5) - base)];
+        const uint32_t bit = 1u << (i & 31);
+        if (incremental_ && !(word & bit)) continue;
         if (!valid.isSet(i)) {
-            selection.clear(i);
+            word &= ~bit;
             continue;
         }
         const double s = record_.score(i);
@@ -146,25 +180,49 @@ void Grid_DataSelector_SelectThread::run() {
         std::optional<PointMerge> merge;
         if (merged_) merge.emplace(record_, i, s, p, normal, ownColours);
         bool beaten = false;
-        for (int k = 0; k < overlapCount_ && !beaten; ++k) {
-            const Grid_DataSelector_ScanData& other = selector_.record(overlapList_[k]);
-            NaxVector surface;
-            double otherScore = 0;
-            int index = 0;
-            if (!other.projectScore(p, surface, otherScore, index)) continue;
-            if (checkNormals_ && dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
-            beaten = s < otherScore;
-            if (merge && !beaten) merge->add(other, index, surface, otherScore);
-        }
+        forEachSurface(selector_, overlapCount_, overlapList_, p, normal, checkNormals_,
+                       [&](const Grid_DataSelector_ScanData& other, int index,
+                           const NaxVector& surface, double otherScore) {
+                           beaten = s < otherScore;
+                           if (merge && !beaten) merge->add(other, index, surface, otherScore);
+                           return !beaten;
+                       });
         if (beaten) {
-            if (clearing) selection.clear(i);
+            word &= ~bit;
         } else {
-            if (!incremental_) selection.set(i);
-            if (merge) merge->appendTo(*merged_);
+            if (!incremental_) word |= bit;
+            if (merge) merge->appendTo(own_);
         }
-        if (i % step == 0 && !reportProgress(i, n)) return;
+        if ((i - first + 1) % step == 0 && !reportProgress(i - first + 1, count)) return;
     }
-    if (merged_) merged_->ready = true;
+    done_ = true;
+}
+
+void Grid_DataSelector_SelectThread::finish() {
+    // Only the bits that changed: the cached member count stays right and
+    // untouched blocks stay clean.
+    BitVector& selection = *record_.selection();
+    const int base = slice_.first >> 5;
+    for (size_t k = 0; k < words_.size(); ++k) {
+        const int w = base + static_cast<int>(k);
+        for (uint32_t x = words_[k] ^ selection.word(w); x; x &= x - 1) {
+            const int b = std::countr_zero(x);
+            selection.assign((w << 5) | b, (words_[k] >> b) & 1u);
+        }
+    }
+    if (!merged_) return;
+    // Ready once every slice of the scan ran to its end.
+    const bool ready = done_ && (slice_.first == 1 || merged_->ready);
+    for (auto [to, from] : {std::pair(&merged_->positions, &own_.positions),
+                            std::pair(&merged_->colours, &own_.colours),
+                            std::pair(&merged_->normals, &own_.normals)}) {
+        if (to->empty())
+            to->swap(*from);
+        else
+            to->insert(to->end(), from->begin(), from->end());
+        *from = std::vector<float>();
+    }
+    merged_->ready = ready;
 }
 
 // ---- merge -----------------------------------------------------------------------
@@ -173,7 +231,7 @@ Grid_DataSelector_MoveThread::Grid_DataSelector_MoveThread(const Grid_DataSelect
                                                            Grid_DataSelector_ScanData& record,
                                                            int overlapCount, const int* overlapList,
                                                            Grid_DataSelector_MergeOutput& output,
-                                                           int turn,
+                                                           int turn, Grid_DataSelector_Slice slice,
                                                            Grid_DataSelector_MergedPoints* merged)
     : selector_(selector),
       record_(record),
@@ -181,6 +239,7 @@ Grid_DataSelector_MoveThread::Grid_DataSelector_MoveThread(const Grid_DataSelect
       overlapList_(overlapList),
       output_(output),
       turn_(turn),
+      slice_(slice),
       merged_(merged) {}
 
 void Grid_DataSelector_MoveThread::run() {
@@ -191,26 +250,24 @@ void Grid_DataSelector_MoveThread::run() {
         return;
     }
     const bool checkNormals = output_.normalsOut != nullptr;
-    const int n = record_.pointCount();
-    const int step = progressStep(n);
+    const int first = slice_.first;
+    const int count = slice_.last - first + 1;
+    const int step = progressStep(count);
     Grid_DataSelector_MergedPoints points;
     const BitVector& selection = *record_.selection();
-    selection.forEachMember(1, [&](int i) {
-        if (i > n) return false;
+    selection.forEachMember(first, [&](int i) {
+        if (i > slice_.last) return false;
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
         PointMerge merge(record_, i, record_.score(i), p, normal, ownColours);
-        for (int k = 0; k < overlapCount_; ++k) {
-            const Grid_DataSelector_ScanData& other = selector_.record(overlapList_[k]);
-            NaxVector surface;
-            double otherScore = 0;
-            int index = 0;
-            if (!other.projectScore(p, surface, otherScore, index)) continue;
-            if (checkNormals && dotProduct(other.normal(index), normal) < kOpposedNormal) continue;
-            merge.add(other, index, surface, otherScore);
-        }
+        forEachSurface(selector_, overlapCount_, overlapList_, p, normal, checkNormals,
+                       [&](const Grid_DataSelector_ScanData& other, int index,
+                           const NaxVector& surface, double otherScore) {
+                           merge.add(other, index, surface, otherScore);
+                           return true;
+                       });
         merge.appendTo(points);
-        if (i % step == 0) reportProgress(i, n);
+        if ((i - first + 1) % step == 0) reportProgress(i - first + 1, count);
         return true;
     });
     write(points, ownColours);
@@ -243,4 +300,50 @@ void Grid_DataSelector_MoveThread::write(const Grid_DataSelector_MergedPoints& p
     ++output_.turn;
     hold.unlock();
     output_.turnTaken.notify_all();
+}
+
+// ---- the chunked merge -----------------------------------------------------------
+
+Grid_DataSelector_ChunkThread::Grid_DataSelector_ChunkThread(
+    const Grid_DataSelector& selector, const Grid_DataSelector_ScanData& record, int chunkCount,
+    const int* chunkList, Grid_DataSelector::MergeSums& sums, Grid_DataSelector_Slice slice,
+    int ordinal, bool firstChunk)
+    : selector_(selector),
+      record_(record),
+      chunkCount_(chunkCount),
+      chunkList_(chunkList),
+      sums_(sums),
+      slice_(slice),
+      ordinal_(ordinal),
+      firstChunk_(firstChunk) {}
+
+void Grid_DataSelector_ChunkThread::run() {
+    int j = ordinal_ - 1;
+    record_.selection()->forEachMember(slice_.first, [&](int i) {
+        if (i > slice_.last) return false;
+        ++j;
+        const NaxVector p = record_.position(i);
+        const NaxVector normal = record_.normal(i);
+        std::optional<PointMerge> merge;
+        if (firstChunk_) {
+            merge.emplace(record_, i, record_.score(i), p, normal, true);
+        } else {
+            NaxVector sum;
+            double colourSum[3] = {0, 0, 0};
+            sums_.positions->get(j, sum);
+            sums_.colours->getDoubles(j, colourSum);
+            merge.emplace(p, normal, sum, sums_.weights.get(j), colourSum);
+        }
+        forEachSurface(selector_, chunkCount_, chunkList_, p, normal, true,
+                       [&](const Grid_DataSelector_ScanData& other, int index,
+                           const NaxVector& surface, double otherScore) {
+                           merge->add(other, index, surface, otherScore);
+                           return true;
+                       });
+        sums_.positions->set(j, merge->sum());
+        sums_.colours->setDoubles(j, merge->colourSum());
+        if (firstChunk_) sums_.normals->set(j, normal);
+        sums_.weights.set(j, static_cast<float>(merge->weight()));
+        return true;
+    });
 }

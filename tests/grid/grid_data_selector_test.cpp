@@ -3,6 +3,7 @@
 // mended faults (select before initialize, quads with missing corners, a
 // scan added without a selection, a weight-0 point of the chunked merge).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -392,6 +393,31 @@ TEST_F(MemorySavingTest, ACancelInTheScoresLeavesNoOutput) {
         EXPECT_EQ(scan->selection()->getNumSet(), 0) << "phase 2 never ran";
 }
 
+TEST(GridDataSelectorSlices, SlicesCoverTheScanInOrderWithoutSharingAWord) {
+    struct Case {
+        int n, parts, expected;
+    } cases[] = {{0, 16, 1},   {31, 16, 1},       {1443, 16, 5},  {1443, 1, 1},
+                 {2048, 8, 8}, {1000000, 16, 16}, {1000000, 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n << " in " << c.parts);
+        const std::vector<Grid_DataSelector_Slice> slices = Grid_DataSelector::slices(c.n, c.parts);
+        ASSERT_EQ(static_cast<int>(slices.size()), c.expected);
+        int next = 1;
+        for (const Grid_DataSelector_Slice& slice : slices) {
+            EXPECT_EQ(slice.first, next);
+            if (next > 1) {
+                EXPECT_EQ(slice.first % 32, 0) << "starts a word";
+            }
+            EXPECT_LE(slice.first, std::max(slice.last, 1));
+            next = slice.last + 1;
+        }
+        EXPECT_EQ(next, c.n + 1) << "ends at the last point";
+    }
+    EXPECT_EQ(Grid_DataSelector::slicesPerScan(4, 4), 1);
+    EXPECT_EQ(Grid_DataSelector::slicesPerScan(1, 1), 1);
+    EXPECT_EQ(Grid_DataSelector::slicesPerScan(1, 4), 16);
+}
+
 // ---- mended faults ----------------------------------------------------------------
 
 TEST_F(GridDataSelectorTest, SelectBeforeInitializeChangesNothing) {
@@ -575,8 +601,15 @@ TEST_F(GridDataSelectorTest, TheResultsOnAFixedSceneStayPinned) {
          15761734219978019431ull,
          13632265946595457450ull},
     };
-    for (const Expected& c : cases) {
+    // Each case on one worker, then on four, which share the points of a
+    // scan where a batch has fewer scans than workers (in memory-saving
+    // mode every scan, also in the chunked merge).
+    for (int run = 0; run < 4; ++run) {
+        const Expected& c = cases[run % 2];
+        const int threads = run < 2 ? 1 : 8;
         SCOPED_TRACE(c.saving ? "memory saving" : "in memory");
+        SCOPED_TRACE(threads);
+        thread_seam::setProcessorCount(threads);
         std::vector<IPtr<StandInScan>> scans = pinnedScene();
         IPtr<Grid_DataSelector> selector(new Grid_DataSelector);
         selector->setMemorySaving(c.saving);

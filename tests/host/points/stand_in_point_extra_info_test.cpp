@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "data/points/nax_vector_array.h"
 #include "data/points/point_array_fixture.h"
 #include "data/points/typed_p_arrays.h"
@@ -81,6 +84,27 @@ TEST_F(ColourStoreTest, PackedColoursAreEightBitsPerChannel) {
     EXPECT_EQ(c[0], 0.0f);
     EXPECT_EQ(c[1], 1.0f);
     EXPECT_EQ(static_cast<unsigned>(s.packedColor(2)), 0xFF00FF00u);
+}
+
+TEST_F(ColourStoreTest, ReadersOnSeveralThreadsAllSeeWhatThePackedFormHolds) {
+    // The first float read after the packed form was handed out reads it
+    // back; the other readers wait for that instead of reading stale floats.
+    constexpr int kPoints = 200000;
+    StandInPointExtraInfo s;
+    s.resize(kPoints);
+    NaxMM::IntArray& packed = s.packedColors();
+    for (int i = 1; i <= kPoints; ++i)
+        packed.set(i, static_cast<int>(0xFF00FF00u));  // green, written through the packed form
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            for (int i = kPoints - t; i >= 1; i -= 97)
+                wrong[static_cast<size_t>(t)] += redOf(s, i) != 0.0f;
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST_F(ColourStoreTest, ReorderingKeepingAndCopying) {
