@@ -1,5 +1,6 @@
 #include "host/services/stand_in_hook.h"
 
+#include <utility>
 #include <vector>
 
 #include "host/services/stand_in_random_service.h"
@@ -105,11 +106,22 @@ void StandInHook::releaseComponent() {
 
 bool StandInHook::ensureIndex() {
     if (tBuildingIndex || !component_) return false;
+    {
+        std::lock_guard lock(indexMutex_);
+        if (indexBuilt_) return true;
+    }
+    // Built outside the lock: the constructors of the classes being indexed
+    // take the module's own locks (its translator), which other threads
+    // hold while they look a service up here, so holding the index lock
+    // across the build could deadlock. Two threads may both build; the
+    // first to finish keeps its index.
+    ModuleClassIndex built;
+    tBuildingIndex = true;
+    built.build(component_, internal_);
+    tBuildingIndex = false;
     std::lock_guard lock(indexMutex_);
     if (!indexBuilt_) {
-        tBuildingIndex = true;
-        index_.build(component_, internal_);
-        tBuildingIndex = false;
+        index_ = std::move(built);
         indexBuilt_ = true;
     }
     return true;
