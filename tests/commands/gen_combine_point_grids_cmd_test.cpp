@@ -68,11 +68,7 @@ protected:
     // A scan of the plane z = 5 along +z, 20 x 20 cells 0.1 apart, shifted
     // by dx, as a document object of the container.
     StandInDocObject& addScan(double dx) {
-        SyntheticScan s;
-        s.fromCentre = false;
-        s.step = 0.1;
-        IPtr<StandInScan> data = makeStandInScan(generateScan(s));
-        data->transformBy(Matrix4::translation(NaxVector(dx, 0, 0)));
+        IPtr<StandInScan> data = shiftedPlaneScan(dx);
         IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
         IPtr<StandInDocObject> doc(
             new StandInDocObject(std::to_string(objects_.size() + 1), scan.get()));

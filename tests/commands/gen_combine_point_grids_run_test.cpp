@@ -213,17 +213,9 @@ protected:
     StandInDocObject* scan(const std::string& name, double dx, int rows = 20, int columns = 20,
                            double noise = 0.001) {
         IPtr<StandInScan> data(new StandInScan);
-        if (rows > 0) {
-            SyntheticScan s;
-            s.rows = rows;
-            s.columns = columns;
-            s.fromCentre = false;
-            s.step = 0.1;
-            s.noise = noise;
-            s.seed = static_cast<uint32_t>(document_.objectCount() + 1);
-            data = makeStandInScan(generateScan(s));
-            data->transformBy(Matrix4::translation(NaxVector(dx, 0, 0)));
-        }
+        if (rows > 0)
+            data = shiftedPlaneScan(dx, rows, columns, noise,
+                                    static_cast<uint32_t>(document_.objectCount() + 1));
         IPtr<StandInScanObject> object(new StandInScanObject(data.get()));
         StandInDocObject* o = document_.add(name, object.get());
         std::vector<StandInDocObject*> active = document_.active();
@@ -589,13 +581,8 @@ TEST_F(MergeScansRun, ACancelAtEveryStepOrNoTrianglesGivesTheSourcesBack) {
         display_.abortAt = c.abortAt;
         std::vector<StandInDocObject*> sources;
         for (int k = 0; k < 3; ++k) {
-            SyntheticScan s;
-            s.fromCentre = false;
-            s.step = 0.1;
-            s.noise = 0.001;
-            s.seed = static_cast<uint32_t>(k + 1);
-            IPtr<StandInScan> data = makeStandInScan(generateScan(s));
-            data->transformBy(Matrix4::translation(NaxVector(0.7 * k, 0, 0)));
+            IPtr<StandInScan> data =
+                shiftedPlaneScan(0.7 * k, 20, 20, 0.001, static_cast<uint32_t>(k + 1));
             IPtr<StandInScanObject> object(new StandInScanObject(data.get()));
             if (c.reload) {
                 files.push_back(::testing::TempDir() + "merge_run_source" + std::to_string(k) +

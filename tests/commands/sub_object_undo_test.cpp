@@ -45,11 +45,7 @@ protected:
     // A scan of the plane z = 5, 20 x 20 cells 0.1 apart, shifted by dx,
     // with normals.
     StandInDocObject* scan(const std::string& name, double dx) {
-        SyntheticScan s;
-        s.fromCentre = false;
-        s.step = 0.1;
-        IPtr<StandInScan> data = makeStandInScan(generateScan(s));
-        data->transformBy(Matrix4::translation(NaxVector(dx, 0, 0)));
+        IPtr<StandInScan> data = shiftedPlaneScan(dx);
         IPtr<StandInScanObject> object(new StandInScanObject(data.get()));
         return document_.add(name, object.get());
     }

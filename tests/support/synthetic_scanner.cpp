@@ -5,6 +5,7 @@
 
 #include "data/grid/nax_grid_array.h"
 #include "data/points/typed_p_arrays.h"
+#include "geometry/matrix4.h"
 #include "host/grid/stand_in_scan.h"
 
 namespace {
@@ -164,4 +165,17 @@ ScanCloud toScanCloud(const SyntheticPoints& points) {
     }
     cloud.colourType = points.colours.empty() ? ScanColourType::None : ScanColourType::UChar;
     return cloud;
+}
+
+IPtr<StandInScan> shiftedPlaneScan(double dx, int rows, int columns, double noise, uint32_t seed) {
+    SyntheticScan s;
+    s.rows = rows;
+    s.columns = columns;
+    s.fromCentre = false;
+    s.step = 0.1;
+    s.noise = noise;
+    s.seed = seed;
+    IPtr<StandInScan> data = makeStandInScan(generateScan(s));
+    data->transformBy(Matrix4::translation(NaxVector(dx, 0, 0)));
+    return data;
 }

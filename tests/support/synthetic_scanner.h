@@ -73,6 +73,12 @@ SyntheticPoints generateScan(const SyntheticScan& settings);
 // seen from the settings' centre or along +z.
 IPtr<StandInScan> makeStandInScan(const SyntheticPoints& points);
 
+// A stand-in scan of the plane z = 5 seen along +z: rows x columns cells
+// 0.1 apart from the origin, with noise of the given deviation along the
+// rays, moved dx along x.
+IPtr<StandInScan> shiftedPlaneScan(double dx, int rows = 20, int columns = 20, double noise = 0,
+                                   uint32_t seed = 1);
+
 // The points as a scan file's record with a grid (cell (r, c) written as
 // (r - 1) * columns + c - 1; the scanner at the centre when seen from one),
 // positions rounded to floats as a float file holds them.
