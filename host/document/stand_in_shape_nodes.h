@@ -85,6 +85,10 @@ public:
     bool hasVertex(int* index) override;
     bool vertex(NaxVector* out) override;
 
+    // The iterator's own normal(NaxVector*) stays callable beside the
+    // circle's normal accessor.
+    using NaxItr::normal;
+
     int tag() const { return tag_; }
     const NaxVector& centre() const { return centre_; }
     const NaxVector& normal() const { return normal_; }
