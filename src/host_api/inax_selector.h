@@ -26,6 +26,8 @@ public:
     // with it (false when none was going on), so that a command asks for the
     // painted regions only then.
     virtual bool release(IGuiEvent* event) = 0;
+    // The reference count's release() stays callable beside slot 2.
+    using NaxShared::release;
     // slot 3: Another view event (select-all 257, select-none 259, ...).
     virtual void handleEvent(IGuiEvent* event) = 0;
     // slot 4: The region painted on the object, handed over with one

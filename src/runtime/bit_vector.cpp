@@ -20,7 +20,7 @@ constexpr int kLinePlainExists = 815;
 constexpr int kLinePagedExists = 826;
 constexpr int kLineNoStore = 854;
 // ... and the check of the shared empty vector.
-constexpr int kLineEmptyHasBits = 900;
+[[maybe_unused]] constexpr int kLineEmptyHasBits = 900;
 
 uint32_t* newTag() {
     uint32_t* tag = nullptr;
