@@ -143,12 +143,6 @@ int lineCount(const std::string& text) {
     return n;
 }
 
-// The repository's root, from this file's place in it.
-std::string sourceRoot() {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/app/"));
-}
-
 void writeCloud(const std::string& path, const ScanCloud& cloud) {
     std::string error;
     ASSERT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;
