@@ -21,8 +21,6 @@ constexpr double kSamePoint = 1e-10;
 // A sample closer than this many spacings to an existing point (in the
 // plane) is left out.
 constexpr double kRejectFactor = 0.7;
-// Neighbour counts of the four radii.
-constexpr int kCounts[4] = {5, 30, 60, 120};
 // Colours are taken from more than this many list entries (two per point).
 constexpr int kColourEntries = 64;
 
@@ -193,7 +191,7 @@ void Complex0D_HoleFiller::updateSpacing() {
 double Complex0D_HoleFiller::spacingFromOctree() {
     if (!buildOctree() || !octree()) return 0.0;
     indexedPoints_ = inPoints_ ? inPoints_->size() : 0;
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setUsualRadii();
     IPtNbhd* list = nbhd(3);
     if (!list || !inPoints_) return 0.0;
     double sum = 0.0;

@@ -20,8 +20,7 @@
 
 namespace {
 
-// The neighbour counts of the four radii, and the scale each mode uses.
-constexpr int kCounts[4] = {5, 30, 60, 120};
+// The scale each mode uses.
 int scaleOfMode(int mode) {
     if (mode == 0) return 1;
     if (mode == 2) return 3;
@@ -89,7 +88,7 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
     nearNbhd_.release();
     buildOctree();
     if (!octree_) return true;
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setUsualRadii();
     const int radius = this->radius(scaleOfMode(mode));
     radius_ = radius;
     nbhd_ = octree_->newPointNeighbourhood(radius);

@@ -22,9 +22,9 @@
 namespace {
 
 // Sample points of the start-radius estimate.
-constexpr int kRadiusSamples = 500;
+constexpr int kStartRadiusSamples = 500;
 // A worker reports after every 1024 points.
-constexpr int kReportMask = 1023;
+constexpr int kFixerReportMask = 1023;
 // The neighbourhood grows until this multiple of the start radius.
 constexpr double kMaxGrowth = 10.0;
 constexpr double kGrowth = 1.5;
@@ -117,7 +117,8 @@ bool Complex0D_NormalFixer::run(int level, double angle, bool keepOrientation) {
 
     buildLocator();
     searchRadius_ = 0.0;
-    if (locator_) locator_->radiusForCount(neighbourCount(level), &searchRadius_, kRadiusSamples);
+    if (locator_)
+        locator_->radiusForCount(neighbourCount(level), &searchRadius_, kStartRadiusSamples);
 
     keepOrientation_ = keepOrientation;
     threadCount_ = std::min(lumThreadCount(), kMaxThreads);
@@ -196,7 +197,7 @@ void Complex0D_NormalFixer::fixRun(NaxThreadPoolWorker* worker) {
         } else if (!keepOrientation_) {
             outNormals_->setXYZ(b, 0.0, 0.0, 0.0);
         }
-        if (((j + 1) & kReportMask) == 0 && !worker->reportProgress(j + 1, count)) {
+        if (((j + 1) & kFixerReportMask) == 0 && !worker->reportProgress(j + 1, count)) {
             goOn = false;
             break;
         }
