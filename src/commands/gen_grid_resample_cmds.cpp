@@ -24,11 +24,6 @@ bool scanCommandEnabled(IComponentCommandState* state) {
            state->activeTypeIs("Scan");
 }
 
-// The number in decimal as a wide string.
-LumWString decimal(int value) {
-    return LumWString::fromUtf8(std::to_string(value).c_str());
-}
-
 }  // namespace
 
 GenSubdividePointGridCmd::GenSubdividePointGridCmd() {
@@ -132,12 +127,12 @@ bool GenScanInfoCmd::execute() {
     const LumWString name = first ? first->objectName() : LumWString();
     LumWString text, line;
     text.append(translateMessage(line, "Name: %1\n\n", &name));
-    const LumWString sampling = decimal(settings.sampling);
+    const LumWString sampling = decimalText(settings.sampling);
     text.append(translateMessage(line, "Sampling: %1\n", &sampling));
-    const LumWString holes = decimal(settings.holeFilling);
+    const LumWString holes = decimalText(settings.holeFilling);
     text.append(translateMessage(line, "Hole Filling: %1\n", &holes));
-    const LumWString size = decimal(settings.noiseReductionFirst);
-    const LumWString type = decimal(settings.noiseReductionSecond);
+    const LumWString size = decimalText(settings.noiseReductionFirst);
+    const LumWString type = decimalText(settings.noiseReductionSecond);
     text.append(translateMessage(line, "Reduce Noise: %1 %2\n", &size, &type));
     SPtr<IGuiSimpleDlg> messages;
     if (messages)

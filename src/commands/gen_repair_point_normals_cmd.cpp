@@ -26,10 +26,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "genpointnormalscmd";
-
-// The id a control uses when its enabled state is set or asked.
-constexpr int kControlState = -30000;
+constexpr const char kRepairPointNormalsSource[] = "genpointnormalscmd";
 
 struct Action {
     int id;
@@ -116,7 +113,7 @@ bool GenRepairPointNormalsCmd::start() {
                 translated("Compute unoriented normals for data without\nany normal information?"),
                 LumWString::space(), 0, 0, 0);
         else
-            naxAssert("theSimpleDlg", kSourceFile, __LINE__);
+            naxAssert("theSimpleDlg", kRepairPointNormalsSource, __LINE__);
         if (answer != IGuiSimpleDlg::kYes) return false;
         compute = true;
     }
@@ -161,7 +158,7 @@ bool GenRepairPointNormalsCmd::start() {
         statusBar->text(shown);
         statusBar->push(this, shown);
     } else {
-        naxAssert("theStatusBar", kSourceFile, __LINE__);
+        naxAssert("theStatusBar", kRepairPointNormalsSource, __LINE__);
     }
     refresh();
     return true;
@@ -195,13 +192,13 @@ void GenRepairPointNormalsCmd::refresh() {
         if (counts && !hasOrientedNormals(points)) oriented = false;
     }
     SPtr<IGuiThemeMgr> theme;
-    if (!theme) naxAssert("theThemeMgr", kSourceFile, __LINE__);
+    if (!theme) naxAssert("theThemeMgr", kRepairPointNormalsSource, __LINE__);
     if (IGuiDialogBuilder* d = dialog()) {
-        d->setEnabled(kRecompute, true, kControlState);
-        d->setEnabled(kFlip, normals && oriented, kControlState);
-        d->setEnabled(kOrientToView, normals && (!partial || oriented), kControlState);
-        d->setEnabled(kAutoOrient, normals && (!partial || oriented), kControlState);
-        d->setEnabled(kRemove, normals, kControlState);
+        d->setEnabled(kRecompute, true, kAnyControlState);
+        d->setEnabled(kFlip, normals && oriented, kAnyControlState);
+        d->setEnabled(kOrientToView, normals && (!partial || oriented), kAnyControlState);
+        d->setEnabled(kAutoOrient, normals && (!partial || oriented), kAnyControlState);
+        d->setEnabled(kRemove, normals, kAnyControlState);
     }
     SPtr<IGuiStatusBar> statusBar;
     if (!statusBar) return;
@@ -373,7 +370,7 @@ bool GenRepairPointNormalsCmd::runScript(IScriptArgs* arguments, int, int) {
     if (!arguments || !beginScriptRun()) return false;
     const int action = arguments->getInt(LumCString::borrowed("action"));
     IGuiDialogBuilder* d = dialog();
-    if (isAction(action) && d && d->isControlEnabled(action, kControlState)) onToggle(action, 1);
+    if (isAction(action) && d && d->isControlEnabled(action, kAnyControlState)) onToggle(action, 1);
     return endScriptRun();
 }
 

@@ -13,13 +13,6 @@
 #include "host_api/inax_points.h"
 #include "tools/ipoint_primitive_selector.h"
 
-namespace {
-
-// The state argument of setEnabled for a dialog control.
-constexpr int kControlState = -30000;
-
-}  // namespace
-
 GenSelectPrimitiveCmd::GenSelectPrimitiveCmd() {
     setText(translated("Select Primitive"));
 }
@@ -61,7 +54,7 @@ void GenSelectPrimitiveCmd::refresh() {
     notifyModelChanged();
     INaxPoints* points = iNaxPoints(currentObject());
     if (IGuiDialogBuilder* d = dialog())
-        d->setEnabled(kFill, points && points->selectedCount() >= kFewestPoints, kControlState);
+        d->setEnabled(kFill, points && points->selectedCount() >= kFewestPoints, kAnyControlState);
 }
 
 void GenSelectPrimitiveCmd::apply() {
