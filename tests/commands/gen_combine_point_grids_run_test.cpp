@@ -44,7 +44,7 @@
 
 namespace {
 
-using Cmd = GenCombinePointGridsCmd;
+using CombinePointGridsCmd = GenCombinePointGridsCmd;
 
 bool pathExists(const std::string& path) {
     struct stat info {};
@@ -228,16 +228,16 @@ protected:
     // built.
     bool run(const Options& o) {
         services_->settings().setInt(0, "Advanced/LDH Flag", o.largeData ? 1 : 0);
-        IPtr<Cmd> command(new Cmd);
+        IPtr<CombinePointGridsCmd> command(new CombinePointGridsCmd);
         EXPECT_TRUE(container_->attachCommand(static_cast<IComponentCommand*>(command.get())));
         EXPECT_TRUE(container_->openDialog());
         StandInDialog* d = container_->dialog();
-        d->setInt(Cmd::kLocalNoise, o.local);
-        d->setBool(Cmd::kGlobalReg, o.registration);
-        d->setInt(Cmd::kMaxIterations, 5);
-        d->setInt(Cmd::kGlobalNoise, o.global);
-        d->setBool(Cmd::kDeleteIslands, o.deleteIslands);
-        d->setBool(Cmd::kKeepPoints, o.keepPoints);
+        d->setInt(CombinePointGridsCmd::kLocalNoise, o.local);
+        d->setBool(CombinePointGridsCmd::kGlobalReg, o.registration);
+        d->setInt(CombinePointGridsCmd::kMaxIterations, 5);
+        d->setInt(CombinePointGridsCmd::kGlobalNoise, o.global);
+        d->setBool(CombinePointGridsCmd::kDeleteIslands, o.deleteIslands);
+        d->setBool(CombinePointGridsCmd::kKeepPoints, o.keepPoints);
         EXPECT_TRUE(container_->closeDialog(true)) << "OK closes the command";
         EXPECT_EQ(command->largeData(), o.largeData);
         const bool merged = command->merged();
