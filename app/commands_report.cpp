@@ -72,17 +72,17 @@ void printSharedDisplayNames(std::ostream& out, const ScriptCatalog& catalog) {
     bool first = true;
     const std::vector<DialogCommandInfo>& commands = catalog.dialogCommands();
     for (size_t i = 0; i < commands.size(); ++i) {
-        const bool shared = (i > 0 && commands[i - 1].displayName == commands[i].displayName) ||
-                            (i + 1 < commands.size() &&
-                             commands[i + 1].displayName == commands[i].displayName);
+        const bool shared =
+            (i > 0 && commands[i - 1].displayName == commands[i].displayName) ||
+            (i + 1 < commands.size() && commands[i + 1].displayName == commands[i].displayName);
         if (!shared) continue;
         if (first)
             out << "\nDisplay names of several commands (dialog \"NAME\" runs the one that can "
                    "run on the active objects):\n";
         first = false;
         const DialogCommandInfo& command = commands[i];
-        printDialogCommand(
-            out, command, command.scriptName.empty() ? "" : ", script " + command.scriptName);
+        printDialogCommand(out, command,
+                           command.scriptName.empty() ? "" : ", script " + command.scriptName);
     }
 }
 

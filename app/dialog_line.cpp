@@ -135,8 +135,9 @@ bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog&
     }
     if (choices.empty()) {
         if (named.size() > 1 && allByScript) {
-            reason = label + ": the commands of that name run by their script names: " +
-                     scriptNames + " (see `cloudops commands`)";
+            reason = label +
+                     ": the commands of that name run by their script names: " + scriptNames +
+                     " (see `cloudops commands`)";
             return false;
         }
         // One reason when the commands of the name agree, else each one's.

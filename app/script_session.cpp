@@ -366,8 +366,8 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
         const double* real = std::get_if<double>(&value);
         const int* whole = std::get_if<int>(&value);
         if (real || whole)
-            checks.push_back({parameter->startRangeKey, name, real ? *real : *whole,
-                              scriptValueText(value)});
+            checks.push_back(
+                {parameter->startRangeKey, name, real ? *real : *whole, scriptValueText(value)});
     }
     const auto body = [&](std::string& why) {
         container_.checkAtScriptEnd(checks);

@@ -158,8 +158,8 @@ bool RecordingCommandContainer::endScriptRun() {
         if (!dialog || !findDialogKey(*dialog, check.key, id)) continue;
         const ScriptValueRange range = dialogRange(dialog->control(id));
         if (range.bounded() && !range.contains(check.value)) {
-            scriptRefusal_ = check.parameter + ": " + outOfRangeText(check.text, range) +
-                             " for these objects";
+            scriptRefusal_ =
+                check.parameter + ": " + outOfRangeText(check.text, range) + " for these objects";
             return false;
         }
     }
