@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/step_report.h"
 #include "app/terminal_progress.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/query_context.h"
@@ -87,6 +88,24 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
     return true;
 }
 
+// Whether every object has a point part with points to work on: false with
+// "VERB: NAME is a mesh, not a point object; OUTCOME" (an ordered scan, a
+// mesh) or "VERB: NAME has no points; OUTCOME" for the first that has not.
+bool checkPointObjects(const std::vector<StandInDocObject*>& objects, const std::string& verb,
+                       const std::string& outcome, std::string& reason) {
+    for (StandInDocObject* object : objects) {
+        if (!object->isPointObject())
+            reason = verb + ": " + object->name() + " is " + objectKindText(*object) +
+                     ", not a point object; " + outcome;
+        else if (object->points().liveCount() == 0)
+            reason = verb + ": " + object->name() + " has no points; " + outcome;
+        else
+            continue;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool runSmooth(StandInDocument& document, TerminalProgress& progress, const ScriptStep& step,
@@ -96,6 +115,9 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
         reason = "smooth: no active object (open a scan file first)";
         return false;
     }
+    // The smoother works on point objects only: every object is checked
+    // before any is changed.
+    if (!checkPointObjects(objects, "smooth", "nothing was changed", reason)) return false;
     IPtr<IPointSmoother> tool = newHostObject<IPointSmoother>();
     if (!tool) {
         reason = "smooth: the module has no point smoother";
@@ -151,6 +173,9 @@ bool runMeasure(StandInDocument& document, std::ostream& out, std::string& reaso
         reason = "measure: no active object (open a scan file first)";
         return false;
     }
+    // The calculators measure point objects only; nothing is printed for any
+    // object unless every one can be measured.
+    if (!checkPointObjects(objects, "measure", "nothing was measured", reason)) return false;
     for (StandInDocObject* object : objects) {
         IPtr<IPointNoiseCalculator> noise = newHostObject<IPointNoiseCalculator>();
         IPtr<IPointCreaseCalculator> crease = newHostObject<IPointCreaseCalculator>();

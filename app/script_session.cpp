@@ -257,17 +257,26 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
     return true;
 }
 
-bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
+bool ScriptSession::select(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const std::vector<StandInDocObject*>& active = document_.active();
+    // Objects without a point selection (meshes) are left alone and named.
+    std::vector<StandInDocObject*> skipped;
+    const auto skippedText = [&] {
+        std::string text;
+        for (StandInDocObject* object : skipped)
+            text += (text.empty() ? "; skipped " : ", ") + object->name() + " (" +
+                    objectKindText(*object) + ")";
+        return text;
+    };
     if (step.selectBox) {
-        const int selected = document_.selectBox(step.box, step.box + 3);
-        out_ << step.text << ": " << selected << " points selected\n";
+        const int selected = document_.selectBox(step.box, step.box + 3, &skipped);
+        out_ << step.text << ": " << selected << " points selected" << skippedText() << "\n";
         return true;
     }
     if (step.gridSelect == ScriptStep::GridSelect::None) {
-        document_.selectActive(step.selectAll);
+        document_.selectActive(step.selectAll, &skipped);
         out_ << "select " << (step.selectAll ? "all" : "none") << ": " << active.size()
-             << (active.size() == 1 ? " object\n" : " objects\n");
+             << (active.size() == 1 ? " object" : " objects") << skippedText() << "\n";
         return true;
     }
     const std::string name = step.gridSelect == ScriptStep::GridSelect::Slivers ? "select slivers"
@@ -280,15 +289,20 @@ bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
     }
     for (StandInDocObject* object : active) {
         if (!object->isScan()) {
-            reason = name + ": " + object->name() + " is a point object, not an ordered scan";
+            reason = name + ": " + object->name() + " is " + objectKindText(*object) +
+                     ", not an ordered scan";
             return false;
         }
     }
+    // Ctrl+C stops a long grid selection: the selections are put back.
+    const std::vector<BitVector> selectionsBefore = selections(active);
+    progress_.beginCommand(name);
     int selected = 0;
+    bool attached = true;
+    StandInDocObject* failed = nullptr;
     for (StandInDocObject* object : active) {
         StandInScanObject& scan = object->scanObject();
         INaxUnknown* target = static_cast<INaxScan*>(&scan);
-        bool attached = false;
         switch (step.gridSelect) {
             case ScriptStep::GridSelect::Slivers: {
                 // The tool measures the quads of the selection: with nothing
@@ -316,10 +330,23 @@ bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
             }
         }
         if (!attached) {
-            reason = name + ": the module cannot make its grid tool for " + object->name();
-            return false;
+            failed = object;
+            break;
         }
         selected += object->selectedCount();
+        if (TerminalProgress::interruptRequested()) break;
+    }
+    progress_.endCommand();
+    if (TerminalProgress::interruptRequested()) {
+        restoreSelections(active, selectionsBefore);
+        *interrupted = true;
+        reason = step.text + ": cancelled; the selections are as they were";
+        return false;
+    }
+    if (failed) {
+        restoreSelections(active, selectionsBefore);
+        reason = name + ": the module cannot make its grid tool for " + failed->name();
+        return false;
     }
     out_ << step.text << ": " << selected << (selected == 1 ? " point" : " points")
          << " selected\n";
@@ -329,22 +356,55 @@ bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
 bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const ScriptCommandInfo& info = *step.command;
     IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
-    for (const auto& [name, value] : step.arguments)
+    // Values whose range follows the data are checked once the command has
+    // set its dialog up for the active objects.
+    std::vector<RecordingCommandContainer::StartRangeCheck> checks;
+    for (const auto& [name, value] : step.arguments) {
         arguments->put(name, value);
+        const ScriptParameterInfo* parameter = info.parameter(name);
+        if (!parameter || parameter->startRangeKey.empty()) continue;
+        const double* real = std::get_if<double>(&value);
+        const int* whole = std::get_if<int>(&value);
+        if (real || whole)
+            checks.push_back(
+                {parameter->startRangeKey, name, real ? *real : *whole, scriptValueText(value)});
+    }
     const auto body = [&](std::string& why) {
+        container_.checkAtScriptEnd(checks);
         if (container_.runScript(arguments.get())) return true;
-        why = "the command refused its values or did not finish; nothing was changed";
+        why = container_.scriptRefusal().empty()
+                  ? "the command refused its values or did not finish; nothing was changed"
+                  : container_.scriptRefusal() + "; nothing was changed";
         return false;
     };
     return runModuleCommand(info.name + argumentsText(step), info.name, info.classId,
                             info.className, body, nullptr, reason, interrupted);
 }
 
+bool ScriptSession::enabledOnActive(const NaxID& classId) {
+    IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, classId);
+    if (!object || !container_.attachCommand(object.get())) return false;
+    document_.describe(*state_, false, false);
+    const bool enabled = container_.command()->isEnabled(state_.get());
+    container_.detachCommand();
+    return enabled;
+}
+
 bool ScriptSession::runDialog(const ScriptStep& step, std::string& reason, bool* interrupted) {
-    const DialogCommandInfo& info = *step.dialogCommand;
+    // Among the commands of the display name, the first that can run on the
+    // active objects (the first of all when none can: it says why).
+    ScriptStep chosen = step;
+    if (step.dialogChoices.size() > 1 && !document_.active().empty()) {
+        for (const DialogCommandInfo* choice : step.dialogChoices) {
+            if (!enabledOnActive(choice->classId)) continue;
+            chosen.dialogCommand = choice;
+            break;
+        }
+    }
+    const DialogCommandInfo& info = *chosen.dialogCommand;
     bool cancelled = false;
     const auto body = [&](std::string& why) {
-        return runDialogStep(container_, step, cancelled, why);
+        return runDialogStep(container_, chosen, cancelled, why);
     };
     return runModuleCommand(dialogLineText(step), "dialog \"" + info.displayName + "\"",
                             info.classId, info.className, body, &cancelled, reason, interrupted);
@@ -463,7 +523,7 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
                 ok = save(step, reason, &interrupted);
                 break;
             case ScriptStep::Kind::Select:
-                ok = select(step, reason);
+                ok = select(step, reason, &interrupted);
                 break;
             case ScriptStep::Kind::Undo:
             case ScriptStep::Kind::Redo: {

@@ -67,12 +67,18 @@ private:
     // The named objects of the document become the active ones, in the
     // order named. False, with nothing changed, for a name no object has.
     bool activate(const ScriptStep& step, std::string& reason);
-    // select all|none, or a grid selection through the module's grid tools
-    // on every active scan (point objects refused).
-    bool select(const ScriptStep& step, std::string& reason);
+    // select all|none|box on the active objects (those without a point
+    // selection, meshes, skipped and named), or a grid selection through
+    // the module's grid tools on every active scan (any other object
+    // refused); Ctrl+C during a grid selection puts the selections back
+    // (*interrupted).
+    bool select(const ScriptStep& step, std::string& reason, bool* interrupted);
     // False with the reason; *interrupted when the user stopped it.
     bool runCommand(const ScriptStep& step, std::string& reason, bool* interrupted);
     bool runDialog(const ScriptStep& step, std::string& reason, bool* interrupted);
+    // Whether the command of that class passes its enabled test on the
+    // active objects (made, attached, asked and let go again).
+    bool enabledOnActive(const NaxID& classId);
     // What both kinds of command line share: the command made from its
     // class, attached, its enabled test; `body` runs it (false with the
     // reason); then the interrupt check and the step's line, which starts

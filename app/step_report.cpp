@@ -36,6 +36,12 @@ std::string normalsStateOf(const StandInDocObject& object) {
     return points.normalsUsable() ? "oriented" : "unoriented";
 }
 
+std::string objectKindText(const StandInDocObject& object) {
+    if (object.isScan()) return "an ordered scan";
+    if (object.isMesh()) return "a mesh";
+    return object.isPointObject() ? "a point object" : "an object without points";
+}
+
 std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& objects) {
     std::vector<std::string> states;
     for (const StandInDocObject* object : objects)

@@ -47,6 +47,8 @@ struct DocumentedRange {
     const char* command;
     const char* parameter;
     ScriptValueRange range;
+    // The control whose range start sets from the data bounds it as well.
+    const char* startRangeKey = "";
 };
 
 const DocumentedRange kDocumentedRanges[] = {
@@ -63,6 +65,10 @@ const DocumentedRange kDocumentedRanges[] = {
     {"ordered_sample", "ratio", {true, false, 1.0, true, 10.0}},
     // The size field has its own key ("MaxSize").
     {"fill_grid_holes", "max_size", {true, false, 4.0, true, 10000.0}},
+    // A search radius: any positive length up to the objects' size, which
+    // the dialog's start makes the field's upper bound (the range built,
+    // 0 to 1, stands in until then).
+    {"compute_distance", "radius", {true, true, 0.0, false, 0.0}, "Radius"},
 };
 
 // A list's value in a script is the number of its item: 0 to the last.
@@ -91,6 +97,7 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
         for (const DocumentedRange& documented : kDocumentedRanges) {
             if (info.name == documented.command && parameter.name == documented.parameter) {
                 parameter.range = documented.range;
+                parameter.startRangeKey = documented.startRangeKey;
                 documentedHere = true;
             }
         }
@@ -214,11 +221,29 @@ const ScriptCommandInfo* ScriptCatalog::find(const std::string& name) const {
 }
 
 bool ScriptCatalog::addDialog(DialogCommandInfo command) {
-    return insertByName(dialogCommands_, std::move(command), displayName);
+    const std::vector<const DialogCommandInfo*> named = findDialogs(command.displayName);
+    for (const DialogCommandInfo* held : named)
+        if (held->classId == command.classId) return false;
+    // After the commands of the same name, keeping the order they came in.
+    auto at = std::upper_bound(
+        dialogCommands_.begin(), dialogCommands_.end(), command.displayName,
+        [](const std::string& n, const DialogCommandInfo& c) { return n < c.displayName; });
+    dialogCommands_.insert(at, std::move(command));
+    return true;
 }
 
 const DialogCommandInfo* ScriptCatalog::findDialog(const std::string& name) const {
     return findByName(dialogCommands_, name, displayName);
+}
+
+std::vector<const DialogCommandInfo*> ScriptCatalog::findDialogs(const std::string& name) const {
+    std::vector<const DialogCommandInfo*> found;
+    auto at = std::lower_bound(
+        dialogCommands_.begin(), dialogCommands_.end(), name,
+        [](const DialogCommandInfo& c, const std::string& n) { return c.displayName < n; });
+    for (; at != dialogCommands_.end() && at->displayName == name; ++at)
+        found.push_back(&*at);
+    return found;
 }
 
 std::string scriptValueText(const StandInScriptArgs::Value& value) {

@@ -11,7 +11,8 @@
 // data, from the command's documented rule.
 //
 // It also holds the module's commands by display name (dialog_catalog.h),
-// which a script runs through their dialogs.
+// which a script runs through their dialogs; a display name may name
+// several commands.
 //
 // The module's commands are run later by creating their class again
 // (createCommand), so the catalogue is the program's one list of what a
@@ -54,6 +55,10 @@ struct ScriptParameterInfo {
     // Where the command's dialog bounds the control of the same key (in any
     // letter case), or the command's documented rules bound the value.
     ScriptValueRange range = {};
+    // The key of the dialog control whose range, as the command's start
+    // sets it from the data, bounds the value too (checked when the line
+    // runs); empty for none.
+    std::string startRangeKey = {};
 };
 
 struct ScriptCommandInfo {
@@ -83,12 +88,18 @@ public:
     const std::vector<ScriptCommandInfo>& commands() const { return commands_; }
     const ScriptCommandInfo* find(const std::string& name) const;
 
-    // Adds a command by display name; false when the display name is taken
-    // (the first class keeps it).
+    // Adds a command by display name. Several classes may share a display
+    // name (a command for point objects and one for scans): they are kept
+    // in the order added. False when the class already has an entry of
+    // that name.
     bool addDialog(DialogCommandInfo command);
-    // The commands by display name, sorted.
+    // The commands by display name, sorted (those sharing a name in the
+    // order added).
     const std::vector<DialogCommandInfo>& dialogCommands() const { return dialogCommands_; }
+    // The first command of that display name, or null.
     const DialogCommandInfo* findDialog(const std::string& displayName) const;
+    // Every command of that display name, in the order added.
+    std::vector<const DialogCommandInfo*> findDialogs(const std::string& displayName) const;
 
     // Creates the command class of a script (with the first reference); empty
     // when the host's module cannot make it.

@@ -223,17 +223,28 @@ bool StandInDocument::remove(StandInDocObject* object) {
     return false;
 }
 
-void StandInDocument::selectActive(bool all) {
-    for (StandInDocObject* object : active_)
+void StandInDocument::selectActive(bool all, std::vector<StandInDocObject*>* skipped) {
+    for (StandInDocObject* object : active_) {
+        if (!object->isScan() && !object->isPointObject()) {
+            if (skipped) skipped->push_back(object);
+            continue;
+        }
         object->selectAll(all);
+    }
 }
 
-int StandInDocument::selectBox(const double* low, const double* high) {
+int StandInDocument::selectBox(const double* low, const double* high,
+                               std::vector<StandInDocObject*>* skipped) {
     // Any mode but adding or removing makes the selection exactly the
     // points covered.
     IPtr<BoxPointSelection> box(new BoxPointSelection(low, high, 0));
     int selected = 0;
     for (StandInDocObject* object : active_) {
+        // A mesh (or an object without a model) has no point selection.
+        if (!object->isScan() && !object->isPointObject()) {
+            if (skipped) skipped->push_back(object);
+            continue;
+        }
         if (object->isScan()) {
             // A scan: exactly its points with data inside the box, as placed.
             StandInScanObject& scan = object->scanObject();

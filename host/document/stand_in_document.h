@@ -83,13 +83,17 @@ public:
     // with the next id; not made active. False when it is one already.
     bool adopt(StandInDocObject* object);
 
-    // Selects every live point of the active objects, or none.
-    void selectActive(bool all);
+    // Selects every live point of the active objects, or none. An object
+    // without a point selection (a mesh, an object without a model) is left
+    // alone and listed in `skipped` when given.
+    void selectActive(bool all, std::vector<StandInDocObject*>* skipped = nullptr);
     // Makes the selection of every active object exactly its live points
     // that lie, as placed, inside the box from `low` to `high` (three
     // values each, bounds included), through the host's box region. Answers
-    // the number of points selected in all.
-    int selectBox(const double* low, const double* high);
+    // the number of points selected in all. An object without a point
+    // selection is left alone and listed in `skipped` when given.
+    int selectBox(const double* low, const double* high,
+                  std::vector<StandInDocObject*>* skipped = nullptr);
 
     // Sets the state object's flags and active objects from the document:
     // "inCommand" as given, "sectionCurrent" off, "singleObjectActive" for

@@ -35,7 +35,8 @@ std::string exampleScan() {
 }
 
 // A progress display whose user presses Ctrl+C as soon as a command shows
-// its first busy step (once armed).
+// its first busy step (once armed), or as soon as anything reports progress
+// or asks whether to stop (once armedOnReport).
 class InterruptingProgress : public TerminalProgress {
 public:
     InterruptingProgress() : TerminalProgress(stderr, false, true) {}
@@ -43,7 +44,16 @@ public:
         TerminalProgress::beginBusy(text, abortable);
         if (armed) TerminalProgress::setInterrupted(true);
     }
+    bool update(float fraction) override {
+        if (armedOnReport) TerminalProgress::setInterrupted(true);
+        return TerminalProgress::update(fraction);
+    }
+    bool isCancelled() override {
+        if (armedOnReport) TerminalProgress::setInterrupted(true);
+        return TerminalProgress::isCancelled();
+    }
     bool armed = false;
+    bool armedOnReport = false;
 };
 
 class SessionTest : public ::testing::Test {
@@ -567,6 +577,73 @@ TEST_F(SessionTest, AnInterruptedOffsetOrFitLeavesTheObjectAsItWas) {
         EXPECT_EQ(session.document().undoSteps(), stepsBefore) << line;
     }
     std::remove(file.c_str());
+}
+
+// A flat ordered scan of rows x columns cells 0.1 apart, as a PLY file.
+std::string planeScanFile(const std::string& name, int rows, int columns) {
+    ScanCloud cloud;
+    cloud.grid.rows = rows;
+    cloud.grid.columns = columns;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            cloud.positions.insert(cloud.positions.end(), {0.1 * c, 0.1 * r, 0.0});
+            cloud.grid.cells.push_back(static_cast<uint32_t>(r * columns + c));
+        }
+    return cloudFile(name, cloud);
+}
+
+// Ctrl+C while a boundary selection grows: the rings stop and every
+// selection is as it was.
+TEST_F(SessionTest, AnInterruptedBoundarySelectionPutsTheSelectionsBack) {
+    const std::string file = planeScanFile("grown.ply", 150, 200);
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+    ASSERT_EQ(session.run(steps({"open " + file, "select box 0 0 -1 1 1 1"}), "test"), 0)
+        << err.str();
+    StandInDocObject& scan = *session.document().current();
+    const BitVector before = *scan.selectedBits();
+    ASSERT_EQ(before.getNumSet(), 121);
+    progress_->armedOnReport = true;
+    EXPECT_EQ(session.run(steps({"select boundary all grow=100000"}), "test"),
+              ScriptSession::kInterrupted);
+    progress_->armedOnReport = false;
+    TerminalProgress::setInterrupted(false);
+    EXPECT_NE(err.str().find("select boundary all grow=100000: cancelled; the selections are as "
+                             "they were"),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(scan.selectedBits()->isEqual(before));
+    // Not interrupted, the rings stop once the selection holds every point.
+    ASSERT_EQ(session.run(steps({"select boundary all grow=100000"}), "test"), 0) << err.str();
+    EXPECT_EQ(scan.selectedCount(), 30000);
+    std::remove(file.c_str());
+}
+
+// smooth and measure look at every active object before they do anything:
+// a scan among them leaves the point objects as they were.
+TEST_F(SessionTest, SmoothAndMeasureRefuseAScanBeforeTouchingTheOtherObjects) {
+    const std::string cloud = sphereFile("smooth_first.ply", 2000, false);
+    const std::string scan = planeScanFile("smooth_second.ply", 10, 10);
+    const std::string scanName = scan.substr(scan.rfind('/') + 1);
+    for (const char* line : {"smooth", "smooth level=2 memory=100000", "measure"}) {
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + cloud + " " + scan}), "test"), 0) << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+        const std::string opened = out.str();
+        EXPECT_EQ(session.run(steps({line}), "test"), 1) << line;
+        EXPECT_EQ(fingerprintOf(points), before)
+            << line << ": " << fingerprintDifference(before, fingerprintOf(points));
+        EXPECT_EQ(session.document().undoSteps(), 0) << line;
+        EXPECT_EQ(out.str(), opened) << "no figure is printed";
+        const std::string verb = std::string(line).substr(0, std::string(line).find(' '));
+        EXPECT_EQ(err.str(), "cloudops: test:1: " + verb + ": " + scanName +
+                                 " is an ordered scan, not a point object; nothing was " +
+                                 (verb == "smooth" ? "changed" : "measured") + "\n");
+    }
+    std::remove(cloud.c_str());
+    std::remove(scan.c_str());
 }
 
 }  // namespace
