@@ -60,9 +60,15 @@ std::string temp(const std::string& name) {
 // Runs the program with the arguments (no shell), standard input from
 // `input` (a file path, or /dev/null).
 ProgramRun run(const std::vector<std::string>& arguments, const std::string& input) {
+    return runExecutable(CLOUDOPS_APP_PATH, arguments, input);
+}
+
+ProgramRun runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::string& input) {
     const std::string outPath = temp("stdout");
     const std::string errPath = temp("stderr");
-    std::vector<std::string> words = commandWords(arguments);
+    std::vector<std::string> words = {path};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = argvOf(words);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -21,6 +21,9 @@ struct ProgramRun {
 // Runs the program with the arguments (no shell), standard input from
 // `input` (a file path, or /dev/null).
 ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "/dev/null");
+// The same for another built program (an example generator) at `path`.
+ProgramRun runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::string& input = "/dev/null");
 
 // A run of the program interrupted (SIGINT) once its standard error (no
 // terminal: one line per busy step) shows `trigger`.

@@ -1699,10 +1699,13 @@ TEST(RunProgram, ScanLineCommandsRefuseObjectsWithoutScanLines) {
         plain.positions.insert(plain.positions.end(), {0.01 * i, 0, 0});
     const std::string in = temp("no-lines.ply");
     writeCloud(in, plain);
-    for (const char* name : {"Clean Scanlines", "Remove Outliers Scanlines", "Shade Scanlines"}) {
+    for (const char* dialog :
+         {"\"Clean Scanlines\"", "\"Remove Outliers Scanlines\"", "\"Shade Scanlines\"",
+          "\"Split Scanlines\"", "\"Smooth Scanlines\" Apply=press", "\"Mesh Scan Lines\"",
+          "\"Interpolate Points\""}) {
         const ProgramRun refused =
-            run({"run", "-e", "open " + in, "-e", std::string("dialog \"") + name + "\""});
-        EXPECT_NE(refused.status, 0) << name;
+            run({"run", "-e", "open " + in, "-e", std::string("dialog ") + dialog});
+        EXPECT_EQ(refused.status, 1) << dialog;
         EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     }
     std::remove(in.c_str());
