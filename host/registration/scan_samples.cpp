@@ -6,6 +6,7 @@
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
 #include "data/points/ireal_p_array.h"
+#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"
 
@@ -35,6 +36,16 @@ ScanSamples sampleScan(IScan* scan, int step, IRealPArray* given) {
             out.normals.insert(out.normals.end(), {m.x, m.y, m.z});
         }
     }
+    return out;
+}
+
+ScanSamples sampleScanForPairing(IScan* scan, int step) {
+    if (!scan || (scan->normals() && scan->normals()->size() > 0)) return sampleScan(scan, step);
+    ScanSamples out = sampleScan(scan, step);
+    if (out.size() == 0) return out;
+    StandInGridNormalCalculator calculator;
+    calculator.setScan(scan);
+    out.normals = calculator.normalsAt(out.points);
     return out;
 }
 

@@ -41,38 +41,47 @@ IPtr<NaxVectorArray> terrainPoints(const TerrainWindow& window, const Matrix4& e
 }
 
 TEST_F(RegistrationTest, AlignerStepsBringPointsOntoTheScanInput) {
-    const IPtr<StandInScan> fixed = scanTerrain({0, 0, 150, 150, 4.0}, Matrix4());
-    const Matrix4 error = poseError(0.4, 6.0, 3, NaxVector(300, 300, 0));
-    IPtr<NaxVectorArray> moving = terrainPoints({150, 150, 60, 60, 4.0}, error, 1);
-    NaxMM::Array<NaxVector> points(moving->size());
-    for (int i = 1; i <= moving->size(); ++i)
-        points.set(i - 1, moving->point(i));
+    // A scan with normals, and the same scan without: the input gives it
+    // grid normals of its own, so both are solved point to plane, converge
+    // as fast and land as close; the scan keeps no normals.
+    for (const bool withNormals : {true, false}) {
+        SCOPED_TRACE(withNormals ? "scan normals" : "grid normals");
+        const IPtr<StandInScan> fixed = scanTerrain({0, 0, 150, 150, 4.0}, Matrix4());
+        if (!withNormals) fixed->setNormals(nullptr);
+        const Matrix4 error = poseError(0.4, 6.0, 3, NaxVector(300, 300, 0));
+        IPtr<NaxVectorArray> moving = terrainPoints({150, 150, 60, 60, 4.0}, error, 1);
+        NaxMM::Array<NaxVector> points(moving->size());
+        for (int i = 1; i <= moving->size(); ++i)
+            points.set(i - 1, moving->point(i));
 
-    Matrix4 total;
-    int steps = 0;
-    for (; steps < 40; ++steps) {
-        // A fresh input and aligner every step, as the tools resolve them.
-        SPtr<IAligner_Input_Scan> input;
-        SPtr<IAligner> aligner;
-        ASSERT_TRUE(input && aligner);
-        ASSERT_TRUE(input->setScan(static_cast<IScan*>(fixed.get()), 2));
-        ASSERT_TRUE(aligner->setInput(input.get()));
-        Matrix4 d;
-        ASSERT_TRUE(
-            aligner->computeStep(moving->size(), &points, nullptr, d, 1, 1, 0, 0, 0.01, 1, 0));
-        IPtr<DistanceInfo> info(new DistanceInfo);
-        aligner->statistics(info.get());
-        EXPECT_GT(info->count(), moving->size() / 2);
-        for (int k = 0; k < moving->size(); ++k)
-            points.set(k, d.transformPoint(points.get(k)));
-        total = d * total;
-        if (d.identityDeviation() < 1e-14) break;
+        Matrix4 total;
+        int steps = 0;
+        for (; steps < 40; ++steps) {
+            // A fresh input and aligner every step, as the tools resolve them.
+            SPtr<IAligner_Input_Scan> input;
+            SPtr<IAligner> aligner;
+            ASSERT_TRUE(input && aligner);
+            ASSERT_TRUE(input->setScan(static_cast<IScan*>(fixed.get()), 2));
+            ASSERT_TRUE(aligner->setInput(input.get()));
+            Matrix4 d;
+            ASSERT_TRUE(
+                aligner->computeStep(moving->size(), &points, nullptr, d, 1, 1, 0, 0, 0.01, 1, 0));
+            IPtr<DistanceInfo> info(new DistanceInfo);
+            aligner->statistics(info.get());
+            EXPECT_GT(info->count(), moving->size() / 2);
+            for (int k = 0; k < moving->size(); ++k)
+                points.set(k, d.transformPoint(points.get(k)));
+            total = d * total;
+            if (d.identityDeviation() < 1e-14) break;
+        }
+        // Point to plane: a few steps (point to point takes twice as many).
+        EXPECT_LE(steps, 4);
+        const Matrix4 residual = total * error;
+        // Within what the input's 8 mm sampling of a curved surface allows.
+        EXPECT_LT(rotationDegrees(residual), 0.02);
+        EXPECT_LT(largestShift(residual, NaxVector(0, 0, -100), NaxVector(600, 600, 100)), 0.2);
+        if (!withNormals) EXPECT_EQ(fixed->normals(), nullptr);
     }
-    EXPECT_LT(steps, 40);
-    const Matrix4 residual = total * error;
-    // Within what the input's 8 mm sampling of a curved surface allows.
-    EXPECT_LT(rotationDegrees(residual), 0.02);
-    EXPECT_LT(largestShift(residual, NaxVector(0, 0, -100), NaxVector(600, 600, 100)), 0.2);
 }
 
 TEST_F(RegistrationTest, AlignerRefusesWhatItCannotSolve) {
