@@ -13,7 +13,9 @@
 #include "host/grid/scan_motion.h"
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/registration/scan_samples.h"
 #include "host/registration/stand_in_aligner.h"
+#include "host/registration/stand_in_point_grid_projector.h"
 #include "host/registration/stand_in_ref_set_sampler.h"
 #include "host_api/ialigner.h"
 #include "host_api/ialigner_input_points.h"
@@ -23,6 +25,7 @@
 #include "runtime/bit_vector.h"
 #include "runtime/distance_info.h"
 #include "support/paged_fixture.h"
+#include "support/synthetic_scanner.h"
 #include "support/terrain_scans.h"
 
 namespace {
@@ -82,6 +85,68 @@ TEST_F(RegistrationTest, AlignerStepsBringPointsOntoTheScanInput) {
         EXPECT_LT(largestShift(residual, NaxVector(0, 0, -100), NaxVector(600, 600, 100)), 0.2);
         if (!withNormals) EXPECT_EQ(fixed->normals(), nullptr);
     }
+}
+
+TEST_F(RegistrationTest, ScanSamplesAreTheValidPointsOnTheSampledRowsAndColumns) {
+    // A grid with holes (its first three rows and two columns empty), every
+    // fifth point not valid: each step gives the valid points whose row and
+    // column are 1, 1 + step, ..., in order.
+    SyntheticScan settings;
+    settings.rows = 37;
+    settings.columns = 41;
+    settings.holes = {{1, 1, 3, 41}, {1, 1, 37, 2}, {20, 30, 9, 4}};
+    const IPtr<StandInScan> scan = makeStandInScan(generateScan(settings));
+    BitVector valid(*scan->validPoints());
+    for (int i = 1; i <= scan->points()->size(); i += 5)
+        valid.clear(i);
+    scan->setValidPoints(valid);
+    for (const int step : {1, 2, 3, 7}) {
+        SCOPED_TRACE(step);
+        std::vector<int> expected;
+        for (int i = 1; i <= scan->points()->size(); ++i) {
+            const NaxGridPoint cell = scan->grid()->at(i);
+            if (valid.isSet(i) && (cell.row - 1) % step == 0 && (cell.col - 1) % step == 0)
+                expected.push_back(i);
+        }
+        const ScanSamples samples = sampleScan(static_cast<IScan*>(scan.get()), step);
+        EXPECT_EQ(samples.points, expected);
+        ASSERT_EQ(samples.xyz.size(), 3 * expected.size());
+    }
+}
+
+TEST_F(RegistrationTest, PointGridProjectorGivesAScanWithoutNormalsGridNormals) {
+    // A sphere seen from a centre, once with its true normals and once
+    // without: the projector's samples of the second carry grid normals
+    // close to the true ones, turned towards the scanner, and score the
+    // viewing direction as the first does; the scan itself keeps none.
+    SyntheticScan settings;
+    settings.rows = 60;
+    settings.columns = 80;
+    settings.shape = SyntheticScan::Shape::Sphere;
+    settings.step = 0.004;
+    settings.normals = true;
+    const SyntheticPoints truth = generateScan(settings);
+    settings.normals = false;
+    const IPtr<StandInScan> bare = makeStandInScan(generateScan(settings));
+    const IPtr<StandInScanObject> withNormals(new StandInScanObject(makeStandInScan(truth).get()));
+    const IPtr<StandInScanObject> without(new StandInScanObject(bare.get()));
+    StandInPointGridProjector a, b;
+    ASSERT_TRUE(a.setup(withNormals.get(), 2, 0, 0.05));
+    ASSERT_TRUE(b.setup(without.get(), 2, 0, 0.05));
+    IRealPArray* given = b.alignerProjector()->normals();
+    ASSERT_EQ(given->size(), a.alignerProjector()->normals()->size());
+    ASSERT_GT(given->size(), 1000);
+    int close = 0;
+    for (int i = 1; i <= given->size(); ++i) {
+        NaxVector m, n;
+        given->get(i, m);
+        a.alignerProjector()->normals()->get(i, n);
+        if (m.dot(n.x, n.y, n.z) > 0.999) ++close;
+    }
+    EXPECT_GT(close, given->size() * 9 / 10);
+    const NaxVector view(0, 0, 1);
+    EXPECT_NEAR(b.directionScore(view), a.directionScore(view), 0.01);
+    EXPECT_EQ(bare->normals(), nullptr);
 }
 
 TEST_F(RegistrationTest, AlignerRefusesWhatItCannotSolve) {
