@@ -509,13 +509,20 @@ TEST_F(SessionTest, FitsPutTheSelectedPointsOntoTheirPlaneOrCylinder) {
     std::remove(cylinderFile.c_str());
 }
 
-// Two points are no plane, a flat patch no cylinder: the message, a
-// non-zero status, the points as they were and nothing saved.
+// Two points or 500 points on a line are no plane, a flat patch no
+// cylinder: the message, a non-zero status, the points as they were and
+// nothing saved.
 TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
     if (!catalog_.find("fit_to_plane")) GTEST_SKIP() << "no fits yet";
     NormalShape two;
     two.xyz = {0, 0, 0, 1, 0, 0};
     two.normals = {0, 0, 1, 0, 0, 1};
+    NormalShape line;
+    for (int i = 0; i < 500; ++i) {
+        const double t = i / 499.0;
+        line.xyz.insert(line.xyz.end(), {0.1 + 0.3 * t, 2.0 - 0.2 * t, 5.0 + 0.7 * t});
+        line.normals.insert(line.normals.end(), {0, 0, 1});
+    }
     struct Case {
         NormalShape shape;
         const char* fit;
@@ -523,6 +530,7 @@ TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
     };
     const Case cases[] = {
         {two, "fit_to_plane", "Can't fit points to plane."},
+        {line, "fit_to_plane", "Can't fit points to plane."},
         {planeShape(2000, 1.0, 0.002), "fit_to_cylinder", "Can't fit points to cylinder."},
     };
     for (const Case& c : cases) {
