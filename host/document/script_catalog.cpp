@@ -63,6 +63,9 @@ const DocumentedRange kDocumentedRanges[] = {
     {"ordered_sample", "ratio", {true, false, 1.0, true, 10.0}},
     // The size field has its own key ("MaxSize").
     {"fill_grid_holes", "max_size", {true, false, 4.0, true, 10000.0}},
+    // The id of a button (0 to 4), or -1 for none (what a recording stores
+    // when OK is pressed without one).
+    {"repair_point_normals", "action", {true, false, -1.0, true, 4.0}},
 };
 
 // A list's value in a script is the number of its item: 0 to the last.

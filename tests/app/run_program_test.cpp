@@ -111,6 +111,12 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "100)"},
         {{"run", "-e", "open " + in, "-e", "select_overlap level=11", "-e", "save " + out},
          "cloudops: -e:2: select_overlap: level (int): '11' is out of its range (0 to 10)"},
+        // A button's id, or -1 for none.
+        {{"run", "-e", "open " + in, "-e", "repair_point_normals action=5", "-e", "save " + out},
+         "cloudops: -e:2: repair_point_normals: action (int): '5' is out of its range (-1 to 4)"},
+        {{"run", "-e", "open " + in, "-e", "repair_point_normals action=2147483647"},
+         "cloudops: -e:2: repair_point_normals: action (int): '2147483647' is out of its range "
+         "(-1 to 4)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
