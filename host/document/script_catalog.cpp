@@ -69,6 +69,9 @@ const DocumentedRange kDocumentedRanges[] = {
     // the dialog's start makes the field's upper bound (the range built,
     // 0 to 1, stands in until then).
     {"compute_distance", "radius", {true, true, 0.0, false, 0.0}, "Radius"},
+    // The id of a button (0 to 4), or -1 for none (what a recording stores
+    // when OK is pressed without one).
+    {"repair_point_normals", "action", {true, false, -1.0, true, 4.0}},
 };
 
 // A list's value in a script is the number of its item: 0 to the last.

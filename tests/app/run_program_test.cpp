@@ -111,6 +111,12 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "100)"},
         {{"run", "-e", "open " + in, "-e", "select_overlap level=11", "-e", "save " + out},
          "cloudops: -e:2: select_overlap: level (int): '11' is out of its range (0 to 10)"},
+        // A button's id, or -1 for none.
+        {{"run", "-e", "open " + in, "-e", "repair_point_normals action=5", "-e", "save " + out},
+         "cloudops: -e:2: repair_point_normals: action (int): '5' is out of its range (-1 to 4)"},
+        {{"run", "-e", "open " + in, "-e", "repair_point_normals action=2147483647"},
+         "cloudops: -e:2: repair_point_normals: action (int): '2147483647' is out of its range "
+         "(-1 to 4)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -1166,6 +1172,33 @@ TEST(RunProgram, SelectPrimitiveGrowsAPatchToTheCylinderAndCropKeepsIt) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     EXPECT_FALSE(exists(never));
+}
+
+// The sphere of `make_sphere_scan --noise 0.0005 --normals true` (30 000
+// points): a cap of 936 points is found as the sphere and the selection
+// grows over all of it. The selector's analysis tables and primitives are
+// diagnostics, on the standard error: the standard output holds only the
+// steps' lines.
+TEST(RunProgram, SelectPrimitiveGrowsASmallCapToTheSphereAndKeepsDiagnosticsOffTheOutput) {
+    const NormalShape sphere = scannedSphere(30000, 0.0005);
+    ScanCloud cloud;
+    cloud.positions = sphere.xyz;
+    cloud.normals = sphere.normals;
+    const std::string in = temp("cap-sphere.ply");
+    writeCloud(in, cloud);
+    const std::string out = temp("cap-grown.ply");
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "select box -0.3 -0.3 0.5 0.3 0.3 1.1",
+             "-e", "dialog \"Select Primitive\" Fill=press", "-e", "crop", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "select box -0.3 -0.3 0.5 0.3 0.3 1.1: 936 points selected\n"))
+        << result.out;
+    EXPECT_EQ(lineCount(result.out), 5) << result.out;
+    EXPECT_TRUE(contains(result.err, "\tSphere\n")) << result.err;
+    EXPECT_FALSE(contains(result.err, "\tCone\n")) << result.err;
+    EXPECT_GE(readCloud(out).size(), 0.95 * 30000);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
 }
 
 namespace {
