@@ -114,8 +114,8 @@ TEST_F(EvaluatePointGridCommand, TheScansBeforeTheFirstExecuteAreOneUndoStep) {
     };
     // Without a press nothing changed and the step is dropped; after a
     // press the colouring stays on OK and on cancel, and so does the step.
-    for (const Case& c : {Case{0, true, "endEdit 0"}, Case{2, true, "endEdit 1"},
-                          Case{1, false, "endEdit 1"}}) {
+    for (const Case& c :
+         {Case{0, true, "endEdit 0"}, Case{2, true, "endEdit 1"}, Case{1, false, "endEdit 1"}}) {
         SCOPED_TRACE(testing::Message() << c.presses << (c.ok ? " ok" : " cancel"));
         GenEvaluatePointGridCmd command;
         attach(command);

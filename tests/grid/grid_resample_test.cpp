@@ -76,9 +76,9 @@ TEST_F(GridResamplerTest, TheLastRowAndColumnAreSampleLines) {
         double step;
         int sampleRows, sampleColumns;
     };
-    const Case cases[] = {{5, 5, 2, 3, 3},   {20, 30, 2, 10, 15}, {5, 5, 1.5, 3, 3},
-                          {5, 5, 4, 2, 2},   {5, 5, 4.5, 1, 1},   {5, 5, 7, 1, 1},
-                          {1, 6, 2, 1, 3},   {6, 1, 2.5, 3, 1},   {7, 9, 1.3, 5, 7}};
+    const Case cases[] = {{5, 5, 2, 3, 3}, {20, 30, 2, 10, 15}, {5, 5, 1.5, 3, 3},
+                          {5, 5, 4, 2, 2}, {5, 5, 4.5, 1, 1},   {5, 5, 7, 1, 1},
+                          {1, 6, 2, 1, 3}, {6, 1, 2.5, 3, 1},   {7, 9, 1.3, 5, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " x " << c.columns << " at " << c.step);
         IPtr<StandInScan> scan = lattice(c.rows, c.columns, plane);
