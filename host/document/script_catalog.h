@@ -54,6 +54,9 @@ struct ScriptParameterInfo {
     // Where the command's dialog bounds the control of the same key (in any
     // letter case), or the command's documented rules bound the value.
     ScriptValueRange range = {};
+    // A string the command's rules want not empty (a name files are made
+    // of): an empty one is refused before the run.
+    bool nonEmpty = false;
 };
 
 struct ScriptCommandInfo {
