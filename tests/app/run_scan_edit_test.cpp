@@ -103,7 +103,7 @@ TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
         const ScanCloud resampled = readBack(out);
         EXPECT_EQ(resampled.grid.rows, c.rows);
         EXPECT_EQ(resampled.grid.columns, c.columns);
-        EXPECT_EQ(resampled.size(), static_cast<size_t>(c.rows * c.columns));
+        ASSERT_EQ(resampled.size(), static_cast<size_t>(c.rows * c.columns));
         if (c.in != ptx) {
             // The last sample row is the last grid row itself.
             const ScanCloud input = readBack(c.in);
