@@ -180,6 +180,12 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
                      word.substr(equals + 1) + "' is " + why;
             return false;
         }
+        const std::u16string* text = std::get_if<std::u16string>(&value);
+        if (text && text->empty() && parameter->nonEmpty) {
+            reason = command.name + ": " + name + " (" + parameter->type +
+                     "): '' is empty; a name is needed";
+            return false;
+        }
         const double* real = std::get_if<double>(&value);
         const int* whole = std::get_if<int>(&value);
         if ((real || whole) && !parameter->range.contains(real ? *real : *whole)) {

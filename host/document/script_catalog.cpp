@@ -74,6 +74,16 @@ const DocumentedRange kDocumentedRanges[] = {
     {"repair_point_normals", "action", {true, false, -1.0, true, 4.0}},
 };
 
+// Strings that must not be empty: the base of the files' names.
+struct NamedParameter {
+    const char* command;
+    const char* parameter;
+};
+
+const NamedParameter kNonEmptyStrings[] = {
+    {"write_qpx", "filename"},
+};
+
 // A list's value in a script is the number of its item: 0 to the last.
 ScriptValueRange listRange(const StandInDialog::Control& control) {
     if (control.kind != StandInDialog::Kind::ComboBox || control.items.empty()) return {};
@@ -96,6 +106,9 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
     DialogCommandInfo dialog;
     if (found) readBuiltDialog(*static_cast<IComponentCommand*>(found), dialog);
     for (ScriptParameterInfo& parameter : info.parameters) {
+        for (const NamedParameter& named : kNonEmptyStrings)
+            if (info.name == named.command && parameter.name == named.parameter)
+                parameter.nonEmpty = true;
         bool documentedHere = false;
         for (const DocumentedRange& documented : kDocumentedRanges) {
             if (info.name == documented.command && parameter.name == documented.parameter) {

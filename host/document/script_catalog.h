@@ -59,6 +59,9 @@ struct ScriptParameterInfo {
     // sets it from the data, bounds the value too (checked when the line
     // runs); empty for none.
     std::string startRangeKey = {};
+    // A string the command's rules want not empty (a name files are made
+    // of): an empty one is refused before the run.
+    bool nonEmpty = false;
 };
 
 struct ScriptCommandInfo {

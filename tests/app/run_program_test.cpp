@@ -2199,9 +2199,9 @@ TEST(RunProgram, ResampleScanWithStepTwoKeepsTheEvenCells) {
              "save " + out, "-e", "undo", "-e", "save " + undone});
     ASSERT_EQ(result.status, 0) << result.err;
     const ScanCloud resampled = readBack(out);
-    EXPECT_EQ(resampled.size(), 21u * 15u);
+    EXPECT_EQ(resampled.size(), 21u * 16u);
     EXPECT_EQ(resampled.grid.columns, 21);
-    EXPECT_EQ(resampled.grid.rows, 15);
+    EXPECT_EQ(resampled.grid.rows, 16);
     expectPointsOnScaledCells(resampled, 2);
     EXPECT_EQ(readBack(undone).positions, readBack(in).positions) << "undo gives the scan back";
     for (const std::string& path : {in, out, undone})

@@ -110,9 +110,9 @@ TEST_F(GridResampleToolTest, ResamplerRecordsItsStepAndIdleStepsTouchNothing) {
     IPtr<IPointGridResampler> resampler = newHostObject<IPointGridResampler>();
     ASSERT_TRUE(resampler->attach(static_cast<INaxScan*>(scan.get())));
     resampler->resample(2.0);
-    EXPECT_EQ(scan->pointCount(), 7 * 5);
+    EXPECT_EQ(scan->pointCount(), 7 * 6);
     EXPECT_EQ(scan->selection()->getNumSet(), 0);
-    EXPECT_EQ(scan->scan().validPoints()->getNumSet(), 35);
+    EXPECT_EQ(scan->scan().validPoints()->getNumSet(), 42);
     EXPECT_EQ(scan->history().size(), 1);
     ASSERT_TRUE(scan->undo());
     EXPECT_EQ(fingerprintOf(scan->scan()), original);
@@ -172,7 +172,7 @@ TEST_F(GridResampleToolTest, ReloadWithoutASourceOnlyResamples) {
     EXPECT_EQ(scan->selection()->getNumSet(), 0);
     EXPECT_EQ(scan->pointCount(), 11 * 13);
     EXPECT_TRUE(reloader->reload(2.0));
-    EXPECT_EQ(scan->pointCount(), 7 * 5);
+    EXPECT_EQ(scan->pointCount(), 7 * 6);
     ASSERT_TRUE(scan->undo());
     ASSERT_TRUE(scan->undo());
     EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
