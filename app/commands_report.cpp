@@ -74,6 +74,7 @@ int printCommandsReport(std::ostream& out, const ScriptCatalog& catalog) {
                 << (p.required ? "required" : "optional") << "  default "
                 << scriptValueText(p.defaultValue);
             if (p.range.bounded()) out << "  values " << p.range.text();
+            if (p.length.bounded()) out << "  length " << p.length.text();
             out << '\n';
         }
     }

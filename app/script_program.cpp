@@ -187,6 +187,14 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
                      "): " + outOfRangeText(word.substr(equals + 1), parameter->range);
             return false;
         }
+        const std::u16string* text = std::get_if<std::u16string>(&value);
+        if (text && parameter->length.bounded() &&
+            !parameter->length.contains(static_cast<double>(characterCount(*text)))) {
+            reason =
+                command.name + ": " + name + " (" + parameter->type + "): " +
+                outOfLengthText(word.substr(equals + 1), characterCount(*text), parameter->length);
+            return false;
+        }
         given.emplace_back(name, value);
     }
     for (const ScriptParameterInfo& parameter : command.parameters) {

@@ -37,6 +37,18 @@ std::string outOfRangeText(const std::string& value, const ScriptValueRange& ran
     return "'" + value + "' is out of its range (" + range.text() + ")";
 }
 
+long long characterCount(const std::u16string& text) {
+    // The second half of a surrogate pair does not count.
+    return std::count_if(text.begin(), text.end(),
+                         [](char16_t u) { return u < 0xDC00 || u > 0xDFFF; });
+}
+
+std::string outOfLengthText(const std::string& value, long long characters,
+                            const ScriptValueRange& length) {
+    return "'" + value + "' has " + std::to_string(characters) +
+           (characters == 1 ? " character" : " characters") + " (it takes " + length.text() + ")";
+}
+
 namespace {
 
 // Ranges that a command's dialog cannot state because they follow the data
@@ -63,6 +75,11 @@ const DocumentedRange kDocumentedRanges[] = {
     {"ordered_sample", "ratio", {true, false, 1.0, true, 10.0}},
     // The size field has its own key ("MaxSize").
     {"fill_grid_holes", "max_size", {true, false, 4.0, true, 10000.0}},
+    // The noise levels' lists have their own keys ("SmoothPreMerge",
+    // "Smooth"); the local level also takes -1 (the local step at that
+    // level), the global one the number of an item of its list.
+    {"merge_grid_objects", "local_noise_reduction", {true, false, -1.0, true, 3.0}},
+    {"merge_grid_objects", "global_noise_reduction", {true, false, 0.0, true, 4.0}},
 };
 
 // A list's value in a script is the number of its item: 0 to the last.
@@ -97,6 +114,12 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
         if (documentedHere) continue;
         for (const DialogControlInfo& control : dialog.controls) {
             if (!sameKey(control.key, parameter.name)) continue;
+            if (parameter.type == "string") {
+                if (control.state.textMax >= control.state.textMin)
+                    parameter.length = {true, false, static_cast<double>(control.state.textMin),
+                                        true, static_cast<double>(control.state.textMax)};
+                continue;
+            }
             ScriptValueRange range = dialogRange(control.state);
             if (!range.bounded()) range = listRange(control.state);
             if (range.bounded()) parameter.range = range;
