@@ -117,8 +117,10 @@ bool GenReloadScansCmd::ok() {
 void GenReloadScansCmd::reloadObject(INaxDocObject* o) {
     if (isOfType(o, "Point")) {
         // The host may make no point reloader: the object is skipped.
+        // Its normals, colours and other attributes stay: a reload brings
+        // points back, it does not strip what they carry.
         IPtr<IPointReloader> reloader = createByName<IPointReloader>();
-        if (reloader && reloader->attach(iNaxPoints(o))) reloader->reload(pointRatio_, 0);
+        if (reloader && reloader->attach(iNaxPoints(o))) reloader->reload(pointRatio_, 1);
     } else if (isOfType(o, "Scan")) {
         IPtr<IPointGridReloader> reloader = createByName<IPointGridReloader>();
         if (!reloader) return;
