@@ -111,6 +111,32 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "100)"},
         {{"run", "-e", "open " + in, "-e", "select_overlap level=11", "-e", "save " + out},
          "cloudops: -e:2: select_overlap: level (int): '11' is out of its range (0 to 10)"},
+        // Merge Scans' noise levels: an item of their lists (the local one
+        // also -1), never a smoothing radius of thousands of cells.
+        {{"run", "-e", "open " + in, "-e", "merge_grid_objects local_noise_reduction=10000", "-e",
+          "save " + out},
+         "cloudops: -e:2: merge_grid_objects: local_noise_reduction (int): '10000' is out of its "
+         "range (-1 to 3)"},
+        {{"run", "-e", "open " + in, "-e", "merge_grid_objects local_noise_reduction=2147483646",
+          "-e", "save " + out},
+         "cloudops: -e:2: merge_grid_objects: local_noise_reduction (int): '2147483646' is out "
+         "of its range (-1 to 3)"},
+        {{"run", "-e", "open " + in, "-e", "merge_grid_objects local_noise_reduction=-2", "-e",
+          "save " + out},
+         "cloudops: -e:2: merge_grid_objects: local_noise_reduction (int): '-2' is out of its "
+         "range (-1 to 3)"},
+        {{"run", "-e", "open " + in, "-e", "merge_grid_objects global_noise_reduction=5", "-e",
+          "save " + out},
+         "cloudops: -e:2: merge_grid_objects: global_noise_reduction (int): '5' is out of its "
+         "range (0 to 4)"},
+        // The name of a combined object: the dialog greys OK while it is empty.
+        {{"run", "-e", "open " + in, "-e", "merge_point_grid_objects name=\"\"", "-e",
+          "save " + out},
+         "cloudops: -e:2: merge_point_grid_objects: name (string): '' has 0 characters (it "
+         "takes 1 to 500)"},
+        {{"run", "-e", "open " + in, "-e", "merge_point_objects name=\"\"", "-e", "save " + out},
+         "cloudops: -e:2: merge_point_objects: name (string): '' has 0 characters (it takes 1 "
+         "to 500)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
