@@ -97,11 +97,11 @@ bool GenReloadScansCmd::start() {
 }
 
 bool GenReloadScansCmd::ok() {
-    BusyIndicator busy(translated("Loading full data"));
     const int target = dialog() ? dialog()->getInt(kTarget) : 0;
     // A target of 0 would make the step infinite and the share 0, a total
     // of 0 divide by zero: nothing is reloaded.
     if (target < 1 || total_ < 1) return false;
+    BusyIndicator busy(translated("Loading full data"));
     scanScale_ = std::max(1.0, std::sqrt(0.95 * total_ / target));
     pointRatio_ = static_cast<double>(target) / total_;
     IPtr<INaxProgressSplit> split = newHostObject<INaxProgressSplit>();

@@ -2641,6 +2641,55 @@ TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
         std::remove(path.c_str());
 }
 
+// Reload Scans to a target of 1 keeps at least one row and one column of
+// every scan (a range-grid PLY scan and a PTX scan) and a point of a point
+// object, whose normals and colours stay; a target below 1 is refused by
+// Reload Scans and Reload Points alike, nothing changed.
+TEST(RunProgram, ReloadToATinyTargetKeepsSomethingOfEveryObjectAndItsAttributes) {
+    const std::string ply = temp("tiny-reload.ply"), ptx = temp("tiny-reload.ptx"),
+                      cloud = temp("tiny-reload-cloud.ply");
+    writeCloud(ply, gridScan(20, 30));
+    SyntheticScan settings;
+    settings.rows = 20;
+    settings.columns = 30;
+    ASSERT_TRUE(writeScenePtx(ptx, toScanCloud(generateScan(settings))));
+    ScanCloud points;
+    for (int i = 0; i < 500; ++i) {
+        points.positions.insert(points.positions.end(), {i * 0.01, (i % 7) * 0.01, 0.0});
+        points.normals.insert(points.normals.end(), {0.0, 0.0, 1.0});
+        points.colours.insert(points.colours.end(), {0.2f, 0.4f, 0.6f});
+    }
+    writeCloud(cloud, points);
+    const std::string open = "open " + ply + " " + ptx + " " + cloud;
+    const std::string outs[3] = {temp("tiny-out-a.ply"), temp("tiny-out-b.ply"),
+                                 temp("tiny-out-c.ply")};
+    const std::string save = "save " + outs[0] + " " + outs[1] + " " + outs[2];
+    for (const char* target : {"1", "300"}) {
+        const ProgramRun result =
+            run({"run", "-e", open, "-e", std::string("dialog \"Reload Scans\" Target=") + target,
+                 "-e", save});
+        ASSERT_EQ(result.status, 0) << result.err;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_GE(readCloud(outs[k]).size(), 1u) << target << ": scan " << k;
+        const ScanCloud back = readCloud(outs[2]);
+        EXPECT_GE(back.size(), 1u) << target;
+        EXPECT_TRUE(back.hasNormals()) << target;
+        EXPECT_TRUE(back.hasColours()) << target;
+        if (back.hasColours()) EXPECT_NEAR(back.colours[1], 0.4f, 0.01f);
+    }
+    for (const char* line :
+         {"dialog \"Reload Scans\" Target=0", "dialog \"Reload Points\" Target=0"}) {
+        const ProgramRun refused =
+            run({"run", "-e", "open " + cloud, "-e", line, "-e", "save " + outs[2]});
+        EXPECT_EQ(refused.status, 1) << line << ": " << refused.err;
+        EXPECT_TRUE(contains(refused.err, "refused its values; nothing was changed"))
+            << refused.err;
+        EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+    }
+    for (const std::string& path : {ply, ptx, cloud, outs[0], outs[1], outs[2]})
+        std::remove(path.c_str());
+}
+
 // Ctrl+C while Interpolate Scanlines resamples a large line scan: the
 // resampler's snapshot puts the object back and nothing is written.
 TEST(RunProgram, InterruptDuringInterpolateScanlinesLeavesThePointsAsTheyWere) {
