@@ -146,7 +146,10 @@ void StandInTargetTriWidget::setRemoveOverlapEnabled(bool on) {
 }
 
 double StandInTargetTriWidget::removeOverlapMaxDist() {
-    if (!removeOverlapEnabled()) return -1.0;
+    // No distance while removal is off: 0 switches the overlap off for the
+    // best-data selection and for the temporary files alike (-1 would ask
+    // the selection for its own distance).
+    if (!removeOverlapEnabled()) return 0.0;
     return dialog_ ? dialog_->getDouble(kOverlapDistanceId) : overlapDistance_;
 }
 

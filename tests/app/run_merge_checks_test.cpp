@@ -275,7 +275,7 @@ TEST(MergeChecks, MergeScansWithRegistrationTakesOutThePoseErrors) {
 // keep as many points (within 15 %) and every vertex of either lies within
 // two point spacings of the other's, for the usual values, an overlap
 // distance of several point spacings, a spacing that is off, a target of
-// triangles and a global noise reduction.
+// triangles, a global noise reduction and no removal of the overlap.
 TEST(MergeChecks, MergeScansInMemoryAndThroughTemporaryFilesGiveOneSurface) {
     const OverlappingPair pair("checks_paths");
     const std::string out = temp("checks_paths.ply");
@@ -290,6 +290,8 @@ TEST(MergeChecks, MergeScansInMemoryAndThroughTemporaryFilesGiveOneSurface) {
         "remove_overlap_maxdist=0.3",
         "spacing_enabled=false spacing=-1 target_enabled=true target=600 global_noise_reduction=0",
         "spacing_enabled=true spacing=-1 target_enabled=false target=0 global_noise_reduction=2",
+        "spacing_enabled=false spacing=-1 target_enabled=false target=0 global_noise_reduction=0 "
+        "remove_overlap_enabled=false",
     };
     for (const char* values : cases) {
         std::vector<double> made[2];
