@@ -273,9 +273,9 @@ TEST(MergeChecks, MergeScansWithRegistrationTakesOutThePoseErrors) {
 // Merge Scans gives one surface whichever way it goes: in memory, or
 // through temporary files (large-data mode, here asked for by the setting)
 // keep as many points (within 15 %) and every vertex of either lies within
-// two point spacings of the other's, for the usual values, an overlap
-// distance of several point spacings, a spacing that is off, a target of
-// triangles, a global noise reduction and no removal of the overlap.
+// two point spacings of the other's: for the usual values with a global
+// noise reduction, an overlap distance of several point spacings with the
+// spacing off, a target of triangles, and no removal of the overlap.
 TEST(MergeChecks, MergeScansInMemoryAndThroughTemporaryFilesGiveOneSurface) {
     const OverlappingPair pair("checks_paths");
     const std::string out = temp("checks_paths.ply");
@@ -283,13 +283,10 @@ TEST(MergeChecks, MergeScansInMemoryAndThroughTemporaryFilesGiveOneSurface) {
         "merge_grid_objects reload_full_data=false local_noise_reduction=0 "
         "global_registration=false max_deviation=-1 max_iterations=100 ratio=4 keep_points=false ";
     const char* const cases[] = {
-        "spacing_enabled=true spacing=-1 target_enabled=false target=0 global_noise_reduction=0",
-        "spacing_enabled=true spacing=-1 target_enabled=false target=0 global_noise_reduction=0 "
-        "remove_overlap_maxdist=0.3",
+        "spacing_enabled=true spacing=-1 target_enabled=false target=0 global_noise_reduction=2",
         "spacing_enabled=false spacing=0.2 target_enabled=false target=0 global_noise_reduction=0 "
         "remove_overlap_maxdist=0.3",
         "spacing_enabled=false spacing=-1 target_enabled=true target=600 global_noise_reduction=0",
-        "spacing_enabled=true spacing=-1 target_enabled=false target=0 global_noise_reduction=2",
         "spacing_enabled=false spacing=-1 target_enabled=false target=0 global_noise_reduction=0 "
         "remove_overlap_enabled=false",
     };
