@@ -104,7 +104,7 @@ int printCommandsReport(std::ostream& out, const ScriptCatalog& catalog) {
             if (!p.startRangeKey.empty())
                 out << (p.range.bounded() ? ", within " : "  values within ")
                     << "the range set when it starts";
-            if (p.nonEmpty) out << "  not empty";
+            if (p.length.bounded()) out << "  length " << p.length.text();
             out << '\n';
         }
     }

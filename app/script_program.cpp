@@ -180,17 +180,19 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
                      word.substr(equals + 1) + "' is " + why;
             return false;
         }
-        const std::u16string* text = std::get_if<std::u16string>(&value);
-        if (text && text->empty() && parameter->nonEmpty) {
-            reason = command.name + ": " + name + " (" + parameter->type +
-                     "): '' is empty; a name is needed";
-            return false;
-        }
         const double* real = std::get_if<double>(&value);
         const int* whole = std::get_if<int>(&value);
         if ((real || whole) && !parameter->range.contains(real ? *real : *whole)) {
             reason = command.name + ": " + name + " (" + parameter->type +
                      "): " + outOfRangeText(word.substr(equals + 1), parameter->range);
+            return false;
+        }
+        const std::u16string* text = std::get_if<std::u16string>(&value);
+        if (text && parameter->length.bounded() &&
+            !parameter->length.contains(static_cast<double>(characterCount(*text)))) {
+            reason =
+                command.name + ": " + name + " (" + parameter->type + "): " +
+                outOfLengthText(word.substr(equals + 1), characterCount(*text), parameter->length);
             return false;
         }
         given.emplace_back(name, value);

@@ -37,6 +37,18 @@ std::string outOfRangeText(const std::string& value, const ScriptValueRange& ran
     return "'" + value + "' is out of its range (" + range.text() + ")";
 }
 
+long long characterCount(const std::u16string& text) {
+    // The second half of a surrogate pair does not count.
+    return std::count_if(text.begin(), text.end(),
+                         [](char16_t u) { return u < 0xDC00 || u > 0xDFFF; });
+}
+
+std::string outOfLengthText(const std::string& value, long long characters,
+                            const ScriptValueRange& length) {
+    return "'" + value + "' has " + std::to_string(characters) +
+           (characters == 1 ? " character" : " characters") + " (it takes " + length.text() + ")";
+}
+
 namespace {
 
 // Ranges that a command's dialog cannot state because they follow the data
@@ -72,16 +84,23 @@ const DocumentedRange kDocumentedRanges[] = {
     // The id of a button (0 to 4), or -1 for none (what a recording stores
     // when OK is pressed without one).
     {"repair_point_normals", "action", {true, false, -1.0, true, 4.0}},
+    // The noise levels' lists have their own keys ("SmoothPreMerge",
+    // "Smooth"); the local level also takes -1 (the local step at that
+    // level), the global one the number of an item of its list.
+    {"merge_grid_objects", "local_noise_reduction", {true, false, -1.0, true, 3.0}},
+    {"merge_grid_objects", "global_noise_reduction", {true, false, 0.0, true, 4.0}},
 };
 
-// Strings that must not be empty: the base of the files' names.
-struct NamedParameter {
+// Texts whose length the command's rules bound where no dialog field does:
+// the base of the files' names is never empty.
+struct DocumentedLength {
     const char* command;
     const char* parameter;
+    ScriptValueRange length;
 };
 
-const NamedParameter kNonEmptyStrings[] = {
-    {"write_qpx", "filename"},
+const DocumentedLength kDocumentedLengths[] = {
+    {"write_qpx", "filename", {true, false, 1.0, false, 0.0}},
 };
 
 // A list's value in a script is the number of its item: 0 to the last.
@@ -106,9 +125,9 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
     DialogCommandInfo dialog;
     if (found) readBuiltDialog(*static_cast<IComponentCommand*>(found), dialog);
     for (ScriptParameterInfo& parameter : info.parameters) {
-        for (const NamedParameter& named : kNonEmptyStrings)
-            if (info.name == named.command && parameter.name == named.parameter)
-                parameter.nonEmpty = true;
+        for (const DocumentedLength& documented : kDocumentedLengths)
+            if (info.name == documented.command && parameter.name == documented.parameter)
+                parameter.length = documented.length;
         bool documentedHere = false;
         for (const DocumentedRange& documented : kDocumentedRanges) {
             if (info.name == documented.command && parameter.name == documented.parameter) {
@@ -120,6 +139,12 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
         if (documentedHere) continue;
         for (const DialogControlInfo& control : dialog.controls) {
             if (!sameKey(control.key, parameter.name)) continue;
+            if (parameter.type == "string") {
+                if (control.state.textMax >= control.state.textMin)
+                    parameter.length = {true, false, static_cast<double>(control.state.textMin),
+                                        true, static_cast<double>(control.state.textMax)};
+                continue;
+            }
             ScriptValueRange range = dialogRange(control.state);
             if (!range.bounded()) range = listRange(control.state);
             if (range.bounded()) parameter.range = range;

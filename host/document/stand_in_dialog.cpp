@@ -1,5 +1,7 @@
 #include "host/document/stand_in_dialog.h"
 
+#include <algorithm>
+
 #include "frame/icomponent_command.h"
 #include "frame/lum_wstring_stack.h"
 #include "frame/query_context.h"
@@ -125,7 +127,11 @@ void StandInDialog::setIntRange(int id, int min, int max, int) {
     c.ranged = true;
 }
 
-void StandInDialog::setTextLength(int, int, int) {}
+void StandInDialog::setTextLength(int id, int min, int max) {
+    Control& c = controls_[id];
+    c.textMin = min;
+    c.textMax = max;
+}
 
 void StandInDialog::setDisplayedDouble(int id, double value, int) {
     controls_[id].number = value;
@@ -135,6 +141,12 @@ bool StandInDialog::isValid(int id, int) {
     auto it = controls_.find(id);
     if (it == controls_.end()) return false;
     const Control& c = it->second;
+    if (c.textMax >= c.textMin) {
+        // Characters: the second half of a surrogate pair does not count.
+        const auto length = std::count_if(c.text.begin(), c.text.end(),
+                                          [](char16_t u) { return u < 0xDC00 || u > 0xDFFF; });
+        if (length < c.textMin || length > c.textMax) return false;
+    }
     return c.min >= c.max || (c.number >= c.min && c.number <= c.max);
 }
 

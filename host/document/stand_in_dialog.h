@@ -156,6 +156,9 @@ public:
         std::u16string text;
         double min = 0.0, max = 0.0;
         bool ranged = false;  // a range was set (setRange, setIntRange)
+        // The lengths a text may have (setTextLength), in characters; no
+        // limit while textMax is below textMin.
+        int textMin = 0, textMax = -1;
         bool enabled = true;
         bool shown = true;
         std::vector<std::u16string> items;

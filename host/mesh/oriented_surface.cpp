@@ -579,6 +579,40 @@ std::vector<std::int32_t> firstInEachCell(const double* xyz, const std::vector<s
     return kept;
 }
 
+std::int64_t targetPointCap(bool targetOn, int target, int ratio) {
+    if (!targetOn || target <= 0) return 0;
+    return std::max<std::int64_t>(3, static_cast<std::int64_t>(std::max(ratio, 1)) * target / 2);
+}
+
+std::vector<std::int32_t> sampledToSpacing(const double* xyz,
+                                           const std::vector<std::int32_t>& order, double cell,
+                                           std::int64_t cap) {
+    if (!(cell > 0.0)) cell = 0.0;
+    if (cell <= 0.0 && cap <= 0) return order;
+    if (cell <= 0.0) {
+        if (order.empty()) return order;
+        double low[3], high[3];
+        for (int k = 0; k < 3; ++k)
+            low[k] = high[k] =
+                xyz[3 * static_cast<std::size_t>(order.front()) + static_cast<std::size_t>(k)];
+        for (std::int32_t i : order)
+            for (int k = 0; k < 3; ++k) {
+                const double v = xyz[3 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k)];
+                low[k] = std::min(low[k], v);
+                high[k] = std::max(high[k], v);
+            }
+        const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+        cell = extent / std::sqrt(static_cast<double>(cap));
+        if (!(cell > 0.0) || !std::isfinite(cell)) return order;
+    }
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::int32_t> kept = firstInEachCell(xyz, order, cell);
+        if (cap <= 0 || static_cast<std::int64_t>(kept.size()) <= cap) return kept;
+        cell *= 1.2;
+    }
+    return order;
+}
+
 void joinMeshNeighbours(MeshData& mesh) {
     const std::size_t faces = mesh.faceCount();
     mesh.neighbours.assign(3 * faces, -1);

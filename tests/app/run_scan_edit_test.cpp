@@ -295,7 +295,9 @@ TEST(RunScanEdit, WriteQpxRefusesAnEmptyBaseNameBeforeTheRun) {
                                     "open " + in, "-e", "write_qpx filename=\"\""});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
-    EXPECT_TRUE(contains(refused.err, "write_qpx: filename (string): '' is empty")) << refused.err;
+    EXPECT_TRUE(contains(refused.err,
+                         "write_qpx: filename (string): '' has 0 characters (it takes at least 1)"))
+        << refused.err;
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     const ProgramRun named = run({"run", "--set", "Directories/Save Directory=" + folder, "-e",
                                   "open " + in, "-e", "write_qpx filename=part"});

@@ -178,6 +178,28 @@ TEST_F(GridResampleToolTest, ReloadWithoutASourceOnlyResamples) {
     EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
 }
 
+// A step beyond the grid (a reload to a tiny target) is cut to the smaller
+// span: at least one row and one column stay; a scan of one row or one
+// column is left whole.
+TEST_F(GridResampleToolTest, ReloadToATinyTargetKeepsARowAndAColumn) {
+    struct Case {
+        int rows, columns;
+        double step;
+        int least, most;  // points left
+    };
+    const Case cases[] = {
+        {11, 13, 1000.0, 1, 4}, {11, 13, 10.0, 1, 4}, {1, 13, 50.0, 13, 13}, {13, 1, 50.0, 13, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.columns << " step " << c.step);
+        IPtr<StandInScanObject> scan = scanObject(c.rows, c.columns);
+        IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+        ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
+        EXPECT_TRUE(reloader->reload(c.step));
+        EXPECT_GE(scan->pointCount(), c.least);
+        EXPECT_LE(scan->pointCount(), c.most);
+    }
+}
+
 }  // namespace
 
 namespace {
