@@ -54,6 +54,9 @@ struct DocumentedRange {
 const DocumentedRange kDocumentedRanges[] = {
     // A cell edge: any positive length.
     {"uniform_sample", "size", {true, true, 0.0, false, 0.0}},
+    // A point spacing: any positive length (the dialog's range follows the
+    // data).
+    {"interpolate_scanlines", "spacing", {true, true, 0.0, false, 0.0}},
     // A criterion and its threshold in one signed number (negative: off);
     // the command checks a threshold that is on against its field.
     {"filter_grid", "angle", {}},

@@ -61,9 +61,10 @@ void StandInDialog::beginColumns(int) {
     record("beginColumns");
 }
 
-void StandInDialog::addEdit(const GuiControlId& id, const LumWString& label, int, int, int, int,
-                            int, int) {
+void StandInDialog::addEdit(const GuiControlId& id, const LumWString& label, int, int, int format,
+                            int, int, int) {
     recordControl("addEdit", Kind::Edit, id, label);
+    if (format == kTextFormat) controls_[id.id].takesText = true;
 }
 
 void StandInDialog::addLabel(const LumWString& text, int, int, int, int, int) {
@@ -125,7 +126,12 @@ void StandInDialog::setIntRange(int id, int min, int max, int) {
     c.ranged = true;
 }
 
-void StandInDialog::setTextLength(int, int, int) {}
+void StandInDialog::setTextLength(int id, int min, int max) {
+    Control& c = controls_[id];
+    c.takesText = true;
+    c.textMin = min;
+    c.textMax = max;
+}
 
 void StandInDialog::setDisplayedDouble(int id, double value, int) {
     controls_[id].number = value;
@@ -135,6 +141,10 @@ bool StandInDialog::isValid(int id, int) {
     auto it = controls_.find(id);
     if (it == controls_.end()) return false;
     const Control& c = it->second;
+    if (c.takesText) {
+        const int length = static_cast<int>(c.text.size());
+        return length >= c.textMin && (c.textMax < 0 || length <= c.textMax);
+    }
     return c.min >= c.max || (c.number >= c.min && c.number <= c.max);
 }
 
@@ -252,6 +262,11 @@ bool StandInDialog::press(int buttonId) {
 void StandInDialog::enterDouble(int id, double value) {
     controls_[id].number = value;
     if (receiver_) receiver_->onNumberChanged(id, value, 0);
+}
+
+void StandInDialog::enterText(int id, const LumWString& text) {
+    controls_[id].text = text.text();
+    if (receiver_) receiver_->onTextChanged(id, text);
 }
 
 void StandInDialog::enterInt(int id, int value) {
