@@ -78,10 +78,13 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
         reason = "cannot record the undo step";
         return false;
     }
+    // The disk object holds floats: a point the smoother left where it was
+    // keeps its own bits (a double position is not rounded to a float).
     for (size_t k = 0; k < live.size(); ++k) {
-        float p[3];
+        float p[3], was[3];
         back.getFloats(static_cast<int>(k) + 1, p);
-        positions->setFloats(live[k], p);
+        chunk.getFloats(static_cast<int>(k) + 1, was);
+        if (p[0] != was[0] || p[1] != was[1] || p[2] != was[2]) positions->setFloats(live[k], p);
     }
     points.addHistoryItem(item.get());
     points.pointsChanged();
