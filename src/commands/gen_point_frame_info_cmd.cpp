@@ -72,6 +72,10 @@ bool GenPointFrameInfoCmd::start() {
             "%1 is not a point object: Local Frame shows the frame at a point of a "
             "point object",
             objectNameText(current));
+    // No point, no frame to show (not one made up at the origin).
+    if (points->liveCount() == 0)
+        return refuse("%1 has no points: Local Frame shows the frame at one of its points",
+                      objectNameText(current));
     viewer_ = createByName<IPointLocalViewer>();
     if (!viewer_ || !viewer_->attach(points)) {
         viewer_.release();

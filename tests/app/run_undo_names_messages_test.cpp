@@ -126,6 +126,7 @@ struct Files {
         add("{plane}", "undo_plane.ply", planeScan(12, 16));
         add("{cloud}", "undo_cloud.xyz", lattice(10, 0.1, 2.0));
         add("{flat}", "undo_flat.xyz", lattice(30, 0.1, 0.0));
+        add("{bare}", "undo_bare.xyz", ScanCloud());
         add("{rough}", "undo_rough.xyz", lattice(30, 0.1, 0.0, 0.004));
         SphericalPtx first, second;
         second.rows = 10;
@@ -322,6 +323,12 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          "",
          "dialog \"Local Frame\": [plane] is not a point object: Local Frame shows the frame at "
          "a point of a point object; nothing was changed"},
+        {"Local Frame on a cloud without points",
+         {"open {bare}", "dialog \"Local Frame\""},
+         1,
+         "",
+         "dialog \"Local Frame\": [bare] has no points: Local Frame shows the frame at one of its "
+         "points; nothing was changed"},
         {"Align Point Grid with one scan",
          {"open {plane}", "dialog \"Align Point Grid\""},
          1,
