@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/dialog_line.h"
+#include "app/known_settings.h"
 
 const char kScriptVerbsHelp[] =
     "Script lines (one step per line; '#' starts a comment):\n"
@@ -371,6 +372,13 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         step.kind = ScriptStep::Kind::Set;
         step.key = trimmed(rest.substr(0, equals));
         step.value = trimmed(rest.substr(equals + 1));
+        // A setting the module reads takes a value of its kind only.
+        SettingValue value;
+        std::string why;
+        if (!readSettingValue(step.key, step.value, value, why)) {
+            reason = "set: " + why;
+            return false;
+        }
         return true;
     }
     if (verb == "smooth") return parseSmooth(words, step, reason);

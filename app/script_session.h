@@ -83,11 +83,21 @@ private:
     // class, attached, its enabled test; `body` runs it (false with the
     // reason); then the interrupt check and the step's line, which starts
     // with `lineText`. `name` starts the messages. With `cancelled` set by
-    // the body, the line says the command was cancelled.
+    // the body, the line says the command was cancelled. A command that
+    // fails leaves nothing changed (its undo step is dropped, the
+    // selections put back); the line names why: the error the command
+    // showed last (the module tells why it refuses a value or an object),
+    // else the body's reason; a command whose enabled test says no is named
+    // with the condition that failed (enabled_test_reason.h).
     bool runModuleCommand(const std::string& lineText, const std::string& name,
                           const NaxID& classId, const std::string& className,
                           const std::function<bool(std::string&)>& body, const bool* cancelled,
                           std::string& reason, bool* interrupted);
+    // The text of the last error message shown since the first `first`
+    // messages, as one line without its closing stop; "" when none was
+    // shown. (The message dialog has written every message to the output as
+    // it was shown, as a user reads it.)
+    std::string lastErrorSince(size_t first);
     int liveCount(const std::vector<StandInDocObject*>& objects) const;
     // The selected live points of the objects.
     int selectedCount(const std::vector<StandInDocObject*>& objects) const;

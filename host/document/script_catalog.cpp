@@ -66,6 +66,9 @@ struct DocumentedRange {
 const DocumentedRange kDocumentedRanges[] = {
     // A cell edge: any positive length.
     {"uniform_sample", "size", {true, true, 0.0, false, 0.0}},
+    // A point spacing: any positive length (the dialog's range follows the
+    // data).
+    {"interpolate_scanlines", "spacing", {true, true, 0.0, false, 0.0}},
     // A criterion and its threshold in one signed number (negative: off);
     // the command checks a threshold that is on against its field.
     {"filter_grid", "angle", {}},
@@ -140,9 +143,10 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
         for (const DialogControlInfo& control : dialog.controls) {
             if (!sameKey(control.key, parameter.name)) continue;
             if (parameter.type == "string") {
-                if (control.state.textMax >= control.state.textMin)
-                    parameter.length = {true, false, static_cast<double>(control.state.textMin),
-                                        true, static_cast<double>(control.state.textMax)};
+                const StandInDialog::Control& c = control.state;
+                if (c.takesText && (c.textMin > 0 || c.textMax >= 0))
+                    parameter.length = {c.textMin > 0, false, static_cast<double>(c.textMin),
+                                        c.textMax >= 0, static_cast<double>(c.textMax)};
                 continue;
             }
             ScriptValueRange range = dialogRange(control.state);

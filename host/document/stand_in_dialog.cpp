@@ -63,9 +63,10 @@ void StandInDialog::beginColumns(int) {
     record("beginColumns");
 }
 
-void StandInDialog::addEdit(const GuiControlId& id, const LumWString& label, int, int, int, int,
-                            int, int) {
+void StandInDialog::addEdit(const GuiControlId& id, const LumWString& label, int, int, int format,
+                            int, int, int) {
     recordControl("addEdit", Kind::Edit, id, label);
+    if (format == kTextFormat) controls_[id.id].takesText = true;
 }
 
 void StandInDialog::addLabel(const LumWString& text, int, int, int, int, int) {
@@ -129,6 +130,7 @@ void StandInDialog::setIntRange(int id, int min, int max, int) {
 
 void StandInDialog::setTextLength(int id, int min, int max) {
     Control& c = controls_[id];
+    c.takesText = true;
     c.textMin = min;
     c.textMax = max;
 }
@@ -141,11 +143,11 @@ bool StandInDialog::isValid(int id, int) {
     auto it = controls_.find(id);
     if (it == controls_.end()) return false;
     const Control& c = it->second;
-    if (c.textMax >= c.textMin) {
+    if (c.takesText) {
         // Characters: the second half of a surrogate pair does not count.
         const auto length = std::count_if(c.text.begin(), c.text.end(),
                                           [](char16_t u) { return u < 0xDC00 || u > 0xDFFF; });
-        if (length < c.textMin || length > c.textMax) return false;
+        return length >= c.textMin && (c.textMax < 0 || length <= c.textMax);
     }
     return c.min >= c.max || (c.number >= c.min && c.number <= c.max);
 }
@@ -264,6 +266,11 @@ bool StandInDialog::press(int buttonId) {
 void StandInDialog::enterDouble(int id, double value) {
     controls_[id].number = value;
     if (receiver_) receiver_->onNumberChanged(id, value, 0);
+}
+
+void StandInDialog::enterText(int id, const LumWString& text) {
+    controls_[id].text = text.text();
+    if (receiver_) receiver_->onTextChanged(id, text);
 }
 
 void StandInDialog::enterInt(int id, int value) {

@@ -25,7 +25,7 @@ ScriptCatalog catalog() {
     other.parameters = {
         {"count", "int", false, 3, {true, false, -5.0, false, 0.0}},
         {"keep", "bool", false, true},
-        {"label", "string", false, std::u16string(u"x"), {}, {true, false, 1, true, 3}}};
+        {"label", "string", false, std::u16string(u"x"), {}, {}, {true, false, 1, true, 3}}};
     c.add(other);
     return c;
 }
