@@ -14,6 +14,7 @@
 #include "frame/iptr.h"
 #include "host/grid/stand_in_scan.h"
 #include "host_api/iscan.h"
+#include "runtime/thread_shares.h"
 
 namespace {
 
@@ -114,9 +115,9 @@ private:
 };
 
 // Runs work(lo, hi) over first..last in contiguous chunks, one per worker
-// thread (the last on the calling thread), at most maxWorkers. Each point's
-// result depends on nothing but its own inputs, so the chunking changes no
-// result.
+// thread (runThreadShares: the first on the calling thread, and any whose
+// thread could not start), at most maxWorkers. Each point's result depends
+// on nothing but its own inputs, so the chunking changes no result.
 template <typename Work>
 void forChunks(int first, int last, int maxWorkers, const Work& work) {
     const long long count = static_cast<long long>(last) - first + 1;
@@ -124,18 +125,11 @@ void forChunks(int first, int last, int maxWorkers, const Work& work) {
     const long long hardware = std::max(1u, std::thread::hardware_concurrency());
     const int workers = static_cast<int>(std::clamp(
         count / kMinPointsPerWorker, 1LL, std::min(hardware, static_cast<long long>(maxWorkers))));
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(workers - 1));
-    for (int w = 0; w < workers; ++w) {
+    runThreadShares(workers, [&](int w) {
         const int lo = static_cast<int>(first + count * w / workers);
         const int hi = static_cast<int>(first + count * (w + 1) / workers - 1);
-        if (w + 1 < workers)
-            threads.emplace_back([&work, lo, hi] { work(lo, hi); });
-        else
-            work(lo, hi);
-    }
-    for (std::thread& t : threads)
-        t.join();
+        work(lo, hi);
+    });
 }
 
 }  // namespace

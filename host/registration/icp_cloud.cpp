@@ -5,7 +5,6 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
@@ -14,6 +13,7 @@
 #include <Eigen/SVD>
 
 #include "runtime/lum_thread_count.h"
+#include "runtime/thread_shares.h"
 
 namespace {
 
@@ -28,16 +28,11 @@ void forEachRange(int count, const std::function<void(int, int)>& work) {
         work(0, count);
         return;
     }
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads - 1));
-    for (int t = 0; t + 1 < threads; ++t) {
+    runThreadShares(threads, [&](int t) {
         const int lo = static_cast<int>(static_cast<long long>(count) * t / threads);
         const int hi = static_cast<int>(static_cast<long long>(count) * (t + 1) / threads);
-        pool.emplace_back([&work, lo, hi] { work(lo, hi); });
-    }
-    work(static_cast<int>(static_cast<long long>(count) * (threads - 1) / threads), count);
-    for (std::thread& t : pool)
-        t.join();
+        work(lo, hi);
+    });
 }
 
 namespace {
