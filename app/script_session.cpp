@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
+#include <new>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "app/dialog_line.h"
 #include "app/enabled_test_reason.h"
 #include "app/known_settings.h"
+#include "app/out_of_memory_exit.h"
 #include "app/point_verbs.h"
 #include "app/step_report.h"
 #include "data/grid/inax_grid_array.h"
@@ -25,6 +27,7 @@
 #include "host/document/stand_in_script_args.h"
 #include "host/document/stand_in_simple_dlg.h"
 #include "host/io/scan_file.h"
+#include "host/io/scratch_folder.h"
 #include "tools/ipoint_grid_area_selector.h"
 #include "tools/ipoint_grid_boundary_selector.h"
 #include "tools/ipoint_grid_sliver_selector.h"
@@ -73,6 +76,12 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     services_.macros().setScriptActive(true);
     services_.settings().setInt(0, "Advanced/Envel Byte Per Point", kEnvelBytesPerPoint);
     services_.scriptEngine().setRunning(true);
+    // The memory report and the spill files of the module go to the
+    // system's temporary directory unless a setting says otherwise (an
+    // unset directory would be the working directory, or the root).
+    const std::string temporary = ScratchFolder::systemDirectory();
+    services_.settings().setText("Directories/Logs Directory", temporary.c_str());
+    services_.settings().setText("Directories/Temp Directory", temporary.c_str());
 }
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
@@ -536,7 +545,61 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     return true;
 }
 
+bool ScriptSession::runStep(const ScriptStep& step, std::string& reason, bool* interrupted) {
+    bool ok = true;
+    switch (step.kind) {
+        case ScriptStep::Kind::Open:
+            ok = open(step, reason);
+            break;
+        case ScriptStep::Kind::Save:
+            ok = save(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Select:
+            ok = select(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Undo:
+        case ScriptStep::Kind::Redo: {
+            const bool undo = step.kind == ScriptStep::Kind::Undo;
+            const std::vector<StandInDocObject*> activeBefore = document_.active();
+            const std::vector<std::string> normalsBefore = normalsStates(activeBefore);
+            ok = undo ? document_.undo() : document_.redo();
+            // A step that made objects changes the active objects: their
+            // normals are not compared with the others'.
+            const bool sameObjects = document_.active() == activeBefore;
+            if (!ok)
+                reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
+            else
+                out_ << (undo ? "undo" : "redo") << ": "
+                     << pointsText(liveCount(document_.active()))
+                     << (sameObjects ? normalsChangeText(document_.active(), normalsBefore)
+                                     : std::string())
+                     << "\n";
+            break;
+        }
+        case ScriptStep::Kind::Set:
+            ok = applySetting(step.key + "=" + step.value, reason);
+            break;
+        case ScriptStep::Kind::Command:
+            ok = runCommand(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Dialog:
+            ok = runDialog(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Smooth:
+            ok = runSmooth(document_, progress_, step, out_, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Measure:
+            ok = runMeasure(document_, out_, reason);
+            break;
+        case ScriptStep::Kind::Activate:
+            ok = activate(step, reason);
+            break;
+    }
+    return ok;
+}
+
 int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& sourceName) {
+    outOfMemory_ = false;
     for (const ScriptStep& step : steps) {
         if (TerminalProgress::interruptRequested()) {
             err_ << "cloudops: interrupted before " << sourceName << ":" << step.line << "\n";
@@ -545,53 +608,20 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
         std::string reason;
         bool interrupted = false;
         bool ok = true;
-        switch (step.kind) {
-            case ScriptStep::Kind::Open:
-                ok = open(step, reason);
-                break;
-            case ScriptStep::Kind::Save:
-                ok = save(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Select:
-                ok = select(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Undo:
-            case ScriptStep::Kind::Redo: {
-                const bool undo = step.kind == ScriptStep::Kind::Undo;
-                const std::vector<StandInDocObject*> activeBefore = document_.active();
-                const std::vector<std::string> normalsBefore = normalsStates(activeBefore);
-                ok = undo ? document_.undo() : document_.redo();
-                // A step that made objects changes the active objects: their
-                // normals are not compared with the others'.
-                const bool sameObjects = document_.active() == activeBefore;
-                if (!ok)
-                    reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
-                else
-                    out_ << (undo ? "undo" : "redo") << ": "
-                         << pointsText(liveCount(document_.active()))
-                         << (sameObjects ? normalsChangeText(document_.active(), normalsBefore)
-                                         : std::string())
-                         << "\n";
-                break;
-            }
-            case ScriptStep::Kind::Set:
-                ok = applySetting(step.key + "=" + step.value, reason);
-                break;
-            case ScriptStep::Kind::Command:
-                ok = runCommand(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Dialog:
-                ok = runDialog(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Smooth:
-                ok = runSmooth(document_, progress_, step, out_, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Measure:
-                ok = runMeasure(document_, out_, reason);
-                break;
-            case ScriptStep::Kind::Activate:
-                ok = activate(step, reason);
-                break;
+        try {
+            ok = runStep(step, reason, &interrupted);
+        } catch (const std::bad_alloc& failure) {
+            // The step unwound (its threads joined, its temporary files
+            // removed on the way); what it changed stays unsaved.
+            progress_.endCommand();
+            out_.flush();
+            const std::string log = reportOutOfMemory(failure);
+            err_ << "cloudops: " << sourceName << ":" << step.line << ": " << step.text
+                 << ": out of memory; no later step runs"
+                 << (log.empty() ? std::string() : " (report: " + log + ")") << "\n";
+            err_.flush();
+            outOfMemory_ = true;
+            return kOutOfMemory;
         }
         out_.flush();
         if (!ok) {

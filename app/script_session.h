@@ -15,7 +15,10 @@
 // first failure prints one line on `err` and ends the run:
 //   0   every step ran
 //   1   a step failed (file not read or written, command not enabled or
-//       answering false, nothing to undo, ...)
+//       answering false, nothing to undo, ...), or ran out of memory: then
+//       the module's out-of-memory report is out (see out_of_memory_exit.h),
+//       a line names the step, and ranOutOfMemory() tells the caller to end
+//       the program (exitAfterOutOfMemory) rather than go on
 //   130 the user interrupted (Ctrl+C): the running command was cancelled
 //       and every undo item it recorded taken back and the objects'
 //       selections (which make no undo step) put back, so its objects are
@@ -40,6 +43,7 @@ class StandInHost;
 class ScriptSession {
 public:
     static constexpr int kInterrupted = 130;
+    static constexpr int kOutOfMemory = 1;
     // The memory the host's triangulation takes per point, in bytes, seeded
     // as "Advanced/Envel Byte Per Point" (a setting may change it).
     static constexpr int kEnvelBytesPerPoint = 320;
@@ -57,11 +61,15 @@ public:
 
     // Runs the steps; answers the exit status (see the file comment).
     int run(const std::vector<ScriptStep>& steps, const std::string& sourceName);
+    // Whether the last run ended because a step ran out of memory.
+    bool ranOutOfMemory() const { return outOfMemory_; }
 
     StandInDocument& document() { return document_; }
     CommandHostServices& services() { return services_; }
 
 private:
+    // One step of any kind; false with the reason.
+    bool runStep(const ScriptStep& step, std::string& reason, bool* interrupted);
     bool open(const ScriptStep& step, std::string& reason);
     bool save(const ScriptStep& step, std::string& reason, bool* interrupted);
     // The named objects of the document become the active ones, in the
@@ -122,4 +130,5 @@ private:
     DocumentCommandContainer container_;
     IPtr<StandInCommandState> state_;
     bool pausedForTest_ = false;
+    bool outOfMemory_ = false;
 };

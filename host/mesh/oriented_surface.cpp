@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
-#include <thread>
 #include <unordered_map>
 
 #include "host/search/point_index.h"
 #include "host/search/spacing_estimate.h"
+#include "runtime/thread_shares.h"
 
 namespace {
 
@@ -222,12 +222,9 @@ std::vector<Triple> candidates(const Points& points, const double* shifted, cons
         }
         std::sort(w.found.begin(), w.found.end());
     };
-    std::vector<std::thread> others;
-    for (int t = 1; t < threads; ++t)
-        others.emplace_back(work, t);
-    work(0);
-    for (std::thread& other : others)
-        other.join();
+    // Blocks go to whichever share asks next, so a share whose thread could
+    // not start (run on this thread after the others) changes no result.
+    runThreadShares(threads, work);
     stopped = stop;
     std::vector<Triple> all;
     if (stopped) return all;
