@@ -7,7 +7,9 @@
 // class and one line per key its dialog takes: the key, the form of its
 // value and its range or items as the dialog is built (a range the command
 // sets when it starts, from the data, is said so), or that it runs at once
-// without a dialog.
+// without a dialog; then, where several commands share a display name (a
+// dialog line runs the one that can run on the active objects), each of
+// them with its class, its script name and the keys its dialog takes.
 
 #include <iosfwd>
 

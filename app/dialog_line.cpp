@@ -38,21 +38,16 @@ static bool needsDialog(const DialogCommandInfo& command, const ScriptStep& step
     return false;
 }
 
-bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
-                     ScriptStep& step, std::string& reason) {
-    if (words.size() < 2) {
-        reason = "dialog needs a command's display name: dialog \"Orient Normals\" [KEY=VALUE]...";
-        return false;
-    }
-    const std::string& name = words[1];
-    const DialogCommandInfo* command = catalog.findDialog(name);
-    if (!command) {
-        reason = "dialog: unknown command " + quoted(name) + " (see `cloudops commands`)";
-        return false;
-    }
-    const std::string label = "dialog " + quoted(name);
+namespace {
+
+// Reads the pairs of a dialog line for one command of its display name.
+// False with the reason.
+bool parseDialogPairs(const std::vector<std::string>& words, const DialogCommandInfo& command,
+                      ScriptStep& step, std::string& reason) {
+    const std::string label = "dialog " + quoted(command.displayName);
     step.kind = ScriptStep::Kind::Dialog;
-    step.dialogCommand = command;
+    step.dialogCommand = &command;
+    step.entries.clear();
     for (size_t i = 2; i < words.size(); ++i) {
         const std::string& word = words[i];
         const size_t equals = word.find('=');
@@ -62,15 +57,15 @@ bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog&
         }
         const std::string key = word.substr(0, equals);
         const std::string value = word.substr(equals + 1);
-        if (command->immediate) {
+        if (command.immediate) {
             reason = label + ": the command has no dialog; it takes no values";
             return false;
         }
-        const bool apply = key == kApplyKey && command->applyOffered;
-        const bool cancel = key == kCancelKey && command->cancelOffered;
-        const DialogControlInfo* control = command->control(key);
+        const bool apply = key == kApplyKey && command.applyOffered;
+        const bool cancel = key == kCancelKey && command.cancelOffered;
+        const DialogControlInfo* control = command.control(key);
         if (!apply && !cancel && !control) {
-            const std::string known = command->keyList();
+            const std::string known = command.keyList();
             reason = label + ": unknown key '" + key + "'" +
                      (known.empty() ? " (its dialog takes none)" : " (known: " + known + ")");
             return false;
@@ -92,13 +87,73 @@ bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog&
         }
         step.entries.emplace_back(key, value);
     }
-    // A command with a script form runs from its dialog only for what the
-    // script form cannot say (a dialog key that is no script parameter).
-    if (!command->scriptName.empty() && !needsDialog(*command, step, catalog)) {
-        reason = label + ": the command runs by its script name: " + command->scriptName +
-                 " (see `cloudops commands`)";
+    return true;
+}
+
+}  // namespace
+
+bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
+                     ScriptStep& step, std::string& reason) {
+    if (words.size() < 2) {
+        reason = "dialog needs a command's display name: dialog \"Orient Normals\" [KEY=VALUE]...";
         return false;
     }
+    const std::string& name = words[1];
+    const std::vector<const DialogCommandInfo*> named = catalog.findDialogs(name);
+    if (named.empty()) {
+        reason = "dialog: unknown command " + quoted(name) + " (see `cloudops commands`)";
+        return false;
+    }
+    const std::string label = "dialog " + quoted(name);
+    // Every command of the name that takes the line is a choice; the one
+    // that runs is picked by the active objects when the line runs.
+    std::vector<const DialogCommandInfo*> choices;
+    std::vector<std::string> refusals;
+    std::string scriptNames;
+    bool allByScript = true;
+    ScriptStep read = step;
+    for (const DialogCommandInfo* command : named) {
+        ScriptStep trial = step;
+        std::string why;
+        if (!parseDialogPairs(words, *command, trial, why)) {
+            refusals.push_back(why);
+            allByScript = false;
+            continue;
+        }
+        // A command with a script form runs from its dialog only for what
+        // the script form cannot say (a dialog key that is no script
+        // parameter).
+        if (!command->scriptName.empty() && !needsDialog(*command, trial, catalog)) {
+            refusals.push_back(label + ": the command runs by its script name: " +
+                               command->scriptName + " (see `cloudops commands`)");
+            scriptNames += (scriptNames.empty() ? "" : ", ") + command->scriptName;
+            continue;
+        }
+        allByScript = false;
+        if (choices.empty()) read = trial;
+        choices.push_back(command);
+    }
+    if (choices.empty()) {
+        if (named.size() > 1 && allByScript) {
+            reason = label +
+                     ": the commands of that name run by their script names: " + scriptNames +
+                     " (see `cloudops commands`)";
+            return false;
+        }
+        // One reason when the commands of the name agree, else each one's.
+        reason = refusals.front();
+        for (const std::string& other : refusals) {
+            if (other == refusals.front()) continue;
+            reason = label + ":";
+            for (size_t k = 0; k < named.size(); ++k)
+                reason += (k ? "; " : " ") + named[k]->className + ":" +
+                          refusals[k].substr(label.size() + 1);
+            break;
+        }
+        return false;
+    }
+    step = read;
+    step.dialogChoices = choices;
     return true;
 }
 

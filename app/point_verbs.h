@@ -1,7 +1,9 @@
 #pragma once
 // The program's own verbs on point objects: `smooth` (the module's point
 // smoother on every active object, one undo step for the whole verb) and
-// `measure` (each active object's noise level and crease angle).
+// `measure` (each active object's noise level and crease angle). Both refuse
+// an object without points of its own (an ordered scan, a mesh) before
+// anything is done.
 
 #include <ostream>
 #include <string>

@@ -89,6 +89,10 @@ struct ScriptStep {
     // in the order written (a last Cancel=press included).
     const DialogCommandInfo* dialogCommand = nullptr;
     std::vector<std::pair<std::string, std::string>> entries;
+    // Every command of the display name that takes the line (dialogCommand
+    // first), in the catalogue's order: the line runs the first whose
+    // enabled test passes on the active objects.
+    std::vector<const DialogCommandInfo*> dialogChoices;
 };
 
 // Splits a line into words (quotes removed, comment dropped). False with the

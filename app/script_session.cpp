@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
+#include <new>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "app/dialog_line.h"
+#include "app/enabled_test_reason.h"
+#include "app/known_settings.h"
+#include "app/out_of_memory_exit.h"
 #include "app/point_verbs.h"
 #include "app/step_report.h"
 #include "data/grid/inax_grid_array.h"
@@ -21,7 +25,9 @@
 #include "frame/lum_wstring.h"
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
+#include "host/document/stand_in_simple_dlg.h"
 #include "host/io/scan_file.h"
+#include "host/io/scratch_folder.h"
 #include "tools/ipoint_grid_area_selector.h"
 #include "tools/ipoint_grid_boundary_selector.h"
 #include "tools/ipoint_grid_sliver_selector.h"
@@ -70,6 +76,12 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     services_.macros().setScriptActive(true);
     services_.settings().setInt(0, "Advanced/Envel Byte Per Point", kEnvelBytesPerPoint);
     services_.scriptEngine().setRunning(true);
+    // The memory report and the spill files of the module go to the
+    // system's temporary directory unless a setting says otherwise (an
+    // unset directory would be the working directory, or the root).
+    const std::string temporary = ScratchFolder::systemDirectory();
+    services_.settings().setText("Directories/Logs Directory", temporary.c_str());
+    services_.settings().setText("Directories/Temp Directory", temporary.c_str());
 }
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
@@ -81,17 +93,17 @@ bool ScriptSession::applySetting(const std::string& assignment, std::string& rea
         return false;
     }
     const std::string value = trimmedLine(assignment.substr(equals + 1));
+    SettingValue parsed;
+    if (!readSettingValue(key, value, parsed, reason)) return false;
     StandInSettingsStore& settings = services_.settings();
-    StandInScriptArgs::Value parsed;
-    std::string why;
-    if (parseScriptValue("int", value, parsed, why))
-        settings.setInt(0, key.c_str(), std::get<int>(parsed));
-    else if (parseScriptValue("real", value, parsed, why))
-        settings.setDouble(0, key.c_str(), std::get<double>(parsed));
-    else if (value == "true" || value == "false")
-        settings.setBool(0, key.c_str(), value == "true");
+    if (const int* whole = std::get_if<int>(&parsed))
+        settings.setInt(0, key.c_str(), *whole);
+    else if (const double* number = std::get_if<double>(&parsed))
+        settings.setDouble(0, key.c_str(), *number);
+    else if (const bool* on = std::get_if<bool>(&parsed))
+        settings.setBool(0, key.c_str(), *on);
     else
-        settings.setText(key.c_str(), value.c_str());
+        settings.setText(key.c_str(), std::get<std::string>(parsed).c_str());
     return true;
 }
 
@@ -157,6 +169,21 @@ void ScriptSession::restoreSelections(const std::vector<StandInDocObject*>& obje
     }
 }
 
+std::string ScriptSession::lastErrorSince(size_t first) {
+    const auto& messages = services_.simpleDlg().messages();
+    for (size_t k = messages.size(); k > first; --k) {
+        if (messages[k - 1].kind != IGuiSimpleDlg::kError) continue;
+        std::string text = messages[k - 1].text;
+        // One line: the message's lines joined, without its closing stop.
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+            text.pop_back();
+        if (!text.empty()) return text;
+    }
+    return "";
+}
+
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
     int live = 0;
     for (StandInDocObject* object : objects)
@@ -187,13 +214,17 @@ bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
                 out_ << "scan ";
                 if (objects.size() > 1) out_ << k + 1 << " of " << objects.size() << ", ";
                 out_ << grid->columnCount() << " x " << grid->rowCount() << ", "
-                     << object->liveCount() << " points";
+                     << pointsText(object->liveCount());
                 if (object->leftOut() > 0)
                     out_ << ", " << object->leftOut() << " in no cell left out";
             } else {
-                out_ << object->liveCount() << " points";
+                out_ << pointsText(object->liveCount());
                 if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);
             }
+            // A name taken by an object open already was numbered on.
+            const std::string file = path.substr(path.find_last_of('/') + 1);
+            if (object->name() != (objects.size() == 1 ? file : file + " " + std::to_string(k + 1)))
+                out_ << "; named " << object->name();
             out_ << "\n";
         }
     }
@@ -215,7 +246,7 @@ bool ScriptSession::activate(const ScriptStep& step, std::string& reason) {
     }
     document_.setActive(named);
     out_ << "activate: " << named.size() << (named.size() == 1 ? " object, " : " objects, ")
-         << liveCount(named) << " points\n";
+         << pointsText(liveCount(named)) << "\n";
     return true;
 }
 
@@ -246,7 +277,7 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
             }
             return false;
         }
-        out_ << "save " << file << ": " << active[k]->liveCount() << " points";
+        out_ << "save " << file << ": " << pointsText(active[k]->liveCount());
         // A mesh's faces go into a PLY file only.
         ScanFileType type = ScanFileType::Xyz;
         std::string why;
@@ -257,17 +288,26 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
     return true;
 }
 
-bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
+bool ScriptSession::select(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const std::vector<StandInDocObject*>& active = document_.active();
+    // Objects without a point selection (meshes) are left alone and named.
+    std::vector<StandInDocObject*> skipped;
+    const auto skippedText = [&] {
+        std::string text;
+        for (StandInDocObject* object : skipped)
+            text += (text.empty() ? "; skipped " : ", ") + object->name() + " (" +
+                    objectKindText(*object) + ")";
+        return text;
+    };
     if (step.selectBox) {
-        const int selected = document_.selectBox(step.box, step.box + 3);
-        out_ << step.text << ": " << selected << " points selected\n";
+        const int selected = document_.selectBox(step.box, step.box + 3, &skipped);
+        out_ << step.text << ": " << pointsText(selected) << " selected" << skippedText() << "\n";
         return true;
     }
     if (step.gridSelect == ScriptStep::GridSelect::None) {
-        document_.selectActive(step.selectAll);
+        document_.selectActive(step.selectAll, &skipped);
         out_ << "select " << (step.selectAll ? "all" : "none") << ": " << active.size()
-             << (active.size() == 1 ? " object\n" : " objects\n");
+             << (active.size() == 1 ? " object" : " objects") << skippedText() << "\n";
         return true;
     }
     const std::string name = step.gridSelect == ScriptStep::GridSelect::Slivers ? "select slivers"
@@ -280,15 +320,20 @@ bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
     }
     for (StandInDocObject* object : active) {
         if (!object->isScan()) {
-            reason = name + ": " + object->name() + " is a point object, not an ordered scan";
+            reason = name + ": " + object->name() + " is " + objectKindText(*object) +
+                     ", not an ordered scan";
             return false;
         }
     }
+    // Ctrl+C stops a long grid selection: the selections are put back.
+    const std::vector<BitVector> selectionsBefore = selections(active);
+    progress_.beginCommand(name);
     int selected = 0;
+    bool attached = true;
+    StandInDocObject* failed = nullptr;
     for (StandInDocObject* object : active) {
         StandInScanObject& scan = object->scanObject();
         INaxUnknown* target = static_cast<INaxScan*>(&scan);
-        bool attached = false;
         switch (step.gridSelect) {
             case ScriptStep::GridSelect::Slivers: {
                 // The tool measures the quads of the selection: with nothing
@@ -316,35 +361,80 @@ bool ScriptSession::select(const ScriptStep& step, std::string& reason) {
             }
         }
         if (!attached) {
-            reason = name + ": the module cannot make its grid tool for " + object->name();
-            return false;
+            failed = object;
+            break;
         }
         selected += object->selectedCount();
+        if (TerminalProgress::interruptRequested()) break;
     }
-    out_ << step.text << ": " << selected << (selected == 1 ? " point" : " points")
-         << " selected\n";
+    progress_.endCommand();
+    if (TerminalProgress::interruptRequested()) {
+        restoreSelections(active, selectionsBefore);
+        *interrupted = true;
+        reason = step.text + ": cancelled; the selections are as they were";
+        return false;
+    }
+    if (failed) {
+        restoreSelections(active, selectionsBefore);
+        reason = name + ": the module cannot make its grid tool for " + failed->name();
+        return false;
+    }
+    out_ << step.text << ": " << pointsText(selected) << " selected\n";
     return true;
 }
 
 bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const ScriptCommandInfo& info = *step.command;
     IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
-    for (const auto& [name, value] : step.arguments)
+    // Values whose range follows the data are checked once the command has
+    // set its dialog up for the active objects.
+    std::vector<RecordingCommandContainer::StartRangeCheck> checks;
+    for (const auto& [name, value] : step.arguments) {
         arguments->put(name, value);
+        const ScriptParameterInfo* parameter = info.parameter(name);
+        if (!parameter || parameter->startRangeKey.empty()) continue;
+        const double* real = std::get_if<double>(&value);
+        const int* whole = std::get_if<int>(&value);
+        if (real || whole)
+            checks.push_back(
+                {parameter->startRangeKey, name, real ? *real : *whole, scriptValueText(value)});
+    }
     const auto body = [&](std::string& why) {
+        container_.checkAtScriptEnd(checks);
         if (container_.runScript(arguments.get())) return true;
-        why = "the command refused its values or did not finish; nothing was changed";
+        why = container_.scriptRefusal().empty()
+                  ? "the command refused its values or did not finish; nothing was changed"
+                  : container_.scriptRefusal() + "; nothing was changed";
         return false;
     };
     return runModuleCommand(info.name + argumentsText(step), info.name, info.classId,
                             info.className, body, nullptr, reason, interrupted);
 }
 
+bool ScriptSession::enabledOnActive(const NaxID& classId) {
+    IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, classId);
+    if (!object || !container_.attachCommand(object.get())) return false;
+    document_.describe(*state_, false, false);
+    const bool enabled = container_.command()->isEnabled(state_.get());
+    container_.detachCommand();
+    return enabled;
+}
+
 bool ScriptSession::runDialog(const ScriptStep& step, std::string& reason, bool* interrupted) {
-    const DialogCommandInfo& info = *step.dialogCommand;
+    // Among the commands of the display name, the first that can run on the
+    // active objects (the first of all when none can: it says why).
+    ScriptStep chosen = step;
+    if (step.dialogChoices.size() > 1 && !document_.active().empty()) {
+        for (const DialogCommandInfo* choice : step.dialogChoices) {
+            if (!enabledOnActive(choice->classId)) continue;
+            chosen.dialogCommand = choice;
+            break;
+        }
+    }
+    const DialogCommandInfo& info = *chosen.dialogCommand;
     bool cancelled = false;
     const auto body = [&](std::string& why) {
-        return runDialogStep(container_, step, cancelled, why);
+        return runDialogStep(container_, chosen, cancelled, why);
     };
     return runModuleCommand(dialogLineText(step), "dialog \"" + info.displayName + "\"",
                             info.classId, info.className, body, &cancelled, reason, interrupted);
@@ -369,15 +459,20 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     document_.describe(*state_, false, false);
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
+        // The last question the test asked the state names what failed.
+        const std::string why = enabledTestReason(state_->questions(), objects);
         std::string normals;
         std::set<std::string> seen;
         for (const std::string& state : normalsStates(objects))
             if (seen.insert(state).second) normals += (normals.empty() ? "" : "/") + state;
-        reason = name + ": cannot run on the active objects (" + std::to_string(objects.size()) +
-                 " active, " + std::to_string(liveCount(objects)) + " live points, " +
+        reason = name + ": cannot run on the active objects" + (why.empty() ? "" : ": " + why) +
+                 " (" + std::to_string(objects.size()) + " active, " +
+                 std::to_string(liveCount(objects)) + " live points, " +
                  std::to_string(selectedCount(objects)) + " selected, normals " + normals + ")";
         return false;
     }
+    // The last error the command shows from here on says why it failed.
+    const size_t messagesBefore = services_.simpleDlg().messages().size();
 
     const LumWString* text = command->text();
     progress_.beginCommand(text ? text->utf8() : name);
@@ -406,11 +501,15 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
         restoreSelections(objects, selectionsBefore);
         reason = name + ": cancelled; the objects are as they were (" +
-                 std::to_string(liveCount(objects)) + " points)";
+                 pointsText(liveCount(objects)) + ")";
         return false;
     }
     if (!answered) {
-        reason = name + ": " + why;
+        // Nothing the command did stays: its undo items and selections go.
+        if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
+        restoreSelections(objects, selectionsBefore);
+        const std::string told = lastErrorSince(messagesBefore);
+        reason = name + ": " + (told.empty() ? why : told + "; nothing was changed");
         return false;
     }
     // Objects the command made (split parts, meshes) become the active
@@ -426,7 +525,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         for (StandInDocObject* gone : document_.removedByLastStep())
             removedText += (removedText.empty() ? "; removed: " : ", ") + gone->name();
         createdText += removedText;
-        if (!created.empty()) document_.setActive(created);
+        if (!created.empty()) document_.setActiveAfterLastStep(created);
     }
     // A command that replaced its objects by new ones (removed or hidden
     // them) counts the new ones.
@@ -437,7 +536,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         });
     const std::vector<StandInDocObject*>& counted = replaced ? created : objects;
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
-         << liveCount(counted) << " points" << selectedText(objects, selectionsBefore) << " in "
+         << pointsText(liveCount(counted)) << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
          << newMeshesText(objects, meshesBefore) << createdText << "\n"
@@ -446,7 +545,61 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     return true;
 }
 
+bool ScriptSession::runStep(const ScriptStep& step, std::string& reason, bool* interrupted) {
+    bool ok = true;
+    switch (step.kind) {
+        case ScriptStep::Kind::Open:
+            ok = open(step, reason);
+            break;
+        case ScriptStep::Kind::Save:
+            ok = save(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Select:
+            ok = select(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Undo:
+        case ScriptStep::Kind::Redo: {
+            const bool undo = step.kind == ScriptStep::Kind::Undo;
+            const std::vector<StandInDocObject*> activeBefore = document_.active();
+            const std::vector<std::string> normalsBefore = normalsStates(activeBefore);
+            ok = undo ? document_.undo() : document_.redo();
+            // A step that made objects changes the active objects: their
+            // normals are not compared with the others'.
+            const bool sameObjects = document_.active() == activeBefore;
+            if (!ok)
+                reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
+            else
+                out_ << (undo ? "undo" : "redo") << ": "
+                     << pointsText(liveCount(document_.active()))
+                     << (sameObjects ? normalsChangeText(document_.active(), normalsBefore)
+                                     : std::string())
+                     << "\n";
+            break;
+        }
+        case ScriptStep::Kind::Set:
+            ok = applySetting(step.key + "=" + step.value, reason);
+            break;
+        case ScriptStep::Kind::Command:
+            ok = runCommand(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Dialog:
+            ok = runDialog(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Smooth:
+            ok = runSmooth(document_, progress_, step, out_, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Measure:
+            ok = runMeasure(document_, out_, reason);
+            break;
+        case ScriptStep::Kind::Activate:
+            ok = activate(step, reason);
+            break;
+    }
+    return ok;
+}
+
 int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& sourceName) {
+    outOfMemory_ = false;
     for (const ScriptStep& step : steps) {
         if (TerminalProgress::interruptRequested()) {
             err_ << "cloudops: interrupted before " << sourceName << ":" << step.line << "\n";
@@ -455,53 +608,20 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
         std::string reason;
         bool interrupted = false;
         bool ok = true;
-        switch (step.kind) {
-            case ScriptStep::Kind::Open:
-                ok = open(step, reason);
-                break;
-            case ScriptStep::Kind::Save:
-                ok = save(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Select:
-                ok = select(step, reason);
-                break;
-            case ScriptStep::Kind::Undo:
-            case ScriptStep::Kind::Redo: {
-                const bool undo = step.kind == ScriptStep::Kind::Undo;
-                const std::vector<StandInDocObject*> activeBefore = document_.active();
-                const std::vector<std::string> normalsBefore = normalsStates(activeBefore);
-                ok = undo ? document_.undo() : document_.redo();
-                // A step that made objects changes the active objects: their
-                // normals are not compared with the others'.
-                const bool sameObjects = document_.active() == activeBefore;
-                if (!ok)
-                    reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
-                else
-                    out_ << (undo ? "undo" : "redo") << ": " << liveCount(document_.active())
-                         << " points"
-                         << (sameObjects ? normalsChangeText(document_.active(), normalsBefore)
-                                         : std::string())
-                         << "\n";
-                break;
-            }
-            case ScriptStep::Kind::Set:
-                ok = applySetting(step.key + "=" + step.value, reason);
-                break;
-            case ScriptStep::Kind::Command:
-                ok = runCommand(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Dialog:
-                ok = runDialog(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Smooth:
-                ok = runSmooth(document_, progress_, step, out_, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Measure:
-                ok = runMeasure(document_, out_, reason);
-                break;
-            case ScriptStep::Kind::Activate:
-                ok = activate(step, reason);
-                break;
+        try {
+            ok = runStep(step, reason, &interrupted);
+        } catch (const std::bad_alloc& failure) {
+            // The step unwound (its threads joined, its temporary files
+            // removed on the way); what it changed stays unsaved.
+            progress_.endCommand();
+            out_.flush();
+            const std::string log = reportOutOfMemory(failure);
+            err_ << "cloudops: " << sourceName << ":" << step.line << ": " << step.text
+                 << ": out of memory; no later step runs"
+                 << (log.empty() ? std::string() : " (report: " + log + ")") << "\n";
+            err_.flush();
+            outOfMemory_ = true;
+            return kOutOfMemory;
         }
         out_.flush();
         if (!ok) {

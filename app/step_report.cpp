@@ -26,6 +26,10 @@ std::string vectorText(const NaxVector& v) {
 
 }  // namespace
 
+std::string pointsText(long long count) {
+    return std::to_string(count) + (count == 1 ? " point" : " points");
+}
+
 std::string normalsStateOf(const StandInDocObject& object) {
     // A scan's normals are not marked oriented.
     if (object.isScan()) return object.scanObject().scan().normals() ? "unoriented" : "none";
@@ -34,6 +38,12 @@ std::string normalsStateOf(const StandInDocObject& object) {
     const StandInPoints& points = object.points();
     if (!points.hasNormals()) return "none";
     return points.normalsUsable() ? "oriented" : "unoriented";
+}
+
+std::string objectKindText(const StandInDocObject& object) {
+    if (object.isScan()) return "an ordered scan";
+    if (object.isMesh()) return "a mesh";
+    return object.isPointObject() ? "a point object" : "an object without points";
 }
 
 std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& objects) {

@@ -13,8 +13,15 @@ class StandInDialog;
 class StandInDocObject;
 class StandInMesh;
 
+// "1 point", "0 points", "25 points".
+std::string pointsText(long long count);
+
 // "none", "unoriented" or "oriented" (normals consistently oriented).
 std::string normalsStateOf(const StandInDocObject& object);
+
+// What the object holds, for messages: "a point object", "an ordered
+// scan", "a mesh" or "an object without points".
+std::string objectKindText(const StandInDocObject& object);
 
 // The states of the objects, in order.
 std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& objects);

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "examples/example_arguments.h"
 #include "examples/example_draws.h"
 #include "host/io/ply_format.h"
 
@@ -185,12 +186,13 @@ void scan(const Scanner& s, Draws& draws, ScanCloud& cloud) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 ||
-        (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-        std::fprintf(stderr, "usage: make_example_scan [OUTPUT.ply]\n");
-        return argc == 2 ? 0 : 2;
-    }
-    const std::string output = argc == 2 ? argv[1] : "scan.ply";
+    std::string output = "scan.ply";
+    const int status =
+        example_arguments::parse(argc, argv, "make_example_scan",
+                                 "usage: make_example_scan [OUTPUT.ply]\n"
+                                 "Writes the example scan (301,730 points; default scan.ply).\n",
+                                 output, {});
+    if (status >= 0) return status;
 
     // Two stations on opposite sides, looking at the crate.
     const Scanner stations[] = {

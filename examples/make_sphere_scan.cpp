@@ -13,47 +13,32 @@
 #include <cstdlib>
 #include <string>
 
+#include "examples/example_arguments.h"
 #include "examples/example_draws.h"
 #include "host/io/ply_format.h"
 
-namespace {
-
-int usage(int status) {
-    std::fprintf(status == 0 ? stdout : stderr,
-                 "usage: make_sphere_scan OUTPUT.ply [--points N] [--noise SIGMA] [--seed S]\n"
-                 "                        [--normals none|true|flipped]\n");
-    return status;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     std::string output;
-    long points = 30000;
+    long long points = 30000;
     double noise = 0.002;
-    unsigned long seed = 1;
+    long long seed = 1;
     std::string normals = "none";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "-h" || arg == "--help") return usage(0);
-        if (arg == "--points" && hasValue) {
-            points = std::strtol(argv[++i], nullptr, 10);
-        } else if (arg == "--noise" && hasValue) {
-            noise = std::strtod(argv[++i], nullptr);
-        } else if (arg == "--seed" && hasValue) {
-            seed = std::strtoul(argv[++i], nullptr, 10);
-        } else if (arg == "--normals" && hasValue) {
-            normals = argv[++i];
-        } else if (output.empty() && !arg.empty() && arg[0] != '-') {
-            output = arg;
-        } else {
-            return usage(2);
-        }
+    const int status = example_arguments::parse(
+        argc, argv, "make_sphere_scan",
+        "usage: make_sphere_scan OUTPUT.ply [--points N] [--noise SIGMA] [--seed S]\n"
+        "                        [--normals none|true|flipped]\n",
+        output,
+        {{"--points", example_arguments::wholeNumber(points, 1, 100000000)},
+         {"--noise", example_arguments::realNumber(noise, 0.0, "of at least 0")},
+         {"--seed", example_arguments::wholeNumber(seed, 0, 4294967295LL)},
+         {"--normals", example_arguments::oneOf(normals, {"none", "true", "flipped"})}});
+    if (status >= 0) return status;
+    if (output.empty()) {
+        std::fprintf(stderr,
+                     "make_sphere_scan: no OUTPUT.ply given (make_sphere_scan --help shows the "
+                     "usage)\n");
+        return 2;
     }
-    if (output.empty() || points < 1 || points > 100000000 || !(noise >= 0.0) ||
-        (normals != "none" && normals != "true" && normals != "flipped"))
-        return usage(2);
 
     Draws draws(static_cast<std::uint32_t>(seed));
     ScanCloud cloud;

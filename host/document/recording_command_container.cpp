@@ -5,6 +5,7 @@
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/query_context.h"
+#include "host/document/dialog_entry.h"
 #include "host/document/stand_in_macro_mgr.h"
 
 namespace {
@@ -151,6 +152,17 @@ bool RecordingCommandContainer::endScriptRun() {
     StandInDialog* dialog = this->dialog();
     if (dialog && dialog->hasControl(kOkButton) && !dialog->isControlEnabled(kOkButton, -30000))
         return false;
+    // Values whose range the command's start set from the data.
+    for (const StartRangeCheck& check : startChecks_) {
+        int id = 0;
+        if (!dialog || !findDialogKey(*dialog, check.key, id)) continue;
+        const ScriptValueRange range = dialogRange(dialog->control(id));
+        if (range.bounded() && !range.contains(check.value)) {
+            scriptRefusal_ =
+                check.parameter + ": " + outOfRangeText(check.text, range) + " for these objects";
+            return false;
+        }
+    }
     runOpen_ = false;
     const bool answer = command_->ok();
     command_->finish();
@@ -191,7 +203,11 @@ void RecordingCommandContainer::lendCommand(IComponentCommand* command, StandInD
 }
 
 bool RecordingCommandContainer::runScript(IScriptArgs* arguments) {
-    if (!command_ || !scriptable_) return false;
+    scriptRefusal_.clear();
+    if (!command_ || !scriptable_) {
+        startChecks_.clear();
+        return false;
+    }
     runOpen_ = false;
     if (macros_) macros_->setScriptRunning(true);
     const bool answer = scriptable_->runScript(arguments, 0, 0);
@@ -201,6 +217,7 @@ bool RecordingCommandContainer::runScript(IScriptArgs* arguments) {
         command_->finish();
     }
     if (macros_) macros_->setScriptRunning(false);
+    startChecks_.clear();
     detachCommand();
     return answer;
 }

@@ -16,7 +16,10 @@
 // - endScriptRun ends an open run as OK does: ok, then finish, answering
 //   ok's result; the run is closed. When the dialog's OK button (-20000) is
 //   disabled the run cannot end that way: false, and the run stays open.
-//   Without an open run it answers false and calls nothing.
+//   The same when a value given to checkAtScriptEnd lies outside the range
+//   its control has now (as the command's start set it up): false, the run
+//   stays open, and scriptRefusal says which value. Without an open run it
+//   answers false and calls nothing.
 // - runScript is the host's side of a script line: it runs the command's
 //   runScript with the arguments while the macro manager says a script runs;
 //   when runScript answers false while the run is open, it ends the command
@@ -98,6 +101,22 @@ public:
     // The host's side of a script line (see the file comment). False when no
     // scriptable command is attached or its runScript answered false.
     bool runScript(IScriptArgs* arguments);
+    // A value of the next script line whose range the command's dialog sets
+    // only when the command starts (it follows the data): `value`, written
+    // `text`, of the parameter `parameter`, bounded by the control of key
+    // `key`.
+    struct StartRangeCheck {
+        std::string key;
+        std::string parameter;
+        double value = 0.0;
+        std::string text;
+    };
+    // The values endScriptRun checks before it ends the next script run;
+    // runScript forgets them.
+    void checkAtScriptEnd(std::vector<StartRangeCheck> checks) { startChecks_ = std::move(checks); }
+    // Why the last script run was refused at its end ("radius: '2' is out of
+    // its range (0 to 1.5)"); empty when it was not.
+    const std::string& scriptRefusal() const { return scriptRefusal_; }
     // Whether a script run is open (beginScriptRun answered true and
     // endScriptRun has not ended it).
     bool runOpen() const { return runOpen_; }
@@ -152,4 +171,6 @@ private:
     bool runOpen_ = false;
     bool dialogOpen_ = false;
     StandInMacroMgr* macros_ = nullptr;
+    std::vector<StartRangeCheck> startChecks_;
+    std::string scriptRefusal_;
 };

@@ -7,11 +7,13 @@
 // name, the class and the parameters in the order declared: name, type,
 // required flag and default. A parameter's range comes from the command's
 // dialog (built once into a stand-in dialog: the range of the control whose
-// key is the parameter's name) or, where the dialog's range depends on the
-// data, from the command's documented rule.
+// key is the parameter's name, or the text length it allows) or, where the
+// dialog's range depends on the data or its control has another key, from
+// the command's documented rule.
 //
 // It also holds the module's commands by display name (dialog_catalog.h),
-// which a script runs through their dialogs.
+// which a script runs through their dialogs; a display name may name
+// several commands.
 //
 // The module's commands are run later by creating their class again
 // (createCommand), so the catalogue is the program's one list of what a
@@ -45,6 +47,12 @@ struct ScriptValueRange {
 // Why a value (as written) is refused by its range: "'150' is out of its
 // range (0 to 100)". Script parameters and dialog values say it alike.
 std::string outOfRangeText(const std::string& value, const ScriptValueRange& range);
+// The number of characters of a text (a surrogate pair is one).
+long long characterCount(const std::u16string& text);
+// Why a text (as written) is refused by its length range: "'' has 0
+// characters (it takes 1 to 500)".
+std::string outOfLengthText(const std::string& value, long long characters,
+                            const ScriptValueRange& length);
 
 struct ScriptParameterInfo {
     std::string name;
@@ -54,6 +62,14 @@ struct ScriptParameterInfo {
     // Where the command's dialog bounds the control of the same key (in any
     // letter case), or the command's documented rules bound the value.
     ScriptValueRange range = {};
+    // The key of the dialog control whose range, as the command's start
+    // sets it from the data, bounds the value too (checked when the line
+    // runs); empty for none.
+    std::string startRangeKey = {};
+    // For a string: the number of characters it may have, where the
+    // command's dialog limits the text of the control of the same key or
+    // the command's documented rules bound it.
+    ScriptValueRange length = {};
 };
 
 struct ScriptCommandInfo {
@@ -83,12 +99,18 @@ public:
     const std::vector<ScriptCommandInfo>& commands() const { return commands_; }
     const ScriptCommandInfo* find(const std::string& name) const;
 
-    // Adds a command by display name; false when the display name is taken
-    // (the first class keeps it).
+    // Adds a command by display name. Several classes may share a display
+    // name (a command for point objects and one for scans): they are kept
+    // in the order added. False when the class already has an entry of
+    // that name.
     bool addDialog(DialogCommandInfo command);
-    // The commands by display name, sorted.
+    // The commands by display name, sorted (those sharing a name in the
+    // order added).
     const std::vector<DialogCommandInfo>& dialogCommands() const { return dialogCommands_; }
+    // The first command of that display name, or null.
     const DialogCommandInfo* findDialog(const std::string& displayName) const;
+    // Every command of that display name, in the order added.
+    std::vector<const DialogCommandInfo*> findDialogs(const std::string& displayName) const;
 
     // Creates the command class of a script (with the first reference); empty
     // when the host's module cannot make it.

@@ -59,6 +59,15 @@ struct LineSum {
 };
 using LineSums = std::unordered_map<std::uint32_t, LineSum>;
 
+// What the vertices read so far say of the passes' numbering: the first
+// vertex (from 1; 0 for none) that names pass 0 and the first of pass
+// 65535. A record of scan, line and line_order 0 marks a point on no line
+// (as files written here mark them), unless another record names pass 0.
+struct PassNumbering {
+    std::uint64_t zeroPass = 0;
+    std::uint64_t lastPass = 0;
+};
+
 std::uint32_t lineKey(double scan, double line) {
     return static_cast<std::uint32_t>(scan) << 16 | static_cast<std::uint32_t>(line);
 }
@@ -278,6 +287,37 @@ std::string checkVertex(const double* values, const VertexLayout& layout, int& b
     return {};
 }
 
+// Notes how vertex `vertex` (from 1) numbers its pass; an empty answer,
+// else why the passes cannot all be held from 1 to 65535.
+std::string notePass(const double* values, const VertexLayout& layout, std::uint64_t vertex,
+                     PassNumbering& passes) {
+    const bool onNoLine = layout.lineOrder && values[Line] == 0 && values[LineOrder] == 0;
+    if (values[Scan] == 0 && !onNoLine && passes.zeroPass == 0) {
+        passes.zeroPass = vertex;
+        if (passes.lastPass != 0) {
+            return "scan 0 and the scan 65535 of vertex " + std::to_string(passes.lastPass) +
+                   " make 65536 passes (at most 65535 are held)";
+        }
+    }
+    if (values[Scan] == 65535 && passes.lastPass == 0) {
+        passes.lastPass = vertex;
+        if (passes.zeroPass != 0) {
+            return "scan 65535 and the scan 0 of vertex " + std::to_string(passes.zeroPass) +
+                   " make 65536 passes (at most 65535 are held)";
+        }
+    }
+    return {};
+}
+
+// A file that numbers its passes from 0: every pass is held one higher.
+void numberPassesFromOne(ScanLineRecords& lines) {
+    for (std::size_t i = 0; i < lines.records.size(); i += 3)
+        ++lines.records[i];
+    for (ScanLineDirection& d : lines.directions)
+        ++d.scan;
+    lines.passesFromZero = true;
+}
+
 // Appends the vertex; an empty answer, else why its line cannot take it.
 std::string appendVertex(const double* values, const VertexLayout& layout, ScanCloud& cloud,
                          LineSums& lines) {
@@ -444,6 +484,7 @@ private:
     std::vector<std::int32_t> cellVertex_;
     std::vector<bool> vertexTaken_;
     LineSums lineSums_;
+    PassNumbering passes_;
 };
 
 bool PlyReader::readAll(ScanCloud& cloud) {
@@ -490,6 +531,7 @@ bool PlyReader::readAll(ScanCloud& cloud) {
     if (!checkNothingFollows()) return false;
     if (rangeGrid) arrangeGrid(loaded);
     if (layout.scanLines) finishLineDirections(lineSums_, loaded);
+    if (passes_.zeroPass != 0) numberPassesFromOne(loaded.scanLines);
 
     if (layout.colours) {
         loaded.colourType = layout.floatColours ? ScanColourType::Float : ScanColourType::UChar;
@@ -568,7 +610,9 @@ bool PlyReader::readBinaryElement(const PlyElement& element, const VertexLayout*
         if (!problem.empty()) {
             return failAtByte(valueOffsets[bad], recordName(element, k) + ": " + problem);
         }
-        const std::string lineProblem = appendVertex(values, *layout, *cloud, lineSums_);
+        std::string lineProblem = appendVertex(values, *layout, *cloud, lineSums_);
+        if (lineProblem.empty() && layout->scanLines)
+            lineProblem = notePass(values, *layout, k + 1, passes_);
         if (!lineProblem.empty())
             return failAtByte(recordStart, recordName(element, k) + ": " + lineProblem);
     }
@@ -663,7 +707,9 @@ bool PlyReader::readAsciiElement(const PlyElement& element, const VertexLayout* 
         const std::string problem = checkVertex(values, *layout, bad);
         if (!problem.empty())
             return failAtLine(lineNumber, recordName(element, k) + ": " + problem);
-        const std::string lineProblem = appendVertex(values, *layout, *cloud, lineSums_);
+        std::string lineProblem = appendVertex(values, *layout, *cloud, lineSums_);
+        if (lineProblem.empty() && layout->scanLines)
+            lineProblem = notePass(values, *layout, k + 1, passes_);
         if (!lineProblem.empty())
             return failAtLine(lineNumber, recordName(element, k) + ": " + lineProblem);
     }
@@ -1154,6 +1200,13 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
     const bool swap = (options.encoding == PlyEncoding::BinaryLittleEndian) != hostIsLittleEndian();
     const bool lines = cloud.hasScanLines();
     const bool views = lines && !cloud.scanLines.directions.empty();
+    // Passes held from 1 go back to the numbering they came with.
+    const std::uint16_t passShift =
+        lines ? static_cast<std::uint16_t>(1 - cloud.scanLines.firstPassWritten()) : 0;
+    auto recordValue = [&](std::size_t i, int c) -> std::uint16_t {
+        const std::uint16_t value = cloud.scanLines.records[3 * i + c];
+        return c == 0 ? static_cast<std::uint16_t>(value - passShift) : value;
+    };
     // Each point carries its line's direction (zero when its line has none).
     std::unordered_map<std::uint32_t, const double*> lineViews;
     for (const ScanLineDirection& d : cloud.scanLines.directions)
@@ -1187,7 +1240,7 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
             }
             if (lines) {
                 for (int c = 0; c < 3; ++c) {
-                    p = formatWhole(p, cloud.scanLines.records[3 * i + c]);
+                    p = formatWhole(p, recordValue(i, c));
                     *p++ = ' ';
                 }
             }
@@ -1220,8 +1273,7 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
         }
         if (lines) {
             for (int c = 0; c < 3; ++c)
-                p = store<std::uint16_t, std::uint16_t>(p, cloud.scanLines.records[3 * i + c],
-                                                        swap);
+                p = store<std::uint16_t, std::uint16_t>(p, recordValue(i, c), swap);
         }
         if (views) {
             const double* view = viewOf(i);

@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+std::size_t ScanLineRecords::pointsOnNoLine() const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < records.size(); i += 3)
+        count += records[i] == 0;
+    return count;
+}
+
 void ScanCloud::clear() {
     positions.clear();
     normals.clear();

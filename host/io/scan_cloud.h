@@ -38,7 +38,8 @@ struct ScanGrid {
 // The scan lines of a line scan, when the file holds them: per point its
 // scan (pass), its line within the scan and its position along the line;
 // per line that has one, the scanner's viewing direction (unit length,
-// pointing from the scanner towards the surface).
+// pointing from the scanner towards the surface). Passes are held from 1:
+// scan 0 marks a point on no line (record 0, 0, 0).
 struct ScanLineDirection {
     std::uint16_t scan = 0;
     std::uint16_t line = 0;
@@ -48,6 +49,16 @@ struct ScanLineDirection {
 struct ScanLineRecords {
     std::vector<std::uint16_t> records;         // scan, line, position per point; empty: none
     std::vector<ScanLineDirection> directions;  // in increasing (scan, line)
+    // The file numbered its passes from 0: each is held one higher, and a
+    // PLY file written from these records numbers them from 0 again, unless
+    // some point lies on no line (scan 0 would then name a pass).
+    bool passesFromZero = false;
+
+    // The number of points on no line.
+    std::size_t pointsOnNoLine() const;
+    // What a PLY file writes for the pass held as 1: 0 when the passes came
+    // numbered from 0 and every point lies on a line, else 1.
+    int firstPassWritten() const { return passesFromZero && pointsOnNoLine() == 0 ? 0 : 1; }
 };
 
 struct ScanCloud {

@@ -85,7 +85,15 @@ bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWr
             ply.floatPositions = options.plyFloatPositions;
             ply.keep = options.keep;
             ply.cancelled = options.cancelled;
-            return writePly(path, cloud, ply, error);
+            if (!writePly(path, cloud, ply, error)) return false;
+            // Scan 0 marks the points on no line: the passes that came
+            // numbered from 0 keep the numbers they are held with.
+            if (cloud.hasScanLines() && cloud.scanLines.passesFromZero &&
+                cloud.scanLines.firstPassWritten() == 1)
+                std::cerr << path << ": passes saved numbered from 1 (opened from 0): scan 0 "
+                          << "marks the points on no line (" << cloud.scanLines.pointsOnNoLine()
+                          << ")\n";
+            return true;
         }
         case ScanFileType::Ptx:
             error = path + ": PTX files are read, not written (save to .ply or .xyz)";

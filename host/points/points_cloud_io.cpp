@@ -42,6 +42,7 @@ bool loadPointsFromCloud(StandInPoints& points, const ScanCloud& cloud) {
         }
         points.setScanLines(lines.get());
     }
+    points.setPassesFromZero(cloud.hasScanLines() && cloud.scanLines.passesFromZero);
     return true;
 }
 
@@ -98,6 +99,7 @@ void saveLivePoints(StandInPoints& points, ScanCloud& cloud) {
                 cloud.scanLines.directions.push_back(d);
             }
         }
+        cloud.scanLines.passesFromZero = points.passesFromZero();
     }
     if (colours) {
         const ScanColourType type = points.colourType();

@@ -171,6 +171,7 @@ INaxPoints* StandInPoints::copy() {
     c->fullPointCount_ = fullPointCount_;
     c->sweepAxis_ = sweepAxis_;
     c->colourType_ = colourType_;
+    c->passesFromZero_ = passesFromZero_;
     return c;
 }
 

@@ -229,6 +229,10 @@ public:
     // object not loaded from a file); saving keeps that form.
     ScanColourType colourType() const { return colourType_; }
     void setColourType(ScanColourType type) { colourType_ = type; }
+    // The file the points came from numbered its passes from 0 (they are
+    // held from 1); saving numbers them from 0 again.
+    bool passesFromZero() const { return passesFromZero_; }
+    void setPassesFromZero(bool on) { passesFromZero_ = on; }
 
     // The notices received so far, oldest first.
     const std::vector<PointNotice>& notices() const { return notices_; }
@@ -266,6 +270,7 @@ private:
     bool hasScanner_ = false;
     int dirtyFlags_ = 0;
     ScanColourType colourType_ = ScanColourType::None;
+    bool passesFromZero_ = false;
     StandInPointsView* view_ = nullptr;  // one reference
     PointHistory history_;
     SelectionHistory selectionHistory_;

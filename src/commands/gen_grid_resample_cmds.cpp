@@ -1,9 +1,11 @@
 #include "commands/gen_grid_resample_cmds.h"
 
+#include <sstream>
 #include <string>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
+#include "frame/lum_wstring.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
 #include "frame/translate_message.h"
@@ -22,6 +24,22 @@ namespace {
 bool scanCommandEnabled(IComponentCommandState* state) {
     return state && !state->flag("inCommand") && !state->flag("allObjectsEmpty") &&
            state->activeTypeIs("Scan");
+}
+
+// The number, without trailing zeros, as a wide string.
+LumWString resampleStepText(double value) {
+    std::ostringstream text;
+    text << value;
+    return LumWString::fromUtf8(text.str().c_str());
+}
+
+// The scan's row and column counts; false for a scan without cells.
+bool scanGridSize(INaxScan* scan, int& rows, int& columns) {
+    int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
+    if (!scan || !scan->gridExtent(rowMin, rowMax, columnMin, columnMax)) return false;
+    rows = rowMax - rowMin + 1;
+    columns = columnMax - columnMin + 1;
+    return true;
 }
 
 }  // namespace
@@ -97,6 +115,24 @@ bool GenResamplePointGridCmd::ok() {
     IGuiDialogBuilder* d = dialog();
     if (!d) return true;
     const double step = d->getDouble(kStep);
+    // A step at or above a scan's row or column count would leave one line
+    // of it at most: refused before any scan changes. A step of 1 changes
+    // nothing and passes.
+    for (int i = 1; i <= objectCount() && step != 1.0; ++i) {
+        int rows = 0, columns = 0;
+        if (!scanGridSize(iNaxScan(object(i)), rows, columns)) continue;
+        if (step < rows && step < columns) continue;
+        const LumWString name = object(i) ? object(i)->objectName() : LumWString();
+        const LumWString value = resampleStepText(step);
+        const LumWString rowText = decimalText(rows);
+        const LumWString columnText = decimalText(columns);
+        LumWString text;
+        translateMessage(text, "Step %1 is not below the %2 rows and %3 columns of %4.", &value,
+                         &rowText, &columnText, &name);
+        if (SPtr<IGuiSimpleDlg> messages; messages)
+            messages->showMessage(IGuiSimpleDlg::kError, text, LumWString::fromUtf8(" "), 0, 0, 0);
+        return false;
+    }
     for (int i = 1; i <= objectCount(); ++i) {
         IPtr<IPointGridResampler> resampler = createByName<IPointGridResampler>();
         if (!resampler) continue;

@@ -121,7 +121,9 @@ bool GenMeshScanLinesCmd::queryInterface(const char* name, void* context, bool f
 }
 
 bool GenMeshScanLinesCmd::isEnabled(IComponentCommandState* state) {
-    return state && !state->flag("inCommand") && state->activeTypeIs("Point");
+    // Without scan lines there is nothing to mesh: refused, not a run that
+    // makes nothing.
+    return GenScanLineCmd::scanLineTest(state);
 }
 
 void GenMeshScanLinesCmd::buildDialog(IGuiDialogBuilder* builder) {

@@ -7,7 +7,8 @@
 //   GenShadeScanLinesCmd           "Shade Scanlines"            IPointLineShader
 //
 // Enabled when no command runs, the active objects are points and one of
-// them has scan lines ("hasPointScanLines"). Each holds the busy indicator
+// them has scan lines ("hasPointScanLines"), as are Split, Mesh Scan Lines
+// and Smooth Scanlines (gen_smooth_scan_lines_cmd.h). Each holds the busy indicator
 // with its text, makes a new operation object per object (attach, run),
 // then asks for a redraw; Clean and Remove Outliers end the edit with 1.
 // Shade shows each object shaded with back-facing colouring. The operation
@@ -79,7 +80,7 @@ public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "GenMeshScanLinesCmd"; }
 
-    // No command running and the active objects are points.
+    // The scan-line commands' test: one of the active objects has lines.
     bool isEnabled(IComponentCommandState* state) override;
     void buildDialog(IGuiDialogBuilder* builder) override;
     bool ok() override;

@@ -1,6 +1,7 @@
 #include "commands/gen_smooth_scan_lines_cmd.h"
 
 #include "commands/command_frame.h"
+#include "commands/gen_scan_line_cmds.h"
 #include "frame/query_context.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
@@ -21,7 +22,9 @@ bool GenSmoothScanLinesCmd::queryInterface(const char* name, void* context, bool
 }
 
 bool GenSmoothScanLinesCmd::isEnabled(IComponentCommandState* state) {
-    return state && !state->flag("inCommand") && state->activeTypeIs("Point");
+    // Without scan lines there is nothing to smooth: refused, not a run that
+    // changes nothing.
+    return GenScanLineCmd::scanLineTest(state);
 }
 
 void GenSmoothScanLinesCmd::buildDialog(IGuiDialogBuilder* builder) {

@@ -8,6 +8,22 @@
 #include "frame/query_context.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/iscan_line_util.h"
+#include "runtime/bit_vector.h"
+
+namespace {
+
+// The number of equal parts a gap of length d is cut into: the number whose
+// length is nearest the step (the fewer on a tie). Lines already spaced at
+// the step, give or take their noise and rounding, stay as they are, and a
+// gap of whole steps is cut into whole steps.
+double gapParts(double d, double step) {
+    const double r = d / step;
+    if (!(r >= 1)) return 1;
+    const double k = std::floor(r);
+    return r / k - 1 > 1 - r / (k + 1) ? k + 1 : k;
+}
+
+}  // namespace
 
 ScanLine_Interpolator::ScanLine_Interpolator() = default;
 
@@ -43,14 +59,14 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
     for (int i = 1; i <= util->lineCount(); ++i) {
         IScanLineRecord* line = util->line(i);
         const int n = line->pointCount();
-        if (n < 2) continue;
+        if (n < 1) continue;
         const int scan = line->scanNumber(), number = line->lineNumber();
         // The line's points first counted: a line of more than 65535 points
         // has no positions left.
         double total = n;
         for (int j = 1; j < n; ++j) {
             const double d = (line->point(j + 1) - line->point(j)).length();
-            if (step < d && d <= maxGap) total += std::floor(d / step);
+            if (d <= maxGap) total += gapParts(d, step) - 1;
         }
         if (total > 65535) return false;
         int g = 1;
@@ -63,10 +79,12 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
             if (j == n) break;
             const NaxVector q = line->point(j + 1);
             const double d = (q - p).length();
-            if (!(step < d && d <= maxGap)) continue;
+            if (!(d <= maxGap)) continue;
+            // At most 65535 by the count above.
+            const int e = static_cast<int>(gapParts(d, step));
+            if (e < 2) continue;
             float cq[3] = {0, 0, 0};
             if (colours) source->getColorFloats(line->pointIndex(j + 1), cq);
-            const int e = static_cast<int>(std::floor(d / step)) + 1;
             for (int f = 1; f < e; ++f) {
                 const double t = static_cast<double>(f) / e;
                 float blend[3];
@@ -78,6 +96,20 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
         }
         const NaxVector view = line->viewDirection();
         if (view.length() > 0) lines->appendLineDirection(scan, number, view);
+    }
+    // The live points on no line (scan 0, or beyond the records) follow as
+    // they are: filling the lines' gaps takes nothing else away.
+    const INaxScanLineArray* records = input_->scanLines();
+    const BitVector* exclusion = input_->exclusion();
+    for (int i = 1; i <= source->size(); ++i) {
+        if (exclusion && exclusion->isSet(i)) continue;
+        if (i <= records->pointCount() && records->pointLine(i) != 0) continue;
+        NaxVector p;
+        source->get(i, p);
+        float c[3] = {0, 0, 0};
+        if (colours) source->getColorFloats(i, c);
+        add(p, c);
+        lines->appendZero();
     }
     if (colours && points->enableColors(true)) {
         for (int i = 1; i <= points->size(); ++i)

@@ -2,8 +2,11 @@
 // ScanLine_Interpolator: the registered gap filler of scan lines
 // (IScanLine_Interpolator) over a host point set (Complex0D_Modifier). The
 // new point array holds the lines' live points in line order with the new
-// points inside their gaps; each point keeps its line's scan and line
-// number and gets its position along the line from 1. Colours follow when
+// points inside their gaps (a gap within the largest gap is cut into the
+// number of equal parts whose length is nearest the step); each point keeps
+// its line's scan and line number and gets its position along the line from
+// 1 (a line of one point too); the live points on no line follow the
+// lines, with the empty record. Colours follow when
 // the input has them: a kept point its own, an inserted point the blend
 // (1 - t)·c_i + t·c_(i+1) of the two ends of its gap. The lines' recorded
 // viewing directions are carried into the new scan-line array.

@@ -18,8 +18,10 @@ public:
     // when the host makes no selector.
     virtual bool attach(INaxUnknown* object) = 0;
     // slots 1-4: The selector's operations (Grid_BoundarySelector; grow and
-    // shrink `count` times, none for count <= 0), each followed by a new
-    // local state. False when not attached.
+    // shrink `count` times, none for count <= 0, and no more once a ring
+    // changes nothing), each followed by a new local state. False when not
+    // attached, or when the host's progress stopped grow or shrink (the
+    // rings done stay).
     virtual bool selectLoops(int kind, bool perRegion) = 0;
     virtual bool toggleLoops(const BitVector* points, bool add) = 0;
     virtual bool grow(int count) = 0;

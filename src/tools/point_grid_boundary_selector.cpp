@@ -1,5 +1,6 @@
 #include "tools/point_grid_boundary_selector.h"
 
+#include "frame/inax_progress_object.h"
 #include "frame/query_context.h"
 #include "host_api/inax_scan.h"
 #include "tools/grid_tool_frame.h"
@@ -47,16 +48,33 @@ bool PointGridBoundarySelector::toggleLoops(const BitVector* points, bool add) {
     return recordSelection();
 }
 
-bool PointGridBoundarySelector::grow(int count) {
+bool PointGridBoundarySelector::rings(int count, bool growing) {
     if (!bound()) return false;
-    for (int k = 0; k < count; ++k)
-        algorithm_->grow();
-    return recordSelection();
+    // A ring that changes nothing leaves the selection where every later
+    // ring leaves it too: the rings stop there. Between rings the host's
+    // progress is told how far they came and may stop them.
+    QueryCast<INaxProgressObject> progress(algorithm_.get());
+    if (progress && count > 0) progress->beginReport();
+    bool cancelled = false;
+    int members = scan_->selection()->getNumSet();
+    for (int k = 0; k < count; ++k) {
+        growing ? algorithm_->grow() : algorithm_->shrink();
+        const int now = scan_->selection()->getNumSet();
+        if (now == members) break;
+        members = now;
+        if (progress && !progress->reportFraction(static_cast<float>(k + 1) / count)) {
+            cancelled = true;
+            break;
+        }
+    }
+    if (progress && count > 0) progress->endReport();
+    return recordSelection() && !cancelled;
+}
+
+bool PointGridBoundarySelector::grow(int count) {
+    return rings(count, true);
 }
 
 bool PointGridBoundarySelector::shrink(int count) {
-    if (!bound()) return false;
-    for (int k = 0; k < count; ++k)
-        algorithm_->shrink();
-    return recordSelection();
+    return rings(count, false);
 }

@@ -7,6 +7,11 @@
 // a copy of it is pushed). A state is put back with INaxScan::setSelection.
 // Nothing reaches the scan's history.
 //
+// grow and shrink stop at the first ring that changes nothing (every
+// later ring would change nothing either), and report their rings to the
+// scan's progress settings: when the host answers cancel they stop after
+// the ring done, record the selection as it is and answer false.
+//
 // Registered; made by the interface name "IPointGridBoundarySelector".
 
 #include "frame/iptr.h"
@@ -52,6 +57,9 @@ public:
 
 private:
     bool bound() const { return scan_ && algorithm_; }
+    // Grows (or shrinks) the selection by up to `count` rings, then records
+    // it; false when not bound or when the host's progress stopped it.
+    bool rings(int count, bool growing);
 
     INaxScan* scan_ = nullptr;  // not owned
     IPtr<IGrid_BoundarySelector> algorithm_;

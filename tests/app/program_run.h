@@ -22,6 +22,15 @@ struct ProgramRun {
 // Runs the program with the arguments (no shell), standard input from
 // `input` (a file path, or /dev/null).
 ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "/dev/null");
+// The same for another built program (an example generator) at `path`.
+ProgramRun runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::string& input = "/dev/null");
+
+// A run in an environment of its own: the test's environment with
+// `environment`'s NAME=VALUE entries put in, under an address-space limit
+// (RLIMIT_AS) of `addressSpace` bytes (0: none).
+ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long long addressSpace,
+                      const std::vector<std::string>& environment = {});
 
 // A run of the program interrupted (SIGINT) once its standard error (no
 // terminal: one line per busy step) shows `trigger`.
@@ -46,6 +55,8 @@ std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 bool contains(const std::string& text, const std::string& part);
 int lineCount(const std::string& text);
+// The lines of an error stream the program wrote as its own ("cloudops:").
+int programLines(const std::string& err);
 
 // A scan or point file through the stand-in's readers and writers; the
 // test fails on an error.

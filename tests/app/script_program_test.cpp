@@ -22,9 +22,10 @@ ScriptCatalog catalog() {
     c.add(sample);
     ScriptCommandInfo other;
     other.name = "demo";
-    other.parameters = {{"count", "int", false, 3, {true, false, -5.0, false, 0.0}},
-                        {"keep", "bool", false, true},
-                        {"label", "string", false, std::u16string(u"")}};
+    other.parameters = {
+        {"count", "int", false, 3, {true, false, -5.0, false, 0.0}},
+        {"keep", "bool", false, true},
+        {"label", "string", false, std::u16string(u"x"), {}, {}, {true, false, 1, true, 3}}};
     c.add(other);
     return c;
 }
@@ -125,6 +126,12 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"demo count=99999999999"},
          "test.cloudops:1: demo: count (int): '99999999999' is out of the range of whole numbers"},
         {{"demo keep=maybe"}, "test.cloudops:1: demo: keep (bool): 'maybe' is not true or false"},
+        // A text outside the length its dialog field takes.
+        {{"demo label=\"\""},
+         "test.cloudops:1: demo: label (string): '' has 0 characters (it "
+         "takes 1 to 3)"},
+        {{"demo label=abcd"},
+         "test.cloudops:1: demo: label (string): 'abcd' has 4 characters (it takes 1 to 3)"},
         {{"open"}, "test.cloudops:1: open needs at least one FILE"},
         {{"save"}, "test.cloudops:1: save needs at least one FILE"},
         {{"select some"},
@@ -158,7 +165,8 @@ TEST(ScriptProgram, ValuesReadBackFromTheirText) {
     std::vector<ScriptStep> steps;
     std::string error;
     EXPECT_TRUE(parseScript(
-        source({"random_sample percentage=0", "random_sample percentage=100", "demo count=-5"}),
+        source({"random_sample percentage=0", "random_sample percentage=100", "demo count=-5",
+                "demo label=\"a/b\"", "demo label=\"\u00e9\u00e9\u00e9\""}),
         catalog(), steps, error))
         << error;
     for (const StandInScriptArgs::Value& value :
@@ -270,6 +278,72 @@ TEST(ScriptProgram, RefusesDialogLinesBeforeAnythingRuns) {
          show + "Apply: a button is pressed: write 'press', not 'yes'"},
     };
     expectRefused(commands, cases);
+}
+
+// Two commands of one display name, one for point objects and one for
+// scans, each with a script form (its one parameter is no key of its
+// dialog), with the key Band in common and one key of its own each.
+ScriptCatalog sharedNameCatalog() {
+    ScriptCatalog c = catalog();
+    for (const char* name : {"filter_points", "filter_scans"}) {
+        ScriptCommandInfo script;
+        script.name = name;
+        script.parameters = {{"level", "int", false, 1}};
+        c.add(script);
+    }
+    DialogCommandInfo points;
+    points.displayName = "Filter Things";
+    points.className = "FilterPointsCmd";
+    points.classId = NaxID(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    points.scriptName = "filter_points";
+    points.controls = {control("Band", 0, StandInDialog::Kind::Edit, 0.0, 1.0),
+                       control("Grey", 1, StandInDialog::Kind::CheckBox)};
+    points.applyOffered = true;
+    DialogCommandInfo scans = points;
+    scans.className = "FilterScansCmd";
+    scans.classId = NaxID(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    scans.scriptName = "filter_scans";
+    scans.controls[1] = control("Rows", 1, StandInDialog::Kind::CheckBox);
+    EXPECT_TRUE(c.addDialog(points));
+    EXPECT_TRUE(c.addDialog(scans));
+    EXPECT_FALSE(c.addDialog(scans)) << "a class has one entry of a name";
+    return c;
+}
+
+TEST(ScriptProgram, ADialogLineOfASharedNameKeepsEveryCommandThatTakesIt) {
+    const ScriptCatalog commands = sharedNameCatalog();
+    ASSERT_EQ(commands.findDialogs("Filter Things").size(), 2u);
+    EXPECT_EQ(commands.findDialog("Filter Things")->className, "FilterPointsCmd");
+    struct Case {
+        const char* line;
+        std::vector<std::string> choices;  // the classes, in order
+    };
+    const Case cases[] = {
+        {"dialog \"Filter Things\" Band=0.5 Apply=press", {"FilterPointsCmd", "FilterScansCmd"}},
+        {"dialog \"Filter Things\" Grey=on", {"FilterPointsCmd"}},
+        {"dialog \"Filter Things\" Rows=on Band=0.1", {"FilterScansCmd"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        ASSERT_TRUE(parseScript(source({c.line}), commands, steps, error)) << error;
+        std::vector<std::string> choices;
+        for (const DialogCommandInfo* choice : steps[0].dialogChoices)
+            choices.push_back(choice->className);
+        EXPECT_EQ(choices, c.choices) << c.line;
+        EXPECT_EQ(steps[0].dialogCommand, steps[0].dialogChoices.front()) << c.line;
+    }
+    const std::string label = "test.cloudops:1: dialog \"Filter Things\": ";
+    const Refusal refused[] = {
+        {{"dialog \"Filter Things\" Band=2x"}, label + "Band (number): '2x' is not a number"},
+        {{"dialog \"Filter Things\" Grey=on Rows=on"},
+         label + "FilterPointsCmd: unknown key 'Rows' (known: Band, Grey, Apply); "
+                 "FilterScansCmd: unknown key 'Grey' (known: Band, Rows, Apply)"},
+        {{"dialog \"Filter Things\" Apply=press"},
+         label + "the commands of that name run by their script names: filter_points, "
+                 "filter_scans (see `cloudops commands`)"},
+    };
+    expectRefused(commands, refused);
 }
 
 }  // namespace

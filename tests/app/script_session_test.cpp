@@ -35,7 +35,8 @@ std::string exampleScan() {
 }
 
 // A progress display whose user presses Ctrl+C as soon as a command shows
-// its first busy step (once armed).
+// its first busy step (once armed), or as soon as anything reports progress
+// or asks whether to stop (once armedOnReport).
 class InterruptingProgress : public TerminalProgress {
 public:
     InterruptingProgress() : TerminalProgress(stderr, false, true) {}
@@ -43,7 +44,16 @@ public:
         TerminalProgress::beginBusy(text, abortable);
         if (armed) TerminalProgress::setInterrupted(true);
     }
+    bool update(float fraction) override {
+        if (armedOnReport) TerminalProgress::setInterrupted(true);
+        return TerminalProgress::update(fraction);
+    }
+    bool isCancelled() override {
+        if (armedOnReport) TerminalProgress::setInterrupted(true);
+        return TerminalProgress::isCancelled();
+    }
     bool armed = false;
+    bool armedOnReport = false;
 };
 
 class SessionTest : public ::testing::Test {
@@ -500,12 +510,19 @@ TEST_F(SessionTest, FitsPutTheSelectedPointsOntoTheirPlaneOrCylinder) {
     std::remove(cylinderFile.c_str());
 }
 
-// Two points are no plane, a flat patch no cylinder: the message, a
-// non-zero status, the points as they were and nothing saved.
+// Two points or 500 points on a line are no plane, a flat patch no
+// cylinder: the message, a non-zero status, the points as they were and
+// nothing saved.
 TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
     NormalShape two;
     two.xyz = {0, 0, 0, 1, 0, 0};
     two.normals = {0, 0, 1, 0, 0, 1};
+    NormalShape line;
+    for (int i = 0; i < 500; ++i) {
+        const double t = i / 499.0;
+        line.xyz.insert(line.xyz.end(), {0.1 + 0.3 * t, 2.0 - 0.2 * t, 5.0 + 0.7 * t});
+        line.normals.insert(line.normals.end(), {0, 0, 1});
+    }
     struct Case {
         NormalShape shape;
         const char* fit;
@@ -513,6 +530,7 @@ TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
     };
     const Case cases[] = {
         {two, "fit_to_plane", "Can't fit points to plane."},
+        {line, "fit_to_plane", "Can't fit points to plane."},
         {planeShape(2000, 1.0, 0.002), "fit_to_cylinder", "Can't fit points to cylinder."},
     };
     for (const Case& c : cases) {
@@ -529,6 +547,50 @@ TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
         EXPECT_EQ(fingerprintOf(points), before);
         EXPECT_EQ(session.document().undoSteps(), 0);
         EXPECT_FALSE(std::ifstream(saved).good()) << "nothing saved";
+        std::remove(file.c_str());
+    }
+}
+
+// Repair Normals with an action whose button is greyed on the object (flip
+// on unoriented normals, or on none: start computes unoriented ones): the
+// reason, a failed run, the object as it was and no undo step. -1 (no
+// action) is a run that keeps what start did.
+TEST_F(SessionTest, ARepairWhoseButtonIsGreyedFailsAndLeavesTheObjectAsItWas) {
+    if (!catalog_.find("repair_point_normals")) GTEST_SKIP() << "no repair_point_normals yet";
+    NormalShape bare = planeShape(2000, 1.0, 0.002, 33);
+    bare.normals.clear();
+    struct Case {
+        const char* name;
+        NormalShape shape;
+        const char* line;
+        const char* message;  // empty: the run succeeds
+    };
+    const Case cases[] = {
+        {"unoriented", planeShape(2000, 1.0, 0.002, 33), "repair_point_normals action=1",
+         "Flip Normals is greyed out: the normals are not oriented."},
+        {"no normals", bare, "repair_point_normals action=1",
+         "Flip Normals is greyed out: the normals are not oriented."},
+        {"no action", planeShape(2000, 1.0, 0.002, 33), "repair_point_normals action=-1", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = shapeFile("greyed.ply", c.shape);
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + file}), "test"), 0) << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+        const int status = session.run(steps({c.line}), "test");
+        if (*c.message) {
+            EXPECT_EQ(status, 1) << c.name;
+            EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
+            const std::string errors = err.str();
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+            EXPECT_EQ(fingerprintOf(points), before) << c.name;
+            EXPECT_EQ(session.document().undoSteps(), 0) << c.name;
+        } else {
+            EXPECT_EQ(status, 0) << err.str();
+            EXPECT_EQ(fingerprintOf(points), before) << "the normals were there: nothing to do";
+        }
         std::remove(file.c_str());
     }
 }
@@ -557,6 +619,73 @@ TEST_F(SessionTest, AnInterruptedOffsetOrFitLeavesTheObjectAsItWas) {
         EXPECT_EQ(session.document().undoSteps(), stepsBefore) << line;
     }
     std::remove(file.c_str());
+}
+
+// A flat ordered scan of rows x columns cells 0.1 apart, as a PLY file.
+std::string planeScanFile(const std::string& name, int rows, int columns) {
+    ScanCloud cloud;
+    cloud.grid.rows = rows;
+    cloud.grid.columns = columns;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            cloud.positions.insert(cloud.positions.end(), {0.1 * c, 0.1 * r, 0.0});
+            cloud.grid.cells.push_back(static_cast<uint32_t>(r * columns + c));
+        }
+    return cloudFile(name, cloud);
+}
+
+// Ctrl+C while a boundary selection grows: the rings stop and every
+// selection is as it was.
+TEST_F(SessionTest, AnInterruptedBoundarySelectionPutsTheSelectionsBack) {
+    const std::string file = planeScanFile("grown.ply", 150, 200);
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+    ASSERT_EQ(session.run(steps({"open " + file, "select box 0 0 -1 1 1 1"}), "test"), 0)
+        << err.str();
+    StandInDocObject& scan = *session.document().current();
+    const BitVector before = *scan.selectedBits();
+    ASSERT_EQ(before.getNumSet(), 121);
+    progress_->armedOnReport = true;
+    EXPECT_EQ(session.run(steps({"select boundary all grow=100000"}), "test"),
+              ScriptSession::kInterrupted);
+    progress_->armedOnReport = false;
+    TerminalProgress::setInterrupted(false);
+    EXPECT_NE(err.str().find("select boundary all grow=100000: cancelled; the selections are as "
+                             "they were"),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(scan.selectedBits()->isEqual(before));
+    // Not interrupted, the rings stop once the selection holds every point.
+    ASSERT_EQ(session.run(steps({"select boundary all grow=100000"}), "test"), 0) << err.str();
+    EXPECT_EQ(scan.selectedCount(), 30000);
+    std::remove(file.c_str());
+}
+
+// smooth and measure look at every active object before they do anything:
+// a scan among them leaves the point objects as they were.
+TEST_F(SessionTest, SmoothAndMeasureRefuseAScanBeforeTouchingTheOtherObjects) {
+    const std::string cloud = sphereFile("smooth_first.ply", 2000, false);
+    const std::string scan = planeScanFile("smooth_second.ply", 10, 10);
+    const std::string scanName = scan.substr(scan.rfind('/') + 1);
+    for (const char* line : {"smooth", "smooth level=2 memory=100000", "measure"}) {
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + cloud + " " + scan}), "test"), 0) << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+        const std::string opened = out.str();
+        EXPECT_EQ(session.run(steps({line}), "test"), 1) << line;
+        EXPECT_EQ(fingerprintOf(points), before)
+            << line << ": " << fingerprintDifference(before, fingerprintOf(points));
+        EXPECT_EQ(session.document().undoSteps(), 0) << line;
+        EXPECT_EQ(out.str(), opened) << "no figure is printed";
+        const std::string verb = std::string(line).substr(0, std::string(line).find(' '));
+        EXPECT_EQ(err.str(), "cloudops: test:1: " + verb + ": " + scanName +
+                                 " is an ordered scan, not a point object; nothing was " +
+                                 (verb == "smooth" ? "changed" : "measured") + "\n");
+    }
+    std::remove(cloud.c_str());
+    std::remove(scan.c_str());
 }
 
 }  // namespace

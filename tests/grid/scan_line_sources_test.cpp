@@ -124,7 +124,8 @@ TEST_F(ScanLineSourcesTest, InterpolatorFillsGapsWithinStepAndMaxGap) {
                                              {4.5, 0, 0, 1, 1, 3},  // 1.0, 3.5
                                              {0, 1, 0, 2, 1, 1},
                                              {2.5, 1, 0, 2, 1, 2},  // 2.5
-                                             {9, 9, 9, 2, 2, 1}},   // alone
+                                             {9, 9, 9, 2, 2, 1},    // alone
+                                             {7, 7, 7, 0, 0, 0}},   // on no line
                                             true);
     IPtr<IScanLine_Interpolator> interpolator = make<IScanLine_Interpolator>();
     ASSERT_TRUE(interpolator);
@@ -143,12 +144,13 @@ TEST_F(ScanLineSourcesTest, InterpolatorFillsGapsWithinStepAndMaxGap) {
     points->release();  // the taken reference, now held by the pointer
     lines->release();
     // Line (1, 1) unchanged (gaps 1 = step and 3.5 > maxGap); line (2, 1)
-    // gets 2 points at 1/3 and 2/3; the lone point is left out.
-    ASSERT_EQ(points->size(), 7);
-    ASSERT_EQ(lines->pointCount(), 7);
-    const int expected[7][3] = {{1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {2, 1, 1},
-                                {2, 1, 2}, {2, 1, 3}, {2, 1, 4}};
-    for (int i = 1; i <= 7; ++i) {
+    // gets 2 points at 1/3 and 2/3; the line of one point and the point on
+    // no line are kept: filling gaps takes no point away.
+    ASSERT_EQ(points->size(), 9);
+    ASSERT_EQ(lines->pointCount(), 9);
+    const int expected[9][3] = {{1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {2, 1, 1}, {2, 1, 2},
+                                {2, 1, 3}, {2, 1, 4}, {2, 2, 1}, {0, 0, 0}};
+    for (int i = 1; i <= 9; ++i) {
         int scan = 0, line = 0, position = 0;
         lines->getPoint(i, scan, line, position);
         EXPECT_EQ((std::vector<int>{scan, line, position}),
@@ -164,7 +166,61 @@ TEST_F(ScanLineSourcesTest, InterpolatorFillsGapsWithinStepAndMaxGap) {
     EXPECT_FLOAT_EQ(c[0], 0.4f);
     points->getColorFloats(6, c);
     EXPECT_NEAR(c[0], 0.4f + (0.5f - 0.4f) * 2 / 3, 1e-6);
+    points->get(9, p);
+    EXPECT_EQ(p.x, 7);
     EXPECT_EQ(interpolator->takeFirstResult(), nullptr);
+}
+
+TEST_F(ScanLineSourcesTest, InterpolatorMakesTheSpacingAskedFor) {
+    // Lines along x far from the origin (where floats keep about 2e-7 m), a
+    // step of 0.0001 and gaps up to 0.001: a gap is cut into the number of
+    // equal parts whose length is nearest the step, so that lines spaced at
+    // the step (in doubles, in floats, slanted) stay as they are and a gap
+    // of whole steps is cut into whole steps.
+    constexpr double kStep = 0.0001;
+    struct Case {
+        const char* what;
+        std::vector<double> xs;  // offsets from x = 3 along the line
+        double slope;            // z rises by this times x
+        bool floats;             // the positions rounded to floats
+        int made;                // the points the line then has
+    };
+    const std::vector<double> even = {0, kStep, 2 * kStep, 3 * kStep, 4 * kStep};
+    const Case cases[] = {
+        {"spaced at the step in doubles", even, 0, false, 5},
+        {"spaced at the step in floats", even, 0, true, 5},
+        {"spaced at the step along x, 5 % slanted", even, 0.05, false, 5},
+        {"a gap of six steps", {0, 6 * kStep}, 0, false, 7},
+        {"a gap of six steps in floats", {0, 6 * kStep}, 0, true, 7},
+        {"a gap of 2.5 steps: three parts", {0, 2.5 * kStep}, 0, false, 4},
+        {"a gap of 1.3 steps: one part", {0, 1.3 * kStep}, 0, false, 2},
+        {"a gap of 1.4 steps: two parts", {0, 1.4 * kStep}, 0, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<LinePoint> line;
+        for (size_t k = 0; k < c.xs.size(); ++k) {
+            const double x = 3 + c.xs[k], z = c.slope * c.xs[k];
+            line.push_back(
+                {c.floats ? static_cast<float>(x) : x, 0, z, 1, 1, static_cast<int>(k + 1)});
+        }
+        IPtr<StandInPoints> object = lineObject(line);
+        IPtr<IScanLine_Interpolator> interpolator = make<IScanLine_Interpolator>();
+        ASSERT_TRUE(interpolator->setPoints(object->complexView()));
+        ASSERT_TRUE(interpolator->interpolate(kStep, 0.001));
+        IPtr<FloatPArray> points(interpolator->takeFirstResult());
+        points->release();
+        IPtr<NaxScanLineArray> lines(interpolator->takeSecondResult());
+        lines->release();
+        ASSERT_EQ(points->size(), c.made);
+        const double part = (c.xs.back() - c.xs.front()) / (c.made - 1);
+        for (int i = 2; i <= points->size(); ++i) {
+            NaxVector a, b;
+            points->get(i - 1, a);
+            points->get(i, b);
+            EXPECT_NEAR(b.x - a.x, part, 1e-6) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "grid/grid_angle_filter.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/services/recording_progress.h"
+#include "host_api/inax_progress.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 #include "tools/ipoint_grid_angle_filter.h"
@@ -160,6 +162,34 @@ TEST_F(GridToolTest, BoundarySelectorUndoesItsOwnSelections) {
     ASSERT_TRUE(selector->resetToFirst());
     EXPECT_EQ(scan->selection()->getNumSet(), 1);
     EXPECT_EQ(scan->history().size(), 0);
+}
+
+// Rings stop once they change nothing, and when the host's progress says
+// stop; a ring done stays, as a local state.
+TEST_F(GridToolTest, BoundarySelectorStopsAtTheScanAndWhenTheHostCancels) {
+    auto* progress = new RecordingProgress;
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, progress));
+    IPtr<StandInScanObject> scan = scanObject(10, 10);
+    scan->scan().setProgressSink(true);
+    scan->selection()->set(45);  // row 5, column 5
+    IPtr<IPointGridBoundarySelector> selector = make<IPointGridBoundarySelector>();
+    ASSERT_TRUE(selector->attach(static_cast<INaxScan*>(scan.get())));
+    // Ten rings reach the farthest corner; the eleventh adds nothing.
+    ASSERT_TRUE(selector->grow(2000000000));
+    EXPECT_EQ(scan->selection()->getNumSet(), 100);
+    EXPECT_LE(static_cast<int>(progress->updates().size()) + progress->polls(), 14);
+    progress->clearRecord();
+    ASSERT_TRUE(selector->shrink(2000000000));
+    EXPECT_EQ(scan->selection()->getNumSet(), 0);
+    EXPECT_LE(static_cast<int>(progress->updates().size()) + progress->polls(), 14);
+
+    progress->setCancelling(true);
+    ASSERT_TRUE(selector->resetToFirst());
+    EXPECT_FALSE(selector->grow(1000));
+    EXPECT_EQ(scan->selection()->getNumSet(), 5) << "one ring, then the rings stop";
+    ASSERT_TRUE(selector->undo());
+    EXPECT_EQ(scan->selection()->getNumSet(), 1);
+    host().removeService(INaxProgress::kInterfaceName);
 }
 
 TEST_F(GridToolTest, ThresholdSelectorsDefaultsAndRevertNotices) {

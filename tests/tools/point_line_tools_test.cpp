@@ -143,7 +143,8 @@ TEST_F(PointLineToolsTest, ShaderUsesOnlyLinesOfTheSameScanAndUndoGivesTheOldNor
 
 TEST_F(PointLineToolsTest, InterpolatorKeepsColoursAndEmptiesTheOldNumbering) {
     // A line with gaps of 0.2 (after a deleted point), 0.25 and 0.1, step
-    // 0.11: one point in the first, two in the second, none in the third.
+    // 0.11: one point in the first (parts of 0.1), one in the second (0.125
+    // is nearer the step than 0.083), none in the third.
     IPtr<StandInPoints> object =
         lineScan({{1, {{0, 0, 0}, {0.1, 0, 0}, {0.2, 0, 0}, {0.45, 0, 0}, {0.55, 0, 0}}}});
     object->enableScanLineData(true);
@@ -157,7 +158,7 @@ TEST_F(PointLineToolsTest, InterpolatorKeepsColoursAndEmptiesTheOldNumbering) {
     interpolator->attach(object.get());
     EXPECT_FALSE(interpolator->run(0, 1));
     ASSERT_TRUE(interpolator->run(0.11, 1));
-    ASSERT_EQ(object->pointCount(), 7);
+    ASSERT_EQ(object->pointCount(), 6);
     EXPECT_TRUE(bitMembers(object->deletedBits()).empty());
     EXPECT_TRUE(bitMembers(object->selectedBits()).empty());
     float c[3];
@@ -168,7 +169,7 @@ TEST_F(PointLineToolsTest, InterpolatorKeepsColoursAndEmptiesTheOldNumbering) {
     EXPECT_NEAR(c[0], 0.4f, 1e-6);
     object->positions()->getColorFloats(3, c);
     EXPECT_FLOAT_EQ(c[0], 0.6f);
-    EXPECT_EQ(object->scanLines()->pointCount(), 7);
+    EXPECT_EQ(object->scanLines()->pointCount(), 6);
 }
 
 TEST_F(PointLineToolsTest, SplitterMakesOneCompactedCopyPerScan) {

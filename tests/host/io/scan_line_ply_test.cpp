@@ -1,6 +1,7 @@
 // Line scans in PLY files: scan, line, line_order and view vectors read,
-// saved and read again unchanged; malformed scan-line properties refused
-// with the file, the vertex and the reason.
+// saved and read again unchanged (passes numbered from 0 as well);
+// malformed scan-line properties refused with the file, the vertex and the
+// reason.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,91 @@ TEST_F(ScanLinePlyTest, RanksAndDirectionsReadAndKeptThroughSaveAndOpen) {
     }
 }
 
+TEST_F(ScanLinePlyTest, PassesFromZeroAreHeldFromOneAndSavedAsTheyCame) {
+    // Passes are held from 1, scan 0 marking a point on no line (the empty
+    // record 0, 0, 0 of a file with line_order). A file whose records name a
+    // pass 0 has each pass held one higher and saved as read.
+    const std::string withOrder = "property int scan\nproperty int line\nproperty int line_order\n";
+    const std::string views =
+        "property float view_x\nproperty float view_y\nproperty float view_z\n";
+    struct Case {
+        const char* what;
+        std::string properties, body;
+        std::vector<std::uint16_t> held;
+        bool fromZero;
+        std::string saved = "";  // the vertex lines written; empty: the body
+    };
+    const Case cases[] = {
+        {"passes from 0, a record 0 0 0 among them",
+         withOrder + views,
+         "0 0 0 0 0 0 0 0 -1\n1 0 0 0 0 1 0 0 -1\n2 0 0 0 1 0 0 1 0\n3 0 0 2 5 3 1 0 0\n",
+         {1, 0, 0, 1, 0, 1, 1, 1, 0, 3, 5, 3},
+         true},
+        {"passes from 1 and a point on no line",
+         withOrder,
+         "0 0 0 1 1 1\n1 0 0 0 0 0\n2 0 0 2 1 1\n",
+         {1, 1, 1, 0, 0, 0, 2, 1, 1},
+         false},
+        {"without line_order scan 0 is a pass",
+         "property int scan\nproperty int line\n",
+         "0 0 0 0 0\n1 0 0 0 0\n",
+         {1, 0, 1, 1, 0, 2},
+         true,
+         "0 0 0 0 0 1\n1 0 0 0 0 2\n"},
+        {"a point on no line beside pass 65535",
+         withOrder,
+         "0 0 0 0 0 0\n1 0 0 65535 1 1\n",
+         {0, 0, 0, 65535, 1, 1},
+         false},
+    };
+    ScopedMemoryManager paged;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int count = static_cast<int>(std::count(c.body.begin(), c.body.end(), '\n'));
+        const std::string file = writeFile("in.ply", asciiPly(c.properties, c.body, count));
+        ScanCloud cloud;
+        std::string error;
+        ASSERT_TRUE(readPly(file, cloud, error)) << error;
+        EXPECT_EQ(cloud.scanLines.records, c.held);
+        EXPECT_EQ(cloud.scanLines.passesFromZero, c.fromZero);
+        for (const ScanLineDirection& d : cloud.scanLines.directions)
+            EXPECT_NE(d.scan, 0) << "directions are held with their passes";
+
+        // Through a point object and back to the same records.
+        IPtr<StandInPoints> points(new StandInPoints());
+        ASSERT_TRUE(loadPointsFromCloud(*points, cloud));
+        ScanCloud saved;
+        saveLivePoints(*points, saved);
+        PlyWriteOptions options;
+        options.encoding = PlyEncoding::Ascii;
+        const std::string again = path("again.ply");
+        ASSERT_TRUE(writePly(again, saved, options, error)) << error;
+        const std::string text = readFile(again);
+        EXPECT_EQ(text.substr(text.find("end_header\n") + 11), c.saved.empty() ? c.body : c.saved);
+    }
+}
+
+TEST_F(ScanLinePlyTest, PassesFromZeroBesidePointsOnNoLineAreSavedAsHeldAndSaidSo) {
+    // Scan 0 cannot name pass 0 and the points on no line at once: the passes
+    // are saved from 1, as held, and the user is told.
+    ScanCloud cloud;
+    cloud.positions = {0, 0, 0, 1, 0, 0};
+    cloud.scanLines.records = {1, 1, 1, 0, 0, 0};
+    cloud.scanLines.passesFromZero = true;
+    std::string error;
+    const std::string file = path("mixed.ply");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(writeScanFile(file, cloud, ScanWriteOptions(), error)) << error;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, file +
+                        ": passes saved numbered from 1 (opened from 0): scan 0 marks the "
+                        "points on no line (1)\n");
+    ScanCloud reread;
+    ASSERT_TRUE(readPly(file, reread, error)) << error;
+    EXPECT_EQ(reread.scanLines.records, cloud.scanLines.records);
+    EXPECT_FALSE(reread.scanLines.passesFromZero);
+}
+
 TEST_F(ScanLinePlyTest, SavingToXyzLeavesTheLinesOutAndSaysSo) {
     ScanCloud cloud;
     cloud.positions = {1, 2, 3};
@@ -103,6 +189,14 @@ TEST_F(ScanLinePlyTest, MalformedScanLinePropertiesAreRefused) {
          "line 7: scan-line property scan has type float (an integer type read)"},
         {"a line above 65535", "property int scan\nproperty int line\n",
          "0 0 0 1 1\n0 0 0 1 70000\n", "line 11: vertex 2 of 2: line 70000 is outside 0..65535"},
+        {"pass 0, then pass 65535", "property int scan\nproperty int line\n",
+         "0 0 0 0 1\n0 0 0 65535 1\n",
+         "line 11: vertex 2 of 2: scan 65535 and the scan 0 of vertex 1 make 65536 passes (at "
+         "most 65535 are held)"},
+        {"pass 65535, then pass 0", "property int scan\nproperty int line\n",
+         "0 0 0 65535 1\n0 0 0 0 1\n",
+         "line 11: vertex 2 of 2: scan 0 and the scan 65535 of vertex 1 make 65536 passes (at "
+         "most 65535 are held)"},
         {"a negative line_order",
          "property int scan\nproperty int line\nproperty short line_order\n", "0 0 0 1 1 -1\n",
          "line 11: vertex 1 of 1: line_order -1 is outside 0..65535"},

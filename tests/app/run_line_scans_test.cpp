@@ -1,0 +1,187 @@
+// `cloudops run` on line scans whose passes are numbered from 0 and from 1:
+// every scan-line command sees every pass, the files save back as read, and
+// Interpolate Points makes the spacing asked for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "examples/line_scan_example.h"
+#include "program_run.h"
+#include "support/line_sheet_scan.h"
+
+using namespace program_test;
+
+namespace {
+
+// The example line scan with its passes numbered from `first`.
+ScanCloud exampleFrom(int first) {
+    ScanCloud cloud = line_scan_example::makeLineScan();
+    const int shift = 1 - first;
+    for (size_t i = 0; i < cloud.scanLines.records.size(); i += 3)
+        cloud.scanLines.records[i] = static_cast<std::uint16_t>(cloud.scanLines.records[i] - shift);
+    for (ScanLineDirection& d : cloud.scanLines.directions)
+        d.scan = static_cast<std::uint16_t>(d.scan - shift);
+    return cloud;
+}
+
+// The pass numbers a PLY file holds, as written in it.
+std::set<int> passesInFile(const std::string& path) {
+    const ScanCloud cloud = readCloud(path);
+    const int shift = cloud.scanLines.passesFromZero ? 1 : 0;
+    std::set<int> passes;
+    for (size_t i = 0; i < cloud.scanLines.records.size(); i += 3)
+        passes.insert(cloud.scanLines.records[i] - shift);
+    return passes;
+}
+
+// The text of `out` after "COMMAND: " up to the end of its line.
+std::string reportOf(const std::string& out, const std::string& command) {
+    const size_t at = out.find(command + ": ");
+    if (at == std::string::npos) return "";
+    const size_t from = at + command.size() + 2;
+    const std::string rest = out.substr(from, out.find('\n', from) - from);
+    return rest.substr(0, rest.find(" in "));
+}
+
+TEST(RunLineScans, PassesFromZeroReachEveryCommandAndSaveBackAsRead) {
+    struct Result {
+        std::string interpolated, resampled, shown;
+        long faces = 0;
+    };
+    std::map<int, Result> results;
+    for (int first : {0, 1}) {
+        SCOPED_TRACE("passes from " + std::to_string(first));
+        const std::string stem = "lines-from" + std::to_string(first);
+        const std::string in = temp(stem + ".ply"), saved = temp(stem + "-saved.ply"),
+                          mesh = temp(stem + "-mesh.ply"), a = temp(stem + "-a.ply"),
+                          b = temp(stem + "-b.ply"), undone = temp(stem + "-undone.ply");
+        writeCloud(in, exampleFrom(first));
+        const std::string points = "dialog \"Interpolate Points\" Spacing=0.0001 GapWidth=0.001";
+        const std::string sweep = "interpolate_scanlines spacing=0.01";
+        const std::string show = "dialog \"Display Scan Line\" Scan=1 Line=1";
+        const ProgramRun run1 = run({"run",
+                                     "-e",
+                                     "open " + in,
+                                     "-e",
+                                     "save " + saved,
+                                     "-e",
+                                     points,
+                                     "-e",
+                                     "undo",
+                                     "-e",
+                                     sweep,
+                                     "-e",
+                                     "undo",
+                                     "-e",
+                                     "dialog \"Mesh Scan Lines\" Filter=90",
+                                     "-e",
+                                     "save " + mesh,
+                                     "-e",
+                                     "undo",
+                                     "-e",
+                                     "dialog \"Split Scanlines\"",
+                                     "-e",
+                                     "save " + a + " " + b,
+                                     "-e",
+                                     "undo",
+                                     "-e",
+                                     show,
+                                     "-e",
+                                     "dialog \"Display Scan Line\" ShowScan=off ShowLine=off",
+                                     "-e",
+                                     "save " + undone});
+        ASSERT_EQ(run1.status, 0) << run1.err;
+        EXPECT_EQ(readFile(saved), readFile(in)) << "open then save keeps the file";
+        EXPECT_EQ(readFile(undone), readFile(in)) << "undo gives every step back";
+        Result& r = results[first];
+        r.interpolated = reportOf(run1.out, points);
+        r.resampled = reportOf(run1.out, sweep);
+        r.shown = reportOf(run1.out, show);
+        r.faces = plyFaceCount(mesh);
+        EXPECT_EQ(r.interpolated, "60300 -> 60300 points") << "no pass is left out";
+        EXPECT_EQ(r.shown, "60300 -> 60300 points, 300 selected") << "pass 1 as held";
+        // Split: the first pass alone, then the second, each as numbered.
+        EXPECT_EQ(passesInFile(a), std::set<int>{first});
+        EXPECT_EQ(passesInFile(b), std::set<int>{first + 1});
+        EXPECT_EQ(readCloud(a).size(), 30300u);
+        for (const std::string& path : {in, saved, mesh, a, b, undone})
+            std::remove(path.c_str());
+    }
+    // Both numberings make the same points and the same mesh.
+    EXPECT_EQ(results[0].resampled, results[1].resampled);
+    EXPECT_NE(results[0].resampled.find("60300 -> "), std::string::npos);
+    EXPECT_EQ(results[0].faces, results[1].faces);
+    EXPECT_GT(results[0].faces, 50000);
+}
+
+TEST(RunLineScans, PassesThatCannotAllBeHeldAreRefusedWithTheVertex) {
+    const std::string in = temp("passes-0-65535.ply");
+    FILE* file = std::fopen(in.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(
+        "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
+        "property float z\nproperty ushort scan\nproperty ushort line\nend_header\n"
+        "0 0 0 0 1\n1 0 0 65535 1\n",
+        file);
+    std::fclose(file);
+    const ProgramRun refused = run({"run", "-e", "open " + in});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "cloudops: -e:1: " + in +
+                               ": line 11: vertex 2 of 2: scan 65535 and the scan 0 of vertex 1 "
+                               "make 65536 passes (at most 65535 are held)\n");
+    std::remove(in.c_str());
+}
+
+TEST(RunLineScans, InterpolatePointsMakesTheSpacingAskedFor) {
+    // Lines of points 0.0001 apart along x (on a gentle curve, so a little
+    // more along the surface), every other line with a gap of three
+    // spacings: filled at the spacing with two points per gap, and a
+    // second fill changes nothing.
+    LineSheetScan sheet;
+    sheet.lines = 10;
+    sheet.pointsPerLine = 60;
+    sheet.spacing = 0.0001;
+    sheet.gapEvery = 2;
+    const ScanCloud cloud = sheet.make();
+    const std::string in = temp("sheet-spacing.ply"), filled = temp("sheet-spacing-filled.ply");
+    writeCloud(in, cloud);
+    const std::string fill = "dialog \"Interpolate Points\" Spacing=0.0001 GapWidth=0.001";
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e", fill, "-e", "save " + filled, "-e", fill});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const size_t expected = cloud.size() + 2 * static_cast<size_t>(sheet.gapCount());
+    const ScanCloud even = readCloud(filled);
+    ASSERT_EQ(even.size(), expected);
+    EXPECT_TRUE(contains(result.out, fill + ": " + std::to_string(expected) + " -> " +
+                                         std::to_string(expected) + " points"))
+        << result.out;
+    // Along every line the points follow each other at the spacing.
+    std::map<std::tuple<int, int, int>, size_t> order;
+    for (size_t i = 0; i < even.size(); ++i) {
+        const std::uint16_t* r = &even.scanLines.records[3 * i];
+        order[{r[0], r[1], r[2]}] = i;
+    }
+    ASSERT_EQ(order.size(), even.size());
+    size_t checked = 0;
+    for (auto it = order.begin(), next = std::next(it); next != order.end(); ++it, ++next) {
+        if (std::get<1>(it->first) != std::get<1>(next->first)) continue;
+        const double* p = &even.positions[3 * it->second];
+        const double* q = &even.positions[3 * next->second];
+        const double d = std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]);
+        EXPECT_NEAR(d, 0.0001, 0.000001) << std::get<1>(it->first) << " " << std::get<2>(it->first);
+        ++checked;
+    }
+    EXPECT_EQ(checked, even.size() - static_cast<size_t>(sheet.lines));
+    std::remove(in.c_str());
+    std::remove(filled.c_str());
+}
+
+}  // namespace
