@@ -2711,7 +2711,9 @@ TEST(RunProgram, ReloadToATinyTargetKeepsSomethingOfEveryObjectAndItsAttributes)
         EXPECT_GE(back.size(), 1u) << target;
         EXPECT_TRUE(back.hasNormals()) << target;
         EXPECT_TRUE(back.hasColours()) << target;
-        if (back.hasColours()) EXPECT_NEAR(back.colours[1], 0.4f, 0.01f);
+        if (back.hasColours()) {
+            EXPECT_NEAR(back.colours[1], 0.4f, 0.01f);
+        }
     }
     for (const char* line :
          {"dialog \"Reload Scans\" Target=0", "dialog \"Reload Points\" Target=0"}) {

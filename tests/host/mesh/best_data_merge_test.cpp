@@ -71,8 +71,12 @@ TEST_F(BestDataMergeTest, ScoresCellsAndViewsComeFromTheScans) {
     for (std::size_t i = 0; i < 900; ++i) {
         const bool border = points_.row[i] == 1 || points_.row[i] == 30 || points_.column[i] == 1 ||
                             points_.column[i] == 30;
-        if (border) EXPECT_LT(points_.score[i], 0.01f) << i;
-        if (points_.row[i] == 15 && points_.column[i] == 15) EXPECT_GT(points_.score[i], 0.9f);
+        if (border) {
+            EXPECT_LT(points_.score[i], 0.01f) << i;
+        }
+        if (points_.row[i] == 15 && points_.column[i] == 15) {
+            EXPECT_GT(points_.score[i], 0.9f);
+        }
         const float n[3] = {points_.normals[3 * i], points_.normals[3 * i + 1],
                             points_.normals[3 * i + 2]};
         EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-3) << i;

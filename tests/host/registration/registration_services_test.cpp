@@ -83,7 +83,9 @@ TEST_F(RegistrationTest, AlignerStepsBringPointsOntoTheScanInput) {
         // Within what the input's 8 mm sampling of a curved surface allows.
         EXPECT_LT(rotationDegrees(residual), 0.02);
         EXPECT_LT(largestShift(residual, NaxVector(0, 0, -100), NaxVector(600, 600, 100)), 0.2);
-        if (!withNormals) EXPECT_EQ(fixed->normals(), nullptr);
+        if (!withNormals) {
+            EXPECT_EQ(fixed->normals(), nullptr);
+        }
     }
 }
 

@@ -71,7 +71,9 @@ TEST_F(PoolRangesTest, EveryIndexOnceInTheRangesAsked) {
         EXPECT_TRUE(record.eachOnce());
         EXPECT_EQ(static_cast<int>(record.ranges.size()), c.ranges);
         for (const auto& [lo, hi] : record.ranges)
-            if (c.ranges > 1) EXPECT_GE(hi - lo, c.minPerRange);
+            if (c.ranges > 1) {
+                EXPECT_GE(hi - lo, c.minPerRange);
+            }
     }
 }
 
