@@ -8,14 +8,13 @@
 // tour stays runnable by copying it into a shell.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "program_run.h"
@@ -119,6 +118,25 @@ std::optional<std::vector<std::string>> shellWords(const std::string& command, s
     return words;
 }
 
+// A fresh folder, removed with the object.
+class TempFolder {
+public:
+    explicit TempFolder(const fs::path& path) : path_(path) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 // Changes the working folder for the lifetime of the object.
 class WorkingFolder {
 public:
@@ -143,8 +161,8 @@ TEST(ReadmeTour, EveryExampleRunsAsWritten) {
 
     // What a clone holds for the tour, copied so that a command writing
     // into examples/ cannot change the sources.
-    const fs::path folder = temp("readme_tour");
-    fs::remove_all(folder);
+    const TempFolder tourFolder(temp("readme_tour"));
+    const fs::path& folder = tourFolder.path();
     fs::create_directories(folder / "build");
     fs::create_directories(folder / "examples");
     for (const fs::directory_entry& entry : fs::directory_iterator(root / "examples")) {
@@ -173,7 +191,6 @@ TEST(ReadmeTour, EveryExampleRunsAsWritten) {
         }
     }
     EXPECT_GE(programRuns, 5);
-    fs::remove_all(folder);
 }
 
 }  // namespace
