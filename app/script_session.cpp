@@ -157,6 +157,25 @@ void ScriptSession::restoreSelections(const std::vector<StandInDocObject*>& obje
     }
 }
 
+std::vector<BitVector> ScriptSession::hiddenMasks(const std::vector<StandInDocObject*>& objects) {
+    std::vector<BitVector> kept;
+    kept.reserve(objects.size());
+    for (StandInDocObject* object : objects)
+        kept.push_back(object->isPointObject() ? *object->points().excludedBits() : BitVector());
+    return kept;
+}
+
+void ScriptSession::restoreHiddenMasks(const std::vector<StandInDocObject*>& objects,
+                                       const std::vector<BitVector>& kept) {
+    for (size_t k = 0; k < objects.size() && k < kept.size(); ++k) {
+        if (!objects[k]->isPointObject()) continue;
+        StandInPoints& points = objects[k]->points();
+        if (points.excludedBits()->isEqual(kept[k])) continue;
+        *points.excludedBits() = kept[k];
+        points.pointsChanged(false, false, false);
+    }
+}
+
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
     int live = 0;
     for (StandInDocObject* object : objects)
@@ -445,6 +464,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     // Selections make no undo step: kept here, so that an interrupt puts
     // them back.
     const std::vector<BitVector> selectionsBefore = selections(objects);
+    const std::vector<BitVector> hiddenBefore = hiddenMasks(objects);
     const int stepsBefore = document_.undoSteps();
     const std::vector<std::string> normalsBefore = normalsStates(objects);
     const std::vector<size_t> nodesBefore = displayNodeCounts(objects);
@@ -465,11 +485,19 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         // cancelled command left (a snapshot taken before it stopped).
         if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
         restoreSelections(objects, selectionsBefore);
+        restoreHiddenMasks(objects, hiddenBefore);
         reason = name + ": cancelled; the objects are as they were (" +
                  std::to_string(liveCount(objects)) + " points)";
         return false;
     }
     if (!answered) {
+        // A command that failed leaves its objects as they were: what it
+        // recorded before it gave up is taken back, and so are the
+        // selections and hidden masks it changed on the way (a dialog's
+        // start, a preview, before a value was refused).
+        if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
+        restoreSelections(objects, selectionsBefore);
+        restoreHiddenMasks(objects, hiddenBefore);
         reason = name + ": " + why;
         return false;
     }

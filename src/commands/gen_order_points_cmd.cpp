@@ -276,9 +276,15 @@ void GenOrderPointsCmd::showSources() {
 
 bool GenOrderPointsCmd::ok() {
     showSources();
+    // OK keeps what Apply made: without an Apply there is nothing to keep,
+    // and a run that made nothing fails.
+    if (!applied_) {
+        showMessage(IGuiSimpleDlg::kError, "Nothing was ordered yet: press Apply first.");
+        return false;
+    }
     IGuiDialogBuilder* d = dialog();
     const bool keep = d ? d->getBool(kKeepOldData) : true;
-    if (applied_ && !keep)
+    if (!keep)
         for (int i = 1; i <= objectCount(); ++i)
             removeObject(object(i));
     return true;
