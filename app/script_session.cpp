@@ -107,7 +107,9 @@ bool ScriptSession::applySetting(const std::string& assignment, std::string& rea
     return true;
 }
 
-bool ScriptSession::applySettingsFile(const std::string& path, std::string& reason) {
+bool ScriptSession::applySettingsFile(const std::string& path, std::string& reason,
+                                      bool* refused) {
+    if (refused) *refused = false;
     std::ifstream in(path);
     if (!in) {
         reason = path + ": cannot read the settings file";
@@ -122,6 +124,7 @@ bool ScriptSession::applySettingsFile(const std::string& path, std::string& reas
         std::string why;
         if (!applySetting(text, why)) {
             reason = path + ":" + std::to_string(number) + ": " + why;
+            if (refused) *refused = true;
             return false;
         }
     }

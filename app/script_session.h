@@ -60,7 +60,11 @@ public:
     // text). False with the reason for a line without a key.
     bool applySetting(const std::string& assignment, std::string& reason);
     // Applies a settings file: KEY=VALUE lines, '#' comments, blank lines.
-    bool applySettingsFile(const std::string& path, std::string& reason);
+    // False with the reason; `refused` (when given) tells whether a line of
+    // the file was refused (as --set refuses it) rather than the file not
+    // read.
+    bool applySettingsFile(const std::string& path, std::string& reason,
+                           bool* refused = nullptr);
 
     // Runs the steps; answers the exit status (see the file comment).
     int run(const std::vector<ScriptStep>& steps, const std::string& sourceName);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
+#include <string>
 
 #include "program_run.h"
 #include "support/line_sheet_scan.h"
@@ -54,8 +56,8 @@ ScanCloud gridScan(int rows, int columns, int holeAt = -1, int holeSize = 0) {
     cloud.grid.hasScanner = true;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            const bool inHole = r >= holeAt && r < holeAt + holeSize && c >= holeAt &&
-                                c < holeAt + holeSize;
+            const bool inHole =
+                r >= holeAt && r < holeAt + holeSize && c >= holeAt && c < holeAt + holeSize;
             if (inHole) continue;
             const double x = 0.1 * c, y = 0.1 * r;
             cloud.positions.insert(cloud.positions.end(), {x, y, 2.0 + bump(x, y)});
@@ -69,6 +71,35 @@ void writeText(const std::string& path, const std::string& text) {
     if (!file) return;
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
+}
+
+// A small line scan as another program writes one: passes numbered from 0,
+// no viewing directions, lines 0.01 mm apart with points 0.01 mm apart
+// along them, and a few points on no line (the records 0 0 0) between
+// them. The line tools make no ordered scan of it.
+std::string smallLineScan() {
+    std::ostringstream body;
+    int count = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int line = 1; line <= 5; ++line) {
+            for (int k = 1; k <= 30; ++k) {
+                const double x = 1e-5 * k, y = 1e-5 * (6 * pass + line);
+                body << x << ' ' << y << ' ' << 1e-6 * std::sin(k * 0.3) << ' ' << pass << ' '
+                     << line << ' ' << k << '\n';
+                ++count;
+            }
+            if (line % 2 == 0) {
+                body << 1e-5 * 15 << ' ' << 1e-5 * (6 * pass + line + 0.5) << " 0 0 0 0\n";
+                ++count;
+            }
+        }
+    std::ostringstream text;
+    text << "ply\nformat ascii 1.0\nelement vertex " << count
+         << "\nproperty double x\nproperty double y\nproperty double z\n"
+            "property ushort scan\nproperty ushort line\nproperty ushort line_order\n"
+            "end_header\n"
+         << body.str();
+    return text.str();
 }
 
 }  // namespace
@@ -105,6 +136,7 @@ void writeKindFiles(const std::string& folder) {
             direction.line -= 6;
         }
     writeCloud(folder + "/lines.ply", twoPasses);
+    writeText(folder + "/fewlines.ply", smallLineScan());
     ScanCloud collinear;
     for (int i = 0; i < 50; ++i)
         collinear.positions.insert(collinear.positions.end(), {0.02 * i, 0.01 * i, 0.5});
@@ -136,6 +168,7 @@ std::vector<ObjectKind> objectKinds(const std::string& folder) {
         {"scan", {open("grid.ply"), open("scan.ply"), "select box -1 -1 0 0.7 2 3"}},
         {"ptx2", {open("two.ptx")}},
         {"lines", {open("lines.ply")}},
+        {"fewlines", {open("fewlines.ply")}},
         {"mesh", {open("grid.ply"), "grid_envel"}},
         {"mix",
          {open("grid.ply"), "grid_envel", open("normals.ply scan.ply"),

@@ -70,11 +70,11 @@ CaseRun runCase(StandInHost& host, const ScriptCatalog& catalog, TerminalProgres
     return run;
 }
 
-std::string judge(const MatrixCase& matrixCase, const CaseRun& run) {
+std::string judge(const MatrixCase& matrixCase, const std::string& kind, const CaseRun& run) {
     if (run.setupFailed) return "the kind's setup failed: " + run.err;
-    if (matrixCase.expectedStatus >= 0 && run.status != matrixCase.expectedStatus)
-        return "status " + std::to_string(run.status) + ", expected " +
-               std::to_string(matrixCase.expectedStatus) +
+    const int expected = matrixCase.expectedOn(kind);
+    if (expected >= 0 && run.status != expected)
+        return "status " + std::to_string(run.status) + ", expected " + std::to_string(expected) +
                (run.err.empty() ? "" : ": " + run.err);
     if (run.status != 0 && run.status != 1 && run.status != 2)
         return "status " + std::to_string(run.status);
@@ -83,14 +83,14 @@ std::string judge(const MatrixCase& matrixCase, const CaseRun& run) {
         if (lineCount(run.err) != 1 || run.err.rfind("cloudops: ", 0) != 0)
             return "status " + std::to_string(run.status) + " without one line: " + run.err;
         if (!change.empty())
-            return "status " + std::to_string(run.status) + " (" + run.err.substr(0, run.err.size() - 1) +
-                   ") but the objects changed: " + change;
+            return "status " + std::to_string(run.status) + " (" +
+                   run.err.substr(0, run.err.size() - 1) + ") but the objects changed: " + change;
         return "";
     }
     if (!run.err.empty()) return "status 0 with an error line: " + run.err;
     // The command's line: "LINE: [cancelled, ]A -> B points ...".
     // Messages the command showed may come before it.
-    static const std::regex counts(R"(: (cancelled, )?(\d+) -> (\d+) points)");
+    static const std::regex counts(R"(: (cancelled, )?(\d+) -> (\d+) points?)");
     std::istringstream lines(run.out);
     std::string first;
     std::smatch found;
@@ -100,12 +100,14 @@ std::string judge(const MatrixCase& matrixCase, const CaseRun& run) {
     const int reportedBefore = std::stoi(found[2]);
     const int reportedAfter = std::stoi(found[3]);
     if (reportedBefore != run.before.activeLive())
-        return "the line reports " + std::to_string(reportedBefore) + " points before, the objects had " +
-               std::to_string(run.before.activeLive()) + ": " + first;
+        return "the line reports " + std::to_string(reportedBefore) +
+               " points before, the objects had " + std::to_string(run.before.activeLive()) + ": " +
+               first;
     if (reportedAfter != run.after.activeLive() &&
         reportedAfter != liveOfFormerActive(run.before, run.after))
-        return "the line reports " + std::to_string(reportedAfter) + " points after, the objects have " +
-               std::to_string(run.after.activeLive()) + ": " + first;
+        return "the line reports " + std::to_string(reportedAfter) +
+               " points after, the objects have " + std::to_string(run.after.activeLive()) + ": " +
+               first;
     const bool dataChanged = dataDiffers(run.before, run.after);
     switch (matrixCase.effect) {
         case Effect::Changes:

@@ -42,7 +42,8 @@ CaseRun runCase(StandInHost& host, const ScriptCatalog& catalog, TerminalProgres
                 const std::vector<std::string>& setup, const MatrixCase& matrixCase,
                 const std::string& saveFolder);
 
-// The rules above: "" when the run kept them, else what went wrong.
-std::string judge(const MatrixCase& matrixCase, const CaseRun& run);
+// The rules above, and the status the table expects on the kind: "" when
+// the run kept them, else what went wrong.
+std::string judge(const MatrixCase& matrixCase, const std::string& kind, const CaseRun& run);
 
 }  // namespace command_matrix

@@ -1,6 +1,7 @@
 #include "command_matrix_table.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -43,7 +44,12 @@ const std::vector<CommandValues>& commandValues() {
         {"curvature_sample", E::Changes, {"percentage=50"}},
         {"delete", E::Finds, {""}},
         {"erase", E::Finds, {""}},
-        {"fill_grid_holes", E::Finds, {"max_size=100"}},
+        // A scan without a hole to fill is a run that does nothing: it fails.
+        {"fill_grid_holes",
+         E::Changes,
+         {"max_size=100"},
+         {},
+         {{"max_size=100", {{"scan", 0}, {"ptx2", 1}, {"1x1", 1}}}}},
         {"filter_by_distance_ordered", E::Finds, {"min_distance=0.1 max_distance=2.05"}},
         {"filter_by_distance_unordered", E::Finds, {"min_distance=0.1 max_distance=0.6"}},
         {"filter_grid", E::Finds, {"angle=5 avoid_holes=true", "angle=60 avoid_holes=false"}},
@@ -53,19 +59,26 @@ const std::vector<CommandValues>& commandValues() {
         {"flip_point_normals", E::Changes, {""}},
         {"grid_crop", E::Changes, {""}},
         {"grid_delete", E::Changes, {""}},
-        {"grid_envel", E::Changes, {""}},
+        // A 1 x 1 grid has no cell: no mesh is made, and the run fails.
+        {"grid_envel", E::Changes, {""}, {}, {{"", {{"scan", 0}, {"ptx2", 0}, {"1x1", 1}}}}},
         {"grid_erase", E::Changes, {""}},
-        {"grid_fill_holes_simple", E::Finds, {""}},
+        // Single empty cells only: the kinds' scans have none.
+        {"grid_fill_holes_simple",
+         E::Changes,
+         {""},
+         {},
+         {{"", {{"scan", 1}, {"ptx2", 1}, {"1x1", 1}}}}},
         {"grid_select_best_data", E::Finds, {""}},
         {"interpolate_scanlines", E::Changes, {"spacing=0.0002"}},
-        // The noise reductions take -1 (the local step) up to 3 (maximum).
+        // The noise reductions take -1 (the local step) up to 3 (maximum)
+        // and 0 to 4 (the global list).
         {"merge_grid_objects",
          E::Changes,
          {kMerge, merge("local_noise_reduction=1"), merge("global_registration=true")},
          {{merge("local_noise_reduction=4"), 2},
           {merge("local_noise_reduction=10000"), 2},
           {merge("local_noise_reduction=2147483647"), 2},
-          {merge("global_noise_reduction=4"), 2},
+          {merge("global_noise_reduction=5"), 2},
           {merge("global_noise_reduction=2147483647"), 2}}},
         // An empty name is refused before the run.
         {"merge_point_grid_objects",
@@ -81,7 +94,8 @@ const std::vector<CommandValues>& commandValues() {
          {{"name=\"\" create_clusters=false double_precision=true", 2}}},
         {"offset_points",
          E::Finds,
-         {"offset=0.01 flip=false delete_outliers=false", "offset=0.02 flip=true delete_outliers=true"}},
+         {"offset=0.01 flip=false delete_outliers=false",
+          "offset=0.02 flip=true delete_outliers=true"}},
         {"ordered_sample", E::Changes, {"ratio=2"}},
         {"random_sample", E::Changes, {"percentage=50"}},
         {"refine_point_grid", E::Changes, {""}},
@@ -115,28 +129,52 @@ const std::vector<CommandValues>& commandValues() {
         {"Clean Scanlines", E::Finds, {""}},
         {"Display Normals", E::Reports, {"Scale=1 Oriented=on"}},
         {"Display Scan Line", E::Finds, {"ShowScan=on Scan=1 ShowLine=on Line=2 Apply=press"}},
-        {"Evaluate Point Grids", E::Changes, {"UseBoundary=on Quantize=on QuantizeLevel=10", "UseNormal=on Apply=press"}},
+        // The colours come from Execute (Apply): OK alone evaluated nothing.
+        {"Evaluate Point Grids",
+         E::Changes,
+         {"UseNormal=on Apply=press"},
+         {{"UseBoundary=on Quantize=on QuantizeLevel=10", 1}},
+         {{"UseNormal=on Apply=press", {{"scan", 0}, {"1x1", 0}}}}},
         {"Fill Point Holes", E::Finds, {"Apply=press", ""}},
         {"Interpolate Points", E::Changes, {"Spacing=0.0002 GapWidth=0.001"}},
         {"Local Frame", E::Finds, {"Size=Medium PtIndex=1", "Size=Large PtIndex=3 Apply=press"}},
         {"Merge Points Debug", E::Changes, {""}},
         {"Mesh Scan Lines", E::Changes, {"Smooth=10 Filter=45 Sample=1 Overlap=1"}},
-        // OK keeps what Apply made: OK alone made nothing and fails.
+        // OK keeps what Apply made: OK alone made nothing and fails, and so
+        // does an Apply that made no scan of the lines.
         {"Order Scanlines",
          E::Changes,
          {"OutliersEnable=on SmoothEnable=on Apply=press", "Apply=press"},
-         {{"", 1}}},
+         {{"", 1}},
+         {{"Apply=press", {{"lines", 0}, {"fewlines", 1}}}}},
         {"Orient Normals", E::Finds, {""}},
-        {"Perturb", E::Changes, {"Angle=10"}},
+        // An angle of 0 turns nothing: refused.
+        {"Perturb", E::Changes, {"Angle=10"}, {{"Angle=0", 1}}},
         {"Point Normal Info", E::Reports, {""}},
-        {"Recompute Normals", E::Changes, {"Neighborhood=1 Angle=30 Quadrics=on"}},
+        // Without normals there is nothing to recompute: refused.
+        {"Recompute Normals",
+         E::Changes,
+         {"Neighborhood=1 Angle=30 Quadrics=on"},
+         {},
+         {{"Neighborhood=1 Angle=30 Quadrics=on", {{"normals", 0}, {"cloud", 1}, {"xyz", 1}}}}},
         {"Reload Points", E::Changes, {"Target=100"}},
         {"Reload Scans", E::Changes, {"Target=100"}},
         {"Remove Outliers Scanlines", E::Finds, {""}},
-        // A step at or above the rows or columns of the scan fails.
-        {"Resample Scan", E::Changes, {"Step=2"}, {{"Step=50", 1}}},
+        // A step of 1 (nothing to do), or at or above the rows or columns of
+        // the scan, fails.
+        {"Resample Scan",
+         E::Changes,
+         {"Step=2"},
+         {{"Step=50", 1}, {"Step=1", 1}},
+         {{"Step=2", {{"scan", 0}}}}},
         {"Scan Info", E::Reports, {""}},
-        {"Select Primitive", E::Finds, {"Fill=press", ""}},
+        // The normals it computes for a cloud without them are an undo step,
+        // and a refused press takes them back.
+        {"Select Primitive",
+         E::Finds,
+         {"Fill=press", ""},
+         {},
+         {{"Fill=press", {{"cloud", 1}, {"xyz", 0}, {"collinear", 0}}}}},
         {"Shade Scanlines", E::Changes, {""}},
         {"Slice Point Grid", E::Reports, {"", "Apply=press"}},
         {"Smooth Scanlines", E::Changes, {"Smooth=10 Apply=press"}, {{"Smooth=10", 1}}},
@@ -144,7 +182,28 @@ const std::vector<CommandValues>& commandValues() {
          E::Reports,
          {"TestCoordinate1=0.5 TestCoordinate2=0.5 TestCoordinate3=2 Apply=press",
           "ToggleView=press"}},
-        {"Split Scanlines", E::Changes, {""}},
+        // Points on no line go into an object after the passes'.
+        {"Split Scanlines", E::Changes, {""}, {}, {{"", {{"lines", 0}, {"fewlines", 0}}}}},
+
+        // Display names that several commands share. Keys the script forms
+        // lack make a dialog line run the dialog: "DoublePrec" is the point
+        // objects' command's, "KeepOldData" the scans'. OK keeps what Apply
+        // combined: OK alone combined nothing.
+        {"Combine Point Objects",
+         E::Changes,
+         {"Name=merged DoublePrec=on Apply=press", "Name=merged KeepOldData=on Apply=press"},
+         {{"Name=merged DoublePrec=on", 1}, {"Name=merged KeepOldData=on", 1}},
+         {{"Name=merged DoublePrec=on Apply=press", {{"pair", 0}}},
+          {"Name=merged KeepOldData=on Apply=press", {{"ptx2", 0}}}}},
+        // OK filters again after an Apply; OK alone filtered nothing.
+        {"Filter By Distance",
+         E::Finds,
+         {"MinCheck=on MinCombo=0.1 MaxCheck=on MaxCombo=0.6 Apply=press"},
+         {{"MinCheck=on MinCombo=0.1 MaxCheck=on MaxCombo=0.6", 1}},
+         {{"MinCheck=on MinCombo=0.1 MaxCheck=on MaxCombo=0.6 Apply=press",
+           {{"cloud", 0}, {"scan", 0}}}}},
+        // Both run by their script names.
+        {"Flip Normals", E::Changes, {""}, {{"", 2}}},
     };
     return table;
 }
@@ -196,6 +255,12 @@ struct Hostile {
 
 }  // namespace
 
+int MatrixCase::expectedOn(const std::string& kind) const {
+    for (const auto& [name, status] : statusOnKind)
+        if (name == kind) return status;
+    return expectedStatus;
+}
+
 MatrixPlan planMatrix(const ScriptCatalog& catalog) {
     MatrixPlan plan;
     // The commands in the catalogue's order: script names, then the
@@ -212,15 +277,30 @@ MatrixPlan planMatrix(const ScriptCatalog& catalog) {
             entry.hostile.push_back({parameter.name, parameter.type});
         listed.push_back(entry);
     }
-    std::set<std::string> dialogs;
+    // The dialog commands the catalogue lists: those without a script form,
+    // and display names that several commands share (the line runs the one
+    // that can run on the active objects), with the numbers any of them
+    // takes.
+    std::map<std::string, int> sharing;
+    for (const DialogCommandInfo& command : catalog.dialogCommands())
+        ++sharing[command.displayName];
+    std::map<std::string, size_t> dialogs;
     for (const DialogCommandInfo& command : catalog.dialogCommands()) {
-        if (!command.scriptName.empty() || !dialogs.insert(command.displayName).second) continue;
-        Listed entry{command.displayName, "dialog \"" + command.displayName + "\"", {}};
+        if (!command.scriptName.empty() && sharing[command.displayName] < 2) continue;
+        auto [at, added] = dialogs.emplace(command.displayName, listed.size());
+        if (added)
+            listed.push_back({command.displayName, "dialog \"" + command.displayName + "\"", {}});
+        Listed& entry = listed[at->second];
         for (const DialogControlInfo& control : command.controls) {
-            if (control.form == "number") entry.hostile.push_back({control.key, "real"});
-            if (control.form == "whole number") entry.hostile.push_back({control.key, "int"});
+            const char* type = control.form == "number"         ? "real"
+                               : control.form == "whole number" ? "int"
+                               : control.form == "text"         ? "string"
+                                                                : nullptr;
+            const bool seen =
+                std::any_of(entry.hostile.begin(), entry.hostile.end(),
+                            [&control](const Hostile& h) { return h.key == control.key; });
+            if (type && !seen) entry.hostile.push_back({control.key, type});
         }
-        listed.push_back(entry);
     }
 
     std::set<std::string> named;
@@ -236,17 +316,25 @@ MatrixPlan planMatrix(const ScriptCatalog& catalog) {
         }
         named.erase(command.name);
         ++plan.commands;
-        std::set<std::string> seen;
-        const auto add = [&](const std::string& arguments, int status) {
-            if (!seen.insert(arguments).second) return;
-            plan.lines.push_back({command.name,
-                                  command.prefix + (arguments.empty() ? "" : " " + arguments),
-                                  row->effect, status});
+        // A line given twice is planned once, with every expectation.
+        std::map<std::string, size_t> seen;
+        const auto add = [&](const std::string& arguments, int status,
+                             const std::vector<std::pair<std::string, int>>& onKinds = {}) {
+            const auto [at, added] = seen.emplace(arguments, plan.lines.size());
+            if (added)
+                plan.lines.push_back({command.name,
+                                      command.prefix + (arguments.empty() ? "" : " " + arguments),
+                                      row->effect, -1});
+            MatrixCase& line = plan.lines[at->second];
+            if (status >= 0) line.expectedStatus = status;
+            line.statusOnKind.insert(line.statusOnKind.end(), onKinds.begin(), onKinds.end());
         };
         for (const std::string& typical : row->typical)
             add(typical, -1);
         for (const auto& [arguments, status] : row->pinned)
             add(arguments, status);
+        for (const CommandValues::OnKinds& pin : row->pinnedOnKinds)
+            add(pin.arguments, -1, pin.statuses);
         std::vector<std::pair<std::string, std::string>> base;
         if (row->typical.empty() || !splitPairs(row->typical.front(), base)) {
             plan.unreadable.push_back(command.name);

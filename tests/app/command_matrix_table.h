@@ -32,6 +32,13 @@ struct CommandValues {
     // Runs whose sound status is known whatever the objects: the arguments
     // and that status (2: refused before the run).
     std::vector<std::pair<std::string, int>> pinned = {};
+    // Runs whose sound status is known on some kinds of object (a fault
+    // found once, pinned where it showed).
+    struct OnKinds {
+        std::string arguments;
+        std::vector<std::pair<std::string, int>> statuses;  // kind name, status
+    };
+    std::vector<OnKinds> pinnedOnKinds = {};
 };
 
 // The table, one row per command.
@@ -42,6 +49,11 @@ struct MatrixCase {
     std::string line;     // the script line
     Effect effect = Effect::Changes;
     int expectedStatus = -1;  // -1: any status the rules allow
+    // The status expected on some kinds (by kind name) instead.
+    std::vector<std::pair<std::string, int>> statusOnKind = {};
+
+    // The status expected on the kind; -1 for any the rules allow.
+    int expectedOn(const std::string& kind) const;
 };
 
 struct MatrixPlan {

@@ -7,8 +7,10 @@
 // cases between them. A worker that dies or takes longer than the bound on
 // one run is a crash or a hang of that case; another worker goes on after
 // it. The test prints the count line and lists every case that broke a
-// rule. With CLOUDOPS_MATRIX_DUMP=FILE it writes every case's status, kind
-// and line into FILE and keeps the generated files.
+// rule. With CLOUDOPS_MATRIX_DUMP=FILE it writes every case's status (with
+// r: refused before the run, c: a success that changed the objects, u: one
+// that left them as they were), kind, line and error line into FILE and
+// keeps the generated files.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -64,6 +66,14 @@ void tell(const std::string& line) {
     std::fflush(stdout);
 }
 
+// How a run ended, for the dump: refused before it ran (r), a success
+// that changed the objects (c) or left them as they were (u), else -.
+std::string mark(const CaseRun& run) {
+    if (run.refusedBeforeRun) return "r";
+    if (run.status != 0) return "-";
+    return run.before.objects == run.after.objects ? "u" : "c";
+}
+
 std::string oneLine(std::string text) {
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
@@ -105,6 +115,13 @@ TEST(CommandMatrix, DISABLED_Worker) {
         tell("STALE " + name);
     for (const std::string& name : plan.unreadable)
         tell("UNREADABLE " + name);
+    // A status pinned on a kind the matrix does not make is an error of the
+    // table too.
+    for (const MatrixCase& line : plan.lines)
+        for (const auto& [kind, status] : line.statusOnKind)
+            if (std::none_of(kinds.begin(), kinds.end(),
+                             [&kind](const ObjectKind& k) { return k.name == kind; }))
+                tell("STALE " + line.line + " on " + kind);
     // Files the commands write land in a folder of the worker's own.
     const std::string saveFolder = std::string(folder) + "/saved-" + std::to_string(first);
     std::filesystem::create_directories(saveFolder);
@@ -117,8 +134,9 @@ TEST(CommandMatrix, DISABLED_Worker) {
         tell("BEGIN " + std::to_string(index) + " [on " + kind.name + "] " + matrixCase.line);
         const CaseRun run =
             runCase(module.host(), catalog, *progress, kind.setup, matrixCase, saveFolder);
-        tell("END " + std::to_string(index) + " " + std::to_string(run.status) + " " +
-             (run.refusedBeforeRun ? "r" : "-") + " " + oneLine(judge(matrixCase, run)));
+        if (!run.err.empty()) tell("ERR " + std::to_string(index) + " " + oneLine(run.err));
+        tell("END " + std::to_string(index) + " " + std::to_string(run.status) + " " + mark(run) +
+             " " + oneLine(judge(matrixCase, kind.name, run)));
     }
     module.host().removeService(INaxProgress::kInterfaceName);
     tell("DONE");
@@ -142,7 +160,8 @@ struct Worker {
 struct Outcome {
     int status = -1;
     bool refused = false;
-    std::string fault;  // "" when the run kept every rule
+    std::string mark = "-";  // see mark()
+    std::string fault;       // "" when the run kept every rule
 };
 
 std::string thisProgram() {
@@ -209,8 +228,8 @@ bool startWorker(Worker& worker, const std::string& folder, int first, int index
 std::string deathReport(const std::string& path) {
     const std::string text = program_test::readFile(path);
     size_t from = std::string::npos;
-    for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:",
-                             "terminate called", "Assertion", "ERROR: "})
+    for (const char* mark : {"AddressSanitizer", "LeakSanitizer",
+                             "runtime error:", "terminate called", "Assertion", "ERROR: "})
         from = std::min(from, text.find(mark));
     int lines = 6;
     if (from == std::string::npos) {
@@ -241,7 +260,8 @@ TEST(CommandMatrix, EveryCommandOnEveryKindOfObject) {
     int total = -1;
     std::set<std::string> missing, stale, unreadable;
     std::map<int, Outcome> outcomes;
-    std::map<int, std::string> texts;  // each case's line and kind
+    std::map<int, std::string> texts;   // each case's line and kind
+    std::map<int, std::string> errors;  // what a case wrote on the error stream
     std::vector<std::string> workerFaults;
     int crashes = 0, hangs = 0;
 
@@ -284,11 +304,15 @@ TEST(CommandMatrix, EveryCommandOnEveryKindOfObject) {
             std::getline(fields, outcome.fault);
             if (!outcome.fault.empty() && outcome.fault[0] == ' ') outcome.fault.erase(0, 1);
             outcome.refused = refused == "r";
+            outcome.mark = refused;
             if (!worker.stray.empty())
                 outcome.fault += (outcome.fault.empty() ? "" : "; ") +
                                  std::string("wrote on standard output: ") + oneLine(worker.stray);
             outcomes[index] = outcome;
             worker.current = -1;
+        } else if (word == "ERR") {
+            const size_t space = rest.find(' ');
+            errors[std::stoi(rest)] = space == std::string::npos ? "" : rest.substr(space + 1);
         } else if (word == "DONE") {
             worker.done = true;
         }
@@ -326,15 +350,15 @@ TEST(CommandMatrix, EveryCommandOnEveryKindOfObject) {
             const int ended = worker.current;
             if (ended >= 0) {
                 Outcome outcome;
-                outcome.fault = worker.killed
-                                    ? "hang: no end within " +
-                                          std::to_string(static_cast<int>(kRunBoundSeconds)) + " s"
-                                    : "crash (" +
-                                          (WIFSIGNALED(status)
-                                               ? "signal " + std::to_string(WTERMSIG(status))
-                                               : "exit status " +
-                                                     std::to_string(WEXITSTATUS(status))) +
-                                          "): " + oneLine(deathReport(worker.errPath));
+                outcome.fault =
+                    worker.killed
+                        ? "hang: no end within " +
+                              std::to_string(static_cast<int>(kRunBoundSeconds)) + " s"
+                        : "crash (" +
+                              (WIFSIGNALED(status)
+                                   ? "signal " + std::to_string(WTERMSIG(status))
+                                   : "exit status " + std::to_string(WEXITSTATUS(status))) +
+                              "): " + oneLine(deathReport(worker.errPath));
                 (worker.killed ? hangs : crashes) += 1;
                 outcomes[ended] = outcome;
                 if (total >= 0 && ended + kWorkers < total &&
@@ -356,10 +380,11 @@ TEST(CommandMatrix, EveryCommandOnEveryKindOfObject) {
 
     EXPECT_TRUE(missing.empty()) << "commands of the catalogue without values in the table: "
                                  << ::testing::PrintToString(missing);
-    EXPECT_TRUE(stale.empty()) << "rows of the table naming no command: "
-                               << ::testing::PrintToString(stale);
-    EXPECT_TRUE(unreadable.empty()) << "typical values that are not KEY=VALUE: "
-                                    << ::testing::PrintToString(unreadable);
+    EXPECT_TRUE(stale.empty())
+        << "rows of the table naming no command, or statuses pinned on no kind: "
+        << ::testing::PrintToString(stale);
+    EXPECT_TRUE(unreadable.empty())
+        << "typical values that are not KEY=VALUE: " << ::testing::PrintToString(unreadable);
     EXPECT_TRUE(workerFaults.empty()) << ::testing::PrintToString(workerFaults);
     ASSERT_GT(total, 0) << "no worker made the plan";
     EXPECT_EQ(static_cast<int>(outcomes.size()), total) << "cases without an outcome";
@@ -376,12 +401,13 @@ TEST(CommandMatrix, EveryCommandOnEveryKindOfObject) {
     if (const char* dump = std::getenv("CLOUDOPS_MATRIX_DUMP")) {
         std::ofstream out(dump);
         for (const auto& [index, outcome] : outcomes)
-            out << outcome.status << "\t" << texts[index] << "\n";
+            out << outcome.status << outcome.mark << "\t" << texts[index] << "\t" << errors[index]
+                << "\n";
     }
-    std::cout << "command matrix: " << commands << " commands (" << valueLines
-              << " value lines) x " << kindCount << " object kinds: " << outcomes.size()
-              << " runs (" << refused << " refused before they ran), crashes " << crashes
-              << ", hangs " << hangs << ", faults " << faults << std::endl;
+    std::cout << "command matrix: " << commands << " commands (" << valueLines << " value lines) x "
+              << kindCount << " object kinds: " << outcomes.size() << " runs (" << refused
+              << " refused before they ran), crashes " << crashes << ", hangs " << hangs
+              << ", faults " << faults << std::endl;
     EXPECT_EQ(faults, 0) << listed.str();
     if (!std::getenv("CLOUDOPS_MATRIX_DUMP")) std::filesystem::remove_all(folder);
 }

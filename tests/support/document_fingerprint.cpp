@@ -31,7 +31,8 @@ DocumentFingerprint::Object objectFingerprint(const StandInDocObject& object) {
     f.visible = const_cast<StandInDocObject&>(object).isVisible();
     f.active = object.activeFlag();
     appendMatrix(object.placement(), f.placement);
-    for (const NaxID* kind : {&datumSubObjectKind(), &featureSubObjectKind(), &csysSubObjectKind()}) {
+    for (const NaxID* kind :
+         {&datumSubObjectKind(), &featureSubObjectKind(), &csysSubObjectKind()}) {
         std::vector<uintptr_t> held;
         if (const StandInSubObjectMgr* manager = object.subObjects(*kind))
             for (const auto& item : manager->items()) {
@@ -114,13 +115,12 @@ std::string fingerprintDifference(const DocumentFingerprint& a, const DocumentFi
         part(x.visible == y.visible, "visibility");
         part(x.active == y.active, "active");
         part(x.placement == y.placement, "placement");
-        part(x.subObjects == y.subObjects && x.subObjectPlaces == y.subObjectPlaces,
-             "sub-objects");
+        part(x.subObjects == y.subObjects && x.subObjectPlaces == y.subObjectPlaces, "sub-objects");
         part(x.live == y.live, std::to_string(x.live) + " -> " + std::to_string(y.live) + " live");
         part(x.selection == y.selection, "selection");
         part(x.hidden == y.hidden, "hidden points");
-        if (x.isPoints && y.isPoints) part(x.points == y.points,
-                                           fingerprintDifference(x.points, y.points));
+        if (x.isPoints && y.isPoints)
+            part(x.points == y.points, fingerprintDifference(x.points, y.points));
         else if (x.isScan && y.isScan)
             part(x.scan == y.scan, fingerprintDifference(x.scan, y.scan));
         else

@@ -29,12 +29,12 @@ struct DocumentFingerprint {
         // sub-objects held (by identity) and their places.
         std::vector<std::vector<uintptr_t>> subObjects;
         std::vector<uint64_t> subObjectPlaces;
-        int live = 0;                 // the live points (a mesh: its vertices)
-        std::vector<int> selection;   // the selected points
-        std::vector<int> hidden;      // a point object's hidden (excluded) points
+        int live = 0;                // the live points (a mesh: its vertices)
+        std::vector<int> selection;  // the selected points
+        std::vector<int> hidden;     // a point object's hidden (excluded) points
         bool isPoints = false, isScan = false, isMesh = false;
-        PointFingerprint points;      // without its selection and hidden mask
-        ScanFingerprint scan;         // without its selection
+        PointFingerprint points;         // without its selection and hidden mask
+        ScanFingerprint scan;            // without its selection
         std::vector<uint64_t> meshData;  // positions, normals, colours as bits
         std::vector<int32_t> meshFaces;
 
