@@ -73,26 +73,26 @@ void writeText(const std::string& path, const std::string& text) {
     std::fclose(file);
 }
 
-// A small line scan as another program writes one: passes numbered from 0,
-// no viewing directions, lines 0.01 mm apart with points 0.01 mm apart
-// along them, and a few points on no line (the records 0 0 0) between
-// them. The line tools make no ordered scan of it.
+// A small line scan as another program writes one: four passes of a single
+// line each, no viewing directions, lines 0.01 mm apart with points 0.01 mm
+// apart along them, and a few points on no line (the records 0 0 0)
+// between them. The line tools make no ordered scan and no mesh of it (a
+// line is zipped only with one before it in its pass).
 std::string smallLineScan() {
     std::ostringstream body;
     int count = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int line = 1; line <= 5; ++line) {
-            for (int k = 1; k <= 30; ++k) {
-                const double x = 1e-5 * k, y = 1e-5 * (6 * pass + line);
-                body << x << ' ' << y << ' ' << 1e-6 * std::sin(k * 0.3) << ' ' << pass << ' '
-                     << line << ' ' << k << '\n';
-                ++count;
-            }
-            if (line % 2 == 0) {
-                body << 1e-5 * 15 << ' ' << 1e-5 * (6 * pass + line + 0.5) << " 0 0 0 0\n";
-                ++count;
-            }
+    for (int pass = 1; pass <= 4; ++pass) {
+        for (int k = 1; k <= 30; ++k) {
+            const double x = 1e-5 * k, y = 1e-5 * pass;
+            body << x << ' ' << y << ' ' << 1e-6 * std::sin(k * 0.3) << ' ' << pass << " 1 " << k
+                 << '\n';
+            ++count;
         }
+        if (pass % 2 == 0) {
+            body << 1e-5 * 15 << ' ' << 1e-5 * (pass + 0.5) << " 0 0 0 0\n";
+            ++count;
+        }
+    }
     std::ostringstream text;
     text << "ply\nformat ascii 1.0\nelement vertex " << count
          << "\nproperty double x\nproperty double y\nproperty double z\n"
@@ -169,6 +169,9 @@ std::vector<ObjectKind> objectKinds(const std::string& folder) {
         {"ptx2", {open("two.ptx")}},
         {"lines", {open("lines.ply")}},
         {"fewlines", {open("fewlines.ply")}},
+        // The passes of a line scan as objects of their own, named
+        // "lines.ply/1" and "lines.ply/2".
+        {"passes", {open("lines.ply"), "dialog \"Split Scanlines\""}},
         {"mesh", {open("grid.ply"), "grid_envel"}},
         {"mix",
          {open("grid.ply"), "grid_envel", open("normals.ply scan.ply"),

@@ -2,9 +2,10 @@
 // The kinds of object the command matrix runs every command on, each made
 // from small generated files by a few script lines: point clouds with and
 // without normals, an XYZ file, a range-grid PLY scan, a PTX file of two
-// scans, line scans (one of two passes with viewing directions, a small
-// one numbered from pass 0 with points on no line), a mesh made by
-// grid_envel, several kinds together,
+// scans, line scans (one of two passes with viewing directions, its passes
+// split into objects named with a "/", a small one of single-line passes
+// with points on no line), a mesh made by grid_envel, several kinds
+// together,
 // and degenerate ones (collinear points, a 1 x 1 grid, a grid without a
 // point, a cloud without a point).
 

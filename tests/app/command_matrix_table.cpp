@@ -69,7 +69,13 @@ const std::vector<CommandValues>& commandValues() {
          {},
          {{"", {{"scan", 1}, {"ptx2", 1}, {"1x1", 1}}}}},
         {"grid_select_best_data", E::Finds, {""}},
-        {"interpolate_scanlines", E::Changes, {"spacing=0.0002"}},
+        // A spacing too fine for the lines (more points across a gap than a
+        // line may hold), or one that leaves every line as it is, fails.
+        {"interpolate_scanlines",
+         E::Changes,
+         {"spacing=0.0002"},
+         {},
+         {{"spacing=0.0002", {{"lines", 0}}}, {"spacing=1e-300", {{"lines", 1}, {"fewlines", 1}}}}},
         // The noise reductions take -1 (the local step) up to 3 (maximum)
         // and 0 to 4 (the global list).
         {"merge_grid_objects",
@@ -139,7 +145,13 @@ const std::vector<CommandValues>& commandValues() {
         {"Interpolate Points", E::Changes, {"Spacing=0.0002 GapWidth=0.001"}},
         {"Local Frame", E::Finds, {"Size=Medium PtIndex=1", "Size=Large PtIndex=3 Apply=press"}},
         {"Merge Points Debug", E::Changes, {""}},
-        {"Mesh Scan Lines", E::Changes, {"Smooth=10 Filter=45 Sample=1 Overlap=1"}},
+        // Lines zip only with another of their pass: passes of one line
+        // give no mesh, and the run fails.
+        {"Mesh Scan Lines",
+         E::Changes,
+         {"Smooth=10 Filter=45 Sample=1 Overlap=1"},
+         {},
+         {{"Smooth=10 Filter=45 Sample=1 Overlap=1", {{"lines", 0}, {"fewlines", 1}}}}},
         // OK keeps what Apply made: OK alone made nothing and fails, and so
         // does an Apply that made no scan of the lines.
         {"Order Scanlines",
@@ -182,8 +194,13 @@ const std::vector<CommandValues>& commandValues() {
          E::Reports,
          {"TestCoordinate1=0.5 TestCoordinate2=0.5 TestCoordinate3=2 Apply=press",
           "ToggleView=press"}},
-        // Points on no line go into an object after the passes'.
-        {"Split Scanlines", E::Changes, {""}, {}, {{"", {{"lines", 0}, {"fewlines", 0}}}}},
+        // Points on no line go into an object after the passes'; objects of
+        // one pass each give nothing to split.
+        {"Split Scanlines",
+         E::Changes,
+         {""},
+         {},
+         {{"", {{"lines", 0}, {"fewlines", 0}, {"passes", 1}}}}},
 
         // Display names that several commands share. Keys the script forms
         // lack make a dialog line run the dialog: "DoublePrec" is the point
@@ -212,7 +229,7 @@ namespace {
 
 // The hostile texts of a value of the type ("real", "int", "string").
 std::vector<std::string> hostileValues(const std::string& type) {
-    if (type == "real") return {"0", "-1", "nan", "inf", "1e308"};
+    if (type == "real") return {"0", "-1", "1e-300", "nan", "inf", "1e308"};
     if (type == "int") return {"0", "-1", "2147483647", "nan", "inf", "1e308"};
     if (type == "string") return {"\"\"", "/", "a/b", "../x"};
     return {};

@@ -1,11 +1,12 @@
 #pragma once
 // The command matrix's table: for every command the program's catalogue
 // lists (script commands by their script name, commands without a script
-// form by their display name, run through a `dialog` line), the values of
-// a typical run and what a success does. The hostile values (0, negative,
-// NaN, infinity, 1e308, an empty name, names holding "/") are made from
-// the catalogue: each parameter, or each number a dialog takes, in turn,
-// the others as in the typical run. A command of the catalogue without a
+// form and display names several commands share by their display name, run
+// through a `dialog` line), the values of a typical run and what a success
+// does. The hostile values (0, negative, 1e-300, NaN, infinity, 1e308,
+// 2147483647, an empty name, names holding "/") are made from the
+// catalogue: each parameter, or each number or text a dialog takes, in
+// turn, the others as in the typical run. A command of the catalogue without a
 // row here, or a row naming no command, is an error of the table.
 
 #include <string>
