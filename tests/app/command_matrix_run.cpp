@@ -67,6 +67,13 @@ CaseRun runCase(StandInHost& host, const ScriptCatalog& catalog, TerminalProgres
     }
     run.after = fingerprintOf(session.document());
     run.out = out.str().substr(mark);
+    if (run.status == 0 && run.after.undoSteps > run.before.undoSteps &&
+        stepsOf({"undo"}, catalog, steps, error)) {
+        const size_t errMark = err.str().size();
+        run.undone = true;
+        if (session.run(steps, "-e") != 0) run.undoErr = err.str().substr(errMark);
+        run.afterUndo = fingerprintOf(session.document());
+    }
     return run;
 }
 
@@ -128,6 +135,19 @@ std::string judge(const MatrixCase& matrixCase, const std::string& kind, const C
     }
     if (dataChanged && run.after.undoSteps <= run.before.undoSteps)
         return "the objects changed without an undo step: " + change;
+    if (run.undone) {
+        if (!run.undoErr.empty()) return "undo failed: " + run.undoErr;
+        // A point object's sample ratio (the share of its loaded points it
+        // holds, which samplers scale) is no part of an undo item.
+        DocumentFingerprint undone = run.afterUndo;
+        for (size_t k = 0; k < undone.objects.size() && k < run.before.objects.size(); ++k) {
+            undone.objects[k].points.withSampleRatio = run.before.objects[k].points.withSampleRatio;
+            undone.objects[k].points.sampleRatio = run.before.objects[k].points.sampleRatio;
+        }
+        if (dataDiffers(run.before, undone))
+            return "undo did not give the objects back: " +
+                   fingerprintDifference(run.before, undone);
+    }
     return "";
 }
 

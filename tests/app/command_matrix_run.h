@@ -13,7 +13,7 @@
 //   nothing), one that reports or writes left their data as it was (what
 //   is shown may change; a writer says what it wrote); a change of data
 //   (beyond what is shown: selections, hidden points, visibility) is an
-//   undo step.
+//   undo step, and `undo` then gives every object's data back exactly.
 
 #include <string>
 #include <vector>
@@ -32,6 +32,11 @@ struct CaseRun {
     std::string out;  // what the command's line printed
     std::string err;
     DocumentFingerprint before, after;
+    // After an `undo` of a success that made an undo step; `undone` tells
+    // whether one ran.
+    DocumentFingerprint afterUndo;
+    bool undone = false;
+    std::string undoErr;
     bool setupFailed = false;       // the kind's lines failed (err says why)
     bool refusedBeforeRun = false;  // the line was refused when the script was checked
 };

@@ -6,8 +6,9 @@
 // test program again, running its disabled worker test) that share the
 // cases between them. A worker that dies or takes longer than the bound on
 // one run is a crash or a hang of that case; another worker goes on after
-// it. The test prints the count line and lists every case that broke a
-// rule. With CLOUDOPS_MATRIX_DUMP=FILE it writes every case's status (with
+// it. A success that made an undo step is undone, and must give the
+// objects back. The test prints the count line and lists every case that
+// broke a rule. With CLOUDOPS_MATRIX_DUMP=FILE it writes every case's status (with
 // r: refused before the run, c: a success that changed the objects, u: one
 // that left them as they were), kind, line and error line into FILE and
 // keeps the generated files.
@@ -135,6 +136,7 @@ TEST(CommandMatrix, DISABLED_Worker) {
         const CaseRun run =
             runCase(module.host(), catalog, *progress, kind.setup, matrixCase, saveFolder);
         if (!run.err.empty()) tell("ERR " + std::to_string(index) + " " + oneLine(run.err));
+        if (run.undone) tell("UNDONE " + std::to_string(index));
         tell("END " + std::to_string(index) + " " + std::to_string(run.status) + " " + mark(run) +
              " " + oneLine(judge(matrixCase, kind.name, run)));
     }
@@ -262,6 +264,7 @@ TEST(CommandMatrix, EveryCommandOnEveryKindOfObject) {
     std::map<int, Outcome> outcomes;
     std::map<int, std::string> texts;   // each case's line and kind
     std::map<int, std::string> errors;  // what a case wrote on the error stream
+    std::set<int> undone;               // the cases whose success was undone
     std::vector<std::string> workerFaults;
     int crashes = 0, hangs = 0;
 
@@ -310,6 +313,8 @@ TEST(CommandMatrix, EveryCommandOnEveryKindOfObject) {
                                  std::string("wrote on standard output: ") + oneLine(worker.stray);
             outcomes[index] = outcome;
             worker.current = -1;
+        } else if (word == "UNDONE") {
+            undone.insert(std::stoi(rest));
         } else if (word == "ERR") {
             const size_t space = rest.find(' ');
             errors[std::stoi(rest)] = space == std::string::npos ? "" : rest.substr(space + 1);
@@ -406,8 +411,8 @@ TEST(CommandMatrix, EveryCommandOnEveryKindOfObject) {
     }
     std::cout << "command matrix: " << commands << " commands (" << valueLines << " value lines) x "
               << kindCount << " object kinds: " << outcomes.size() << " runs (" << refused
-              << " refused before they ran), crashes " << crashes << ", hangs " << hangs
-              << ", faults " << faults << std::endl;
+              << " refused before they ran, " << undone.size() << " successes undone), crashes "
+              << crashes << ", hangs " << hangs << ", faults " << faults << std::endl;
     EXPECT_EQ(faults, 0) << listed.str();
     if (!std::getenv("CLOUDOPS_MATRIX_DUMP")) std::filesystem::remove_all(folder);
 }
