@@ -107,8 +107,7 @@ bool ScriptSession::applySetting(const std::string& assignment, std::string& rea
     return true;
 }
 
-bool ScriptSession::applySettingsFile(const std::string& path, std::string& reason,
-                                      bool* refused) {
+bool ScriptSession::applySettingsFile(const std::string& path, std::string& reason, bool* refused) {
     if (refused) *refused = false;
     std::ifstream in(path);
     if (!in) {

@@ -63,8 +63,7 @@ public:
     // False with the reason; `refused` (when given) tells whether a line of
     // the file was refused (as --set refuses it) rather than the file not
     // read.
-    bool applySettingsFile(const std::string& path, std::string& reason,
-                           bool* refused = nullptr);
+    bool applySettingsFile(const std::string& path, std::string& reason, bool* refused = nullptr);
 
     // Runs the steps; answers the exit status (see the file comment).
     int run(const std::vector<ScriptStep>& steps, const std::string& sourceName);

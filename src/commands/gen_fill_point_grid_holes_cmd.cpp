@@ -429,8 +429,7 @@ bool GenFillPointGridHolesCmd::runScript(IScriptArgs* arguments, int, int) {
     // A run that filled nothing changed nothing: it fails and says so (the
     // run is still open; the host ends it with cancel).
     if (after == before)
-        return refuse("No scan has a hole of at most %1 boundary edges to fill.",
-                      numberText(size));
+        return refuse("No scan has a hole of at most %1 boundary edges to fill.", numberText(size));
     endScriptRun();
     return true;
 }

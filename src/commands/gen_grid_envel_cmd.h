@@ -2,9 +2,9 @@
 // GenGridEnvelCmd ("Envel", script "grid_envel" without parameters): turns
 // every scan the command works on into a mesh, two triangles per grid cell
 // (IPointGridEnveler). A scan that gives no triangle stays a scan; when no
-// scan gives one the command fails, with a message, having changed nothing. The
-// objects get their mesh through the host's object updater, whose change is
-// one step of the document's history: undo gives them their scans back.
+// scan gives one the command fails, with a message, having changed nothing.
+// The objects get their mesh through the host's object updater, whose change
+// is one step of the document's history: undo gives them their scans back.
 // Enabled when no command runs, the active objects are scans and not all
 // of them are empty.
 

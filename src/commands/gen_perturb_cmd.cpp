@@ -52,8 +52,7 @@ bool GenPerturbCmd::ok() {
         // rather than report a change it did not make.
         SPtr<IGuiSimpleDlg> messages;
         if (messages)
-            messages->showMessage(IGuiSimpleDlg::kError,
-                                  translated("An angle of 0 turns nothing."),
+            messages->showMessage(IGuiSimpleDlg::kError, translated("An angle of 0 turns nothing."),
                                   LumWString::space(), 0, 0, 0);
         return false;
     }

@@ -19,8 +19,8 @@ namespace {
 void showError(const char* message) {
     SPtr<IGuiSimpleDlg> messages;
     if (messages)
-        messages->showMessage(IGuiSimpleDlg::kError, translated(message), LumWString::space(), 0,
-                              0, 0);
+        messages->showMessage(IGuiSimpleDlg::kError, translated(message), LumWString::space(), 0, 0,
+                              0);
 }
 
 // Runs a new tool of interface T over the point set of every object.

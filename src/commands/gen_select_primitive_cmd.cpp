@@ -12,8 +12,8 @@
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_picking_cmd.h"
 #include "host_api/inax_points.h"
-#include "tools/ipoint_primitive_selector.h"
 #include "tools/ipoint_history_state.h"
+#include "tools/ipoint_primitive_selector.h"
 #include "tools/point_tool_frame.h"
 
 namespace {

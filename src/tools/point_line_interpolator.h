@@ -31,8 +31,8 @@ private:
 // (IPointLineSplitter). The scans are those of the object's live points, in
 // their order; each copy keeps the points of one scan (the others deleted
 // and unselected, then compacted). Points on no line (scan 0), when there
-// are some besides a scan, make one more copy after the scans'. Holds nothing. Registered; made by the
-// interface name "IPointLineSplitter".
+// are some besides a scan, make one more copy after the scans'. Holds
+// nothing. Registered; made by the interface name "IPointLineSplitter".
 class PointLineSplitter : public virtual IPointLineSplitter {
 public:
     static constexpr const char kClassName[] = "PointLineSplitter";

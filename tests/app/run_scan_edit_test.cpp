@@ -1,11 +1,11 @@
 // Scan edits from `cloudops run` as a user runs them on generated range-grid
 // PLY and PTX scans: Resample Scan keeps the last grid row and refuses a
-// step of 1 (nothing to do) and a step at or above the grid, Analyze Point Grid reaches the last row and
-// column, Filter Points starts from its own values on a first use,
-// Evaluate Point Grids is one undo step, fill_grid_holes puts each new
-// point at its own cell, object names holding "/" give files in the save
-// folder, and write_qpx refuses an empty base name. Undo gives the bytes
-// of the scan as it was opened.
+// step of 1 (nothing to do) and a step at or above the grid, Analyze Point
+// Grid reaches the last row and column, Filter Points starts from its own
+// values on a first use, Evaluate Point Grids is one undo step,
+// fill_grid_holes puts each new point at its own cell, object names holding
+// "/" give files in the save folder, and write_qpx refuses an empty base
+// name. Undo gives the bytes of the scan as it was opened.
 
 #include <gtest/gtest.h>
 

@@ -424,8 +424,7 @@ TEST(RunNamesAndMessages, SettingsOfTheWrongKindAreRefusedBeforeTheRun) {
     std::ofstream(file) << "# limits\nAdvanced/Envel Byte Per Point=320\nMemory/MemLimit=lots\n";
     const ProgramRun fromFile = run({"run", "--settings", file, "-e", "undo"});
     EXPECT_EQ(fromFile.status, 2) << fromFile.err;
-    EXPECT_EQ(fromFile.err,
-              "cloudops: " + file + ":3: Memory/MemLimit: 'lots' is not a number\n");
+    EXPECT_EQ(fromFile.err, "cloudops: " + file + ":3: Memory/MemLimit: 'lots' is not a number\n");
     std::remove(file.c_str());
     const ProgramRun unread = run({"run", "--settings", file, "-e", "undo"});
     EXPECT_EQ(unread.status, 1) << unread.err;

@@ -30,8 +30,7 @@ protected:
     }
     // The placements after one OK with the angle, from the given ones; OK
     // answers `accepted`.
-    std::vector<Matrix4> run(double angle, const std::vector<Matrix4>& from,
-                             bool accepted = true) {
+    std::vector<Matrix4> run(double angle, const std::vector<Matrix4>& from, bool accepted = true) {
         for (size_t i = 0; i < from.size(); ++i)
             object(static_cast<int>(i))->setPlacement(from[i]);
         Cmd command;
