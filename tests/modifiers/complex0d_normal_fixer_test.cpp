@@ -16,8 +16,11 @@
 
 #include "data/grid/nax_scan_line_array.h"
 #include "data/points/typed_p_arrays.h"
+#include "geometry/plane.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/icomplex0d_locator.h"
+#include "host_api/icomplex0d_locator_nbhd.h"
+#include "host_api/inbhd.h"
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 #include "runtime/thread_seam.h"
@@ -259,6 +262,65 @@ TEST_F(FixerTest, CoincidentPointsAreQueriedOnceAndGetNoNormal) {
     EXPECT_EQ(fixer.searchRadius(), 0.0);
     EXPECT_EQ(fixer.lastQueryCount(), 3);
     EXPECT_EQ(normals->point(2).x, 0.0);
+}
+
+// Line scans whose points cannot have a usable neighbourhood: points on no
+// line (group 0, order 0, as a resampling adds them between the lines by
+// the million) and a group that holds one line only. Each point is queried
+// once, at the largest radius the growth reaches (r 1.5^6 for a start
+// radius r), and gets the normal of the plane fitted there, bit for bit as
+// the seventh query would give it.
+TEST_F(FixerTest, PointsThatCanNeverBeUsableAreQueriedOnceAtTheLargestRadius) {
+    // A curved patch: the normal depends on the radius it is fitted over.
+    constexpr int kSide = 24;
+    constexpr int kCount = kSide * kSide;
+    FloatPArray points(kCount);
+    for (int a = 0; a < kSide; ++a)
+        for (int b = 0; b < kSide; ++b) {
+            const double x = 0.01 * a, y = 0.01 * b;
+            points.appendXYZ(x, y, x * x + 0.5 * y * y);
+        }
+    struct Case {
+        const char* name;
+        int group;
+        int order;
+    };
+    const Case cases[] = {{"on no line", 0, 0}, {"a group of one line", 3, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NaxScanLineArray lines(kCount);
+        for (int i = 1; i <= kCount; ++i)
+            lines.setPoint(i, c.group, c.order, i);
+        // Doubles, so that the normals compare bit for bit.
+        auto* normals = new DoublePArray(kCount);
+        keep(normals);
+        for (int i = 0; i < kCount; ++i)
+            normals->appendXYZ(0.0, 0.0, 0.0);
+        IComplex0D* set = pointSet(&points, normals);
+        set->setScanLines(&lines);
+        Complex0D_NormalFixer fixer;
+        ASSERT_TRUE(fix(set, 2, false, 8, nullptr, &fixer));
+        EXPECT_EQ(fixer.lastQueryCount(), kCount);
+        EXPECT_EQ(fixer.lastUnusableCount(), kCount);
+
+        // The plane fitted over the neighbourhood of the largest radius.
+        const double largest = fixer.searchRadius() * std::pow(1.5, 6);
+        IPtr<IComplex0D_Locator> locator = newHostObject<IComplex0D_Locator>();
+        locator->bind(set, nullptr);
+        locator->configure(16);
+        IPtr<IComplex0D_Locator::Nbhd> list = newHostObject<IComplex0D_Locator::Nbhd>();
+        IPtr<INbhd> fitter = newHostObject<INbhd>();
+        ASSERT_TRUE(list->bind(locator.get(), largest));
+        fitter->bind(list.get());
+        for (int i = 1; i <= kCount; i += 23) {
+            list->centre(i);
+            Plane plane;
+            ASSERT_TRUE(fitter->fitPlane(plane, 0));
+            EXPECT_EQ(normals->point(i), plane.normal()) << i;
+        }
+        fitter->bind(nullptr);
+        set->setScanLines(nullptr);
+    }
 }
 
 // A neighbourhood list of chosen members for the usability rule.
