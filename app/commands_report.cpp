@@ -23,6 +23,11 @@ std::string acceptedText(const DialogControlInfo& control) {
                     std::string(LumWString::copyOf(item.c_str()).utf8()) + "\"";
         return list;
     }
+    if (control.form == "text") {
+        if (c.textMin <= 0 && c.textMax < 0) return "";
+        if (c.textMax < 0) return "at least " + std::to_string(c.textMin) + " characters";
+        return std::to_string(c.textMin) + " to " + std::to_string(c.textMax) + " characters";
+    }
     if (control.form != "number" && control.form != "whole number") return "";
     const ScriptValueRange range = dialogRange(c);
     return range.bounded() ? range.text() : "range set when it starts";
@@ -104,6 +109,7 @@ int printCommandsReport(std::ostream& out, const ScriptCatalog& catalog) {
             if (!p.startRangeKey.empty())
                 out << (p.range.bounded() ? ", within " : "  values within ")
                     << "the range set when it starts";
+            if (p.length.bounded()) out << "  length " << p.length.text();
             out << '\n';
         }
     }

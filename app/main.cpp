@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/commands_report.h"
 #include "app/loaded_module.h"
 #include "app/module_path.h"
+#include "app/out_of_memory_exit.h"
 #include "app/program_services.h"
 #include "app/script_program.h"
 #include "app/script_session.h"
@@ -81,8 +83,13 @@ const char kRunUsage[] =
     "no later step runs, and the program exits with status 130 (a second Ctrl+C\n"
     "ends it at once, removing a save's temporary file).\n"
     "\n"
-    "Exit status: 0 success, 1 a step failed, 2 usage error or script refused,\n"
-    "130 interrupted.\n"
+    "A step that runs out of memory ends the program after the out-of-memory\n"
+    "message: no later step runs and no file is written. The memory report\n"
+    "(memory.log) goes to the setting \"Directories/Logs Directory\", by\n"
+    "default the system's temporary directory ($TMPDIR, else /tmp).\n"
+    "\n"
+    "Exit status: 0 success, 1 a step failed or ran out of memory, 2 usage error\n"
+    "or script refused, 130 interrupted.\n"
     "\n";
 
 int fail(const std::string& message, int code = 1) {
@@ -225,6 +232,8 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
     host.addService(INaxProgress::kInterfaceName, static_cast<LumProgress*>(progress.get()));
     TerminalProgress::installInterruptHandler();
 
+    installAllocationRetry();
+
     int status = 0;
     {
         ScriptSession session(host, catalog, *progress, std::cout, std::cerr);
@@ -233,6 +242,8 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
         for (const std::string& setting : settings)
             if (!session.applySetting(setting, error)) return fail("--set: " + error, 2);
         status = session.run(steps, source.name);
+        // Ended here, before what the step left half done is taken apart.
+        if (session.ranOutOfMemory()) exitAfterOutOfMemory();
     }
     host.removeService(INaxProgress::kInterfaceName);
     std::cout.flush();
@@ -273,7 +284,17 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(argv + i + 1, argv + argc);
     if (command == "classes") return runClasses(modulePath, rest);
     if (command == "commands") return runCommands(modulePath, rest);
-    if (command == "run") return runScriptCommand(modulePath, rest);
+    if (command == "run") {
+        try {
+            return runScriptCommand(modulePath, rest);
+        } catch (const std::bad_alloc& failure) {
+            // Out of memory outside a step (reading the script, loading the
+            // module): the same report and the same end.
+            reportOutOfMemory(failure);
+            std::cerr << "cloudops: out of memory\n";
+            exitAfterOutOfMemory();
+        }
+    }
     std::cerr << "cloudops: unknown argument '" << command << "'\n" << kUsage;
     return 2;
 }

@@ -78,10 +78,13 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
         reason = "cannot record the undo step";
         return false;
     }
+    // The disk object holds floats: a point the smoother left where it was
+    // keeps its own bits (a double position is not rounded to a float).
     for (size_t k = 0; k < live.size(); ++k) {
-        float p[3];
+        float p[3], was[3];
         back.getFloats(static_cast<int>(k) + 1, p);
-        positions->setFloats(live[k], p);
+        chunk.getFloats(static_cast<int>(k) + 1, was);
+        if (p[0] != was[0] || p[1] != was[1] || p[2] != was[2]) positions->setFloats(live[k], p);
     }
     points.addHistoryItem(item.get());
     points.pointsChanged();
@@ -104,6 +107,15 @@ bool checkPointObjects(const std::vector<StandInDocObject*>& objects, const std:
         return false;
     }
     return true;
+}
+
+// Every coordinate of the object's positions, in order.
+std::vector<double> coordinatesOf(StandInPoints& points) {
+    RealPArray* positions = points.positions();
+    std::vector<double> all(3 * static_cast<size_t>(positions->size()));
+    for (int i = 1; i <= positions->size(); ++i)
+        positions->getDoubles(i, &all[3 * static_cast<size_t>(i - 1)]);
+    return all;
 }
 
 }  // namespace
@@ -133,8 +145,11 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
     int points = 0;
     int passes = 0;
     bool ok = true;
+    // Whether any point moved: a run that moves none is no success.
+    bool moved = false;
     for (StandInDocObject* object : objects) {
         StandInPoints& cloud = object->points();
+        const std::vector<double> before = coordinatesOf(cloud);
         const int itemsBefore = cloud.history().undoCount();
         const int selected = cloud.selectedBits()->getNumSet();
         points += selected > 0 ? selected : cloud.liveCount();
@@ -146,24 +161,36 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
         }
         passes += cloud.history().undoCount() - itemsBefore;
         if (!ok || TerminalProgress::interruptRequested()) break;
+        moved = moved || coordinatesOf(cloud) != before;
     }
     document.endStep();
     progress.endCommand();
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (TerminalProgress::interruptRequested() || !ok) {
+    if (TerminalProgress::interruptRequested() || !ok || !moved) {
         // The whole verb is taken back: every pass of every object.
         if (document.undoSteps() > stepsBefore) document.dropLastStep();
-        if (ok) {
+        if (!ok) return false;
+        if (TerminalProgress::interruptRequested()) {
             *interrupted = true;
             reason = line + ": cancelled; the objects are as they were";
+            return false;
         }
+        std::string names;
+        for (StandInDocObject* object : objects)
+            names += (names.empty() ? "" : ", ") + object->name();
+        reason = line + ": " +
+                 (passes == 0 && step.smoothLevel < 0
+                      ? "no pass was needed: level=auto measured the points of " + names +
+                            " as smooth already (give level=1 to 4 to smooth them anyway)"
+                      : "no point moved: the points of " + names + " are smooth already") +
+                 "; nothing was changed";
         return false;
     }
     std::ostringstream seconds;
     seconds << std::fixed << std::setprecision(took < 10.0 ? 2 : 1) << took << " s";
-    out << line << ": " << points << " points, " << passes << (passes == 1 ? " pass" : " passes")
-        << " in " << seconds.str() << "\n";
+    out << line << ": " << pointsText(points) << ", " << passes
+        << (passes == 1 ? " pass" : " passes") << " in " << seconds.str() << "\n";
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/dialog_line.h"
+#include "app/known_settings.h"
 
 const char kScriptVerbsHelp[] =
     "Script lines (one step per line; '#' starts a comment):\n"
@@ -187,6 +188,14 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
                      "): " + outOfRangeText(word.substr(equals + 1), parameter->range);
             return false;
         }
+        const std::u16string* text = std::get_if<std::u16string>(&value);
+        if (text && parameter->length.bounded() &&
+            !parameter->length.contains(static_cast<double>(characterCount(*text)))) {
+            reason =
+                command.name + ": " + name + " (" + parameter->type + "): " +
+                outOfLengthText(word.substr(equals + 1), characterCount(*text), parameter->length);
+            return false;
+        }
         given.emplace_back(name, value);
     }
     for (const ScriptParameterInfo& parameter : command.parameters) {
@@ -363,6 +372,13 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         step.kind = ScriptStep::Kind::Set;
         step.key = trimmed(rest.substr(0, equals));
         step.value = trimmed(rest.substr(equals + 1));
+        // A setting the module reads takes a value of its kind only.
+        SettingValue value;
+        std::string why;
+        if (!readSettingValue(step.key, step.value, value, why)) {
+            reason = "set: " + why;
+            return false;
+        }
         return true;
     }
     if (verb == "smooth") return parseSmooth(words, step, reason);

@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
+#include <new>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "app/dialog_line.h"
+#include "app/enabled_test_reason.h"
+#include "app/known_settings.h"
+#include "app/out_of_memory_exit.h"
 #include "app/point_verbs.h"
 #include "app/step_report.h"
 #include "data/grid/inax_grid_array.h"
@@ -21,7 +25,9 @@
 #include "frame/lum_wstring.h"
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
+#include "host/document/stand_in_simple_dlg.h"
 #include "host/io/scan_file.h"
+#include "host/io/scratch_folder.h"
 #include "tools/ipoint_grid_area_selector.h"
 #include "tools/ipoint_grid_boundary_selector.h"
 #include "tools/ipoint_grid_sliver_selector.h"
@@ -70,6 +76,12 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     services_.macros().setScriptActive(true);
     services_.settings().setInt(0, "Advanced/Envel Byte Per Point", kEnvelBytesPerPoint);
     services_.scriptEngine().setRunning(true);
+    // The memory report and the spill files of the module go to the
+    // system's temporary directory unless a setting says otherwise (an
+    // unset directory would be the working directory, or the root).
+    const std::string temporary = ScratchFolder::systemDirectory();
+    services_.settings().setText("Directories/Logs Directory", temporary.c_str());
+    services_.settings().setText("Directories/Temp Directory", temporary.c_str());
 }
 
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
@@ -81,17 +93,17 @@ bool ScriptSession::applySetting(const std::string& assignment, std::string& rea
         return false;
     }
     const std::string value = trimmed(assignment.substr(equals + 1));
+    SettingValue parsed;
+    if (!readSettingValue(key, value, parsed, reason)) return false;
     StandInSettingsStore& settings = services_.settings();
-    StandInScriptArgs::Value parsed;
-    std::string why;
-    if (parseScriptValue("int", value, parsed, why))
-        settings.setInt(0, key.c_str(), std::get<int>(parsed));
-    else if (parseScriptValue("real", value, parsed, why))
-        settings.setDouble(0, key.c_str(), std::get<double>(parsed));
-    else if (value == "true" || value == "false")
-        settings.setBool(0, key.c_str(), value == "true");
+    if (const int* whole = std::get_if<int>(&parsed))
+        settings.setInt(0, key.c_str(), *whole);
+    else if (const double* number = std::get_if<double>(&parsed))
+        settings.setDouble(0, key.c_str(), *number);
+    else if (const bool* on = std::get_if<bool>(&parsed))
+        settings.setBool(0, key.c_str(), *on);
     else
-        settings.setText(key.c_str(), value.c_str());
+        settings.setText(key.c_str(), std::get<std::string>(parsed).c_str());
     return true;
 }
 
@@ -157,6 +169,21 @@ void ScriptSession::restoreSelections(const std::vector<StandInDocObject*>& obje
     }
 }
 
+std::string ScriptSession::lastErrorSince(size_t first) {
+    const auto& messages = services_.simpleDlg().messages();
+    for (size_t k = messages.size(); k > first; --k) {
+        if (messages[k - 1].kind != IGuiSimpleDlg::kError) continue;
+        std::string text = messages[k - 1].text;
+        // One line: the message's lines joined, without its closing stop.
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+            text.pop_back();
+        if (!text.empty()) return text;
+    }
+    return "";
+}
+
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
     int live = 0;
     for (StandInDocObject* object : objects)
@@ -187,13 +214,17 @@ bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
                 out_ << "scan ";
                 if (objects.size() > 1) out_ << k + 1 << " of " << objects.size() << ", ";
                 out_ << grid->columnCount() << " x " << grid->rowCount() << ", "
-                     << object->liveCount() << " points";
+                     << pointsText(object->liveCount());
                 if (object->leftOut() > 0)
                     out_ << ", " << object->leftOut() << " in no cell left out";
             } else {
-                out_ << object->liveCount() << " points";
+                out_ << pointsText(object->liveCount());
                 if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);
             }
+            // A name taken by an object open already was numbered on.
+            const std::string file = path.substr(path.find_last_of('/') + 1);
+            if (object->name() != (objects.size() == 1 ? file : file + " " + std::to_string(k + 1)))
+                out_ << "; named " << object->name();
             out_ << "\n";
         }
     }
@@ -215,7 +246,7 @@ bool ScriptSession::activate(const ScriptStep& step, std::string& reason) {
     }
     document_.setActive(named);
     out_ << "activate: " << named.size() << (named.size() == 1 ? " object, " : " objects, ")
-         << liveCount(named) << " points\n";
+         << pointsText(liveCount(named)) << "\n";
     return true;
 }
 
@@ -246,7 +277,7 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
             }
             return false;
         }
-        out_ << "save " << file << ": " << active[k]->liveCount() << " points";
+        out_ << "save " << file << ": " << pointsText(active[k]->liveCount());
         // A mesh's faces go into a PLY file only.
         ScanFileType type = ScanFileType::Xyz;
         std::string why;
@@ -270,7 +301,7 @@ bool ScriptSession::select(const ScriptStep& step, std::string& reason, bool* in
     };
     if (step.selectBox) {
         const int selected = document_.selectBox(step.box, step.box + 3, &skipped);
-        out_ << step.text << ": " << selected << " points selected" << skippedText() << "\n";
+        out_ << step.text << ": " << pointsText(selected) << " selected" << skippedText() << "\n";
         return true;
     }
     if (step.gridSelect == ScriptStep::GridSelect::None) {
@@ -348,8 +379,7 @@ bool ScriptSession::select(const ScriptStep& step, std::string& reason, bool* in
         reason = name + ": the module cannot make its grid tool for " + failed->name();
         return false;
     }
-    out_ << step.text << ": " << selected << (selected == 1 ? " point" : " points")
-         << " selected\n";
+    out_ << step.text << ": " << pointsText(selected) << " selected\n";
     return true;
 }
 
@@ -429,15 +459,20 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     document_.describe(*state_, false, false);
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
+        // The last question the test asked the state names what failed.
+        const std::string why = enabledTestReason(state_->questions(), objects);
         std::string normals;
         std::set<std::string> seen;
         for (const std::string& state : normalsStates(objects))
             if (seen.insert(state).second) normals += (normals.empty() ? "" : "/") + state;
-        reason = name + ": cannot run on the active objects (" + std::to_string(objects.size()) +
-                 " active, " + std::to_string(liveCount(objects)) + " live points, " +
+        reason = name + ": cannot run on the active objects" + (why.empty() ? "" : ": " + why) +
+                 " (" + std::to_string(objects.size()) + " active, " +
+                 std::to_string(liveCount(objects)) + " live points, " +
                  std::to_string(selectedCount(objects)) + " selected, normals " + normals + ")";
         return false;
     }
+    // The last error the command shows from here on says why it failed.
+    const size_t messagesBefore = services_.simpleDlg().messages().size();
 
     const LumWString* text = command->text();
     progress_.beginCommand(text ? text->utf8() : name);
@@ -466,11 +501,15 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
         restoreSelections(objects, selectionsBefore);
         reason = name + ": cancelled; the objects are as they were (" +
-                 std::to_string(liveCount(objects)) + " points)";
+                 pointsText(liveCount(objects)) + ")";
         return false;
     }
     if (!answered) {
-        reason = name + ": " + why;
+        // Nothing the command did stays: its undo items and selections go.
+        if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
+        restoreSelections(objects, selectionsBefore);
+        const std::string told = lastErrorSince(messagesBefore);
+        reason = name + ": " + (told.empty() ? why : told + "; nothing was changed");
         return false;
     }
     // Objects the command made (split parts, meshes) become the active
@@ -486,7 +525,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         for (StandInDocObject* gone : document_.removedByLastStep())
             removedText += (removedText.empty() ? "; removed: " : ", ") + gone->name();
         createdText += removedText;
-        if (!created.empty()) document_.setActive(created);
+        if (!created.empty()) document_.setActiveAfterLastStep(created);
     }
     // A command that replaced its objects by new ones (removed or hidden
     // them) counts the new ones.
@@ -497,7 +536,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         });
     const std::vector<StandInDocObject*>& counted = replaced ? created : objects;
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
-         << liveCount(counted) << " points" << selectedText(objects, selectionsBefore) << " in "
+         << pointsText(liveCount(counted)) << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
          << newMeshesText(objects, meshesBefore) << createdText << "\n"
@@ -506,7 +545,61 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     return true;
 }
 
+bool ScriptSession::runStep(const ScriptStep& step, std::string& reason, bool* interrupted) {
+    bool ok = true;
+    switch (step.kind) {
+        case ScriptStep::Kind::Open:
+            ok = open(step, reason);
+            break;
+        case ScriptStep::Kind::Save:
+            ok = save(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Select:
+            ok = select(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Undo:
+        case ScriptStep::Kind::Redo: {
+            const bool undo = step.kind == ScriptStep::Kind::Undo;
+            const std::vector<StandInDocObject*> activeBefore = document_.active();
+            const std::vector<std::string> normalsBefore = normalsStates(activeBefore);
+            ok = undo ? document_.undo() : document_.redo();
+            // A step that made objects changes the active objects: their
+            // normals are not compared with the others'.
+            const bool sameObjects = document_.active() == activeBefore;
+            if (!ok)
+                reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
+            else
+                out_ << (undo ? "undo" : "redo") << ": "
+                     << pointsText(liveCount(document_.active()))
+                     << (sameObjects ? normalsChangeText(document_.active(), normalsBefore)
+                                     : std::string())
+                     << "\n";
+            break;
+        }
+        case ScriptStep::Kind::Set:
+            ok = applySetting(step.key + "=" + step.value, reason);
+            break;
+        case ScriptStep::Kind::Command:
+            ok = runCommand(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Dialog:
+            ok = runDialog(step, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Smooth:
+            ok = runSmooth(document_, progress_, step, out_, reason, interrupted);
+            break;
+        case ScriptStep::Kind::Measure:
+            ok = runMeasure(document_, out_, reason);
+            break;
+        case ScriptStep::Kind::Activate:
+            ok = activate(step, reason);
+            break;
+    }
+    return ok;
+}
+
 int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& sourceName) {
+    outOfMemory_ = false;
     for (const ScriptStep& step : steps) {
         if (TerminalProgress::interruptRequested()) {
             err_ << "cloudops: interrupted before " << sourceName << ":" << step.line << "\n";
@@ -515,53 +608,20 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
         std::string reason;
         bool interrupted = false;
         bool ok = true;
-        switch (step.kind) {
-            case ScriptStep::Kind::Open:
-                ok = open(step, reason);
-                break;
-            case ScriptStep::Kind::Save:
-                ok = save(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Select:
-                ok = select(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Undo:
-            case ScriptStep::Kind::Redo: {
-                const bool undo = step.kind == ScriptStep::Kind::Undo;
-                const std::vector<StandInDocObject*> activeBefore = document_.active();
-                const std::vector<std::string> normalsBefore = normalsStates(activeBefore);
-                ok = undo ? document_.undo() : document_.redo();
-                // A step that made objects changes the active objects: their
-                // normals are not compared with the others'.
-                const bool sameObjects = document_.active() == activeBefore;
-                if (!ok)
-                    reason = undo ? "undo: nothing to undo" : "redo: nothing to redo";
-                else
-                    out_ << (undo ? "undo" : "redo") << ": " << liveCount(document_.active())
-                         << " points"
-                         << (sameObjects ? normalsChangeText(document_.active(), normalsBefore)
-                                         : std::string())
-                         << "\n";
-                break;
-            }
-            case ScriptStep::Kind::Set:
-                ok = applySetting(step.key + "=" + step.value, reason);
-                break;
-            case ScriptStep::Kind::Command:
-                ok = runCommand(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Dialog:
-                ok = runDialog(step, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Smooth:
-                ok = runSmooth(document_, progress_, step, out_, reason, &interrupted);
-                break;
-            case ScriptStep::Kind::Measure:
-                ok = runMeasure(document_, out_, reason);
-                break;
-            case ScriptStep::Kind::Activate:
-                ok = activate(step, reason);
-                break;
+        try {
+            ok = runStep(step, reason, &interrupted);
+        } catch (const std::bad_alloc& failure) {
+            // The step unwound (its threads joined, its temporary files
+            // removed on the way); what it changed stays unsaved.
+            progress_.endCommand();
+            out_.flush();
+            const std::string log = reportOutOfMemory(failure);
+            err_ << "cloudops: " << sourceName << ":" << step.line << ": " << step.text
+                 << ": out of memory; no later step runs"
+                 << (log.empty() ? std::string() : " (report: " + log + ")") << "\n";
+            err_.flush();
+            outOfMemory_ = true;
+            return kOutOfMemory;
         }
         out_.flush();
         if (!ok) {

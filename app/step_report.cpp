@@ -26,6 +26,10 @@ std::string vectorText(const NaxVector& v) {
 
 }  // namespace
 
+std::string pointsText(long long count) {
+    return std::to_string(count) + (count == 1 ? " point" : " points");
+}
+
 std::string normalsStateOf(const StandInDocObject& object) {
     // A scan's normals are not marked oriented.
     if (object.isScan()) return object.scanObject().scan().normals() ? "unoriented" : "none";

@@ -13,6 +13,9 @@ class StandInDialog;
 class StandInDocObject;
 class StandInMesh;
 
+// "1 point", "0 points", "25 points".
+std::string pointsText(long long count);
+
 // "none", "unoriented" or "oriented" (normals consistently oriented).
 std::string normalsStateOf(const StandInDocObject& object);
 

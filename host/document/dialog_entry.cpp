@@ -44,6 +44,7 @@ bool isStandardButton(int id) {
 std::string dialogValueForm(const StandInDialog::Control& c) {
     switch (c.kind) {
         case Kind::Edit:
+            if (c.takesText) return "text";
             return c.wholeNumbers ? "whole number" : "number";
         case Kind::Slider:
             return "whole number";
@@ -76,6 +77,7 @@ bool checkDialogValueForm(const StandInDialog::Control& c, const std::string& va
         }
         return true;
     }
+    if (form == "text") return true;
     if (form == "on|off" || form == "on") {
         if (value == "on" || (value == "off" && form == "on|off")) return true;
         reason = form == "on" ? "a radio item is only turned on: write 'on', not '" + value + "'"
@@ -142,6 +144,21 @@ bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value
         return false;
     }
     if (!checkDialogValueForm(c, value, reason)) return false;
+    if (c.kind == Kind::Edit && c.takesText) {
+        const int length = LumWString::fromUtf8(value.c_str()).length();
+        const auto characters = [](int n) {
+            return std::to_string(n) + (n == 1 ? " character" : " characters");
+        };
+        if (length < c.textMin) {
+            reason = "'" + value + "' is shorter than " + characters(c.textMin);
+            return false;
+        }
+        if (c.textMax >= 0 && length > c.textMax) {
+            reason = "'" + value + "' is longer than " + characters(c.textMax);
+            return false;
+        }
+        return true;
+    }
     if (c.kind == Kind::Edit || c.kind == Kind::Slider) {
         StandInScriptArgs::Value parsed;
         std::string why;
@@ -169,6 +186,10 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
     if (!canEnterDialogValue(dialog, id, value, reason)) return false;
     if (isStandardButton(id)) return dialog.press(id);
     const StandInDialog::Control c = dialog.control(id);
+    if (c.kind == Kind::Edit && c.takesText) {
+        dialog.enterText(id, LumWString::fromUtf8(value.c_str()));
+        return true;
+    }
     switch (c.kind) {
         case Kind::Edit:
         case Kind::Slider: {

@@ -2,7 +2,8 @@
 // Filling a command's dialog as a user does: a control named by its fixed
 // key, and the value typed or clicked, as text:
 //   edit                      a number ("0.5"); a whole number when the edit
-//                             has a whole-number range
+//                             has a whole-number range; any text (within its
+//                             length bounds) when it is a text edit
 //   slider                    a whole number
 //   check box, check group    "on" or "off"
 //   radio item                "on" (a user turns one on; the others of its
@@ -23,8 +24,8 @@ extern const char kApplyKey[];
 extern const char kCancelKey[];
 
 // The form of value a control takes, for messages and listings ("number",
-// "whole number", "on|off", "on", "item", "press"); empty when it takes
-// none.
+// "whole number", "text", "on|off", "on", "item", "press"); empty when it
+// takes none.
 std::string dialogValueForm(const StandInDialog::Control& control);
 
 // Whether `value` has the control's form (and names one of its items when

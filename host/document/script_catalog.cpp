@@ -37,6 +37,18 @@ std::string outOfRangeText(const std::string& value, const ScriptValueRange& ran
     return "'" + value + "' is out of its range (" + range.text() + ")";
 }
 
+long long characterCount(const std::u16string& text) {
+    // The second half of a surrogate pair does not count.
+    return std::count_if(text.begin(), text.end(),
+                         [](char16_t u) { return u < 0xDC00 || u > 0xDFFF; });
+}
+
+std::string outOfLengthText(const std::string& value, long long characters,
+                            const ScriptValueRange& length) {
+    return "'" + value + "' has " + std::to_string(characters) +
+           (characters == 1 ? " character" : " characters") + " (it takes " + length.text() + ")";
+}
+
 namespace {
 
 // Ranges that a command's dialog cannot state because they follow the data
@@ -54,6 +66,9 @@ struct DocumentedRange {
 const DocumentedRange kDocumentedRanges[] = {
     // A cell edge: any positive length.
     {"uniform_sample", "size", {true, true, 0.0, false, 0.0}},
+    // A point spacing: any positive length (the dialog's range follows the
+    // data).
+    {"interpolate_scanlines", "spacing", {true, true, 0.0, false, 0.0}},
     // A criterion and its threshold in one signed number (negative: off);
     // the command checks a threshold that is on against its field.
     {"filter_grid", "angle", {}},
@@ -69,6 +84,26 @@ const DocumentedRange kDocumentedRanges[] = {
     // the dialog's start makes the field's upper bound (the range built,
     // 0 to 1, stands in until then).
     {"compute_distance", "radius", {true, true, 0.0, false, 0.0}, "Radius"},
+    // The id of a button (0 to 4), or -1 for none (what a recording stores
+    // when OK is pressed without one).
+    {"repair_point_normals", "action", {true, false, -1.0, true, 4.0}},
+    // The noise levels' lists have their own keys ("SmoothPreMerge",
+    // "Smooth"); the local level also takes -1 (the local step at that
+    // level), the global one the number of an item of its list.
+    {"merge_grid_objects", "local_noise_reduction", {true, false, -1.0, true, 3.0}},
+    {"merge_grid_objects", "global_noise_reduction", {true, false, 0.0, true, 4.0}},
+};
+
+// Texts whose length the command's rules bound where no dialog field does:
+// the base of the files' names is never empty.
+struct DocumentedLength {
+    const char* command;
+    const char* parameter;
+    ScriptValueRange length;
+};
+
+const DocumentedLength kDocumentedLengths[] = {
+    {"write_qpx", "filename", {true, false, 1.0, false, 0.0}},
 };
 
 // A list's value in a script is the number of its item: 0 to the last.
@@ -93,6 +128,9 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
     DialogCommandInfo dialog;
     if (found) readBuiltDialog(*static_cast<IComponentCommand*>(found), dialog);
     for (ScriptParameterInfo& parameter : info.parameters) {
+        for (const DocumentedLength& documented : kDocumentedLengths)
+            if (info.name == documented.command && parameter.name == documented.parameter)
+                parameter.length = documented.length;
         bool documentedHere = false;
         for (const DocumentedRange& documented : kDocumentedRanges) {
             if (info.name == documented.command && parameter.name == documented.parameter) {
@@ -104,6 +142,13 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
         if (documentedHere) continue;
         for (const DialogControlInfo& control : dialog.controls) {
             if (!sameKey(control.key, parameter.name)) continue;
+            if (parameter.type == "string") {
+                const StandInDialog::Control& c = control.state;
+                if (c.takesText && (c.textMin > 0 || c.textMax >= 0))
+                    parameter.length = {c.textMin > 0, false, static_cast<double>(c.textMin),
+                                        c.textMax >= 0, static_cast<double>(c.textMax)};
+                continue;
+            }
             ScriptValueRange range = dialogRange(control.state);
             if (!range.bounded()) range = listRange(control.state);
             if (range.bounded()) parameter.range = range;

@@ -7,8 +7,9 @@
 // name, the class and the parameters in the order declared: name, type,
 // required flag and default. A parameter's range comes from the command's
 // dialog (built once into a stand-in dialog: the range of the control whose
-// key is the parameter's name) or, where the dialog's range depends on the
-// data, from the command's documented rule.
+// key is the parameter's name, or the text length it allows) or, where the
+// dialog's range depends on the data or its control has another key, from
+// the command's documented rule.
 //
 // It also holds the module's commands by display name (dialog_catalog.h),
 // which a script runs through their dialogs; a display name may name
@@ -46,6 +47,12 @@ struct ScriptValueRange {
 // Why a value (as written) is refused by its range: "'150' is out of its
 // range (0 to 100)". Script parameters and dialog values say it alike.
 std::string outOfRangeText(const std::string& value, const ScriptValueRange& range);
+// The number of characters of a text (a surrogate pair is one).
+long long characterCount(const std::u16string& text);
+// Why a text (as written) is refused by its length range: "'' has 0
+// characters (it takes 1 to 500)".
+std::string outOfLengthText(const std::string& value, long long characters,
+                            const ScriptValueRange& length);
 
 struct ScriptParameterInfo {
     std::string name;
@@ -59,6 +66,10 @@ struct ScriptParameterInfo {
     // sets it from the data, bounds the value too (checked when the line
     // runs); empty for none.
     std::string startRangeKey = {};
+    // For a string: the number of characters it may have, where the
+    // command's dialog limits the text of the control of the same key or
+    // the command's documented rules bound it.
+    ScriptValueRange length = {};
 };
 
 struct ScriptCommandInfo {

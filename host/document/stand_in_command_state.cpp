@@ -9,11 +9,30 @@ bool StandInCommandState::queryInterface(const char* name, void* context, bool) 
 }
 
 bool StandInCommandState::flag(const char* name) {
-    return name && flags_.count(name) != 0;
+    const bool on = name && flags_.count(name) != 0;
+    questions_.push_back({Question::Kind::Flag, name ? name : "", on});
+    return on;
 }
 
 bool StandInCommandState::activeTypeIs(const char* type) {
-    return type && activeObjects_ > 0 && activeType_ == type;
+    const bool is = type && activeObjects_ > 0 && activeType_ == type;
+    questions_.push_back({Question::Kind::ActiveType, type ? type : "", is});
+    return is;
+}
+
+int StandInCommandState::objectCount() {
+    questions_.push_back({Question::Kind::ObjectCount, "", false, objects});
+    return objects;
+}
+
+int StandInCommandState::activeObjectCount() {
+    questions_.push_back({Question::Kind::ActiveCount, "", false, activeObjects_});
+    return activeObjects_;
+}
+
+INaxDocObject* StandInCommandState::activeObject() {
+    questions_.push_back({Question::Kind::Objects, ""});
+    return active;
 }
 
 void StandInCommandState::setFlag(const std::string& name, bool on) {
@@ -29,6 +48,7 @@ void StandInCommandState::setActive(const std::string& type, int count) {
 }
 
 INaxObjectIter* StandInCommandState::activeObjects() {
+    questions_.push_back({Question::Kind::Objects, ""});
     walk_->reset(activeList);
     return walk_.get();
 }

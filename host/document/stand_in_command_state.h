@@ -2,7 +2,9 @@
 // The stand-in host's state object for the commands' enabled test: named
 // flags that are set or not, the type name of the active objects, the
 // object counts and the active objects themselves (walked by its own
-// INaxObjectIter), all as the test sets them.
+// INaxObjectIter), all as the test sets them. It keeps the questions a
+// command asked it, with their answers, so that a host can tell why an
+// enabled test said no (the last question asked before it gave up).
 
 #include <set>
 #include <string>
@@ -39,11 +41,24 @@ public:
 
     bool flag(const char* name) override;
     bool activeTypeIs(const char* type) override;
-    int objectCount() override { return objects; }
-    int activeObjectCount() override { return activeObjects_; }
+    int objectCount() override;
+    int activeObjectCount() override;
     // The walk over activeList, started again (next answers the first).
     INaxObjectIter* activeObjects() override;
-    INaxDocObject* activeObject() override { return active; }
+    INaxDocObject* activeObject() override;
+
+    // One question a command asked, in the order asked: a flag (`name`), the
+    // active type (`name`), a count, or the objects themselves; `answer` is
+    // what a flag or type question answered, `count` what a count answered.
+    struct Question {
+        enum class Kind { Flag, ActiveType, ObjectCount, ActiveCount, Objects };
+        Kind kind;
+        std::string name;
+        bool answer = false;
+        int count = 0;
+    };
+    const std::vector<Question>& questions() const { return questions_; }
+    void forgetQuestions() { questions_.clear(); }
 
     void setFlag(const std::string& name, bool on);
     void setActive(const std::string& type, int count);
@@ -58,6 +73,7 @@ public:
 private:
     IPtr<StandInObjectIter> walk_{new StandInObjectIter};
     std::set<std::string> flags_;
+    std::vector<Question> questions_;
     std::string activeType_;
     int activeObjects_ = 0;
 };

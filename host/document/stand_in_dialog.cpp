@@ -1,5 +1,7 @@
 #include "host/document/stand_in_dialog.h"
 
+#include <algorithm>
+
 #include "frame/icomponent_command.h"
 #include "frame/lum_wstring_stack.h"
 #include "frame/query_context.h"
@@ -61,9 +63,10 @@ void StandInDialog::beginColumns(int) {
     record("beginColumns");
 }
 
-void StandInDialog::addEdit(const GuiControlId& id, const LumWString& label, int, int, int, int,
-                            int, int) {
+void StandInDialog::addEdit(const GuiControlId& id, const LumWString& label, int, int, int format,
+                            int, int, int) {
     recordControl("addEdit", Kind::Edit, id, label);
+    if (format == kTextFormat) controls_[id.id].takesText = true;
 }
 
 void StandInDialog::addLabel(const LumWString& text, int, int, int, int, int) {
@@ -125,7 +128,12 @@ void StandInDialog::setIntRange(int id, int min, int max, int) {
     c.ranged = true;
 }
 
-void StandInDialog::setTextLength(int, int, int) {}
+void StandInDialog::setTextLength(int id, int min, int max) {
+    Control& c = controls_[id];
+    c.takesText = true;
+    c.textMin = min;
+    c.textMax = max;
+}
 
 void StandInDialog::setDisplayedDouble(int id, double value, int) {
     controls_[id].number = value;
@@ -135,6 +143,12 @@ bool StandInDialog::isValid(int id, int) {
     auto it = controls_.find(id);
     if (it == controls_.end()) return false;
     const Control& c = it->second;
+    if (c.takesText) {
+        // Characters: the second half of a surrogate pair does not count.
+        const auto length = std::count_if(c.text.begin(), c.text.end(),
+                                          [](char16_t u) { return u < 0xDC00 || u > 0xDFFF; });
+        return length >= c.textMin && (c.textMax < 0 || length <= c.textMax);
+    }
     return c.min >= c.max || (c.number >= c.min && c.number <= c.max);
 }
 
@@ -252,6 +266,11 @@ bool StandInDialog::press(int buttonId) {
 void StandInDialog::enterDouble(int id, double value) {
     controls_[id].number = value;
     if (receiver_) receiver_->onNumberChanged(id, value, 0);
+}
+
+void StandInDialog::enterText(int id, const LumWString& text) {
+    controls_[id].text = text.text();
+    if (receiver_) receiver_->onTextChanged(id, text);
 }
 
 void StandInDialog::enterInt(int id, int value) {

@@ -30,6 +30,9 @@ public:
     static constexpr int kOkButton = -20000;
     static constexpr int kCancelButton = -19999;
     static constexpr int kApplyButton = -19998;
+    // The format code (the third layout code of addEdit) of an edit that
+    // takes text rather than a number.
+    static constexpr int kTextFormat = 4;
 
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "StandInDialog"; }
@@ -111,12 +114,14 @@ public:
     // A user changes a control: the value is stored and the receiver hears
     // of it: a number typed into an edit (onNumberChanged (id, value, 0)),
     // a whole number into an integer edit or a slider (onIntChanged (id,
-    // value, 0)), a check box, check group or radio item switched
-    // (onToggle (id, 1 or 0)), the item at `index` (from 0) chosen in a
+    // value, 0)), text into a text edit (onTextChanged (id, text)), a check box, check group or
+    // radio item switched (onToggle (id, 1 or 0)), the item at `index` (from 0) chosen in a
     // drop-down list (onIntChanged (id, index, 0)) or a list box
     // (onListSelect (id, index, 0)), a push button pressed (onToggle (id,
     // 1)).
     void enterDouble(int id, double value);
+    // Text typed into a text edit (onTextChanged (id, text)).
+    void enterText(int id, const LumWString& text);
     void enterInt(int id, int value);
     void toggle(int id, bool on);
     void chooseItem(int id, int index);
@@ -150,6 +155,11 @@ public:
         std::string key;            // the fixed name of its id (UTF-8), empty for a standard button
         std::string label;          // UTF-8
         bool wholeNumbers = false;  // a whole-number range was set (setIntRange)
+        // An edit that takes text (the text format code of addEdit, or a
+        // text length set), with its length bounds in characters (max -1:
+        // none).
+        bool takesText = false;
+        int textMin = 0, textMax = -1;
         double number = 0.0;
         int integer = 0;
         bool on = false;

@@ -123,15 +123,27 @@ std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, st
     }
     std::vector<StandInDocObject*> opened;
     const std::string name = fileNameOf(path);
+    // Every object opened gets a name of its own, so that each can be
+    // named: the scans of a file are numbered from 1 on, past the numbers
+    // already taken ("two.ptx 3" when "two.ptx 1" and "2" are open), a file
+    // of one cloud opened again is numbered from 2 ("sph.ply 2").
+    int next = clouds.size() == 1 ? 2 : 1;  // the next number to try
     for (size_t k = 0; k < clouds.size(); ++k) {
-        const std::string objectName =
-            clouds.size() == 1 ? name : name + " " + std::to_string(k + 1);
+        std::string objectName = clouds.size() == 1 ? name : name + " " + std::to_string(next++);
+        while (nameTaken(objectName))
+            objectName = name + " " + std::to_string(next++);
         StandInDocObject* object =
             scans[k] ? add(objectName, scans[k].get()) : add(objectName, points[k].get());
         object->setLeftOut(clouds[k].grid.leftOut);
         opened.push_back(object);
     }
     return opened;
+}
+
+bool StandInDocument::nameTaken(const std::string& name) const {
+    const auto named = [&](const IPtr<StandInDocObject>& object) { return object->name() == name; };
+    return std::any_of(objects_.begin(), objects_.end(), named) ||
+           std::any_of(removed_.begin(), removed_.end(), named);
 }
 
 bool StandInDocument::save(StandInDocObject& object, const std::string& path, std::string& error,
@@ -276,6 +288,7 @@ int StandInDocument::selectBox(const double* low, const double* high,
 
 void StandInDocument::describe(StandInCommandState& state, bool inCommand,
                                bool recordingMacro) const {
+    state.forgetQuestions();
     bool allEmpty = true;
     for (const auto& object : objects_)
         if (!object->isEmpty()) allEmpty = false;
@@ -429,6 +442,13 @@ std::vector<StandInDocObject*> StandInDocument::createdByLastStep() const {
     for (const auto& object : steps_[static_cast<size_t>(done_ - 1)].created)
         created.push_back(object.get());
     return created;
+}
+
+void StandInDocument::setActiveAfterLastStep(const std::vector<StandInDocObject*>& objects) {
+    setActive(objects);
+    if (done_ == 0) return;
+    Step& step = steps_[static_cast<size_t>(done_ - 1)];
+    if (!step.created.empty() || !step.removed.empty()) step.activeAfter = active_;
 }
 
 std::vector<StandInDocObject*> StandInDocument::removedByLastStep() const {

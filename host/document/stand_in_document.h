@@ -49,8 +49,11 @@ public:
     StandInDocObject* add(const std::string& name, StandInMesh* mesh);
     // Reads a scan file (any known type) into new objects named after the
     // file: a scan for each grid of the file (several scans numbered from
-    // 1: "name.ptx 1", ...), else a point object. Empty with a one-line
-    // reason; nothing added.
+    // 1: "name.ptx 1", ...), else a point object. Each name is one no other
+    // object holds (nor one that an undo step may bring back): the scans'
+    // numbers go on past those taken ("name.ptx 3"), the one object of a
+    // file opened again is numbered from 2 ("name.ply 2"). Empty with a
+    // one-line reason; nothing added.
     std::vector<StandInDocObject*> open(const std::string& path, std::string& error);
     // Saves the live points of one object (a scan's points with data and its
     // grid; a mesh's vertices and, in a PLY file, its faces) to a scan file
@@ -126,6 +129,11 @@ public:
     // order they went; empty when it removed none.
     std::vector<StandInDocObject*> removedByLastStep() const;
     int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
+    // Makes the objects active, and, when the newest done step made or
+    // removed objects, the objects its redo makes active again: a host that
+    // activates a command's new objects after the command has ended gets
+    // them back on redo as it left them.
+    void setActiveAfterLastStep(const std::vector<StandInDocObject*>& objects);
 
 private:
     struct Move {
@@ -176,6 +184,9 @@ private:
         }
     };
     StandInDocObject* added(IPtr<StandInDocObject> object);
+    // Whether an object of the document, or one kept for its undo steps,
+    // has that name.
+    bool nameTaken(const std::string& name) const;
     // Takes a step's objects out of the document or puts them back.
     void withdraw(const Step& step);
     void reinstate(const Step& step);

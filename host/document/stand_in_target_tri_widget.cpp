@@ -146,7 +146,10 @@ void StandInTargetTriWidget::setRemoveOverlapEnabled(bool on) {
 }
 
 double StandInTargetTriWidget::removeOverlapMaxDist() {
-    if (!removeOverlapEnabled()) return -1.0;
+    // No distance while removal is off: 0 switches the overlap off for the
+    // best-data selection and for the temporary files alike (-1 would ask
+    // the selection for its own distance).
+    if (!removeOverlapEnabled()) return 0.0;
     return dialog_ ? dialog_->getDouble(kOverlapDistanceId) : overlapDistance_;
 }
 
@@ -156,9 +159,7 @@ void StandInTargetTriWidget::setRemoveOverlapMaxDist(double distance) {
 }
 
 std::int64_t StandInTargetTriWidget::pointCap() {
-    if (!targetEnabled() || target() <= 0) return 0;
-    return std::max<std::int64_t>(3,
-                                  static_cast<std::int64_t>(std::max(ratio(), 1)) * target() / 2);
+    return targetPointCap(targetEnabled(), target(), ratio());
 }
 
 std::vector<int> StandInTargetTriWidget::keptPoints(INaxPoints* points) {
@@ -167,31 +168,12 @@ std::vector<int> StandInTargetTriWidget::keptPoints(INaxPoints* points) {
     const std::vector<double> xyz = point_array_access::positions(points->positions());
     const BitVector* deleted = points->deletedBits();
     const int n = static_cast<int>(xyz.size() / 3);
-    for (int i = 1; i <= n; ++i)
-        if (!deleted || !deleted->isSet(i)) live.push_back(i);
-    const std::int64_t cap = pointCap();
-    double cell = spacingEnabled() && spacing() > 0.0 ? spacing() : 0.0;
-    if (cell <= 0.0 && cap <= 0) return live;
-    if (cell <= 0.0) {
-        NaxVector low, high;
-        if (!points->bounds(low, high, 1)) return live;
-        const double extent = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
-        cell = extent / std::sqrt(static_cast<double>(std::max<std::int64_t>(cap, 1)));
-        if (!(cell > 0.0)) return live;
-    }
     std::vector<std::int32_t> zeroBased;
-    for (int i : live)
-        zeroBased.push_back(i - 1);
-    for (int round = 0; round < 60; ++round) {
-        std::vector<std::int32_t> kept = firstInEachCell(xyz.data(), zeroBased, cell);
-        if (cap <= 0 || static_cast<std::int64_t>(kept.size()) <= cap) {
-            std::vector<int> numbers;
-            for (std::int32_t i : kept)
-                numbers.push_back(i + 1);
-            return numbers;
-        }
-        cell *= 1.2;
-    }
+    for (int i = 1; i <= n; ++i)
+        if (!deleted || !deleted->isSet(i)) zeroBased.push_back(i - 1);
+    const double cell = spacingEnabled() && spacing() > 0.0 ? spacing() : 0.0;
+    for (std::int32_t i : sampledToSpacing(xyz.data(), zeroBased, cell, pointCap()))
+        live.push_back(i + 1);
     return live;
 }
 

@@ -11,7 +11,7 @@
 //   956  "OverlapDistance" number "Overlap Distance"      "Overlap Distance" (double)
 // While it is in a dialog its values are the controls'; otherwise its own
 // (update and detach take the dialog's). The advanced flags have no
-// control.
+// control. The overlap distance is 0 while "Remove Overlap" is off.
 //
 // Sampling (needsSampling, sample, sampledCount): while spacing is on and
 // positive, the live points are thinned on a grid of cells of the spacing,

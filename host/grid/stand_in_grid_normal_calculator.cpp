@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -13,6 +12,7 @@
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "host/grid/stand_in_scan.h"
+#include "host/services/pool_ranges.h"
 #include "host_api/iscan.h"
 
 namespace {
@@ -113,30 +113,77 @@ private:
     std::vector<NaxVector> copy_;  // index 0 unused
 };
 
-// Runs work(lo, hi) over first..last in contiguous chunks, one per worker
-// thread (the last on the calling thread), at most maxWorkers. Each point's
-// result depends on nothing but its own inputs, so the chunking changes no
-// result.
+// Runs work(lo, hi) over first..last in contiguous chunks on the module's
+// thread pool, at most maxWorkers. Each point's result depends on nothing
+// but its own inputs, so the chunking changes no result.
 template <typename Work>
 void forChunks(int first, int last, int maxWorkers, const Work& work) {
     const long long count = static_cast<long long>(last) - first + 1;
     if (count <= 0) return;
-    const long long hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int workers = static_cast<int>(std::clamp(
-        count / kMinPointsPerWorker, 1LL, std::min(hardware, static_cast<long long>(maxWorkers))));
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(workers - 1));
-    for (int w = 0; w < workers; ++w) {
-        const int lo = static_cast<int>(first + count * w / workers);
-        const int hi = static_cast<int>(first + count * (w + 1) / workers - 1);
-        if (w + 1 < workers)
-            threads.emplace_back([&work, lo, hi] { work(lo, hi); });
-        else
-            work(lo, hi);
-    }
-    for (std::thread& t : threads)
-        t.join();
+    runRangesOnPool(static_cast<int>(count), kMinPointsPerWorker, maxWorkers,
+                    [&](int lo, int hi) { work(first + lo, first + hi - 1); });
 }
+
+// The normal of one point from its four grid neighbours, turned towards the
+// scanner's centre.
+class PointNormal {
+public:
+    PointNormal(IScan* scan, const PositionSource& positions, bool quads)
+        : scan_(scan),
+          standIn_(dynamic_cast<StandInScan*>(scan)),
+          positions_(positions),
+          centre_(scan->centre()),
+          quads_(quads) {}
+
+    // The stand-in scan answers the four neighbours in one call and is read
+    // safely from several threads once its cells are built; another scan's
+    // look-ups may cache, so it is worked on by the calling thread alone.
+    int maxWorkers() const { return standIn_ ? kMaxWorkers : 1; }
+
+    NaxVector operator()(int i) const {
+        int q[4];
+        if (standIn_) {
+            standIn_->neighbours(i, 0, q);
+        } else {
+            for (int d = 0; d < 4; ++d)
+                q[d] = scan_->neighbour(i, d, 0);
+        }
+        const NaxVector p = positions_.at(i);
+        NaxVector normal;
+        if (quads_) {
+            // The mean direction of the quads around the point: the unit
+            // normals of each pair of neighbours adjacent in direction
+            // order.
+            NaxVector around[4], quad[4];
+            for (int d = 0; d < 4; ++d)
+                if (q[d] > 0) around[d] = positions_.at(q[d]) - p;
+            for (int d = 0; d < 4; ++d)
+                quad[d] = crossOf(around[d], around[(d + 1) % 4]);
+            unitPair(quad[0], quad[1]);
+            unitPair(quad[2], quad[3]);
+            for (int d = 0; d < 4; ++d)
+                if (q[d] > 0 && q[(d + 1) % 4] > 0) addTo(normal, quad[d]);
+        } else {
+            // (next column - previous column) x (next row - previous
+            // row), a missing neighbour replaced by the point itself.
+            NaxVector at[4];
+            for (int d = 0; d < 4; ++d)
+                at[d] = q[d] > 0 ? positions_.at(q[d]) : p;
+            normal = crossOf(at[1] - at[3], at[2] - at[0]);
+        }
+        normal = unitOf(normal);
+        const NaxVector toScanner = centre_ - p;
+        if (normal.dot(toScanner.x, toScanner.y, toScanner.z) < 0.0) normal = normal.negated();
+        return normal;
+    }
+
+private:
+    IScan* scan_;
+    StandInScan* standIn_;
+    const PositionSource& positions_;
+    NaxVector centre_;
+    bool quads_;
+};
 
 }  // namespace
 
@@ -180,7 +227,6 @@ bool StandInGridNormalCalculator::runRange(int first, int last, bool quads) {
     if (!scan_ || !output_ || !scan_->points()) return false;
     IRealPArray* points = scan_->points();
     const int n = points->size();
-    const NaxVector centre = scan_->centre();
     if (output_->size() < n && !output_->setSize(n))
         while (output_->size() < n)
             output_->appendXYZ(0.0, 0.0, 0.0);
@@ -191,59 +237,41 @@ bool StandInGridNormalCalculator::runRange(int first, int last, bool quads) {
     // The scan builds its cell table on the first look-up: build it here,
     // before the workers share it read-only.
     scan_->neighbour(first, 0, 0);
-    // The stand-in scan answers the four neighbours in one call and is read
-    // safely from several threads once its cells are built; another scan's
-    // look-ups may cache, so it is worked on by the calling thread alone.
-    StandInScan* const standIn = dynamic_cast<StandInScan*>(scan_);
-    const int maxWorkers = standIn ? kMaxWorkers : 1;
     PositionSource positions(points);
+    const PointNormal normalOf(scan_, positions, quads);
     if (2LL * (last - first + 1) >= n) {
         positions.reserveCopy(n);
-        forChunks(1, n, maxWorkers, [&](int lo, int hi) { positions.fill(lo, hi); });
+        forChunks(1, n, normalOf.maxWorkers(), [&](int lo, int hi) { positions.fill(lo, hi); });
     }
 
     std::vector<NaxVector> normals(static_cast<size_t>(last - first + 1));
-    forChunks(first, last, maxWorkers, [&](int lo, int hi) {
-        for (int i = lo; i <= hi; ++i) {
-            int q[4];
-            if (standIn) {
-                standIn->neighbours(i, 0, q);
-            } else {
-                for (int d = 0; d < 4; ++d)
-                    q[d] = scan_->neighbour(i, d, 0);
-            }
-            const NaxVector p = positions.at(i);
-            NaxVector normal;
-            if (quads) {
-                // The mean direction of the quads around the point: the unit
-                // normals of each pair of neighbours adjacent in direction
-                // order.
-                NaxVector around[4], quad[4];
-                for (int d = 0; d < 4; ++d)
-                    if (q[d] > 0) around[d] = positions.at(q[d]) - p;
-                for (int d = 0; d < 4; ++d)
-                    quad[d] = crossOf(around[d], around[(d + 1) % 4]);
-                unitPair(quad[0], quad[1]);
-                unitPair(quad[2], quad[3]);
-                for (int d = 0; d < 4; ++d)
-                    if (q[d] > 0 && q[(d + 1) % 4] > 0) addTo(normal, quad[d]);
-            } else {
-                // (next column - previous column) x (next row - previous
-                // row), a missing neighbour replaced by the point itself.
-                NaxVector at[4];
-                for (int d = 0; d < 4; ++d)
-                    at[d] = q[d] > 0 ? positions.at(q[d]) : p;
-                normal = crossOf(at[1] - at[3], at[2] - at[0]);
-            }
-            normal = unitOf(normal);
-            const NaxVector toScanner = centre - p;
-            if (normal.dot(toScanner.x, toScanner.y, toScanner.z) < 0.0) normal = normal.negated();
-            normals[static_cast<size_t>(i - first)] = normal;
-        }
+    forChunks(first, last, normalOf.maxWorkers(), [&](int lo, int hi) {
+        for (int i = lo; i <= hi; ++i)
+            normals[static_cast<size_t>(i - first)] = normalOf(i);
     });
     for (int i = first; i <= last; ++i)
         output_->set(i, normals[static_cast<size_t>(i - first)]);
     return true;
+}
+
+std::vector<double> StandInGridNormalCalculator::normalsAt(const std::vector<int>& chosen) {
+    std::vector<double> out(3 * chosen.size(), 0.0);
+    if (!scan_ || !scan_->points() || chosen.empty()) return out;
+    IRealPArray* points = scan_->points();
+    const int n = points->size();
+    scan_->neighbour(1, 0, 0);
+    PositionSource positions(points);
+    const PointNormal normalOf(scan_, positions, false);
+    forChunks(0, static_cast<int>(chosen.size()) - 1, normalOf.maxWorkers(), [&](int lo, int hi) {
+        for (int k = lo; k <= hi; ++k) {
+            const int i = chosen[static_cast<size_t>(k)];
+            if (i < 1 || i > n) continue;
+            const NaxVector m = normalOf(i);
+            for (int a = 0; a < 3; ++a)
+                out[3 * static_cast<size_t>(k) + static_cast<size_t>(a)] = m[a];
+        }
+    });
+    return out;
 }
 
 IPtr<IRealPArray> gridNormalsOf(IScan* scan) {

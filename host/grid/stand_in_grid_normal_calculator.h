@@ -2,8 +2,10 @@
 // The stand-in host's grid normal calculator (IGrid_NormalCalculator): one
 // normal per point of the scan from its valid grid neighbours, turned
 // towards the scanner (the scan's centre); (0, 0, 0) where the neighbours
-// span no plane. Large ranges are worked on by several threads in
-// contiguous chunks; the normals do not depend on the chunking.
+// span no plane. Large ranges are worked on in contiguous chunks on the
+// module's thread pool; the normals do not depend on the chunking.
+
+#include <vector>
 
 #include "frame/iptr.h"
 #include "frame/query_context.h"
@@ -24,6 +26,10 @@ public:
     // The normals of the points first..last only (the output grown to the
     // scan's size when shorter), from their neighbours' differences.
     bool computeRange(int first, int last);
+    // The normals compute() gives the chosen points, 3 doubles a point in
+    // the given order, written nowhere else (an out-of-range point gets
+    // zero). Needs the scan only.
+    std::vector<double> normalsAt(const std::vector<int>& points);
 
 private:
     bool run(bool quads);

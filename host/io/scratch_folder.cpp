@@ -79,11 +79,7 @@ void removeFolder(const char* folder, int files) {
 
 bool ScratchFolder::create() {
     if (exists()) return true;
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = (base && *base) ? base : "/tmp";
-    while (pattern.size() > 1 && pattern.back() == '/')
-        pattern.pop_back();
-    pattern += "/cloudops-XXXXXX";
+    std::string pattern = systemDirectory() + "/cloudops-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data())) {
@@ -95,6 +91,14 @@ bool ScratchFolder::create() {
     files_ = 0;
     slot_ = remember(path_);
     return true;
+}
+
+std::string ScratchFolder::systemDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string path = (base && *base) ? base : "/tmp";
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 std::string ScratchFolder::newFile() {

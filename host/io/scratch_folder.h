@@ -34,6 +34,10 @@ public:
     // that then ends the process.
     static void removeAll() noexcept;
 
+    // The system's temporary directory: $TMPDIR, /tmp when that is unset or
+    // empty; without a trailing '/'.
+    static std::string systemDirectory();
+
 private:
     std::string path_;
     std::string error_;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
-#include <thread>
 #include <unordered_map>
 
 #include "host/search/point_index.h"
 #include "host/search/spacing_estimate.h"
+#include "runtime/thread_shares.h"
 
 namespace {
 
@@ -222,12 +222,9 @@ std::vector<Triple> candidates(const Points& points, const double* shifted, cons
         }
         std::sort(w.found.begin(), w.found.end());
     };
-    std::vector<std::thread> others;
-    for (int t = 1; t < threads; ++t)
-        others.emplace_back(work, t);
-    work(0);
-    for (std::thread& other : others)
-        other.join();
+    // Blocks go to whichever share asks next, so a share whose thread could
+    // not start (run on this thread after the others) changes no result.
+    runThreadShares(threads, work);
     stopped = stop;
     std::vector<Triple> all;
     if (stopped) return all;
@@ -577,6 +574,40 @@ std::vector<std::int32_t> firstInEachCell(const double* xyz, const std::vector<s
     for (std::int32_t r : ranks)
         kept.push_back(order[static_cast<std::size_t>(r)]);
     return kept;
+}
+
+std::int64_t targetPointCap(bool targetOn, int target, int ratio) {
+    if (!targetOn || target <= 0) return 0;
+    return std::max<std::int64_t>(3, static_cast<std::int64_t>(std::max(ratio, 1)) * target / 2);
+}
+
+std::vector<std::int32_t> sampledToSpacing(const double* xyz,
+                                           const std::vector<std::int32_t>& order, double cell,
+                                           std::int64_t cap) {
+    if (!(cell > 0.0)) cell = 0.0;
+    if (cell <= 0.0 && cap <= 0) return order;
+    if (cell <= 0.0) {
+        if (order.empty()) return order;
+        double low[3], high[3];
+        for (int k = 0; k < 3; ++k)
+            low[k] = high[k] =
+                xyz[3 * static_cast<std::size_t>(order.front()) + static_cast<std::size_t>(k)];
+        for (std::int32_t i : order)
+            for (int k = 0; k < 3; ++k) {
+                const double v = xyz[3 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k)];
+                low[k] = std::min(low[k], v);
+                high[k] = std::max(high[k], v);
+            }
+        const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+        cell = extent / std::sqrt(static_cast<double>(cap));
+        if (!(cell > 0.0) || !std::isfinite(cell)) return order;
+    }
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::int32_t> kept = firstInEachCell(xyz, order, cell);
+        if (cap <= 0 || static_cast<std::int64_t>(kept.size()) <= cap) return kept;
+        cell *= 1.2;
+    }
+    return order;
 }
 
 void joinMeshNeighbours(MeshData& mesh) {

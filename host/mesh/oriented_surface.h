@@ -77,6 +77,22 @@ OrientedSurface triangulateOrientedPoints(const std::vector<double>& xyz,
 std::vector<std::int32_t> firstInEachCell(const double* xyz, const std::vector<std::int32_t>& order,
                                           double cell);
 
+// The cap on the points a sampling keeps for a target of triangles while
+// the target is on and positive: ratio x target / 2 (the ratio at least 1),
+// at least 3; otherwise 0 (no cap).
+std::int64_t targetPointCap(bool targetOn, int target, int ratio);
+
+// Sampling to a spacing and a cap, the rule of the triangulation settings
+// (the target widget): of the points `order` names, the first in `order` of
+// each cell of the grid of size `cell`; with a cap, the cell (without one:
+// the largest extent of the points' box over the square root of the cap)
+// grows by a fifth at a time until at most `cap` points stay (60 times at
+// most). The points kept, in the order given: every one of them when `cell`
+// is 0 or less and there is no cap, or when the cap is never met.
+std::vector<std::int32_t> sampledToSpacing(const double* xyz,
+                                           const std::vector<std::int32_t>& order, double cell,
+                                           std::int64_t cap);
+
 // Fills mesh.neighbours from its faces (MeshData says how): an edge met by
 // more than two faces joins the first two.
 void joinMeshNeighbours(MeshData& mesh);

@@ -6,24 +6,19 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <utility>
 
-#include "data/points/ireal_p_array.h"
 #include "frame/iptr.h"
 #include "frame/progress_callback_base.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
-#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/mesh/oriented_surface.h"
 #include "host/mesh/stand_in_mesh.h"
-#include "host/points/point_array_access.h"
 #include "host/search/point_index.h"
 #include "host_api/inax_scan.h"
 #include "host_api/inax_target_tri_widget.h"
 #include "host_api/ipoint_enveler.h"
 #include "host_api/iscan.h"
-#include "runtime/bit_vector.h"
 #include "runtime/lum_thread_count.h"
 
 namespace {
@@ -84,8 +79,10 @@ bool StandInEnvelUtil::write(const std::string& path, const Points& points) {
                 put(block, points.xyz[3 * i + static_cast<std::size_t>(k)]);
             for (int k = 0; k < 3; ++k)
                 put(block, points.normals[3 * i + static_cast<std::size_t>(k)]);
-            put(block, points.quality[i]);
+            put(block, points.score[i]);
             put(block, points.scan[i]);
+            put(block, points.row[i]);
+            put(block, points.column[i]);
         }
         if (std::fwrite(block.data(), 1, block.size(), file.get()) != block.size())
             return fail(path + ": cannot write: " + std::strerror(errno));
@@ -99,49 +96,12 @@ bool StandInEnvelUtil::addScan(INaxScan* scan) {
     if (failed_) return false;
     if (!scan) return true;
     QueryCast<IScan> data(scan->scanData());
-    RealPArray* positions = scan->points();
-    if (!data || !positions) return true;
+    if (!data || !data->points()) return true;
     if (!folder_.create()) return fail(folder_.error());
     ++scans_;
-    const std::vector<double> xyz = point_array_access::positions(positions);
-    // A scan without normals is given its grid normals here, in an array of
-    // the utility's own: the scan itself stays as it is.
-    IPtr<IRealPArray> own;
-    IRealPArray* normals = data->normals();
-    if (!normals || normals->size() < static_cast<int>(xyz.size() / 3)) {
-        own = gridNormalsOf(data.get());
-        normals = own.get();
-    }
-    const BitVector* valid = data->validPoints();
-    ScannerFrame frame;
-    data->scannerFrame(frame);
+    views_.push_back(scannerViewOf(data.get()));
     Points points;
-    const int n = static_cast<int>(xyz.size() / 3);
-    for (int i = 1; i <= n; ++i) {
-        if (valid && !valid->isSet(i)) continue;
-        const double* p = &xyz[3 * static_cast<std::size_t>(i - 1)];
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
-        NaxVector view;
-        int row = 0, column = 0;
-        if (!scan->gridPosition(i, row, column) || !data->viewDirection(view, row, column) ||
-            !view.normalize())
-            view = NaxVector(p[0] - frame.position.x, p[1] - frame.position.y,
-                             p[2] - frame.position.z);
-        view.normalize();
-        NaxVector normal;
-        float quality = 1.0F;
-        if (normals && normals->get(i, normal) && normal.normalize()) {
-            quality = static_cast<float>(std::fabs(dotProduct(normal, view)));
-        } else {
-            normal = view.negated();
-        }
-        points.xyz.insert(points.xyz.end(), p, p + 3);
-        points.normals.insert(points.normals.end(),
-                              {static_cast<float>(normal.x), static_cast<float>(normal.y),
-                               static_cast<float>(normal.z)});
-        points.quality.push_back(quality);
-        points.scan.push_back(scans_);
-    }
+    scoreScanPoints(data.get(), scans_, points);
     const std::string path = folder_.newFile();
     files_.push_back(path);
     return write(path, points);
@@ -167,8 +127,10 @@ bool StandInEnvelUtil::readAll(Points& points) {
                 points.xyz.push_back(take<double>(in));
             for (int k = 0; k < 3; ++k)
                 points.normals.push_back(take<float>(in));
-            points.quality.push_back(take<float>(in));
+            points.score.push_back(take<float>(in));
             points.scan.push_back(take<std::int32_t>(in));
+            points.row.push_back(take<std::int32_t>(in));
+            points.column.push_back(take<std::int32_t>(in));
         }
     }
     return true;
@@ -215,49 +177,34 @@ INaxMesh* StandInEnvelUtil::envel(double spacing, INaxTargetTriWidget* widget, i
     Points points;
     if (!readAll(points) || points.size() < 3) return nullptr;
     if (!progress.reportFraction(0.1F)) return nullptr;
-    const int n = static_cast<int>(points.size());
-
-    // Best viewed first (then in file order).
-    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&points](std::int32_t a, std::int32_t b) {
-        return points.quality[static_cast<std::size_t>(a)] >
-               points.quality[static_cast<std::size_t>(b)];
-    });
-    std::vector<char> kept(static_cast<std::size_t>(n), 1);
-    if (maxDistance_ > 0.0 && scans_ > 1) {
-        PointIndex index;
-        index.build(points.xyz.data(), n);
-        std::vector<char> taken(static_cast<std::size_t>(n), 0);
-        NeighbourList list;
-        for (std::int32_t i : order) {
-            index.findWithin(i + 1, maxDistance_, list, false);
-            for (const Neighbour& e : list) {
-                const auto j = static_cast<std::size_t>(e.id - 1);
-                if (taken[j] && points.scan[j] != points.scan[static_cast<std::size_t>(i)]) {
-                    kept[static_cast<std::size_t>(i)] = 0;
-                    break;
-                }
-            }
-            if (kept[static_cast<std::size_t>(i)]) taken[static_cast<std::size_t>(i)] = 1;
-        }
-    }
+    // The best data where the scans overlap, each kept point on the mean
+    // of the surfaces there.
+    std::vector<char> kept;
+    if (!mergeBestData(points, views_, maxDistance_, lumThreadCount(), kept,
+                       [&progress](double fraction) {
+                           return progress.reportFraction(static_cast<float>(0.1 + 0.2 * fraction));
+                       }))
+        return nullptr;
     if (!progress.reportFraction(0.3F)) return nullptr;
-    if (spacing > 0.0) {
-        // One point per grid cell: the best viewed still kept.
-        std::vector<std::int32_t> candidates;
-        for (int i : order)
-            if (kept[static_cast<std::size_t>(i)]) candidates.push_back(i);
-        std::fill(kept.begin(), kept.end(), 0);
-        for (std::int32_t i : firstInEachCell(points.xyz.data(), candidates, spacing))
-            kept[static_cast<std::size_t>(i)] = 1;
+    // Sampled as the widget samples the points of a merge in memory.
+    std::vector<std::int32_t> order;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (kept[i]) order.push_back(static_cast<std::int32_t>(i));
+    double cell = spacing > 0.0 ? spacing : 0.0;
+    std::int64_t cap = 0;
+    if (widget) {
+        if (!widget->spacingEnabled()) cell = 0.0;
+        cap = targetPointCap(widget->targetEnabled(), widget->target(), widget->ratio());
     }
+    order = sampledToSpacing(points.xyz.data(), order, cell, cap);
     std::vector<double> xyz, normals;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!kept[i]) continue;
-        xyz.insert(xyz.end(), &points.xyz[3 * i], &points.xyz[3 * i] + 3);
+    xyz.reserve(3 * order.size());
+    normals.reserve(3 * order.size());
+    for (std::int32_t i : order) {
+        const std::size_t at = 3 * static_cast<std::size_t>(i);
+        xyz.insert(xyz.end(), &points.xyz[at], &points.xyz[at] + 3);
         for (std::size_t k = 0; k < 3; ++k)
-            normals.push_back(points.normals[3 * i + k]);
+            normals.push_back(points.normals[at + k]);
     }
     Points().xyz.swap(points.xyz);
 

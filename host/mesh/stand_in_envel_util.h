@@ -4,13 +4,15 @@
 //
 // addScan writes the scan's valid points into a file of their own in a
 // fresh folder under the system's temporary directory (ScratchFolder): per
-// point its position (three doubles), its normal and how well the scanner
-// saw it (four floats: the normal, then |normal . viewing direction|) and
-// the scan's number (an int), little-endian, kRecordBytes in all. A scan
-// without normals is given its grid normals in an array of the utility's
-// own (the scan stays as it is); a point without one takes the direction
-// back to the scanner and quality 1. Every write and the close are checked; after a failure
-// nothing more is written and finishInput and smooth answer false.
+// point its position (three doubles), its grid normal (three floats, from
+// the grid's quads; zero where the grid gives none), its score (a float:
+// how squarely the scanner saw it, blurred over the grid, times its
+// distance from the grid's boundary), the scan's number and the point's
+// grid row and column (three ints), little-endian, kRecordBytes in all; how
+// the scanner saw the scan (from a centre or along one direction) stays in
+// memory. The scan itself is not changed. Every write and the close are
+// checked; after a failure nothing more is written and finishInput and
+// smooth answer false.
 //
 // smooth reads every file back, moves each point along its normal towards
 // the mean of its kSmoothNeighbours nearest points (by level / 3 of the
@@ -18,13 +20,17 @@
 // one new file, which then replaces the others.
 //
 // envel reads the points back (a file whose size is not a whole number of
-// records is a failure: null), removes overlap (points taken best viewed
-// first: one is dropped when a kept point of another scan lies within the
-// maximum distance), thins the points on a grid of the spacing (the best
-// viewed point of each cell stays) and triangulates them as IPointEnveler
-// does (triangulateOrientedPoints; the flags' kDropSmallPieces, the
-// widget's target as a cap while it is enabled). It reports through the
-// host's progress service and answers null when the user cancelled.
+// records is a failure: null), keeps the best data where scans overlap
+// within the maximum distance and moves each kept point onto the mean of
+// the surfaces there (best_data_merge.h: the rule of the module's best-data
+// selection, which the merge in memory uses), samples the kept points as
+// the widget does (sampledToSpacing: the spacing given while the widget's
+// spacing is on, or always without a widget; the widget's target's cap on
+// the points while its target is on) and triangulates them as
+// IPointEnveler does (triangulateOrientedPoints; the flags'
+// kDropSmallPieces, the widget's target as a cap while it is enabled). It
+// reports through the host's progress service and answers null when the
+// user cancelled.
 //
 // The folder and its files go when the utility does, whatever happened;
 // a program ended by a second Ctrl+C removes them too (ScratchFolder).
@@ -34,12 +40,13 @@
 #include <vector>
 
 #include "host/io/scratch_folder.h"
+#include "host/mesh/best_data_merge.h"
 #include "host_api/inax_envel_util.h"
 
 class StandInEnvelUtil : public virtual INaxEnvelUtil {
 public:
     static constexpr const char kClassName[] = "StandInEnvelUtil";
-    static constexpr int kRecordBytes = 3 * 8 + 4 * 4 + 4;
+    static constexpr int kRecordBytes = 3 * 8 + 4 * 4 + 3 * 4;
     static constexpr int kSmoothNeighbours = 8;
 
     static INaxUnknown* create(void** iface);
@@ -60,13 +67,7 @@ public:
     const std::string& error() const { return error_; }
 
     // The points as the files hold them.
-    struct Points {
-        std::vector<double> xyz;
-        std::vector<float> normals;  // three per point
-        std::vector<float> quality;
-        std::vector<std::int32_t> scan;
-        std::size_t size() const { return quality.size(); }
-    };
+    using Points = BestDataPoints;
 
 private:
     bool fail(const std::string& why);
@@ -75,6 +76,7 @@ private:
 
     ScratchFolder folder_;
     std::vector<std::string> files_;
+    std::vector<ScannerView> views_;  // scan k's at k - 1
     int flags_ = 0;
     double maxDistance_ = 0.0;
     int scans_ = 0;

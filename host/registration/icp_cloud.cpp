@@ -5,7 +5,6 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
@@ -13,7 +12,7 @@
 #include <Eigen/LU>
 #include <Eigen/SVD>
 
-#include "runtime/lum_thread_count.h"
+#include "host/services/pool_ranges.h"
 
 namespace {
 
@@ -23,21 +22,7 @@ constexpr int kMinPointsPerThread = 512;
 }  // namespace
 
 void forEachRange(int count, const std::function<void(int, int)>& work) {
-    const int threads = std::max(1, std::min(lumThreadCount(), count / kMinPointsPerThread));
-    if (threads <= 1) {
-        work(0, count);
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads - 1));
-    for (int t = 0; t + 1 < threads; ++t) {
-        const int lo = static_cast<int>(static_cast<long long>(count) * t / threads);
-        const int hi = static_cast<int>(static_cast<long long>(count) * (t + 1) / threads);
-        pool.emplace_back([&work, lo, hi] { work(lo, hi); });
-    }
-    work(static_cast<int>(static_cast<long long>(count) * (threads - 1) / threads), count);
-    for (std::thread& t : pool)
-        t.join();
+    runRangesOnPool(count, kMinPointsPerThread, count, work);
 }
 
 namespace {

@@ -97,9 +97,9 @@ void trimFarPairs(std::vector<IcpPair>& pairs);
 // with too few pairs or a singular system.
 bool solveRigidStep(const std::vector<IcpPair>& pairs, bool usePlanes, Matrix4& step);
 
-// Runs work(lo, hi) over 0..count-1 cut into ranges, on up to
-// lumThreadCount() threads (the calling thread takes the last range); short
-// work stays on the calling thread.
+// Runs work(lo, hi) over 0..count-1 cut into ranges on the module's thread
+// pool (runRangesOnPool), up to lumThreadCount() of them; short work stays
+// on the calling thread.
 void forEachRange(int count, const std::function<void(int, int)>& work);
 
 // A content fingerprint of doubles (FNV-1a over their bytes), for telling

@@ -18,5 +18,10 @@ struct ScanSamples {
 };
 
 ScanSamples sampleScan(IScan* scan, int step, IRealPArray* normals = nullptr);
+// The samples with the normals a registration pairs the scan by: the scan's
+// own, or, for a scan without normals, normals of the registration's own
+// from its grid at the sampled points (those the grid normal calculator
+// gives). The scan itself is unchanged: it keeps no normals.
+ScanSamples sampleScanForPairing(IScan* scan, int step);
 // The step that leaves about `target` of the scan's valid points (>= 1).
 int stepForCount(IScan* scan, int target);

@@ -55,7 +55,9 @@ bool StandInAlignerInputScan::setScan(INaxUnknown* scanData, int step) {
     cloud_.reset();
     IScan* scan = QueryCast<IScan>(scanData).get();
     if (!scan) return false;
-    ScanSamples samples = sampleScan(scan, step);
+    // A scan without normals is paired point to plane by grid normals of
+    // the input's own.
+    ScanSamples samples = sampleScanForPairing(scan, step);
     if (samples.size() == 0) return false;
     cloud_ = cache_.cloudFor(std::move(samples.xyz), std::move(samples.normals));
     tolerance_ = 0.05 * cloud_->diagonal();

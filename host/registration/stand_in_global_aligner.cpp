@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/points/ireal_p_array.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "host/grid/scan_motion.h"
-#include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/registration/scan_samples.h"
 #include "host_api/igen_gfx_service.h"
@@ -83,10 +81,7 @@ bool StandInGlobalAligner::prepare() {
         IScan* data = QueryCast<IScan>(e->scan->scanData()).get();
         // A scan without normals pairs by normals of the aligner's own, from
         // its grid.
-        IPtr<IRealPArray> normals;
-        if (data && !(data->normals() && data->normals()->size() > 0))
-            normals = gridNormalsOf(data);
-        ScanSamples all = sampleScan(data, 1, normals.get());
+        ScanSamples all = sampleScanForPairing(data, 1);
         e->samples.clear();
         e->sampleNormals.clear();
         if (all.size() == 0) {
@@ -95,7 +90,7 @@ bool StandInGlobalAligner::prepare() {
         }
         ++holding;
         const int step = stepForCount(data, kSamples);
-        const ScanSamples few = sampleScan(data, step, normals.get());
+        const ScanSamples few = sampleScanForPairing(data, step);
         for (int k = 0; k < few.size(); ++k) {
             const std::size_t at = 3 * static_cast<std::size_t>(k);
             e->samples.emplace_back(few.xyz[at], few.xyz[at + 1], few.xyz[at + 2]);

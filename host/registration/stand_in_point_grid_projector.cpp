@@ -40,7 +40,7 @@ bool StandInPointGridProjector::setup(INaxScan* scan, int step, int flags, doubl
     IScan* data = QueryCast<IScan>(dataObject).get();
     if (!data) return false;
     step_ = step < 1 ? stepForCount(data, kAutoSamples) : step;
-    const ScanSamples samples = sampleScan(data, step_);
+    const ScanSamples samples = sampleScanForPairing(data, step_);
     if (samples.size() == 0) return false;
     spacing_ = data->distanceScale();
     tolerance_ = tolerance;

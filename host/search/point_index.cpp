@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <thread>
 #include <utility>
 
 #include "host/search/kd_tree.h"
+#include "runtime/thread_shares.h"
 
 namespace {
 
@@ -353,18 +353,16 @@ struct PointIndex::Impl {
     // order.
     void buildPart(Part& part);
     // Calls f(part) for every part, each on a thread of its own when there
-    // are several.
+    // are several (runThreadShares: a part whose thread cannot start is
+    // built on the calling thread).
     template <class F>
     void forEachPart(F f) {
         if (parts.size() == 1) {
             f(parts[0]);
             return;
         }
-        std::vector<std::thread> workers;
-        for (Part& part : parts)
-            workers.emplace_back([&f, &part] { f(part); });
-        for (std::thread& worker : workers)
-            worker.join();
+        runThreadShares(static_cast<int>(parts.size()),
+                        [&](int k) { f(parts[static_cast<std::size_t>(k)]); });
     }
 
     // Offers `set` every part that its bound reaches, nearest first.

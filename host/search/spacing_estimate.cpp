@@ -6,11 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "runtime/bit_vector.h"
+#include "runtime/thread_shares.h"
 
 namespace {
 
@@ -410,17 +409,9 @@ SpacingEstimate::Result SpacingEstimate::run(int n, const BitVector* deleted, co
                     stopped = true;
             }
         };
-        {
-            // A thread the system will not make leaves its blocks to the
-            // others.
-            std::vector<std::jthread> helpers;
-            try {
-                for (int w = 1; w < workers; ++w)
-                    helpers.emplace_back(work, w);
-            } catch (const std::system_error&) {
-            }
-            work(0);
-        }
+        // A share whose thread the system will not make runs here after the
+        // others have taken every block.
+        runThreadShares(workers, work);
         if (stopped || stop(1.0)) return result;
         for (size_t m = 0; m < samples.size(); ++m)
             for (const std::vector<double>& own : best)

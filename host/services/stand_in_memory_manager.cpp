@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "frame/query_context.h"
 #include "runtime/atomic_field.h"
@@ -11,10 +12,42 @@
 using NaxMM::Block;
 using NaxMM::kUnitBytes;
 
+namespace {
+
+// The manager locks the calling thread holds. An allocation that fails
+// under the lock may ask for memory to be released (the program's handler
+// of failed allocations does); that call answers "nothing" at once instead
+// of waiting for the lock its own thread holds.
+thread_local int tLocksHeld = 0;
+
+class ManagerLock {
+public:
+    explicit ManagerLock(std::mutex& mutex) : lock_(mutex) { ++tLocksHeld; }
+    ~ManagerLock() { --tLocksHeld; }
+    ManagerLock(const ManagerLock&) = delete;
+    ManagerLock& operator=(const ManagerLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> lock_;
+};
+
+// A unit's bytes, 64-byte aligned. When the memory cannot be had (after the
+// program's handler of failed allocations had its say) std::bad_alloc goes
+// to the step that asked for the block, with nothing changed here.
+unsigned char* newUnitMemory() {
+    return static_cast<unsigned char*>(::operator new (kUnitBytes, std::align_val_t{64}));
+}
+
+void deleteUnitMemory(unsigned char* memory) {
+    ::operator delete (memory, std::align_val_t{64});
+}
+
+}  // namespace
+
 StandInMemoryManager::StandInMemoryManager() = default;
 
 StandInMemoryManager::~StandInMemoryManager() {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     for (auto& [id, unit] : units_) {
         (void)id;
         (void)unit.release();
@@ -51,8 +84,7 @@ void StandInMemoryManager::updateCounters() {
 
 void StandInMemoryManager::makeResident(Unit& unit, bool readContents) {
     if (unit.memory) return;
-    unit.memory = static_cast<unsigned char*>(std::aligned_alloc(64, kUnitBytes));
-    if (!unit.memory) std::abort();
+    unit.memory = newUnitMemory();
     if (readContents && unit.stored.size() == size_t(kUnitBytes)) {
         std::memcpy(unit.memory, unit.stored.data(), kUnitBytes);
     } else {
@@ -86,7 +118,7 @@ void StandInMemoryManager::unload(Unit& unit) {
         atomicStoreRelaxed(unit.blocks[k].dirty, std::uint8_t(0));
         atomicStoreRelaxed(unit.blocks[k].queued, 0);
     }
-    std::free(unit.memory);
+    deleteUnitMemory(unit.memory);
     unit.memory = nullptr;
     publishData(unit);
     --resident_;
@@ -96,13 +128,13 @@ void StandInMemoryManager::unload(Unit& unit) {
 }
 
 void StandInMemoryManager::loadBlock(Block* block, bool readContents) {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     if (Unit* unit = unitOf(block)) makeResident(*unit, readContents);
 }
 
 Block* StandInMemoryManager::createBlock(NaxMM::ArrayBase* array, int blockIndex, int) {
     if (!array || blockIndex < 0) return nullptr;
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     PagedArray<Block*>& table = array->blocks();
     // Like any manager, this one trusts the caller: a slot that already
     // holds a block is overwritten, and the block it held is lost to the
@@ -111,8 +143,7 @@ Block* StandInMemoryManager::createBlock(NaxMM::ArrayBase* array, int blockIndex
     auto unit = std::make_unique<Unit>();
     unit->id = nextId_++;
     unit->records = array->blockBytes() == kUnitBytes ? 1 : 3;
-    unit->memory = static_cast<unsigned char*>(std::aligned_alloc(64, kUnitBytes));
-    if (!unit->memory) std::abort();
+    unit->memory = newUnitMemory();
     std::memset(unit->memory, 0, kUnitBytes);
     unit->lastUse = ++clock_;
     const int first = blockIndex - blockIndex % unit->records;
@@ -123,11 +154,20 @@ Block* StandInMemoryManager::createBlock(NaxMM::ArrayBase* array, int blockIndex
         record.queued = 1;
         record.next = k + 1 < unit->records ? &unit->blocks[k + 1] : nullptr;
     }
-    publishData(*unit);
-    for (int k = 0; k < unit->records; ++k)
-        table.publish(first + k, &unit->blocks[k]);
-    Block* answer = &unit->blocks[blockIndex - first];
-    units_.emplace(unit->id, std::move(unit));
+    // Kept before it is published: should the map find no memory, the
+    // array's table is as it was.
+    Unit* added = nullptr;
+    try {
+        added = units_.emplace(unit->id, std::move(unit)).first->second.get();
+    } catch (const std::bad_alloc&) {
+        deleteUnitMemory(unit->memory);
+        throw;
+    }
+    Unit& kept = *added;
+    publishData(kept);
+    for (int k = 0; k < kept.records; ++k)
+        table.publish(first + k, &kept.blocks[k]);
+    Block* answer = &kept.blocks[blockIndex - first];
     ++resident_;
     ++stats_.creates;
     updateCounters();
@@ -135,7 +175,7 @@ Block* StandInMemoryManager::createBlock(NaxMM::ArrayBase* array, int blockIndex
 }
 
 void StandInMemoryManager::touchBlock(Block* block) {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     Unit* unit = unitOf(block);
     if (!unit) return;
     unit->lastUse = ++clock_;
@@ -146,18 +186,24 @@ void StandInMemoryManager::touchBlock(Block* block) {
 
 void StandInMemoryManager::freeBlock(PagedArray<Block*>* blocks, int blockIndex, int) {
     if (!blocks) return;
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     Block* block = blocks->load(blockIndex);
     Unit* unit = unitOf(block);
     if (!unit) return;
     const int first = blockIndex - block->extra;
     for (int k = 0; k < unit->records; ++k) {
         if (blocks->load(first + k) == &unit->blocks[k]) blocks->publish(first + k, nullptr);
-        freed_.push_back({blocks, first + k});
+        // Freeing never fails (arrays free their blocks while a step that
+        // ran out of memory unwinds): a record that finds no memory is
+        // dropped.
+        try {
+            freed_.push_back({blocks, first + k});
+        } catch (const std::bad_alloc&) {
+        }
         ++stats_.frees;
     }
     if (unit->memory) {
-        std::free(unit->memory);
+        deleteUnitMemory(unit->memory);
         --resident_;
     } else {
         --stored_;
@@ -167,23 +213,24 @@ void StandInMemoryManager::freeBlock(PagedArray<Block*>* blocks, int blockIndex,
 }
 
 void StandInMemoryManager::unloadBlock(Block* block, int, int) {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     if (Unit* unit = unitOf(block)) unload(*unit);
 }
 
 void StandInMemoryManager::batch(bool begin) {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     if (begin) ++stats_.batches;
     bulk_ = begin;
 }
 
 bool StandInMemoryManager::bulkOn() const {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return bulk_;
 }
 
 bool StandInMemoryManager::releaseMemory() {
-    std::lock_guard lock(mutex_);
+    if (tLocksHeld > 0) return false;
+    ManagerLock lock(mutex_);
     if (atomicLoadRelaxed(parallelSections_) > 0) return false;
     Unit* oldest = nullptr;
     for (auto& [id, unit] : units_) {
@@ -201,27 +248,27 @@ void StandInMemoryManager::enterParallelSection() {
 }
 
 void StandInMemoryManager::leaveParallelSection() {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     if (atomicLoadRelaxed(parallelSections_) > 0) atomicAdd(parallelSections_, -1);
 }
 
 int StandInMemoryManager::coreLimit() {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return coreLimit_;
 }
 
 int StandInMemoryManager::swapLimit() {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return swapLimit_;
 }
 
 int StandInMemoryManager::swapInUse() {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return stored_;
 }
 
 bool StandInMemoryManager::unloadEverything() {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     if (atomicLoadRelaxed(parallelSections_) > 0) return false;
     for (auto& [id, unit] : units_) {
         (void)id;
@@ -231,7 +278,7 @@ bool StandInMemoryManager::unloadEverything() {
 }
 
 void StandInMemoryManager::setLimits(int coreUnits, int swapUnits) {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     coreLimit_ = coreUnits;
     swapLimit_ = swapUnits;
 }
@@ -241,32 +288,32 @@ void StandInMemoryManager::setReleaseAfterCopy(bool on) {
 }
 
 StandInMemoryManager::Stats StandInMemoryManager::stats() const {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return stats_;
 }
 
 std::vector<StandInMemoryManager::FreedBlock> StandInMemoryManager::freedBlocks() const {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return freed_;
 }
 
 void StandInMemoryManager::clearRecords() {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     stats_ = Stats{};
     freed_.clear();
 }
 
 int StandInMemoryManager::liveUnits() const {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return static_cast<int>(units_.size());
 }
 
 int StandInMemoryManager::residentUnits() const {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return resident_;
 }
 
 int StandInMemoryManager::storedUnits() const {
-    std::lock_guard lock(mutex_);
+    ManagerLock lock(mutex_);
     return stored_;
 }

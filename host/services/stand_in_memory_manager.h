@@ -14,7 +14,9 @@
 //
 // Blocks are created zero-filled. A load that need not read the old
 // contents fills the unit with the byte 0xA5, so that a caller relying on
-// contents it did not ask for shows up. Every operation is thread-safe.
+// contents it did not ask for shows up. Every operation is thread-safe;
+// releaseMemory called on a thread that is inside another operation of a
+// manager (an allocation failed there) answers false without waiting.
 
 #include <cstdint>
 #include <map>

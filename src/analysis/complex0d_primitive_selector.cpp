@@ -29,6 +29,7 @@ constexpr double kSmall = 0.01;        // eigenvalues below count as small
 constexpr double kDegenerate = 0.001;  // values below are one space
 constexpr double kLong = 0.93;         // a direction part at least this long
 constexpr double kConeSlopeLimit = 100000.0;
+constexpr double kParallel = 1e-6;  // profile normals this close to parallel meet nowhere
 
 NaxVector part(const double* v, int from) {
     return {v[from], v[from + 1], v[from + 2]};
@@ -104,7 +105,7 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::fitPrimitive(BitVector* set, bool
     for (int pass = 1;; ++pass) {
         std::unique_ptr<LumGeomPrimitive> primitive(buildPrimitive(*set, out));
         if (points_ && normals_) primitive->removeMisalignedNormals(out, *points_, *normals_);
-        primitive->print();
+        primitive->print(stderr);
         if (set->getNumSet() > 0.95 * out.getNumSet() || pass == passes) return primitive.release();
         *set = out;
     }
@@ -275,18 +276,20 @@ bool Complex0D_PrimitiveSelector::analyzeLineComplex() {
         for (int k = 0; k < 5; ++k)
             if (eigen_[order_[k]] > eigen_[order_[k + 1]]) std::swap(order_[k], order_[k + 1]);
     separateSmallVectors(m, sum);
-    std::printf("\n");
+    // The table is a diagnostic: on the standard error, so that the
+    // standard output keeps only what the commands report.
+    std::fprintf(stderr, "\n");
     for (const int k : order_) {
         const double* v = eigen_ + 6 + k * 6;
-        std::printf("%10.6f   ", eigen_[k]);
+        std::fprintf(stderr, "%10.6f   ", eigen_[k]);
         for (int i = 0; i < 3; ++i)
-            std::printf("%10.6f ", v[i]);
-        std::printf("  ");
+            std::fprintf(stderr, "%10.6f ", v[i]);
+        std::fprintf(stderr, "  ");
         for (int i = 3; i < 6; ++i)
-            std::printf("%10.6f ", v[i]);
-        std::printf("\n");
+            std::fprintf(stderr, "%10.6f ", v[i]);
+        std::fprintf(stderr, "\n");
     }
-    std::printf("\n");
+    std::fprintf(stderr, "\n");
     for (const int k : order_) {
         if (eigen_[k] >= kSmall) break;
         const double* v = eigen_ + 6 + k * 6;
@@ -393,8 +396,67 @@ void Complex0D_PrimitiveSelector::classifyEigenvectors() {
     }
 }
 
+double Complex0D_PrimitiveSelector::profileStep(const std::vector<double>& points,
+                                                const std::vector<double>& normals, bool move) {
+    const size_t count = points.size() / 2;
+    double m[9] = {};
+    for (size_t i = 0; i < count; ++i) {
+        const double qx = points[2 * i] - profileCentre_[0];
+        const double qy = points[2 * i + 1] - profileCentre_[1];
+        const double mx = normals[2 * i], my = normals[2 * i + 1];
+        const double c[3] = {mx, my, qx * my - qy * mx};
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                m[a * 3 + b] += c[a] * c[b];
+    }
+    double values[3];
+    double v[3];
+    smallest(3, m, values, v);
+    const double length =
+        std::sqrt(values[0] * values[0] + values[1] * values[1] + values[2] * values[2]);
+    for (int a = 0; a < 3; ++a)
+        profileValues_[a] = length > 0.0 ? values[a] / length : 0.0;
+    const double k = v[2], a = v[0], b = v[1];
+    profileVector_[0] = k;
+    profileVector_[1] = a;
+    profileVector_[2] = b;
+    const double k2 = k * k;
+    if (move && k2 > 0.00001) {
+        profileCentre_[0] += -b * 0.1 / k;
+        profileCentre_[1] += a * 0.1 / k;
+    }
+    hasLinearComplex_ = profileValues_[2] < 0.05;
+    return k2;
+}
+
+bool Complex0D_PrimitiveSelector::profileMeetingPoint(const std::vector<double>& points,
+                                                      const std::vector<double>& normals,
+                                                      double* point) {
+    // The normal line of profile point q with unit normal m is at distance
+    // |u . (p - q)| from p, with u = m turned a quarter: the point nearest
+    // to all of them solves (sum u u^T) p = sum u (u . q).
+    double s00 = 0.0, s01 = 0.0, s11 = 0.0, r0 = 0.0, r1 = 0.0;
+    for (size_t i = 0; 2 * i + 1 < points.size(); ++i) {
+        const double ux = -normals[2 * i + 1], uy = normals[2 * i];
+        const double d = ux * points[2 * i] + uy * points[2 * i + 1];
+        s00 += ux * ux;
+        s01 += ux * uy;
+        s11 += uy * uy;
+        r0 += ux * d;
+        r1 += uy * d;
+    }
+    const double det = s00 * s11 - s01 * s01;
+    const double trace = s00 + s11;
+    // Parallel lines (a straight profile) meet nowhere.
+    if (!(det > kParallel * trace * trace)) return false;
+    point[0] = (s11 * r0 - s01 * r1) / det;
+    point[1] = (s00 * r1 - s01 * r0) / det;
+    return std::isfinite(point[0]) && std::isfinite(point[1]);
+}
+
 int Complex0D_PrimitiveSelector::analyzeProfile(std::vector<double> points,
-                                                std::vector<double> normals) {
+                                                std::vector<double> normals,
+                                                bool measureAtMeeting) {
     normaliseProfile(points);
     profileCentre_[0] = profileCentre_[1] = 0.0;
     for (double& v : profileValues_)
@@ -402,48 +464,42 @@ int Complex0D_PrimitiveSelector::analyzeProfile(std::vector<double> points,
     for (double& v : profileVector_)
         v = 0.0;
     hasLinearComplex_ = false;
-    const size_t count = points.size() / 2;
     double k2 = 0.0;
     for (int step = 0; step <= 10; ++step) {
-        double m[9] = {};
-        for (size_t i = 0; i < count; ++i) {
-            const double qx = points[2 * i] - profileCentre_[0];
-            const double qy = points[2 * i + 1] - profileCentre_[1];
-            const double mx = normals[2 * i], my = normals[2 * i + 1];
-            const double c[3] = {mx, my, qx * my - qy * mx};
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b)
-                    m[a * 3 + b] += c[a] * c[b];
-        }
-        double values[3];
-        double v[3];
-        smallest(3, m, values, v);
-        const double length =
-            std::sqrt(values[0] * values[0] + values[1] * values[1] + values[2] * values[2]);
-        for (int a = 0; a < 3; ++a)
-            profileValues_[a] = length > 0.0 ? values[a] / length : 0.0;
-        const double k = v[2], a = v[0], b = v[1];
-        profileVector_[0] = k;
-        profileVector_[1] = a;
-        profileVector_[2] = b;
-        k2 = k * k;
-        if (k2 > 0.00001) {
-            profileCentre_[0] += -b * 0.1 / k;
-            profileCentre_[1] += a * 0.1 / k;
-        }
-        hasLinearComplex_ = profileValues_[2] < 0.05;
+        k2 = profileStep(points, normals, true);
         if (!(hasLinearComplex_ && k2 <= 0.9)) break;
     }
     if (!hasLinearComplex_) return 0;
+    // The steps move the centre a tenth of the way to where the lines
+    // meet, so on a short arc whose lines meet a few profile lengths away
+    // (the profile of a small cap of a sphere) they stop far short of it
+    // and k^2 stays low: the arc would pass for a line, the cap for a cone.
+    // Whether the lines meet is measured where they meet best instead.
+    // There the moment column is orthogonal to the normals' columns, so k^2
+    // comes out near 1 when the lines pass closer to that point than the
+    // normals' spread in direction allows parallel lines to, and near 0
+    // otherwise.
+    double meeting[2];
+    if (measureAtMeeting && k2 <= 0.9 && profileMeetingPoint(points, normals, meeting)) {
+        profileCentre_[0] = meeting[0];
+        profileCentre_[1] = meeting[1];
+        k2 = profileStep(points, normals, false);
+        hasLinearComplex_ = true;  // as the steps found
+    }
     if (k2 > 0.65 && isProfileCircle(points)) return 2;
     return 1;
 }
 
 bool Complex0D_PrimitiveSelector::isProfileCircle(const std::vector<double>& points) const {
     double m[16] = {};
+    // In the profile's own frame (points about its middle, unit range):
+    // the fit with a unit coefficient vector is not the same about another
+    // origin, and about the lines' meeting point, a few lengths away, the
+    // x^2 + y^2 column is nearly constant, so the fit would follow the
+    // noise.
     for (size_t i = 0; i + 1 < points.size(); i += 2) {
-        const double x = points[i] - profileCentre_[0];
-        const double y = points[i + 1] - profileCentre_[1];
+        const double x = points[i];
+        const double y = points[i + 1];
         const double c[4] = {x * x + y * y, x, y, 1.0};
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b)
@@ -479,7 +535,7 @@ int Complex0D_PrimitiveSelector::rotationProfileType() {
     const double R = rHigh - rLow;
     if (3.0 * Z < (rHigh + rLow) / 2.0 && rLow > rHigh / 2.0)
         return Z > 4.0 * R ? kSphereOrCylinder : kConeOrSphere;
-    const int shape = analyzeProfile(points, normals);
+    const int shape = analyzeProfile(points, normals, true);
     if (shape == 2) return smallCount_ > 2 ? kSphere : kRevolution;
     if (shape == 1) {
         const double count = static_cast<double>(points.size() / 2);
@@ -501,7 +557,10 @@ int Complex0D_PrimitiveSelector::translationProfileType() {
         points.insert(points.end(), {dotProduct(p, u), dotProduct(p, v)});
         pushUnit2(normals, dotProduct(n, u), dotProduct(n, v));
     }
-    const int shape = analyzeProfile(points, normals);
+    // A circle here is a cylinder about the rotation axis, which on a
+    // narrow strip is not yet the cylinder's: its arc stays a line (a
+    // plane) until the set has grown, as the steps alone judge it.
+    const int shape = analyzeProfile(points, normals, false);
     return shape == 1 ? kPlane : shape == 2 ? kCylinder : kExtrusion;
 }
 

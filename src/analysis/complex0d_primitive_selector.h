@@ -11,8 +11,14 @@
 // circles.
 //
 // The sample normals come from one triangulation of the patch by the host
-// (IComplex2D_FastEnveler with IFaceToEdgeConverter). The analysis tables go
-// to the standard output, as do the primitives' prints.
+// (IComplex2D_FastEnveler with IFaceToEdgeConverter). The analysis tables
+// and the primitives' prints are diagnostics and go to the standard error.
+//
+// A rotation profile's lines count as meeting (an arc of a circle, so a
+// sphere, rather than a line) by how near they pass to the point where they
+// meet best, not by where the damped re-centring steps stop (which on a
+// small cap of a sphere is far short of the centre); profile circles are
+// fitted in the profile's own frame.
 //
 // Made by the operation class PointPrimitiveSelector when it begins; the
 // returned primitive belongs to the caller. Used by one thread.
@@ -71,9 +77,20 @@ public:
     // The type code from the profiles (0 without small eigenvalues).
     int typeCode();
     // The profile analysis of the 2-D points and normals (x, y per entry):
-    // 0 neither, 1 line, 2 circle.
-    int analyzeProfile(std::vector<double> points, std::vector<double> normals);
+    // 0 neither, 1 line, 2 circle. With `measureAtMeeting` (the rotation
+    // profile), when the steps end without meeting (k^2 at most 0.9), k^2
+    // is taken again about profileMeetingPoint.
+    int analyzeProfile(std::vector<double> points, std::vector<double> normals,
+                       bool measureAtMeeting);
     bool isProfileCircle(const std::vector<double>& points) const;
+    // One profile step about profileCentre_ (moved with `move`); answers
+    // the squared moment share k^2 of the smallest singular vector.
+    double profileStep(const std::vector<double>& points, const std::vector<double>& normals,
+                       bool move);
+    // The point nearest (least squares) to all the profile's normal lines;
+    // false when they are (nearly) parallel.
+    static bool profileMeetingPoint(const std::vector<double>& points,
+                                    const std::vector<double>& normals, double* point);
     // out := the largest near component (level componentLevel_ + 1) that
     // meets the set; unchanged when none does.
     void selectNearPrimitive(const LumGeomPrimitive& primitive, double tol, const BitVector& set,

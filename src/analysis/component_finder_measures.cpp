@@ -311,10 +311,13 @@ void Complex0D_ComponentFinder::selectByRatioRange(BitVector* out, double lower,
 void Complex0D_ComponentFinder::selectByValue(BitVector* out, double t) {
     current_->clearAll();
     if (octree_) {
+        // Every point the octree indexes, by its point number: the octree
+        // counts only the live points, so the numbers run past its count
+        // when points are deleted or inactive, and those points are skipped.
         NaxMM::Array<float>& values = field();
-        const int n = octree_->pointCount();
-        for (int i = 1; i <= n; ++i)
-            if (values.get(i) > t) current_->set(i);
+        forEachInCellOrder(*octree_, [&](int p) {
+            if (values.get(p) > t) current_->set(p);
+        });
         current_->andNot(boundary_);
     }
     if (out) *out = *current_;

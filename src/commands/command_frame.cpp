@@ -1,5 +1,7 @@
 #include "commands/command_frame.h"
 
+#include <charconv>
+
 #include "data/points/ireal_p_array.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/query_context.h"
@@ -94,6 +96,26 @@ Box3 placedBounds(INaxDocObject* object) {
     for (const NaxVector& corner : corners)
         placed.extend(transform.transformPoint(corner));
     return placed;
+}
+
+bool refuse(const char* message, const LumWString& a1, const LumWString& a2, const LumWString& a3) {
+    LumWString text;
+    translateMessage(text, message, &a1, &a2, &a3);
+    SPtr<IGuiSimpleDlg> messages;
+    if (messages) messages->showMessage(IGuiSimpleDlg::kError, text, LumWString::space(), 0, 0, 0);
+    return false;
+}
+
+LumWString numberText(double value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text - 1, value);
+    *written.ptr = '\0';
+    return LumWString::fromUtf8(text);
+}
+
+LumWString objectNameText(INaxDocObject* object) {
+    LumWString name = object ? object->objectName() : LumWString();
+    return name.isEmpty() ? translated("the object") : name;
 }
 
 void warnOfFewPoints(CompBaseCmdInt& command, int fewPoints, const LumWString& text,

@@ -51,6 +51,22 @@ void notifyModelChanged();
 // The message in the user's language (translateMessage without arguments).
 LumWString translated(const char* message);
 
+// Tells the user why the command does not go on (a value it refuses, an
+// object it cannot work on): `message` in the user's language with "%1",
+// "%2", "%3" filled by the arguments, through the host's message dialog as
+// an error (nothing is shown without one). A host that runs the command
+// from a script names this reason when the run fails. Answers false, so
+// that a refusal reads `return refuse(...)`.
+bool refuse(const char* message, const LumWString& a1 = LumWString(),
+            const LumWString& a2 = LumWString(), const LumWString& a3 = LumWString());
+
+// A number as a user writes it: the shortest decimal text that reads back
+// as the same double ("0", "0.25", "1e-300").
+LumWString numberText(double value);
+
+// The object's name for messages; "the object" without one.
+LumWString objectNameText(INaxDocObject* object);
+
 // Whether the point set has normals and they are oriented consistently
 // (hasNormals and normalsUsable: the usable flag alone is kept even while
 // there are no normals). False for null.

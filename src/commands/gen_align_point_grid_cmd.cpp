@@ -41,7 +41,9 @@ void GenAlignPointGridCmd::buildDialog(IGuiDialogBuilder* builder) {
 
 bool GenAlignPointGridCmd::start() {
     IPtr<ObjFilter> filter(new ObjFilter);
-    if (!target_.setFilter(filter.get())) return false;
+    if (!target_.setFilter(filter.get()))
+        return refuse("no ordered scan other than the active ones is open to align %1 to",
+                      objectNameText(object(1)));
     INaxScan* scan = iNaxScan(object(1));
     BusyIndicator busy(translated("Initializing grids..."));
     projector_ = newHostObject<IPointGridProjector>();

@@ -121,11 +121,13 @@ bool GenAnalyzePointGridCmd::start() {
     projected_.release();
     int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
     scan->gridExtent(rowMin, rowMax, columnMin, columnMax);
+    // Every row and column of the grid can be chosen, the last ones too (a
+    // click on a point of the last row gives that row).
     d->setEnabled(kS, true, -30000);
-    d->setIntRange(kS, rowMin, rowMax - 1, 1);
+    d->setIntRange(kS, rowMin, rowMax, 1);
     d->setInt(kS, rowMin);
     d->setEnabled(kT, true, -30000);
-    d->setIntRange(kT, columnMin, columnMax - 1, 1);
+    d->setIntRange(kT, columnMin, columnMax, 1);
     d->setInt(kT, columnMin);
     d->setBool(kLocators, false);
     if (BitVector* selection = scan->selection()) saved_ = *selection;

@@ -1,7 +1,8 @@
 #pragma once
 // Analyze Point Grid: shows how the one active scan's grid lies. The user
 // picks a grid row (S coordinate) and a grid column (T coordinate) in
-// fields or by clicking a point; the points of that row and column are
+// fields (each ranging over the grid's rows or columns, first to last) or
+// by clicking a point; the points of that row and column are
 // selected, and with "Locators" the least-squares planes of that row and
 // column (the scan's locator of kind 0) are drawn as grids of lines over
 // the scan's box. "Project" moves every grid point onto the unit sphere

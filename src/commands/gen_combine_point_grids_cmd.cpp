@@ -504,9 +504,12 @@ bool GenCombinePointGridsCmd::mergeInMemory() {
     setBusyPrompt("Enveling Points, %1 to abort...");
     const int flags =
         dialog() && dialog()->getBool(kDeleteIslands) ? kEnvelFlagsDropSmall : kEnvelFlags;
+    // The target of triangles counts only while it is switched on, as in
+    // the sampling above and in the merge through temporary files.
+    const int target = targetEnabled_ ? target_ : 0;
     IPtr<INaxMesh> mesh;
     if (SPtr<IPointEnveler> enveler; enveler)
-        mesh = IPtr<INaxMesh>(enveler->envel(merged.get(), flags, merged->normals(), target_,
+        mesh = IPtr<INaxMesh>(enveler->envel(merged.get(), flags, merged->normals(), target,
                                              settingInt("Advanced/Envel Max Num Edges"),
                                              settingInt("Advanced/Decimate Quadric Threshhold")));
     merged = IPtr<INaxPoints>();

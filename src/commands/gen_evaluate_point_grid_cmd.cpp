@@ -9,6 +9,7 @@
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_scan.h"
 #include "host_api/inax_toggle_widget.h"
+#include "tools/grid_tool_frame.h"
 #include "tools/ipoint_grid_evaluator.h"
 
 GenEvaluatePointGridCmd::GenEvaluatePointGridCmd() {
@@ -57,6 +58,7 @@ void GenEvaluatePointGridCmd::enableLevel() {
 }
 
 bool GenEvaluatePointGridCmd::start() {
+    recorded_ = false;
     enableLevel();
     return true;
 }
@@ -72,14 +74,20 @@ void GenEvaluatePointGridCmd::apply() {
         INaxDocObject* o = object(i);
         IPtr<IPointGridEvaluator> evaluator = createByName<IPointGridEvaluator>();
         if (!evaluator) continue;
+        // The colours replace the scan's own: the scan as it was before the
+        // first press is the command's undo step.
+        if (!recorded_) recordScanHistory(iNaxScan(o));
         evaluator->attach(iNaxScan(o));
         const int level = d->getBool(kQuantize) ? d->getInt(kLevel) : 0;
         evaluator->evaluate(d->getBool(kUseBoundary), d->getBool(kUseNormal), level);
         if (o) o->setDisplayStyle(LumCString::borrowed("PrimViewPointColors"), 1, 1);
     }
+    recorded_ = true;
     requestRedraw(0);
 }
 
 void GenEvaluatePointGridCmd::finish() {
-    endEdit(false);
+    // The colouring stays on OK and on cancel alike: once a press changed
+    // the scans, the step is kept.
+    endEdit(recorded_);
 }

@@ -5,7 +5,8 @@
 // Boundary"), how squarely the scanner saw the surface ("Use Normal"),
 // optionally in "Level" steps ("Quantize"). Each press of the "Execute"
 // (apply) button evaluates again with the dialog's values; OK keeps the
-// last colouring. The dialog also holds the host's "Disable Lighting"
+// last colouring (cancel too). The scans as they were before the first
+// press are the command's one undo step. The dialog also holds the host's "Disable Lighting"
 // toggle, bound to "Accessories/Disable Lighting".
 
 #include "frame/comp_base_cmd_int.h"
@@ -39,4 +40,6 @@ private:
     void enableLevel();
 
     IPtr<INaxToggleWidget> lighting_;
+    // The scans' undo step was recorded (at the first press of this run).
+    bool recorded_ = false;
 };

@@ -178,13 +178,26 @@ bool GenFilterPointGridCmd::start() {
     }
     const double h = n > 0 ? std::max(largest, 0.0) : 0.0;
     state_->maxHalfDiagonal = h;
-    SPtr<IDataStore> settings;
-    FilterGridValues remembered;
-    if (settings) {
-        remembered.angle = settings->getDouble(kAngleKey, nullptr);
-        remembered.ratio = settings->getDouble(kRatioKey, nullptr);
-        remembered.edgeLength = settings->getDouble(kEdgeLengthKey, nullptr) * h;
-        remembered.avoidHoles = settings->getInt(kAvoidHolesKey, nullptr) != 0;
+    // A value never stored (a first use) leaves the dialog's own: an absent
+    // key would read 0, every criterion on at 0.
+    FilterGridValues remembered = readDialog();
+    if (SPtr<IDataStore> settings; settings) {
+        bool found = false;
+        const double angle = settings->getDouble(kAngleKey, &found);
+        if (found) remembered.angle = angle;
+        const double ratio = settings->getDouble(kRatioKey, &found);
+        if (found) remembered.ratio = ratio;
+        const double edgeLength = settings->getDouble(kEdgeLengthKey, &found);
+        if (found) {
+            remembered.edgeLength = edgeLength * h;
+        } else if (h > 0) {
+            // The field's own value in model units, kept within the range
+            // it gets below; its check box keeps its state.
+            const double length = std::clamp(std::fabs(remembered.edgeLength), 0.001 * h, h);
+            remembered.edgeLength = isOn(remembered.edgeLength) ? length : -length;
+        }
+        const int avoidHoles = settings->getInt(kAvoidHolesKey, &found);
+        if (found) remembered.avoidHoles = avoidHoles != 0;
     }
     if (d) d->setRange(kEdgeLength, 0.001 * h, h, 0.001 * h, 4, 0);
     writeDialog(remembered);

@@ -14,7 +14,8 @@
 // and the sign in its check box; the script parameters and the settings
 // ("Advanced/Filter By Angle/...") hold the number. The edge length is
 // remembered relative to the data: as a share of the largest half diagonal
-// of the scans' boxes, shown in model units. Each scan that shows its
+// of the scans' boxes, shown in model units. A value never stored (a first
+// use) leaves the dialog's own in place. Each scan that shows its
 // viewing direction gets an arrow of it under its node ("Display Direction"
 // shows or hides them).
 

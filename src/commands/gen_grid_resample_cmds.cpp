@@ -1,9 +1,11 @@
 #include "commands/gen_grid_resample_cmds.h"
 
+#include <sstream>
 #include <string>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
+#include "frame/lum_wstring.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
 #include "frame/translate_message.h"
@@ -27,6 +29,22 @@ bool scanCommandEnabled(IComponentCommandState* state) {
 // The number in decimal as a wide string.
 LumWString decimal(int value) {
     return LumWString::fromUtf8(std::to_string(value).c_str());
+}
+
+// The number in decimal, without trailing zeros, as a wide string.
+LumWString decimal(double value) {
+    std::ostringstream text;
+    text << value;
+    return LumWString::fromUtf8(text.str().c_str());
+}
+
+// The scan's row and column counts; false for a scan without cells.
+bool gridSize(INaxScan* scan, int& rows, int& columns) {
+    int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
+    if (!scan || !scan->gridExtent(rowMin, rowMax, columnMin, columnMax)) return false;
+    rows = rowMax - rowMin + 1;
+    columns = columnMax - columnMin + 1;
+    return true;
 }
 
 }  // namespace
@@ -102,6 +120,24 @@ bool GenResamplePointGridCmd::ok() {
     IGuiDialogBuilder* d = dialog();
     if (!d) return true;
     const double step = d->getDouble(kStep);
+    // A step at or above a scan's row or column count would leave one line
+    // of it at most: refused before any scan changes. A step of 1 changes
+    // nothing and passes.
+    for (int i = 1; i <= objectCount() && step != 1.0; ++i) {
+        int rows = 0, columns = 0;
+        if (!gridSize(iNaxScan(object(i)), rows, columns)) continue;
+        if (step < rows && step < columns) continue;
+        const LumWString name = object(i) ? object(i)->objectName() : LumWString();
+        const LumWString value = decimal(step);
+        const LumWString rowText = decimal(rows);
+        const LumWString columnText = decimal(columns);
+        LumWString text;
+        translateMessage(text, "Step %1 is not below the %2 rows and %3 columns of %4.", &value,
+                         &rowText, &columnText, &name);
+        if (SPtr<IGuiSimpleDlg> messages; messages)
+            messages->showMessage(IGuiSimpleDlg::kError, text, LumWString::fromUtf8(" "), 0, 0, 0);
+        return false;
+    }
     for (int i = 1; i <= objectCount(); ++i) {
         IPtr<IPointGridResampler> resampler = createByName<IPointGridResampler>();
         if (!resampler) continue;

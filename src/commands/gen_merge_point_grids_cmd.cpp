@@ -253,6 +253,9 @@ bool GenMergePointGridsCmd::runScript(IScriptArgs* arguments, int, int) {
     if (IGuiDialogBuilder* d = dialog()) {
         LumWString name;
         arguments->getString(LumCString::borrowed("name"), name);
+        // The dialog greys OK for an empty name: nothing is built, and the
+        // host ends the open run with cancel.
+        if (name.isEmpty()) return false;
         d->setText(kName, name);
         d->setBool(kRemoveOverlap, arguments->getBool(LumCString::borrowed("remove_overlap")));
         d->setBool(kCreateClusters, arguments->getBool(LumCString::borrowed("create_clusters")));

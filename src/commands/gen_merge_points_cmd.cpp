@@ -214,6 +214,9 @@ bool GenMergePointsCmd::runScript(IScriptArgs* arguments, int, int) {
     if (IGuiDialogBuilder* d = dialog()) {
         LumWString name;
         arguments->getString(LumCString::borrowed("name"), name);
+        // The dialog greys OK for an empty name: nothing is built, and the
+        // host ends the open run with cancel.
+        if (name.isEmpty()) return false;
         d->setText(kName, name);
         d->setBool(kClusters, arguments->getBool(LumCString::borrowed("create_clusters")));
         d->setBool(kDoublePrecision, arguments->getBool(LumCString::borrowed("double_precision")));

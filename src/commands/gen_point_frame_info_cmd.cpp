@@ -67,11 +67,19 @@ bool GenPointFrameInfoCmd::start() {
     INaxDocObject* current = currentObject();
     INaxPoints* points = iNaxPoints(current);
     // Every later step needs the viewer: no point part, no command.
-    if (!points) return false;
+    if (!points)
+        return refuse(
+            "%1 is not a point object: Local Frame shows the frame at a point of a "
+            "point object",
+            objectNameText(current));
+    // No point, no frame to show (not one made up at the origin).
+    if (points->liveCount() == 0)
+        return refuse("%1 has no points: Local Frame shows the frame at one of its points",
+                      objectNameText(current));
     viewer_ = createByName<IPointLocalViewer>();
     if (!viewer_ || !viewer_->attach(points)) {
         viewer_.release();
-        return false;
+        return refuse("%1: the local frame viewer cannot take its points", objectNameText(current));
     }
     viewer_->start(1);
     index_ = 0;

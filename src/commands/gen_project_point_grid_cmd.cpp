@@ -97,7 +97,9 @@ void GenProjectPointGridCmd::buildDialog(IGuiDialogBuilder* builder) {
 
 bool GenProjectPointGridCmd::start() {
     IPtr<ObjFilter> filter(new ObjFilter(object(1)));
-    if (!target_.setFilter(filter.get())) return false;
+    if (!target_.setFilter(filter.get()))
+        return refuse("no other point object, ordered scan or mesh is open to project %1 onto",
+                      objectNameText(object(1)));
     // Only the active objects stay shown.
     SPtr<INaxDoc> doc;
     if (INaxObjectIter* objects = doc ? doc->objects(2, 0, 0, 0) : nullptr)

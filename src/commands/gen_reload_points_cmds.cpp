@@ -58,13 +58,18 @@ bool GenReloadPointsCmd::ok() {
     INaxPoints* points = iNaxPoints(currentObject());
     IGuiDialogBuilder* d = dialog();
     if (!points || !d) return true;
+    // A target below one point would thin the object to nothing (the
+    // sampler keeps one point): refused as Reload Scans refuses it, nothing
+    // changed.
+    const int target = d->getInt(kTarget);
+    if (target < 1) return false;
     IPtr<IPointReloadSampler> sampler = createByName<IPointReloadSampler>();
     if (!sampler) return true;
     // The sampler deletes every point it does not keep: the bits go to the
     // history first, so that undo brings the points back.
     if (points->historyEnabled()) recordPointHistoryState(points, IPointHistoryState::kBitVectors);
     sampler->attach(points);
-    sampler->sampleCount(d->getInt(kTarget));
+    sampler->sampleCount(target);
     points->selectionChanged();
     points->pointsChanged();
     notifyModelChanged();

@@ -5,9 +5,10 @@
 // active point object to about "Target" points through the reload sampler
 // ("IPointReloadSampler"), which keeps every occupied cell of a grid over
 // the points and spreads the rest evenly. The target ranges over 0 .. the
-// live points in steps of 1000 and starts at a quarter of them. The deleted
-// and selected bits are recorded in the object's history first, so undo
-// brings the points back.
+// live points in steps of 1000 and starts at a quarter of them; a target
+// below 1 is refused (OK answers false, nothing changes), as Reload Scans
+// refuses it. The deleted and selected bits are recorded in the object's
+// history first, so undo brings the points back.
 //
 // GenMergePointsDebugCmd, "Merge Points Debug" (immediate): computes the
 // normals of the active point objects that have none, merges them through

@@ -97,11 +97,11 @@ bool GenReloadScansCmd::start() {
 }
 
 bool GenReloadScansCmd::ok() {
-    BusyIndicator busy(translated("Loading full data"));
     const int target = dialog() ? dialog()->getInt(kTarget) : 0;
     // A target of 0 would make the step infinite and the share 0, a total
     // of 0 divide by zero: nothing is reloaded.
     if (target < 1 || total_ < 1) return false;
+    BusyIndicator busy(translated("Loading full data"));
     scanScale_ = std::max(1.0, std::sqrt(0.95 * total_ / target));
     pointRatio_ = static_cast<double>(target) / total_;
     IPtr<INaxProgressSplit> split = newHostObject<INaxProgressSplit>();
@@ -117,8 +117,10 @@ bool GenReloadScansCmd::ok() {
 void GenReloadScansCmd::reloadObject(INaxDocObject* o) {
     if (isOfType(o, "Point")) {
         // The host may make no point reloader: the object is skipped.
+        // Its normals, colours and other attributes stay: a reload brings
+        // points back, it does not strip what they carry.
         IPtr<IPointReloader> reloader = createByName<IPointReloader>();
-        if (reloader && reloader->attach(iNaxPoints(o))) reloader->reload(pointRatio_, 0);
+        if (reloader && reloader->attach(iNaxPoints(o))) reloader->reload(pointRatio_, 1);
     } else if (isOfType(o, "Scan")) {
         IPtr<IPointGridReloader> reloader = createByName<IPointGridReloader>();
         if (!reloader) return;

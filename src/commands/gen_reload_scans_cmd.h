@@ -5,10 +5,12 @@
 // counts (the target field ranges over 0 .. that total and starts at it)
 // and says when only some objects have full data ("Full data only
 // available for %1 or %2 scans."). OK thins point objects to the share
-// target / total ("IPointReloader"; skipped when the host makes none) and
-// scans by the grid step max(1, sqrt(0.95 total / target)) in both
-// directions ("IPointGridReloader"). A target or total below 1 reloads
-// nothing and OK answers false. Objects that are neither points nor scans
+// target / total ("IPointReloader", keeping their normals, colours and
+// other attributes; skipped when the host makes none) and scans by the grid
+// step max(1, sqrt(0.95 total / target)) in both directions
+// ("IPointGridReloader", which keeps at least one row and one column of
+// each scan). A target or total below 1 reloads nothing and OK answers
+// false. Objects that are neither points nor scans
 // are reported and skipped.
 
 #include "frame/comp_base_cmd_int.h"

@@ -183,25 +183,40 @@ bool GenRepairPointNormalsCmd::partialSelection() {
     return false;
 }
 
-void GenRepairPointNormalsCmd::refresh() {
-    const bool partial = partialSelection();
-    bool normals = false;
-    bool oriented = true;
+GenRepairPointNormalsCmd::Objects GenRepairPointNormalsCmd::objectsNow() {
+    Objects now;
+    now.partial = partialSelection();
     for (int i = 1; i <= objectCount(); ++i) {
         INaxPoints* points = iNaxPoints(object(i));
         if (!points) continue;
-        if (points->hasNormals()) normals = true;
-        const bool counts = !partial || points->selectedCount() > 0;
-        if (counts && !hasOrientedNormals(points)) oriented = false;
+        if (points->hasNormals()) now.normals = true;
+        const bool counts = !now.partial || points->selectedCount() > 0;
+        if (counts && !hasOrientedNormals(points)) now.oriented = false;
     }
+    return now;
+}
+
+bool GenRepairPointNormalsCmd::isButtonEnabled(int id, const Objects& now) {
+    switch (id) {
+        case kRecompute:
+            return true;
+        case kFlip:
+            return now.normals && now.oriented;
+        case kOrientToView:
+        case kAutoOrient:
+            return now.normals && (!now.partial || now.oriented);
+        default:
+            return now.normals;
+    }
+}
+
+void GenRepairPointNormalsCmd::refresh() {
+    const Objects now = objectsNow();
     SPtr<IGuiThemeMgr> theme;
     if (!theme) naxAssert("theThemeMgr", kSourceFile, __LINE__);
     if (IGuiDialogBuilder* d = dialog()) {
-        d->setEnabled(kRecompute, true, kControlState);
-        d->setEnabled(kFlip, normals && oriented, kControlState);
-        d->setEnabled(kOrientToView, normals && (!partial || oriented), kControlState);
-        d->setEnabled(kAutoOrient, normals && (!partial || oriented), kControlState);
-        d->setEnabled(kRemove, normals, kControlState);
+        for (const Action& action : kActions)
+            d->setEnabled(action.id, isButtonEnabled(action.id, now), kControlState);
     }
     SPtr<IGuiStatusBar> statusBar;
     if (!statusBar) return;
@@ -373,8 +388,34 @@ bool GenRepairPointNormalsCmd::runScript(IScriptArgs* arguments, int, int) {
     if (!arguments || !beginScriptRun()) return false;
     const int action = arguments->getInt(LumCString::borrowed("action"));
     IGuiDialogBuilder* d = dialog();
-    if (isAction(action) && d && d->isControlEnabled(action, kControlState)) onToggle(action, 1);
+    if (isAction(action) && d) {
+        // A greyed button cannot be pressed: the run fails and names why,
+        // rather than ending as if the repair had been made (the command
+        // is then cancelled, which takes back the normals start computed).
+        if (!d->isControlEnabled(action, kControlState)) {
+            showGreyedMessage(action);
+            return false;
+        }
+        onToggle(action, 1);
+    }
     return endScriptRun();
+}
+
+void GenRepairPointNormalsCmd::showGreyedMessage(int id) {
+    const Objects now = objectsNow();
+    const char* reason = "no active object has normals.";
+    if (now.normals && now.partial)
+        reason = "with part of the points selected, their normals must be oriented first.";
+    else if (now.normals)
+        reason = "the normals are not oriented.";
+    LumWString texts[2] = {translated(actionOf(id).label), translated(reason)};
+    LumWString message;
+    translateMessage(message, "%1 is greyed out: %2", 2, texts);
+    SPtr<IGuiSimpleDlg> messages;
+    if (messages)
+        messages->showMessage(IGuiSimpleDlg::kError, message, LumWString::space(), 0, 0, 0);
+    else
+        naxAssert("theSimpleDlg", kSourceFile, __LINE__);
 }
 
 bool GenRepairPointNormalsCmd::recordScript(IScriptArgs* arguments) {

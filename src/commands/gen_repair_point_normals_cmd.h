@@ -70,14 +70,32 @@ public:
     void onEvent(IGuiEvent* event) override;
 
     IScriptCommand* declareScript() override;
-    // Applies the action of "action" when it is 0 to 4 and its button is
-    // enabled; any other value applies nothing. Answers how the run ended.
+    // Applies the action of "action" when it is 0 to 4; any other value
+    // (-1: none, what a recording without an action stores) applies
+    // nothing. Answers how the run ended. An action whose button is greyed
+    // on the objects shows why as an error and answers false, so that the
+    // command is cancelled.
     bool runScript(IScriptArgs* arguments, int a, int b) override;
     // Records the last action applied while recording ("action", -1 when
     // none).
     bool recordScript(IScriptArgs* arguments) override;
 
 private:
+    // What the buttons depend on, over the active objects.
+    struct Objects {
+        bool partial = false;  // partialSelection()
+        bool normals = false;  // some object has normals
+        bool oriented = true;  // every object that counts (those with
+                               // selected points when partial) has
+                               // oriented normals
+    };
+    Objects objectsNow();
+    // Recompute always; Flip with oriented normals; Orient to View and
+    // Auto Orient with normals, oriented ones when partial; Remove with
+    // normals.
+    static bool isButtonEnabled(int id, const Objects& now);
+    // The error naming the greyed button of action `id` and why.
+    void showGreyedMessage(int id);
     // Some object has selected points, but not all of its live points.
     bool partialSelection();
     void applyAction(int id);

@@ -7,6 +7,7 @@
 #include "commands/command_frame.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
+#include "frame/translate_message.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
 #include "host_api/igui_event.h"
@@ -177,7 +178,8 @@ IScriptCommand* GenResamplePointsCmd::declareScript() {
 bool GenResamplePointsCmd::runScript(IScriptArgs* arguments, int, int) {
     if (!arguments) return false;
     const double spacing = arguments->getReal(LumCString::borrowed("spacing"), 0);
-    if (!std::isfinite(spacing) || spacing <= 0.0) return false;
+    if (!std::isfinite(spacing) || spacing <= 0.0)
+        return refuse("spacing: %1 is not a length above 0", numberText(spacing));
     if (!beginScriptRun()) return false;
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kSpacing, spacing, 0);
     return endScriptRun();
@@ -224,11 +226,39 @@ bool GenInterpolatePointsCmd::ok() {
     IGuiDialogBuilder* d = dialog();
     const double spacing = d ? d->getDouble(kSpacing) : 0.0001;
     const double gap = d ? d->getDouble(kGapWidth) : 0.0002;
+    // The objects whose lines the interpolator refused (a line would pass
+    // the 65535 points a scan line can number at this spacing): nothing of
+    // theirs changes. A run that changed no object fails and says why.
+    LumWString refused;
+    int done = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         IPtr<IPointLineInterpolator> interpolator = createByName<IPointLineInterpolator>();
         if (!interpolator) continue;
         interpolator->attach(iNaxPoints(object(i)));
-        interpolator->run(spacing, gap);
+        if (interpolator->run(spacing, gap)) {
+            ++done;
+            continue;
+        }
+        if (!refused.isEmpty()) refused.append(LumWString::fromUtf8(", "));
+        refused.append(objectNameText(object(i)));
+    }
+    if (done == 0 && !refused.isEmpty()) {
+        endEdit(false);
+        return refuse(
+            "no object was interpolated: the lines of %1 cannot take points %2 apart "
+            "(a scan line holds at most 65535 points)",
+            refused, numberText(spacing));
+    }
+    if (!refused.isEmpty()) {
+        LumWString text;
+        const LumWString apart = numberText(spacing);
+        translateMessage(text,
+                         "%1 was left as it was: its lines cannot take points %2 apart (a scan "
+                         "line holds at most 65535 points)",
+                         &refused, &apart);
+        SPtr<IGuiSimpleDlg> messages;
+        if (messages)
+            messages->showMessage(IGuiSimpleDlg::kWarning, text, LumWString::space(), 0, 0, 0);
     }
     endEdit(true);
     return true;

@@ -15,7 +15,10 @@
 //
 // GenInterpolatePointsCmd, "Interpolate Points" (dialog only): on OK fills
 // the gaps wider than "GapWidth" along the scan lines of every active
-// object with points "Spacing" apart ("IPointLineInterpolator").
+// object with points "Spacing" apart ("IPointLineInterpolator"). An object
+// whose lines cannot take the points (a line would pass 65535) is left as
+// it was and named in a warning; when that is every object, OK refuses
+// with the reason (an error message) and nothing changes.
 
 #include "data/arrays/dyn_array.h"
 #include "frame/comp_base_cmd_int.h"

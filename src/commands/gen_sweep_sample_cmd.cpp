@@ -395,9 +395,20 @@ bool GenSweepSampleCmd::runScript(IScriptArgs* arguments, int, int) {
     const int curvature = arguments->getInt(LumCString::borrowed("curvature"));
     const int color = arguments->getInt(LumCString::borrowed("color"));
     const bool boundary = arguments->getBool(LumCString::borrowed("preserve_boundary"));
-    if (!std::isfinite(spacing) || spacing == 0.0) return false;
-    if (spacing < 0.0 && (-spacing < 1.0 || -spacing > static_cast<double>(INT_MAX))) return false;
-    if (!validPriority(curvature) || (color != -1 && !validPriority(color))) return false;
+    if (!std::isfinite(spacing) || spacing == 0.0)
+        return refuse(
+            "max_spacing: %1 is neither a spacing (a length above 0) nor a number of points "
+            "(a negative value: -1 to -2147483647)",
+            numberText(spacing));
+    if (spacing < 0.0 && (-spacing < 1.0 || -spacing > static_cast<double>(INT_MAX)))
+        return refuse(
+            "max_spacing: %1 asks for a number of points outside 1 to 2147483647 (a negative "
+            "max_spacing is the number of points to keep)",
+            numberText(spacing));
+    if (!validPriority(curvature))
+        return refuse("curvature: %1 is out of its range (0 to 10)", LumWString(curvature));
+    if (color != -1 && !validPriority(color))
+        return refuse("color: %1 is out of its range (0 to 10, or -1 for none)", LumWString(color));
     if (!beginScriptRun()) return false;
     // Without a colour priority the dialog would go to the user; with no
     // user to hand it to the sample runs with colour priority 0.

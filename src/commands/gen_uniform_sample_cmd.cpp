@@ -16,6 +16,7 @@
 #include "host_api/inax_points.h"
 #include "host_api/ipoint_spacing_finder.h"
 #include "host_api/iscript_factory.h"
+#include "modifiers/complex0d_uniform_sampler.h"
 #include "tools/ipoint_uniform_sampler.h"
 
 namespace {
@@ -234,8 +235,14 @@ bool GenUniformSampleCmd::runScript(IScriptArgs* arguments, int, int) {
     if (!arguments) return false;
     // Checked before the run begins: a refused size attaches nothing.
     const double size = arguments->getReal(LumCString::borrowed("size"), 0);
-    if (!validLength(size)) return false;
+    if (!validLength(size)) return refuse("size: %1 is not a length above 0", numberText(size));
     if (!beginScriptRun()) return false;
+    // The sampler's cells are a share of the objects' size: one too fine
+    // for it is refused before anything is sampled.
+    if (!Complex0D_UniformSampler::acceptsSpacing(size / measure_))
+        return refuse("size: %1 is too small for these objects (their smallest cell edge is %2)",
+                      numberText(size),
+                      numberText(measure_ * Complex0D_UniformSampler::kSmallestSpacing));
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kSize, size, 0);
     // Ending the run calls ok, which applies: the unset size makes it sample.
     size_ = -1.0;

@@ -100,6 +100,12 @@ bool hasSeparator(const LumWString& name) {
     return name.findChar(u'/') >= 0 || name.findChar(u'\\') >= 0;
 }
 
+// A base name the files can be made of: not empty (that would give
+// "-0001.qpx") and no folder.
+bool usableBase(const LumWString& name) {
+    return !name.isEmpty() && !hasSeparator(name);
+}
+
 int currentUnitCode() {
     SPtr<IUnitService> units;
     return qpxUnitCode(units ? units->currentUnit() : kUnitWithoutService);
@@ -183,7 +189,7 @@ bool GenWriteQPXCmd::ok() {
         reportCantCreate(qpxPath(LumWString(), base, 1), kSourceFile, __LINE__);
         return false;
     }
-    if (hasSeparator(base)) {
+    if (!usableBase(base)) {
         reportCantCreate(qpxPath(folder, base, 1), kSourceFile, __LINE__);
         return false;
     }
@@ -212,7 +218,7 @@ IScriptCommand* GenWriteQPXCmd::declareScript() {
 bool GenWriteQPXCmd::runScript(IScriptArgs* arguments, int, int) {
     LumWString base;
     if (arguments) arguments->getString(LumCString::borrowed("filename"), base);
-    if (hasSeparator(base)) {
+    if (!usableBase(base)) {
         LumWString folder;
         saveDirectory(&folder);
         reportCantCreate(qpxPath(folder, base, 1), kSourceFile, __LINE__);

@@ -15,7 +15,8 @@
 //
 // Names: "<base>-<number>.qpx" in the save folder, number the object's place
 // in the list ("%04d"). A base name holding "/" or "\" is refused: it would
-// leave the save folder. A file that cannot be written completely is not
+// leave the save folder; so is an empty one (the files would be named
+// "-0001.qpx" and on). A file that cannot be written completely is not
 // left behind: "Can't create file: %1" is shown once, no later object is
 // written and the command fails; files written before stay.
 
@@ -53,8 +54,8 @@ public:
     bool ok() override;
 
     IScriptCommand* declareScript() override;
-    // The script's "filename" is the base name; a base name with "/" or "\"
-    // is refused. Answers the script run's end (the files were written).
+    // The script's "filename" is the base name; an empty base name or one
+    // with "/" or "\" is refused. Answers the script run's end (the files were written).
     bool runScript(IScriptArgs* arguments, int a, int b) override;
     bool recordScript(IScriptArgs* arguments) override;
 };

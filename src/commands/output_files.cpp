@@ -69,10 +69,21 @@ void addRecentFile(const LumWString& path) {
     if (recent) recent->addFile(path);
 }
 
+LumWString fileNameOfObject(const LumWString& name) {
+    LumWString file;
+    for (int i = 0; i < name.length(); ++i) {
+        const char16_t unit = name.charAt(i);
+        file.append(unit == u'/' || unit == u'\\' ? u'_' : unit);
+    }
+    if (file.isEmpty() || file == LumWString(".")) return LumWString("_");
+    if (file == LumWString("..")) return LumWString("__");
+    return file;
+}
+
 LumWString proposedFileName(INaxDocObject* object, const char* extension) {
     LumWString folder;
     if (!saveDirectory(&folder)) return LumWString();
-    LumWString name = object ? object->objectName() : LumWString();
+    LumWString name = fileNameOfObject(object ? object->objectName() : LumWString());
     name.append(translated(extension));
     folder.pathAppend(name);
     return folder;

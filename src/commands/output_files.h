@@ -39,9 +39,15 @@ void reportCantCreate(const LumWString& path, const char* sourceFile, int line);
 // service).
 void addRecentFile(const LumWString& path);
 
+// An object's name as the name of a file in a folder: every character a
+// file name cannot hold ("/", "\\"; a NUL ends the text already) becomes
+// "_", and a name that is then empty, "." or ".." is made of "_" alone
+// ("_", "_", "__"). The object keeps its name; only the file's differs.
+LumWString fileNameOfObject(const LumWString& name);
+
 // The name a save dialog proposes for the object: the save folder, the
-// object's name and `extension` (".cwk"). Empty when there is no save
-// folder.
+// object's name as a file name (fileNameOfObject) and `extension` (".cwk").
+// Empty when there is no save folder.
 LumWString proposedFileName(INaxDocObject* object, const char* extension);
 
 // Asks the host's save dialog for a file name: `name` is kept when the

@@ -71,10 +71,14 @@ void LumCone::removeMisalignedNormals(BitVector& selection, const IRealPArray& p
 }
 
 void LumCone::print() const {
-    std::printf("\n\tCone\n");
-    std::printf("\t\t\tapex = [%lf, %lf, %lf]\n", apex_.x, apex_.y, apex_.z);
-    std::printf("\t\t\taxis = [%lf, %lf, %lf]\n", axis_.x, axis_.y, axis_.z);
-    std::printf("\t\t\taspect = %lf\n\n", slope_);
+    print(stdout);
+}
+
+void LumCone::print(std::FILE* out) const {
+    std::fprintf(out, "\n\tCone\n");
+    std::fprintf(out, "\t\t\tapex = [%lf, %lf, %lf]\n", apex_.x, apex_.y, apex_.z);
+    std::fprintf(out, "\t\t\taxis = [%lf, %lf, %lf]\n", axis_.x, axis_.y, axis_.z);
+    std::fprintf(out, "\t\t\taspect = %lf\n\n", slope_);
 }
 
 LumDatumAxis* LumCone::toDatum() const {

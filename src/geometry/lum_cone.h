@@ -48,6 +48,7 @@ public:
     // "\n\tCone\n", "\t\t\tapex = [%lf, %lf, %lf]\n", "\t\t\taxis = [%lf, %lf,
     // %lf]\n", "\t\t\taspect = %lf\n\n".
     void print() const override;
+    void print(std::FILE* out) const;
     int typeId() const override { return kCone; }
 
     // A new datum axis from the apex to apex + length axis.

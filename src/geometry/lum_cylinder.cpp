@@ -54,9 +54,13 @@ void LumCylinder::removeMisalignedNormals(BitVector& selection, const IRealPArra
 }
 
 void LumCylinder::print() const {
-    std::printf("\n\tCylinder\n");
-    std::printf("\t\t\taxis = [%lf, %lf, %lf]\n", axis_.x, axis_.y, axis_.z);
-    std::printf("\t\t\tradius = %lf\n\n", radius_);
+    print(stdout);
+}
+
+void LumCylinder::print(std::FILE* out) const {
+    std::fprintf(out, "\n\tCylinder\n");
+    std::fprintf(out, "\t\t\taxis = [%lf, %lf, %lf]\n", axis_.x, axis_.y, axis_.z);
+    std::fprintf(out, "\t\t\tradius = %lf\n\n", radius_);
 }
 
 LumDatumAxis* LumCylinder::toDatum() const {

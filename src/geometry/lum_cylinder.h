@@ -35,6 +35,7 @@ public:
                                  const IRealPArray& normals) const override;
     // "\n\tCylinder\n", "\t\t\taxis = [%lf, %lf, %lf]\n", "\t\t\tradius = %lf\n\n".
     void print() const override;
+    void print(std::FILE* out) const;
     int typeId() const override { return kCylinder; }
 
     // A new datum axis from start to end.

@@ -4,7 +4,30 @@
 #include <cstdio>
 #include <vector>
 
+#include "geometry/lum_cone.h"
+#include "geometry/lum_cylinder.h"
+#include "geometry/lum_sphere.h"
 #include "geometry/plane.h"
+
+void LumGeomPrimitive::print(std::FILE* out) const {
+    switch (typeId()) {
+        case kPlane:
+            static_cast<const LumPlane*>(this)->print(out);
+            break;
+        case kSphere:
+            static_cast<const LumSphere*>(this)->print(out);
+            break;
+        case kCylinder:
+            static_cast<const LumCylinder*>(this)->print(out);
+            break;
+        case kCone:
+            static_cast<const LumCone*>(this)->print(out);
+            break;
+        default:
+            static_cast<const LumUnknown*>(this)->print(out);
+            break;
+    }
+}
 
 void LumGeomPrimitive::removeOutliers(BitVector& selection, const IRealPArray& points) const {
     std::vector<std::pair<int, double>> d;
@@ -73,8 +96,12 @@ void LumPlane::removeMisalignedNormals(BitVector& selection, const IRealPArray& 
 }
 
 void LumPlane::print() const {
-    std::printf("\n\tPlane\n");
-    std::printf("\t\t\t%lfX + %lfY + %lfZ = %lf\n\n", normal_.x, normal_.y, normal_.z, d_);
+    print(stdout);
+}
+
+void LumPlane::print(std::FILE* out) const {
+    std::fprintf(out, "\n\tPlane\n");
+    std::fprintf(out, "\t\t\t%lfX + %lfY + %lfZ = %lf\n\n", normal_.x, normal_.y, normal_.z, d_);
 }
 
 // ---- LumUnknown ------------------------------------------------------------------
@@ -85,5 +112,9 @@ void LumUnknown::setTolerance(double band) {
 }
 
 void LumUnknown::print() const {
-    std::printf("\n\tUnknown\n\n");
+    print(stdout);
+}
+
+void LumUnknown::print(std::FILE* out) const {
+    std::fprintf(out, "\n\tUnknown\n\n");
 }

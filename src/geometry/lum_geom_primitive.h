@@ -17,6 +17,8 @@
 // primitive without a band answers false in isWithinTolerance, except the
 // plane, which compares with its stored band whatever its sign.
 
+#include <cstdio>
+
 #include "data/points/ireal_p_array.h"
 #include "geometry/nax_vector.h"
 #include "runtime/bit_vector.h"
@@ -49,7 +51,7 @@ public:
     // counts).
     virtual void removeMisalignedNormals(BitVector& selection, const IRealPArray& points,
                                          const IRealPArray& normals) const = 0;
-    // slot 7: the parameters to the standard output.
+    // slot 7: the parameters to the standard output (print(stdout)).
     virtual void print() const = 0;
     // slot 8
     virtual int typeId() const = 0;
@@ -58,6 +60,8 @@ public:
     // mu the mean of d over the N selected points and s = sqrt(sum (d -
     // mu)^2).
     void removeOutliers(BitVector& selection, const IRealPArray& points) const;
+    // The text of print() on `out` (diagnostics go to the standard error).
+    void print(std::FILE* out) const;
 };
 
 // The plane n . p = d with a unit normal and a band about it.
@@ -80,6 +84,7 @@ public:
                                  const IRealPArray& normals) const override;
     // "\n\tPlane\n" then "\t\t\t%lfX + %lfY + %lfZ = %lf\n\n".
     void print() const override;
+    void print(std::FILE* out) const;
     int typeId() const override { return kPlane; }
 
     const NaxVector& normal() const { return normal_; }
@@ -106,6 +111,7 @@ public:
                                  const IRealPArray&) const override {}
     // "\n\tUnknown\n\n".
     void print() const override;
+    void print(std::FILE* out) const;
     int typeId() const override { return kUnknown; }
 
 private:

@@ -99,9 +99,13 @@ void LumSphere::removeMisalignedNormals(BitVector& selection, const IRealPArray&
 }
 
 void LumSphere::print() const {
-    std::printf("\n\tSphere\n");
-    std::printf("\t\t\tcenter = [%lf, %lf, %lf]\n", center_.x, center_.y, center_.z);
-    std::printf("\t\t\tradius = %lf\n\n", radius_);
+    print(stdout);
+}
+
+void LumSphere::print(std::FILE* out) const {
+    std::fprintf(out, "\n\tSphere\n");
+    std::fprintf(out, "\t\t\tcenter = [%lf, %lf, %lf]\n", center_.x, center_.y, center_.z);
+    std::fprintf(out, "\t\t\tradius = %lf\n\n", radius_);
 }
 
 double LumSphere::pairProduct(const LumSphere& b) const {

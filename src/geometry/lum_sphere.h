@@ -39,6 +39,7 @@ public:
                                  const IRealPArray& normals) const override;
     // "\n\tSphere\n", "\t\t\tcenter = [%lf, %lf, %lf]\n", "\t\t\tradius = %lf\n\n".
     void print() const override;
+    void print(std::FILE* out) const;
     int typeId() const override { return kSphere; }
 
     // A.w B.f - 2 A.q . B.q + B.w A.f when A.w B.w = 0, otherwise |A.q -

@@ -213,7 +213,7 @@ void diagonalize(int m, int n, double* a, double* w, double* rv, double* v, doub
                 }
                 break;
             }
-            if (its == 29) std::printf(" no convergence when k=%d\n", k);
+            if (its == 29) std::fprintf(stderr, " no convergence when k=%d\n", k);
             double x = w[l];
             const int nm = k - 1;
             double y = w[nm];

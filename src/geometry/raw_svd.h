@@ -15,7 +15,8 @@
 // - A = U diag(w) V^T. Every value that converged is non-negative (its
 //   column of v is negated when the value had to be made so); a value that
 //   did not converge in 30 iterations is left as it stood (possibly
-//   negative) and " no convergence when k=%d\n" is printed.
+//   negative) and " no convergence when k=%d\n" is printed on standard
+//   error (never on standard output, where the program reports its steps).
 
 // Decomposes a (m >= n required): answers false and writes nothing when
 // m < n, true otherwise.

@@ -1,7 +1,6 @@
 #include "grid/grid_builder.h"
 
 #include <cmath>
-#include <new>
 #include <utility>
 
 namespace ScanHandler {
@@ -165,12 +164,10 @@ bool GridBuilder::rasterRun(int run) {
     if (!(columns >= 1 && rows >= 1 && columns * rows < 1e9f)) return false;
     columns_ = static_cast<int>(columns);
     rows_ = static_cast<int>(rows);
-    try {
-        std::vector<float>(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), FLT_MAX)
-            .swap(depth_);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    // Memory that cannot be had goes to the out-of-memory path of the
+    // command (std::bad_alloc), as everywhere else.
+    std::vector<float>(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), FLT_MAX)
+        .swap(depth_);
     for (int k = first_; k <= end_ - 2; ++k) {
         LineBuffer* a = processor_->line(k);
         LineBuffer* b = processor_->line(k + 1);
@@ -193,12 +190,8 @@ bool GridBuilder::rasterRun(int run) {
     size_t filled = 0;
     for (float d : depth_)
         filled += d < FLT_MAX ? 1 : 0;
-    try {
-        points.reserve(3 * filled);
-        cells.reserve(2 * filled);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    points.reserve(3 * filled);
+    cells.reserve(2 * filled);
     for (int row = 0; row < rows_; ++row)
         for (int column = 0; column < columns_; ++column) {
             const float z = depth_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +

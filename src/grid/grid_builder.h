@@ -60,8 +60,10 @@ public:
     void setMaxViewDeviation(float radians) { maxDeviation_ = radians; }
     float cellSize() const { return cellSize_; }
 
-    // False when no line has a valid plane normal, a run has no usable frame
-    // or a grid cannot be allocated; pieces made before stay.
+    // False when no line has a valid plane normal or a run has no usable
+    // frame; pieces made before stay. A grid whose memory cannot be had
+    // raises std::bad_alloc, which ends the command as running out of
+    // memory does everywhere.
     bool build();
 
     int pieceCount() const { return static_cast<int>(pieces_.size()); }

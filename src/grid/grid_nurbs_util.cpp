@@ -44,6 +44,19 @@ Grid_NurbsUtil::~Grid_NurbsUtil() {
     util_.release();
 }
 
+bool Grid_NurbsUtil::quadComplete(double row, double column) const {
+    const int r = static_cast<int>(std::floor(row));
+    const int c = static_cast<int>(std::floor(column));
+    // A corner with no weight (a place on the quad's first row or column)
+    // is not needed.
+    const bool needRow = row > r;
+    const bool needColumn = column > c;
+    for (int dr = 0; dr <= (needRow ? 1 : 0); ++dr)
+        for (int dc = 0; dc <= (needColumn ? 1 : 0); ++dc)
+            if (scan_->hasPointAt(NaxGridPoint(r + dr, c + dc), mask_) <= 0) return false;
+    return true;
+}
+
 IPtr<ITQNurbSurface> Grid_NurbsUtil::fitSurface(const BitVector& points, int& minRow, int& rowLimit,
                                                 int& minColumn, int& columnLimit, bool colourMode,
                                                 const std::vector<GridConstraint>* constraints) {
@@ -76,17 +89,27 @@ IPtr<ITQNurbSurface> Grid_NurbsUtil::fitSurface(const BitVector& points, int& mi
         }
         const bool interpolated = mask_ && mask_->isSet(p);
         for (int k = 0; k < kSamplesPerPoint; ++k) {
-            const double row = cell.row + random.uniform(0.0, 1.0);
-            const double column = cell.col + random.uniform(0.0, 1.0);
+            double row = cell.row + random.uniform(0.0, 1.0);
+            double column = cell.col + random.uniform(0.0, 1.0);
+            // A sample's parameters are the grid place its value belongs to,
+            // as for the hole's cells: an interpolated value where every
+            // corner of the place's quad holds a point of the mask, else
+            // the point's own value at its own cell.
             NaxVector value = own;
-            if (interpolated) {
+            bool placed = interpolated && quadComplete(row, column);
+            if (placed) {
                 if (colourMode) {
                     float rgb[3];
-                    if (util_->colourAt(row, column, rgb))
-                        value = NaxVector(rgb[0], rgb[1], rgb[2]);
-                } else if (!util_->positionAt(row, column, value)) {
-                    value = own;
+                    placed = util_->colourAt(row, column, rgb);
+                    if (placed) value = NaxVector(rgb[0], rgb[1], rgb[2]);
+                } else {
+                    placed = util_->positionAt(row, column, value);
                 }
+            }
+            if (!placed) {
+                value = own;
+                row = cell.row;
+                column = cell.col;
             }
             samples.push_back(value);
             u.push_back(row);
@@ -100,12 +123,14 @@ IPtr<ITQNurbSurface> Grid_NurbsUtil::fitSurface(const BitVector& points, int& mi
     });
     for (int k = 0; k < records; ++k) {
         const GridConstraint& c = (*constraints)[static_cast<size_t>(k)];
+        // The record's position belongs to its own (fractional) cell; the
+        // draws are still taken, so the samples after it keep theirs.
         for (int s = 0; s < kSamplesPerPoint; ++s) {
-            const double row = c.row + random.uniform(0.0, 1.0);
-            const double column = c.column + random.uniform(0.0, 1.0);
+            random.uniform(0.0, 1.0);
+            random.uniform(0.0, 1.0);
             samples.push_back(c.position);
-            u.push_back(row);
-            v.push_back(column);
+            u.push_back(c.row);
+            v.push_back(c.column);
         }
         minRow = std::min(minRow, static_cast<int>(c.row));
         minColumn = std::min(minColumn, static_cast<int>(c.column));

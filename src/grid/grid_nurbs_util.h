@@ -7,9 +7,13 @@
 //   1. Every point of the set gives five samples at random places of its
 //      cell (row + r, column + r', r and r' uniform in [0, 1) from a
 //      generator seeded with the number of points): a point of the mask
-//      takes the grid utility's interpolated position (or colour) at that
-//      place, any other its own. Each constraint record gives five samples
-//      at its position around its (fractional) cell.
+//      whose quad at that place has all its corners in the mask takes the
+//      grid utility's interpolated position (or colour) there; any other
+//      sample is the point's own value at its own cell (row, column). Each
+//      constraint record gives five samples of its position at its
+//      (fractional) cell. Samples and the caller's cells thus share one
+//      map from grid place to parameters: on a plane seen as a regular
+//      lattice every sample lies where its parameters say.
 //   2. The parameter box: the least row and column of the cells, and the
 //      greatest row + 1 and column + 1 (row + 2 and column + 2, truncated,
 //      for a record); the parameters are normalised to [0, 1] over it and
@@ -53,6 +57,10 @@ public:
                                     const std::vector<GridConstraint>* constraints);
 
 private:
+    // Whether every corner of the grid quad at (row, column) that has a
+    // weight there holds a point of the mask.
+    bool quadComplete(double row, double column) const;
+
     IScan* scan_;
     const BitVector* mask_;
     IPtr<INaxGridUtil> util_;

@@ -16,6 +16,10 @@ namespace {
 // leaves such weights on a corner that should have none).
 constexpr double kNoWeight = 1e-9;
 
+// How far (in rows) the running sample row may lie from the last grid row
+// and still be taken as lying on it (rounding in y += s).
+constexpr double kOnRow = 1e-6;
+
 }  // namespace
 
 bool Grid_Resampler::queryInterface(const char* name, void* context, bool flag) {
@@ -54,51 +58,58 @@ void Grid_Resampler::resample(double s) {
     int row = 0;
     for (window->begin(0); !window->atEnd(0); window->next(1)) {
         const int g = window->rowNumber(0);
-        if (!(g > y)) continue;
-        const double fy = g - y;
-        const int length = window->rowLength();
-        const int* lower = window->row(0);
-        const int* upper = window->row(1);
-        double x = x0;
-        int column = 0;
-        for (int i = 0; i < length; ++i) {
-            if (!(i + 1 > x)) continue;
-            const double fx = x - i;
-            x += s;
-            const int corners[4] = {lower[i], i + 1 < length ? lower[i + 1] : 0, upper[i],
-                                    i + 1 < length ? upper[i + 1] : 0};
-            const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-            bool complete = true;
-            for (int c = 0; c < 4; ++c)
-                if (weights[c] > kNoWeight && (corners[c] <= 0 || !mask_->isSet(corners[c])))
-                    complete = false;
-            if (!complete) {
-                ++column;
-                continue;
-            }
-            double p[3] = {0, 0, 0};
-            float q[3] = {0, 0, 0};
-            for (int c = 0; c < 4; ++c) {
-                if (weights[c] <= kNoWeight) continue;
-                double xyz[3];
-                points_->getDoubles(corners[c], xyz);
-                for (int k = 0; k < 3; ++k)
-                    p[k] += weights[c] * xyz[k];
-                if (colours) {
-                    float colour[3];
-                    points_->getColorFloats(corners[c], colour);
-                    for (int k = 0; k < 3; ++k)
-                        q[k] += static_cast<float>(weights[c]) * colour[k];
+        // The last sample row falls on the last grid row itself
+        // (y + s nR = rmax): it is taken from that row alone. With s = 1 the
+        // last window position thus gives two sample rows.
+        for (;;) {
+            const bool onLastRow = g == rmax && std::fabs(y - g) <= kOnRow;
+            if (!(g > y) && !onLastRow) break;
+            const double fy = onLastRow ? 0.0 : g - y;
+            const int length = window->rowLength();
+            const int* lower = window->row(0);
+            const int* upper = window->row(1);
+            double x = x0;
+            int column = 0;
+            for (int i = 0; i < length; ++i) {
+                if (!(i + 1 > x)) continue;
+                const double fx = x - i;
+                x += s;
+                const int corners[4] = {lower[i], i + 1 < length ? lower[i + 1] : 0, upper[i],
+                                        i + 1 < length ? upper[i + 1] : 0};
+                const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy,
+                                           fx * fy};
+                bool complete = true;
+                for (int c = 0; c < 4; ++c)
+                    if (weights[c] > kNoWeight && (corners[c] <= 0 || !mask_->isSet(corners[c])))
+                        complete = false;
+                if (!complete) {
+                    ++column;
+                    continue;
                 }
+                double p[3] = {0, 0, 0};
+                float q[3] = {0, 0, 0};
+                for (int c = 0; c < 4; ++c) {
+                    if (weights[c] <= kNoWeight) continue;
+                    double xyz[3];
+                    points_->getDoubles(corners[c], xyz);
+                    for (int k = 0; k < 3; ++k)
+                        p[k] += weights[c] * xyz[k];
+                    if (colours) {
+                        float colour[3];
+                        points_->getColorFloats(corners[c], colour);
+                        for (int k = 0; k < 3; ++k)
+                            q[k] += static_cast<float>(weights[c]) * colour[k];
+                    }
+                }
+                positions.insert(positions.end(), p, p + 3);
+                if (colours)
+                    for (float v : q)
+                        rgb.push_back(std::clamp(v, 0.0f, 1.0f));
+                cells.emplace_back(row, column++);
             }
-            positions.insert(positions.end(), p, p + 3);
-            if (colours)
-                for (float v : q)
-                    rgb.push_back(std::clamp(v, 0.0f, 1.0f));
-            cells.emplace_back(row, column++);
+            ++row;
+            y += s;
         }
-        ++row;
-        y += s;
     }
 
     const int count = static_cast<int>(cells.size());

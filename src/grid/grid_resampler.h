@@ -17,8 +17,11 @@
 //        + (1 - fx) fy p(g - 1, i) + fx fy p(g - 1, i + 1)
 //      (colours likewise). It is produced only when every corner whose
 //      weight exceeds 1e-9 holds a valid point; otherwise its column is
-//      counted without output. Sample k of row R, column K gets the cell
-//      (R, K). After the row y += s.
+//      counted without output. The last sample row lies on the last grid
+//      row (y = rmax) and is taken from that row alone (fy = 0). Sample k
+//      of row R, column K gets the cell (R, K). After the row y += s.
+//      The rows thus give nR + 1 samples and the columns nC + 1; the last
+//      grid row and column are always sample lines.
 //   3. The samples replace the scan's points, numbered in the order they
 //      were produced (row by row); the point array, the normal array (whose
 //      values the host recomputes) and the grid are cut to the samples, the
@@ -26,7 +29,8 @@
 //      points become the points with data.
 // The samples are gathered apart and stored at the end, so an output point
 // never overwrites a point still to be read. With s = 1 every valid point
-// of the rows before the last keeps its position; the last row is dropped.
+// keeps its position; a step at or above the row count (column count)
+// leaves the last row (column) alone.
 //
 // Registered; made by the interface name "IGrid_Resampler".
 

@@ -3,9 +3,11 @@
 // (made by name, "IAligner_Input_Scan": a new input per look-up).
 //
 // The input takes the scan's valid points on every step-th row and column
-// of its grid, with the scan's normals when it has them. The tolerance of
-// the pairing is 5 % of the diagonal of the box of those points. Like the
-// point input, the host keeps the index for the same points.
+// of its grid, with the scan's normals when it has them, else with grid
+// normals of its own (the scan keeps none), so that a step is solved point
+// to plane either way. The tolerance of the pairing is 5 % of the diagonal
+// of the box of those points. Like the point input, the host keeps the
+// index for the same points.
 //
 // Operations in slot order.
 

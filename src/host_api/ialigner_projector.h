@@ -15,7 +15,8 @@ public:
 
     // slot 0: The positions (borrowed).
     virtual IRealPArray* positions() = 0;
-    // slot 1: The normals, one per position; zero where the scan has no
-    // normal (borrowed).
+    // slot 1: The normals, one per position: the scan's, or for a scan
+    // without normals grid normals of the projector's own; zero where there
+    // is none (borrowed).
     virtual IRealPArray* normals() = 0;
 };

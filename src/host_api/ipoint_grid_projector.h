@@ -27,8 +27,10 @@ public:
     // slot 1: How squarely the scan's surface faces a viewer looking along
     // `direction` (in the scan's own frame): the mean over the valid
     // sampled points of max(0, -n . d) for the unit direction d and each
-    // point's unit normal n (normals turned towards the scanner); without
-    // normals, max(0, -v . d) for the scan's central viewing direction v.
+    // point's unit normal n (normals turned towards the scanner: the scan's
+    // own, or for a scan without normals the projector's own from its
+    // grid); when no sample has a normal, max(0, -v . d) for the scan's
+    // central viewing direction v.
     // Never below 0; 0 for the zero direction and before setup.
     virtual double directionScore(const NaxVector& direction) = 0;
     // slot 2: The bound scan as a registration input (borrowed; null
@@ -38,6 +40,6 @@ public:
     // times the chosen step (0 before setup).
     virtual double samplingLength() = 0;
     // slot 4: The sampled valid points as a fixed item of a registration,
-    // with their normals (borrowed; null before setup).
+    // with their normals as above (borrowed; null before setup).
     virtual IAlignerProjector* alignerProjector() = 0;
 };

@@ -44,6 +44,18 @@ double planeRms(const RealPArray& points, const BitVector& selection, const Plan
     return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
 }
 
+// Whether points whose scatter along the fitted normal and the two in-plane
+// directions is `spread` span a plane: points on one line (or one point)
+// leave every plane through that line equally good, so the fitted normal is
+// arbitrary. The narrower in-plane spread must reach a millionth of the
+// wider one (squared: 1e-12), well above the rounding of points computed
+// along a line.
+bool spansPlane(const NaxVector& spread) {
+    const double wide = std::max(spread.y, spread.z);
+    const double narrow = std::min(spread.y, spread.z);
+    return wide > 0.0 && narrow > 1e-12 * wide;
+}
+
 // The radial vector of x from the cylinder's axis (across the unit axis a
 // through c).
 NaxVector radialVector(const NaxVector& x, const NaxVector& c, const NaxVector& a) {
@@ -155,8 +167,9 @@ bool Complex0D_ComponentModifier::projectToPlane(RealPArray* points, RealPArray*
                                                  const BitVector* selection, Plane* plane,
                                                  bool project) {
     if (!points || !selection) return false;
-    const Plane fitted = fitPlane(*points, selection);
-    if (!fitted.isValid()) return false;
+    NaxVector spread;
+    const Plane fitted = fitPlane(*points, selection, nullptr, nullptr, nullptr, &spread);
+    if (!fitted.isValid() || !spansPlane(spread)) return false;
     if (plane) *plane = fitted;
     if (!project) return true;
     const NaxVector n = fitted.normal();

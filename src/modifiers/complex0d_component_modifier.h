@@ -8,6 +8,9 @@
 // rest runs on the calling thread.
 //
 // The plane: the least-squares plane of the selected points (fitPlane).
+// Points on one line (or all at one place) span no plane: every plane
+// through the line fits them alike, so the call answers false and changes
+// nothing.
 // Projected, a point p moves to p + (d - n.p) n and its normal becomes n, or
 // -n when the old normal's dot product with n is not positive.
 //

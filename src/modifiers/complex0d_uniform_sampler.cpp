@@ -470,9 +470,13 @@ void Complex0D_UniformSampler::releaseRecords() {
 
 // ---- sampling ----------------------------------------------------------------------------
 
+bool Complex0D_UniformSampler::acceptsSpacing(double spacing) {
+    return spacing > 0.0 && std::isfinite(spacing) && !(1.0 / spacing > kMaxCellIndex);
+}
+
 bool Complex0D_UniformSampler::sample(double spacing) {
     if (!input_) return false;
-    if (!(spacing > 0.0) || !std::isfinite(spacing) || 1.0 / spacing > kMaxCellIndex) {
+    if (!acceptsSpacing(spacing)) {
         if (outExclusion_ && workingSelection_) outExclusion_->andNot(*workingSelection_);
         return false;
     }

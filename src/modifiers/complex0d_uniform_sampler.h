@@ -89,6 +89,12 @@ public:
 
     // ---- own operations ------------------------------------------------------------
 
+    // Whether sample takes the spacing (a share of the points' box): a
+    // positive finite number whose cell indices stay within 2^62.
+    static bool acceptsSpacing(double spacing);
+    // The smallest spacing sample takes: 2^-62.
+    static constexpr double kSmallestSpacing = 1.0 / 4611686018427387904.0;
+
     void setSortMethod(SortMethod method) { sortMethod_ = method; }
     SortMethod sortMethod() const { return sortMethod_; }
     // How the last sample sorted: by heap, by packed words (key and point in

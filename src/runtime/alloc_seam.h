@@ -14,6 +14,8 @@ using MallocFn = void* (*)(size_t bytes);
 using ReallocFn = void* (*)(void* block, size_t bytes);
 // `immediate` is true when the process is to end at once, without running
 // exit handlers (a failure while the out-of-memory report is being made).
+// The standard end: immediate ends the process (std::_Exit); otherwise the
+// running command ends by an OutOfMemoryEnd (see out_of_memory.h).
 using ExitFn = void (*)(int code, bool immediate);
 
 // Replacements; null restores the standard function.
@@ -26,9 +28,11 @@ void restore();
 // The calls the module makes.
 void* heapMalloc(size_t bytes);
 void* heapRealloc(void* block, size_t bytes);
-// Ends the process (std::exit, or std::_Exit when immediate). Returns only
-// when a test has replaced the exit function.
+// The end after the out-of-memory report (see ExitFn). Returns only when a
+// test has replaced the exit function.
 void endProcess(int code, bool immediate);
+// Whether the standard end has been taken (the report is out).
+bool endUnderWay();
 
 // The module's current small-block pool, whether it is the module's own, and
 // the allocation counter that drives the look-up of the host's pool.

@@ -28,9 +28,15 @@ void* standardMalloc(size_t bytes) {
 void* standardRealloc(void* block, size_t bytes) {
     return std::realloc(block, bytes);
 }
+std::atomic<bool> gEndUnderWay{false};
+
 void standardExit(int code, bool immediate) {
     if (immediate) std::_Exit(code);
-    std::exit(code);
+    // The report is out. The command unwinds to the host's frame, which ends
+    // the program: its threads are joined and its temporary files removed
+    // on the way, which ending the process here would not do.
+    gEndUnderWay.store(true);
+    throw OutOfMemoryEnd();
 }
 
 std::atomic<alloc_seam::MallocFn> gMalloc{&standardMalloc};
@@ -55,6 +61,7 @@ void restore() {
     setMalloc(nullptr);
     setRealloc(nullptr);
     setExit(nullptr);
+    gEndUnderWay.store(false);
 }
 
 void* heapMalloc(size_t bytes) {
@@ -67,6 +74,10 @@ void* heapRealloc(void* block, size_t bytes) {
 
 void endProcess(int code, bool immediate) {
     gExit.load()(code, immediate);
+}
+
+bool endUnderWay() {
+    return gEndUnderWay.load();
 }
 
 }  // namespace alloc_seam

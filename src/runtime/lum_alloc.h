@@ -5,7 +5,7 @@
 // smaller size down to the caller's minimum, and as a last resort the
 // buffer's contents move to a temporary file while the buffer is replaced.
 // When all of that fails memory.log is written, the out-of-memory message is
-// shown once and the process ends with exit code -1.
+// shown once and the command ends (OutOfMemoryEnd, see out_of_memory.h).
 
 #include <atomic>
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "runtime/nax_thread.h"
 
+#include <new>
 #include <system_error>
 
 #include "frame/host_hook.h"
@@ -26,9 +27,17 @@ bool NaxThreadClass::start() {
         running_.store(true);
         thread_ = std::thread([this] {
             threadId_.store(std::this_thread::get_id());
-            main();
+            try {
+                main();
+            } catch (...) {
+                setFailure(std::current_exception());
+            }
         });
     } catch (const std::system_error&) {
+        running_.store(false);
+        return false;
+    } catch (const std::bad_alloc&) {
+        // No memory for the thread's state: as if the system had refused it.
         running_.store(false);
         return false;
     }

@@ -8,6 +8,28 @@
 #include "host_api/inax_progress.h"
 #include "runtime/lum_thread_count.h"
 #include "runtime/nax_mm_manager.h"
+#include "runtime/out_of_memory.h"
+
+namespace {
+
+// Leaves the memory manager's parallel section on every way out of a run.
+class ParallelSection {
+public:
+    ParallelSection(NaxMM::INaxMManager* manager, bool enter)
+        : manager_(enter ? manager : nullptr) {
+        if (manager_) manager_->enterParallelSection();
+    }
+    ~ParallelSection() {
+        if (manager_) manager_->leaveParallelSection();
+    }
+    ParallelSection(const ParallelSection&) = delete;
+    ParallelSection& operator=(const ParallelSection&) = delete;
+
+private:
+    NaxMM::INaxMManager* manager_;
+};
+
+}  // namespace
 
 NaxThreadPool::NaxThreadPool(int n, bool singleThreaded)
     : singleThreaded_(singleThreaded || lumThreadCount() == 1),
@@ -83,7 +105,13 @@ bool NaxThreadPool::startWorker(int i) {
 void NaxThreadPool::runInline(int from) {
     for (int i = from; i < numWorkers_; ++i) {
         if (aborted_.load()) break;
-        if (workers_[i]) workers_[i]->run();
+        if (!workers_[i]) continue;
+        try {
+            workers_[i]->run();
+        } catch (...) {
+            abortAfterFailure();
+            throw;
+        }
     }
 }
 
@@ -99,6 +127,7 @@ void NaxThreadPool::run(int n) {
             w->started_.store(false);
             w->finished_.store(false);
             w->joined_ = false;
+            w->takeFailure();
         }
     }
 
@@ -107,41 +136,55 @@ void NaxThreadPool::run(int n) {
     nested_ = NaxThreadPoolWorker::onWorkerThread();
     NaxMM::INaxMManager* manager = NaxMM::manager();
     activeThreads_ = (singleThreaded_ || isParallelSectionOpen(manager)) ? 1 : m;
-    const bool entered = n > 1 && manager;
-    if (entered) manager->enterParallelSection();
+    const ParallelSection section(manager, n > 1);
+    // Cleared on every way out, so that no report goes to a service that is
+    // no longer held.
+    struct ClearProgress {
+        INaxProgress*& progress;
+        ~ClearProgress() { progress = nullptr; }
+    } clearProgress{progress_};
 
     if (activeThreads_ == 1) {
-        runInline(0);
-    } else {
-        setCount(0);
-        int next = 0;
-        bool refused = false;
-        while (next < m && !refused) {
-            if (startWorker(next))
-                ++next;
-            else
-                refused = true;
-        }
-        while (next < numWorkers_ && !refused) {
-            waitUntil(m - 1);  // at least one thread has arrived
-            if (aborted_.load()) break;
-            if (startWorker(next))
-                ++next;
-            else
-                refused = true;
-        }
-        if (refused) {
-            // The system would not create another thread: the calling thread
-            // runs the rest while the started threads go on.
-            activeThreads_ = std::max(next, 1);
-            runInline(next);
-        }
-        waitUntil(0);
-        complete();
+        runInline(0);  // an exception goes straight to the caller
+        return;
     }
-
-    if (entered) manager->leaveParallelSection();
-    progress_ = nullptr;
+    setCount(0);
+    int next = 0;
+    bool refused = false;
+    while (next < m && !refused) {
+        if (startWorker(next))
+            ++next;
+        else
+            refused = true;
+    }
+    while (next < numWorkers_ && !refused) {
+        waitUntil(m - 1);  // at least one thread has arrived
+        if (aborted_.load()) break;
+        if (startWorker(next))
+            ++next;
+        else
+            refused = true;
+    }
+    std::exception_ptr failure;
+    if (refused) {
+        // The system would not create another thread: the calling thread
+        // runs the rest while the started threads go on.
+        activeThreads_ = std::max(next, 1);
+        try {
+            runInline(next);
+        } catch (...) {
+            // Raised once the started threads are joined: they use the
+            // algorithm's objects, which the unwinding would destroy.
+            failure = std::current_exception();
+        }
+    }
+    waitUntil(0);
+    complete();
+    std::exception_ptr kept;
+    for (int i = 0; i < next; ++i)
+        if (workers_[i]) keepFailure(kept, workers_[i]->takeFailure());
+    keepFailure(kept, failure);
+    if (kept) std::rethrow_exception(kept);
 }
 
 void NaxThreadPool::setWorkerProgress(double fraction, int i) {

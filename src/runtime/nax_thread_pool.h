@@ -6,7 +6,12 @@
 // polling with setCheckCancel, calls run(n), tests isAborted() and destroys
 // the pool, which deletes the workers.
 //
-// Threads exist only inside run. Workers write only their own progress slot;
+// Threads exist only inside run. An exception in a worker (a failed
+// allocation) stops the run as a cancel does: no further worker starts,
+// the others stop at their next report, and once every started thread is
+// joined `run` raises it on the calling thread.
+//
+// Workers write only their own progress slot;
 // the calling thread merges the fractions and alone calls the host's
 // progress `update`. The host's `isCancelled` is asked from worker threads
 // when cancel checking is on. A pool run on a worker thread of another pool
@@ -60,8 +65,15 @@ public:
 
     // Runs every installed worker, on at most n threads at a time (n < 1
     // counts as 1), in index order; returns when every started thread has
-    // arrived and been joined. A cancellation starts no further worker.
+    // arrived and been joined. A cancellation starts no further worker. An
+    // exception of a worker is raised here, after every started thread was
+    // joined (of several, the first in index order, a reported
+    // out-of-memory end before any other).
     void run(int n);
+
+    // Called by a worker whose run ended by an exception: the run stops as
+    // after a cancel (isAborted).
+    void abortAfterFailure() { aborted_.store(true); }
 
     // Called by worker i with its fraction. On the calling thread (inline
     // workers) the pool polls at once; on a worker thread it wakes the
@@ -84,7 +96,8 @@ private:
     // takes the count back. An empty slot counts as started.
     bool startWorker(int i);
     // Runs workers from..numWorkers_-1 on the calling thread in index order,
-    // stopping once the run is aborted.
+    // stopping once the run is aborted; a worker's exception aborts the run
+    // and goes on to the caller.
     void runInline(int from);
 
     bool singleThreaded_ = false;

@@ -12,7 +12,14 @@ thread_local bool tOnWorkerThread = false;
 void NaxThreadPoolWorker::main() {
     started_.store(true);
     tOnWorkerThread = true;
-    run();
+    try {
+        run();
+    } catch (...) {
+        // Kept for the pool's calling thread; the other workers stop at
+        // their next report, as after a cancel.
+        setFailure(std::current_exception());
+        if (pool_) pool_->abortAfterFailure();
+    }
     tOnWorkerThread = false;
     if (pool_) pool_->arrive();
     finished_.store(true);

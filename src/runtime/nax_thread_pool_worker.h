@@ -17,6 +17,8 @@ public:
 
     // [2] On the worker's thread: marks it started, runs it, arrives at the
     // pool and marks it finished. A worker run inline calls run() alone.
+    // An exception from run is kept for the pool (takeFailure) and stops the
+    // pool's run as a cancel does.
     void main() override;
 
     // Passes the fraction (0..1 of this worker's share) to the pool; answers

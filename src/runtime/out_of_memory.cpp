@@ -31,6 +31,26 @@ const char kOutOfMemoryMessage[] =
     "The application will close. After restarting, please read\n"
     "the online help about \"Memory Optimization\".";
 
+const char* OutOfMemoryEnd::what() const noexcept {
+    return "out of memory (reported)";
+}
+
+bool isOutOfMemoryEnd(const std::exception_ptr& failure) {
+    if (!failure) return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const OutOfMemoryEnd&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void keepFailure(std::exception_ptr& kept, std::exception_ptr failure) {
+    if (!failure) return;
+    if (!kept || (isOutOfMemoryEnd(failure) && !isOutOfMemoryEnd(kept))) kept = std::move(failure);
+}
+
 namespace {
 
 // The message as the module's own translator gives it (the English text
@@ -108,12 +128,18 @@ int lumOpenSpillFile(const LumWString& path) {
     return fd;
 }
 
-void lumWriteMemoryLog(size_t attempted) {
+LumWString lumMemoryLogPath() {
     SPtr<IDataStore> store;
-    if (!store) return;
+    if (!store) return LumWString();
     LumWString path =
         LumWString::normalizedPathCopy(store->getString("Directories/Logs Directory", nullptr));
     path.pathAppend("memory.log");
+    return path.pathWithDriveRoot();
+}
+
+void lumWriteMemoryLog(size_t attempted) {
+    const LumWString path = lumMemoryLogPath();
+    if (path.isEmpty()) return;
 
     std::uint64_t freePhysical = 0, totalPhysical = 0, freeSwap = 0, totalSwap = 0;
     lumMemoryStatus(&freePhysical, &totalPhysical, &freeSwap, &totalSwap, 1024);
@@ -135,7 +161,7 @@ void lumWriteMemoryLog(size_t attempted) {
     text += '\n';
 
     // Each report replaces the one before.
-    NaxOfstream log(path.pathWithDriveRoot(), NaxOpenMode::kOut | NaxOpenMode::kTrunc);
+    NaxOfstream log(path, NaxOpenMode::kOut | NaxOpenMode::kTrunc);
     if (!log.isOpen()) return;
     log.write(text.data(), static_cast<std::streamsize>(text.size()));
     log.close();
@@ -177,6 +203,11 @@ bool lumOutOfMemory(int code) {
 
 bool lumLogAndReport(size_t attempted, int code) {
     if (reentered()) return false;
+    if (alloc_seam::endUnderWay()) {
+        // Another failure made the report: this one only ends as well.
+        alloc_seam::endProcess(-1, false);
+        return false;
+    }
     // The process ends inside the scope: a failure in an exit handler is a
     // re-entry and ends it at once.
     ReportScope scope;
@@ -188,6 +219,10 @@ bool lumLogAndReport(size_t attempted, int code) {
 
 bool lumReportOrExit(int code) {
     if (reentered()) return false;
+    if (alloc_seam::endUnderWay()) {
+        alloc_seam::endProcess(-1, false);
+        return false;
+    }
     ReportScope scope;
     if (lumOutOfMemory(code)) return true;
     alloc_seam::endProcess(-1, false);

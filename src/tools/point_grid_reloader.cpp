@@ -1,5 +1,9 @@
 #include "tools/point_grid_reloader.h"
 
+#include <algorithm>
+
+#include "data/grid/inax_grid_array.h"
+#include "data/grid/nax_grid_point.h"
 #include "data/io/bin_input_file.h"
 #include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
@@ -27,9 +31,27 @@ bool PointGridReloader::attach(INaxUnknown* object) {
 
 void PointGridReloader::resample(double step) {
     if (!(step > 1.0)) return;
+    // A step beyond the grid's rows or columns would leave no sample row or
+    // column: the step is cut to the smaller span, so at least one row and
+    // one column stay, and a scan of a single row or column is left whole.
+    IScan* data = QueryCast<IScan>(scan_->scanData()).get();
+    INaxGridArray* grid = data ? data->grid() : nullptr;
+    if (!grid || grid->size() == 0) return;
+    // The spans of the cells themselves: the grid's index may be stale.
+    NaxGridPoint first = grid->at(1);
+    int rmin = first.row, rmax = first.row, cmin = first.col, cmax = first.col;
+    for (int i = 2; i <= grid->size(); ++i) {
+        const NaxGridPoint cell = grid->at(i);
+        rmin = std::min<int>(rmin, cell.row);
+        rmax = std::max<int>(rmax, cell.row);
+        cmin = std::min<int>(cmin, cell.col);
+        cmax = std::max<int>(cmax, cell.col);
+    }
+    const int span = std::min(rmax - rmin, cmax - cmin);
+    if (span < 1) return;
     IPtr<Grid_Resampler> resampler(new Grid_Resampler);
     resampler->setScan(scan_->scanData());
-    resampler->resample(step);
+    resampler->resample(std::min(step, static_cast<double>(span)));
 }
 
 bool PointGridReloader::reload(double step) {

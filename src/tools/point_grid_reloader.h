@@ -2,6 +2,9 @@
 // PointGridReloader: gives a host scan its full data back.
 //
 // reload(step) with a scan:
+// A step is cut to the smaller of the grid's row and column spans, so that
+// at least one row and one column of the scan stay (a scan of one row or
+// column is not resampled).
 //   - a scan without a source file, or one never sampled (step factor 1):
 //     the scan is told prepareReload, its selection cleared and, for a step
 //     above 1, its grid resampled (Grid_Resampler) and the scan told
@@ -36,7 +39,8 @@ public:
     bool reload(double step) override;
 
 private:
-    // Resamples the scan's data with the step when it is above 1.
+    // Resamples the scan's data with the step when it is above 1, the step
+    // cut so that at least one row and one column stay.
     void resample(double step);
 
     INaxScan* scan_ = nullptr;  // not owned

@@ -35,10 +35,10 @@ int PointHistoryAddPoints::addPoint(const NaxVector& position, const NaxVector& 
     RealPArray* positions = points_->positions();
     AddedPointRecord record;
     record.pointId = points_->pointId(index);
-    positions->getFloats(index, record.position);
-    record.normal[0] = static_cast<float>(normal.x);
-    record.normal[1] = static_cast<float>(normal.y);
-    record.normal[2] = static_cast<float>(normal.z);
+    positions->getDoubles(index, record.position);
+    record.normal[0] = normal.x;
+    record.normal[1] = normal.y;
+    record.normal[2] = normal.z;
     added_.push_back(record);
     if (positions->hasColors()) {
         positions->setColorFloats(index, colour.data());

@@ -25,11 +25,13 @@ class INaxPointGroups;
 class INaxPoints;
 class NaxVector;
 
-// One appended point as the step recorded it.
+// One appended point as the step recorded it: the position as stored and
+// the normal as given, both as doubles, so that a redo on double positions
+// (or normals) gives back the bits the tool made, not their float rounding.
 struct AddedPointRecord {
     int pointId = 0;
-    float position[3] = {0.0f, 0.0f, 0.0f};
-    float normal[3] = {0.0f, 0.0f, 0.0f};
+    double position[3] = {0.0, 0.0, 0.0};
+    double normal[3] = {0.0, 0.0, 0.0};
 };
 
 class PointHistoryAddPoints : public virtual IHistoryItem {

@@ -50,7 +50,12 @@ bool PointHistoryMove::init(INaxPoints* points, const BitVector* subset) {
     const int count = subset_->getNumSet();
     positions_ = holdNew(positions->newArray(count + 1));
     RealPArray* normals = points->hasNormals() ? points->normals() : nullptr;
-    if (normals) normals_ = holdNew<RealPArray>(new FloatPArray(count + 1));
+    // The normals are kept in an array of their own kind (float, unless the
+    // set holds them as doubles), so that a swap gives back their bits.
+    if (normals) {
+        RealPArray* kept = normals->newArray(count + 1);
+        normals_ = holdNew<RealPArray>(kept ? kept : new FloatPArray(count + 1));
+    }
     subset_->forEachMember(1, [&](int i) {
         double p[3] = {0.0, 0.0, 0.0};
         positions->getDoubles(i, p);

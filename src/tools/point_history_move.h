@@ -35,7 +35,8 @@ public:
     // ---- IPointHistoryMove ------------------------------------------------------
     // Members of a given subset beyond the object's points are not kept.
     // The positions are saved in an empty array of the positions' own class
-    // (room for count + 1), the normals in a float array.
+    // (room for count + 1), the normals in one of the normals' own class
+    // (a float array when that class makes none).
     bool init(INaxPoints* points, const BitVector* subset) override;
 
     // ---- IHistoryItem -------------------------------------------------------------

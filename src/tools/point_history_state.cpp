@@ -44,7 +44,10 @@ bool PointHistoryState::init(INaxPoints* points, int mask) {
     }
     if (mask & kNormals) {
         if (RealPArray* normals = points->normals()) {
-            normals_ = holdNew<RealPArray>(new FloatPArray(*normals));
+            // A copy of the same kind, so that the undo gives back the
+            // normals' own bits (float, unless the set holds them as doubles).
+            RealPArray* copy = normals->copy(false);
+            normals_ = holdNew<RealPArray>(copy ? copy : new FloatPArray(*normals));
             normalsUsable_ = points->normalsUsable();
         }
     }

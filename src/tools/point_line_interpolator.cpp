@@ -27,8 +27,6 @@ bool PointLineInterpolator::attach(INaxUnknown* object) {
 
 bool PointLineInterpolator::run(double step, double maxGap) {
     if (!pointSet_) return false;
-    if (pointSet_->historyEnabled())
-        recordPointHistoryState(pointSet_, IPointHistoryState::kAllParts);
     IPtr<IScanLine_Interpolator> interpolator = newHostObject<IScanLine_Interpolator>();
     if (!interpolator || !interpolator->setPoints(pointSet_->complexView()) ||
         !interpolator->interpolate(step, maxGap))
@@ -41,6 +39,10 @@ bool PointLineInterpolator::run(double step, double maxGap) {
         if (lines) lines->release();
         return false;
     }
+    // The undo step is taken once the new points are there to be put in:
+    // a refused run leaves neither a change nor a step.
+    if (pointSet_->historyEnabled())
+        recordPointHistoryState(pointSet_, IPointHistoryState::kAllParts);
     pointSet_->exchangePositions(positions, 1);
     pointSet_->exchangeScanLines(lines);
     if (positions) positions->release();

@@ -2,7 +2,8 @@
 // PointLineInterpolator: fills the gaps of a point object's scan lines with
 // evenly spaced points (IPointLineInterpolator) through the gap filler
 // "IScanLine_Interpolator". With history on, a snapshot of every part is
-// recorded first (it keeps the groups and extra data for undo). The new
+// recorded once the new points are made, before they go in (it keeps the
+// groups and extra data for undo; a refused run records none). The new
 // positions (with their colours) and scan-line records replace the object's;
 // they hold only the live points, so the deleted, excluded and seed bits
 // are emptied, the selection cleared, and the normals, point groups and

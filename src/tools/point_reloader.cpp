@@ -1,5 +1,6 @@
 #include "tools/point_reloader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/io/bin_input_file.h"
@@ -30,7 +31,10 @@ void PointReloader::thinTo(INaxPoints& points, double fraction) {
     if (fraction >= 1.0) return;
     const int n = points.pointCount();
     BitVector kept = livePoints(points);
-    kept.reduceTo(static_cast<int>(std::llround(fraction * kept.getNumSet())));
+    // A positive share never empties an object: at least one point stays.
+    const int live = kept.getNumSet();
+    const auto share = static_cast<int>(std::llround(fraction * live));
+    kept.reduceTo(fraction > 0.0 && live > 0 ? std::max(share, 1) : share);
     BitVector deleted(n + 1);
     deleted.setAll(n);
     deleted.andNot(kept);

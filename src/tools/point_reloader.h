@@ -34,8 +34,9 @@ public:
     // negative or not a number, and when a needed reload fails.
     bool reload(double fraction, int keepAttributes) override;
 
-    // Keeps about `fraction` x the live points of the object, spread evenly
-    // in index order, and deletes every other point (nothing for 1 or more).
+    // Keeps about `fraction` x the live points of the object (at least one
+    // for a positive share), spread evenly in index order, and deletes every
+    // other point (nothing for 1 or more).
     static void thinTo(INaxPoints& points, double fraction);
 
 private:

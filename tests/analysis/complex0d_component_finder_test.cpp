@@ -99,18 +99,23 @@ protected:
         PagedTest::TearDown();
     }
 
+    // The finder over the shape's points; the points of `excluded` (when
+    // given) are left out of the point set, as deleted points are.
     Complex0D_ComponentFinder& finderOver(const NormalShape& shape,
-                                          INaxRegionHandler* handler = nullptr) {
+                                          INaxRegionHandler* handler = nullptr,
+                                          const BitVector* excluded = nullptr) {
         finder_.reset();
         set_.release();
         points_.reset(pointArrayOf(shape));
+        excluded_ = excluded ? *excluded : BitVector(shape.size() + 1);
         set_ = newHostObject<IComplex0D>();
-        set_->init(points_.get(), nullptr, nullptr, 0);
+        set_->init(points_.get(), &excluded_, nullptr, 0);
         finder_ = std::make_unique<Complex0D_ComponentFinder>(set_.get(), handler);
         return *finder_;
     }
 
     std::unique_ptr<FloatPArray> points_;
+    BitVector excluded_;
     IPtr<IComplex0D> set_;
     std::unique_ptr<Complex0D_ComponentFinder> finder_;
 };
@@ -357,6 +362,34 @@ TEST_F(ComponentFinderTest, FitsFillTheDistanceField) {
     EXPECT_EQ(f.fitSphereToSet(&three).radius, 0.0);
     f.selectWithinDistance(&near, 1e10, &work);
     EXPECT_EQ(near.getNumSet(), 0);
+}
+
+// Mode 5 over a point set with deleted points: the octree counts only the
+// live points, yet every live point is considered by its number (the last
+// ones too) and no deleted point is selected.
+TEST_F(ComponentFinderTest, SelectByValueConsidersEveryLivePointWhenSomeAreDeleted) {
+    const NormalShape shape = planeShape(400, 1.0, 0.0, 43);
+    const int n = shape.size();
+    BitVector deleted(n + 1);
+    for (const int i : {2, 50, 51, 199, n - 1})
+        deleted.set(i);
+    Complex0D_ComponentFinder& f = finderOver(shape, nullptr, &deleted);
+    BitVector live = allOf(n);
+    live.andNot(deleted);
+    f.init(&live, nullptr);
+    // The distance field: 0 on two points, 1 on every other point (the
+    // deleted ones included).
+    BitVector two(n + 1);
+    two.set(3);
+    two.set(n - 2);
+    f.fitPlane(&two);
+    BitVector high;
+    f.selectByValue(&high, 0.5);
+    BitVector expected(live);
+    expected.andNot(two);
+    EXPECT_EQ(high.getNumSet(), expected.getNumSet());
+    for (int i = 1; i <= n; ++i)
+        ASSERT_EQ(high.isSet(i), expected.isSet(i)) << i;
 }
 
 TEST_F(ComponentFinderTest, RegionsAreNumberedAfterTheHandlersRegions) {

@@ -1,6 +1,7 @@
 // The primitive selector over the stand-in host: noisy patches of a plane,
 // a sphere, a cylinder and a cone classified and fitted, a seed patch grown
-// to its whole primitive, and the patches that give no primitive.
+// to its whole primitive, small caps of a sphere grown to the sphere, and
+// the patches that give no primitive.
 
 #include "analysis/complex0d_primitive_selector.h"
 
@@ -113,6 +114,35 @@ TEST_F(PrimitiveSelectorTest, ASeedPatchWithTheRefineFlagGrowsToTheWholePrimitiv
     ASSERT_EQ(p->typeId(), LumGeomPrimitive::kCylinder);
     EXPECT_GE(set.countBelow(cylinder + 1), 0.95 * cylinder);
     EXPECT_EQ(set.getNumSet(), set.countBelow(cylinder + 1)) << "no point of the plane";
+}
+
+// Small caps of a noisy sphere (about 3 % of its points; the rotation
+// profile a short arc whose normal lines meet two profile lengths away)
+// are found as the sphere and grow over all of it.
+TEST_F(PrimitiveSelectorTest, SmallCapsOfASphereAreFoundAndGrowOverIt) {
+    const NormalShape sphere = scannedSphere(15000, 0.0005);
+    const int n = sphere.size();
+    struct Box {
+        double low[3], high[3];
+    };
+    const Box caps[] = {{{-0.3, -0.3, 0.5}, {0.3, 0.3, 1.1}}, {{0.5, -0.3, -0.3}, {1.1, 0.3, 0.3}}};
+    Complex0D_PrimitiveSelector& s = over(sphere);
+    for (const Box& cap : caps) {
+        BitVector set(n + 1);
+        for (int i = 0; i < n; ++i) {
+            const double* p = sphere.at(i);
+            bool inside = true;
+            for (int a = 0; a < 3; ++a)
+                inside = inside && p[a] >= cap.low[a] && p[a] <= cap.high[a];
+            if (inside) set.set(i + 1);
+        }
+        ASSERT_GT(set.getNumSet(), 400);
+        ASSERT_LT(set.getNumSet(), 500);
+        std::unique_ptr<LumGeomPrimitive> p(s.fitPrimitive(&set, true));
+        ASSERT_EQ(p->typeId(), LumGeomPrimitive::kSphere) << cap.low[0];
+        EXPECT_NEAR(static_cast<LumSphere*>(p.get())->radius(), 1.0, 0.01);
+        EXPECT_GE(set.getNumSet(), 0.95 * n) << cap.low[0];
+    }
 }
 
 TEST_F(PrimitiveSelectorTest, TooFewOrCoincidentPointsGiveNoPrimitive) {

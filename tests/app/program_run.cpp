@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,54 @@ ProgramRun runExecutable(const std::string& path, const std::vector<std::string>
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return result;
+}
+
+ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long long addressSpace,
+                      const std::vector<std::string>& environment) {
+    const std::string outPath = temp("stdout");
+    const std::string errPath = temp("stderr");
+    std::vector<std::string> words = commandWords(arguments);
+    std::vector<char*> argv = argvOf(words);
+    // The environment, with the given entries in place of those of the same
+    // name.
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& given : environment)
+            replaced = replaced ||
+                       entry.compare(0, given.find('=') + 1, given, 0, given.find('=') + 1) == 0;
+        if (!replaced) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    std::vector<char*> envp = argvOf(entries);
+    ProgramRun result;
+    // Only calls that are safe between fork and exec in the child.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        if (addressSpace > 0) {
+            const rlimit limit{static_cast<rlim_t>(addressSpace),
+                               static_cast<rlim_t>(addressSpace)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid > 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     result.out = readFile(outPath);
     result.err = readFile(errPath);
     std::remove(outPath.c_str());

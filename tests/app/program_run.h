@@ -25,6 +25,12 @@ ProgramRun run(const std::vector<std::string>& arguments, const std::string& inp
 ProgramRun runExecutable(const std::string& path, const std::vector<std::string>& arguments,
                          const std::string& input = "/dev/null");
 
+// A run in an environment of its own: the test's environment with
+// `environment`'s NAME=VALUE entries put in, under an address-space limit
+// (RLIMIT_AS) of `addressSpace` bytes (0: none).
+ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long long addressSpace,
+                      const std::vector<std::string>& environment = {});
+
 // A run of the program interrupted (SIGINT) once its standard error (no
 // terminal: one line per busy step) shows `trigger`.
 struct InterruptedRun {

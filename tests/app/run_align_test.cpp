@@ -1,7 +1,7 @@
 // `cloudops run` with the alignment commands: Align Point Grid brings a scan
 // with a known pose error onto the active scan (also when the scan's file
-// places its points with a transform of its own), and Align Project Debug
-// leaves the scans' points as they were.
+// places its points with a transform of its own, and when the scans have no
+// normals), and Align Project Debug leaves the scans' points as they were.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
 #include "program_run.h"
+#include "support/ball_scans.h"
 #include "support/scene_scans.h"
 #include "support/terrain_scans.h"
 
@@ -70,9 +71,10 @@ struct TwoSceneScans {
 };
 
 TEST(RunAlign, AlignPointGridBringsTheTargetOntoTheActiveScan) {
-    // Scans with normals land with one Apply. Scans without normals pair
-    // point to point, which converges more slowly: a second Apply refines
-    // them (each starts from the placement the last one gave).
+    // Scans with normals land with one Apply, and so do scans without (PTX):
+    // the aligner pairs them point to plane by grid normals of its own. A
+    // second Apply starts from the placement the first one gave and keeps
+    // it.
     const Matrix4 ownFrame = Matrix4::translation(NaxVector(250, -80, 40)) *
                              Matrix4::rotationAboutAxis(NaxVector(0.2, 1, 0.3), 0.7);
     const struct {
@@ -81,7 +83,8 @@ TEST(RunAlign, AlignPointGridBringsTheTargetOntoTheActiveScan) {
         const char* presses;
     } cases[] = {
         {"normals", nullptr, "Apply=press"},
-        {"own_frame", &ownFrame, "Apply=press Apply=press"},
+        {"own_frame", &ownFrame, "Apply=press"},
+        {"own_frame_twice", &ownFrame, "Apply=press Apply=press"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +111,34 @@ TEST(RunAlign, AlignPointGridBringsTheTargetOntoTheActiveScan) {
             largest = std::max(largest, (pointOf(saved, i) - pointOf(scans.truth, i)).length());
         EXPECT_LT(largest, 1.0) << result.out;
     }
+}
+
+TEST(RunAlign, AlignPointGridRegistersScansWithoutNormalsPointToPlane) {
+    // Two scans of a bumpy ball without normals, 0.5 mm apart on its front,
+    // the target moved by 3 degrees and 4 mm: one Apply brings the target's
+    // points back within half a point spacing (RMS) of where they belong.
+    const BallScanPair pair = ballScanPair();
+    ASSERT_FALSE(pair.moving.hasNormals());
+    const std::string active = temp("ball_active.ply"), target = temp("ball_target.ply");
+    const std::string out = temp("ball_target_out.ply");
+    writeCloud(active, pair.fixed);
+    writeCloud(target, pair.moving);
+    const std::string targetName = target.substr(target.find_last_of('/') + 1);
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + target, "-e", "open " + active, "-e",
+             "dialog \"Align Point Grid\" Target=\"" + targetName + "\" Apply=press", "-e",
+             "activate \"" + targetName + "\"", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud saved = readCloud(out);
+    for (const std::string& path : {active, target, out})
+        std::remove(path.c_str());
+    ASSERT_EQ(saved.size(), pair.truth.size());
+    // The saved scan carries no normals of the aligner's.
+    EXPECT_FALSE(saved.hasNormals());
+    const double before = rmsDistance(pair.moving, pair.truth);
+    const double after = rmsDistance(saved, pair.truth);
+    EXPECT_GT(before, 4.0);
+    EXPECT_LT(after, 0.5 * pair.spacing) << "before " << before << " spacing " << pair.spacing;
 }
 
 TEST(RunAlign, AlignProjectDebugLeavesTheScansPoints) {

@@ -2,7 +2,9 @@
 // program on four generated scans of one scene: how close the result lies
 // to the true surfaces, whether an overlap left a doubled surface, that
 // registration takes out the scans' pose errors, and that the large-data
-// merge leaves nothing in the temporary directory, also when interrupted.
+// merge leaves nothing in the temporary directory, also when interrupted;
+// and on a generated pair of overlapping scans, that the merge in memory
+// and the merge through temporary files give one surface.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "host/search/point_index.h"
 #include "program_run.h"
 #include "support/scene_scans.h"
+#include "support/synthetic_scanner.h"
 
 namespace {
 
@@ -130,6 +133,64 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
+// Two overlapping scans of the plane z = 5, noisy along their rays, from
+// scanners 1.2 apart: one as a range-grid PLY file, one as a PTX file.
+class OverlappingPair {
+public:
+    static constexpr double kStep = 0.01;  // radians between rays: 5 cm on the plane
+
+    explicit OverlappingPair(const std::string& stem)
+        : ply_(temp(stem + "-a.ply")), ptx_(temp(stem + "-b.ptx")) {
+        SyntheticScan settings;
+        settings.rows = settings.columns = 48;
+        settings.step = kStep;
+        settings.noise = 0.002;
+        writeCloud(ply_, toScanCloud(generateScan(settings)));
+        settings.centre = NaxVector(1.2, 0, 0);
+        settings.seed = 2;
+        EXPECT_TRUE(writeScenePtx(ptx_, toScanCloud(generateScan(settings))));
+    }
+    ~OverlappingPair() {
+        std::remove(ply_.c_str());
+        std::remove(ptx_.c_str());
+    }
+    OverlappingPair(const OverlappingPair&) = delete;
+    OverlappingPair& operator=(const OverlappingPair&) = delete;
+
+    std::string open() const { return "open " + ply_ + " " + ptx_; }
+
+private:
+    std::string ply_, ptx_;
+};
+
+// The mean distance from a point to its nearest other point.
+double meanSpacing(const std::vector<double>& xyz) {
+    PointIndex index;
+    const int n = static_cast<int>(xyz.size() / 3);
+    index.build(xyz.data(), n);
+    NeighbourList nearest;
+    double sum = 0;
+    int counted = 0;
+    for (int id = 1; id <= n; ++id)
+        if (index.findNearest(id, 2, nearest) && nearest.size() == 2) {
+            sum += std::sqrt(nearest[1].squaredDistance);
+            ++counted;
+        }
+    return counted ? sum / counted : 0.0;
+}
+
+// The greatest distance from a point of `from` to the nearest point of `to`.
+double farthestFrom(const std::vector<double>& from, const std::vector<double>& to) {
+    PointIndex index;
+    index.build(to.data(), static_cast<int>(to.size() / 3));
+    double farthest = 0;
+    for (size_t i = 0; i + 2 < from.size(); i += 3) {
+        const NearestPoint q = index.nearest(&from[i]);
+        farthest = std::max(farthest, q.found() ? std::sqrt(q.squaredDistance) : INFINITY);
+    }
+    return farthest;
+}
+
 std::string mergeLine(bool registration) {
     std::string line = kMergeLine;
     if (registration)
@@ -206,6 +267,49 @@ TEST(MergeChecks, MergeScansWithRegistrationTakesOutThePoseErrors) {
             }
             EXPECT_TRUE(tmp.entries().empty()) << what << ": " << joined(tmp.entries());
         }
+    }
+}
+
+// Merge Scans gives one surface whichever way it goes: in memory, or
+// through temporary files (large-data mode, here asked for by the setting)
+// keep as many points (within 15 %) and every vertex of either lies within
+// two point spacings of the other's: for the usual values with a global
+// noise reduction, an overlap distance of several point spacings with the
+// spacing off, a target of triangles, and no removal of the overlap.
+TEST(MergeChecks, MergeScansInMemoryAndThroughTemporaryFilesGiveOneSurface) {
+    const OverlappingPair pair("checks_paths");
+    const std::string out = temp("checks_paths.ply");
+    const std::string fixed =
+        "merge_grid_objects reload_full_data=false local_noise_reduction=0 "
+        "global_registration=false max_deviation=-1 max_iterations=100 ratio=4 keep_points=false ";
+    const char* const cases[] = {
+        "spacing_enabled=true spacing=-1 target_enabled=false target=0 global_noise_reduction=2",
+        "spacing_enabled=false spacing=0.2 target_enabled=false target=0 global_noise_reduction=0 "
+        "remove_overlap_maxdist=0.3",
+        "spacing_enabled=false spacing=-1 target_enabled=true target=600 global_noise_reduction=0",
+        "spacing_enabled=false spacing=-1 target_enabled=false target=0 global_noise_reduction=0 "
+        "remove_overlap_enabled=false",
+    };
+    for (const char* values : cases) {
+        std::vector<double> made[2];
+        for (int largeData : {0, 1}) {
+            const ProgramRun result =
+                run({"run", "--set", "Advanced/LDH Flag=" + std::to_string(largeData), "-e",
+                     pair.open(), "-e", fixed + values, "-e", "save " + out});
+            ASSERT_EQ(result.status, 0) << values << "\n" << result.err;
+            EXPECT_TRUE(contains(result.out, "new: Merged")) << result.out;
+            made[largeData] = readCloud(out).positions;
+            std::remove(out.c_str());
+        }
+        const double inMemory = static_cast<double>(made[0].size() / 3);
+        const double throughFiles = static_cast<double>(made[1].size() / 3);
+        ASSERT_GT(inMemory, 100) << values;
+        EXPECT_NEAR(throughFiles / inMemory, 1.0, 0.15)
+            << values << ": " << throughFiles << " points through files, " << inMemory
+            << " in memory";
+        const double spacing = std::max(meanSpacing(made[0]), meanSpacing(made[1]));
+        EXPECT_LE(farthestFrom(made[0], made[1]), 2 * spacing) << values << ": in memory";
+        EXPECT_LE(farthestFrom(made[1], made[0]), 2 * spacing) << values << ": through files";
     }
 }
 

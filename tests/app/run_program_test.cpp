@@ -111,6 +111,38 @@ TEST(RunProgram, RefusedScriptsRunNothingAndSayWhichLine) {
          "100)"},
         {{"run", "-e", "open " + in, "-e", "select_overlap level=11", "-e", "save " + out},
          "cloudops: -e:2: select_overlap: level (int): '11' is out of its range (0 to 10)"},
+        // A button's id, or -1 for none.
+        {{"run", "-e", "open " + in, "-e", "repair_point_normals action=5", "-e", "save " + out},
+         "cloudops: -e:2: repair_point_normals: action (int): '5' is out of its range (-1 to 4)"},
+        {{"run", "-e", "open " + in, "-e", "repair_point_normals action=2147483647"},
+         "cloudops: -e:2: repair_point_normals: action (int): '2147483647' is out of its range "
+         "(-1 to 4)"},
+        // Merge Scans' noise levels: an item of their lists (the local one
+        // also -1), never a smoothing radius of thousands of cells.
+        {{"run", "-e", "open " + in, "-e", "merge_grid_objects local_noise_reduction=10000", "-e",
+          "save " + out},
+         "cloudops: -e:2: merge_grid_objects: local_noise_reduction (int): '10000' is out of its "
+         "range (-1 to 3)"},
+        {{"run", "-e", "open " + in, "-e", "merge_grid_objects local_noise_reduction=2147483646",
+          "-e", "save " + out},
+         "cloudops: -e:2: merge_grid_objects: local_noise_reduction (int): '2147483646' is out "
+         "of its range (-1 to 3)"},
+        {{"run", "-e", "open " + in, "-e", "merge_grid_objects local_noise_reduction=-2", "-e",
+          "save " + out},
+         "cloudops: -e:2: merge_grid_objects: local_noise_reduction (int): '-2' is out of its "
+         "range (-1 to 3)"},
+        {{"run", "-e", "open " + in, "-e", "merge_grid_objects global_noise_reduction=5", "-e",
+          "save " + out},
+         "cloudops: -e:2: merge_grid_objects: global_noise_reduction (int): '5' is out of its "
+         "range (0 to 4)"},
+        // The name of a combined object: the dialog greys OK while it is empty.
+        {{"run", "-e", "open " + in, "-e", "merge_point_grid_objects name=\"\"", "-e",
+          "save " + out},
+         "cloudops: -e:2: merge_point_grid_objects: name (string): '' has 0 characters (it "
+         "takes 1 to 500)"},
+        {{"run", "-e", "open " + in, "-e", "merge_point_objects name=\"\"", "-e", "save " + out},
+         "cloudops: -e:2: merge_point_objects: name (string): '' has 0 characters (it takes 1 "
+         "to 500)"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -1168,6 +1200,33 @@ TEST(RunProgram, SelectPrimitiveGrowsAPatchToTheCylinderAndCropKeepsIt) {
     EXPECT_FALSE(exists(never));
 }
 
+// The sphere of `make_sphere_scan --noise 0.0005 --normals true` (30 000
+// points): a cap of 936 points is found as the sphere and the selection
+// grows over all of it. The selector's analysis tables and primitives are
+// diagnostics, on the standard error: the standard output holds only the
+// steps' lines.
+TEST(RunProgram, SelectPrimitiveGrowsASmallCapToTheSphereAndKeepsDiagnosticsOffTheOutput) {
+    const NormalShape sphere = scannedSphere(30000, 0.0005);
+    ScanCloud cloud;
+    cloud.positions = sphere.xyz;
+    cloud.normals = sphere.normals;
+    const std::string in = temp("cap-sphere.ply");
+    writeCloud(in, cloud);
+    const std::string out = temp("cap-grown.ply");
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "select box -0.3 -0.3 0.5 0.3 0.3 1.1",
+             "-e", "dialog \"Select Primitive\" Fill=press", "-e", "crop", "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "select box -0.3 -0.3 0.5 0.3 0.3 1.1: 936 points selected\n"))
+        << result.out;
+    EXPECT_EQ(lineCount(result.out), 5) << result.out;
+    EXPECT_TRUE(contains(result.err, "\tSphere\n")) << result.err;
+    EXPECT_FALSE(contains(result.err, "\tCone\n")) << result.err;
+    EXPECT_GE(readCloud(out).size(), 0.95 * 30000);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+}
+
 namespace {
 
 // A 100 x 100 grid of spacing 0.01 with Gaussian heights of a quarter
@@ -2166,9 +2225,9 @@ TEST(RunProgram, ResampleScanWithStepTwoKeepsTheEvenCells) {
              "save " + out, "-e", "undo", "-e", "save " + undone});
     ASSERT_EQ(result.status, 0) << result.err;
     const ScanCloud resampled = readBack(out);
-    EXPECT_EQ(resampled.size(), 21u * 15u);
+    EXPECT_EQ(resampled.size(), 21u * 16u);
     EXPECT_EQ(resampled.grid.columns, 21);
-    EXPECT_EQ(resampled.grid.rows, 15);
+    EXPECT_EQ(resampled.grid.rows, 16);
     expectPointsOnScaledCells(resampled, 2);
     EXPECT_EQ(readBack(undone).positions, readBack(in).positions) << "undo gives the scan back";
     for (const std::string& path : {in, out, undone})
@@ -2615,6 +2674,55 @@ TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
     EXPECT_EQ(back.positions, readCloud(in).positions) << "the file's points, every one";
     EXPECT_EQ(readCloud(undone).size(), 7500u) << "undo gives the sample back";
     for (const std::string& path : {in, full, undone})
+        std::remove(path.c_str());
+}
+
+// Reload Scans to a target of 1 keeps at least one row and one column of
+// every scan (a range-grid PLY scan and a PTX scan) and a point of a point
+// object, whose normals and colours stay; a target below 1 is refused by
+// Reload Scans and Reload Points alike, nothing changed.
+TEST(RunProgram, ReloadToATinyTargetKeepsSomethingOfEveryObjectAndItsAttributes) {
+    const std::string ply = temp("tiny-reload.ply"), ptx = temp("tiny-reload.ptx"),
+                      cloud = temp("tiny-reload-cloud.ply");
+    writeCloud(ply, gridScan(20, 30));
+    SyntheticScan settings;
+    settings.rows = 20;
+    settings.columns = 30;
+    ASSERT_TRUE(writeScenePtx(ptx, toScanCloud(generateScan(settings))));
+    ScanCloud points;
+    for (int i = 0; i < 500; ++i) {
+        points.positions.insert(points.positions.end(), {i * 0.01, (i % 7) * 0.01, 0.0});
+        points.normals.insert(points.normals.end(), {0.0, 0.0, 1.0});
+        points.colours.insert(points.colours.end(), {0.2f, 0.4f, 0.6f});
+    }
+    writeCloud(cloud, points);
+    const std::string open = "open " + ply + " " + ptx + " " + cloud;
+    const std::string outs[3] = {temp("tiny-out-a.ply"), temp("tiny-out-b.ply"),
+                                 temp("tiny-out-c.ply")};
+    const std::string save = "save " + outs[0] + " " + outs[1] + " " + outs[2];
+    for (const char* target : {"1", "300"}) {
+        const ProgramRun result =
+            run({"run", "-e", open, "-e", std::string("dialog \"Reload Scans\" Target=") + target,
+                 "-e", save});
+        ASSERT_EQ(result.status, 0) << result.err;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_GE(readCloud(outs[k]).size(), 1u) << target << ": scan " << k;
+        const ScanCloud back = readCloud(outs[2]);
+        EXPECT_GE(back.size(), 1u) << target;
+        EXPECT_TRUE(back.hasNormals()) << target;
+        EXPECT_TRUE(back.hasColours()) << target;
+        if (back.hasColours()) EXPECT_NEAR(back.colours[1], 0.4f, 0.01f);
+    }
+    for (const char* line :
+         {"dialog \"Reload Scans\" Target=0", "dialog \"Reload Points\" Target=0"}) {
+        const ProgramRun refused =
+            run({"run", "-e", "open " + cloud, "-e", line, "-e", "save " + outs[2]});
+        EXPECT_EQ(refused.status, 1) << line << ": " << refused.err;
+        EXPECT_TRUE(contains(refused.err, "refused its values; nothing was changed"))
+            << refused.err;
+        EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+    }
+    for (const std::string& path : {ply, ptx, cloud, outs[0], outs[1], outs[2]})
         std::remove(path.c_str());
 }
 

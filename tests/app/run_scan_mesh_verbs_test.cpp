@@ -38,12 +38,15 @@ ScanCloud planeScan(int rows, int columns, bool empty = false) {
 }
 
 // A square lattice of n x n points `spacing` apart at height z, from the
-// origin; with normals (+z) when asked.
+// origin; with normals (+z) when asked, and then heights that vary by up
+// to a hundredth of the spacing (a flat lattice gives smoothing nothing to
+// do).
 ScanCloud lattice(int n, double spacing, double z, bool normals = false) {
     ScanCloud cloud;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            cloud.positions.insert(cloud.positions.end(), {spacing * i, spacing * j, z});
+            const double dz = normals ? spacing * 0.005 * ((i * 7 + j * 3) % 5 - 2) : 0.0;
+            cloud.positions.insert(cloud.positions.end(), {spacing * i, spacing * j, z + dz});
             if (normals) cloud.normals.insert(cloud.normals.end(), {0.0, 0.0, 1.0});
         }
     return cloud;

@@ -22,9 +22,10 @@ ScriptCatalog catalog() {
     c.add(sample);
     ScriptCommandInfo other;
     other.name = "demo";
-    other.parameters = {{"count", "int", false, 3, {true, false, -5.0, false, 0.0}},
-                        {"keep", "bool", false, true},
-                        {"label", "string", false, std::u16string(u"")}};
+    other.parameters = {
+        {"count", "int", false, 3, {true, false, -5.0, false, 0.0}},
+        {"keep", "bool", false, true},
+        {"label", "string", false, std::u16string(u"x"), {}, {}, {true, false, 1, true, 3}}};
     c.add(other);
     return c;
 }
@@ -125,6 +126,12 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"demo count=99999999999"},
          "test.cloudops:1: demo: count (int): '99999999999' is out of the range of whole numbers"},
         {{"demo keep=maybe"}, "test.cloudops:1: demo: keep (bool): 'maybe' is not true or false"},
+        // A text outside the length its dialog field takes.
+        {{"demo label=\"\""},
+         "test.cloudops:1: demo: label (string): '' has 0 characters (it "
+         "takes 1 to 3)"},
+        {{"demo label=abcd"},
+         "test.cloudops:1: demo: label (string): 'abcd' has 4 characters (it takes 1 to 3)"},
         {{"open"}, "test.cloudops:1: open needs at least one FILE"},
         {{"save"}, "test.cloudops:1: save needs at least one FILE"},
         {{"select some"},
@@ -158,7 +165,8 @@ TEST(ScriptProgram, ValuesReadBackFromTheirText) {
     std::vector<ScriptStep> steps;
     std::string error;
     EXPECT_TRUE(parseScript(
-        source({"random_sample percentage=0", "random_sample percentage=100", "demo count=-5"}),
+        source({"random_sample percentage=0", "random_sample percentage=100", "demo count=-5",
+                "demo label=\"a/b\"", "demo label=\"\u00e9\u00e9\u00e9\""}),
         catalog(), steps, error))
         << error;
     for (const StandInScriptArgs::Value& value :

@@ -519,13 +519,20 @@ TEST_F(SessionTest, FitsPutTheSelectedPointsOntoTheirPlaneOrCylinder) {
     std::remove(cylinderFile.c_str());
 }
 
-// Two points are no plane, a flat patch no cylinder: the message, a
-// non-zero status, the points as they were and nothing saved.
+// Two points or 500 points on a line are no plane, a flat patch no
+// cylinder: the message, a non-zero status, the points as they were and
+// nothing saved.
 TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
     if (!catalog_.find("fit_to_plane")) GTEST_SKIP() << "no fits yet";
     NormalShape two;
     two.xyz = {0, 0, 0, 1, 0, 0};
     two.normals = {0, 0, 1, 0, 0, 1};
+    NormalShape line;
+    for (int i = 0; i < 500; ++i) {
+        const double t = i / 499.0;
+        line.xyz.insert(line.xyz.end(), {0.1 + 0.3 * t, 2.0 - 0.2 * t, 5.0 + 0.7 * t});
+        line.normals.insert(line.normals.end(), {0, 0, 1});
+    }
     struct Case {
         NormalShape shape;
         const char* fit;
@@ -533,6 +540,7 @@ TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
     };
     const Case cases[] = {
         {two, "fit_to_plane", "Can't fit points to plane."},
+        {line, "fit_to_plane", "Can't fit points to plane."},
         {planeShape(2000, 1.0, 0.002), "fit_to_cylinder", "Can't fit points to cylinder."},
     };
     for (const Case& c : cases) {
@@ -548,6 +556,50 @@ TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
         EXPECT_EQ(fingerprintOf(points), before);
         EXPECT_EQ(session.document().undoSteps(), 0);
         EXPECT_FALSE(std::ifstream(saved).good()) << "nothing saved";
+        std::remove(file.c_str());
+    }
+}
+
+// Repair Normals with an action whose button is greyed on the object (flip
+// on unoriented normals, or on none: start computes unoriented ones): the
+// reason, a failed run, the object as it was and no undo step. -1 (no
+// action) is a run that keeps what start did.
+TEST_F(SessionTest, ARepairWhoseButtonIsGreyedFailsAndLeavesTheObjectAsItWas) {
+    if (!catalog_.find("repair_point_normals")) GTEST_SKIP() << "no repair_point_normals yet";
+    NormalShape bare = planeShape(2000, 1.0, 0.002, 33);
+    bare.normals.clear();
+    struct Case {
+        const char* name;
+        NormalShape shape;
+        const char* line;
+        const char* message;  // empty: the run succeeds
+    };
+    const Case cases[] = {
+        {"unoriented", planeShape(2000, 1.0, 0.002, 33), "repair_point_normals action=1",
+         "Flip Normals is greyed out: the normals are not oriented."},
+        {"no normals", bare, "repair_point_normals action=1",
+         "Flip Normals is greyed out: the normals are not oriented."},
+        {"no action", planeShape(2000, 1.0, 0.002, 33), "repair_point_normals action=-1", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = shapeFile("greyed.ply", c.shape);
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps({"open " + file}), "test"), 0) << err.str();
+        StandInPoints& points = session.document().current()->points();
+        const PointFingerprint before = fingerprintOf(points);
+        const int status = session.run(steps({c.line}), "test");
+        if (*c.message) {
+            EXPECT_EQ(status, 1) << c.name;
+            EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
+            const std::string errors = err.str();
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+            EXPECT_EQ(fingerprintOf(points), before) << c.name;
+            EXPECT_EQ(session.document().undoSteps(), 0) << c.name;
+        } else {
+            EXPECT_EQ(status, 0) << err.str();
+            EXPECT_EQ(fingerprintOf(points), before) << "the normals were there: nothing to do";
+        }
         std::remove(file.c_str());
     }
 }

@@ -225,3 +225,38 @@ TEST_F(CombineCommands, KeepOriginalDataHidesTheScansAndANoResultRunAnswersFalse
                                              {"keep_original_data", false}}));
     EXPECT_EQ(state(), before);
 }
+
+// An empty name is refused as the dialog refuses it (OK greyed): the run
+// answers false and nothing changes. A name holding path separators stays
+// the object's name as given.
+TEST_F(CombineCommands, AnEmptyNameBuildsNothingAndOtherNamesStayAsGiven) {
+    StandInDocObject* a = cloud("a", 3, 0);
+    StandInDocObject* b = cloud("b", 3, 1);
+    StandInDocObject* s = scan("s", 5, true);
+    StandInDocObject* t = scan("t", 6, true);
+    document_.setActive({a, b});
+    std::string before = state();
+    EXPECT_FALSE(run<GenMergePointsCmd>(
+        {{"name", std::u16string(u"")}, {"create_clusters", false}, {"double_precision", false}}));
+    EXPECT_EQ(state(), before);
+    document_.setActive({s, t});
+    before = state();
+    EXPECT_FALSE(run<GenMergePointGridsCmd>({{"name", std::u16string(u"")},
+                                             {"remove_overlap", false},
+                                             {"create_clusters", false},
+                                             {"retain_normals", false},
+                                             {"keep_original_data", true}}));
+    EXPECT_EQ(state(), before);
+
+    for (const char16_t* name : {u"a/b", u"../x", u"/"}) {
+        document_.setActive({s, t});
+        ASSERT_TRUE(run<GenMergePointGridsCmd>({{"name", std::u16string(name)},
+                                                {"remove_overlap", false},
+                                                {"create_clusters", false},
+                                                {"retain_normals", false},
+                                                {"keep_original_data", true}}));
+        EXPECT_EQ(document_.current()->name(), std::string(LumWString(name).utf8()));
+        ASSERT_TRUE(document_.undo());
+        EXPECT_EQ(state(), before);
+    }
+}

@@ -266,8 +266,10 @@ protected:
     }
 
     // A scan object of the given points, with colours when asked.
+    // Named by its place among the objects unless a name is given.
     template <class Scan = StandInScanObject>
-    StandInDocObject* addScanObject(const std::vector<ScanPoint>& points, bool colours) {
+    StandInDocObject* addScanObject(const std::vector<ScanPoint>& points, bool colours,
+                                    const std::string& name = {}) {
         IPtr<StandInScan> scan(new StandInScan());
         for (const ScanPoint& p : points)
             scan->addPoint(p.row, p.column, p.position);
@@ -277,8 +279,8 @@ protected:
                 scan->pointArray()->putColorFloats(i, points[i - 1].rgb);
         }
         IPtr<Scan> object(new Scan(scan.get()));
-        IPtr<StandInDocObject> doc(
-            new StandInDocObject(std::to_string(container().objects.size() + 1), object.get()));
+        IPtr<StandInDocObject> doc(new StandInDocObject(
+            name.empty() ? std::to_string(container().objects.size() + 1) : name, object.get()));
         scans_.push_back(doc);
         container().objects.push_back(doc.get());
         if (!container().current) container().current = doc.get();
@@ -459,6 +461,8 @@ TEST_F(FileWriters, QpxDialogAndItsOk) {
     EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
     dialog().setText(0, LumWString("a/b"));
     EXPECT_FALSE(command.ok()) << "a base name with a separator is refused";
+    dialog().setText(0, LumWString(""));
+    EXPECT_FALSE(command.ok()) << "an empty base name is refused";
     EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
 }
 
@@ -468,17 +472,15 @@ TEST_F(FileWriters, QpxNamesInTheSaveFolder) {
     addScanObject({{1, 1, NaxVector(1, 2, 3), {0, 0, 0}}}, false);
     GenWriteQPXCmd command;
     ASSERT_TRUE(runScript(command, "part"));
-    GenWriteQPXCmd empty;
-    ASSERT_TRUE(runScript(empty, ""));
-    EXPECT_EQ(files(), (std::vector<std::string>{"-0001.qpx", "-0002.qpx", "part-0001.qpx",
-                                                 "part-0002.qpx"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"part-0001.qpx", "part-0002.qpx"}));
     EXPECT_EQ(logLines("busy"),
               (std::vector<std::string>{"busy begin Saving data in " + dir_ + "...", "busy end"}));
-    for (const char* refused : {"a/b", "../x", "a\\b"}) {
+    // An empty base would name the files "-0001.qpx" and on.
+    for (const char* refused : {"a/b", "../x", "a\\b", ""}) {
         GenWriteQPXCmd command2;
         EXPECT_FALSE(runScript(command2, refused)) << refused;
     }
-    EXPECT_EQ(files().size(), 4u);
+    EXPECT_EQ(files().size(), 2u);
 }
 
 // ---- AC --------------------------------------------------------------------------
@@ -594,6 +596,57 @@ TEST_F(FileWriters, AcNamesProposedInTheSaveFolder) {
     EXPECT_EQ(files(), (std::vector<std::string>{"1.ac", "1_1.ac", "1_2.ac"}));
     ASSERT_EQ(services().guiUtil().saveDialogs().size(), 2u);
     EXPECT_EQ(services().guiUtil().saveDialogs()[0].filter, "AC Files (*.ac)");
+}
+
+TEST_F(FileWriters, ObjectNamesBecomeFileNamesInTheSaveFolder) {
+    // Names the module gives split and ordered line scans hold "/": the
+    // file takes the name with "_" for every separator, in the save folder
+    // itself (even where a folder of the name's first part exists), and the
+    // object keeps its name.
+    services().settings().setText("Directories/Save Directory", dir_.c_str());
+    std::filesystem::create_directory(file("lines1.ply"));
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {{"lines.ply / 1"}, {"lines.ply _ 1.ac"}},
+        {{"lines1.ply/1"}, {"lines1.ply_1.ac"}},
+        {{"a\\b"}, {"a_b.ac"}},
+        {{"../x"}, {".._x.ac"}},
+        {{"/"}, {"_.ac"}},
+        {{"."}, {"_.ac"}},
+        {{".."}, {"__.ac"}},
+        {{"lines.ply/1", "lines.ply/2"}, {"lines.ply_1_1.ac", "lines.ply_1_2.ac"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names[0]);
+        container().objects.clear();
+        container().current = nullptr;
+        for (const std::string& name : c.names)
+            addScanObject({{1, 1, NaxVector(0, 0, 0), {0, 0, 0}}}, false, name);
+        services().recentFiles().clear();
+        GenWriteACCmd command;
+        ASSERT_TRUE(runScript(command, nullptr));
+        std::vector<std::string> expected;
+        for (const std::string& name : c.written)
+            expected.push_back(file(name));
+        EXPECT_EQ(services().recentFiles().files(), expected);
+        for (const std::string& name : c.written)
+            EXPECT_TRUE(std::filesystem::is_regular_file(file(name))) << name;
+        EXPECT_EQ(container().objects[0]->objectName().utf8(), c.names[0]);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(file("lines1.ply")));
+
+    // CWK's proposal takes the same file name.
+    container().objects.clear();
+    container().current = nullptr;
+    addScanObject({{1, 1, NaxVector(0, 0, 0), {0, 0, 0}}}, false, "lines1.ply/1");
+    GenWriteCWKCmd cwk;
+    runScript(cwk, "");
+    ASSERT_FALSE(services().guiUtil().saveDialogs().empty());
+    EXPECT_EQ(services().guiUtil().saveDialogs().back().proposed,
+              std::string(path("lines1.ply_1.cwk").utf8()));
 }
 
 // ---- failures ----------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "host/document/command_host_services.h"
 #include "host/document/document_command_container.h"
 #include "host/document/stand_in_document.h"
+#include "host/document/stand_in_target_tri_widget.h"
 #include "host/grid/scan_cloud_io.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
@@ -60,6 +61,7 @@ struct Seen {
     bool filesDuringRun = false;    // the folder held files when envel began
     bool noTriangles = false;       // envel answers null
     IPtr<INaxPoints> enveled;       // a copy of the points the point enveler got
+    std::vector<int> envelTargets;  // the targets of triangles the point enveler got
 };
 Seen* gSeen = nullptr;
 
@@ -115,6 +117,7 @@ public:
     INaxMesh* envel(INaxPoints* points, int flags, RealPArray* normals, int target, double edges,
                     int quadric) override {
         gSeen->envelFlags.push_back(flags);
+        gSeen->envelTargets.push_back(target);
         gSeen->enveled = IPtr<INaxPoints>(points->copy());
         if (gSeen->noTriangles) return nullptr;
         return enveler_->envel(points, flags, normals, target, edges, quadric);
@@ -183,6 +186,8 @@ struct Options {
     int global = 0;
     bool deleteIslands = true;
     bool keepPoints = false;
+    bool targetOn = false;  // the widget's "Target Triangles"
+    int target = 0;
 };
 
 class MergeScansRun : public DocumentCommandTest {
@@ -238,6 +243,8 @@ protected:
         d->setInt(Cmd::kGlobalNoise, o.global);
         d->setBool(Cmd::kDeleteIslands, o.deleteIslands);
         d->setBool(Cmd::kKeepPoints, o.keepPoints);
+        d->setBool(StandInTargetTriWidget::kTargetOnId, o.targetOn);
+        d->setInt(StandInTargetTriWidget::kTargetId, o.target);
         EXPECT_TRUE(container_->closeDialog(true)) << "OK closes the command";
         EXPECT_EQ(command->largeData(), o.largeData);
         const bool merged = command->merged();
@@ -386,6 +393,36 @@ TEST_F(MergeScansRun, FlagsAndTheGlobalNoiseLevelReachTheTriangulation) {
         EXPECT_EQ(seen_.envelFlags, std::vector<int>{c.flags});
         EXPECT_EQ(seen_.smoothLevels,
                   c.level == -2 ? std::vector<int>{} : std::vector<int>{c.level});
+    }
+}
+
+// A target of triangles counts only while "Target Triangles" is on: off,
+// the triangulation in memory gets none; on, it gets the target, and the
+// points were sampled towards it.
+TEST_F(MergeScansRun, TheTargetOfTrianglesCountsOnlyWhileItIsOn) {
+    struct Case {
+        bool on;
+        int target;
+        int passed;  // the target the point enveler gets
+    };
+    int untargeted = -1;
+    for (const Case& c : {Case{false, 0, 0}, Case{false, 100, 0}, Case{true, 100, 100}}) {
+        SCOPED_TRACE(::testing::Message() << "on " << c.on << " target " << c.target);
+        seen_ = Seen();
+        document_.setActive({});
+        scan("a", 0);
+        scan("b", 1);
+        Options o;
+        o.targetOn = c.on;
+        o.target = c.target;
+        EXPECT_TRUE(run(o));
+        EXPECT_EQ(seen_.envelTargets, std::vector<int>{c.passed});
+        ASSERT_TRUE(seen_.enveled);
+        const int live = seen_.enveled->liveCount();
+        if (!c.on)
+            untargeted = std::max(untargeted, live);
+        else
+            EXPECT_LT(live, untargeted / 2) << "sampled towards the target";
     }
 }
 

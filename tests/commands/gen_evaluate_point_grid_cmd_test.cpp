@@ -15,6 +15,7 @@
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/points/stand_in_real_p_array_factory.h"
+#include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 
 using namespace command_test;
@@ -96,6 +97,44 @@ TEST_F(EvaluatePointGridCommand, QuantizeGreysTheLevelAndEachExecuteEvaluatesAga
         ASSERT_EQ(grey(first, i), distance.value(i)) << i;
     EXPECT_TRUE(command.ok());
     command.finish();
+}
+
+TEST_F(EvaluatePointGridCommand, TheScansBeforeTheFirstExecuteAreOneUndoStep) {
+    attachModule();
+    StandInScanObject& first = addScan();
+    StandInScanObject& second = addScan();
+    const ScanFingerprint before = fingerprintOf(first.scan());
+    ASSERT_FALSE(first.points()->hasColors());
+    for (StandInScanObject* scan : {&first, &second})
+        scan->setHistoryEnabled(true);
+    struct Case {
+        int presses;
+        bool ok;
+        const char* endEdit;
+    };
+    // Without a press nothing changed and the step is dropped; after a
+    // press the colouring stays on OK and on cancel, and so does the step.
+    for (const Case& c :
+         {Case{0, true, "endEdit 0"}, Case{2, true, "endEdit 1"}, Case{1, false, "endEdit 1"}}) {
+        SCOPED_TRACE(testing::Message() << c.presses << (c.ok ? " ok" : " cancel"));
+        GenEvaluatePointGridCmd command;
+        attach(command);
+        ASSERT_TRUE(command.start());
+        for (int k = 0; k < c.presses; ++k)
+            command.apply();
+        EXPECT_TRUE(c.ok ? command.ok() : command.cancel());
+        command.finish();
+        EXPECT_EQ(container().calls().back(), c.endEdit);
+        for (StandInScanObject* scan : {&first, &second}) {
+            ASSERT_EQ(scan->history().undoCount(), c.presses > 0 ? 1 : 0);
+            if (c.presses == 0) continue;
+            EXPECT_TRUE(scan->points()->hasColors());
+            ASSERT_TRUE(scan->undo());
+        }
+        EXPECT_EQ(fingerprintOf(first.scan()), before)
+            << fingerprintDifference(fingerprintOf(first.scan()), before);
+        EXPECT_FALSE(first.points()->hasColors());
+    }
 }
 
 TEST_F(EvaluatePointGridCommand, EnabledOnScansOnly) {

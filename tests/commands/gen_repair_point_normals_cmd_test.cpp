@@ -1,6 +1,7 @@
 // Repair Normals on real point objects with the module's own repairers:
 // the question about missing normals, which buttons the objects' state
-// enables, scripts that name no usable action, cancel after several
+// enables, scripts that name no action, scripts that name a greyed one
+// (refused with the reason), cancel after several
 // repairs, region picks with the host's select-none, undo and redo keys,
 // and a recording macro keeping the view's events away.
 
@@ -108,8 +109,9 @@ TEST_F(RepairNormals, TheButtonsFollowTheNormalsAndTheSelection) {
 }
 
 TEST_F(RepairNormals, ScriptsApplyOnlyAnEnabledActionOfTheFive) {
-    // Unoriented normals: flip is disabled.
-    for (int action : {-1, 5, Cmd::kFlip}) {
+    // -1 (what a recording without an action stores) and values outside 0
+    // to 4 apply nothing; the run ends as OK does.
+    for (int action : {-1, 5}) {
         container().objects.clear();
         container().current = nullptr;
         StandInPoints& points = add(shapePoints(sphere(), Normals::Flipped));
@@ -128,6 +130,49 @@ TEST_F(RepairNormals, ScriptsApplyOnlyAnEnabledActionOfTheFive) {
     ASSERT_TRUE(runAction(command, Cmd::kAutoOrient));
     EXPECT_TRUE(points.normalsUsable());
     EXPECT_GE(outwardShare(points, sphere()), 0.995);
+}
+
+// An action whose button is greyed fails with one error naming the button
+// and why; the host cancels the command, which takes back the normals that
+// start computed, so the object is as it was.
+TEST_F(RepairNormals, AScriptedActionWhoseButtonIsGreyedFailsAndChangesNothing) {
+    struct Case {
+        Normals given;
+        bool partial;
+        int action;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Normals::Flipped, false, Cmd::kFlip,
+         "Flip Normals is greyed out: the normals are not oriented."},
+        {Normals::None, false, Cmd::kFlip,
+         "Flip Normals is greyed out: the normals are not oriented."},
+        {Normals::Flipped, true, Cmd::kAutoOrient,
+         "Auto Orient Normals is greyed out: with part of the points selected, their normals "
+         "must be oriented first."},
+        {Normals::Flipped, true, Cmd::kOrientToView,
+         "Orient Normals to View is greyed out: with part of the points selected, their normals "
+         "must be oriented first."},
+    };
+    for (const Case& c : cases) {
+        container().objects.clear();
+        container().current = nullptr;
+        services().simpleDlg().clear();
+        StandInPoints& points = add(shapePoints(sphere(), c.given));
+        if (c.partial) points.selectedBits()->set(7);
+        const PointFingerprint before = fingerprintOf(points);
+        Cmd command;
+        EXPECT_FALSE(runAction(command, c.action)) << c.message;
+        // What the host does with a run that answers false.
+        command.cancel();
+        command.finish();
+        const auto& messages = services().simpleDlg().messages();
+        ASSERT_FALSE(messages.empty()) << c.message;
+        EXPECT_EQ(messages.back().kind, IGuiSimpleDlg::kError);
+        EXPECT_EQ(messages.back().text, c.message);
+        EXPECT_EQ(fingerprintOf(points), before) << c.message;
+        EXPECT_EQ(points.history().size(), 0) << c.message;
+    }
 }
 
 TEST_F(RepairNormals, CancelAfterSeveralRepairsBringsBackTheNormalsOfBeforeStart) {

@@ -218,6 +218,46 @@ TEST_F(GridCommands, FilterApplySkipsValuesAlreadyAppliedAndCancelRestores) {
     EXPECT_EQ(setting(kEdgeKey), 0.01) << "cancel saves nothing";
 }
 
+TEST_F(GridCommands, FilterFirstUseStartsFromTheDialogsOwnValues) {
+    attachModule();
+    CountedScan& scan = addScan(plane());
+    GenFilterPointGridCmd command;
+    attach(command);
+    // Nothing stored: the fields keep their built values and the criteria
+    // stay off, not on at 0.
+    ASSERT_TRUE(command.start());
+    const double h = command.maxHalfDiagonal();
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(dialog().control(GenFilterPointGridCmd::kAngle).number, 75.0);
+    EXPECT_EQ(dialog().control(GenFilterPointGridCmd::kRatio).number, 10.0);
+    EXPECT_DOUBLE_EQ(dialog().control(GenFilterPointGridCmd::kEdgeLength).number, 0.001 * h)
+        << "the built value, within the range start gives the field";
+    for (int id : {GenFilterPointGridCmd::kAngleCheck, GenFilterPointGridCmd::kRatioCheck,
+                   GenFilterPointGridCmd::kEdgeLengthCheck})
+        EXPECT_FALSE(dialog().getBool(id)) << id;
+    EXPECT_TRUE(dialog().getBool(GenFilterPointGridCmd::kAvoidHoles));
+    command.apply();
+    EXPECT_EQ(scan.scan().validPoints()->getNumSet(), 600) << "nothing is filtered";
+    ASSERT_TRUE(command.ok());
+    command.finish();
+    EXPECT_EQ(scan.pointCount(), 600);
+    EXPECT_EQ(setting("Advanced/Filter By Angle/Angle"), -75.0);
+    EXPECT_EQ(setting("Advanced/Filter By Angle/Ratio"), -10.0);
+    EXPECT_DOUBLE_EQ(setting(kEdgeKey), -0.001);
+    EXPECT_EQ(services().settings().getInt("Advanced/Filter By Angle/Avoid Holes", nullptr), 1);
+
+    // Stored values win over the dialog's, one key at a time.
+    services().settings().setDouble(0, "Advanced/Filter By Angle/Ratio", 2.5);
+    GenFilterPointGridCmd again;
+    attach(again);
+    ASSERT_TRUE(again.start());
+    EXPECT_TRUE(dialog().getBool(GenFilterPointGridCmd::kRatioCheck));
+    EXPECT_EQ(dialog().control(GenFilterPointGridCmd::kRatio).number, 2.5);
+    EXPECT_FALSE(dialog().getBool(GenFilterPointGridCmd::kAngleCheck));
+    again.cancel();
+    again.finish();
+}
+
 TEST_F(GridCommands, FilterSmallFlagsAndAScanWithoutExtent) {
     host().addServiceFactory(IPointGridAngleFilter::kInterfaceName, &LoggingFilter::create);
     struct Case {

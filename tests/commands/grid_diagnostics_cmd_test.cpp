@@ -57,9 +57,9 @@ TEST_F(GridDiagnostics, FieldsSpanTheGridAndSelectTheRowAndColumn) {
     ASSERT_TRUE(command->start());
     dialog().listenWith(command.get());
     EXPECT_EQ(dialog().control(Analyze::kS).min, 1);
-    EXPECT_EQ(dialog().control(Analyze::kS).max, 479);
+    EXPECT_EQ(dialog().control(Analyze::kS).max, 480) << "the last row can be chosen";
     EXPECT_EQ(dialog().getInt(Analyze::kS), 1);
-    EXPECT_EQ(dialog().control(Analyze::kT).max, 3);
+    EXPECT_EQ(dialog().control(Analyze::kT).max, 4);
 
     dialog().enterInt(Analyze::kS, 20);
     dialog().enterInt(Analyze::kT, 3);
@@ -163,6 +163,36 @@ TEST_F(GridDiagnostics, APickSetsBothFieldsUnlessItIsNoPointOfTheScan) {
     EXPECT_EQ(dialog().getInt(Analyze::kS), 3);
     EXPECT_EQ(dialog().getInt(Analyze::kT), 4);
     command->cancel();
+}
+
+TEST_F(GridDiagnostics, APickOnTheLastRowOrColumnSetsValuesInTheFieldsRanges) {
+    // A one-row scan as well: its range is that row, not an empty one.
+    for (int rows : {6, 1}) {
+        SCOPED_TRACE(rows);
+        container().objects.clear();
+        StandInScanObject& scan = addScan(1, rows, 5);
+        IPtr<Analyze> command(new Analyze);
+        attach(*command);
+        ASSERT_TRUE(command->start());
+        dialog().listenWith(command.get());
+        const StandInDialog::Control& s = dialog().control(Analyze::kS);
+        const StandInDialog::Control& t = dialog().control(Analyze::kT);
+        EXPECT_EQ(s.min, 1);
+        EXPECT_EQ(s.max, rows);
+        EXPECT_EQ(t.min, 1);
+        EXPECT_EQ(t.max, 5);
+        // The last point: the last row and column.
+        services().pick().queueHit(NaxVector(), rows * 5);
+        TestEvent up(0);
+        command->onMouseUp(&up);
+        EXPECT_EQ(dialog().getInt(Analyze::kS), rows);
+        EXPECT_EQ(dialog().getInt(Analyze::kT), 5);
+        EXPECT_LE(dialog().getInt(Analyze::kS), s.max);
+        EXPECT_LE(dialog().getInt(Analyze::kT), t.max);
+        // Its row and column are selected: 5 + rows - 1 points.
+        EXPECT_EQ(scan.selection()->getNumSet(), 5 + rows - 1);
+        command->cancel();
+    }
 }
 
 TEST_F(GridDiagnostics, SliceFitsEachSliceOfMoreThanTenPointsAndChangesNothing) {

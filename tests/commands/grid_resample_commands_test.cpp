@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,35 @@ TEST_F(GridResampleCommands, ResampleScanDialogAndStepOne) {
     EXPECT_EQ(fingerprintOf(a.scan()), original) << "a step of 1 leaves the scan";
     dialog().setDouble(GenResamplePointGridCmd::kStep, 2.0, 0);
     ASSERT_TRUE(command.ok());
-    EXPECT_EQ(a.pointCount(), 35);
+    EXPECT_EQ(a.pointCount(), 6 * 7) << "rows 1, 3, .., 11 and columns 1, 3, .., 13";
+}
+
+TEST_F(GridResampleCommands, ResampleScanRefusesAStepAtOrAboveTheRowOrColumnCount) {
+    attachModule();
+    StandInScanObject& a = addScan(11, 13);
+    const ScanFingerprint original = fingerprintOf(a.scan());
+    struct Case {
+        double step;
+        bool refused;
+    };
+    for (const Case& c : {Case{11, true}, Case{12.5, true}, Case{100, true}, Case{10.5, false}}) {
+        SCOPED_TRACE(c.step);
+        services().simpleDlg().clear();
+        GenResamplePointGridCmd command;
+        attach(command);
+        ASSERT_TRUE(command.start());
+        dialog().setDouble(GenResamplePointGridCmd::kStep, c.step, 0);
+        EXPECT_EQ(command.ok(), !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(a.pointCount(), 2) << "the last row, at two columns";
+            break;
+        }
+        EXPECT_EQ(fingerprintOf(a.scan()), original);
+        ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
+        std::ostringstream expected;
+        expected << "Step " << c.step << " is not below the 11 rows and 13 columns of Part1.";
+        EXPECT_EQ(services().simpleDlg().messages()[0].text, expected.str());
+    }
 }
 
 }  // namespace

@@ -161,6 +161,13 @@ TEST_F(ScanLinePointsCommandsTest, ReloadPointsOffersTheTargetAndUndoBringsThePo
     EXPECT_EQ(target.min, 0);
     EXPECT_EQ(target.max, 10000);
     EXPECT_EQ(target.integer, 2500);
+    // A target below one point is refused, as Reload Scans refuses it.
+    for (int refused : {0, -5}) {
+        dialog().setInt(GenReloadPointsCmd::kTarget, refused);
+        EXPECT_FALSE(command.ok()) << refused;
+        EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*many)), "") << refused;
+    }
+    dialog().setInt(GenReloadPointsCmd::kTarget, 2500);
     ASSERT_TRUE(command.ok());
     // A lattice: every occupied cell keeps a point, a few more than asked.
     EXPECT_GT(many->liveCount(), 2000);

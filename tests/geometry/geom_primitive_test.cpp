@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "data/arrays/value_array.h"
 #include "geometry/linalg_oracle.h"
@@ -296,6 +299,22 @@ TEST(GeomPrimitiveTest, DatumsAndPrintouts) {
               "\n\tCone\n\t\t\tapex = [0.000000, 0.000000, 1.000000]\n"
               "\t\t\taxis = [0.000000, 0.000000, 1.000000]\n\t\t\taspect = 0.500000\n\n");
     EXPECT_EQ(captured([] { LumUnknown().print(); }), "\n\tUnknown\n\n");
+
+    // The same text on another stream, through the base class.
+    const LumPlane plane(NaxVector(0, 0, 1), 2, 0);
+    const LumSphere sphere(NaxVector(1, 2, 3), 4, 0);
+    const LumUnknown unknown;
+    for (const LumGeomPrimitive* p : std::initializer_list<const LumGeomPrimitive*>{
+             &plane, &sphere, &cylinder, &cone, &unknown}) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        p->print(file);
+        std::string text(static_cast<size_t>(std::ftell(file)), '\0');
+        std::rewind(file);
+        EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+        std::fclose(file);
+        EXPECT_EQ(text, captured([p] { p->print(); })) << p->typeId();
+    }
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ TEST_F(LinalgTermination, NonNumbersEndTheIterations) {
              for (const Eigen::MatrixXd& a : {square, tall}) {
                  Eigen::Matrix<double, -1, -1, Eigen::RowMajor> u = a;
                  std::vector<double> w(a.cols()), v(a.cols() * a.cols());
-                 testing::internal::CaptureStdout();  // " no convergence" lines
+                 testing::internal::CaptureStderr();  // " no convergence" lines
                  svdDecompose(int(a.rows()), int(a.cols()), u.data(), w.data(), v.data());
-                 testing::internal::GetCapturedStdout();
+                 testing::internal::GetCapturedStderr();
              }
          }},
     };

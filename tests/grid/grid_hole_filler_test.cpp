@@ -186,6 +186,72 @@ TEST_F(GridHoleFillerTest, FillsASphereHoleCloseToTheSphere) {
     EXPECT_LT(worst, 0.05 * spacing);
 }
 
+TEST_F(GridHoleFillerTest, FilledPointsLieWhereTheirCellsRaysMeetThePlane) {
+    // A plane seen along its rays (a lattice) and from a centre; a whole
+    // hole, two holes filled by size, and one side of a split hole. The
+    // full scan's point of a cell is where that cell's ray meets the plane.
+    enum class Fill { Whole, BySize, Section };
+    struct Case {
+        const char* name;
+        bool fromCentre;
+        Fill fill;
+        double bound;  // in point spacings (a lattice's: float rounding)
+    };
+    const Case cases[] = {{"lattice, whole", false, Fill::Whole, 1e-4},
+                          {"lattice, by size", false, Fill::BySize, 1e-4},
+                          {"lattice, section", false, Fill::Section, 1e-4},
+                          {"centre, whole", true, Fill::Whole, 0.05},
+                          {"centre, by size", true, Fill::BySize, 0.05},
+                          {"centre, section", true, Fill::Section, 0.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticScan s;
+        s.rows = 24;
+        s.columns = 30;
+        s.fromCentre = c.fromCentre;
+        s.step = c.fromCentre ? 0.01 : 0.1;
+        s.planeNormal = NaxVector(0.2, -0.1, 1);
+        s.planeNormal.normalize();
+        const SyntheticPoints full = generateScan(s);
+        s.holes = {{6, 8, 5, 6}, {15, 18, 4, 7}};
+        IPtr<StandInScan> scan = makeStandInScan(generateScan(s));
+        IPtr<IGrid_HoleFiller> filler = make<IGrid_HoleFiller>();
+        ASSERT_TRUE(filler->setScan(scan.get(), nullptr, nullptr));
+        const int n = scan->points()->size();
+        switch (c.fill) {
+            case Fill::Whole:
+                ASSERT_TRUE(filler->fillHole(edgeAt(*scan, 5, 9, 4)));
+                ASSERT_EQ(scan->points()->size(), n + 30);
+                break;
+            case Fill::BySize:
+                filler->fillHoles(30);
+                ASSERT_EQ(scan->points()->size(), n + 30 + 28);
+                break;
+            case Fill::Section:
+                filler->selectHole(edgeAt(*scan, 5, 8, 4));
+                ASSERT_TRUE(filler->splitHole(edgeAt(*scan, 11, 13, 0)));
+                ASSERT_TRUE(filler->fillSection(edgeAt(*scan, 5, 13, 4)));
+                ASSERT_GT(scan->points()->size(), n);
+                break;
+        }
+        const double spacing = scan->distanceScale();
+        ASSERT_GT(spacing, 0);
+        double worst = 0;
+        auto* own = asClass<Grid_HoleFiller>(filler.get());
+        own->filledPoints().forEachMember(1, [&](int p) {
+            const NaxGridPoint cell = scan->grid()->at(p);
+            const NaxVector truth =
+                full.positions[static_cast<size_t>(full.pointAt(cell.row, cell.col) - 1)];
+            double xyz[3];
+            scan->points()->getDoubles(p, xyz);
+            worst = std::max(worst, (NaxVector(xyz[0], xyz[1], xyz[2]) - truth).length());
+            return true;
+        });
+        EXPECT_EQ(own->filledPoints().getNumSet(), scan->points()->size() - n);
+        EXPECT_LT(worst / spacing, c.bound);
+    }
+}
+
 TEST_F(GridHoleFillerTest, UnboundFillerDoesNothing) {
     IPtr<IGrid_HoleFiller> filler = make<IGrid_HoleFiller>();
     EXPECT_FALSE(filler->fillHole(80));

@@ -32,15 +32,15 @@ TEST_F(GridResamplerTest, StepsBelowOneOrNotFiniteChangeNothing) {
     }
 }
 
-TEST_F(GridResamplerTest, StepOneKeepsEveryRowButTheLastRenumbered) {
+TEST_F(GridResamplerTest, StepOneKeepsEveryPointRenumbered) {
     // A hole at (3, 4): that point is not in the mask and gives no sample.
     IPtr<StandInScan> scan = lattice(5, 6, plane, [](int r, int c) { return !(r == 3 && c == 4); });
     IPtr<IGrid_Resampler> resampler = make<IGrid_Resampler>();
     ASSERT_TRUE(resampler->setScan(scan.get()));
     resampler->resample(1.0);
-    ASSERT_EQ(scan->points()->size(), 4 * 6 - 1);
+    ASSERT_EQ(scan->points()->size(), 5 * 6 - 1);
     int k = 0;
-    for (int r = 1; r <= 4; ++r) {
+    for (int r = 1; r <= 5; ++r) {
         for (int c = 1; c <= 6; ++c) {
             if (r == 3 && c == 4) continue;
             ++k;
@@ -58,13 +58,47 @@ TEST_F(GridResamplerTest, StepTwoKeepsTheEvenCells) {
     IPtr<IGrid_Resampler> resampler = make<IGrid_Resampler>();
     ASSERT_TRUE(resampler->setScan(scan.get()));
     resampler->resample(2.0);
-    ASSERT_EQ(scan->points()->size(), 21 * 15);
-    for (int k = 1; k <= 21 * 15; ++k) {
+    ASSERT_EQ(scan->points()->size(), 21 * 16);
+    for (int k = 1; k <= 21 * 16; ++k) {
         const int row = (k - 1) / 21, column = (k - 1) % 21;
         const int r = 1 + 2 * row, c = 1 + 2 * column;
         EXPECT_EQ(scan->pointArray()->point(k), NaxVector(c, r, static_cast<float>(plane(r, c))))
             << k;
         EXPECT_EQ(scan->grid()->at(k), NaxGridPoint(row, column)) << k;
+    }
+}
+
+TEST_F(GridResamplerTest, TheLastRowAndColumnAreSampleLines) {
+    // The samples lie at rmax - s j and cmax - s j, down to the first row
+    // and column: the last grid row is kept like the last column.
+    struct Case {
+        int rows, columns;
+        double step;
+        int sampleRows, sampleColumns;
+    };
+    const Case cases[] = {{5, 5, 2, 3, 3}, {20, 30, 2, 10, 15}, {5, 5, 1.5, 3, 3},
+                          {5, 5, 4, 2, 2}, {5, 5, 4.5, 1, 1},   {5, 5, 7, 1, 1},
+                          {1, 6, 2, 1, 3}, {6, 1, 2.5, 3, 1},   {7, 9, 1.3, 5, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.columns << " at " << c.step);
+        IPtr<StandInScan> scan = lattice(c.rows, c.columns, plane);
+        IPtr<IGrid_Resampler> resampler = make<IGrid_Resampler>();
+        ASSERT_TRUE(resampler->setScan(scan.get()));
+        resampler->resample(c.step);
+        ASSERT_EQ(scan->points()->size(), c.sampleRows * c.sampleColumns);
+        for (int k = 1; k <= scan->points()->size(); ++k) {
+            const int row = (k - 1) / c.sampleColumns, column = (k - 1) % c.sampleColumns;
+            EXPECT_EQ(scan->grid()->at(k), NaxGridPoint(row, column)) << k;
+            // Sample (row, column) lies at the lattice position counted back
+            // from the last row and column.
+            const double y = c.rows - c.step * (c.sampleRows - 1 - row);
+            const double x = c.columns - c.step * (c.sampleColumns - 1 - column);
+            const NaxVector p = scan->pointArray()->point(k);
+            EXPECT_NEAR(p.x, x, 1e-6) << k;
+            EXPECT_NEAR(p.y, y, 1e-6) << k;
+            EXPECT_NEAR(p.z, 0.3 * x + 0.2 * y + 1, 1e-5) << k;
+        }
+        EXPECT_EQ(scan->validPoints()->getNumSet(), c.sampleRows * c.sampleColumns);
     }
 }
 
@@ -83,8 +117,9 @@ TEST_F(GridResamplerTest, FractionalStepsInterpolateOnlyBetweenPoints) {
             EXPECT_NEAR(p.z, 0.3 * p.x + 0.2 * p.y + 1, 1e-5) << k;
         }
     }
-    // 15 / 1.5 = 10 sample rows, 19 / 1.5 -> 13 steps, 13 samples a row.
-    EXPECT_EQ(full->points()->size(), 10 * 13);
+    // 15 / 1.5 = 10 steps, 11 sample rows; 19 / 1.5 -> 12 steps, 13 samples
+    // a row.
+    EXPECT_EQ(full->points()->size(), 11 * 13);
     EXPECT_LT(holed->points()->size(), full->points()->size());
     EXPECT_GT(holed->points()->size(), 100);
 }

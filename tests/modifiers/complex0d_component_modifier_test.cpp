@@ -2,8 +2,8 @@
 // fitter: a noisy plane patch flattened onto its plane, a noisy half
 // cylinder projected onto its cylinder (centre, axis and radius against the
 // truth, unit normals turned like the old ones, a point on the axis left
-// alone; the same at any thread count), and a flat patch refused as a
-// cylinder.
+// alone; the same at any thread count), a flat patch refused as a
+// cylinder, and points that span no plane refused by both fits.
 
 #include "modifiers/complex0d_component_modifier.h"
 
@@ -237,17 +237,51 @@ TEST_F(ComponentModifierTest, AFlatPatchIsNoCylinder) {
     EXPECT_EQ(cylinder.radius, -7.0);
 }
 
-TEST_F(ComponentModifierTest, TooFewPointsFitNoPlane) {
-    Patch patch;
-    patch.add(NaxVector(0, 0, 0), NaxVector(0, 0, 1));
-    patch.add(NaxVector(1, 0, 0), NaxVector(0, 0, 1));
-    const std::vector<double> before = patch.all();
-    Complex0D_ComponentModifier modifier;
-    EXPECT_FALSE(modifier.projectToPlane(patch.points.get(), patch.normals.get(), &patch.selection,
-                                         nullptr, true));
-    EXPECT_FALSE(modifier.projectToCylinder(patch.points.get(), patch.normals.get(),
-                                            &patch.selection, nullptr, true));
-    EXPECT_EQ(patch.all(), before);
+// Two points, points on one line (along a tilted line far from the
+// origin, as 500 scanned points of an edge) and points all at one place
+// span no plane: both fits refuse and nothing moves.
+TEST_F(ComponentModifierTest, PointsThatSpanNoPlaneFitNoPlane) {
+    const NaxVector start(1000.1, -2000.2, 300.3);
+    const NaxVector along = NaxVector(0.3, -0.2, 0.7).normalized();
+    Patch two, line, one;
+    two.add(NaxVector(0, 0, 0), NaxVector(0, 0, 1));
+    two.add(NaxVector(1, 0, 0), NaxVector(0, 0, 1));
+    for (int i = 0; i < 500; ++i)
+        line.add(start + along * (0.002 * i), NaxVector(0, 0, 1));
+    for (int i = 0; i < 20; ++i)
+        one.add(start, NaxVector(0, 0, 1));
+    struct Case {
+        const char* name;
+        Patch* patch;
+    };
+    for (const Case& c :
+         {Case{"two points", &two}, Case{"a line", &line}, Case{"one place", &one}}) {
+        const std::vector<double> before = c.patch->all();
+        Complex0D_ComponentModifier modifier;
+        Plane plane(NaxVector(0, 0, 1), 7.0);
+        EXPECT_FALSE(modifier.projectToPlane(c.patch->points.get(), c.patch->normals.get(),
+                                             &c.patch->selection, &plane, true))
+            << c.name;
+        EXPECT_EQ(plane, Plane(NaxVector(0, 0, 1), 7.0)) << c.name;
+        EXPECT_FALSE(modifier.projectToCylinder(c.patch->points.get(), c.patch->normals.get(),
+                                                &c.patch->selection, nullptr, true))
+            << c.name;
+        EXPECT_EQ(c.patch->all(), before) << c.name;
+    }
+}
+
+// A narrow strip (1 by 0.001) is still a plane: flattened onto it.
+TEST_F(ComponentModifierTest, ANarrowStripIsStillAPlane) {
+    Patch strip;
+    std::mt19937 random(5);
+    std::normal_distribution<double> g(0.0, 1e-5);
+    for (int i = 0; i < 200; ++i)
+        strip.add(NaxVector(0.005 * i, 0.001 * (i % 2), g(random)), NaxVector(0, 0, 1));
+    Plane plane;
+    ASSERT_TRUE(Complex0D_ComponentModifier().projectToPlane(
+        strip.points.get(), strip.normals.get(), &strip.selection, &plane, true));
+    for (int i = 1; i <= strip.size(); ++i)
+        ASSERT_NEAR(plane.signedDistance(strip.point(i)), 0.0, 1e-12) << i;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "data/io/os_path.h"
 #include "frame/lum_wstring.h"
@@ -530,16 +531,33 @@ TEST_F(ReportTest, AFailureDuringTheReportEndsAtOnceWithoutASecondReport) {
     EXPECT_NE(memoryLog().find("attempted:        4194304b"), std::string::npos);
 }
 
-TEST(OutOfMemoryDeathTest, EndsTheProcessWithStatus255) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            alloc_seam::setMalloc(
-                [](size_t bytes) -> void* { return bytes > 4096 ? nullptr : std::malloc(bytes); });
-            void* buffer = nullptr;
-            lumMalloc(&buffer, 1, 1 << 20);
-        },
-        testing::ExitedWithCode(255), "While running this function, you have run out of memory");
+// The standard end: once the report is out the command unwinds (an
+// OutOfMemoryEnd, which is a std::bad_alloc) up to the host's frame, which
+// ends the program; a later failure, on this thread or another, ends the
+// same way without a second report.
+TEST_F(ReportTest, TheStandardEndUnwindsOnceTheReportIsOut) {
+    RecordingErrorService* errors = addErrorService();
+    alloc_seam::setExit(nullptr);
+    FakeHeap::mallocLimit = 1 << 20;
+    void* buffer = nullptr;
+    EXPECT_THROW(lumMalloc(&buffer, 1, 1 << 22), OutOfMemoryEnd);
+    EXPECT_EQ(errors->count(), 1u);
+    EXPECT_NE(memoryLog().find("attempted:        4194304b"), std::string::npos);
+
+    fs::remove(logs_.path() + "/memory.log");
+    bool caught = false;
+    std::thread other([&] {
+        try {
+            void* more = nullptr;
+            lumMalloc(&more, 1, 1 << 22);
+        } catch (const std::bad_alloc& failure) {
+            caught = dynamic_cast<const OutOfMemoryEnd*>(&failure) != nullptr;
+        }
+    });
+    other.join();
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(errors->count(), 1u);
+    EXPECT_FALSE(fs::exists(logs_.path() + "/memory.log"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "host/services/stand_in_progress.h"
 #include "host/services/stand_in_settings_store.h"
 #include "runtime/lum_thread_count.h"
+#include "runtime/out_of_memory.h"
 #include "runtime/section_counting_manager.h"
 #include "runtime/thread_seam.h"
 #include "support/host_fixture.h"
@@ -398,6 +400,79 @@ TEST_F(ThreadPoolTest, FailedThreadStartsRunTheRestInline) {
         EXPECT_EQ(pool.count(), 0);
     }
     EXPECT_EQ(manager().openSections(), 0);
+}
+
+// A worker that fails (a failed allocation) stops the run as a cancel does;
+// once every started thread is joined, the run raises its exception on the
+// calling thread. Of several failures a reported out-of-memory end wins.
+TEST_F(ThreadPoolTest, AFailedWorkerStopsTheRunAndRaisesOnTheCallingThread) {
+    thread_seam::setStartRefusal(&refuseMarked);
+    struct Case {
+        const char* name;
+        bool singleThreaded;
+        unsigned refused;        // bit i: worker i's thread cannot be created
+        unsigned plainFailure;   // bit i: worker i throws std::bad_alloc
+        unsigned reportedEnd;    // bit i: worker i throws OutOfMemoryEnd
+        bool expectReportedEnd;  // the run raises the OutOfMemoryEnd
+        std::vector<bool> ran;   // which workers must have run
+    };
+    const Case cases[] = {
+        {"on threads", false, 0u, 0b00010u, 0u, false, {true, true, false, false, false, false}},
+        {"inline", true, 0u, 0b00010u, 0u, false, {true, true, false, false, false, false}},
+        {"inline after a refused start",
+         false,
+         0b00100u,
+         0b00100u,
+         0u,
+         false,
+         {true, true, true, false, false, false}},
+        {"a reported end wins",
+         false,
+         0u,
+         0b00001u,
+         0b00010u,
+         true,
+         {true, true, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gRefused.store(c.refused);
+        RunRecord record(6);
+        NaxThreadPool pool(6, c.singleThreaded);
+        std::atomic<int> failed{0};
+        const int failures = __builtin_popcount(c.plainFailure | c.reportedEnd);
+        fill(pool, record, [&](NaxThreadPoolWorker& worker) {
+            const unsigned bit = 1u << worker.index();
+            if (c.plainFailure & bit || c.reportedEnd & bit) {
+                // Every failing worker throws, whatever the order they came in.
+                failed.fetch_add(1);
+                while (!c.singleThreaded && failed.load() < failures)
+                    std::this_thread::yield();
+                if (c.reportedEnd & bit) throw OutOfMemoryEnd();
+                throw std::bad_alloc();
+            }
+            // The others go on until they learn of the failure.
+            for (int i = 0; i < 200 && worker.reportProgress(i, 200); ++i)
+                std::this_thread::sleep_for(50us);
+        });
+        bool raised = false;
+        bool reportedEnd = false;
+        try {
+            pool.run(2);
+        } catch (const OutOfMemoryEnd&) {
+            raised = reportedEnd = true;
+        } catch (const std::bad_alloc&) {
+            raised = true;
+        }
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(reportedEnd, c.expectReportedEnd);
+        EXPECT_TRUE(pool.isAborted());
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(record.runs[i] > 0, c.ran[i]) << i;
+            EXPECT_FALSE(pool.worker(i)->isRunning()) << i;
+        }
+        EXPECT_EQ(manager().openSections(), 0);
+    }
 }
 
 TEST_F(ThreadPoolTest, RunOfZeroOrLessStillRunsEveryWorker) {

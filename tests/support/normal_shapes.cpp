@@ -6,6 +6,7 @@
 #include <random>
 
 #include "data/points/typed_p_arrays.h"
+#include "examples/example_draws.h"
 
 namespace {
 
@@ -68,6 +69,26 @@ NormalShape sphereShape(int n, double r, double cx, double cy, double cz, double
         const double w = std::sqrt(1.0 - z * z);
         const double nx = w * std::cos(golden * i), ny = w * std::sin(golden * i);
         push(s, cx + r * nx, cy + r * ny, cz + r * z, nx, ny, z, noise > 0 ? gauss(random) : 0.0);
+    }
+    return s;
+}
+
+NormalShape scannedSphere(int n, double noise, unsigned seed) {
+    Draws draws(seed);
+    NormalShape s;
+    for (int k = 0; k < n; ++k) {
+        double d[3];
+        double length = 0.0;
+        while (length < 1e-9) {
+            for (double& c : d)
+                c = draws.gaussian();
+            length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        }
+        for (double& c : d) {
+            c /= length;
+            s.xyz.push_back(c + noise * draws.gaussian());
+        }
+        s.normals.insert(s.normals.end(), d, d + 3);
     }
     return s;
 }

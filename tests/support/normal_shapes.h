@@ -26,6 +26,11 @@ struct NormalShape {
 // n points on a sphere of radius r around (cx, cy, cz).
 NormalShape sphereShape(int n, double r, double cx, double cy, double cz, double noise,
                         unsigned seed = 1);
+// The unit sphere as examples/make_sphere_scan writes it with true
+// normals: n points in random directions (evenly spread), each coordinate
+// moved by Gaussian noise of sigma `noise`; the same draws for the same
+// seed.
+NormalShape scannedSphere(int n, double noise, unsigned seed = 1);
 // About n points on the side of a cylinder of radius r along z, height h.
 NormalShape cylinderShape(int n, double r, double h, double noise, unsigned seed = 2);
 // About n points on the side of a cone with its apex at the origin, its

@@ -36,14 +36,23 @@ bool hit(const SyntheticScan& s, const NaxVector& o, const NaxVector& d, double&
         normal = denominator > 0 ? n.negated() : n;
         return t > 0;
     }
-    const NaxVector oc = o - s.sphereCentre;
-    const double b = dotProduct(oc, d);
-    const double c = oc.lengthSquared() - s.sphereRadius * s.sphereRadius;
-    const double disc = b * b - c;
-    if (disc < 0) return false;
-    t = -b - std::sqrt(disc);
-    normal = (o + d * t - s.sphereCentre).normalized();
-    return t > 0;
+    bool met = false;
+    const auto meet = [&](const NaxVector& centre, double radius) {
+        const NaxVector oc = o - centre;
+        const double b = dotProduct(oc, d);
+        const double c = oc.lengthSquared() - radius * radius;
+        const double disc = b * b - c;
+        if (disc < 0) return;
+        const double near = -b - std::sqrt(disc);
+        if (near <= 0 || (met && near >= t)) return;
+        met = true;
+        t = near;
+        normal = (o + d * t - centre).normalized();
+    };
+    meet(s.sphereCentre, s.sphereRadius);
+    for (const SyntheticScan::Ball& bump : s.bumps)
+        meet(bump.centre, bump.radius);
+    return met;
 }
 
 bool nearAny(const std::vector<SyntheticScan::Rect>& rects, int row, int column, int margin) {

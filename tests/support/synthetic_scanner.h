@@ -2,7 +2,8 @@
 // A seeded synthetic scanner: an ordered scan of a plane or a sphere, seen
 // from a centre (one ray per cell, at fixed angle steps around the view
 // direction +z) or along one direction (parallel rays along +z from a
-// square lattice in the plane z = 0), with holes (rectangles of cells
+// square lattice in the plane z = 0), a sphere with bumps (further spheres
+// set into it: a ray meets the nearest surface of them all), with holes (rectangles of cells
 // without a return), depth jumps (rectangles pushed back along their rays),
 // flying pixels (isolated cells pulled halfway towards the scanner),
 // colours, normals and noise along the rays. The same settings always give
@@ -41,6 +42,11 @@ struct SyntheticScan {
     double planeDistance = 5;
     NaxVector sphereCentre{0, 0, 5};
     double sphereRadius = 2;
+    struct Ball {
+        NaxVector centre;
+        double radius;
+    };
+    std::vector<Ball> bumps;  // with the sphere only
     std::vector<Rect> holes;
     std::vector<Rect> jumps;
     double jumpDepth = 1;  // how far a jump pushes its cells back

@@ -110,9 +110,9 @@ TEST_F(GridResampleToolTest, ResamplerRecordsItsStepAndIdleStepsTouchNothing) {
     IPtr<IPointGridResampler> resampler = newHostObject<IPointGridResampler>();
     ASSERT_TRUE(resampler->attach(static_cast<INaxScan*>(scan.get())));
     resampler->resample(2.0);
-    EXPECT_EQ(scan->pointCount(), 7 * 5);
+    EXPECT_EQ(scan->pointCount(), 7 * 6);
     EXPECT_EQ(scan->selection()->getNumSet(), 0);
-    EXPECT_EQ(scan->scan().validPoints()->getNumSet(), 35);
+    EXPECT_EQ(scan->scan().validPoints()->getNumSet(), 42);
     EXPECT_EQ(scan->history().size(), 1);
     ASSERT_TRUE(scan->undo());
     EXPECT_EQ(fingerprintOf(scan->scan()), original);
@@ -172,10 +172,32 @@ TEST_F(GridResampleToolTest, ReloadWithoutASourceOnlyResamples) {
     EXPECT_EQ(scan->selection()->getNumSet(), 0);
     EXPECT_EQ(scan->pointCount(), 11 * 13);
     EXPECT_TRUE(reloader->reload(2.0));
-    EXPECT_EQ(scan->pointCount(), 7 * 5);
+    EXPECT_EQ(scan->pointCount(), 7 * 6);
     ASSERT_TRUE(scan->undo());
     ASSERT_TRUE(scan->undo());
     EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
+}
+
+// A step beyond the grid (a reload to a tiny target) is cut to the smaller
+// span: at least one row and one column stay; a scan of one row or one
+// column is left whole.
+TEST_F(GridResampleToolTest, ReloadToATinyTargetKeepsARowAndAColumn) {
+    struct Case {
+        int rows, columns;
+        double step;
+        int least, most;  // points left
+    };
+    const Case cases[] = {
+        {11, 13, 1000.0, 1, 4}, {11, 13, 10.0, 1, 4}, {1, 13, 50.0, 13, 13}, {13, 1, 50.0, 13, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.columns << " step " << c.step);
+        IPtr<StandInScanObject> scan = scanObject(c.rows, c.columns);
+        IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+        ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
+        EXPECT_TRUE(reloader->reload(c.step));
+        EXPECT_GE(scan->pointCount(), c.least);
+        EXPECT_LE(scan->pointCount(), c.most);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The moving, adding and uniform-sampling undo steps: one swap undoes, the
 // next redoes, and nothing else of the object changes.
 
+#include <cmath>
+#include <vector>
+
 #include "host/points/points_fixture.h"
 #include "host_api/inax_point_groups.h"
 #include "tools/ipoint_history_move.h"
+#include "tools/ipoint_history_state.h"
 #include "tools/point_history_add_points.h"
 #include "tools/point_history_move.h"
 #include "tools/point_uniform_sample_history.h"
@@ -88,6 +92,76 @@ TEST_F(ToolTest, AddPointsStepRemovesAndAppendsItsPoints) {
     add->removeLast(2);
     EXPECT_EQ(points->pointCount(), 15);
     EXPECT_EQ(add->count(), 3);
+}
+
+// Every coordinate of an array's points, in order.
+std::vector<double> doublesOf(const RealPArray& array) {
+    std::vector<double> all(3 * static_cast<size_t>(array.size()));
+    for (int i = 1; i <= array.size(); ++i)
+        array.getDoubles(i, &all[3 * static_cast<size_t>(i - 1)]);
+    return all;
+}
+
+// Positions and normals a set holds as doubles come back from each step's
+// undo and redo with the same bits, not rounded to floats.
+TEST_F(ToolTest, StepsGiveBackDoublePositionsAndNormalsBitForBit) {
+    const auto point = [](int i) { return NaxVector(0.1 * i + 1e-9, 1.0 / (i + 3), -0.3 * i); };
+    const auto normal = [](int i) {
+        const double x = 0.1 * i, y = std::sqrt(1.0 - x * x);
+        return NaxVector(x, y, 0.0);
+    };
+    const auto doublePoints = [&](int n) {
+        IPtr<StandInPoints> points(new StandInPoints());
+        auto* positions = new DoublePArray(n);
+        auto* normals = new DoublePArray(n);
+        for (int i = 1; i <= n; ++i) {
+            positions->append(point(i));
+            normals->append(normal(i));
+        }
+        points->setPositions(positions);
+        points->setNormals(normals, true);
+        return points;
+    };
+    {
+        SCOPED_TRACE("added points");
+        IPtr<StandInPoints> points = doublePoints(4);
+        IPtr<PointHistoryAddPoints> add(new PointHistoryAddPoints(points.get()));
+        for (int i = 5; i <= 7; ++i)
+            add->addPoint(point(i), normal(i));
+        const std::vector<double> positions = doublesOf(*points->positions());
+        const std::vector<double> normals = doublesOf(*points->normals());
+        ASSERT_TRUE(add->swap(false));
+        EXPECT_EQ(points->pointCount(), 4);
+        ASSERT_TRUE(add->swap(true));
+        EXPECT_EQ(doublesOf(*points->positions()), positions);
+        EXPECT_EQ(doublesOf(*points->normals()), normals);
+    }
+    {
+        SCOPED_TRACE("moved points");
+        IPtr<StandInPoints> points = doublePoints(6);
+        const std::vector<double> positions = doublesOf(*points->positions());
+        const std::vector<double> normals = doublesOf(*points->normals());
+        IPtr<IPointHistoryMove> move = make<IPointHistoryMove>();
+        ASSERT_TRUE(move->init(points.get(), nullptr));
+        for (int i = 1; i <= 6; ++i) {
+            points->positions()->setXYZ(i, 2.0, 3.0, 4.0);
+            points->normals()->setXYZ(i, 0.0, 0.0, 1.0);
+        }
+        ASSERT_TRUE(QueryCast<IHistoryItem>(move.get())->swap(false));
+        EXPECT_EQ(doublesOf(*points->positions()), positions);
+        EXPECT_EQ(doublesOf(*points->normals()), normals);
+    }
+    {
+        SCOPED_TRACE("a snapshot of the normals");
+        IPtr<StandInPoints> points = doublePoints(6);
+        const std::vector<double> normals = doublesOf(*points->normals());
+        IPtr<IPointHistoryState> state = make<IPointHistoryState>();
+        ASSERT_TRUE(state->init(points.get(), IPointHistoryState::kNormals));
+        for (int i = 1; i <= 6; ++i)
+            points->normals()->setXYZ(i, 0.0, 0.0, 1.0);
+        ASSERT_TRUE(QueryCast<IHistoryItem>(state.get())->swap(false));
+        EXPECT_EQ(doublesOf(*points->normals()), normals);
+    }
 }
 
 TEST_F(ToolTest, UniformSampleStepSwapsBitsAndColoursAndRestoresByCopy) {

@@ -258,8 +258,8 @@ TEST_F(HoleFillerToolTest, CancelAndTheHostHistoryGiveBackTheObject) {
             EXPECT_FALSE(points->hasNormals());
             EXPECT_FALSE(points->hasScanLineData());
             for (int i = 0; i < step->count(); ++i)
-                for (float c : step->record(i).normal)
-                    EXPECT_EQ(c, 0.0f);
+                for (double c : step->record(i).normal)
+                    EXPECT_EQ(c, 0.0);
         }
         EXPECT_TRUE(tool->finish());
         PointFingerprint filled = fingerprintOf(*points);

@@ -161,7 +161,7 @@ TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
 
 // Without a reload (a complete set) only the thinning runs: f >= 1 changes
 // the selection and, without keepAttributes, the attributes; 0.5 on 10
-// live points keeps 5, every other one.
+// live points keeps 5, every other one; a tiny share keeps one point.
 TEST_F(ReloaderTest, ACompleteSetIsOnlyThinned) {
     IPtr<StandInPoints> points = cloud(12, true, false);
     points->deletedBits()->set(3);
@@ -186,6 +186,10 @@ TEST_F(ReloaderTest, ACompleteSetIsOnlyThinned) {
     ASSERT_EQ(live.size(), 5u);
     for (size_t k = 1; k < live.size(); ++k)
         EXPECT_LE(live[k] - live[k - 1], 3) << "spread evenly in index order";
+
+    // A share too small for one point still keeps one.
+    ASSERT_TRUE(keep->reload(1e-6, 1));
+    EXPECT_EQ(points->liveCount(), 1);
 }
 
 }  // namespace

@@ -145,40 +145,38 @@ INaxGridArray::IndexArray* NaxGridArray::quickSortPermutation() const {
 bool NaxGridArray::mergeSortedTail(IndexArray& perm) const {
     const int n = count_;
     if (n < 1) return false;
-    // (row, column) order as one number.
-    std::vector<int64_t> keys(static_cast<size_t>(n) + 1);
-    for (int i = 1; i <= n; ++i) {
-        const NaxGridPoint p = at(i);
-        keys[static_cast<size_t>(i)] =
-            static_cast<int64_t>(p.row) * (int64_t{1} << 32) + (int64_t{p.col} - INT_MIN);
-    }
-    auto key = [&keys](int i) { return keys[static_cast<size_t>(i)]; };
+    // Cells are compared where they lie: the only copy is the tail's
+    // indices (at most one int per cell, the size of the cells themselves).
+    auto less = [this](int a, int b) { return at(a) < at(b); };
     int head = 1;
-    while (head < n && key(head) < key(head + 1))
+    while (head < n && less(head, head + 1))
         ++head;
     std::vector<int> tail;
     tail.reserve(static_cast<size_t>(n - head));
     for (int i = head + 1; i <= n; ++i)
         tail.push_back(i);
-    std::sort(tail.begin(), tail.end(), [&](int a, int b) { return key(a) < key(b); });
+    std::sort(tail.begin(), tail.end(), less);
     for (size_t k = 1; k < tail.size(); ++k)
-        if (key(tail[k - 1]) == key(tail[k])) return false;
-    // Check the merge for a repeated cell before writing anything.
-    std::vector<int> merged;
-    merged.reserve(static_cast<size_t>(n));
-    int i = 1;
-    size_t j = 0;
-    while (i <= head || j < tail.size()) {
-        if (j == tail.size() || (i <= head && key(i) < key(tail[j]))) {
-            merged.push_back(i++);
-        } else if (i > head || key(tail[j]) < key(i)) {
-            merged.push_back(tail[j++]);
-        } else {
-            return false;
+        if (!less(tail[k - 1], tail[k])) return false;
+    // Two passes of the merge: the first looks for a cell in both the head
+    // and the tail before anything is written, the second writes.
+    for (int pass = 0; pass < 2; ++pass) {
+        int i = 1;
+        size_t j = 0;
+        int k = 1;
+        while (i <= head || j < tail.size()) {
+            int next;
+            if (j == tail.size() || (i <= head && less(i, tail[j]))) {
+                next = i++;
+            } else if (i > head || less(tail[j], i)) {
+                next = tail[j++];
+            } else {
+                return false;
+            }
+            if (pass == 1) perm.set(k, next);
+            ++k;
         }
     }
-    for (int k = 1; k <= n; ++k)
-        perm.set(k, merged[static_cast<size_t>(k - 1)]);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "data/grid/nax_grid_attribute_blur.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "data/grid/inax_grid_array.h"
@@ -60,33 +61,41 @@ void NaxGridAttributeBlur::apply(INaxGridAttribute& attribute) {
     std::vector<std::vector<float>> ring(static_cast<size_t>(r + 1),
                                          std::vector<float>(static_cast<size_t>(length), 0.0f));
     std::vector<const int*> window(static_cast<size_t>(rows));
-    // The values before the blur, by point (every mean reads them only).
-    const int count = attribute.size();
-    std::vector<double> before(static_cast<size_t>(count) + 1, 0.0);
-    for (int q = 1; q <= count; ++q)
-        before[static_cast<size_t>(q)] = attribute.value(q);
     std::vector<double> kernel(static_cast<size_t>(rows) * rows);
     for (int j = 0; j < rows; ++j)
         for (int k = -r; k <= r; ++k)
             kernel[static_cast<size_t>(j * rows + k + r)] = weight(r - j, k);
     // The window's values and presence (1 where a cell holds a point, else
-    // 0 with value 0), and per column the running sums. Each column's sums
-    // add the same terms in the same order (window row, then column
-    // offset) as one point at a time would; a missing cell adds +0, which
-    // changes no sum, so all columns run in one vectorisable loop.
+    // 0 with value 0), one slot per grid row (the row number modulo the
+    // window's height), and per column the running sums. A row is read
+    // from the attribute once, as it enters the window: its results are
+    // written only after it has left every window, so every mean reads
+    // values before the blur without a copy of the attribute. Each
+    // column's sums add the same terms in the same order (window row, then
+    // column offset) as one point at a time would; a missing cell adds +0,
+    // which changes no sum, so all columns run in one vectorisable loop.
     const auto cells = static_cast<size_t>(rows) * static_cast<size_t>(length);
     std::vector<double> values(cells), presence(cells);
+    std::vector<int> slotRow(static_cast<size_t>(rows), INT_MIN);  // the grid row in each slot
+    std::vector<const double*> rowValues(static_cast<size_t>(rows));
+    std::vector<const double*> rowPresence(static_cast<size_t>(rows));
     std::vector<double> sums(static_cast<size_t>(length)), weights(static_cast<size_t>(length));
     int step = 0;
     for (walker->begin(r); !walker->atEnd(2 * r); walker->next(1), ++step) {
         for (int j = 0; j < rows; ++j) {
             const int* line = walker->row(j);
             window[static_cast<size_t>(j)] = line;
-            double* v = &values[static_cast<size_t>(j) * static_cast<size_t>(length)];
-            double* m = &presence[static_cast<size_t>(j) * static_cast<size_t>(length)];
+            const int gridRow = walker->rowNumber(j);
+            const auto slot = static_cast<size_t>(((gridRow % rows) + rows) % rows);
+            double* v = &values[slot * static_cast<size_t>(length)];
+            double* m = &presence[slot * static_cast<size_t>(length)];
+            rowValues[static_cast<size_t>(j)] = v;
+            rowPresence[static_cast<size_t>(j)] = m;
+            if (slotRow[slot] == gridRow) continue;
+            slotRow[slot] = gridRow;
             for (int c = 0; c < length; ++c) {
                 const int q = line ? line[c] : 0;
-                v[c] = q != 0 ? before[static_cast<size_t>(q)] : 0.0;
+                v[c] = q != 0 ? attribute.value(q) : 0.0;
                 m[c] = q != 0 ? 1.0 : 0.0;
             }
         }
@@ -100,8 +109,8 @@ void NaxGridAttributeBlur::apply(INaxGridAttribute& attribute) {
             for (int j = 0; j < rows; ++j) {
                 // Window row j lies j rows before window row 0; the centre
                 // row is r, so its row offset is r - j.
-                const double* v = &values[static_cast<size_t>(j) * static_cast<size_t>(length)];
-                const double* m = &presence[static_cast<size_t>(j) * static_cast<size_t>(length)];
+                const double* v = rowValues[static_cast<size_t>(j)];
+                const double* m = rowPresence[static_cast<size_t>(j)];
                 for (int k = -r; k <= r; ++k) {
                     const double w = kernel[static_cast<size_t>(j * rows + k + r)];
                     for (int c = r; c < length - r; ++c) {

@@ -1,9 +1,16 @@
 #include "data/grid/nax_grid_array.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "data/io/chunk_bytes.h"
@@ -15,6 +22,15 @@
 namespace {
 
 using namespace chunk_bytes;
+
+// The process's address space now (VmSize), in bytes.
+rlim_t currentAddressSpace() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
 using GridArrayTest = PagedTest;
 using Cell = NaxGridPoint;
 
@@ -178,6 +194,44 @@ TEST_F(GridArrayTest, SortPermutationEqualsTheQuickSortOfEveryEntry) {
         for (int i = 0; i <= g.size(); ++i)
             ASSERT_EQ(fast->get(i), slow->get(i)) << c.name << " " << i;
     }
+}
+
+// Sorting a scan's cells with a few appended (a hole filler's new points)
+// copies no more than the appended tail: the permutation's own storage and
+// a little slack fit under an address-space limit that a copy of every
+// cell's key would not. Run in a child process, whose limit leaves this one
+// alone.
+TEST_F(GridArrayTest, SortingAnAppendedTailCopiesOnlyTheTail) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not live under an address-space limit";
+#endif
+    constexpr int kColumns = 2048;
+    constexpr int kRows = 1024;  // 2 M cells: a key per cell would take 16 MB
+    NaxGridArray g;
+    g.resize(kRows * kColumns + 64);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            if (!(r == 500 && c < 64)) g.append(Cell(r, c));
+    for (int c = 63; c >= 0; --c)
+        g.append(Cell(500, c));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for the permutation (4 bytes a cell, in paged blocks) and 6 MB.
+        const rlim_t limit = currentAddressSpace() + 4ull * g.size() + (6u << 20);
+        const rlimit bound{limit, limit};
+        if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(3);
+        try {
+            std::unique_ptr<INaxGridArray::IndexArray> perm(g.sortPermutation());
+            _exit(perm->get(500 * kColumns + 1) == kRows * kColumns ? 0 : 2);
+        } catch (const std::bad_alloc&) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: out of memory, 2: a wrong permutation";
 }
 
 TEST_F(GridArrayTest, PermuteWithABrokenOrderStaysInBounds) {

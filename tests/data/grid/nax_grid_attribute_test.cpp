@@ -7,6 +7,7 @@
 #include <map>
 #include <queue>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "data/grid/inax_grid_array.h"
@@ -252,6 +253,47 @@ TEST_F(GridAttributeTest, BlurMatchesABruteForceReference) {
             exact += a.code(i) == expected;
         }
         EXPECT_GE(exact, a.size() - 2);
+    }
+}
+
+// The blur keeps no copy of the values (best data selection blurs its
+// quality while saving memory): it reads the attribute itself as the window
+// moves on, each point's value once and before that point is written, so
+// that reads of later rows follow writes of earlier ones.
+class WatchedAttribute : public NaxGridAttribute {
+public:
+    using NaxGridAttribute::NaxGridAttribute;
+    float value(int i) const override {
+        ++reads[i];
+        readAfterWrite = readAfterWrite || written.count(i) > 0;
+        readAfterAnyWrite = readAfterAnyWrite || !written.empty();
+        return NaxGridAttribute::value(i);
+    }
+    void setValue(int i, float v) override {
+        ++writes[i];
+        written.insert(i);
+        NaxGridAttribute::setValue(i, v);
+    }
+    mutable std::map<int, int> reads;
+    mutable bool readAfterWrite = false;
+    mutable bool readAfterAnyWrite = false;
+    std::map<int, int> writes;
+    std::set<int> written;
+};
+
+TEST_F(GridAttributeTest, BlurReadsEachValueOnceBeforeItIsWritten) {
+    IPtr<StandInScan> scan = makeScan(12, 9, {{1, 1}, {4, 5}, {7, 2}, {12, 9}});
+    for (int r : {1, 3}) {
+        WatchedAttribute a(scan.get(), 0.0f, 1.0f);
+        for (int i = 1; i <= a.size(); ++i)
+            a.NaxGridAttribute::setValue(i, static_cast<float>(i % 7) / 7.0f);
+        NaxGridAttributeBlur(r).apply(a);
+        EXPECT_FALSE(a.readAfterWrite) << "radius " << r;
+        EXPECT_TRUE(a.readAfterAnyWrite) << "radius " << r << ": every value read up front";
+        for (int i = 1; i <= a.size(); ++i) {
+            EXPECT_EQ(a.reads[i], 1) << "radius " << r << " point " << i;
+            EXPECT_EQ(a.writes[i], 1) << "radius " << r << " point " << i;
+        }
     }
 }
 

@@ -77,7 +77,9 @@ TEST_F(MergeStandInTest, TheWidgetKeepsItsValuesInAndOutOfTheDialog) {
     widget->setRemoveOverlapMaxDist(0.04);
     EXPECT_EQ(widget->removeOverlapMaxDist(), 0.04);
     dialog->toggle(StandInTargetTriWidget::kRemoveOverlapId, false);  // the user unchecks it
-    EXPECT_LT(widget->removeOverlapMaxDist(), 0.0) << "negative while removal is off";
+    // None while removal is off: 0, which switches the overlap off, not
+    // -1, with which the best-data selection takes a distance of its own.
+    EXPECT_EQ(widget->removeOverlapMaxDist(), 0.0) << "none while removal is off";
     widget->update();
     EXPECT_FALSE(dialog->control(StandInTargetTriWidget::kOverlapDistanceId).enabled);
     dialog->enterDouble(StandInTargetTriWidget::kSpacingId, 0.5);

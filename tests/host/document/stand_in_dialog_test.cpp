@@ -41,6 +41,25 @@ TEST(StandInDialog, KeepsValuesAsGivenWithoutClamping) {
     EXPECT_TRUE(dialog->isValid(0, -30000));
 }
 
+// A text edit with a length range is valid only with a text of that many
+// characters (a character beyond 16 bits counting once).
+TEST(StandInDialog, ATextIsValidWithinItsLengthRange) {
+    IPtr<StandInDialog> dialog(new StandInDialog);
+    dialog->addEdit(idOf("Name", 0), LumWString("Name"), 3, 0, 4, 0, 0, 0);
+    EXPECT_TRUE(dialog->isValid(0, -30000)) << "no range: any text";
+    dialog->setTextLength(0, 1, 3);
+    struct Case {
+        const char16_t* text;
+        bool valid;
+    };
+    for (const Case& c : {Case{u"", false}, Case{u"a", true}, Case{u"a/b", true},
+                          Case{u"abcd", false}, Case{u"\U0001F600\U0001F600\U0001F600", true}}) {
+        dialog->setText(0, LumWString(c.text));
+        EXPECT_EQ(dialog->isValid(0, -30000), c.valid) << LumWString(c.text).utf8();
+        EXPECT_EQ(dialog->control(0).text, std::u16string(c.text)) << "kept as given";
+    }
+}
+
 TEST(StandInDialog, RadioItemsAddedTogetherFormOneChoice) {
     IPtr<StandInDialog> dialog(new StandInDialog);
     dialog->beginCheckGroup(idOf("Selection", 1), 1, LumWString("By selection"), 1);

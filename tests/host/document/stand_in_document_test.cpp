@@ -289,6 +289,52 @@ TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
     std::remove(path.c_str());
 }
 
+TEST_F(DocumentTest, EveryObjectOpenedGetsANameOfItsOwn) {
+    StandInDocument document;
+    std::string error;
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 2, 3}});
+    const std::string path = ::testing::TempDir() + "document_names.xyz";
+    ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
+    std::vector<std::string> names;
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<StandInDocObject*> opened = document.open(path, error);
+        ASSERT_EQ(opened.size(), 1u) << error;
+        names.push_back(opened.front()->name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"document_names.xyz", "document_names.xyz 2",
+                                               "document_names.xyz 3"}));
+    // A name kept for an undo step is not given again: the object may come
+    // back.
+    StandInDocObject* second = document.object(2);
+    ASSERT_EQ(second->name(), "document_names.xyz 2");
+    ASSERT_TRUE(document.remove(second));
+    const std::vector<StandInDocObject*> again = document.open(path, error);
+    ASSERT_EQ(again.size(), 1u) << error;
+    EXPECT_EQ(again.front()->name(), "document_names.xyz 4");
+    std::remove(path.c_str());
+}
+
+TEST_F(DocumentTest, RedoMakesActiveWhatTheHostMadeActiveAfterTheStep) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}});
+    IPtr<StandInPoints> b = pointsAt({{1, 0, 0}});
+    IPtr<StandInPoints> c = pointsAt({{2, 0, 0}});
+    StandInDocObject* source = document.add("source", a.get());
+    document.setActive({source});
+    // A command makes two objects and leaves the last active; the host then
+    // makes both active.
+    document.beginStep();
+    StandInDocObject* first = document.add("part 1", b.get());
+    StandInDocObject* second = document.add("part 2", c.get());
+    document.setActive({second});
+    ASSERT_TRUE(document.endStep());
+    document.setActiveAfterLastStep({first, second});
+    ASSERT_TRUE(document.undo());
+    EXPECT_EQ(document.active(), (std::vector<StandInDocObject*>{source}));
+    ASSERT_TRUE(document.redo());
+    EXPECT_EQ(document.active(), (std::vector<StandInDocObject*>{first, second}));
+}
+
 TEST_F(DocumentTest, SavedPlyKeepsFloatsOnlyWhenTheyHoldTheCoordinates) {
     StandInDocument document;
     std::string error;

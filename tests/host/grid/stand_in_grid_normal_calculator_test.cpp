@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "host/grid/stand_in_scan.h"
+#include "runtime/thread_seam.h"
 #include "support/paged_fixture.h"
 
 namespace {
@@ -100,6 +102,42 @@ TEST_F(StandInGridNormalCalculatorTest, NormalsMatchThePlainComputationBitForBit
             untouched[0] * untouched[0] + untouched[1] * untouched[1] + untouched[2] * untouched[2],
             0.0);
     }
+}
+
+// normalsAt gives the chosen points, in the order asked, what compute gives
+// them: on the calling thread, in chunks on the pool, and when the system
+// refuses every thread; a number outside the scan gets zero, and the scan
+// keeps no normals.
+TEST_F(StandInGridNormalCalculatorTest, NormalsAtChosenPointsMatchThePlainComputation) {
+    IPtr<StandInScan> scan = holedScan(240, 200, 5u);
+    const int n = scan->points()->size();
+    std::vector<int> chosen;
+    for (int i = n; i >= 1; --i)
+        chosen.push_back(i);
+    chosen.push_back(n + 1);
+    chosen.push_back(0);
+    StandInGridNormalCalculator calculator;
+    ASSERT_TRUE(calculator.setScan(scan.get()));
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "threads refused" : "threads made");
+        thread_seam::setStartRefusal(refuse ? +[](const NaxThreadClass*) { return true; }
+                                            : nullptr);
+        for (const std::size_t count : {std::size_t{9}, chosen.size()}) {
+            const std::vector<int> asked(chosen.begin(),
+                                         chosen.begin() + static_cast<std::ptrdiff_t>(count));
+            const std::vector<double> got = calculator.normalsAt(asked);
+            ASSERT_EQ(got.size(), 3 * asked.size());
+            for (std::size_t k = 0; k < asked.size(); ++k) {
+                const int i = asked[k];
+                const NaxVector want =
+                    i >= 1 && i <= n ? referenceNormal(scan.get(), i, false) : NaxVector();
+                const double w[3] = {want.x, want.y, want.z};
+                ASSERT_EQ(std::memcmp(&got[3 * k], w, sizeof w), 0) << "point " << i;
+            }
+        }
+    }
+    thread_seam::restore();
+    EXPECT_EQ(scan->normals(), nullptr);
 }
 
 }  // namespace

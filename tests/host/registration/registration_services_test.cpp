@@ -13,7 +13,9 @@
 #include "host/grid/scan_motion.h"
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/registration/scan_samples.h"
 #include "host/registration/stand_in_aligner.h"
+#include "host/registration/stand_in_point_grid_projector.h"
 #include "host/registration/stand_in_ref_set_sampler.h"
 #include "host_api/ialigner.h"
 #include "host_api/ialigner_input_points.h"
@@ -23,6 +25,7 @@
 #include "runtime/bit_vector.h"
 #include "runtime/distance_info.h"
 #include "support/paged_fixture.h"
+#include "support/synthetic_scanner.h"
 #include "support/terrain_scans.h"
 
 namespace {
@@ -41,38 +44,109 @@ IPtr<NaxVectorArray> terrainPoints(const TerrainWindow& window, const Matrix4& e
 }
 
 TEST_F(RegistrationTest, AlignerStepsBringPointsOntoTheScanInput) {
-    const IPtr<StandInScan> fixed = scanTerrain({0, 0, 150, 150, 4.0}, Matrix4());
-    const Matrix4 error = poseError(0.4, 6.0, 3, NaxVector(300, 300, 0));
-    IPtr<NaxVectorArray> moving = terrainPoints({150, 150, 60, 60, 4.0}, error, 1);
-    NaxMM::Array<NaxVector> points(moving->size());
-    for (int i = 1; i <= moving->size(); ++i)
-        points.set(i - 1, moving->point(i));
+    // A scan with normals, and the same scan without: the input gives it
+    // grid normals of its own, so both are solved point to plane, converge
+    // as fast and land as close; the scan keeps no normals.
+    for (const bool withNormals : {true, false}) {
+        SCOPED_TRACE(withNormals ? "scan normals" : "grid normals");
+        const IPtr<StandInScan> fixed = scanTerrain({0, 0, 150, 150, 4.0}, Matrix4());
+        if (!withNormals) fixed->setNormals(nullptr);
+        const Matrix4 error = poseError(0.4, 6.0, 3, NaxVector(300, 300, 0));
+        IPtr<NaxVectorArray> moving = terrainPoints({150, 150, 60, 60, 4.0}, error, 1);
+        NaxMM::Array<NaxVector> points(moving->size());
+        for (int i = 1; i <= moving->size(); ++i)
+            points.set(i - 1, moving->point(i));
 
-    Matrix4 total;
-    int steps = 0;
-    for (; steps < 40; ++steps) {
-        // A fresh input and aligner every step, as the tools resolve them.
-        SPtr<IAligner_Input_Scan> input;
-        SPtr<IAligner> aligner;
-        ASSERT_TRUE(input && aligner);
-        ASSERT_TRUE(input->setScan(static_cast<IScan*>(fixed.get()), 2));
-        ASSERT_TRUE(aligner->setInput(input.get()));
-        Matrix4 d;
-        ASSERT_TRUE(
-            aligner->computeStep(moving->size(), &points, nullptr, d, 1, 1, 0, 0, 0.01, 1, 0));
-        IPtr<DistanceInfo> info(new DistanceInfo);
-        aligner->statistics(info.get());
-        EXPECT_GT(info->count(), moving->size() / 2);
-        for (int k = 0; k < moving->size(); ++k)
-            points.set(k, d.transformPoint(points.get(k)));
-        total = d * total;
-        if (d.identityDeviation() < 1e-14) break;
+        Matrix4 total;
+        int steps = 0;
+        for (; steps < 40; ++steps) {
+            // A fresh input and aligner every step, as the tools resolve them.
+            SPtr<IAligner_Input_Scan> input;
+            SPtr<IAligner> aligner;
+            ASSERT_TRUE(input && aligner);
+            ASSERT_TRUE(input->setScan(static_cast<IScan*>(fixed.get()), 2));
+            ASSERT_TRUE(aligner->setInput(input.get()));
+            Matrix4 d;
+            ASSERT_TRUE(
+                aligner->computeStep(moving->size(), &points, nullptr, d, 1, 1, 0, 0, 0.01, 1, 0));
+            IPtr<DistanceInfo> info(new DistanceInfo);
+            aligner->statistics(info.get());
+            EXPECT_GT(info->count(), moving->size() / 2);
+            for (int k = 0; k < moving->size(); ++k)
+                points.set(k, d.transformPoint(points.get(k)));
+            total = d * total;
+            if (d.identityDeviation() < 1e-14) break;
+        }
+        // Point to plane: a few steps (point to point takes twice as many).
+        EXPECT_LE(steps, 4);
+        const Matrix4 residual = total * error;
+        // Within what the input's 8 mm sampling of a curved surface allows.
+        EXPECT_LT(rotationDegrees(residual), 0.02);
+        EXPECT_LT(largestShift(residual, NaxVector(0, 0, -100), NaxVector(600, 600, 100)), 0.2);
+        if (!withNormals) EXPECT_EQ(fixed->normals(), nullptr);
     }
-    EXPECT_LT(steps, 40);
-    const Matrix4 residual = total * error;
-    // Within what the input's 8 mm sampling of a curved surface allows.
-    EXPECT_LT(rotationDegrees(residual), 0.02);
-    EXPECT_LT(largestShift(residual, NaxVector(0, 0, -100), NaxVector(600, 600, 100)), 0.2);
+}
+
+TEST_F(RegistrationTest, ScanSamplesAreTheValidPointsOnTheSampledRowsAndColumns) {
+    // A grid with holes (its first three rows and two columns empty), every
+    // fifth point not valid: each step gives the valid points whose row and
+    // column are 1, 1 + step, ..., in order.
+    SyntheticScan settings;
+    settings.rows = 37;
+    settings.columns = 41;
+    settings.holes = {{1, 1, 3, 41}, {1, 1, 37, 2}, {20, 30, 9, 4}};
+    const IPtr<StandInScan> scan = makeStandInScan(generateScan(settings));
+    BitVector valid(*scan->validPoints());
+    for (int i = 1; i <= scan->points()->size(); i += 5)
+        valid.clear(i);
+    scan->setValidPoints(valid);
+    for (const int step : {1, 2, 3, 7}) {
+        SCOPED_TRACE(step);
+        std::vector<int> expected;
+        for (int i = 1; i <= scan->points()->size(); ++i) {
+            const NaxGridPoint cell = scan->grid()->at(i);
+            if (valid.isSet(i) && (cell.row - 1) % step == 0 && (cell.col - 1) % step == 0)
+                expected.push_back(i);
+        }
+        const ScanSamples samples = sampleScan(static_cast<IScan*>(scan.get()), step);
+        EXPECT_EQ(samples.points, expected);
+        ASSERT_EQ(samples.xyz.size(), 3 * expected.size());
+    }
+}
+
+TEST_F(RegistrationTest, PointGridProjectorGivesAScanWithoutNormalsGridNormals) {
+    // A sphere seen from a centre, once with its true normals and once
+    // without: the projector's samples of the second carry grid normals
+    // close to the true ones, turned towards the scanner, and score the
+    // viewing direction as the first does; the scan itself keeps none.
+    SyntheticScan settings;
+    settings.rows = 60;
+    settings.columns = 80;
+    settings.shape = SyntheticScan::Shape::Sphere;
+    settings.step = 0.004;
+    settings.normals = true;
+    const SyntheticPoints truth = generateScan(settings);
+    settings.normals = false;
+    const IPtr<StandInScan> bare = makeStandInScan(generateScan(settings));
+    const IPtr<StandInScanObject> withNormals(new StandInScanObject(makeStandInScan(truth).get()));
+    const IPtr<StandInScanObject> without(new StandInScanObject(bare.get()));
+    StandInPointGridProjector a, b;
+    ASSERT_TRUE(a.setup(withNormals.get(), 2, 0, 0.05));
+    ASSERT_TRUE(b.setup(without.get(), 2, 0, 0.05));
+    IRealPArray* given = b.alignerProjector()->normals();
+    ASSERT_EQ(given->size(), a.alignerProjector()->normals()->size());
+    ASSERT_GT(given->size(), 1000);
+    int close = 0;
+    for (int i = 1; i <= given->size(); ++i) {
+        NaxVector m, n;
+        given->get(i, m);
+        a.alignerProjector()->normals()->get(i, n);
+        if (m.dot(n.x, n.y, n.z) > 0.999) ++close;
+    }
+    EXPECT_GT(close, given->size() * 9 / 10);
+    const NaxVector view(0, 0, 1);
+    EXPECT_NEAR(b.directionScore(view), a.directionScore(view), 0.01);
+    EXPECT_EQ(bare->normals(), nullptr);
 }
 
 TEST_F(RegistrationTest, AlignerRefusesWhatItCannotSolve) {

@@ -1,0 +1,86 @@
+#include "app/enabled_test_reason.h"
+
+#include <algorithm>
+
+#include "app/step_report.h"
+#include "host/document/stand_in_doc_object.h"
+
+namespace {
+
+using Question = StandInCommandState::Question;
+
+// The objects of a type, as a command's type question names them.
+std::string kindsOf(const std::string& type) {
+    if (type == "Point") return "point objects";
+    if (type == "Scan") return "ordered scans";
+    if (type == "Polygon") return "meshes";
+    return "objects of type " + type;
+}
+
+// "a", "a or b", "a, b or c".
+std::string alternatives(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " or " : ", ") + items[i];
+    return text;
+}
+
+// The active objects took none of the types asked for, the last of them.
+std::string typeReason(const std::vector<Question>& questions,
+                       const std::vector<StandInDocObject*>& active) {
+    std::vector<std::string> types;
+    for (auto it = questions.rbegin(); it != questions.rend(); ++it) {
+        if (it->kind != Question::Kind::ActiveType || it->answer) break;
+        if (std::find(types.begin(), types.end(), it->name) == types.end())
+            types.insert(types.begin(), it->name);
+    }
+    std::vector<std::string> kinds;
+    for (const std::string& type : types)
+        kinds.push_back(kindsOf(type));
+    const std::string wanted = "it works on " + alternatives(kinds);
+    if (active.empty()) return wanted + "; no object is active";
+    // The first object of another type is named; objects all of types the
+    // command takes fail by being of several types at once.
+    for (StandInDocObject* object : active)
+        if (std::find(types.begin(), types.end(), object->type()) == types.end())
+            return wanted + "; " + object->name() + " is " + objectKindText(*object);
+    return wanted + " of one kind at a time; the active objects are of several kinds";
+}
+
+std::string objectsText(int count) {
+    return std::to_string(count) + (count == 1 ? " object" : " objects");
+}
+
+}  // namespace
+
+std::string enabledTestReason(const std::vector<Question>& questions,
+                              const std::vector<StandInDocObject*>& active) {
+    if (questions.empty()) return "";
+    const Question& last = questions.back();
+    const int count = static_cast<int>(active.size());
+    switch (last.kind) {
+        case Question::Kind::ActiveType:
+            return last.answer ? "" : typeReason(questions, active);
+        case Question::Kind::ActiveCount:
+            return "it does not run on " + objectsText(last.count) + " active";
+        case Question::Kind::ObjectCount:
+            return "it does not run with " + objectsText(last.count) + " open";
+        case Question::Kind::Objects:
+            return "";
+        case Question::Kind::Flag:
+            break;
+    }
+    // A flag: the reason when it answered what stops the command.
+    const std::string& name = last.name;
+    if (name == "singleObjectActive" && !last.answer)
+        return "it works on one object at a time; " + objectsText(count) + " are active";
+    if (name == "allObjectsEmpty" && last.answer) return "the objects hold no points";
+    if (name == "anyObjectsSelected" && !last.answer)
+        return "no point of the active objects is selected";
+    if (name == "hasPointScanLines" && !last.answer)
+        return "no active object has scan lines (a line scan's scan, line and order of points)";
+    if (name == "inCommand" && last.answer) return "another command is running";
+    if (name == "sectionCurrent" && last.answer) return "a section is current";
+    if (name == "recordingMacro" && last.answer) return "it cannot run while a macro is recorded";
+    return "";
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Why a command's enabled test said no, told from the questions it asked
+// the host's state object. An enabled test is a chain of questions that
+// gives up at the first answer it does not want, so the last question
+// asked names the condition that failed: the active objects' type (a run
+// of type questions at the end: every type the command takes), one object
+// at a time, objects without points, no selection, no scan lines, the
+// number of objects. A test that ended on the objects themselves (it
+// looked into them) or on an answer a command wants tells nothing.
+
+#include <string>
+#include <vector>
+
+#include "host/document/stand_in_command_state.h"
+
+class StandInDocObject;
+
+// The reason ("it works on point objects; two.ptx 1 is an ordered scan"),
+// or "" when the questions do not tell. `active` are the objects the test
+// was asked about.
+std::string enabledTestReason(const std::vector<StandInCommandState::Question>& questions,
+                              const std::vector<StandInDocObject*>& active);

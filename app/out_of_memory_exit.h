@@ -1,0 +1,29 @@
+#pragma once
+// How the program meets a lack of memory. An allocation that fails first
+// asks the host's memory manager to give memory back and tries again while
+// it does (installAllocationRetry); when that is not enough it fails with
+// std::bad_alloc, which unwinds the running step (worker threads carry it
+// to the thread that joins them) up to the script session. There the
+// module's out-of-memory report is made, unless the module made it
+// already: memory.log in the setting "Directories/Logs Directory" and the
+// out-of-memory message on standard error. The program then ends with
+// status 1 (exitAfterOutOfMemory): no later step runs and nothing is
+// written, no save's temporary file and no temporary folder is left.
+
+#include <new>
+#include <string>
+
+// Installs the retry as the process's handler of failed allocations (the
+// module's allocations included). Call it once the host offers its memory
+// manager.
+void installAllocationRetry();
+
+// memory.log and the out-of-memory message for a step that failed with
+// `failure`, unless the module has made them (an OutOfMemoryEnd). Answers
+// memory.log's path when the file is there, else "".
+std::string reportOutOfMemory(const std::bad_alloc& failure);
+
+// Removes the temporary files of saves under way and the temporary folders,
+// flushes the output and ends the process with status 1, without running
+// the destructors of what the failed step left half done.
+[[noreturn]] void exitAfterOutOfMemory();

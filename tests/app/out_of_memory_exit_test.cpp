@@ -1,0 +1,128 @@
+#include "app/out_of_memory_exit.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "frame/module_seam.h"
+#include "host/services/stand_in_settings_store.h"
+#include "runtime/out_of_memory.h"
+#include "runtime/section_counting_manager.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A manager with `left` units to give back.
+class ReleasingManager : public SectionCountingManager {
+public:
+    bool releaseMemory() override {
+        ++asked;
+        return left-- > 0;
+    }
+    std::atomic<int> left{0};
+    std::atomic<int> asked{0};
+};
+
+class OutOfMemoryExitTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        store_ = new StandInSettingsStore;
+        host().addService(IDataStore::kInterfaceName, store_);
+        store_->setText("Directories/Logs Directory", logs_.c_str());
+        fs::create_directories(logs_);
+    }
+    void TearDown() override {
+        std::set_new_handler(nullptr);
+        fs::remove_all(logs_);
+        HostTest::TearDown();
+    }
+
+    std::string logs_ = ::testing::TempDir() + "oom_exit_" + std::to_string(::getpid());
+    StandInSettingsStore* store_ = nullptr;
+};
+
+// The handler of failed allocations lets an allocation try again while the
+// memory manager gives memory back, and then fails it; a failure while the
+// manager releases fails at once instead of asking the manager again.
+TEST_F(OutOfMemoryExitTest, TheRetryAsksTheManagerUntilItHasNothingLeft) {
+    auto* manager = new ReleasingManager;
+    host().addService(NaxMM::INaxMManager::kInterfaceName, manager);
+    manager->left = 2;
+    installAllocationRetry();
+    const std::new_handler retry = std::get_new_handler();
+    ASSERT_NE(retry, nullptr);
+    EXPECT_NO_THROW(retry());
+    EXPECT_NO_THROW(retry());
+    EXPECT_THROW(retry(), std::bad_alloc);
+    EXPECT_EQ(manager->asked.load(), 3);
+
+    // The manager's own allocation fails while it releases.
+    struct Reentering : ReleasingManager {
+        bool releaseMemory() override {
+            ++asked;
+            try {
+                std::get_new_handler()();
+            } catch (const std::bad_alloc&) {
+                failedInside = true;
+            }
+            return true;
+        }
+        bool failedInside = false;
+    };
+    auto* reentering = new Reentering;
+    host().removeService(NaxMM::INaxMManager::kInterfaceName);
+    host().addService(NaxMM::INaxMManager::kInterfaceName, reentering);
+    module_seam::resetCachedLookups();
+    installAllocationRetry();
+    EXPECT_NO_THROW(std::get_new_handler()());
+    EXPECT_TRUE(reentering->failedInside);
+    EXPECT_EQ(reentering->asked.load(), 1);
+}
+
+// A step that failed on a plain std::bad_alloc gets memory.log and the
+// message here; one whose report the module made already (OutOfMemoryEnd)
+// gets neither again. Either way the answer is memory.log's path.
+TEST_F(OutOfMemoryExitTest, TheReportIsMadeOnceForEitherKindOfFailure) {
+    const std::string log = logs_ + "/memory.log";
+    struct Case {
+        const char* name;
+        bool reported;  // an OutOfMemoryEnd
+    };
+    for (const Case c : {Case{"plain", false}, Case{"reported", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(log);
+        if (c.reported) std::ofstream(log) << "the module's report\n";
+        ::testing::internal::CaptureStderr();
+        const std::string path =
+            c.reported ? reportOutOfMemory(OutOfMemoryEnd()) : reportOutOfMemory(std::bad_alloc());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(path, log);
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (c.reported) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(text.str(), "the module's report\n");
+        } else {
+            EXPECT_EQ(err, "Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n");
+            EXPECT_NE(text.str().find("system total:"), std::string::npos) << text.str();
+            EXPECT_EQ(text.str().find("attempted:"), std::string::npos) << text.str();
+        }
+    }
+    // No memory.log where the directory cannot take one: no path.
+    store_->setText("Directories/Logs Directory", (logs_ + "/missing").c_str());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(reportOutOfMemory(std::bad_alloc()), "");
+    ::testing::internal::GetCapturedStderr();
+}
+
+}  // namespace

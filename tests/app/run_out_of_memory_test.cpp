@@ -1,0 +1,208 @@
+// Heavy commands run out of memory as a user meets it: the program under an
+// address-space limit below what the step needs, on generated inputs. It
+// ends with status 1 after the out-of-memory message, with no abort, its
+// inputs unchanged, no file written and nothing left in the temporary
+// directory but the memory report; with the limit lifted the same script
+// succeeds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "runtime/out_of_memory.h"
+#include "support/normal_shapes.h"
+#include "support/synthetic_scanner.h"
+
+namespace {
+
+using namespace program_test;
+namespace fs = std::filesystem;
+
+constexpr unsigned long long kMegabyte = 1ull << 20;
+
+// A folder of the test's own, removed with everything in it.
+class Folder {
+public:
+    explicit Folder(const std::string& name) : path_(temp(name)) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~Folder() { fs::remove_all(path_); }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(path_))
+            found.push_back(entry.path().filename());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    std::string path_;
+};
+
+// The inputs of the cases, written once.
+struct Inputs {
+    Folder folder{"oom-inputs"};
+    std::string sphere = folder.file("sphere.ply");
+    std::vector<std::string> scenes;
+    std::string holes = folder.file("holes.ply");
+
+    Inputs() {
+        const NormalShape shape = sphereShape(30000, 1.0, 0, 0, 0, 0.002, 3);
+        ScanCloud cloud;
+        cloud.positions = shape.xyz;
+        writeCloud(sphere, cloud);
+
+        const FourSceneScans four("oom-scene", 100, 140);
+        for (size_t k = 0; k < four.paths.size(); ++k) {
+            scenes.push_back(folder.file("scene" + std::to_string(k) + ".ptx"));
+            fs::copy_file(four.paths[k], scenes.back());
+        }
+
+        SyntheticScan s;
+        s.rows = 200;
+        s.columns = 250;
+        s.fromCentre = false;
+        s.step = 0.01;
+        s.noise = 0.001;
+        for (int k = 0; k < 12; ++k)
+            s.holes.push_back({10 + 15 * k, 15 + 18 * k, 6, 7});
+        writeCloud(holes, toScanCloud(generateScan(s)));
+    }
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::string command;  // none: open and save alone
+    int outputs;          // objects saved after the command
+};
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
+// The program's arguments: open the inputs, run the command, save.
+std::vector<std::string> script(const Case& c, const std::vector<std::string>& outputs) {
+    std::vector<std::string> arguments = {"run", "--quiet", "-e", "open " + joined(c.inputs)};
+    if (!c.command.empty()) arguments.insert(arguments.end(), {"-e", c.command});
+    if (!outputs.empty()) arguments.insert(arguments.end(), {"-e", "save " + joined(outputs)});
+    return arguments;
+}
+
+// The environment of a run: its own temporary directory, one heap and a
+// fixed threshold above which blocks are mapped (and unmapped when freed),
+// so that the address space a run takes follows its live memory rather than
+// the machine's processor count or the history of its heap.
+std::vector<std::string> environmentWith(const std::string& temporary) {
+    return {"TMPDIR=" + temporary, "MALLOC_ARENA_MAX=1", "MALLOC_MMAP_THRESHOLD_=131072"};
+}
+
+// The smallest address space (to a quarter megabyte) under which the inputs
+// open.
+unsigned long long openingLimit(const std::vector<std::string>& inputs) {
+    const Folder temporary("oom-search");
+    const Case open{"open", inputs, "", 0};
+    const auto opens = [&](unsigned long long limit) {
+        return runLimited(script(open, {}), limit, environmentWith(temporary.path())).status == 0;
+    };
+    unsigned long long low = 0, high = 16 * kMegabyte;
+    while (!opens(high) && high < 4096 * kMegabyte) {
+        low = high;
+        high *= 2;
+    }
+    while (high - low > kMegabyte / 4) {
+        const unsigned long long middle = (low + high) / 2;
+        (opens(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::vector<std::string> contentsOf(const Folder& folder) {
+    std::vector<std::string> contents;
+    for (const std::string& name : folder.names())
+        contents.push_back(readFile(folder.file(name)));
+    return contents;
+}
+
+// Each command runs under a limit a quarter megabyte above what opening its
+// inputs takes: the inputs open, the command's first buffers of any size do
+// not fit. Its threads cannot start there either (a thread's stack alone
+// takes megabytes), which the command meets by running their work itself.
+TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers map their shadow memory at start, which no address-space
+    // limit leaves room for; and the address sanitizer's operator new ends
+    // the process when memory runs out instead of throwing std::bad_alloc,
+    // also with allocator_may_return_null=1 (which only makes malloc answer
+    // null).
+    GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+#endif
+    const Inputs inputs;
+    const std::vector<Case> cases = {
+        {"repair point normals", {inputs.sphere}, "repair_point_normals action=3", 1},
+        {"smooth", {inputs.sphere}, "smooth level=2", 1},
+        {"sample", {inputs.sphere}, "sample max_spacing=0.01 curvature=5 preserve_boundary=0", 1},
+        {"merge scans", inputs.scenes, kMergeLine, 1},
+        {"best data selection", inputs.scenes, "grid_select_best_data", 4},
+        {"fill grid holes", {inputs.holes}, "fill_grid_holes max_size=60", 1},
+        // No command: the save is the step that runs out of memory.
+        {"save", {inputs.sphere}, "", 1},
+    };
+    const std::vector<std::string> before = contentsOf(inputs.folder);
+    std::map<std::vector<std::string>, unsigned long long> opening;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!opening.count(c.inputs)) opening[c.inputs] = openingLimit(c.inputs);
+        const unsigned long long limit = opening[c.inputs] + kMegabyte / 4;
+        const Folder temporary("oom-tmp");
+        const Folder out("oom-out");
+        std::vector<std::string> outputs;
+        for (int k = 0; k < c.outputs; ++k)
+            outputs.push_back(out.file("out" + std::to_string(k) + ".ply"));
+
+        const ProgramRun limited =
+            runLimited(script(c, outputs), limit, environmentWith(temporary.path()));
+        EXPECT_EQ(limited.status, 1) << "limit " << limit << "\n" << limited.err;
+        const std::string message = "Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n";
+        EXPECT_EQ(countOf(limited.err, message), 1) << limited.err;
+        const std::string failing = c.command.empty() ? "save " + joined(outputs) : c.command;
+        EXPECT_TRUE(contains(limited.err, "cloudops: -e:2: " + failing +
+                                              ": out of memory; no later step runs (report: " +
+                                              temporary.file("memory.log") + ")\n"))
+            << limited.err;
+        EXPECT_FALSE(contains(limited.err, "terminate")) << limited.err;
+        EXPECT_TRUE(out.names().empty()) << joined(out.names());
+        EXPECT_EQ(temporary.names(), std::vector<std::string>{"memory.log"})
+            << joined(temporary.names());
+        EXPECT_TRUE(contains(readFile(temporary.file("memory.log")), "system total:"));
+        EXPECT_TRUE(contentsOf(inputs.folder) == before) << "an input changed";
+
+        fs::remove(temporary.file("memory.log"));
+        const ProgramRun lifted =
+            runLimited(script(c, outputs), 0, environmentWith(temporary.path()));
+        EXPECT_EQ(lifted.status, 0) << lifted.err;
+        EXPECT_EQ(out.names().size(), static_cast<size_t>(c.outputs)) << joined(out.names());
+        EXPECT_TRUE(temporary.names().empty()) << joined(temporary.names());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,431 @@
+// Undo and redo bit for bit, the names of opened objects and the one line
+// of a refusal, run as a user runs them on small generated files: a redo
+// gives back the objects a command made, active as it left them, with the
+// bits it made; a file opened twice gives two objects that can each be
+// named; a command that refuses names the value or the object and why,
+// and a run that changed nothing is no success.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "support/spherical_ptx.h"
+
+using namespace program_test;
+
+namespace {
+
+// Two passes of a line scanner over a gently curved surface: `lines`
+// lines of `points` points per pass, the first across x, the second across
+// y, each line with its viewing direction. Coordinates that no float holds.
+ScanCloud twoPassLines(int lines = 20, int points = 60) {
+    ScanCloud cloud;
+    for (int scan = 1; scan <= 2; ++scan)
+        for (int k = 0; k < lines; ++k) {
+            for (int i = 0; i < points; ++i) {
+                const double along = 0.01 * i, across = 0.02 * k;
+                const double x = scan == 1 ? along : across, y = scan == 1 ? across : along;
+                cloud.positions.insert(cloud.positions.end(),
+                                       {x, y, 0.05 * std::sin(3 * x) + 0.02 * y * y});
+                cloud.scanLines.records.insert(
+                    cloud.scanLines.records.end(),
+                    {static_cast<std::uint16_t>(scan), static_cast<std::uint16_t>(k + 1),
+                     static_cast<std::uint16_t>(i + 1)});
+            }
+            ScanLineDirection view;
+            view.scan = static_cast<std::uint16_t>(scan);
+            view.line = static_cast<std::uint16_t>(k + 1);
+            view.direction[2] = -1.0;
+            cloud.scanLines.directions.push_back(view);
+        }
+    return cloud;
+}
+
+// One line of `points` points `spacing` apart along x (one pass).
+ScanCloud straightLine(int points, double spacing) {
+    ScanCloud cloud;
+    for (int i = 0; i < points; ++i) {
+        cloud.positions.insert(cloud.positions.end(), {spacing * i, 0.0, 0.0});
+        cloud.scanLines.records.insert(cloud.scanLines.records.end(),
+                                       {1, 1, static_cast<std::uint16_t>(i + 1)});
+    }
+    ScanLineDirection view;
+    view.scan = view.line = 1;
+    view.direction[2] = -1.0;
+    cloud.scanLines.directions.push_back(view);
+    return cloud;
+}
+
+// A cap of a sphere of radius 10 about +z, 12 degrees wide, with a hole of
+// 5 degrees at its pole; jittered points with radial normals, in doubles.
+ScanCloud capWithHole() {
+    ScanCloud cloud;
+    uint64_t state = 91;
+    const auto jitter = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return 0.6 * (static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5);
+    };
+    const double radius = 10.0, step = 0.05;
+    for (int i = -42; i <= 42; ++i)
+        for (int j = -42; j <= 42; ++j) {
+            const double x = (i + jitter()) * step, y = (j + jitter()) * step;
+            const double z = std::sqrt(radius * radius - x * x - y * y);
+            const double degrees = std::atan2(std::hypot(x, y), z) * 180.0 / M_PI;
+            if (degrees > 12.0 || degrees < 5.0) continue;
+            cloud.positions.insert(cloud.positions.end(), {x, y, z});
+            cloud.normals.insert(cloud.normals.end(), {x / radius, y / radius, z / radius});
+        }
+    return cloud;
+}
+
+// A flat ordered scan of rows x columns cells 0.1 apart.
+ScanCloud planeScan(int rows, int columns) {
+    ScanCloud cloud;
+    cloud.grid.rows = rows;
+    cloud.grid.columns = columns;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            cloud.positions.insert(cloud.positions.end(), {0.1 * c, 0.1 * r, 0.0});
+            cloud.grid.cells.push_back(static_cast<uint32_t>(r * columns + c));
+        }
+    return cloud;
+}
+
+// A square lattice of n x n points `spacing` apart at height z; with
+// `noise` each height varies by up to that much.
+ScanCloud lattice(int n, double spacing, double z, double noise = 0.0) {
+    ScanCloud cloud;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            cloud.positions.insert(
+                cloud.positions.end(),
+                {spacing * i, spacing * j, z + noise * (((i * 7 + j * 3) % 5) - 2) / 2.0});
+    return cloud;
+}
+
+// The generated files of every case, made once; {token} in a line is the
+// file's path, [token] its name (the name of the object it opens as).
+struct Files {
+    std::vector<std::pair<std::string, std::string>> names;  // {token}, path
+
+    Files() {
+        const auto add = [this](const std::string& token, const std::string& file,
+                                const ScanCloud& cloud) {
+            const std::string path = temp(file);
+            writeCloud(path, cloud);
+            names.emplace_back(token, path);
+        };
+        add("{lines}", "undo_lines.ply", twoPassLines());
+        add("{line}", "undo_line.ply", straightLine(2000, 0.0009));
+        add("{cap}", "undo_cap.ply", capWithHole());
+        add("{plane}", "undo_plane.ply", planeScan(12, 16));
+        add("{cloud}", "undo_cloud.xyz", lattice(10, 0.1, 2.0));
+        add("{flat}", "undo_flat.xyz", lattice(30, 0.1, 0.0));
+        add("{bare}", "undo_bare.xyz", ScanCloud());
+        add("{rough}", "undo_rough.xyz", lattice(30, 0.1, 0.0, 0.004));
+        SphericalPtx first, second;
+        second.rows = 10;
+        second.azimuth0 = 0.05;
+        const std::string ptx = temp("undo_two.ptx");
+        if (std::FILE* file = std::fopen(ptx.c_str(), "w")) {
+            const std::string text = first.text() + second.text();
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+        }
+        names.emplace_back("{ptx}", ptx);
+    }
+    ~Files() {
+        for (const auto& [token, path] : names)
+            std::remove(path.c_str());
+    }
+    std::string expand(std::string text) const {
+        for (const auto& [token, path] : names) {
+            const std::string name = "[" + token.substr(1, token.size() - 2) + "]";
+            const std::string file = path.substr(path.rfind('/') + 1);
+            for (const auto& [from, to] : {std::pair(token, path), std::pair(name, file)})
+                for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
+                    text.replace(at, from.size(), to);
+        }
+        return text;
+    }
+};
+
+// The lines of the error stream the program wrote as its own.
+int programLines(const std::string& err) {
+    std::istringstream in(err);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.rfind("cloudops:", 0) == 0;
+    return count;
+}
+
+std::vector<std::string> arguments(const Files& files, const std::vector<std::string>& lines) {
+    std::vector<std::string> words = {"run", "--quiet"};
+    for (const std::string& line : lines) {
+        words.push_back("-e");
+        words.push_back(files.expand(line));
+    }
+    return words;
+}
+
+// One command, the objects it works on and the number it leaves active:
+// each saved after opening and after undo (the same files), and after the
+// command and after redo (the same files).
+struct RedoCase {
+    const char* what;
+    std::string open;                  // the opening line
+    int opened;                        // objects it opens
+    std::vector<std::string> prepare;  // lines before the command (selections)
+    std::string command;
+    int results;  // objects active after the command
+};
+
+// A save line for `count` new files named after `stem`, and the files.
+std::string saveLine(const std::string& stem, int count, std::vector<std::string>& paths) {
+    std::string line = "save";
+    for (int k = 1; k <= count; ++k) {
+        paths.push_back(temp(stem + std::to_string(k) + ".ply"));
+        line += " " + paths.back();
+    }
+    return line;
+}
+
+TEST(RunUndoRedo, RedoGivesBackTheObjectsActiveAndBitForBit) {
+    const Files files;
+    const RedoCase cases[] = {
+        {"Split Scanlines", "open {lines}", 1, {}, "dialog \"Split Scanlines\"", 2},
+        {"Order Scanlines", "open {lines}", 1, {}, "dialog \"Order Scanlines\" Apply=press", 2},
+        {"Fill Point Holes",
+         "open {cap}",
+         1,
+         {"select box -1.4 -1.4 9 1.4 1.4 10.1"},
+         "dialog \"Fill Point Holes\" Apply=press",
+         1},
+        {"Interpolate Points",
+         "open {line}",
+         1,
+         {},
+         "dialog \"Interpolate Points\" Spacing=0.0002 GapWidth=0.001",
+         1},
+        {"Combine Point Objects in doubles",
+         "open {cap} {cloud}",
+         2,
+         {},
+         "dialog \"Combine Point Objects\" Name=\"Cap and cloud\" DoublePrec=on Apply=press",
+         1},
+    };
+    for (const RedoCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> opened, undone, made, redone;
+        std::vector<std::string> lines = {c.open, saveLine("undo_opened_", c.opened, opened)};
+        lines.insert(lines.end(), c.prepare.begin(), c.prepare.end());
+        lines.insert(lines.end(), {c.command, saveLine("undo_made_", c.results, made), "undo",
+                                   saveLine("undo_undone_", c.opened, undone), "redo",
+                                   saveLine("undo_redone_", c.results, redone)});
+        const ProgramRun result = run(arguments(files, lines));
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        for (int k = 0; k < c.opened; ++k)
+            EXPECT_EQ(readFile(undone[k]), readFile(opened[k])) << "undo gives object " << k + 1;
+        for (int k = 0; k < c.results; ++k)
+            EXPECT_EQ(readFile(redone[k]), readFile(made[k])) << "redo gives object " << k + 1;
+        for (const auto* paths : {&opened, &undone, &made, &redone})
+            for (const std::string& path : *paths)
+                std::remove(path.c_str());
+    }
+}
+
+// One run: its lines, the status it ends with, a part of its output and,
+// for a failure, a part of the one line that says why.
+struct LineCase {
+    const char* what;
+    std::vector<std::string> lines;
+    int status;
+    std::string outPart;
+    std::string errPart;
+};
+
+TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
+    const Files files;
+    const LineCase cases[] = {
+        // A file opened again: a name of its own, by which it is activated.
+        {"one file opened twice",
+         {"open {cloud} {cloud}", "activate \"[cloud] 2\" [cloud]"},
+         0,
+         "open {cloud}: 100 points; named [cloud] 2\nactivate: 2 objects, 200 points\n",
+         ""},
+        {"two scans opened twice",
+         {"open {ptx}", "open {ptx}", "activate \"[ptx] 4\""},
+         0,
+         "; named [ptx] 3\nopen {ptx}: scan 2 of 2, 36 x 10, 360 points; named [ptx] 4\n"
+         "activate: 1 object, 360 points\n",
+         ""},
+        {"a file opened after its scans",
+         {"open {plane}", "open {plane}", "open {plane}", "activate \"[plane] 3\""},
+         0,
+         "; named [plane] 3\nactivate: 1 object, 192 points\n",
+         ""},
+        // Counts of one.
+        {"one point selected",
+         {"open {cloud}", "select box -0.05 -0.05 1 0.05 0.05 3"},
+         0,
+         "select box -0.05 -0.05 1 0.05 0.05 3: 1 point selected\n",
+         ""},
+        // A dialog's text field takes text; its length bounds hold.
+        {"a name typed into Combine Point Objects",
+         {"open {cloud} {flat}",
+          "dialog \"Combine Point Objects\" Name=\"Two lattices\" "
+          "Clusters=off Apply=press",
+          "activate \"Two lattices\""},
+         0,
+         "; new: Two lattices; removed: [cloud], [flat]\nactivate: 1 object, 1000 points\n",
+         ""},
+        {"an empty name typed into Combine Point Objects",
+         {"open {cloud} {flat}", "dialog \"Combine Point Objects\" Name= Clusters=off"},
+         1,
+         "",
+         "Name=: '' is shorter than 1 character; the command was cancelled"},
+        // Values a command refuses, named with the reason.
+        {"sample with a spacing of 0",
+         {"open {cloud}", "sample max_spacing=0 curvature=0 preserve_boundary=0"},
+         1,
+         "",
+         "sample: max_spacing: 0 is neither a spacing (a length above 0) nor a number of points"},
+        {"sample with a fraction of a point",
+         {"open {cloud}", "sample max_spacing=-0.5 curvature=0 preserve_boundary=0"},
+         1,
+         "",
+         "sample: max_spacing: -0.5 asks for a number of points outside 1 to 2147483647"},
+        {"uniform_sample too fine for the objects",
+         {"open {cloud}", "uniform_sample size=1e-300"},
+         1,
+         "",
+         "uniform_sample: size: 1e-300 is too small for these objects (their smallest cell edge "
+         "is "},
+        {"interpolate_scanlines with a spacing of 0",
+         {"open {lines}", "interpolate_scanlines spacing=0"},
+         2,
+         "",
+         "interpolate_scanlines: spacing (real): '0' is out of its range (greater than 0)"},
+        {"a setting of the wrong kind",
+         {"open {cloud}", "set \"Advanced/Max Number of Threads=abc\""},
+         2,
+         "",
+         "set: Advanced/Max Number of Threads: 'abc' is not a whole number"},
+        // Objects a command cannot work on, named with the reason.
+        {"Local Frame on a scan",
+         {"open {plane}", "dialog \"Local Frame\""},
+         1,
+         "",
+         "dialog \"Local Frame\": [plane] is not a point object: Local Frame shows the frame at "
+         "a point of a point object; nothing was changed"},
+        {"Local Frame on a cloud without points",
+         {"open {bare}", "dialog \"Local Frame\""},
+         1,
+         "",
+         "dialog \"Local Frame\": [bare] has no points: Local Frame shows the frame at one of its "
+         "points; nothing was changed"},
+        {"Align Point Grid with one scan",
+         {"open {plane}", "dialog \"Align Point Grid\""},
+         1,
+         "",
+         "dialog \"Align Point Grid\": no ordered scan other than the active ones is open to "
+         "align [plane] to; nothing was changed"},
+        {"select_overlap on two scans",
+         {"open {ptx}", "select_overlap level=3"},
+         1,
+         "",
+         "select_overlap: cannot run on the active objects: it works on point objects; [ptx] 1 "
+         "is an ordered scan (2 active, "},
+        {"Resample Scan on two scans",
+         {"open {ptx}", "dialog \"Resample Scan\" Step=2"},
+         1,
+         "",
+         "cannot run on the active objects: it works on one object at a time; 2 objects are "
+         "active"},
+        {"interpolate_scanlines on a cloud",
+         {"open {cloud}", "interpolate_scanlines spacing=0.01"},
+         1,
+         "",
+         "interpolate_scanlines: cannot run on the active objects: no active object has scan "
+         "lines"},
+        {"a fit that fails says the command's own message",
+         {"open {flat}", "select all", "fit_to_cylinder"},
+         1,
+         "Can't fit points to cylinder.\n",
+         "fit_to_cylinder: Can't fit points to cylinder; nothing was changed"},
+        // A run that changes nothing is no success.
+        {"smooth on a flat lattice",
+         {"open {flat}", "smooth"},
+         1,
+         "",
+         "smooth level=auto type=2: no pass was needed: level=auto measured the points of [flat] "
+         "as smooth already"},
+        {"smooth at a level on a flat lattice",
+         {"open {flat}", "smooth level=1"},
+         1,
+         "",
+         "smooth level=1 type=2: no point moved: the points of [flat] are smooth already; "
+         "nothing was changed"},
+        {"smooth through a disk object on a flat lattice",
+         {"open {flat}", "smooth memory=100000"},
+         1,
+         "",
+         "smooth level=auto type=2 memory=100000: no point moved: the points of [flat] are smooth "
+         "already"},
+        {"smooth at a level on a rough lattice",
+         {"open {rough}", "smooth level=1"},
+         0,
+         "smooth level=1 type=2: 900 points, 1 pass in ",
+         ""},
+        {"Interpolate Points with more points than a line holds",
+         {"open {line}", "dialog \"Interpolate Points\" Spacing=0.00001 GapWidth=0.001"},
+         1,
+         "",
+         "dialog \"Interpolate Points\": no object was interpolated: the lines of [line] cannot "
+         "take points 1e-05 apart (a scan line holds at most 65535 points); nothing was changed"},
+        {"Interpolate Points on one line it can and one it cannot",
+         {"open {line} {lines}", "dialog \"Interpolate Points\" Spacing=0.00001 GapWidth=0.001"},
+         0,
+         "[line] was left as it was: its lines cannot take points 1e-05 apart",
+         ""},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun result = run(arguments(files, c.lines));
+        ASSERT_EQ(result.status, c.status) << result.out << result.err;
+        if (!c.outPart.empty()) {
+            EXPECT_TRUE(contains(result.out, files.expand(c.outPart))) << result.out;
+        }
+        if (c.status == 0) {
+            EXPECT_EQ(programLines(result.err), 0) << result.err;
+            continue;
+        }
+        EXPECT_EQ(programLines(result.err), 1) << result.err;
+        EXPECT_TRUE(contains(result.err, files.expand(c.errPart))) << result.err;
+    }
+}
+
+// A setting given on the command line is checked as a script's is.
+TEST(RunNamesAndMessages, SettingsOfTheWrongKindAreRefusedBeforeTheRun) {
+    const ProgramRun result = run({"run", "--set", "Memory/MemLimit=lots", "-e", "undo"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(contains(result.err, "--set: Memory/MemLimit: 'lots' is not a number"))
+        << result.err;
+}
+
+// A text field is listed as one, with its length bounds.
+TEST(RunNamesAndMessages, CommandsListsATextFieldAsText) {
+    const ProgramRun result = run({"commands"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out,
+                         "\"Combine Point Objects\"  (GenMergePointsCmd, script "
+                         "merge_point_objects)\n    Name        text    1 to 500 characters\n"))
+        << result.out;
+}
+
+}  // namespace
