@@ -217,9 +217,15 @@ double Complex0D_HoleFiller::spacingFromOctree(bool& finished) {
     double sum = 0.0;
     int found = 0;
     // A million hole points take a while: the measure reports (into the
-    // filler's part of the display) and stops on a cancel.
+    // filler's part of the display) and stops on a cancel, also one that
+    // came while the octree was built (no report of its own).
     ReportClock clock;
     const int total = static_cast<int>(holePoints_.size());
+    if (!report(0, total)) {
+        setAborted(true);
+        finished = false;
+        return 0.0;
+    }
     int passed = 0;
     for (int p : holePoints_) {
         const bool due = ++passed % kReportEvery == 0 || clock.due();

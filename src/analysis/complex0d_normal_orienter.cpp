@@ -92,6 +92,13 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
     buildOctree();
     if (!octree_) return true;
     setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    // Building the octree of millions of points takes a good part of a
+    // second and reports nothing: a Ctrl+C that came meanwhile is answered
+    // here rather than at the rating's first report.
+    if ((flags() & ProgressCallbackBase::kCancelCheck) != 0 && isCancelled()) {
+        cancelled_ = true;
+        return false;
+    }
     const int radius = this->radius(scaleOfMode(mode));
     radius_ = radius;
     nbhd_ = octree_->newPointNeighbourhood(radius);

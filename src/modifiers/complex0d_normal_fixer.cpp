@@ -7,12 +7,14 @@
 
 #include "data/grid/inax_scan_line_array.h"
 #include "data/points/real_p_array.h"
+#include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
 #include "geometry/plane.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/icomplex0d_locator_nbhd.h"
+#include "host_api/inax_progress.h"
 #include "host_api/inbhd.h"
 #include "modifiers/locator_searches.h"
 #include "modifiers/run_on_pool.h"
@@ -154,6 +156,13 @@ bool Complex0D_NormalFixer::run(int level, double angle, bool keepOrientation) {
         makeLocatorSearches(locator_.get(), searchRadius_, threadCount_);
     if (searches.empty()) return false;
     findSingleOrderGroups(auxiliary_, n);
+    // The locator's build over millions of points reports nothing: a
+    // Ctrl+C that came meanwhile ends the run here, before any normal is
+    // written.
+    if (checkCancel_) {
+        SPtr<INaxProgress> progress;
+        if (progress && progress->isCancelled()) return false;
+    }
     searches_ = searches.data();
     const bool done =
         runOnPool(this, &Complex0D_NormalFixer::fixRun, threadCount_, checkCancel_, 0, 100);

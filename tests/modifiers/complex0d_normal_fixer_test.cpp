@@ -20,6 +20,7 @@
 #include "host_api/icomplex0d.h"
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/icomplex0d_locator_nbhd.h"
+#include "host_api/inax_progress.h"
 #include "host_api/inbhd.h"
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
@@ -262,6 +263,56 @@ TEST_F(FixerTest, CoincidentPointsAreQueriedOnceAndGetNoNormal) {
     EXPECT_EQ(fixer.searchRadius(), 0.0);
     EXPECT_EQ(fixer.lastQueryCount(), 3);
     EXPECT_EQ(normals->point(2).x, 0.0);
+}
+
+// Ctrl+C during a recomputation with cancel checking: one that came while
+// the locator was built (which reports nothing) ends the run before any
+// normal is written; one seen at a report stops the run there. Without
+// cancel checking every normal is written.
+TEST_F(FixerTest, ACancelStopsTheRunWhereItIsSeen) {
+    const NormalShape plane = planeShape(4000, 1.0, 0.0);
+    FloatPArray points(plane.size());
+    for (int i = 0; i < plane.size(); ++i)
+        points.appendDoubles(plane.at(i));
+    // The points the run gives a normal (n . z != 0) when it finishes.
+    const auto written = [&](const RealPArray& normals) {
+        int count = 0;
+        for (int i = 1; i <= plane.size(); ++i)
+            count += normals.point(i).z != 0.0 ? 1 : 0;
+        return count;
+    };
+    RealPArray* full = zeroNormals(plane.size());
+    ASSERT_TRUE(fix(pointSet(&points, full), 1, false));
+    const int all = written(*full);
+    ASSERT_GT(all, 3000);
+
+    struct Case {
+        const char* name;
+        bool checkCancel;
+        float cancelFrom;  // the sink cancels reports above this fraction
+        bool pressedBefore;
+        bool done;
+        int writtenAtLeast, writtenAtMost;
+    };
+    const Case cases[] = {
+        {"pressed during the locator's build", true, -1.0f, true, false, 0, 0},
+        {"pressed during the run", true, 0.2f, false, false, 1, all - 1},
+        {"without cancel checking", false, -1.0f, true, true, all, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sink = new modifier_fakes::CancelWindow(c.cancelFrom, 2.0f);
+        host().addService(INaxProgress::kInterfaceName, sink);
+        if (c.pressedBefore) sink->update(0.5f);
+        RealPArray* normals = zeroNormals(plane.size());
+        thread_seam::setProcessorCount(1);
+        Complex0D_NormalFixer fixer;
+        ASSERT_TRUE(fixer.setInput(pointSet(&points, normals)));
+        fixer.setCheckCancel(c.checkCancel);
+        EXPECT_EQ(fixer.run(1, kHalfPi, false), c.done);
+        EXPECT_GE(written(*normals), c.writtenAtLeast);
+        EXPECT_LE(written(*normals), c.writtenAtMost);
+    }
 }
 
 // Line scans whose points cannot have a usable neighbourhood: points on no
