@@ -6,7 +6,7 @@
 // every point, then the rating, orientation or neighbourhood queries.
 //
 // The inputs are small, so that the test stays cheap: a sphere of 100,000
-// points with normals pointing every which way, and a line scan of 7,200
+// points with normals pointing every which way, and a line scan of 2,000
 // points that `interpolate_scanlines spacing=0.001` turns into about
 // 150,000 (1 mm along the lines, the strips between them filled with
 // points of no line), the kind of cloud on which computing and orienting
@@ -15,13 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 
 #include "program_run.h"
+#include "support/line_sheet_scan.h"
 #include "support/normal_shapes.h"
 
 using namespace program_test;
@@ -46,41 +45,16 @@ ScanCloud scatteredSphere() {
     return cloud;
 }
 
-// One pass of 60 lines of 120 points over a curved surface, as a stripe
-// scanner takes it: points 1 cm apart along x, lines 2 cm apart in y, a
-// little range noise, each line with the scanner's viewing direction.
-ScanCloud lineScan() {
-    constexpr int kLines = 60;
-    constexpr int kPerLine = 120;
-    ScanCloud cloud;
-    std::mt19937 random(5);
-    std::normal_distribution<double> noise(0.0, 0.0005);
-    for (int k = 0; k < kLines; ++k) {
-        for (int i = 0; i < kPerLine; ++i) {
-            const double x = 0.01 * i;
-            const double y = -0.6 + 0.02 * k;
-            cloud.positions.insert(cloud.positions.end(),
-                                   {x, y, 0.15 * std::sin(2 * x) + 0.1 * y * y + noise(random)});
-            cloud.scanLines.records.insert(cloud.scanLines.records.end(),
-                                           {std::uint16_t{1}, static_cast<std::uint16_t>(k + 1),
-                                            static_cast<std::uint16_t>(i + 1)});
-        }
-        ScanLineDirection d;
-        d.scan = 1;
-        d.line = static_cast<std::uint16_t>(k + 1);
-        const double length = std::sqrt(0.2 * 0.2 + 1.0);
-        d.direction[1] = 0.2 / length;
-        d.direction[2] = -1.0 / length;
-        cloud.scanLines.directions.push_back(d);
-    }
-    return cloud;
-}
-
 TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
     const std::string sphere = temp("interrupt-sphere.ply"), lines = temp("interrupt-lines.ply");
     const std::string out = temp("interrupt-out.ply");
     writeCloud(sphere, scatteredSphere());
-    writeCloud(lines, lineScan());
+    // One pass of 20 lines of 100 points 1 cm apart, the lines 3 to 6 cm
+    // apart.
+    LineSheetScan sheet;
+    sheet.lines = 20;
+    sheet.pointsPerLine = 100;
+    writeCloud(lines, sheet.make());
     const std::string resample = "interpolate_scanlines spacing=0.001";
     struct Case {
         const std::string* file;

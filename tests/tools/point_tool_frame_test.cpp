@@ -7,8 +7,12 @@
 #include "host/points/box_point_selection.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/nax_points_info.h"
+#include "tools/ipoint_offsetter.h"
+#include "tools/ipoint_sweep_sampler.h"
 #include "tools/point_candidates.h"
+#include "tools/point_offsetter.h"
 #include "tools/point_set_view.h"
+#include "tools/point_sweep_sampler.h"
 #include "tools/position_edit.h"
 #include "tools_fixture.h"
 
@@ -182,6 +186,56 @@ TEST_F(ToolTest, ViewCarriesTheScanLinesAndIsRefilledFromTheObject) {
     EXPECT_EQ(later.set()->normals(), nullptr);
     EXPECT_EQ(later.set()->points(), plain->positions());
     EXPECT_EQ(later.set()->exclusion(), plain->deletedBits());
+}
+
+// The tools that detect a boundary over the view (the offsetter at attach,
+// the sweep sampler keeping the boundary) follow a line scan's lines: its
+// boundary points are the ends of its lines, also when the object took its
+// lines after the sampler was attached (the view is refilled before a
+// run). Without lines the detector walks the cloud and marks its rim,
+// whole lines along the edges among it.
+TEST_F(ToolTest, TheBoundaryOfALineScanFollowsItsLines) {
+    constexpr int kLines = 5, kPerLine = 20;
+    const BitVector ends = lineEnds(kLines, kPerLine);
+    struct Case {
+        const char* name;
+        bool lines;       // the object has scan lines
+        bool linesLater;  // it takes them after the sampler's attach
+        bool sweep;       // the sweep sampler (else the offsetter)
+    };
+    const Case cases[] = {
+        {"offsetter", true, false, false},
+        {"sweep sampler", true, false, true},
+        {"sweep sampler, lines after attach", false, true, true},
+        {"offsetter without lines", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IPtr<StandInPoints> lined = lineSheet(kLines, kPerLine);
+        IPtr<StandInPoints> points = c.lines ? lined : lineSheet(kLines, kPerLine, false);
+        BitVector boundary(10);
+        if (c.sweep) {
+            IPtr<IPointSweepSampler> sampler = make<IPointSweepSampler>();
+            ASSERT_TRUE(sampler->attach(points.get(), 1));
+            if (c.linesLater) points->setScanLines(lined->scanLines());
+            ASSERT_TRUE(sampler->run(0.03, 0.0, 0.0, 1, 0));
+            boundary = asClass<PointSweepSampler>(sampler.get())->boundary();
+            EXPECT_TRUE(points->deletedBits()->isDisjoint(boundary)) << "kept";
+            EXPECT_GT(points->deletedBits()->getNumSet(), 0);
+            sampler->cancel();
+        } else {
+            IPtr<IPointOffsetter> offsetter = make<IPointOffsetter>();
+            ASSERT_TRUE(offsetter->attach(points.get()));
+            boundary = asClass<PointOffsetter>(offsetter.get())->boundary();
+            offsetter->cancel();
+        }
+        const bool followsLines = c.lines || c.linesLater;
+        EXPECT_EQ(boundary.isEqual(ends), followsLines) << boundary.getNumSet() << " points";
+        if (!followsLines) {
+            EXPECT_TRUE(boundary.contains(ends));
+            EXPECT_GE(boundary.getNumSet(), 2 * kPerLine) << "the first and the last line";
+        }
+    }
 }
 
 TEST_F(ToolTest, PositionEditCancelsOrCommits) {
