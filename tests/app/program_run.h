@@ -38,6 +38,9 @@ struct InterruptedRun {
     bool exited = false;  // the program exited (not killed)
     int status = -1;
     std::string err;
+    // Seconds from sending the interrupt to the program's exit (-1 when
+    // none was sent): how long a user waits after Ctrl+C.
+    double secondsToExit = -1.0;
 };
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
