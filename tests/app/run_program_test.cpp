@@ -2353,6 +2353,32 @@ TEST(RunProgram, OrderScanlinesRastersALineScanIntoOneScan) {
         std::remove(path.c_str());
 }
 
+// A scan made of a line scan is seen along the lines' view, not from a
+// scanner: saved and opened again, it is seen along that view still, so
+// the angle filter removes from it what it removes in memory.
+TEST(RunProgram, AnOrderedLineScanKeepsItsViewThroughSaveAndOpen) {
+    LineSheetScan spec;
+    const std::string in = temp("view-lines.ply"), saved = temp("view-grid.ply"),
+                      filtered = temp("view-filtered.ply"), reopened = temp("view-reopened.ply");
+    writeCloud(in, spec.make());
+    const std::string filter = "filter_grid angle=30 avoid_holes=0";
+    const ProgramRun first =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Order Scanlines\" Apply=press", "-e",
+             "save " + saved, "-e", filter, "-e", "save " + filtered});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(contains(readFile(saved), "\nobj_info view_direction ")) << "the header says it";
+    const ProgramRun second =
+        run({"run", "-e", "open " + saved, "-e", filter, "-e", "save " + reopened});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const ScanCloud inMemory = readCloud(filtered), fromFile = readCloud(reopened);
+    EXPECT_GT(inMemory.size(), readCloud(saved).size() / 2) << "a flat sheet faces its view";
+    EXPECT_EQ(fromFile.size(), inMemory.size());
+    EXPECT_EQ(fromFile.positions, inMemory.positions);
+    EXPECT_EQ(readFile(reopened), readFile(filtered)) << "the same file, view and all";
+    for (const std::string& path : {in, saved, filtered, reopened})
+        std::remove(path.c_str());
+}
+
 // ---- Resampling line scans -------------------------------------------------------
 
 // One pass of 40 lines along x, 300 points s = 0.0001 apart, lines 3s to 6s
