@@ -175,7 +175,9 @@ const std::vector<CommandValues>& commandValues() {
          {},
          {{"Neighborhood=1 Angle=30 Quadrics=on", {{"normals", 0}, {"cloud", 1}, {"xyz", 1}}}}},
         {"Reload Points", E::Changes, {"Target=100"}},
-        {"Reload Scans", E::Changes, {"Target=100"}},
+        // The target starts at the full total: objects as opened hold every
+        // point their files give back, so OK alone reloads nothing and fails.
+        {"Reload Scans", E::Changes, {"Target=100"}, {{"", 1}}},
         {"Remove Outliers Scanlines", E::Finds, {""}},
         // A step of 1 (nothing to do), or at or above the rows or columns of
         // the scan, fails.

@@ -2703,6 +2703,59 @@ TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
         std::remove(path.c_str());
 }
 
+// Reload Points thins as a sampling does: Reload Scans afterwards brings
+// the file's points back. Where nothing can come back (nothing was thinned,
+// or a reload already brought back all the file gives) and the target keeps
+// every point, Reload Scans fails with one line, the objects as they were;
+// so does Reload Points with a target that keeps every point.
+TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndFailsWithNothingToReload) {
+    const std::string in = temp("rethin.ply"), full = temp("rethin-full.ply"),
+                      kept = temp("rethin-kept.ply");
+    ScanCloud plane;
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 150; ++j)
+            plane.positions.insert(plane.positions.end(), {i * 0.01, j * 0.01, 0.0});
+    writeCloud(in, plane);
+    const ProgramRun back =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Reload Points\" Target=3000", "-e",
+             "dialog \"Reload Scans\" Target=30000", "-e", "save " + full});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readCloud(full).positions, plane.positions) << "the file's points, every one";
+
+    const std::string nothing =
+        "Nothing was reloaded: every object holds all the points it can get back, and a "
+        "target of 30000 of 30000 points keeps them all; nothing was changed";
+    const std::vector<std::vector<std::string>> unchanged = {
+        {"dialog \"Reload Scans\""},
+        {"random_sample percentage=25", "dialog \"Reload Scans\"", "dialog \"Reload Scans\""},
+    };
+    for (const std::vector<std::string>& lines : unchanged) {
+        std::vector<std::string> arguments = {"run", "-e", "open " + in};
+        for (const std::string& line : lines)
+            arguments.insert(arguments.end(), {"-e", line});
+        arguments.insert(arguments.end(), {"-e", "save " + kept});
+        std::remove(kept.c_str());
+        const ProgramRun result = run(arguments);
+        SCOPED_TRACE(lines.back());
+        EXPECT_EQ(result.status, 1) << result.err;
+        // One line says why (after the busy lines of the reloads).
+        EXPECT_TRUE(contains(result.err, ": dialog \"Reload Scans\": " + nothing + "\n"))
+            << result.err;
+        EXPECT_EQ(lineCount(result.err),
+                  1 + static_cast<int>(std::count(lines.begin(), lines.end(), lines.back())))
+            << result.err;
+        EXPECT_FALSE(exists(kept));
+    }
+    const ProgramRun thin = run({"run", "-e", "open " + in, "-e",
+                                 "dialog \"Reload Points\" Target=30000", "-e", "save " + kept});
+    EXPECT_EQ(thin.status, 1) << thin.err;
+    EXPECT_TRUE(contains(thin.err, "Nothing was thinned: a target of 30000 keeps all 30000 points"))
+        << thin.err;
+    EXPECT_EQ(lineCount(thin.err), 1) << thin.err;
+    for (const std::string& path : {in, full, kept})
+        std::remove(path.c_str());
+}
+
 // Reload Scans to a target of 1 keeps at least one row and one column of
 // every scan (a range-grid PLY scan and a PTX scan) and a point of a point
 // object, whose normals and colours stay; a target below 1 is refused by
