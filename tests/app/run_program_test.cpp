@@ -1458,6 +1458,42 @@ TEST(RunProgram, FillGridHolesFillsSmallHolesOnThePlaneAndRefusesBadSizes) {
         std::remove(path.c_str());
 }
 
+// A fill is recorded on the scan: Scan Info names the largest size filled
+// (in edges of the file's grid: on a scan sampled to every second row and
+// column, twice the size given), undo takes it back, and Reload Scans,
+// which reads the file again, fills its holes up to that size once more.
+TEST(RunProgram, FillGridHolesIsRecordedForScanInfoAndReplayedByAReload) {
+    SyntheticScan s;
+    s.rows = 40;
+    s.columns = 50;
+    s.fromCentre = false;
+    s.step = 0.1;
+    s.holes = {{4, 4, 8, 10}};  // 36 edges; every second row and column: 18
+    const std::string in = temp("recorded-holes.ply"), out = temp("recorded-reloaded.ply");
+    writeCloud(in, toScanCloud(generateScan(s)));
+    const ProgramRun result = run({"run", "--quiet",
+                                   "-e",  "open " + in,
+                                   "-e",  "ordered_sample ratio=2",
+                                   "-e",  "fill_grid_holes max_size=30",
+                                   "-e",  "dialog \"Scan Info\"",
+                                   "-e",  "undo",
+                                   "-e",  "dialog \"Scan Info\"",
+                                   "-e",  "redo",
+                                   "-e",  "dialog \"Reload Scans\"",
+                                   "-e",  "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const size_t filled = result.out.find("Hole Filling: 60\n");
+    EXPECT_NE(filled, std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Hole Filling: 0\n", filled), std::string::npos)
+        << "undo takes the record back: " << result.out;
+    const ScanCloud reloaded = readBack(out);
+    EXPECT_EQ(reloaded.size(), 40u * 50u) << "the file's points and its hole filled again";
+    for (size_t i = 0; i < reloaded.size(); ++i)
+        ASSERT_NEAR(reloaded.positions[3 * i + 2], 5.0, 1e-5) << i;
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
+
 // ---- Grid meshing and flipping ---------------------------------------------
 
 namespace {
