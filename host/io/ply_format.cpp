@@ -758,10 +758,17 @@ bool PlyReader::planGrid(const PlyElement& rangeGrid, const PlyElement& vertex) 
             }
             if (words.next(word))
                 return failAtLine(info.line, "obj_info view_direction: more than three numbers");
-            const double* v = viewDirection_;
-            const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            if (!(length > 0.0) || !std::isfinite(length))
+            double* v = viewDirection_;
+            const double largest = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+            if (!(largest > 0.0))
                 return failAtLine(info.line, "obj_info view_direction: the direction is zero");
+            // Kept as written, unless its length would overflow or vanish
+            // in doubles: then scaled to a largest component of 1.
+            const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            if (!(length > 0.0) || !std::isfinite(length)) {
+                for (int k = 0; k < 3; ++k)
+                    v[k] /= largest;
+            }
             hasViewDirection_ = true;
         }
     }

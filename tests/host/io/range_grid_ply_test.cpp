@@ -254,6 +254,20 @@ TEST_F(RangeGridPlyTest, WriteReadRoundTripKeepsCellsPointsColoursNormalsAndScan
             EXPECT_EQ(back.grid.viewDirection[k], view[k]);
         EXPECT_EQ(back.grid.cells, cloud.grid.cells);
     }
+    // A direction whose length overflows (or vanishes) in doubles is read
+    // scaled to a largest component of 1.
+    for (const char* line : {"obj_info view_direction 1e308 -1e308 0\n",
+                             "obj_info view_direction 1e-300 -1e-300 0\n"}) {
+        GridFile file = shuffled();
+        file.size += line;
+        ScanCloud back;
+        std::string error;
+        ASSERT_TRUE(readPly(writeFile("far.ply", file.bytes()), back, error)) << error;
+        ASSERT_TRUE(back.grid.hasViewDirection) << line;
+        EXPECT_EQ(back.grid.viewDirection[0], 1.0) << line;
+        EXPECT_EQ(back.grid.viewDirection[1], -1.0) << line;
+        EXPECT_TRUE(back.isConsistent()) << line;
+    }
     // Two points in one cell are refused; nothing is written.
     cloud.grid.cells[1] = 0;
     std::string error;
