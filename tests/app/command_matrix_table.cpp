@@ -128,7 +128,12 @@ const std::vector<CommandValues>& commandValues() {
 
         // Commands without a script form, through their dialogs.
         {"Add Noise", E::Finds, {"NoiseAmountSlider=3", "NoiseAmountEdit=0.004 Apply=press"}},
-        {"Add Points", E::Finds, {"PickPoint=on", "PickPlane=on"}},
+        // Points come from clicks, which a script has none of: OK adds
+        // nothing and fails.
+        {"Add Points",
+         E::Changes,
+         {"PickPoint=on", "PickPlane=on"},
+         {{"PickPoint=on", 1}, {"PickPlane=on", 1}}},
         {"Align Point Grid", E::Finds, {"", "Apply=press"}},
         {"Align Project Debug", E::Reports, {"MaxDistance=0.5 Maximum=100"}},
         {"Analyze Point Grid", E::Finds, {"ShowSPos=on SPos=2", "ShowTPos=on TPos=2 Locator=on"}},
@@ -170,7 +175,9 @@ const std::vector<CommandValues>& commandValues() {
          {},
          {{"Neighborhood=1 Angle=30 Quadrics=on", {{"normals", 0}, {"cloud", 1}, {"xyz", 1}}}}},
         {"Reload Points", E::Changes, {"Target=100"}},
-        {"Reload Scans", E::Changes, {"Target=100"}},
+        // The target starts at the full total: objects as opened hold every
+        // point their files give back, so OK alone reloads nothing and fails.
+        {"Reload Scans", E::Changes, {"Target=100"}, {{"", 1}}},
         {"Remove Outliers Scanlines", E::Finds, {""}},
         // A step of 1 (nothing to do), or at or above the rows or columns of
         // the scan, fails.
