@@ -24,7 +24,11 @@ asan:
 tsan:
 	@$(MAKE) --no-print-directory test PRESET=tsan
 
-demo: build
+# Only what the demo runs: the module, the program and the example scan's
+# generator (examples/scan.ply is committed; make_example_scan remakes it).
+demo: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target cloudops cloudops_app make_example_scan
 	@$(BUILD)/cloudops run examples/sample.cloudops
 
 bench: deps
