@@ -54,7 +54,7 @@ public:
     Complex0D_ComponentFinder(IComplex0D* input, INaxRegionHandler* regionHandler);
     ~Complex0D_ComponentFinder() override;
 
-    // ---- initialisation (6.101) ----
+    // ---- initialisation: octree, radii, normals, curvature, principal axes ----
     // Octree, radii for 5, 30, 60, 120 neighbours, the component level, the
     // working selection narrowed to `selection`, the normals (copied from
     // `normals` when given, else computed by workers) and the normal image.
@@ -117,7 +117,7 @@ public:
     // 1 / the spatial octree's unit scale (0 without an octree).
     double inverseScale() const;
 
-    // ---- measures and selection modes (6.102) ----
+    // ---- per-point measures and the selections made from them ----
     void meanAndVariance(const BitVector* set, double& upper, double& lower);
     void computeMeasureMax();
     void computeAxisMeasureMax();
@@ -130,7 +130,7 @@ public:
     void selectByValue(BitVector* out, double t);                         // mode 5
     void selectByAxisMeasure(BitVector* out, double t);                   // mode 6
 
-    // ---- searches (6.103) ----
+    // ---- searches: components, planes, axes, cylinders, cones, spheres, targets ----
     int findComponents(double x);
     void keepSeedComponent(BitVector* set, const BitVector* seed);
     int findPlanes(double t, double r);
