@@ -8,12 +8,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host_api/inax_component.h"
-#include "module/class_binding.h"
+#include "module/class_manifest.h"
 
 namespace {
 
@@ -71,8 +72,20 @@ TEST(BuiltModule, LoadsAttachesAndIdentifiesItself) {
     EXPECT_STREQ(internal->componentName(), "CloudOpsComponent");
     EXPECT_STREQ(internal->buildStamp(), "2011-10-27 17:52");
     EXPECT_STREQ(module.host().component()->buildStamp(), "2011-10-27 17:52");
-    // The module registers exactly the classes bound in this build.
-    EXPECT_EQ(internal->classCount(), static_cast<int>(classBindings().size()));
+    // The module registers every class of the three lists: 70 commands, 49
+    // algorithm and data classes, 70 operation classes.
+    EXPECT_EQ(internal->classCount(), 189);
+    std::map<ClassList, int> perList;
+    NaxID classId;
+    for (bool more = internal->firstClass(&classId); more; more = internal->nextClass(&classId)) {
+        const ManifestEntry* entry = findManifestEntry(classId);
+        ASSERT_NE(entry, nullptr) << classId.toText().c_str() << " is not in the manifest";
+        EXPECT_STREQ(internal->classNameOf(classId), entry->name);
+        ++perList[entry->list];
+    }
+    EXPECT_EQ(perList, (std::map<ClassList, int>{{ClassList::command, 70},
+                                                 {ClassList::algorithm, 49},
+                                                 {ClassList::operation, 70}}));
 
     // Loading again (another component of the same library) works as well.
     ASSERT_TRUE(module.load(CLOUDOPS_MODULE_PATH)) << module.error();

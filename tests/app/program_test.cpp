@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "module/class_binding.h"
-
 namespace {
 
 struct ProgramRun {
@@ -41,18 +39,18 @@ TEST(Program, ClassesReportsTheComponent) {
         EXPECT_TRUE(contains(result.out, "CloudOpsComponent")) << result.out;
         EXPECT_TRUE(contains(result.out, "2011-10-27 17:52")) << result.out;
         EXPECT_TRUE(contains(result.out, "version:     100")) << result.out;
-        EXPECT_TRUE(contains(result.out, "of 189 in the manifest")) << result.out;
+        EXPECT_TRUE(contains(result.out, "189 registered of 189 in the manifest")) << result.out;
     }
 }
 
-TEST(Program, UnboundListsEveryManifestClassNotBoundYet) {
+TEST(Program, UnboundListsNoClassWhenEveryClassIsBound) {
     const ProgramRun result = run("classes --unbound");
     EXPECT_EQ(result.status, 0) << result.out;
     int classLines = 0;
     for (size_t at = result.out.find("\n{"); at != std::string::npos;
          at = result.out.find("\n{", at + 1))
         ++classLines;
-    EXPECT_EQ(classLines, 189 - static_cast<int>(classBindings().size())) << result.out;
+    EXPECT_EQ(classLines, 0) << result.out;
 }
 
 TEST(Program, ModuleThatCannotBeLoadedIsAOneLineError) {

@@ -102,6 +102,30 @@ TEST(ClassRegistration, EveryBindingNamesOneManifestClass) {
     }
 }
 
+// Every class of the three lists is built and bound: a binding dropped from
+// the table (or a manifest line lost) changes these counts.
+TEST(ClassRegistration, EveryManifestClassIsBound) {
+    struct ListCount {
+        ClassList list;
+        size_t classes;
+    };
+    const ListCount expected[] = {
+        {ClassList::command, 70}, {ClassList::algorithm, 49}, {ClassList::operation, 70}};
+    for (const ListCount& each : expected) {
+        SCOPED_TRACE(static_cast<int>(each.list));
+        EXPECT_EQ(classManifest(each.list).size(), each.classes);
+        size_t bound = 0;
+        for (const ManifestEntry& entry : classManifest(each.list)) {
+            if (findBinding(classBindings(), entry.name))
+                ++bound;
+            else
+                ADD_FAILURE() << entry.name << " is not bound";
+        }
+        EXPECT_EQ(bound, each.classes);
+    }
+    EXPECT_EQ(classBindings().size(), 189u);
+}
+
 TEST(ClassRegistration, BoundClassesRegisterUnderTheirManifestEntries) {
     registerCommandClasses();
     registerAlgorithmClasses();
