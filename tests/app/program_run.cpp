@@ -210,12 +210,6 @@ std::string sourceRoot() {
     return file.substr(0, file.rfind("/tests/app/"));
 }
 
-// Whether the module offers a script command.
-bool moduleHasCommand(const std::string& name) {
-    const ProgramRun commands = run({"commands"});
-    return contains(commands.out, name + "  (");
-}
-
 void writeCloud(const std::string& path, const ScanCloud& cloud) {
     std::string error;
     ASSERT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;

@@ -61,9 +61,6 @@ int lineCount(const std::string& text);
 // The repository's root.
 std::string sourceRoot();
 
-// Whether the module offers a script command.
-bool moduleHasCommand(const std::string& name);
-
 // A scan or point file through the stand-in's readers and writers; the
 // test fails on an error.
 void writeCloud(const std::string& path, const ScanCloud& cloud);

@@ -209,7 +209,6 @@ TEST(RunProgram, HelpForTheProgramAndEachCommand) {
 TEST(RunProgram, CommandsListsTheDeclaredParameters) {
     const ProgramRun result = run({"commands"});
     EXPECT_EQ(result.status, 0) << result.err;
-    if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
     EXPECT_TRUE(contains(result.out,
                          "uniform_sample  (GenUniformSampleCmd)\n"
                          "    size  real   required  default -1  values greater than 0\n"))
@@ -232,7 +231,6 @@ std::tuple<long long, long long, long long> cellOf(const double* p, const double
 }
 
 TEST(RunProgram, UniformSampleOfTheExampleScanKeepsOnePointPerCell) {
-    if (!moduleHasCommand("uniform_sample")) GTEST_SKIP() << "the module has no uniform_sample yet";
     const std::string in = sourceRoot() + "/examples/scan.ply";
     const std::string out = temp("sampled.ply");
     const double size = 0.05;
@@ -268,7 +266,6 @@ TEST(RunProgram, UniformSampleOfTheExampleScanKeepsOnePointPerCell) {
 }
 
 TEST(RunProgram, RandomSampleThenUndoAndRedoThroughTheDocument) {
-    if (!moduleHasCommand("random_sample")) GTEST_SKIP() << "the module has no random_sample yet";
     ScanCloud cloud;
     for (int i = 0; i < 1000; ++i)
         cloud.positions.insert(cloud.positions.end(), {i * 0.5, (i % 7) * 1.0, (i % 13) * 0.25});
@@ -314,7 +311,6 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
     writeCloud(in, cloud);
 
     for (const Case& c : cases) {
-        if (!moduleHasCommand(c.name)) continue;
         const InterruptedRun result = runInterrupted(
             {"run", "-e", "open " + in, "-e", c.line, "-e", "save " + out}, c.busyText);
         ASSERT_TRUE(result.sent) << result.err;
@@ -383,7 +379,6 @@ NormalQuality qualityOf(const std::string& path) {
 }
 
 TEST(RunProgram, RepairingANoisySphereGivesAccurateOutwardNormals) {
-    if (!moduleHasCommand("repair_point_normals")) GTEST_SKIP() << "no repair_point_normals yet";
     const std::string in = writeSphere("sphere.ply", false);
     const std::string repaired = temp("repaired.ply");
     const std::string undone = temp("undone.ply");
@@ -412,7 +407,6 @@ TEST(RunProgram, RepairingANoisySphereGivesAccurateOutwardNormals) {
 }
 
 TEST(RunProgram, OrientNormalsTurnsRandomlyFlippedNormalsOutward) {
-    if (!moduleHasCommand("repair_point_normals")) GTEST_SKIP() << "no normal commands yet";
     const std::string in = writeSphere("flipped.ply", true);
     const std::string out = temp("oriented.ply");
     ASSERT_LT(qualityOf(in).outward, 0.7);
@@ -429,7 +423,6 @@ TEST(RunProgram, OrientNormalsTurnsRandomlyFlippedNormalsOutward) {
 }
 
 TEST(RunProgram, RefusedDialogLinesWriteNothing) {
-    if (!moduleHasCommand("repair_point_normals")) GTEST_SKIP() << "no normal commands yet";
     const std::string in = writeSphere("refused.ply", true);
     const std::string out = temp("refused-out.ply");
     struct Case {
@@ -462,7 +455,6 @@ TEST(RunProgram, RefusedDialogLinesWriteNothing) {
 }
 
 TEST(RunProgram, CommandsListsTheDialogKeysOfCommandsWithoutAScriptForm) {
-    if (!moduleHasCommand("repair_point_normals")) GTEST_SKIP() << "no normal commands yet";
     const ProgramRun result = run({"commands"});
     ASSERT_EQ(result.status, 0) << result.err;
     for (const char* part :
@@ -803,7 +795,6 @@ size_t countInside(const ScanCloud& cloud, const double* low, const double* high
 }
 
 TEST(RunProgram, SelectBoxDeleteCropAndUndoOnAPlaneScan) {
-    if (!moduleHasCommand("crop")) GTEST_SKIP() << "no point edit commands yet";
     const std::string in = writePlane("plane.ply");
     const ScanCloud input = readCloud(in);
     const double low[3] = {2, 1, -1};
@@ -842,7 +833,6 @@ TEST(RunProgram, SelectBoxDeleteCropAndUndoOnAPlaneScan) {
 }
 
 TEST(RunProgram, AddNoiseAndLocalFrameOnAPlaneScan) {
-    if (!moduleHasCommand("crop")) GTEST_SKIP() << "no point edit commands yet";
     const std::string in = writePlane("plane.ply");
     const ScanCloud input = readCloud(in);
     const std::string noisy = temp("noisy.ply");
@@ -898,7 +888,6 @@ TEST(RunProgram, AddNoiseAndLocalFrameOnAPlaneScan) {
 }
 
 TEST(RunProgram, NormalEditsOnANoisySphere) {
-    if (!moduleHasCommand("shade_points")) GTEST_SKIP() << "no point edit commands yet";
     const std::string in = writeSphere("sphere.ply", false);
     const std::string shaded = temp("shaded.ply");
     const std::string flipped = temp("flipped.ply");
@@ -923,7 +912,6 @@ TEST(RunProgram, NormalEditsOnANoisySphere) {
 }
 
 TEST(RunProgram, PerturbTurnsTheSphereRigidlyAboutItsBoxCentre) {
-    if (!moduleHasCommand("crop")) GTEST_SKIP() << "no point edit commands yet";
     const std::string in = writeSphere("sphere.ply", false);
     std::vector<std::string> outs;
     for (int k = 0; k < 2; ++k) {
@@ -1075,7 +1063,6 @@ void writeShape(const std::string& path, const NormalShape& shape, int from, int
 }
 
 TEST(RunProgram, SelectThenDeleteCleansGeneratedScans) {
-    if (!moduleHasCommand("select_outliers")) GTEST_SKIP() << "no selection commands yet";
     const std::string in = temp("strays.ply");
     const std::string out = temp("strays-clean.ply");
     const SelectionScene strays = noisyPlaneWithOutliers();
@@ -2099,7 +2086,6 @@ size_t countBeyond(const ScanCloud& c, double x) {
 }
 
 TEST(RunProgram, CurvatureAndSweepSamplingOfACorrugatedSheet) {
-    if (!moduleHasCommand("sample")) GTEST_SKIP();
     const ScanCloud sheet = corrugatedSheet();
     const std::string in = temp("corrugated.ply");
     writeCloud(in, sheet);
@@ -2172,7 +2158,6 @@ TEST(RunProgram, CurvatureAndSweepSamplingOfACorrugatedSheet) {
 }
 
 TEST(RunProgram, SampleUndoesWholeAndCancelsExactly) {
-    if (!moduleHasCommand("sample")) GTEST_SKIP();
     const ScanCloud sheet = corrugatedSheet();
     const std::string in = temp("undo-sheet.ply");
     const std::string original = temp("undo-original.ply");
@@ -2222,7 +2207,6 @@ void expectPointsOnScaledCells(const ScanCloud& cloud, double k, double r0 = 0, 
 }
 
 TEST(RunProgram, OrderedSampleKeepsEverySecondCellAndScanInfoShowsTheStep) {
-    if (!moduleHasCommand("ordered_sample")) GTEST_SKIP() << "no ordered sampling yet";
     const std::string in = temp("ordered_in.ply");
     const std::string sampled = temp("ordered_sampled.ply");
     const std::string undone = temp("ordered_undone.ply");
@@ -2271,7 +2255,6 @@ TEST(RunProgram, ResampleScanWithStepTwoKeepsTheEvenCells) {
 }
 
 TEST(RunProgram, RefinePointGridDoublesTheResolutionAndUndoTakesItBack) {
-    if (!moduleHasCommand("refine_point_grid")) GTEST_SKIP() << "no refining yet";
     const std::string in = temp("refine_in.ply");
     const std::string out = temp("refine_out.ply");
     const std::string undone = temp("refine_undone.ply");

@@ -88,8 +88,6 @@ protected:
 
 TEST_F(SessionTest, InterruptedCommandsLeaveTheObjectExactlyAsItWas) {
     for (const char* command : {"uniform_sample size=0.02", "random_sample percentage=25"}) {
-        if (!catalog_.find(std::string(command).substr(0, std::string(command).find(' '))))
-            GTEST_SKIP() << "the module has no " << command;
         std::ostringstream out, err;
         ScriptSession session(module_.host(), catalog_, *progress_, out, err);
         ASSERT_EQ(session.run(steps({"open " + exampleScan()}), "test"), 0) << err.str();
@@ -113,7 +111,6 @@ TEST_F(SessionTest, InterruptedCommandsLeaveTheObjectExactlyAsItWas) {
 }
 
 TEST_F(SessionTest, ACompletedCommandIsOneUndoStep) {
-    if (!catalog_.find("random_sample")) GTEST_SKIP() << "the module has no random_sample";
     std::ostringstream out, err;
     ScriptSession session(module_.host(), catalog_, *progress_, out, err);
     ASSERT_EQ(session.run(steps({"open " + exampleScan()}), "test"), 0) << err.str();
@@ -188,7 +185,6 @@ std::string sphereFile(const std::string& name, int n, bool normals) {
 }
 
 TEST_F(SessionTest, InterruptedNormalCommandsTakeBackEveryStepTheyRecorded) {
-    if (!catalog_.find("repair_point_normals")) GTEST_SKIP() << "no normal commands yet";
     struct Case {
         bool normals;
         const char* line;
@@ -226,7 +222,6 @@ TEST_F(SessionTest, InterruptedNormalCommandsTakeBackEveryStepTheyRecorded) {
 }
 
 TEST_F(SessionTest, AValueRefusedWhenTheDialogLineRunsChangesNothing) {
-    if (!catalog_.findDialog("Recompute Normals")) GTEST_SKIP() << "no normal commands yet";
     const std::string file = sphereFile("refused.ply", 2000, true);
     std::ostringstream out, err;
     ScriptSession session(module_.host(), catalog_, *progress_, out, err);
@@ -285,7 +280,6 @@ std::vector<int> markedIn(const SelectionScene& scene, int from, int to) {
 }
 
 TEST_F(SessionTest, SelectionCommandsFindWhatTheGeneratedScansHold) {
-    if (!catalog_.find("select_outliers")) GTEST_SKIP() << "no selection commands yet";
     // Strays over a noisy plane: every stray, and at most 300 plane points.
     {
         const SelectionScene scene = noisyPlaneWithOutliers();
@@ -365,7 +359,6 @@ TEST_F(SessionTest, SelectionCommandsFindWhatTheGeneratedScansHold) {
 }
 
 TEST_F(SessionTest, AnInterruptedSelectionPutsEverySelectionBack) {
-    if (!catalog_.find("select_outliers")) GTEST_SKIP() << "no selection commands yet";
     std::ostringstream out, err;
     ScriptSession session(module_.host(), catalog_, *progress_, out, err);
     ASSERT_EQ(session.run(steps({"open " + exampleScan()}), "test"), 0) << err.str();
@@ -409,7 +402,6 @@ NaxVector vectorAt(const RealPArray& array, int i) {
 // point moves by exactly that along its normal and nothing else; undo puts
 // it back exactly.
 TEST_F(SessionTest, OffsetPointsMovesEveryPointAlongItsNormal) {
-    if (!catalog_.find("offset_points")) GTEST_SKIP() << "no offset_points yet";
     const std::string file = shapeFile("offset.ply", planeShape(10000, 1.0, 0.002, 31));
     for (const bool flip : {false, true}) {
         SCOPED_TRACE(flip ? "flip=1" : "flip=0");
@@ -454,7 +446,6 @@ TEST_F(SessionTest, OffsetPointsMovesEveryPointAlongItsNormal) {
 // A tilted noisy plane flattened onto its plane, a noisy half-cylinder put
 // at one distance from its axis.
 TEST_F(SessionTest, FitsPutTheSelectedPointsOntoTheirPlaneOrCylinder) {
-    if (!catalog_.find("fit_to_plane")) GTEST_SKIP() << "no fits yet";
     NormalShape tilted = planeShape(10000, 1.0, 0.002, 32);
     for (int i = 0; i < tilted.size(); ++i)
         tilted.xyz[3 * i + 2] += 0.3 * tilted.xyz[3 * i] - 0.2 * tilted.xyz[3 * i + 1];
@@ -523,7 +514,6 @@ TEST_F(SessionTest, FitsPutTheSelectedPointsOntoTheirPlaneOrCylinder) {
 // cylinder: the message, a non-zero status, the points as they were and
 // nothing saved.
 TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
-    if (!catalog_.find("fit_to_plane")) GTEST_SKIP() << "no fits yet";
     NormalShape two;
     two.xyz = {0, 0, 0, 1, 0, 0};
     two.normals = {0, 0, 1, 0, 0, 1};
@@ -546,6 +536,7 @@ TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
     for (const Case& c : cases) {
         const std::string file = shapeFile("unfit.ply", c.shape);
         const std::string saved = ::testing::TempDir() + "session_unfit_saved.ply";
+        std::remove(saved.c_str());  // a file left by an earlier run is no save of this one
         std::ostringstream out, err;
         ScriptSession session(module_.host(), catalog_, *progress_, out, err);
         ASSERT_EQ(session.run(steps({"open " + file, "select all"}), "test"), 0) << err.str();
@@ -606,7 +597,6 @@ TEST_F(SessionTest, ARepairWhoseButtonIsGreyedFailsAndLeavesTheObjectAsItWas) {
 
 // Ctrl+C while an offset or a fit runs: the object exactly as it was.
 TEST_F(SessionTest, AnInterruptedOffsetOrFitLeavesTheObjectAsItWas) {
-    if (!catalog_.find("offset_points")) GTEST_SKIP() << "no offset_points yet";
     const std::string file = shapeFile("interrupted_offset.ply", planeShape(40000, 1.0, 0.002));
     for (const char* line : {"offset_points offset=0.01 flip=1 delete_outliers=1", "fit_to_plane",
                              "fit_to_cylinder"}) {
