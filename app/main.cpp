@@ -237,8 +237,11 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
     int status = 0;
     {
         ScriptSession session(host, catalog, *progress, std::cout, std::cerr);
-        if (!settingsFile.empty() && !session.applySettingsFile(settingsFile, error))
-            return fail(error);
+        // A value the file gives is refused as one given by --set is (2); a
+        // file that cannot be read is a failure (1).
+        bool refused = false;
+        if (!settingsFile.empty() && !session.applySettingsFile(settingsFile, error, &refused))
+            return fail(error, refused ? 2 : 1);
         for (const std::string& setting : settings)
             if (!session.applySetting(setting, error)) return fail("--set: " + error, 2);
         status = session.run(steps, source.name);

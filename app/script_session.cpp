@@ -107,7 +107,8 @@ bool ScriptSession::applySetting(const std::string& assignment, std::string& rea
     return true;
 }
 
-bool ScriptSession::applySettingsFile(const std::string& path, std::string& reason) {
+bool ScriptSession::applySettingsFile(const std::string& path, std::string& reason, bool* refused) {
+    if (refused) *refused = false;
     std::ifstream in(path);
     if (!in) {
         reason = path + ": cannot read the settings file";
@@ -122,6 +123,7 @@ bool ScriptSession::applySettingsFile(const std::string& path, std::string& reas
         std::string why;
         if (!applySetting(text, why)) {
             reason = path + ":" + std::to_string(number) + ": " + why;
+            if (refused) *refused = true;
             return false;
         }
     }
@@ -166,6 +168,25 @@ void ScriptSession::restoreSelections(const std::vector<StandInDocObject*>& obje
         const BitVector* bits = objects[k]->selectedBits();
         if (!bits || bits->isEqual(kept[k])) continue;
         objects[k]->setSelectedBits(kept[k]);
+    }
+}
+
+std::vector<BitVector> ScriptSession::hiddenMasks(const std::vector<StandInDocObject*>& objects) {
+    std::vector<BitVector> kept;
+    kept.reserve(objects.size());
+    for (StandInDocObject* object : objects)
+        kept.push_back(object->isPointObject() ? *object->points().excludedBits() : BitVector());
+    return kept;
+}
+
+void ScriptSession::restoreHiddenMasks(const std::vector<StandInDocObject*>& objects,
+                                       const std::vector<BitVector>& kept) {
+    for (size_t k = 0; k < objects.size() && k < kept.size(); ++k) {
+        if (!objects[k]->isPointObject()) continue;
+        StandInPoints& points = objects[k]->points();
+        if (points.excludedBits()->isEqual(kept[k])) continue;
+        *points.excludedBits() = kept[k];
+        points.pointsChanged(false, false, false);
     }
 }
 
@@ -480,6 +501,7 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     // Selections make no undo step: kept here, so that an interrupt puts
     // them back.
     const std::vector<BitVector> selectionsBefore = selections(objects);
+    const std::vector<BitVector> hiddenBefore = hiddenMasks(objects);
     const int stepsBefore = document_.undoSteps();
     const std::vector<std::string> normalsBefore = normalsStates(objects);
     const std::vector<size_t> nodesBefore = displayNodeCounts(objects);
@@ -500,14 +522,19 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         // cancelled command left (a snapshot taken before it stopped).
         if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
         restoreSelections(objects, selectionsBefore);
+        restoreHiddenMasks(objects, hiddenBefore);
         reason = name + ": cancelled; the objects are as they were (" +
                  pointsText(liveCount(objects)) + ")";
         return false;
     }
     if (!answered) {
-        // Nothing the command did stays: its undo items and selections go.
+        // A command that failed leaves its objects as they were: what it
+        // recorded before it gave up is taken back, and so are the
+        // selections and hidden masks it changed on the way (a dialog's
+        // start, a preview, before a value was refused).
         if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
         restoreSelections(objects, selectionsBefore);
+        restoreHiddenMasks(objects, hiddenBefore);
         const std::string told = lastErrorSince(messagesBefore);
         reason = name + ": " + (told.empty() ? why : told + "; nothing was changed");
         return false;

@@ -15,15 +15,18 @@
 // first failure prints one line on `err` and ends the run:
 //   0   every step ran
 //   1   a step failed (file not read or written, command not enabled or
-//       answering false, nothing to undo, ...), or ran out of memory: then
-//       the module's out-of-memory report is out (see out_of_memory_exit.h),
-//       a line names the step, and ranOutOfMemory() tells the caller to end
-//       the program (exitAfterOutOfMemory) rather than go on
+//       answering false, nothing to undo, ...; a command that failed is
+//       taken back as an interrupted one is, so its objects are as they
+//       were), or ran out of memory: then the module's out-of-memory
+//       report is out (see out_of_memory_exit.h), a line names the step,
+//       and ranOutOfMemory() tells the caller to end the program
+//       (exitAfterOutOfMemory) rather than go on
 //   130 the user interrupted (Ctrl+C): the running command was cancelled
 //       and every undo item it recorded taken back and the objects'
-//       selections (which make no undo step) put back, so its objects are
-//       as they were, also when the command had already finished; or the
-//       running save stopped and left no file; later steps do not run.
+//       selections and hidden masks (which make no undo step) put back, so
+//       its objects are as they were, also when the command had already
+//       finished; or the running save stopped and left no file; later
+//       steps do not run.
 
 #include <functional>
 #include <iosfwd>
@@ -57,7 +60,10 @@ public:
     // text). False with the reason for a line without a key.
     bool applySetting(const std::string& assignment, std::string& reason);
     // Applies a settings file: KEY=VALUE lines, '#' comments, blank lines.
-    bool applySettingsFile(const std::string& path, std::string& reason);
+    // False with the reason; `refused` (when given) tells whether a line of
+    // the file was refused (as --set refuses it) rather than the file not
+    // read.
+    bool applySettingsFile(const std::string& path, std::string& reason, bool* refused = nullptr);
 
     // Runs the steps; answers the exit status (see the file comment).
     int run(const std::vector<ScriptStep>& steps, const std::string& sourceName);
@@ -113,6 +119,11 @@ private:
     static std::vector<BitVector> selections(const std::vector<StandInDocObject*>& objects);
     static void restoreSelections(const std::vector<StandInDocObject*>& objects,
                                   const std::vector<BitVector>& kept);
+    // The same for the hidden masks of point objects (empty for the others):
+    // like selections they are what the user sees, without an undo step.
+    static std::vector<BitVector> hiddenMasks(const std::vector<StandInDocObject*>& objects);
+    static void restoreHiddenMasks(const std::vector<StandInDocObject*>& objects,
+                                   const std::vector<BitVector>& kept);
     // A test hook, for tests that interrupt a save at a known moment: when
     // the environment sets CLOUDOPS_TEST_PAUSE_IN_SAVE to N, the first save
     // waits, once its temporary file exists, until N Ctrl+C have come,

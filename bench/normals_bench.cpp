@@ -20,6 +20,16 @@
 //   shares of the shape's points whose normals point the way most of its
 //   normals do; outward_sphere, the share pointing out of the sphere.
 //
+// - BM_OrientResampledLineScan: Repair Normals' "Auto Orient Normals" on the
+//   example line scan (examples/make_line_scan) resampled at 1 mm as
+//   `interpolate_scanlines spacing=0.001` resamples it: 1,584,235 points,
+//   all but 46,230 of them on no line (the resampler fills between the
+//   lines with points of no line). As the command runs it on an object
+//   without normals: the normals computed (the normal calculator, level 2,
+//   on the normal fixer), then oriented (the repairer: the orienter's
+//   preparation in mode 2, then its orientation). Timed once, wall clock,
+//   on every core; counters compute_s and orient_s split the time.
+//
 // Counters: items_per_second is points per second; peak_MB the process's
 // peak resident memory during the timed run (the peak is reset before it),
 // base_MB the resident memory when the run started (the cloud and its
@@ -28,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -42,12 +53,18 @@
 #include "bench/peer_bench_cloud.h"
 #include "data/points/lum_normal4_array.h"
 #include "data/points/typed_p_arrays.h"
+#include "examples/line_scan_example.h"
+#include "host/points/points_cloud_io.h"
+#include "host/points/stand_in_points.h"
 #include "host_api/icomplex0d.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/host_object.h"
 #include "runtime/bit_vector.h"
 #include "runtime/lum_thread_count.h"
 #include "runtime/thread_seam.h"
+#include "tools/ipoint_normal_calculator.h"
+#include "tools/ipoint_normal_repairer.h"
+#include "tools/ipoint_resampler.h"
 
 namespace {
 
@@ -220,8 +237,54 @@ void BM_NormalFixer(benchmark::State& state) {
     state.counters["peak_MB"] = statusMegabytes("VmHWM:");
 }
 
+void BM_OrientResampledLineScan(benchmark::State& state) {
+    installModuleHost();
+    IPtr<StandInPoints> object(new StandInPoints());
+    if (!loadPointsFromCloud(*object, line_scan_example::makeLineScan())) {
+        state.SkipWithError("the example line scan does not load");
+        return;
+    }
+    IPtr<IPointResampler> resampler = newHostObject<IPointResampler>();
+    if (!resampler || !resampler->attach(object.get()) || !resampler->resample(0.001)) {
+        state.SkipWithError("the resampler did not run");
+        return;
+    }
+    resampler.release();
+    double compute = 0.0;
+    double orient = 0.0;
+    double base = 0.0;
+    for (auto _ : state) {
+        base = resetPeak();
+        const auto started = std::chrono::steady_clock::now();
+        IPtr<IPointNormalCalculator> calculator = newHostObject<IPointNormalCalculator>();
+        if (!calculator || !calculator->attach(object.get()) ||
+            !calculator->computeNormals(true, true)) {
+            state.SkipWithError("the normals were not computed");
+            return;
+        }
+        const auto computed = std::chrono::steady_clock::now();
+        IPtr<IPointNormalRepairer> repairer = newHostObject<IPointNormalRepairer>();
+        if (!repairer || !repairer->attach(object.get())) {
+            state.SkipWithError("no repairer");
+            return;
+        }
+        repairer->orientConsistently(false);
+        const auto oriented = std::chrono::steady_clock::now();
+        compute = std::chrono::duration<double>(computed - started).count();
+        orient = std::chrono::duration<double>(oriented - computed).count();
+    }
+    state.SetItemsProcessed(state.iterations() * object->liveCount());
+    state.counters["points"] = object->liveCount();
+    state.counters["compute_s"] = compute;
+    state.counters["orient_s"] = orient;
+    state.counters["threads"] = lumThreadCount();
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+}
+
 }  // namespace
 
+BENCHMARK(BM_OrientResampledLineScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_NormalFixer)
     ->Args({1000000, 1, 1})
     ->Args({1000000, 1, 8})

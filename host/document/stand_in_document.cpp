@@ -71,6 +71,18 @@ void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
         c[1] = p.y;
         c[2] = p.z;
     }
+    // So is its viewing direction (turned, kept when the placement leaves
+    // nothing of it).
+    if (cloud.hasGrid() && cloud.grid.hasViewDirection) {
+        double* v = cloud.grid.viewDirection;
+        const NaxVector d = placement.transformVector(NaxVector(v[0], v[1], v[2]));
+        const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (length > 0.0 && std::isfinite(length)) {
+            v[0] = d.x / length;
+            v[1] = d.y / length;
+            v[2] = d.z / length;
+        }
+    }
 }
 
 }  // namespace

@@ -59,9 +59,18 @@ bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud) {
             positions->putColorFloats(i + 1, &cloud.colours[3 * static_cast<size_t>(i)]);
     }
     scan.setColourType(cloud.hasColours() ? cloud.colourType : ScanColourType::None);
-    scan.setScanType(IScan::kFromCentre);
     const double* c = cloud.grid.scanner;
     scan.setCentre(NaxVector(c[0], c[1], c[2]));
+    if (cloud.grid.hasViewDirection) {
+        // Seen along one direction, with the planar locators such a scan
+        // gets when it is made.
+        const double* v = cloud.grid.viewDirection;
+        scan.setScanType(IScan::kAlongDirection);
+        scan.setDirection(NaxVector(v[0], v[1], v[2]));
+        scan.makePlanarLocators();
+    } else {
+        scan.setScanType(IScan::kFromCentre);
+    }
     Matrix4 axes;
     for (int axis = 0; axis < 3; ++axis)
         for (int k = 0; k < 3; ++k)
@@ -132,4 +141,9 @@ void saveScanToCloud(StandInScan& scan, ScanCloud& cloud) {
     out.scanner[0] = centre.x;
     out.scanner[1] = centre.y;
     out.scanner[2] = centre.z;
+    out.hasViewDirection = scan.scanType() == IScan::kAlongDirection;
+    const NaxVector view = scan.direction();
+    out.viewDirection[0] = view.x;
+    out.viewDirection[1] = view.y;
+    out.viewDirection[2] = view.z;
 }

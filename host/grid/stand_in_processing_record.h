@@ -26,6 +26,7 @@ public:
     int stepFactor() override { return values_.stepFactor; }
     void setStepFactor(int factor) override { values_.stepFactor = factor; }
     int holeSize() override { return values_.holeSize; }
+    void setHoleSize(int size) override { values_.holeSize = size; }
     int smoothingSize() override { return values_.smoothingSize; }
     int smoothingType() override { return values_.smoothingType; }
     void setSmoothing(int size, int type) override {

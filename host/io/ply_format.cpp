@@ -424,8 +424,9 @@ private:
     bool readBinaryElement(const PlyElement& element, const VertexLayout* layout, ScanCloud* cloud);
     bool skipFixedBinaryElement(const PlyElement& element);
     bool readAsciiElement(const PlyElement& element, const VertexLayout* layout, ScanCloud* cloud);
-    // The grid of an ordered scan: its size and scanner from the obj_info
-    // lines, its cells from the range_grid element.
+    // The grid of an ordered scan: its size and its scanner position or
+    // viewing direction from the obj_info lines, its cells from the
+    // range_grid element.
     bool planGrid(const PlyElement& rangeGrid, const PlyElement& vertex);
     // Room for the cells and the vertex marks, once the file is known to be
     // long enough for them.
@@ -480,6 +481,8 @@ private:
     int columns_ = 0;
     bool hasScanner_ = false;
     double scanner_[3] = {0, 0, 0};
+    bool hasViewDirection_ = false;
+    double viewDirection_[3] = {0, 0, 1};
     std::uint64_t vertexCount_ = 0;
     std::vector<std::int32_t> cellVertex_;
     std::vector<bool> vertexTaken_;
@@ -746,7 +749,34 @@ bool PlyReader::planGrid(const PlyElement& rangeGrid, const PlyElement& vertex) 
             if (words.next(word))
                 return failAtLine(info.line, "obj_info scanner_position: more than three numbers");
             hasScanner_ = true;
+        } else if (key == "view_direction") {
+            for (double& c : viewDirection_) {
+                if (!words.next(word) || numberProblem(word, c) || !std::isfinite(c)) {
+                    return failAtLine(info.line,
+                                      "obj_info view_direction: expected three finite numbers");
+                }
+            }
+            if (words.next(word))
+                return failAtLine(info.line, "obj_info view_direction: more than three numbers");
+            double* v = viewDirection_;
+            const double largest = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+            if (!(largest > 0.0))
+                return failAtLine(info.line, "obj_info view_direction: the direction is zero");
+            // Kept as written, unless its length would overflow or vanish
+            // in doubles: then scaled to a largest component of 1.
+            const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            if (!(length > 0.0) || !std::isfinite(length)) {
+                for (int k = 0; k < 3; ++k)
+                    v[k] /= largest;
+            }
+            hasViewDirection_ = true;
         }
+    }
+    // A scan is seen either from one point or along one direction.
+    if (hasScanner_ && hasViewDirection_) {
+        return failAtLine(rangeGrid.line,
+                          "a scan cannot have both 'obj_info scanner_position' and 'obj_info "
+                          "view_direction'");
     }
     if (rows == 0 || columns == 0) {
         return failAtLine(rangeGrid.line,
@@ -881,6 +911,8 @@ void PlyReader::arrangeGrid(ScanCloud& cloud) {
     grid.columns = columns_;
     grid.hasScanner = hasScanner_;
     std::copy(scanner_, scanner_ + 3, grid.scanner);
+    grid.hasViewDirection = hasViewDirection_;
+    std::copy(viewDirection_, viewDirection_ + 3, grid.viewDirection);
     std::size_t kept = 0;
     bool increasing = true;
     std::int64_t previous = -1;
@@ -1000,6 +1032,14 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count, std::uint64_
         if (cloud.grid.hasScanner) {
             text += "obj_info scanner_position";
             for (double c : cloud.grid.scanner) {
+                char number[32];
+                text += " " + std::string(number, formatNumber(number, c));
+            }
+            text += "\n";
+        }
+        if (cloud.grid.hasViewDirection) {
+            text += "obj_info view_direction";
+            for (double c : cloud.grid.viewDirection) {
                 char number[32];
                 text += " " + std::string(number, formatNumber(number, c));
             }

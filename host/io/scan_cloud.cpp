@@ -30,6 +30,11 @@ bool ScanCloud::isConsistent() const {
     if (hasScanLines() && scanLines.records.size() != positions.size()) return false;
     if (!hasGrid()) return true;
     if (grid.columns <= 0 || grid.cells.size() != size()) return false;
+    if (grid.hasViewDirection) {
+        const double* v = grid.viewDirection;
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (grid.hasScanner || !(length > 0.0) || !std::isfinite(length)) return false;
+    }
     const std::uint64_t cellCount = std::uint64_t(grid.rows) * std::uint64_t(grid.columns);
     for (std::uint32_t cell : grid.cells)
         if (cell >= cellCount) return false;

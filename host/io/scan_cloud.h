@@ -23,13 +23,19 @@ enum class ScanColourType {
 // one cell of a grid of rows x columns, cell (r, c) numbered r * columns + c
 // (both 0-based). Points come in grid order (row, then column). The scanner
 // stood at its position (the origin when the file gives none), turned by
-// its axes.
+// its axes; or, for a scan seen along one direction (as the scans made of a
+// line scan are), every point was seen along that direction and the scan
+// has no scanner position.
 struct ScanGrid {
     int rows = 0;  // 0: no grid
     int columns = 0;
     std::vector<std::uint32_t> cells;  // per point
     bool hasScanner = false;
     double scanner[3] = {0, 0, 0};
+    // The viewing direction (from the scanner towards the surface, not
+    // zero) of a scan seen along one direction; never with a scanner.
+    bool hasViewDirection = false;
+    double viewDirection[3] = {0, 0, 1};
     double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // X, Y, Z, three components each
     // Points the file held outside every cell, left out.
     std::size_t leftOut = 0;

@@ -21,15 +21,18 @@ LocalFit fit(int count, PositionAt at) {
     }
     // Two passes: the mean first, then the covariance of the centred
     // positions, which keeps far-from-origin clouds accurate.
-    double sum[3] = {0.0, 0.0, 0.0};
+    // The sums live in locals, not an array: a large neighbourhood (a
+    // normal fixed from thousands of points) then adds at the speed of the
+    // loads instead of through a store and a reload per coordinate. The
+    // additions and their order are the same.
+    double sx = 0.0, sy = 0.0, sz = 0.0;
     for (int j = 0; j < count; ++j) {
         const double* p = at(j);
-        for (int a = 0; a < 3; ++a)
-            sum[a] += p[a];
+        sx += p[0];
+        sy += p[1];
+        sz += p[2];
     }
-    double centroid[3];
-    for (int a = 0; a < 3; ++a)
-        centroid[a] = sum[a] / count;
+    const double centroid[3] = {sx / count, sy / count, sz / count};
     double c00 = 0.0, c01 = 0.0, c02 = 0.0, c11 = 0.0, c12 = 0.0, c22 = 0.0;
     for (int j = 0; j < count; ++j) {
         const double* p = at(j);

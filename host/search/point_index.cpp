@@ -1,6 +1,7 @@
 #include "host/search/point_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -178,6 +179,57 @@ private:
     bool found_ = false;
 };
 
+// Below this many entries a comparison sort is as quick as the radix sort.
+constexpr std::size_t kRadixMinimum = 64;
+
+// Puts entries in the order of the rules (squared distance, then number).
+// Large lists, as the neighbourhoods grown to many times their usual size
+// give, go through a radix sort: a squared distance is never negative, so
+// its bits order as an unsigned integer does; a least-significant-byte
+// sort over the eight bytes (skipping a byte every entry shares) is stable,
+// and runs of equal distances are then put in number order. The order is a
+// strict total one, so the result is the one a comparison sort gives.
+void sortByRules(Neighbour* first, Neighbour* last, std::vector<Neighbour>& scratch) {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n < kRadixMinimum) {
+        std::sort(first, last, comesBefore);
+        return;
+    }
+    const auto keyOf = [](const Neighbour& entry) {
+        return std::bit_cast<std::uint64_t>(entry.squaredDistance);
+    };
+    std::uint32_t counts[8][256] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = keyOf(first[i]);
+        for (int b = 0; b < 8; ++b)
+            ++counts[b][(key >> (8 * b)) & 255];
+    }
+    scratch.resize(n);
+    Neighbour* from = first;
+    Neighbour* to = scratch.data();
+    for (int b = 0; b < 8; ++b) {
+        std::uint32_t* count = counts[b];
+        if (count[(keyOf(*from) >> (8 * b)) & 255] == n) continue;
+        std::uint32_t start = 0;
+        for (int v = 0; v < 256; ++v) {
+            const std::uint32_t c = count[v];
+            count[v] = start;
+            start += c;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            to[count[(keyOf(from[i]) >> (8 * b)) & 255]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != first) std::copy(from, from + n, first);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && first[j].squaredDistance == first[i].squaredDistance)
+            ++j;
+        if (j - i > 1) std::sort(first + i, first + j, comesBefore);
+        i = j;
+    }
+}
+
 // The lower median of the values (reordered), 0 for none.
 double lowerMedian(std::vector<double>& values) {
     if (values.empty()) return 0.0;
@@ -191,8 +243,8 @@ double lowerMedian(std::vector<double>& values) {
 void NeighbourList::sortEntries() {
     if (sorted_) return;
     // A centred list keeps its centre first.
-    const auto from = entries_.begin() + (centre_ != 0 && !entries_.empty() ? 1 : 0);
-    std::sort(from, entries_.end(), comesBefore);
+    const std::size_t from = centre_ != 0 && !entries_.empty() ? 1 : 0;
+    sortByRules(entries_.data() + from, entries_.data() + entries_.size(), scratch_);
     sorted_ = true;
 }
 
@@ -451,10 +503,12 @@ PointIndex& PointIndex::operator=(PointIndex&&) noexcept = default;
 
 void PointIndex::build(const double* xyz, int n) {
     impl_->build(xyz, n, nullptr);
+    positions_ = impl_->xyz.data();
 }
 
 void PointIndex::build(const double* xyz, int n, std::span<const int> liveIds) {
     impl_->build(xyz, n, &liveIds);
+    positions_ = impl_->xyz.data();
 }
 
 int PointIndex::idRange() const {
@@ -470,10 +524,6 @@ bool PointIndex::contains(int id) const {
 const double* PointIndex::position(int id) const {
     const int slot = impl_->slotFor(id);
     return slot < 0 ? nullptr : positionAt(slot);
-}
-
-const double* PointIndex::positionAt(int slot) const {
-    return impl_->xyz.data() + 3 * static_cast<std::size_t>(slot);
 }
 
 int PointIndex::idAt(int slot) const {
@@ -499,7 +549,7 @@ void PointIndex::findWithinAt(const double* point, double radius, NeighbourList&
     if (impl_->parts.empty() || !(radius >= 0.0) || !isFinitePoint(point)) return;
     WithinSet found(radius * radius, impl_->ids.data(), -1, out.entries_);
     impl_->search(found, point);
-    std::sort(out.entries_.begin(), out.entries_.end(), comesBefore);
+    sortByRules(out.entries_.data(), out.entries_.data() + out.entries_.size(), out.scratch_);
 }
 
 bool PointIndex::findNearest(int id, int k, NeighbourList& out) const {

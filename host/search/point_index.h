@@ -98,6 +98,7 @@ public:
 private:
     friend class PointIndex;
     std::vector<Neighbour> entries_;
+    std::vector<Neighbour> scratch_;  // the sort's second buffer
     int centre_ = 0;
     bool sorted_ = true;
 };
@@ -139,8 +140,11 @@ public:
     // that is not a member.
     const double* position(int id) const;
     // The position of the member in `slot` (0..size() - 1), as a Neighbour
-    // names it; and that member's number.
-    const double* positionAt(int slot) const;
+    // names it; and that member's number. Inline: fits read every entry's
+    // position through it.
+    const double* positionAt(int slot) const {
+        return positions_ + 3 * static_cast<std::size_t>(slot);
+    }
     int idAt(int slot) const;
 
     // Members within `radius` of member `id`, the centre first. False (empty
@@ -181,4 +185,5 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    const double* positions_ = nullptr;  // the members' positions in slot order
 };

@@ -9,6 +9,7 @@
 #include "host/search/stand_in_pt_nbhd.h"
 #include "host_api/icomplex0d.h"
 #include "runtime/bit_vector.h"
+#include "runtime/thread_shares.h"
 
 namespace {
 
@@ -56,12 +57,18 @@ bool StandInOctree::build(IComplex0D* set, int keyBits, int allPoints) {
     const std::vector<double> xyz = point_array_access::positions(points_);
     const std::vector<int> ids =
         livePointIds(n, allPoints || !set ? nullptr : set->exclusion(), nullptr);
-    index_.build(xyz.data(), n, ids);
-    if (keyBits < kUnitCubeBelow) {
-        cells_.buildInCube(xyz.data(), n, ids, OctreeCells::kMaxDepth, 2.0);
-    } else {
-        cells_.build(xyz.data(), n, ids, (keyBits - 1) / 3);
-    }
+    // The index and the cells read the same positions and nothing of each
+    // other: built at once, the build of millions of points (which reports
+    // nothing, so a Ctrl+C waits for it) takes the time of the index alone.
+    runThreadShares(2, [&](int share) {
+        if (share == 0) {
+            index_.build(xyz.data(), n, ids);
+        } else if (keyBits < kUnitCubeBelow) {
+            cells_.buildInCube(xyz.data(), n, ids, OctreeCells::kMaxDepth, 2.0);
+        } else {
+            cells_.build(xyz.data(), n, ids, (keyBits - 1) / 3);
+        }
+    });
     resetArrays();
     if (own_) own_->reindex();
     return index_.size() > 0;

@@ -13,6 +13,7 @@
 #include "host_api/ioctree.h"
 #include "host_api/ipt_nbhd.h"
 #include "host_api/itq_nurb_surface.h"
+#include "runtime/report_clock.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ constexpr double kSamePoint = 1e-10;
 // A sample closer than this many spacings to an existing point (in the
 // plane) is left out.
 constexpr double kRejectFactor = 0.7;
+// The first spacing measure reports after this many points (and as time
+// passes).
+constexpr int kFillerReportEvery = 1024;
 // Colours are taken from more than this many list entries (two per point).
 constexpr int kColourEntries = 64;
 
@@ -183,12 +187,26 @@ bool Complex0D_HoleFiller::spacingUsable() const {
 void Complex0D_HoleFiller::updateSpacing() {
     if (!spacingStale_) return;
     spacingStale_ = false;
-    spacing_ = firstSpacing_ ? spacingFromOctree() : spacingWithinSelection();
+    if (firstSpacing_) {
+        bool finished = true;
+        spacing_ = spacingFromOctree(finished);
+        if (!finished) {
+            // Cancelled: no spacing, so nothing is filled; a later call
+            // measures again.
+            spacing_ = 0.0;
+            spacingStale_ = true;
+            boundaryStale_ = true;
+            return;
+        }
+    } else {
+        spacing_ = spacingWithinSelection();
+    }
     firstSpacing_ = false;
     updateLengths();
 }
 
-double Complex0D_HoleFiller::spacingFromOctree() {
+double Complex0D_HoleFiller::spacingFromOctree(bool& finished) {
+    finished = true;
     if (!buildOctree() || !octree()) return 0.0;
     indexedPoints_ = inPoints_ ? inPoints_->size() : 0;
     setUsualRadii();
@@ -196,7 +214,24 @@ double Complex0D_HoleFiller::spacingFromOctree() {
     if (!list || !inPoints_) return 0.0;
     double sum = 0.0;
     int found = 0;
+    // A million hole points take a while: the measure reports (into the
+    // filler's part of the display) and stops on a cancel, also one that
+    // came while the octree was built (no report of its own).
+    ReportClock clock;
+    const int total = static_cast<int>(holePoints_.size());
+    if (!report(0, total)) {
+        setAborted(true);
+        finished = false;
+        return 0.0;
+    }
+    int passed = 0;
     for (int p : holePoints_) {
+        const bool due = ++passed % kFillerReportEvery == 0 || clock.due();
+        if (due && !report(passed, total)) {
+            setAborted(true);
+            finished = false;
+            return 0.0;
+        }
         const int count = list->centre(p);
         if (count < 2) continue;
         NaxVector at;

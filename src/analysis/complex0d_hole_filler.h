@@ -51,7 +51,10 @@
 // beyond 1e-10) fills nothing: fillHole answers 0 and the border is empty.
 //
 // Progress: fillHole reports the share of positions visited and stops
-// (isAborted) when a report answers false. Not registered; used by the
+// (isAborted) when a report answers false. The first spacing measure (one
+// neighbourhood per hole point) reports too and stops the same way: the
+// filler is then aborted, the spacing 0 and the border empty, and the next
+// holeSelection measures again. Not registered; used by the
 // point hole filler tool. Single-threaded.
 
 #include <memory>
@@ -115,7 +118,9 @@ private:
     // Brings the spacing and the patch lengths up to date.
     void updateSpacing();
     // The spacing the first time (octree) and later (hole selection).
-    double spacingFromOctree();
+    // The first measure reports its progress; `finished` false when a
+    // report answered "cancelled" (the filler is then aborted).
+    double spacingFromOctree(bool& finished);
     double spacingWithinSelection();
     void updateLengths();
     // The cell grid over [0, 1]^2 for the current spacing.

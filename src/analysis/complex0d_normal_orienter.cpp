@@ -17,6 +17,7 @@
 #include "modifiers/spatial_order.h"
 #include "runtime/lum_thread_count.h"
 #include "runtime/nax_thread_pool_worker.h"
+#include "runtime/report_clock.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
     if (subset_) *working &= *subset_;
     heap_.clear();
     seed_ = 0;
+    cancelled_ = false;
     const int count = working->getNumSet();
     if (count == 0) return true;
 
@@ -89,6 +91,13 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
     buildOctree();
     if (!octree_) return true;
     setUsualRadii();
+    // Building the octree of millions of points takes a good part of a
+    // second and reports nothing: a Ctrl+C that came meanwhile is answered
+    // here rather than at the rating's first report.
+    if ((flags() & ProgressCallbackBase::kCancelCheck) != 0 && isCancelled()) {
+        cancelled_ = true;
+        return false;
+    }
     const int radius = this->radius(scaleOfMode(mode));
     radius_ = radius;
     nbhd_ = octree_->newPointNeighbourhood(radius);
@@ -119,16 +128,27 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
         f.fitter->bind(f.list.get());
     }
     fits_ = fits.data();
+    bool aborted = false;
     {
+        // Cancelled as the object's progress settings say (Ctrl+C stops a
+        // rating of millions of points).
         NaxThreadPool pool(runs_, false);
         pool.setProgress(*this);
-        pool.setCheckCancel(false);
         for (int k = 0; k < runs_; ++k)
             pool.setWorker(k, new NaxThreadMethodWorker<Complex0D_NormalOrienter>(
                                   this, &Complex0D_NormalOrienter::rateRun));
         pool.run(threads);
+        // A cancel that first shows in the pool's end report reached no
+        // worker, yet the user asked for it: it counts too.
+        const bool checkCancel = (flags() & ProgressCallbackBase::kCancelCheck) != 0;
+        aborted = pool.isAborted() || (checkCancel && pool.endReportRefused());
     }
     fits_ = nullptr;
+    if (aborted) {
+        // No seed and an empty heap: orient then does nothing.
+        cancelled_ = true;
+        return false;
+    }
 
     // The seed: the greatest score, the first in point order on ties.
     float best = -1.0f;
@@ -173,6 +193,7 @@ void Complex0D_NormalOrienter::rateRun(NaxThreadPoolWorker* worker) {
     INbhd& fitter = *fits_[k].fitter;
     const int step = std::max(1, total / 100);
     int done = 0;
+    ReportClock clock;
     for (int i : points) {
         double normal[3];
         inNormals_->getDoubles(i, normal);
@@ -189,20 +210,30 @@ void Complex0D_NormalOrienter::rateRun(NaxThreadPoolWorker* worker) {
         const float b = static_cast<float>(spread[1]);
         const float score = b != 0.0f ? 1.0f - std::sqrt(a / b) : 0.0f;
         putRecord(i, {score, {0.0f, 0.0f, 0.0f}, 0, score - 1.0f, 0});
-        if (++done % step == 0) worker->reportProgress(done, total);
+        const bool report = ++done % step == 0 || clock.due();
+        if (report && !worker->reportProgress(done, total)) return;
     }
 }
 
-void Complex0D_NormalOrienter::orient() {
+bool Complex0D_NormalOrienter::orient() {
     BitVector* working = workingSelection_.get();
-    if (!working || working->getNumSet() == 0 || !inNormals_ || !outNormals_) return;
+    if (cancelled_) return false;
+    if (!working || working->getNumSet() == 0 || !inNormals_ || !outNormals_) return true;
     visited_.clearAll();
     const int initial = heap_.count();
     const int step = std::max(1, initial / 100);
     int pops = 0;
+    ReportClock clock;
     while (!heap_.empty() && nbhd_) {
         orientNext();
-        if (++pops % step == 0) report(pops, initial);
+        const bool due = ++pops % step == 0 || clock.due();
+        if (due && !report(pops, initial)) {
+            // Cancelled: the normals stay as far as they were turned (the
+            // caller's snapshot puts them back); no final flip, no notice.
+            heap_.clear();
+            cancelled_ = true;
+            return false;
+        }
     }
     const int reference = referencePoint();
     if (reference == 0) naxAssert("minPIndex != 0", kSource, __LINE__);
@@ -211,6 +242,7 @@ void Complex0D_NormalOrienter::orient() {
     if (n[0] > 0.0 || (n[0] == 0.0 && (n[1] > 0.0 || (n[1] == 0.0 && n[2] > 0.0)))) flipAll();
     endReport();
     input_->notifyNormalsChanged(1);
+    return true;
 }
 
 void Complex0D_NormalOrienter::orientNext() {

@@ -25,8 +25,15 @@
 //
 // Threads: prepare fits the points on the module's thread pool (each point
 // rated on its own, the seed chosen afterwards in point order, so results do
-// not depend on the thread count); orient runs on the calling thread and
-// does not poll for cancellation.
+// not depend on the thread count); orient runs on the calling thread.
+//
+// Cancel: both steps poll for it through their progress reports (every
+// hundredth of the points and at least every tenth of a second) as the
+// object's progress settings allow. A cancelled prepare leaves the heap
+// empty; a cancelled orient stops where it is, without the final flip and
+// the change notice; both answer false and so does every later orient
+// until the next prepare. The normals written so far stay: the callers
+// keep a snapshot that puts them back.
 
 #include <memory>
 
@@ -72,11 +79,13 @@ public:
     // Builds the records. Mode 0 uses the radius holding about 30
     // neighbours, mode 2 about 120, any other about 60. Normals shorter than
     // 0.5 are estimated from their neighbourhood fit and written (zero when
-    // the fit fails). False only without a normal array.
+    // the fit fails). False without a normal array or when cancelled.
     bool prepare(int mode);
     // Orients every prepared point, then tells the point set its normals
-    // changed, as oriented. Nothing without a normal array.
-    void orient();
+    // changed, as oriented. Nothing without a normal array. False when
+    // cancelled (here or in prepare).
+    bool orient();
+    bool wasCancelled() const { return cancelled_; }
 
     // ---- parts, for checks ---------------------------------------------------
     const PointData& record(int point) const { return *data_.at(point); }
@@ -107,6 +116,7 @@ private:
     // A smaller neighbourhood (about 45 points) that orient searches first.
     IPtr<IPtNbhd> nearNbhd_;
     int seed_ = 0;
+    bool cancelled_ = false;
     // The work split of prepare.
     int runs_ = 0;
     std::unique_ptr<int[]> runFirst_;

@@ -50,6 +50,9 @@ void Complex0D_NormalRepairer::fixNormals(BitVector* subset) {
     Complex0D_NormalFixer fixer;
     fixer.setInput(input_);
     fixer.setSubset(subset);
+    // A recomputation of millions of points takes a while: Ctrl+C stops
+    // it, and the caller's snapshot puts the normals back.
+    fixer.setCheckCancel(true);
     fixer.run(kFixLevel, std::numbers::pi / 2, true);
 }
 

@@ -239,6 +239,13 @@ void GenAddPtCmd::rebuildPreview() {
 }
 
 bool GenAddPtCmd::ok() {
+    // Without a new point OK would add nothing: the adder's step is taken
+    // back, the edit ends unchanged and the run fails, saying so.
+    if (!points_ || points_->size() == 0) {
+        if (adder_) adder_->cancel();
+        endEdit(false);
+        return refuse("No point was added: no new point was placed on the plane.");
+    }
     INaxDocObject* current = currentObject();
     if (adder_) {
         for (int i = 1; points_ && i <= points_->size(); ++i) {

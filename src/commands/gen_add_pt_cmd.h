@@ -10,8 +10,9 @@
 // at the point size of the setting "Model/Triangle Vertex Size". The undo
 // key (event 294) takes the last new point back. OK adds the points
 // through the adder (IPointAdder), one undo step; Cancel leaves the object
-// as it was, with nothing to redo. Not scriptable: a `dialog` line can
-// start it, but without clicks it adds nothing.
+// as it was, with nothing to redo, and so does OK without a new point,
+// which fails with a message (it would add nothing). Not scriptable: a
+// `dialog` line can start it, but without clicks it adds nothing and fails.
 //
 // The command hands the widget a picker (GenAddPt_Picker) through which the
 // widget can snap to the new points already placed.

@@ -245,6 +245,11 @@ void GenComputeDistanceCmd::apply() {
         pointBranch ? createByName<IPointDistanceCalculator>() : IPtr<IPointDistanceCalculator>();
     if (calculator) {
         calculator->setObjects(points.data(), transforms.data(), n);
+        // The calculator gives normals to the objects that have none (the
+        // distances run along them): that change of the objects is an undo
+        // step of their own.
+        for (INaxPoints* set : points)
+            if (!set->hasNormals()) recordNormalsSnapshot(set);
         calculator->prepare(radius, sampling, d->getBool(kSelect));
         LumProgressSplit split(n * (n - 1));
         int widest = 0;

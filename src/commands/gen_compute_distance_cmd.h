@@ -8,7 +8,9 @@
 // gets the table "Distance Info" (per object: its number, minimum, average,
 // maximum and median, largest median first), and with "Color" every point
 // is coloured by its distance through the host's spectrum (the no-data
-// colour where no other object reached it).
+// colour where no other object reached it). Objects without normals get
+// them from the calculator, as an undo step (a snapshot of their normals
+// is recorded first).
 //
 // Histograms span 0 .. max(m x 0.01, radius) in 10000 bins (m the objects'
 // size), so a radius above the default still has its distances binned and

@@ -18,7 +18,8 @@
 // the fillers.
 //
 // From a script: `fill_grid_holes max_size=N` applies once with N; a value
-// outside 4..10000 is refused (false) and nothing changes. The largest size
+// outside 4..10000 is refused (false) and nothing changes, and so is a run
+// that fills no hole (false, with a message naming N). The largest size
 // applied is what a macro records.
 
 #include "data/arrays/dyn_array.h"

@@ -26,16 +26,23 @@ bool GenFillPointGridSimpleHolesCmd::isEnabled(IComponentCommandState* state) {
 
 bool GenFillPointGridSimpleHolesCmd::execute() {
     // The count is asked again each pass; the tools' answers are not
-    // consulted (a refused scan stays as it was).
+    // consulted (a refused scan stays as it was). The points the scans
+    // gained tell whether any cell was filled.
+    int added = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         SPtr<IPointGridSimpleHoleFiller> filler;
         if (!filler) continue;
-        filler->attach(iNaxScan(object(i)));
+        INaxScan* scan = iNaxScan(object(i));
+        const int before = scan ? scan->pointCount() : 0;
+        filler->attach(scan);
         filler->fill();
+        added += (scan ? scan->pointCount() : 0) - before;
     }
     requestRedraw(0);
-    endEdit(true);
-    return true;
+    // A run that filled no cell changed nothing: it fails and says so.
+    endEdit(added > 0);
+    if (added > 0) return true;
+    return refuse("No scan has a single empty cell to fill.");
 }
 
 IScriptCommand* GenFillPointGridSimpleHolesCmd::declareScript() {
@@ -44,6 +51,5 @@ IScriptCommand* GenFillPointGridSimpleHolesCmd::declareScript() {
 }
 
 bool GenFillPointGridSimpleHolesCmd::runScript(IScriptArgs*, int, int) {
-    executeCommand();
-    return true;
+    return executeCommand();
 }

@@ -9,6 +9,7 @@
 #include "host_api/icomponent_command_state.h"
 #include "host_api/idata_store.h"
 #include "host_api/igfx_doc.h"
+#include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_data_receiver.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_mesh.h"
@@ -28,19 +29,20 @@ INaxUnknown* polygonPhase() {
 
 // Turns one object's scan into a mesh; an object without a scan, or whose
 // scan gives no triangle, stays as it is (as every object does on a host
-// that cannot give objects a new model).
-void envelObject(INaxDocObject* object, INaxObjectUpdater* updater) {
+// that cannot give objects a new model). False when it stayed.
+bool envelObject(INaxDocObject* object, INaxObjectUpdater* updater) {
     INaxScan* scan = iNaxScan(object);
-    if (!scan || !updater) return;
+    if (!scan || !updater) return false;
     IPtr<IPointGridEnveler> enveler = createByName<IPointGridEnveler>();
-    if (!enveler) return;
+    if (!enveler) return false;
     IPtr<INaxMesh> mesh = adoptReference(enveler->envel(scan, 1));
-    if (!mesh) return;
+    if (!mesh) return false;
     mesh->setOption(4);
     object->removeModel(LumCString::borrowed("ScanModel"));
     object->setObjectPhase(polygonPhase());
     updater->replaceModel(object, static_cast<INaxUnknown*>(mesh.get()));
     updater->setPhase(object, polygonPhase());
+    return true;
 }
 
 }  // namespace
@@ -64,6 +66,7 @@ bool GenGridEnvelCmd::isEnabled(IComponentCommandState* state) {
 
 bool GenGridEnvelCmd::execute() {
     SPtr<INaxObjectUpdater> updater;
+    int enveled = 0;
     {
         BusyIndicator busy(translated("Surface enveling points..."));
         RenderSuspendGuard rendering;
@@ -73,7 +76,7 @@ bool GenGridEnvelCmd::execute() {
         // The count is asked again after every object; every object is
         // visited, a cancel does not stop the command.
         for (int i = 1; i <= objectCount(); ++i) {
-            envelObject(this->object(i), updater.get());
+            enveled += envelObject(this->object(i), updater.get());
             if (split) split->step();
         }
         // The graphics document takes the triangle setting again for the
@@ -86,7 +89,15 @@ bool GenGridEnvelCmd::execute() {
         if (updater) updater->finish();
     }
     requestRedraw(0);
-    return true;
+    // Scans too small or too sparse for a single cell (a 1 x 1 grid) give
+    // no mesh: a run that made none failed.
+    if (enveled > 0) return true;
+    SPtr<IGuiSimpleDlg> messages;
+    if (messages)
+        messages->showMessage(IGuiSimpleDlg::kError,
+                              translated("No scan has a grid cell to triangulate."),
+                              LumWString::space(), 0, 0, 0);
+    return false;
 }
 
 IScriptCommand* GenGridEnvelCmd::declareScript() {
@@ -95,6 +106,5 @@ IScriptCommand* GenGridEnvelCmd::declareScript() {
 }
 
 bool GenGridEnvelCmd::runScript(IScriptArgs*, int, int) {
-    executeCommand();
-    return true;
+    return executeCommand();
 }

@@ -273,9 +273,21 @@ void GenOrderPointsCmd::showSources() {
 
 bool GenOrderPointsCmd::ok() {
     showSources();
+    // OK keeps what Apply made: without an Apply, or when the lines gave no
+    // scan with these values, there is nothing to keep and the sources
+    // stay; a run that made nothing fails.
+    if (!applied_) {
+        showMessage(IGuiSimpleDlg::kError, "Nothing was ordered yet: press Apply first.");
+        return false;
+    }
+    if (created_.count() == 0) {
+        showMessage(IGuiSimpleDlg::kError,
+                    "The scan lines gave no ordered scan with these values.");
+        return false;
+    }
     IGuiDialogBuilder* d = dialog();
     const bool keep = d ? d->getBool(kKeepOldData) : true;
-    if (applied_ && !keep)
+    if (!keep)
         for (int i = 1; i <= objectCount(); ++i)
             removeObject(object(i));
     return true;

@@ -4,6 +4,7 @@
 #include "frame/query_context.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
+#include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_points.h"
 #include "tools/ipoint_normal_fixer.h"
 
@@ -44,9 +45,11 @@ bool GenRecomputeNormalsCmd::ok() {
     const double angle = d->getDouble(kAngle);
     const bool quadrics = d->getBool(kQuadrics);
     // The count is asked again each pass, as the container may change it.
+    int withNormals = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         INaxPoints* points = iNaxPoints(object(i));
         if (!points || !points->hasNormals()) continue;
+        ++withNormals;
         recordNormalsSnapshot(points);
         IPtr<IPointNormalFixer> fixer = createByName<IPointNormalFixer>();
         if (!fixer || !fixer->attach(points)) continue;
@@ -55,5 +58,12 @@ bool GenRecomputeNormalsCmd::ok() {
         fixer->fixNormals(level, angle);
     }
     requestRedraw(0);
-    return true;
+    if (withNormals > 0) return true;
+    // Nothing had normals to recompute: the command did nothing and fails.
+    SPtr<IGuiSimpleDlg> messages;
+    if (messages)
+        messages->showMessage(IGuiSimpleDlg::kError,
+                              translated("No object has normals to recompute."),
+                              LumWString::space(), 0, 0, 0);
+    return false;
 }

@@ -4,7 +4,8 @@
 // per object, from neighbourhoods of the size chosen in the dialog (0 to
 // 3, the fixer's levels), each new normal keeping the orientation of the
 // one it replaces. The angle and the quadrics option go to the fixer.
-// Objects without normals are left as they are.
+// Objects without normals are left as they are; when no object has
+// normals, OK fails with a message (there is nothing to recompute).
 //
 // Before the fixer touches an object's normals, a snapshot of them is
 // recorded in the object's history (when it records history), so that the

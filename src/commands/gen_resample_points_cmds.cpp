@@ -1,10 +1,13 @@
 #include "commands/gen_resample_points_cmds.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
+#include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
 #include "frame/translate_message.h"
@@ -14,6 +17,7 @@
 #include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_points.h"
 #include "host_api/iscript_factory.h"
+#include "runtime/bit_vector.h"
 #include "runtime/lum_progress_split.h"
 #include "tools/ipoint_line_tools.h"
 #include "tools/ipoint_resampler.h"
@@ -63,6 +67,35 @@ void GenResamplePointsCmd::buildDialog(IGuiDialogBuilder* builder) {
     builder->endGroup();
 }
 
+namespace {
+
+// A digest of the object's live points, in order (FNV-1a over the bits of
+// their coordinates): equal digests before and after a resample say that
+// it changed nothing.
+uint64_t liveDigest(INaxPoints* points) {
+    uint64_t digest = 14695981039346656037ull;
+    const auto mix = [&digest](uint64_t value) {
+        for (int b = 0; b < 8; ++b) {
+            digest ^= (value >> (8 * b)) & 0xff;
+            digest *= 1099511628211ull;
+        }
+    };
+    if (!points) return digest;
+    const RealPArray* positions = points->positions();
+    const BitVector* deleted = points->deletedBits();
+    for (int i = 1; positions && i <= points->pointCount(); ++i) {
+        if (deleted->isSet(i)) continue;
+        double p[3] = {0.0, 0.0, 0.0};
+        positions->getDoubles(i, p);
+        mix(static_cast<uint64_t>(i));
+        for (double c : p)
+            mix(std::bit_cast<uint64_t>(c));
+    }
+    return digest;
+}
+
+}  // namespace
+
 void GenResamplePointsCmd::releaseAll() {
     for (int k = resamplers_.count(); k >= 1; --k) {
         if (resamplers_[k]) resamplers_[k]->release();
@@ -88,6 +121,8 @@ bool GenResamplePointsCmd::start() {
     }
     beginActive();
     lastSpacing_ = 0.0;
+    resampled_ = 0;
+    refused_ = LumWString();
     IGuiDialogBuilder* d = dialog();
     const double m = measure(2);
     const double lo = m * 0.00002;
@@ -96,6 +131,9 @@ bool GenResamplePointsCmd::start() {
         d->setDouble(kSpacing, m * 0.0005, 0);
     }
     releaseAll();
+    digests_.clear();
+    for (int i = 1; i <= objectCount(); ++i)
+        digests_.push_back(liveDigest(iNaxPoints(object(i))));
     double sumA = 0.0, sumB = 0.0;
     int countA = 0, countB = 0;
     for (int i = 1; i <= objectCount(); ++i) {
@@ -128,8 +166,17 @@ void GenResamplePointsCmd::apply() {
     {
         BusyIndicator busy(translated("Resampling..."));
         LumProgressSplit split(resamplers_.count());
+        refused_ = LumWString();
+        resampled_ = 0;
         for (int k = 1; k <= resamplers_.count(); ++k) {
-            if (resamplers_[k]) resamplers_[k]->resample(spacing);
+            // A resampler that answers false left its object as it was: the
+            // spacing is too fine for its lines (or the user cancelled).
+            if (resamplers_[k] && resamplers_[k]->resample(spacing)) {
+                ++resampled_;
+            } else if (resamplers_[k]) {
+                if (!refused_.isEmpty()) refused_.append(LumWString::fromUtf8(", "));
+                refused_.append(objectNameText(object(k)));
+            }
             split.step();
         }
     }
@@ -140,6 +187,27 @@ void GenResamplePointsCmd::apply() {
 
 bool GenResamplePointsCmd::ok() {
     apply();
+    // A run that resampled no object changed nothing: it fails and says
+    // why, the objects as they were.
+    if (resampled_ == 0 && !refused_.isEmpty()) {
+        endEdit(false);
+        IGuiDialogBuilder* d = dialog();
+        return refuse(
+            "spacing: %1 is too fine for the scan lines of %2 (a gap between two lines would "
+            "take more than 65535 points)",
+            numberText(d ? d->getDouble(kSpacing) : 0.0), refused_);
+    }
+    bool changedAny = false;
+    for (int i = 1; i <= objectCount() && i <= static_cast<int>(digests_.size()); ++i)
+        changedAny = changedAny || liveDigest(iNaxPoints(object(i))) != digests_[i - 1];
+    if (!changedAny) {
+        // Lines whose points are all farther apart than the spacing, with no
+        // gap between them to fill: nothing to thin or fill.
+        endEdit(false);
+        IGuiDialogBuilder* d = dialog();
+        return refuse("spacing: %1 leaves every line as it is (nothing to thin or fill)",
+                      numberText(d ? d->getDouble(kSpacing) : 0.0));
+    }
     for (int k = 1; k <= resamplers_.count(); ++k)
         if (resamplers_[k]) resamplers_[k]->commit();
     endEdit(true);

@@ -11,7 +11,10 @@
 // of est / 20, m the container's measure. Each apply with a new spacing
 // resamples every object (one progress part each); the undo key (event 294)
 // puts the objects back and lets the next apply resample again. OK applies
-// and commits (one undo step per object), cancel restores the objects.
+// and commits (one undo step per object), cancel restores the objects. A
+// spacing too fine for an object's lines leaves it as it was; when that is
+// every object, or the run changed no object (nothing to thin or fill), OK
+// refuses with the reason (an error message).
 //
 // GenInterpolatePointsCmd, "Interpolate Points" (dialog only): on OK fills
 // the gaps wider than "GapWidth" along the scan lines of every active
@@ -20,9 +23,13 @@
 // it was and named in a warning; when that is every object, OK refuses
 // with the reason (an error message) and nothing changes.
 
+#include <cstdint>
+#include <vector>
+
 #include "data/arrays/dyn_array.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iscriptable.h"
+#include "frame/lum_wstring.h"
 
 class IPointResampler;
 
@@ -63,6 +70,13 @@ private:
     DynArray<IPointResampler*> resamplers_;  // one reference each
     double lastSpacing_ = 0.0;
     int runs_ = 0;
+    // The last apply: how many objects it resampled, and the names of
+    // those whose resampler refused the spacing.
+    int resampled_ = 0;
+    LumWString refused_;
+    // Per object, a digest of its live points at start: a run that leaves
+    // every digest as it was changed nothing, and OK fails.
+    std::vector<uint64_t> digests_;
 };
 
 class GenInterpolatePointsCmd : public virtual CompBaseCmdInt {

@@ -6,12 +6,22 @@
 #include "frame/query_context.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
+#include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_object_builder.h"
 #include "host_api/inax_points.h"
 #include "tools/ipoint_line_tools.h"
 
 namespace {
+
+// Tells the user why the command made nothing, through the host's message
+// dialog.
+void showError(const char* message) {
+    SPtr<IGuiSimpleDlg> messages;
+    if (messages)
+        messages->showMessage(IGuiSimpleDlg::kError, translated(message), LumWString::space(), 0, 0,
+                              0);
+}
 
 // Runs a new tool of interface T over the point set of every object.
 template <class T, class After>
@@ -85,6 +95,7 @@ bool GenShadeScanLinesCmd::execute() {
 bool GenSplitScanLinesCmd::execute() {
     SPtr<IPhaseService> phases = phaseService();
     INaxUnknown* phase = phases ? phases->pointPhase() : nullptr;
+    int split = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* object = this->object(i);
         INaxPoints* points = iNaxPoints(object);
@@ -104,11 +115,16 @@ bool GenSplitScanLinesCmd::execute() {
                 builder->commit(1);
             }
             object->setVisible(0);
+            ++split;
         }
         for (int j = 1; j <= parts.count(); ++j)
             parts[j]->release();
     }
-    return true;
+    // Objects of a single scan stay as they are: when every object does,
+    // the command made nothing and fails.
+    if (split > 0) return true;
+    showError("Every object holds a single scan: nothing to split.");
+    return false;
 }
 
 GenMeshScanLinesCmd::GenMeshScanLinesCmd() {
@@ -156,6 +172,7 @@ bool GenMeshScanLinesCmd::ok() {
     const double filter = d->getDouble(kFilter) * 3.141592653589793 / 180;
     const double sample = d->getDouble(kSample);
     const double overlap = d->getDouble(kOverlap);
+    int meshed = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* object = this->object(i);
         INaxPoints* points = iNaxPoints(object);
@@ -173,6 +190,11 @@ bool GenMeshScanLinesCmd::ok() {
         if (INaxDocObject* made = builder->commit(1))
             made->setDisplayStyle(LumCString::borrowed("PrimColorBackfacingTriangles"), 0, 1);
         object->setVisible(0);
+        ++meshed;
     }
-    return true;
+    // The lines may give no triangle (a Filter angle of 0 keeps none): a
+    // run that made no mesh failed.
+    if (meshed > 0) return true;
+    showError("No mesh could be made from the scan lines with these values.");
+    return false;
 }

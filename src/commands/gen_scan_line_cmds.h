@@ -18,15 +18,17 @@
 //   GenSplitScanLinesCmd  "Split Scanlines"  IPointLineSplitter  (no dialog)
 //   GenMeshScanLinesCmd   "Mesh Scan Lines"  IPointLineMesher    (a dialog)
 //
-// Split makes one point object per scan of each object ("NAME/1",
-// "NAME/2", ... in the point phase, through the host's object builder) and
-// hides the source; an object of one scan stays as it is. Mesh Scan Lines
-// asks for Smooth (1..100, 3), Filter (degrees 0..90, 75), Sample (0..10,
-// 1.5) and Overlap (0..10, 0.5, not used by the mesher) and on OK makes a
-// mesh object (polygon phase, the source's name) of every active object
-// with scan lines, hiding the source; objects without scan lines are
-// skipped. The document's step of the command holds the objects made and
-// hidden, so that undo takes them back.
+// Split makes one point object per scan of each object ("NAME/1", "NAME/2",
+// ... in the point phase, through the host's object builder; the points on
+// no line, when there are some, make one more after the scans') and hides
+// the source; an object of one scan stays as it is (when every one does, the
+// command fails with a message: nothing was split). Mesh Scan Lines asks for
+// Smooth (1..100, 3), Filter (degrees 0..90, 75), Sample (0..10, 1.5) and
+// Overlap (0..10, 0.5, not used by the mesher) and on OK makes a mesh object
+// (polygon phase, the source's name) of every active object with scan lines,
+// hiding the source; objects without scan lines are skipped; when no object
+// gives a mesh, OK fails with a message. The document's step of the command
+// holds the objects made and hidden, so that undo takes them back.
 
 #include "frame/comp_base_cmd_int.h"
 

@@ -8,10 +8,13 @@
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
 #include "host_api/igui_event.h"
+#include "host_api/ihistory_item.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_picking_cmd.h"
 #include "host_api/inax_points.h"
+#include "tools/ipoint_history_state.h"
 #include "tools/ipoint_primitive_selector.h"
+#include "tools/point_tool_frame.h"
 
 GenSelectPrimitiveCmd::GenSelectPrimitiveCmd() {
     setText(translated("Select Primitive"));
@@ -42,8 +45,20 @@ void GenSelectPrimitiveCmd::buildDialog(IGuiDialogBuilder* builder) {
 bool GenSelectPrimitiveCmd::start() {
     notifyModelChanged();
     selector_ = createByName<IPointPrimitiveSelector>();
+    INaxPoints* points = iNaxPoints(currentObject());
+    normalsMadeFor_ = nullptr;
+    withoutNormals_.release();
+    if (points && !points->hasNormals()) {
+        // The selector gives the object normals: the object as it was is
+        // kept, for the history at OK or for cancel.
+        withoutNormals_ = createPointHistoryState();
+        if (withoutNormals_ && withoutNormals_->init(points, IPointHistoryState::kNormals))
+            normalsMadeFor_ = points;
+        else
+            withoutNormals_.release();
+    }
     if (selector_) {
-        selector_->attach(iNaxPoints(currentObject()), true);
+        selector_->attach(points, true);
         selector_->begin();
     }
     refresh();
@@ -66,6 +81,8 @@ void GenSelectPrimitiveCmd::apply() {
 
 bool GenSelectPrimitiveCmd::ok() {
     if (selector_) selector_->finish();
+    if (normalsMadeFor_ && normalsMadeFor_->hasNormals() && normalsMadeFor_->historyEnabled())
+        normalsMadeFor_->addHistoryItem(QueryCast<IHistoryItem>(withoutNormals_.get()).get());
     if (INaxDocObject* object = currentObject())
         object->invalidateItem(LumCString::borrowed("cluster"));
     endEdit(true);
@@ -75,12 +92,18 @@ bool GenSelectPrimitiveCmd::ok() {
 bool GenSelectPrimitiveCmd::cancel() {
     endEdit(false);
     if (selector_) selector_->cancel();
+    if (normalsMadeFor_ && normalsMadeFor_->hasNormals()) {
+        normalsMadeFor_->dropNormals();
+        normalsMadeFor_->pointsChanged();
+    }
     return true;
 }
 
 void GenSelectPrimitiveCmd::finish() {
     notifyModelChanged();
     selector_.release();
+    normalsMadeFor_ = nullptr;
+    withoutNormals_.release();
     requestRedraw(0);
 }
 

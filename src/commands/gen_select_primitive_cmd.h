@@ -6,11 +6,15 @@
 // (greyed below 10 selected points) asks the primitive selector
 // (IPointPrimitiveSelector) to grow the selection, and may be pressed again.
 // OK keeps the selection and hands "cluster" to the object; cancel puts the
-// selection of start back. A selection is no undo step.
+// selection of start back. A selection is no undo step; the normals the
+// selector computes for an object without them are: OK records the object
+// without normals in its history, cancel takes them away again.
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
 
 class INaxPickingCmd;
+class INaxPoints;
+class IPointHistoryState;
 class IPointPrimitiveSelector;
 
 class GenSelectPrimitiveCmd : public virtual CompBaseCmdInt {
@@ -42,4 +46,8 @@ public:
 private:
     IPtr<IPointPrimitiveSelector> selector_;
     IPtr<INaxPickingCmd> picker_;
+    // The object's normals before the selector made some (it had none);
+    // null when it had normals.
+    INaxPoints* normalsMadeFor_ = nullptr;
+    IPtr<IPointHistoryState> withoutNormals_;
 };

@@ -4,7 +4,8 @@
 // smoother ("IPointLineSmoother") per object, which takes an undo snapshot
 // of the positions; each Apply smooths the points as they are now with the
 // dialog's factor ("Smooth", 1..100, 3 at first); OK hands each snapshot to
-// its object's history (one undo step per object for all applies), Cancel
+// its object's history (one undo step per object for all applies; before
+// any Apply, OK fails with a message, as nothing was smoothed), Cancel
 // puts the positions from start back; finish lets the smoothers go.
 // Enabled as the other scan-line commands: when one of the active point
 // objects has scan lines; another active object without them is left as it
@@ -39,4 +40,5 @@ private:
     void releaseAll();
 
     DynArray<IPointLineSmoother*> smoothers_;  // one reference each
+    bool applied_ = false;                     // Apply ran since start
 };

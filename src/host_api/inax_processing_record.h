@@ -1,8 +1,8 @@
 #pragma once
 // INaxProcessingRecord: the host's record of how a scan was processed, the
-// object INaxScan::processingRecord answers. The sampler, the reloader and
-// the smoother read and write it; the reloader replays it on the scan's
-// full-resolution data.
+// object INaxScan::processingRecord answers. The sampler, the reloader, the
+// smoother and the hole filler read and write it; the reloader replays it on
+// the scan's full-resolution data.
 //
 // A scan read from a file starts with scan parameter 0, step factor 1, hole
 // size 0 and smoothing size and type 0 (never resampled, filled or
@@ -33,4 +33,7 @@ public:
     virtual int smoothingType() = 0;
     // slot 6: Stores the smoothing's size and scheme.
     virtual void setSmoothing(int size, int type) = 0;
+    // slot 7: Stores the largest hole size filled so far, in boundary edges
+    // of the full-resolution grid.
+    virtual void setHoleSize(int size) = 0;
 };

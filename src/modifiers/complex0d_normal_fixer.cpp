@@ -2,22 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "data/grid/inax_scan_line_array.h"
 #include "data/points/real_p_array.h"
+#include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
 #include "geometry/plane.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/icomplex0d_locator_nbhd.h"
+#include "host_api/inax_progress.h"
 #include "host_api/inbhd.h"
 #include "modifiers/locator_searches.h"
 #include "modifiers/run_on_pool.h"
 #include "modifiers/spatial_order.h"
 #include "runtime/bit_vector.h"
 #include "runtime/lum_thread_count.h"
+#include "runtime/report_clock.h"
 
 namespace {
 
@@ -99,6 +103,28 @@ bool Complex0D_NormalFixer::isUsable(int point, const IPtList& list,
     return across >= 6 && (4 * equal < across || (equal < above && equal < below));
 }
 
+void Complex0D_NormalFixer::findSingleOrderGroups(const INaxScanLineArray* lines, int n) {
+    singleOrderGroups_.clear();
+    if (!lines) return;
+    // Per group: its first order number, and whether another one was met.
+    struct Orders {
+        int first;
+        bool several;
+    };
+    std::unordered_map<int, Orders> groups;
+    for (int i = 1; i <= n; ++i) {
+        const int position = lines->pointPosition(i);
+        const auto [at, added] = groups.try_emplace(lines->pointLine(i), Orders{position, false});
+        if (!added && at->second.first != position) at->second.several = true;
+    }
+    for (const auto& [group, orders] : groups)
+        if (!orders.several) singleOrderGroups_.insert(group);
+}
+
+bool Complex0D_NormalFixer::isSingleOrderGroup(int group) const {
+    return singleOrderGroups_.count(group) != 0;
+}
+
 bool Complex0D_NormalFixer::run(int level, double angle, bool keepOrientation) {
     if (!input_) return false;
     const IComplex0D* reader = input_;
@@ -130,6 +156,14 @@ bool Complex0D_NormalFixer::run(int level, double angle, bool keepOrientation) {
     std::vector<LocatorSearch> searches =
         makeLocatorSearches(locator_.get(), searchRadius_, threadCount_);
     if (searches.empty()) return false;
+    findSingleOrderGroups(auxiliary_, n);
+    // The locator's build over millions of points reports nothing: a
+    // Ctrl+C that came meanwhile ends the run here, before any normal is
+    // written.
+    if (checkCancel_) {
+        SPtr<INaxProgress> progress;
+        if (progress && progress->isCancelled()) return false;
+    }
     searches_ = searches.data();
     const bool done =
         runOnPool(this, &Complex0D_NormalFixer::fixRun, threadCount_, checkCancel_, 0, 100);
@@ -164,22 +198,35 @@ void Complex0D_NormalFixer::fixRun(NaxThreadPoolWorker* worker) {
     long long queries = 0;
     long long unusable = 0;
     bool goOn = true;
+    ReportClock clock;
     for (int j = 0; j < count; ++j) {
         const int b = points[static_cast<size_t>(j)];
         double old[3] = {0.0, 0.0, 0.0};
         if (keepOrientation_) inNormals_->getDoubles(b, old);
         double d = start;
         bool usable = false;
-        for (;;) {
+        if (lines && isSingleOrderGroup(lines->pointLine(b))) {
+            // No member of the point's group lies above or below it at any
+            // radius, so no neighbourhood of it is usable: the growth would
+            // end at its largest radius, which alone gives the normal.
+            // Queried once, at that radius.
+            while (d < largest)
+                d = std::max(d + kMinStep, kGrowth * d);
             list.setRadius(d);
             list.centre(b);
             ++queries;
-            if (isUsable(b, list, lines)) {
-                usable = true;
-                break;
+        } else {
+            for (;;) {
+                list.setRadius(d);
+                list.centre(b);
+                ++queries;
+                if (isUsable(b, list, lines)) {
+                    usable = true;
+                    break;
+                }
+                if (d >= largest) break;
+                d = std::max(d + kMinStep, kGrowth * d);
             }
-            if (d >= largest) break;
-            d = std::max(d + kMinStep, kGrowth * d);
         }
         if (!usable) ++unusable;
         NaxVector normal;
@@ -197,7 +244,10 @@ void Complex0D_NormalFixer::fixRun(NaxThreadPoolWorker* worker) {
         } else if (!keepOrientation_) {
             outNormals_->setXYZ(b, 0.0, 0.0, 0.0);
         }
-        if (((j + 1) & kFixerReportMask) == 0 && !worker->reportProgress(j + 1, count)) {
+        // Every 1024 points, and between them as time passes: a cancel is
+        // seen within a fraction of a second also where points are slow.
+        const bool report = ((j + 1) & kFixerReportMask) == 0 || clock.due();
+        if (report && !worker->reportProgress(j + 1, count)) {
             goOn = false;
             break;
         }

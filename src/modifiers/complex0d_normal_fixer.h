@@ -15,7 +15,13 @@
 // must hold at least 6 other members, and the members at the point's own
 // position along the line must not dominate: usable exactly when
 // above + below >= 6 and (4 equal < above + below, or equal < above and
-// equal < below), members of other lines not counted.
+// equal < below), members of other lines not counted. A point whose group
+// holds no other order number than its own can never have a usable
+// neighbourhood: it is queried once, at the largest radius the growth
+// would reach, which gives the same normal as the seven queries. So are
+// the points on no line of a line scan (all in group 0 at order 0: the
+// points a resampling adds between the lines), which a resampled scan holds
+// by the million.
 //
 // The new normal: the unit normal of the plane fitted to the neighbourhood
 // (INbhd::fitPlane), or with the neighbourhood-normal switch the
@@ -39,6 +45,7 @@
 #include "modifiers/icomplex0d_normal_fixer.h"
 
 #include <atomic>
+#include <unordered_set>
 
 class IPtList;
 struct LocatorSearch;
@@ -90,6 +97,10 @@ public:
 private:
     // One worker's run of points.
     void fixRun(NaxThreadPoolWorker* worker);
+    // The line groups of points 1..n whose points all have one order
+    // number (none without lines).
+    void findSingleOrderGroups(const INaxScanLineArray* lines, int n);
+    bool isSingleOrderGroup(int group) const;
 
     BitVector* subset_ = nullptr;
     double searchRadius_ = 0.0;
@@ -103,4 +114,5 @@ private:
     std::atomic<long long> queries_{0};
     std::atomic<long long> unusable_{0};
     LocatorSearch* searches_ = nullptr;  // one per worker while a run lasts
+    std::unordered_set<int> singleOrderGroups_;
 };

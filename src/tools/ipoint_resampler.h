@@ -23,7 +23,8 @@ public:
     virtual bool measureLines(double& spacing, double& lineDistance) = 0;
     // slot 2: Puts the snapshot back, then resamples at the spacing. False,
     // the object as at attach, for a spacing that is not finite or not
-    // above 0 and when the user cancels.
+    // above 0, one so fine that a gap between two lines would take more
+    // points than a line may hold, and when the user cancels.
     virtual bool resample(double spacing) = 0;
     // slot 3: Hands the snapshot to the object's history.
     virtual void commit() = 0;

@@ -1,7 +1,11 @@
 #include "tools/point_grid_hole_filler.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "data/arrays/dyn_array.h"
 #include "frame/query_context.h"
+#include "host_api/inax_processing_record.h"
 #include "host_api/inax_scan.h"
 #include "host_api/inax_scan_gfx_factory.h"
 #include "tools/grid_tool_frame.h"
@@ -91,9 +95,21 @@ void PointGridHoleFiller::fillHole(int edge) {
 void PointGridHoleFiller::fillHoles(int maximumEdges) {
     if (!bound()) return;
     takeSnapshot();
+    const int before = scan_->pointCount();
     algorithm_->fillHoles(maximumEdges);
     scan_->redraw();
     scan_->notifyChanged(1, 1, nullptr);
+    if (scan_->pointCount() > before) recordHoleSize(maximumEdges);
+}
+
+void PointGridHoleFiller::recordHoleSize(int maximumEdges) {
+    QueryCast<INaxProcessingRecord> record(scan_->processingRecord());
+    if (!record) return;
+    // In edges of the full-resolution grid: a hole of n edges on a grid
+    // that keeps every k-th row and column spans about k n there.
+    const long long size = static_cast<long long>(maximumEdges) * record->stepFactor();
+    const long long largest = std::max<long long>(record->holeSize(), size);
+    record->setHoleSize(static_cast<int>(std::min<long long>(largest, INT_MAX)));
 }
 
 void PointGridHoleFiller::ignoreHole(int edge) {

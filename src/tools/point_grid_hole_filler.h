@@ -13,6 +13,12 @@
 // copied into it; then the snapshot goes, freeing the state and both copies
 // once. Only the last step can be taken back.
 //
+// fillHoles that filled something records its size in the scan's
+// processing record (the largest so far, in edges of the full-resolution
+// grid: the size times the record's step factor), which the grid reloader
+// replays; the snapshot and the undo step take the record back with the
+// scan.
+//
 // finish tells the scan the filling is over (INaxScan::finishFill); the fills
 // stay. A cancelled command gets its scans back through the host, which
 // undoes the history the command's scans gained.
@@ -92,6 +98,8 @@ public:
 private:
     bool bound() const { return scan_ && algorithm_; }
     void takeSnapshot();
+    // The scan's record keeps the larger of its hole size and this one.
+    void recordHoleSize(int maximumEdges);
     INaxItr* displayOf(IGrid_EdgeSet* edges);
 
     INaxScan* scan_ = nullptr;  // not owned

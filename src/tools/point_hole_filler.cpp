@@ -108,7 +108,9 @@ bool PointHoleFiller::fill() {
     Complex0D_PlaneParameterizer* parameterizer = filler_->parameterizer();
     parameterizer->fitSurface(kFirstControls, kFirstControls, kDegree, kDegree, kFirstTolerance);
     const bool passed = parameterizer->checkFit(filler_->holeSelection());
-    bool going = filler_->reportFraction(1.0f);
+    // The border's spacing measure stops on a cancel (the filler is then
+    // aborted).
+    bool going = !filler_->isAborted() && filler_->reportFraction(1.0f);
     refitted_ = !passed;
     if (going && refitted_) {
         filler_->setRangePercent(10, 30);

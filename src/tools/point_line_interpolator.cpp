@@ -1,6 +1,8 @@
 #include "tools/point_line_interpolator.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "data/grid/nax_scan_line_array.h"
 #include "data/points/typed_p_arrays.h"
@@ -81,7 +83,11 @@ bool PointLineSplitter::split(INaxUnknown* object, DynArray<INaxPoints*>& out) {
     for (int i = 1; i <= n; ++i)
         if (!deleted->isSet(i)) scans.insert(lines->pointLine(i));
     if (scans.size() == 1) return false;
-    for (int scan : scans) {
+    // The passes in their order, so that copy j holds the j-th pass; the
+    // points on no line (pass 0) come last, in a copy of their own.
+    std::vector<int> order(scans.begin(), scans.end());
+    if (order.front() == 0) std::rotate(order.begin(), order.begin() + 1, order.end());
+    for (int scan : order) {
         INaxPoints* copy = points->copy();
         copy->addRef();
         BitVector* copyDeleted = copy->deletedBits();

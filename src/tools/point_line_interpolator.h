@@ -28,10 +28,11 @@ private:
 };
 
 // PointLineSplitter: splits a point object into one compacted copy per scan
-// (IPointLineSplitter). The scans are those of the object's live points;
-// each copy keeps the points of one scan (the others deleted and
-// unselected, then compacted). Holds nothing. Registered; made by the
-// interface name "IPointLineSplitter".
+// (IPointLineSplitter). The scans are those of the object's live points, in
+// their order; each copy keeps the points of one scan (the others deleted
+// and unselected, then compacted). Points on no line (scan 0), when there
+// are some besides a scan, make one more copy after the scans'. Holds
+// nothing. Registered; made by the interface name "IPointLineSplitter".
 class PointLineSplitter : public virtual IPointLineSplitter {
 public:
     static constexpr const char kClassName[] = "PointLineSplitter";

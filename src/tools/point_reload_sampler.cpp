@@ -7,6 +7,7 @@
 #include "frame/query_context.h"
 #include "host_api/inax_points.h"
 #include "runtime/bit_vector.h"
+#include "tools/point_tool_frame.h"
 
 PointReloadSampler::PointReloadSampler() = default;
 
@@ -60,6 +61,7 @@ void PointReloadSampler::invalidate() {
 void PointReloadSampler::sampleCount(int count) {
     // A set whose points are all deleted has no box to fit.
     if (!points_ || !sampler_ || points_->liveCount() <= 0) return;
+    const int before = points_->liveCount();
     const int m = std::max(count, 1);
     sampler_->fitBox();
     int r = std::min(2 * static_cast<int>(std::sqrt(2.0 * m)), kMaxStartResolution);
@@ -80,4 +82,7 @@ void PointReloadSampler::sampleCount(int count) {
     deleted.setAll(n);
     deleted.andNot(kept);
     *points_->deletedBits() = deleted;
+    // A sampling as any sampler's: the set's sample ratio follows, so that
+    // a reloader knows the points left out can come back from its file.
+    scaleSampleRatio(*points_, before);
 }

@@ -3,8 +3,10 @@
 // host point object (IPointReloadSampler). sampleCount picks the
 // resolution: r = 2 trunc(sqrt(2 m)) (at most 1023), halved while the
 // occupied cells outnumber the target m, then scaled by sqrt(m / cells),
-// and the points the sample leaves out become deleted. Registered as
-// "PointReloadSampler".
+// and the points the sample leaves out become deleted; the set's sample
+// ratio is scaled by the share kept, as every sampler scales it, so that a
+// reload (IPointReloader) brings them back from the set's file. Registered
+// as "PointReloadSampler".
 
 #include <memory>
 

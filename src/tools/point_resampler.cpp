@@ -31,6 +31,9 @@ namespace {
 constexpr double kMaxCrossCosine = 0.35;
 // Cross edges no longer than this are left out of the mean.
 constexpr double kShortestCrossEdge = 0.000001;
+// The most points one cross edge takes, as many as a scan line may hold: a
+// spacing that would put more on one edge is too fine for the lines.
+constexpr double kMostPointsAcross = 65535;
 
 // The kept points of one line in a kernel line record, with their indices.
 struct KeptLine {
@@ -252,8 +255,10 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
                     if (std::fabs(dotProduct(cross, along)) >
                         kMaxCrossCosine * length * along.length())
                         continue;
-                    const int k = static_cast<int>(length / h);
-                    if (k < 1) continue;
+                    const double steps = length / h;
+                    if (!(steps >= 1.0)) continue;
+                    if (steps > kMostPointsAcross) return false;
+                    const int k = static_cast<int>(steps);
                     float rgb0[4] = {0.5f, 0.5f, 0.5f, 1.0f}, rgb1[4] = {0.5f, 0.5f, 0.5f, 1.0f};
                     if (colours) {
                         positions->colorRGBA(i0, rgb0);

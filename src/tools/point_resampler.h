@@ -10,7 +10,9 @@
 //    consecutive triangles repeat the same corners, every cross edge of at
 //    most 1.5 x the geometric mean of the cross edges whose direction is
 //    nearly perpendicular to the line (|cos| <= 0.35) gets trunc(length /
-//    h) evenly spaced points, blending colour and normal of its ends. A new
+//    h) evenly spaced points, blending colour and normal of its ends (an
+//    edge that would take more than 65535, as many as a line may hold,
+//    makes the run fail: the spacing is too fine for the lines). A new
 //    point takes the lowest deleted index, else it is appended; it is
 //    selected when the object had a selection at attach, and belongs to no
 //    line. The deleted points are then dropped (compact);
@@ -53,7 +55,8 @@ public:
 private:
     // Step 2; false when cancelled.
     bool thinLines(double h, BitVector& deleted);
-    // Step 3 over the thinned lines; false when cancelled.
+    // Step 3 over the thinned lines; false when cancelled or when the
+    // spacing is too fine for the lines.
     bool fillBetweenLines(double h, const BitVector& thinned);
     // Step 4.
     void sweepSample(double spacing);

@@ -17,21 +17,21 @@ IPtr<IComplex0D> newPointSet() {
 
 PointSetView::PointSetView(INaxPoints* points) : points_(points), set_(newPointSet()) {
     if (!points_) return;
-    build(points_->positions(), points_->deletedBits(), points_->normals(),
-          points_->normalsUsable());
+    buildFromObject();
     progressSource_ = points_;
     copyProgressFrom(points_);
 }
 
 PointSetView::PointSetView(IComplex0D* other) : set_(newPointSet()) {
     if (!other) return;
-    build(other->points(), other->exclusion(), other->normals(), other->orientation() != nullptr);
+    build(other->points(), other->exclusion(), other->normals(), other->orientation() != nullptr,
+          other->scanLines());
     progressSource_ = other;
     copyProgressFrom(other);
 }
 
 PointSetView::PointSetView(RealPArray* positions, BitVector* exclusion) : set_(newPointSet()) {
-    build(positions, exclusion, nullptr, false);
+    build(positions, exclusion, nullptr, false, nullptr);
 }
 
 PointSetView::PointSetView(const PointSetView& other)
@@ -41,7 +41,7 @@ PointSetView::PointSetView(const PointSetView& other)
       progressSource_(other.progressSource_) {
     if (IComplex0D* source = other.set()) {
         build(source->points(), source->exclusion(), source->normals(),
-              source->orientation() != nullptr);
+              source->orientation() != nullptr, source->scanLines());
         copyProgressFrom(source);
     }
 }
@@ -52,9 +52,26 @@ PointSetView::~PointSetView() {
 }
 
 bool PointSetView::build(RealPArray* positions, BitVector* exclusion, RealPArray* normals,
-                         bool usable) {
-    if (!set_ || !positions) return false;
-    return set_->init(positions, exclusion, normals, usable ? 1 : 0);
+                         bool usable, INaxScanLineArray* lines) {
+    if (!set_ || !positions || !set_->init(positions, exclusion, normals, usable ? 1 : 0))
+        return false;
+    set_->setScanLines(lines);
+    return true;
+}
+
+bool PointSetView::buildFromObject() {
+    RealPArray* normals = points_->normals();
+    bool usable = points_->normalsUsable();
+    if (!normals && ownNormals_) {
+        normals = ownNormals_.get();
+        usable = set_ && set_->orientation() != nullptr;
+    }
+    return build(points_->positions(), points_->deletedBits(), normals, usable,
+                 points_->hasScanLines() ? points_->scanLines() : nullptr);
+}
+
+bool PointSetView::refill() {
+    return points_ && buildFromObject();
 }
 
 void PointSetView::copyProgressFrom(INaxUnknown* source) {
@@ -66,7 +83,7 @@ void PointSetView::copyProgressFrom(INaxUnknown* source) {
 bool PointSetView::setNormals(RealPArray* normals, bool usable) {
     if (!set_ || !set_->points()) return false;
     ownNormals_ = normals;
-    return build(set_->points(), set_->exclusion(), normals, usable);
+    return build(set_->points(), set_->exclusion(), normals, usable, set_->scanLines());
 }
 
 void PointSetView::handBackNormals() {

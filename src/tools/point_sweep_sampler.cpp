@@ -145,6 +145,10 @@ bool PointSweepSampler::run(double spacing, double curvatureWeight, double color
     if (points_) {
         history_ = new PointUniformSampleHistory(points_);
         points_->addHistoryItem(history_.get());
+        // The view takes the object as it is now: its scan lines (the
+        // boundary of a line scan follows its lines), positions, normals and
+        // deleted points may have changed since attach.
+        view_->refill();
     }
     // A failed run counts as recorded: its step (the state before it) goes
     // at cancel or with the next run.

@@ -4,6 +4,7 @@
 #include "frame/inax_progress_object.h"
 #include "frame/query_context.h"
 #include "host_api/ihistory_item.h"
+#include "host_api/inax_general_point_selection.h"
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_region_handler.h"
@@ -43,15 +44,40 @@ BitVector livePoints(INaxPoints& points) {
     return live;
 }
 
-int livePointCount(INaxPoints& points) {
-    // Counted over 1..n, so that stray bits beyond the points (or bit 0)
-    // never make the count smaller.
-    return livePoints(points).getNumSet();
+namespace {
+
+// Calls f(i, position) for every live point the region covers.
+template <class F>
+void forEachCoveredPoint(INaxPoints& points, INaxUnknown* region, F f) {
+    QueryCast<INaxGeneralPointSelection> selection(region);
+    if (!selection) return;
+    const RealPArray& positions = *points.positions();
+    livePoints(points).forEachMember(1, [&](int i) {
+        double p[3];
+        positions.getDoubles(i, p);
+        if (selection->contains(p[0], p[1], p[2])) f(NaxVector(p[0], p[1], p[2]));
+        return true;
+    });
 }
 
-Box3 liveBounds(INaxPoints& points) {
+}  // namespace
+
+int livePointCount(INaxPoints& points, INaxUnknown* region) {
+    // Counted over 1..n, so that stray bits beyond the points (or bit 0)
+    // never make the count smaller.
+    if (!region) return livePoints(points).getNumSet();
+    int count = 0;
+    forEachCoveredPoint(points, region, [&](const NaxVector&) { ++count; });
+    return count;
+}
+
+Box3 liveBounds(INaxPoints& points, INaxUnknown* region) {
     Box3 box;
-    box.addPoints(*points.positions(), points.deletedBits(), true);
+    if (!region) {
+        box.addPoints(*points.positions(), points.deletedBits(), true);
+        return box;
+    }
+    forEachCoveredPoint(points, region, [&](const NaxVector& p) { box.extend(p); });
     return box;
 }
 

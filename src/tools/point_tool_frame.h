@@ -34,12 +34,16 @@ INaxRegionHandler* regionHandlerOf(INaxUnknown* groups);
 BitVector livePoints(INaxPoints& points);
 
 // The number of points that are not deleted: the positions' size less the
-// number of deleted points.
-int livePointCount(INaxPoints& points);
+// number of deleted points. With a region (the region object a caller is
+// handed, asked for its "INaxGeneralPointSelection": a painted area, a box
+// of space), only those of them the region covers; an object that is no
+// such region covers none.
+int livePointCount(INaxPoints& points, INaxUnknown* region = nullptr);
 
-// The bounds of the points that are not deleted; an empty box (minimum the
-// largest float, maximum its negative) when there are none.
-Box3 liveBounds(INaxPoints& points);
+// The bounds of the points that are not deleted (with a region, of those
+// the region covers, as above); an empty box (minimum the largest float,
+// maximum its negative) when there are none.
+Box3 liveBounds(INaxPoints& points, INaxUnknown* region = nullptr);
 
 // Empties the selection, then tells the object pointsChanged and
 // selectionChanged.

@@ -1,7 +1,8 @@
 // The point-cloud hole filler on small plane lattices: the filled region of
 // a closed ring and of a C-shaped border, the sample grid walked once, new
 // normals turned to the side of their neighbours', and points without a
-// usable spacing (every point on one spot) filling nothing.
+// usable spacing (every point on one spot) filling nothing, and a cancel
+// during the spacing measure.
 
 #include "analysis/complex0d_hole_filler.h"
 
@@ -13,6 +14,8 @@
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "host/points/stand_in_points.h"
+#include "host_api/inax_progress.h"
+#include "modifiers/modifier_fakes.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
 
@@ -133,6 +136,35 @@ TEST_F(HoleFillerTest, PointsWithoutASpacingFillNothing) {
     EXPECT_EQ(added->size(), 0);
     ASSERT_NE(filler_->holeSelection(), nullptr);
     EXPECT_EQ(filler_->holeSelection()->getNumSet(), 0) << "the border is empty";
+}
+
+// Ctrl+C while the spacing of a large hole selection is measured (one
+// neighbourhood per point, a million of them in a large fill): the measure
+// stops, the filler is aborted and has no border to fill from; asked
+// again, it measures anew.
+TEST_F(HoleFillerTest, ACancelledSpacingMeasureFillsNothingAndIsTakenAgain) {
+    auto* cancelling = new modifier_fakes::CancelWindow(-1.0f, 2.0f);
+    host().addService(INaxProgress::kInterfaceName, cancelling);
+    // Every point around the hole: more points than the measure takes
+    // between two reports.
+    Complex0D_HoleFiller& f = filler(roundHole, [](int, int) { return true; });
+    f.setProgressSink(true);
+    ASSERT_GT(f.holeCount(), 1024);
+    ASSERT_NE(f.holeSelection(), nullptr);
+    EXPECT_TRUE(cancelling->cancelled());
+    EXPECT_TRUE(f.isAborted());
+    EXPECT_EQ(f.spacing(), 0.0);
+    EXPECT_EQ(f.holeSelection()->getNumSet(), 0);
+
+    host().addService(INaxProgress::kInterfaceName, new modifier_fakes::CancelWindow(2.0f, 3.0f));
+    f.setProgressSink(true);
+    f.setAborted(false);
+    ASSERT_NE(f.holeSelection(), nullptr);
+    EXPECT_FALSE(f.isAborted());
+    EXPECT_DOUBLE_EQ(f.spacing(), 1.0);
+    EXPECT_GT(f.holeSelection()->getNumSet(), 0);
+    IPtr<DoublePArray> added(new DoublePArray);
+    EXPECT_GT(f.fillHole(added.get(), nullptr), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "host_api/icomplex0d.h"
 #include "modifiers/complex0d_normal_fixer.h"
 #include "modifiers/host_object.h"
+#include "modifiers/modifier_fakes.h"
 #include "runtime/bit_vector.h"
 #include "runtime/thread_seam.h"
 #include "support/normal_shapes.h"
@@ -212,6 +213,78 @@ TEST_F(OrienterTest, FinalFlipFollowsTheFirstPointWithTheSmallestX) {
     orienter.orient();
     EXPECT_EQ(normals_->point(1).z, -1.0) << "outside the subset";
     EXPECT_EQ(normals_->point(200).z, -1.0);
+}
+
+// Ctrl+C while millions of normals are rated or oriented: a cancel seen by
+// a progress report stops the preparation (most points are never rated,
+// the heap stays empty) or the orientation (its reports stop at the
+// cancel, no final flip), and every orient until the next prepare answers
+// false.
+TEST_F(OrienterTest, ACancelStopsThePreparationOrTheOrientation) {
+    const NormalShape sphere = sphereShape(20000, 1.0, 0.0, 0.0, 0.0, 0.0);
+    for (const bool inPrepare : {true, false}) {
+        for (const int threads : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << (inPrepare ? "in prepare" : "in orient") << ", "
+                                            << threads << " threads");
+            thread_seam::setProcessorCount(threads);
+            auto* sink = new modifier_fakes::CancelWindow(0.3f, 2.0f);
+            host().addService(INaxProgress::kInterfaceName, sink);
+            IComplex0D* set = pointSet(sphere, flippedAtRandom(sphere, 7));
+            Complex0D_NormalOrienter orienter(set);
+            if (inPrepare) orienter.setProgressSink(true);
+            EXPECT_EQ(orienter.prepare(1), !inPrepare);
+            EXPECT_EQ(orienter.heap().empty(), inPrepare);
+            if (inPrepare && threads == 1) {
+                // (On threads the workers may finish before the calling
+                // thread shows their progress.)
+                int rated = 0;
+                for (int i = 1; i <= sphere.size(); ++i)
+                    rated += orienter.record(i).score > 0.5f ? 1 : 0;
+                EXPECT_LT(rated, sphere.size() * 9 / 10);
+            }
+            orienter.setProgressSink(true);
+            EXPECT_FALSE(orienter.orient());
+            EXPECT_TRUE(orienter.wasCancelled());
+            EXPECT_TRUE(sink->cancelled());
+            ASSERT_FALSE(sink->updates().empty());
+            if (!inPrepare) {
+                EXPECT_LT(sink->updates().back(), 0.5f) << "stopped at the cancel";
+            }
+            // Far from oriented: most normals still point as they did.
+            const double share = outwardShare(sphere, 0, sphere.size());
+            EXPECT_GT(share, 0.1);
+            EXPECT_LT(share, 0.9);
+            EXPECT_FALSE(orienter.orient()) << "until the next prepare";
+        }
+    }
+}
+
+// Ctrl+C while the octree of millions of points is built (the build
+// reports nothing): the preparation answers it as soon as the build ends,
+// before any point is rated or any progress is shown.
+TEST_F(OrienterTest, ACancelDuringTheOctreeBuildEndsThePreparationBeforeAnyRating) {
+    const NormalShape sphere = sphereShape(5000, 1.0, 0.0, 0.0, 0.0, 0.0);
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        thread_seam::setProcessorCount(threads);
+        auto* sink = new modifier_fakes::CancelWindow(-1.0f, 2.0f);
+        host().addService(INaxProgress::kInterfaceName, sink);
+        sink->update(0.5f);  // the user's Ctrl+C, already pressed
+        IComplex0D* set = pointSet(sphere, flippedAtRandom(sphere, 3));
+        const double before = outwardShare(sphere, 0, sphere.size());
+        Complex0D_NormalOrienter orienter(set);
+        orienter.setProgressSink(true);
+        EXPECT_FALSE(orienter.prepare(1));
+        EXPECT_TRUE(orienter.wasCancelled());
+        EXPECT_TRUE(orienter.heap().empty());
+        int rated = 0;
+        for (int i = 1; i <= sphere.size(); ++i)
+            rated += orienter.record(i).score > 0.5f ? 1 : 0;
+        EXPECT_EQ(rated, 0);
+        EXPECT_EQ(sink->updates().size(), 1u) << "no progress shown";
+        EXPECT_FALSE(orienter.orient());
+        EXPECT_EQ(outwardShare(sphere, 0, sphere.size()), before) << "no normal turned";
+    }
 }
 
 TEST_F(OrienterTest, PrepareNeedsANormalArray) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,7 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
     posix_spawn_file_actions_destroy(&actions);
     close(errPipe[1]);
     char buffer[256];
+    std::chrono::steady_clock::time_point sentAt;
     while (spawned) {
         pollfd waiting{errPipe[0], POLLIN, 0};
         if (poll(&waiting, 1, 2) < 0 && errno != EINTR) break;
@@ -177,11 +179,15 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
             for (int k = 0; k < signals; ++k)
                 kill(pid, SIGINT);
             result.sent = true;
+            sentAt = std::chrono::steady_clock::now();
         }
     }
     close(errPipe[0]);
     int status = 0;
     if (spawned) waitpid(pid, &status, 0);
+    if (result.sent)
+        result.secondsToExit =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - sentAt).count();
     result.exited = spawned && WIFEXITED(status);
     result.status = result.exited ? WEXITSTATUS(status) : -1;
     return result;
@@ -204,6 +210,12 @@ int programLines(const std::string& err) {
     for (std::string line; std::getline(in, line);)
         count += line.rfind("cloudops:", 0) == 0;
     return count;
+}
+
+// The repository's root, from this file's place in it.
+std::string sourceRoot() {
+    std::string file = __FILE__;
+    return file.substr(0, file.rfind("/tests/app/"));
 }
 
 void writeCloud(const std::string& path, const ScanCloud& cloud) {

@@ -39,6 +39,9 @@ struct InterruptedRun {
     bool exited = false;  // the program exited (not killed)
     int status = -1;
     std::string err;
+    // Seconds from sending the interrupt to the program's exit (-1 when
+    // none was sent): how long a user waits after Ctrl+C.
+    double secondsToExit = -1.0;
 };
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
@@ -57,6 +60,9 @@ bool contains(const std::string& text, const std::string& part);
 int lineCount(const std::string& text);
 // The lines of an error stream the program wrote as its own ("cloudops:").
 int programLines(const std::string& err);
+
+// The repository's root.
+std::string sourceRoot();
 
 // A scan or point file through the stand-in's readers and writers; the
 // test fails on an error.

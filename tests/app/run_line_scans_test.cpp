@@ -1,6 +1,7 @@
 // `cloudops run` on line scans whose passes are numbered from 0 and from 1:
-// every scan-line command sees every pass, the files save back as read, and
-// Interpolate Points makes the spacing asked for.
+// every scan-line command sees every pass, the files save back as read,
+// Interpolate Points makes the spacing asked for, and the border a sample
+// keeps is the ends of the lines.
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,41 @@ TEST(RunLineScans, InterpolatePointsMakesTheSpacingAskedFor) {
     EXPECT_EQ(checked, even.size() - static_cast<size_t>(sheet.lines));
     std::remove(in.c_str());
     std::remove(filled.c_str());
+}
+
+// `sample ... preserve_boundary=1` on a line scan keeps the border the
+// lines give: the first and the last point of every line. The lines along
+// the sheet's edges are no border of their own: a sample thins them as it
+// thins the rest (a cloud's border would keep them whole).
+TEST(RunLineScans, ASampleKeepsTheEndsOfTheLines) {
+    LineSheetScan sheet;
+    sheet.lines = 10;
+    sheet.pointsPerLine = 50;
+    const ScanCloud cloud = sheet.make();
+    const std::string in = temp("sheet-border.ply"), sampled = temp("sheet-border-sampled.ply");
+    writeCloud(in, cloud);
+    const ProgramRun result =
+        run({"run", "-e", "open " + in, "-e",
+             "sample max_spacing=0.05 curvature=0 preserve_boundary=1", "-e", "save " + sampled});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const ScanCloud kept = readCloud(sampled);
+    ASSERT_LT(kept.size(), cloud.size() / 2);
+    // Per line: its positions along the line that were kept.
+    std::map<int, std::set<int>> keptOf;
+    for (size_t i = 0; i < kept.size(); ++i)
+        keptOf[kept.scanLines.records[3 * i + 1]].insert(kept.scanLines.records[3 * i + 2]);
+    ASSERT_EQ(keptOf.size(), static_cast<size_t>(sheet.lines));
+    for (const auto& [line, positions] : keptOf) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(*positions.begin(), 1);
+        EXPECT_EQ(*positions.rbegin(), sheet.pointsPerLine);
+    }
+    EXPECT_LT(keptOf.begin()->second.size(), static_cast<size_t>(sheet.pointsPerLine / 2))
+        << "the first line thinned";
+    EXPECT_LT(keptOf.rbegin()->second.size(), static_cast<size_t>(sheet.pointsPerLine / 2))
+        << "the last line thinned";
+    std::remove(in.c_str());
+    std::remove(sampled.c_str());
 }
 
 }  // namespace

@@ -1445,6 +1445,42 @@ TEST(RunProgram, FillGridHolesFillsSmallHolesOnThePlaneAndRefusesBadSizes) {
         std::remove(path.c_str());
 }
 
+// A fill is recorded on the scan: Scan Info names the largest size filled
+// (in edges of the file's grid: on a scan sampled to every second row and
+// column, twice the size given), undo takes it back, and Reload Scans,
+// which reads the file again, fills its holes up to that size once more.
+TEST(RunProgram, FillGridHolesIsRecordedForScanInfoAndReplayedByAReload) {
+    SyntheticScan s;
+    s.rows = 40;
+    s.columns = 50;
+    s.fromCentre = false;
+    s.step = 0.1;
+    s.holes = {{4, 4, 8, 10}};  // 36 edges; every second row and column: 18
+    const std::string in = temp("recorded-holes.ply"), out = temp("recorded-reloaded.ply");
+    writeCloud(in, toScanCloud(generateScan(s)));
+    const ProgramRun result = run({"run", "--quiet",
+                                   "-e",  "open " + in,
+                                   "-e",  "ordered_sample ratio=2",
+                                   "-e",  "fill_grid_holes max_size=30",
+                                   "-e",  "dialog \"Scan Info\"",
+                                   "-e",  "undo",
+                                   "-e",  "dialog \"Scan Info\"",
+                                   "-e",  "redo",
+                                   "-e",  "dialog \"Reload Scans\"",
+                                   "-e",  "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const size_t filled = result.out.find("Hole Filling: 60\n");
+    EXPECT_NE(filled, std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Hole Filling: 0\n", filled), std::string::npos)
+        << "undo takes the record back: " << result.out;
+    const ScanCloud reloaded = readBack(out);
+    EXPECT_EQ(reloaded.size(), 40u * 50u) << "the file's points and its hole filled again";
+    for (size_t i = 0; i < reloaded.size(); ++i)
+        ASSERT_NEAR(reloaded.positions[3 * i + 2], 5.0, 1e-5) << i;
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
+
 // ---- Grid meshing and flipping ---------------------------------------------
 
 namespace {
@@ -2336,6 +2372,32 @@ TEST(RunProgram, OrderScanlinesRastersALineScanIntoOneScan) {
         std::remove(path.c_str());
 }
 
+// A scan made of a line scan is seen along the lines' view, not from a
+// scanner: saved and opened again, it is seen along that view still, so
+// the angle filter removes from it what it removes in memory.
+TEST(RunProgram, AnOrderedLineScanKeepsItsViewThroughSaveAndOpen) {
+    LineSheetScan spec;
+    const std::string in = temp("view-lines.ply"), saved = temp("view-grid.ply"),
+                      filtered = temp("view-filtered.ply"), reopened = temp("view-reopened.ply");
+    writeCloud(in, spec.make());
+    const std::string filter = "filter_grid angle=30 avoid_holes=0";
+    const ProgramRun first =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Order Scanlines\" Apply=press", "-e",
+             "save " + saved, "-e", filter, "-e", "save " + filtered});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(contains(readFile(saved), "\nobj_info view_direction ")) << "the header says it";
+    const ProgramRun second =
+        run({"run", "-e", "open " + saved, "-e", filter, "-e", "save " + reopened});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const ScanCloud inMemory = readCloud(filtered), fromFile = readCloud(reopened);
+    EXPECT_GT(inMemory.size(), readCloud(saved).size() / 2) << "a flat sheet faces its view";
+    EXPECT_EQ(fromFile.size(), inMemory.size());
+    EXPECT_EQ(fromFile.positions, inMemory.positions);
+    EXPECT_EQ(readFile(reopened), readFile(filtered)) << "the same file, view and all";
+    for (const std::string& path : {in, saved, filtered, reopened})
+        std::remove(path.c_str());
+}
+
 // ---- Resampling line scans -------------------------------------------------------
 
 // One pass of 40 lines along x, 300 points s = 0.0001 apart, lines 3s to 6s
@@ -2657,6 +2719,59 @@ TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
     EXPECT_EQ(back.positions, readCloud(in).positions) << "the file's points, every one";
     EXPECT_EQ(readCloud(undone).size(), 7500u) << "undo gives the sample back";
     for (const std::string& path : {in, full, undone})
+        std::remove(path.c_str());
+}
+
+// Reload Points thins as a sampling does: Reload Scans afterwards brings
+// the file's points back. Where nothing can come back (nothing was thinned,
+// or a reload already brought back all the file gives) and the target keeps
+// every point, Reload Scans fails with one line, the objects as they were;
+// so does Reload Points with a target that keeps every point.
+TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndFailsWithNothingToReload) {
+    const std::string in = temp("rethin.ply"), full = temp("rethin-full.ply"),
+                      kept = temp("rethin-kept.ply");
+    ScanCloud plane;
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 150; ++j)
+            plane.positions.insert(plane.positions.end(), {i * 0.01, j * 0.01, 0.0});
+    writeCloud(in, plane);
+    const ProgramRun back =
+        run({"run", "-e", "open " + in, "-e", "dialog \"Reload Points\" Target=3000", "-e",
+             "dialog \"Reload Scans\" Target=30000", "-e", "save " + full});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readCloud(full).positions, plane.positions) << "the file's points, every one";
+
+    const std::string nothing =
+        "Nothing was reloaded: every object holds all the points it can get back, and a "
+        "target of 30000 of 30000 points keeps them all; nothing was changed";
+    const std::vector<std::vector<std::string>> unchanged = {
+        {"dialog \"Reload Scans\""},
+        {"random_sample percentage=25", "dialog \"Reload Scans\"", "dialog \"Reload Scans\""},
+    };
+    for (const std::vector<std::string>& lines : unchanged) {
+        std::vector<std::string> arguments = {"run", "-e", "open " + in};
+        for (const std::string& line : lines)
+            arguments.insert(arguments.end(), {"-e", line});
+        arguments.insert(arguments.end(), {"-e", "save " + kept});
+        std::remove(kept.c_str());
+        const ProgramRun result = run(arguments);
+        SCOPED_TRACE(lines.back());
+        EXPECT_EQ(result.status, 1) << result.err;
+        // One line says why (after the busy lines of the reloads).
+        EXPECT_TRUE(contains(result.err, ": dialog \"Reload Scans\": " + nothing + "\n"))
+            << result.err;
+        EXPECT_EQ(lineCount(result.err),
+                  1 + static_cast<int>(std::count(lines.begin(), lines.end(), lines.back())))
+            << result.err;
+        EXPECT_FALSE(exists(kept));
+    }
+    const ProgramRun thin = run({"run", "-e", "open " + in, "-e",
+                                 "dialog \"Reload Points\" Target=30000", "-e", "save " + kept});
+    EXPECT_EQ(thin.status, 1) << thin.err;
+    EXPECT_TRUE(contains(thin.err, "Nothing was thinned: a target of 30000 keeps all 30000 points"))
+        << thin.err;
+    EXPECT_EQ(lineCount(thin.err), 1) << thin.err;
+    for (const std::string& path : {in, full, kept})
         std::remove(path.c_str());
 }
 

@@ -1,11 +1,11 @@
 // Scan edits from `cloudops run` as a user runs them on generated range-grid
 // PLY and PTX scans: Resample Scan keeps the last grid row and refuses a
-// step at or above the grid, Analyze Point Grid reaches the last row and
-// column, Filter Points starts from its own values on a first use,
-// Evaluate Point Grids is one undo step, fill_grid_holes puts each new
-// point at its own cell, object names holding "/" give files in the save
-// folder, and write_qpx refuses an empty base name. Undo gives the bytes
-// of the scan as it was opened.
+// step of 1 (nothing to do) and a step at or above the grid, Analyze Point
+// Grid reaches the last row and column, Filter Points starts from its own
+// values on a first use, Evaluate Point Grids is one undo step,
+// fill_grid_holes puts each new point at its own cell, object names holding
+// "/" give files in the save folder, and write_qpx refuses an empty base
+// name. Undo gives the bytes of the scan as it was opened.
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,8 @@ TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
         const char* step;
         const char* says;
     };
-    const Refusal refusals[] = {{small, "5", "Step 5 is not below the 5 rows and 5 columns"},
+    const Refusal refusals[] = {{small, "1", "Step 1 keeps every row and column"},
+                                {small, "5", "Step 5 is not below the 5 rows and 5 columns"},
                                 {small, "100", "Step 100 is not below the 5 rows and 5 columns"},
                                 {wide, "20", "Step 20 is not below the 20 rows and 30 columns"},
                                 {ptx, "12", "Step 12 is not below the 12 rows and 36 columns"}};

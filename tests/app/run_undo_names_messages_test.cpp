@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -401,12 +402,23 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
     }
 }
 
-// A setting given on the command line is checked as a script's is.
+// A setting given on the command line or in a settings file is checked as
+// a script's is: refused before the run (status 2), where a settings file
+// that cannot be read is a failure (status 1).
 TEST(RunNamesAndMessages, SettingsOfTheWrongKindAreRefusedBeforeTheRun) {
     const ProgramRun result = run({"run", "--set", "Memory/MemLimit=lots", "-e", "undo"});
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(contains(result.err, "--set: Memory/MemLimit: 'lots' is not a number"))
         << result.err;
+
+    const std::string file = temp("wrong-kind.settings");
+    std::ofstream(file) << "# limits\nAdvanced/Envel Byte Per Point=320\nMemory/MemLimit=lots\n";
+    const ProgramRun fromFile = run({"run", "--settings", file, "-e", "undo"});
+    EXPECT_EQ(fromFile.status, 2) << fromFile.err;
+    EXPECT_EQ(fromFile.err, "cloudops: " + file + ":3: Memory/MemLimit: 'lots' is not a number\n");
+    std::remove(file.c_str());
+    const ProgramRun unread = run({"run", "--settings", file, "-e", "undo"});
+    EXPECT_EQ(unread.status, 1) << unread.err;
 }
 
 // A text field is listed as one, with its length bounds.

@@ -556,7 +556,7 @@ TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
 // reason, a failed run, the object as it was and no undo step. -1 (no
 // action) is a run that keeps what start did.
 TEST_F(SessionTest, ARepairWhoseButtonIsGreyedFailsAndLeavesTheObjectAsItWas) {
-    if (!catalog_.find("repair_point_normals")) GTEST_SKIP() << "no repair_point_normals yet";
+    ASSERT_NE(catalog_.find("repair_point_normals"), nullptr);
     NormalShape bare = planeShape(2000, 1.0, 0.002, 33);
     bare.normals.clear();
     struct Case {

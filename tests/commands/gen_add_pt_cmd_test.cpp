@@ -169,15 +169,29 @@ TEST_F(AddPointsTest, OkAddsThePointsInOneUndoStepAndCancelLeavesNothing) {
     }
 }
 
-TEST_F(AddPointsTest, OkWithoutPointsStillEndsTheEdit) {
+// OK without a new point would add nothing: it fails with a message and
+// ends the edit unchanged, leaving nothing to undo or redo.
+TEST_F(AddPointsTest, OkWithoutPointsFailsAndLeavesNothingToUndo) {
+    const PointFingerprint before = fingerprintOf(*points_);
     AddPtCmd command;
+    widget(command);
     attach(command);
     ASSERT_TRUE(command.start());
-    ASSERT_TRUE(command.ok());
-    EXPECT_EQ(container().calls().back(), "endEdit 1");
-    EXPECT_EQ(logLines("settings").size(), 2u);
+    Click a(1, 1), back(0, 0, AddPtCmd::kUndoKey);
+    command.onMouseUp(&a);
+    command.onEvent(&back);  // the one point placed is taken back
+    clearLogs();
+    EXPECT_FALSE(command.ok());
+    EXPECT_EQ(container().calls().back(), "endEdit 0");
+    EXPECT_TRUE(logLines("settings").empty());
+    ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
+    EXPECT_EQ(services().simpleDlg().messages()[0].text,
+              "No point was added: no new point was placed on the plane.");
     command.finish();
     EXPECT_EQ(points_->pointCount(), 100);
+    EXPECT_FALSE(points_->undo()) << "no step was left";
+    EXPECT_FALSE(points_->redo());
+    EXPECT_EQ(fingerprintOf(*points_), before);
 }
 
 TEST_F(AddPointsTest, ThePickerFindsTheNewPointsOnly) {

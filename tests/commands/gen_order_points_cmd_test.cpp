@@ -1,7 +1,8 @@
 // Order Scanlines: the proposed cell size, the objects without scan lines,
 // what each Apply hands the line handlers, the names of the scans made, a
 // second Apply replacing the first's scans, OK keeping or removing the
-// sources and Cancel removing the scans.
+// sources (failing and keeping them when nothing was made) and Cancel
+// removing the scans.
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,11 @@ namespace {
 
 using OrderPointsCmd = GenOrderPointsCmd;
 
-// A line scan of `groups` runs of 15 lines each, 40 points 0.1 apart along
+// A line scan of `groups` runs of 15 lines each (or `linesPerRun`), 40 points 0.1 apart along
 // x, lines 0.1 apart along y; the scanner's view turns 60 degrees about x
 // from one run to the next (each run then becomes a grid of its own).
-IPtr<StandInPoints> groupedLineScan(int groups) {
+// With `linesPerRun` 1 the lines give no grid at all.
+IPtr<StandInPoints> groupedLineScan(int groups, int linesPerRun = 15) {
     IPtr<StandInPoints> object(new StandInPoints);
     auto* positions = new FloatPArray(0);
     IPtr<NaxScanLineArray> records(new NaxScanLineArray);
@@ -37,7 +39,7 @@ IPtr<StandInPoints> groupedLineScan(int groups) {
     for (int g = 0; g < groups; ++g) {
         const double angle = g * M_PI / 3;
         const NaxVector view(0, std::sin(angle), -std::cos(angle));
-        for (int k = 0; k < 15; ++k) {
+        for (int k = 0; k < linesPerRun; ++k) {
             ++line;
             for (int j = 0; j < 40; ++j) {
                 positions->append(NaxVector(0.1 * j, 0.1 * (15 * g + k), 0));
@@ -294,18 +296,22 @@ TEST_F(OrderScanlinesTest, ApplyReplacesItsScansAndOkOrCancelDecideWhatStays) {
         bool ok;
         bool keep;
         std::vector<std::string> left;  // the document's objects at the end
+        int linesPerRun = 15;
     };
     const Case cases[] = {
         // The second Apply removes the first's scan, Cancel the second's.
         {"apply twice, cancel", 2, false, true, {"lines"}},
         {"OK keeping the sources", 1, true, true, {"lines", "lines"}},
         {"OK removing the sources", 1, true, false, {"lines"}},
+        // OK without Apply, or after an Apply that made no scan, made
+        // nothing: it fails and the source stays.
         {"OK without Apply", 0, true, false, {"lines"}},
+        {"OK after an Apply that made no scan", 1, true, false, {"lines"}, 1},
     };
     for (const Case& c : cases) {
         StandInDocument document;
         services().setDocument(&document);
-        IPtr<StandInPoints> points = groupedLineScan(1);
+        IPtr<StandInPoints> points = groupedLineScan(1, c.linesPerRun);
         StandInDocObject* source = document.add("lines", points.get());
         container().objects = {source};
         OrderPointsCmd command;
@@ -314,8 +320,9 @@ TEST_F(OrderScanlinesTest, ApplyReplacesItsScansAndOkOrCancelDecideWhatStays) {
         dialog().control(OrderPointsCmd::kKeepOldData).on = c.keep;
         for (int k = 0; k < c.applies; ++k)
             command.apply();
-        EXPECT_EQ(static_cast<int>(committed().size()), c.applies) << c.name;
-        EXPECT_TRUE(c.ok ? command.ok() : command.cancel());
+        const int made = static_cast<int>(committed().size());
+        EXPECT_EQ(made, c.linesPerRun > 1 ? c.applies : 0) << c.name;
+        EXPECT_EQ(c.ok ? command.ok() : command.cancel(), !c.ok || made > 0) << c.name;
         command.finish();
         EXPECT_EQ(command.handlerCount(), 0);
         std::vector<std::string> left;
@@ -323,8 +330,8 @@ TEST_F(OrderScanlinesTest, ApplyReplacesItsScansAndOkOrCancelDecideWhatStays) {
             left.push_back(document.object(k)->name());
         EXPECT_EQ(left, c.left) << c.name;
         const bool sourceLeft = document.objectCount() > 0 && document.object(0) == source;
-        EXPECT_EQ(sourceLeft, c.keep || c.applies == 0) << c.name;
-        if (c.ok && c.applies > 0) {
+        EXPECT_EQ(sourceLeft, c.keep || made == 0) << c.name;
+        if (c.ok && made > 0) {
             EXPECT_TRUE(document.object(document.objectCount() - 1)->isScan()) << c.name;
         }
         EXPECT_TRUE(source->isVisible()) << c.name;

@@ -1,4 +1,5 @@
-// Perturb on placed document objects: angle 0 keeps every placement, the
+// Perturb on placed document objects: angle 0 is refused (it would turn
+// nothing) and keeps every placement, the
 // same objects and angle give the same rotations, each object takes its own
 // four draws and turns about its box centre by at most the angle, and with
 // no objects only a redraw happens.
@@ -27,15 +28,16 @@ protected:
     StandInDocObject* object(int i) {
         return dynamic_cast<StandInDocObject*>(container().objects[static_cast<size_t>(i)]);
     }
-    // The placements after one OK with the angle, from the given ones.
-    std::vector<Matrix4> run(double angle, const std::vector<Matrix4>& from) {
+    // The placements after one OK with the angle, from the given ones; OK
+    // answers `accepted`.
+    std::vector<Matrix4> run(double angle, const std::vector<Matrix4>& from, bool accepted = true) {
         for (size_t i = 0; i < from.size(); ++i)
             object(static_cast<int>(i))->setPlacement(from[i]);
         PerturbCmd command;
         attach(command);
         if (!command.start()) return {};
         dialog().enterDouble(PerturbCmd::kAngle, angle);
-        EXPECT_TRUE(command.ok());
+        EXPECT_EQ(command.ok(), accepted);
         command.finish();
         std::vector<Matrix4> out;
         for (size_t i = 0; i < from.size(); ++i)
@@ -50,7 +52,7 @@ TEST_F(PerturbTest, RotationsAreSmallRepeatableAndAboutTheBoxCentre) {
     const Matrix4 moved = Matrix4::translation(NaxVector(1, 2, 3));
     const std::vector<Matrix4> start = {Matrix4(), moved};
 
-    EXPECT_EQ(run(0.0, start), start) << "angle 0 keeps every placement";
+    EXPECT_EQ(run(0.0, start, false), start) << "angle 0 is refused and keeps every placement";
     const std::vector<Matrix4> once = run(5.0, start);
     EXPECT_EQ(run(5.0, start), once) << "the same rotations again";
     EXPECT_NE(once[0], start[0]);

@@ -172,11 +172,34 @@ TEST_F(ScanLinePointsCommandsTest, ReloadPointsOffersTheTargetAndUndoBringsThePo
     // A lattice: every occupied cell keeps a point, a few more than asked.
     EXPECT_GT(many->liveCount(), 2000);
     EXPECT_LT(many->liveCount(), 5000);
+    // A sampling as any sampler's: the sample ratio says what a reload can
+    // bring back (scaled without an undo, as every sampler scales it).
+    EXPECT_DOUBLE_EQ(many->info()->sampleRatio(), many->liveCount() / 10000.0);
     void* object = nullptr;
     many->queryInterface(StandInPoints::kClassName, &object, false);
     ASSERT_TRUE(object);
     ASSERT_TRUE(static_cast<StandInPoints*>(object)->undo());
-    EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*many)), "");
+    PointFingerprint undone = fingerprintOf(*many, false);
+    undone.withSampleRatio = start.withSampleRatio;
+    undone.sampleRatio = start.sampleRatio;
+    EXPECT_EQ(fingerprintDifference(start, undone), "");
+}
+
+// A target that keeps every point thins nothing: OK fails with a message,
+// the object as it was.
+TEST_F(ScanLinePointsCommandsTest, ReloadPointsToEveryPointFailsHavingThinnedNothing) {
+    IPtr<INaxPoints> few = makePoints(300, 0.1);
+    addObject(few.get());
+    const PointFingerprint start = fingerprintOf(*few);
+    GenReloadPointsCmd command;
+    attach(command);
+    ASSERT_TRUE(command.start());
+    dialog().setInt(GenReloadPointsCmd::kTarget, 300);
+    EXPECT_FALSE(command.ok());
+    EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*few)), "");
+    ASSERT_FALSE(services().simpleDlg().messages().empty());
+    EXPECT_EQ(services().simpleDlg().messages().back().text.rfind("Nothing was thinned", 0), 0u)
+        << services().simpleDlg().messages().back().text;
 }
 
 TEST_F(ScanLinePointsCommandsTest, MergePointsDebugMakesOneMergedObjectAndHidesTheSources) {

@@ -16,8 +16,12 @@
 
 #include "data/grid/nax_scan_line_array.h"
 #include "data/points/typed_p_arrays.h"
+#include "geometry/plane.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/icomplex0d_locator.h"
+#include "host_api/icomplex0d_locator_nbhd.h"
+#include "host_api/inax_progress.h"
+#include "host_api/inbhd.h"
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 #include "runtime/thread_seam.h"
@@ -259,6 +263,115 @@ TEST_F(FixerTest, CoincidentPointsAreQueriedOnceAndGetNoNormal) {
     EXPECT_EQ(fixer.searchRadius(), 0.0);
     EXPECT_EQ(fixer.lastQueryCount(), 3);
     EXPECT_EQ(normals->point(2).x, 0.0);
+}
+
+// Ctrl+C during a recomputation with cancel checking: one that came while
+// the locator was built (which reports nothing) ends the run before any
+// normal is written; one seen at a report stops the run there. Without
+// cancel checking every normal is written.
+TEST_F(FixerTest, ACancelStopsTheRunWhereItIsSeen) {
+    const NormalShape plane = planeShape(4000, 1.0, 0.0);
+    FloatPArray points(plane.size());
+    for (int i = 0; i < plane.size(); ++i)
+        points.appendDoubles(plane.at(i));
+    // The points the run gives a normal (n . z != 0) when it finishes.
+    const auto written = [&](const RealPArray& normals) {
+        int count = 0;
+        for (int i = 1; i <= plane.size(); ++i)
+            count += normals.point(i).z != 0.0 ? 1 : 0;
+        return count;
+    };
+    RealPArray* full = zeroNormals(plane.size());
+    ASSERT_TRUE(fix(pointSet(&points, full), 1, false));
+    const int all = written(*full);
+    ASSERT_GT(all, 3000);
+
+    struct Case {
+        const char* name;
+        bool checkCancel;
+        float cancelFrom;  // the sink cancels reports above this fraction
+        bool pressedBefore;
+        bool done;
+        int writtenAtLeast, writtenAtMost;
+    };
+    const Case cases[] = {
+        {"pressed during the locator's build", true, -1.0f, true, false, 0, 0},
+        {"pressed during the run", true, 0.2f, false, false, 1, all - 1},
+        {"without cancel checking", false, -1.0f, true, true, all, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sink = new modifier_fakes::CancelWindow(c.cancelFrom, 2.0f);
+        host().addService(INaxProgress::kInterfaceName, sink);
+        if (c.pressedBefore) sink->update(0.5f);
+        RealPArray* normals = zeroNormals(plane.size());
+        thread_seam::setProcessorCount(1);
+        Complex0D_NormalFixer fixer;
+        ASSERT_TRUE(fixer.setInput(pointSet(&points, normals)));
+        fixer.setCheckCancel(c.checkCancel);
+        EXPECT_EQ(fixer.run(1, kHalfPi, false), c.done);
+        EXPECT_GE(written(*normals), c.writtenAtLeast);
+        EXPECT_LE(written(*normals), c.writtenAtMost);
+    }
+}
+
+// Line scans whose points cannot have a usable neighbourhood: points on no
+// line (group 0, order 0, as a resampling adds them between the lines by
+// the million) and a group that holds one line only. Each point is queried
+// once, at the largest radius the growth reaches (r 1.5^6 for a start
+// radius r), and gets the normal of the plane fitted there, bit for bit as
+// the seventh query would give it.
+TEST_F(FixerTest, PointsThatCanNeverBeUsableAreQueriedOnceAtTheLargestRadius) {
+    // A curved patch: the normal depends on the radius it is fitted over.
+    constexpr int kSide = 24;
+    constexpr int kCount = kSide * kSide;
+    FloatPArray points(kCount);
+    for (int a = 0; a < kSide; ++a)
+        for (int b = 0; b < kSide; ++b) {
+            const double x = 0.01 * a, y = 0.01 * b;
+            points.appendXYZ(x, y, x * x + 0.5 * y * y);
+        }
+    struct Case {
+        const char* name;
+        int group;
+        int order;
+    };
+    const Case cases[] = {{"on no line", 0, 0}, {"a group of one line", 3, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NaxScanLineArray lines(kCount);
+        for (int i = 1; i <= kCount; ++i)
+            lines.setPoint(i, c.group, c.order, i);
+        // Doubles, so that the normals compare bit for bit.
+        auto* normals = new DoublePArray(kCount);
+        keep(normals);
+        for (int i = 0; i < kCount; ++i)
+            normals->appendXYZ(0.0, 0.0, 0.0);
+        IComplex0D* set = pointSet(&points, normals);
+        set->setScanLines(&lines);
+        Complex0D_NormalFixer fixer;
+        ASSERT_TRUE(fix(set, 2, false, 8, nullptr, &fixer));
+        EXPECT_EQ(fixer.lastQueryCount(), kCount);
+        EXPECT_EQ(fixer.lastUnusableCount(), kCount);
+
+        // The plane fitted over the neighbourhood of the largest radius.
+        const double largest = fixer.searchRadius() * std::pow(1.5, 6);
+        IPtr<IComplex0D_Locator> locator = newHostObject<IComplex0D_Locator>();
+        locator->bind(set, nullptr);
+        locator->configure(16);
+        IPtr<IComplex0D_Locator::Nbhd> list = newHostObject<IComplex0D_Locator::Nbhd>();
+        IPtr<INbhd> fitter = newHostObject<INbhd>();
+        ASSERT_TRUE(list->bind(locator.get(), largest));
+        fitter->bind(list.get());
+        for (int i = 1; i <= kCount; i += 23) {
+            list->centre(i);
+            Plane plane;
+            ASSERT_TRUE(fitter->fitPlane(plane, 0));
+            EXPECT_EQ(normals->point(i), plane.normal()) << i;
+        }
+        fitter->bind(nullptr);
+        set->setScanLines(nullptr);
+    }
 }
 
 // A neighbourhood list of chosen members for the usability rule.

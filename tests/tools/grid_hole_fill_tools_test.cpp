@@ -1,11 +1,13 @@
 // The grid hole-filling tools on stand-in scan objects: the simple filler's
 // step, the hole filler's one-step undo (each object deleted once: run under
-// the address sanitizer), its refusals and its display objects.
+// the address sanitizer), the hole size it records, its refusals and its
+// display objects.
 
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan_gfx_factory.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host_api/igrid_edge_set.h"
+#include "host_api/inax_processing_record.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 #include "tools/ipoint_grid_hole_filler.h"
@@ -94,6 +96,34 @@ TEST_F(GridHoleFillToolTest, UndoStepRestoresTheScanAndBothEdgeSetsOnce) {
     // lies on the 2 x 2 hole.
     tool->fillHole(holes.front());
     EXPECT_EQ(object->scan().dataCount(), 196 - 9);
+}
+
+// A fill of every hole up to a size records the size in the scan's
+// processing record, in edges of the full-resolution grid and only when
+// something was filled; the largest stays, and the tool's one-step undo
+// takes the record back with the scan.
+TEST_F(GridHoleFillToolTest, FillHolesRecordsTheLargestSizeFilled) {
+    IPtr<StandInScanObject> object = holed(14, 14, {{3, 3, 2, 2}, {8, 8, 3, 3}});
+    QueryCast<INaxProcessingRecord> record(object->processingRecord());
+    ASSERT_TRUE(record);
+    record->setStepFactor(3);
+    IPtr<IPointGridHoleFiller> tool = make<IPointGridHoleFiller>();
+    ASSERT_TRUE(tool->attach(object.get()));
+    tool->fillHoles(4);  // no hole of 4 edges: nothing filled, nothing recorded
+    EXPECT_EQ(record->holeSize(), 0);
+    tool->fillHoles(10);  // the 2 x 2 hole (8 edges)
+    EXPECT_EQ(object->scan().dataCount(), 196 - 9);
+    EXPECT_EQ(record->holeSize(), 30);
+    tool->fillHoles(100);  // the 3 x 3 hole (12 edges)
+    EXPECT_EQ(record->holeSize(), 300);
+    tool->undoStep();
+    EXPECT_EQ(record->holeSize(), 30);
+    record->setHoleSize(90);  // an earlier, larger fill
+    tool->fillHoles(12);
+    EXPECT_EQ(object->scan().dataCount(), 196);
+    EXPECT_EQ(record->holeSize(), 90) << "the largest stays";
+    tool->fillHoles(1000);  // nothing left to fill
+    EXPECT_EQ(record->holeSize(), 90);
 }
 
 TEST_F(GridHoleFillToolTest, IgnoreTakesAStepWithoutRedrawAndAcceptKeepsTheFill) {

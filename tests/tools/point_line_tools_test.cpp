@@ -191,6 +191,24 @@ TEST_F(PointLineToolsTest, SplitterMakesOneCompactedCopyPerScan) {
     DynArray<INaxPoints*> none;
     EXPECT_FALSE(splitter->split(single.get(), none));
     EXPECT_EQ(none.count(), 0);
+
+    // Points on no line (the records 0 0 0, as interpolation adds them
+    // between lines) come after the scans: copy j is still scan j.
+    IPtr<StandInPoints> between =
+        lineScan({{1, row(5, 0.1, 0)}, {2, row(6, 0.1, 1)}, {1, row(4, 0.1, 2)}});
+    for (int i : {2, 7, 12})
+        between->scanLines()->setPoint(i, 0, 0, 0);
+    DynArray<INaxPoints*> parts;
+    ASSERT_TRUE(splitter->split(between.get(), parts));
+    ASSERT_EQ(parts.count(), 3);
+    EXPECT_EQ(parts[1]->pointCount(), 7);
+    EXPECT_EQ(parts[1]->scanLines()->pointLine(1), 1);
+    EXPECT_EQ(parts[2]->pointCount(), 5);
+    EXPECT_EQ(parts[2]->scanLines()->pointLine(1), 2);
+    EXPECT_EQ(parts[3]->pointCount(), 3);
+    EXPECT_EQ(parts[3]->scanLines()->pointLine(1), 0);
+    for (int k = 1; k <= 3; ++k)
+        parts[k]->release();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The reload sampler tool on a host point object: sampleCount's count and
 // resolution schedule, that it only deletes (kept points were live), a set
-// with every point deleted, the pass-throughs and the refusals of attach.
+// with every point deleted, the sample ratio it scales, the pass-throughs
+// and the refusals of attach.
 
 #include <cmath>
 
@@ -35,6 +36,26 @@ TEST_F(ReloadSamplerToolTest, SampleCountKeepsAboutTheTarget) {
         EXPECT_LE(cells, std::max(target, 1) * 8) << "the resolution grew past the target";
         EXPECT_NEAR(kept, std::max(target, cells), 1) << "cells " << cells;
     }
+}
+
+// A sampling like any sampler's: the sample ratio follows the share kept
+// (of the live points), so that a reload knows what to bring back.
+TEST_F(ReloadSamplerToolTest, SampleCountScalesTheSampleRatioByTheShareKept) {
+    IPtr<StandInPoints> points = cloud(4000, false, false);
+    for (int i = 1; i <= 1000; ++i)
+        points->deletedBits()->set(i);
+    points->info()->setSampleRatio(0.5);
+    IPtr<IPointReloadSampler> sampler = make<IPointReloadSampler>();
+    ASSERT_TRUE(sampler->attach(points.get()));
+    sampler->sampleCount(300);
+    const int kept = points->liveCount();
+    ASSERT_LT(kept, 3000);
+    EXPECT_DOUBLE_EQ(points->info()->sampleRatio(), 0.5 * kept / 3000);
+
+    // A set with every point deleted is not sampled: the ratio stays.
+    points->deletedBits()->setAll(4000);
+    sampler->sampleCount(100);
+    EXPECT_DOUBLE_EQ(points->info()->sampleRatio(), 0.5 * kept / 3000);
 }
 
 TEST_F(ReloadSamplerToolTest, DeletedPointsStayDeletedAndAllDeletedDoesNothing) {

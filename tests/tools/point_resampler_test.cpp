@@ -1,7 +1,8 @@
 // The scan-line resampler on small line scans: the line measures, points
 // filled between lines no farther apart than the spacing allows, nothing
 // filled across an edge shorter than the spacing, repeated runs alike,
-// restore (repeated, colours kept), commit and undo, refused spacings.
+// restore (repeated, colours kept), commit and undo, refused spacings
+// (not above 0, not finite, or too fine for the lines).
 
 #include <cmath>
 #include <limits>
@@ -154,6 +155,21 @@ TEST_F(ResamplerTest, RestoreCommitAndRefusedSpacings) {
     EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*points)), "");
     ASSERT_TRUE(points->redo());
     EXPECT_EQ(fingerprintDifference(resampled, fingerprintOf(*points)), "");
+}
+
+// 1e-6 and 1e-300 would put more points on a 0.3 cross edge than a line may
+// hold (65535): too fine for these lines, refused with the object as it was.
+TEST_F(ResamplerTest, ASpacingTooFineForTheLinesIsRefused) {
+    IPtr<StandInPoints> points = sheet(false);
+    const PointFingerprint start = fingerprintOf(*points);
+    IPtr<IPointResampler> resampler = make<IPointResampler>();
+    ASSERT_TRUE(resampler->attach(points.get()));
+    for (const double fine : {1e-6, 1e-300}) {
+        EXPECT_FALSE(resampler->resample(fine)) << fine;
+        EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*points)), "") << fine;
+    }
+    // 1e-5 puts 29999 points on a 0.3 edge: within a line's count.
+    EXPECT_TRUE(resampler->resample(1e-5));
 }
 
 }  // namespace

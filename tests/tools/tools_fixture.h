@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "data/grid/nax_scan_line_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "host/points/stand_in_points.h"
+#include "runtime/bit_vector.h"
 #include "support/module_fixture.h"
 #include "support/normal_shapes.h"
 #include "support/point_fingerprint.h"
@@ -59,6 +61,40 @@ protected:
         points->setNormals(normals, true);
         return points;
     }
+    // A flat line scan: `lines` lines of `perLine` points, 1 cm apart along
+    // x and across (y), in pass 1, with normals (0, 0, 1). Point i of line k
+    // (both from 0) is point k perLine + i + 1. Without `withLines` the same
+    // points have no scan lines.
+    static IPtr<StandInPoints> lineSheet(int lines, int perLine, bool withLines = true) {
+        IPtr<StandInPoints> points(new StandInPoints());
+        const int n = lines * perLine;
+        auto* positions = new FloatPArray(n);
+        auto* normals = new FloatPArray(n);
+        IPtr<NaxScanLineArray> records(new NaxScanLineArray(n));
+        int index = 0;
+        for (int k = 0; k < lines; ++k) {
+            for (int i = 0; i < perLine; ++i) {
+                positions->append(NaxVector(0.01 * i, 0.01 * k, 0.0));
+                normals->append(NaxVector(0.0, 0.0, 1.0));
+                records->setPoint(++index, 1, k + 1, i + 1);
+            }
+            records->appendLineDirection(1, k + 1, NaxVector(0.0, 0.0, -1.0));
+        }
+        points->setPositions(positions);
+        points->setNormals(normals, true);
+        if (withLines) points->setScanLines(records.get());
+        return points;
+    }
+    // The ends of every line of lineSheet (lines, perLine).
+    static BitVector lineEnds(int lines, int perLine) {
+        BitVector ends(lines * perLine);
+        for (int k = 0; k < lines; ++k) {
+            ends.set(k * perLine + 1);
+            ends.set((k + 1) * perLine);
+        }
+        return ends;
+    }
+
     // The position of point i.
     static NaxVector at(StandInPoints& points, int i) {
         double p[3];

@@ -22,6 +22,7 @@
 #include "host/document/stand_in_node_factory.h"
 #include "host/document/stand_in_shape_factory.h"
 #include "host/grid/stand_in_scan.h"
+#include "host/grid/stand_in_scan_object.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
 #include "support/scan_fingerprint.h"
@@ -270,6 +271,30 @@ TEST_F(PlacementTest, SaveWritesThePointsAsPlacedAndAnUnmovedObjectAsHeld) {
         std::remove(path.c_str());
         std::remove(pathAgain.c_str());
     }
+}
+
+// A scan seen along one direction saves that direction as placed (turned
+// with its points) and opens seen along it again.
+TEST_F(PlacementTest, SaveTurnsAScansViewingDirectionWithItsPoints) {
+    StandInDocument document;
+    std::string error;
+    IPtr<StandInScanObject> scan(new StandInScanObject);
+    StandInScan& data = scan->scan();
+    for (int k = 0; k < 4; ++k)
+        data.addPoint(1 + k / 2, 1 + k % 2, NaxVector(5, k % 2, k / 2));
+    ASSERT_TRUE(data.setDirection(NaxVector(2, 0, 0)));
+    StandInDocObject* object = document.add("along", scan.get());
+    object->setPlacement(aPlacement());
+    const std::string path = ::testing::TempDir() + "along.ply";
+    ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
+    const std::vector<StandInDocObject*> opened = document.open(path, error);
+    ASSERT_EQ(opened.size(), 1u) << error;
+    StandInScan& back = opened.front()->scanObject().scan();
+    EXPECT_EQ(back.scanType(), IScan::kAlongDirection);
+    NaxVector seen;
+    ASSERT_TRUE(back.viewDirection(seen, 1, 1));
+    expectNear(seen, NaxVector(0, 1, 0));
+    std::remove(path.c_str());
 }
 
 TEST_F(PlacementTest, MatrixAndDrawStyleNodesAndFramesHangUnderTheirParent) {

@@ -25,6 +25,8 @@ TEST_F(ProcessingRecordTest, StartsUnprocessedStoresAndFollowsTheSnapshot) {
     IPtr<IHistoryItem> step(object->createHistoryState(1));
     record->setStepFactor(2);
     record->setSmoothing(6, 1);
+    record->setHoleSize(40);
+    EXPECT_EQ(record->holeSize(), 40);
     EXPECT_EQ(record->stepFactor(), 2);
     EXPECT_EQ(record->smoothingSize(), 6);
     EXPECT_EQ(record->smoothingType(), 1);
@@ -34,7 +36,9 @@ TEST_F(ProcessingRecordTest, StartsUnprocessedStoresAndFollowsTheSnapshot) {
     EXPECT_EQ(record->stepFactor(), 1);
     EXPECT_EQ(record->smoothingSize(), 0);
     EXPECT_EQ(record->smoothingType(), 0);
+    EXPECT_EQ(record->holeSize(), 0);
     ASSERT_TRUE(step->swap(true));  // redo
+    EXPECT_EQ(record->holeSize(), 40);
     EXPECT_EQ(record->stepFactor(), 2);
     EXPECT_EQ(record->smoothingSize(), 6);
     EXPECT_EQ(record->smoothingType(), 1);

@@ -1,8 +1,11 @@
 // Scans to and from scan-file records: a made-by-name scan saves exactly its
 // cells and points; a record with a grid loads as a scan seen from its
-// scanner and saves back to the same record.
+// scanner and saves back to the same record; a scan seen along one
+// direction keeps its direction both ways.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "data/grid/nax_grid_array.h"
 #include "data/points/typed_p_arrays.h"
@@ -81,6 +84,53 @@ TEST_F(ScanCloudIoTest, ARecordLoadsAsAScanAndSavesBack) {
     noGrid.positions = {1, 2, 3};
     EXPECT_FALSE(loadScanFromCloud(*scan, noGrid));
     EXPECT_EQ(scan->validPoints()->getNumSet(), 59);
+}
+
+// A scan made of lines is seen along the lines' view (column axis x row
+// axis): saved, it gives that direction instead of a scanner, and loaded
+// back it is seen along it again, every point's view the same.
+TEST_F(ScanCloudIoTest, AScanSeenAlongADirectionKeepsItThroughARecord) {
+    ASSERT_TRUE(addGridServices(host()));
+    IPtr<INaxScan> made = newHostObject<INaxScan>();
+    ASSERT_TRUE(made);
+    auto* positions = new DoublePArray(4);
+    auto* grid = new NaxGridArray;
+    for (int k = 0; k < 4; ++k) {
+        positions->append(NaxVector(k % 2, k / 2, 5.0));
+        grid->append(NaxGridPoint(1 + k / 2, 1 + k % 2));
+    }
+    ASSERT_TRUE(made->setData(positions, grid, 0));
+    made->update(1, 0, 0);
+    ASSERT_TRUE(made->setRowAxis(1, 0, 0, 1, 0));
+    ASSERT_TRUE(made->setColumnAxis(0, 0.6, 0.8, 1, 0));
+    void* found = nullptr;
+    ASSERT_TRUE(made->queryInterface(StandInScanObject::kClassName, &found, false));
+    StandInScan& lined = static_cast<StandInScanObject*>(found)->scan();
+    const NaxVector view(0, 0.8, -0.6);  // (0, 0.6, 0.8) x (1, 0, 0)
+    ASSERT_EQ(lined.scanType(), IScan::kAlongDirection);
+    ScanCloud cloud;
+    saveScanToCloud(lined, cloud);
+    EXPECT_FALSE(cloud.grid.hasScanner);
+    ASSERT_TRUE(cloud.grid.hasViewDirection);
+    EXPECT_NEAR(cloud.grid.viewDirection[1], 0.8, 1e-15);
+    EXPECT_NEAR(cloud.grid.viewDirection[2], -0.6, 1e-15);
+
+    IPtr<StandInScan> back(new StandInScan);
+    ASSERT_TRUE(loadScanFromCloud(*back, cloud));
+    EXPECT_EQ(back->scanType(), IScan::kAlongDirection);
+    EXPECT_TRUE(back->hasLocator(INaxGridLocator::kPlanar));
+    for (int k = 0; k < 4; ++k) {
+        NaxVector seen, before;
+        ASSERT_TRUE(back->viewDirection(seen, 1 + k / 2, 1 + k % 2));
+        ASSERT_TRUE(lined.viewDirection(before, 1 + k / 2, 1 + k % 2));
+        EXPECT_EQ(seen, before);
+        EXPECT_NEAR((seen - view).length(), 0.0, 1e-15);
+    }
+    ScanCloud again;
+    saveScanToCloud(*back, again);
+    EXPECT_TRUE(again.grid.hasViewDirection);
+    EXPECT_TRUE(std::equal(again.grid.viewDirection, again.grid.viewDirection + 3,
+                           cloud.grid.viewDirection));
 }
 
 }  // namespace

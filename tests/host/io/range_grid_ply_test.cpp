@@ -1,7 +1,9 @@
 // Ordered scans in PLY files: the range_grid element read in every
 // encoding, with vertices in any order and the grid before or after them;
-// every refusal; and a write-read round trip.
+// every refusal; and a write-read round trip, with a scanner position or a
+// viewing direction.
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -121,6 +123,7 @@ TEST_F(RangeGridPlyTest, ReadsTheGridInEveryEncodingWithVerticesInAnyOrder) {
                 EXPECT_EQ(cloud.grid.columns, 3);
                 EXPECT_EQ(cloud.grid.leftOut, 2u);
                 EXPECT_FALSE(cloud.grid.hasScanner);
+                EXPECT_FALSE(cloud.grid.hasViewDirection) << "seen from the origin";
                 EXPECT_EQ(cloud.grid.cells, (std::vector<uint32_t>{0, 1, 3, 4}));
                 const int order[] = {2, 0, 4, 1};
                 ASSERT_EQ(cloud.size(), 4u);
@@ -166,6 +169,20 @@ TEST_F(RangeGridPlyTest, RefusesMalformedGridsWithPlaceAndReason) {
          },
          "one list of integer vertex indices"},
         {"cut in the grid", [](GridFile& f) { f.cut = 3; }, "file ends"},
+        {"view direction zero", [](GridFile& f) { f.size += "obj_info view_direction 0 0 0\n"; },
+         "line 6: obj_info view_direction: the direction is zero"},
+        {"view direction short", [](GridFile& f) { f.size += "obj_info view_direction 0 1\n"; },
+         "obj_info view_direction: expected three finite numbers"},
+        {"view direction not finite",
+         [](GridFile& f) { f.size += "obj_info view_direction 0 nan 1\n"; },
+         "obj_info view_direction: expected three finite numbers"},
+        {"view direction long", [](GridFile& f) { f.size += "obj_info view_direction 0 0 1 1\n"; },
+         "obj_info view_direction: more than three numbers"},
+        {"view direction and scanner",
+         [](GridFile& f) {
+             f.size += "obj_info scanner_position 0 0 0\nobj_info view_direction 0 0 1\n";
+         },
+         "both 'obj_info scanner_position' and 'obj_info view_direction'"},
     };
     for (PlyEncoding encoding : {PlyEncoding::Ascii, PlyEncoding::BinaryLittleEndian}) {
         for (const Case& c : cases) {
@@ -217,6 +234,39 @@ TEST_F(RangeGridPlyTest, WriteReadRoundTripKeepsCellsPointsColoursNormalsAndScan
         EXPECT_EQ(back.grid.scanner[0], 0.1);
         EXPECT_EQ(back.grid.scanner[2], -2.75);
         EXPECT_EQ(back.grid.leftOut, 0u);
+    }
+    // A scan seen along one direction keeps the direction, bit for bit.
+    cloud.grid.hasScanner = false;
+    cloud.grid.hasViewDirection = true;
+    const double view[3] = {0.1, 1.0 / 3.0, -0.9};
+    std::copy(view, view + 3, cloud.grid.viewDirection);
+    for (PlyEncoding encoding : {PlyEncoding::Ascii, PlyEncoding::BinaryBigEndian}) {
+        PlyWriteOptions options;
+        options.encoding = encoding;
+        std::string error;
+        const std::string path = this->path("along.ply");
+        ASSERT_TRUE(writePly(path, cloud, options, error)) << error;
+        ScanCloud back;
+        ASSERT_TRUE(readPly(path, back, error)) << error;
+        EXPECT_FALSE(back.grid.hasScanner);
+        ASSERT_TRUE(back.grid.hasViewDirection);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(back.grid.viewDirection[k], view[k]);
+        EXPECT_EQ(back.grid.cells, cloud.grid.cells);
+    }
+    // A direction whose length overflows (or vanishes) in doubles is read
+    // scaled to a largest component of 1.
+    for (const char* line : {"obj_info view_direction 1e308 -1e308 0\n",
+                             "obj_info view_direction 1e-300 -1e-300 0\n"}) {
+        GridFile file = shuffled();
+        file.size += line;
+        ScanCloud back;
+        std::string error;
+        ASSERT_TRUE(readPly(writeFile("far.ply", file.bytes()), back, error)) << error;
+        ASSERT_TRUE(back.grid.hasViewDirection) << line;
+        EXPECT_EQ(back.grid.viewDirection[0], 1.0) << line;
+        EXPECT_EQ(back.grid.viewDirection[1], -1.0) << line;
+        EXPECT_TRUE(back.isConsistent()) << line;
     }
     // Two points in one cell are refused; nothing is written.
     cloud.grid.cells[1] = 0;

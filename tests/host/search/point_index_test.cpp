@@ -261,12 +261,14 @@ TEST(PointIndex, MatchesBruteForceWhenSplitIntoParts) {
 TEST(PointIndex, MatchesBruteForceOnLatticeWithExactTies) {
     // Spacing 1 gives exactly representable squared distances (1, 2, 3, 4,
     // ...): radius 1, 2 and sqrt 3 hit whole shells; spacing 0.1 does not.
+    // Radius 3 holds over a hundred members in shells of up to 30 ties: the
+    // large lists are sorted another way than the small ones.
     for (double h : {1.0, 0.1}) {
         const IndexedCloud c = indexedLattice(9, h);
         PointIndex index;
         index.build(c.xyz.data(), c.size());
-        const std::vector<Query> queries =
-            queriesFor(c, {h, 2.0 * h, std::sqrt(3.0) * h, 0.5 * h}, {1, 7, 10, 27, 30, 100}, 5, 2);
+        const std::vector<Query> queries = queriesFor(
+            c, {h, 2.0 * h, std::sqrt(3.0) * h, 0.5 * h, 3.0 * h}, {1, 7, 10, 27, 30, 100}, 5, 2);
         SCOPED_TRACE("spacing " + std::to_string(h));
         expectMatchesReference(index, c, queries);
     }

@@ -1,0 +1,30 @@
+#pragma once
+// The kinds of object the command matrix runs every command on, each made
+// from small generated files by a few script lines: point clouds with and
+// without normals, an XYZ file, a range-grid PLY scan, a PTX file of two
+// scans, line scans (one of two passes with viewing directions, its passes
+// split into objects named with a "/", a small one of single-line passes
+// with points on no line), a mesh made by grid_envel, several kinds
+// together,
+// and degenerate ones (collinear points, a 1 x 1 grid, a grid without a
+// point, a cloud without a point).
+
+#include <string>
+#include <vector>
+
+namespace command_matrix {
+
+struct ObjectKind {
+    std::string name;
+    // The script lines that open (and prepare) the objects; the active
+    // objects afterwards are the ones the command runs on.
+    std::vector<std::string> setup;
+};
+
+// Writes the files the kinds open into `folder` (which exists).
+void writeKindFiles(const std::string& folder);
+
+// The kinds, opening the files of `folder`.
+std::vector<ObjectKind> objectKinds(const std::string& folder);
+
+}  // namespace command_matrix

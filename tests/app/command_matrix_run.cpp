@@ -1,0 +1,154 @@
+#include "command_matrix_run.h"
+
+#include <regex>
+#include <sstream>
+
+#include "app/script_program.h"
+#include "app/script_session.h"
+#include "host/document/stand_in_host.h"
+
+namespace command_matrix {
+
+namespace {
+
+// Parses the lines as the program checks a script; false with its message.
+bool stepsOf(const std::vector<std::string>& lines, const ScriptCatalog& catalog,
+             std::vector<ScriptStep>& steps, std::string& error) {
+    ScriptSource source;
+    source.name = "-e";
+    source.lines = lines;
+    return parseScript(source, catalog, steps, error);
+}
+
+int lineCount(const std::string& text) {
+    int count = 0;
+    for (char c : text)
+        count += c == '\n';
+    return count + (!text.empty() && text.back() != '\n');
+}
+
+// The live points, now, of the objects active before.
+int liveOfFormerActive(const DocumentFingerprint& before, const DocumentFingerprint& after) {
+    int live = 0;
+    for (const DocumentFingerprint::Object& was : before.objects) {
+        if (!was.active) continue;
+        for (const DocumentFingerprint::Object& now : after.objects)
+            if (now.id == was.id) live += now.live;
+    }
+    return live;
+}
+
+}  // namespace
+
+CaseRun runCase(StandInHost& host, const ScriptCatalog& catalog, TerminalProgress& progress,
+                const std::vector<std::string>& setup, const MatrixCase& matrixCase,
+                const std::string& saveFolder) {
+    CaseRun run;
+    std::ostringstream out, err;
+    ScriptSession session(host, catalog, progress, out, err);
+    std::string error;
+    session.applySetting("Directories/Save Directory=" + saveFolder, error);
+    std::vector<ScriptStep> steps;
+    if (!stepsOf(setup, catalog, steps, error) || session.run(steps, "-e") != 0) {
+        run.setupFailed = true;
+        run.err = error + err.str();
+        return run;
+    }
+    run.before = fingerprintOf(session.document());
+    const size_t mark = out.str().size();
+    if (!stepsOf({matrixCase.line}, catalog, steps, error)) {
+        // The program refuses the script before it runs anything.
+        run.status = 2;
+        run.refusedBeforeRun = true;
+        run.err = "cloudops: " + error + "\n";
+    } else {
+        run.status = session.run(steps, "-e");
+        run.err = err.str();
+    }
+    run.after = fingerprintOf(session.document());
+    run.out = out.str().substr(mark);
+    if (run.status == 0 && run.after.undoSteps > run.before.undoSteps &&
+        stepsOf({"undo"}, catalog, steps, error)) {
+        const size_t errMark = err.str().size();
+        run.undone = true;
+        if (session.run(steps, "-e") != 0) run.undoErr = err.str().substr(errMark);
+        run.afterUndo = fingerprintOf(session.document());
+    }
+    return run;
+}
+
+std::string judge(const MatrixCase& matrixCase, const std::string& kind, const CaseRun& run) {
+    if (run.setupFailed) return "the kind's setup failed: " + run.err;
+    const int expected = matrixCase.expectedOn(kind);
+    if (expected >= 0 && run.status != expected)
+        return "status " + std::to_string(run.status) + ", expected " + std::to_string(expected) +
+               (run.err.empty() ? "" : ": " + run.err);
+    if (run.status != 0 && run.status != 1 && run.status != 2)
+        return "status " + std::to_string(run.status);
+    const std::string change = fingerprintDifference(run.before, run.after);
+    if (run.status != 0) {
+        if (lineCount(run.err) != 1 || run.err.rfind("cloudops: ", 0) != 0)
+            return "status " + std::to_string(run.status) + " without one line: " + run.err;
+        if (!change.empty())
+            return "status " + std::to_string(run.status) + " (" +
+                   run.err.substr(0, run.err.size() - 1) + ") but the objects changed: " + change;
+        return "";
+    }
+    if (!run.err.empty()) return "status 0 with an error line: " + run.err;
+    // The command's line: "LINE: [cancelled, ]A -> B points ...".
+    // Messages the command showed may come before it.
+    static const std::regex counts(R"(: (cancelled, )?(\d+) -> (\d+) points?)");
+    std::istringstream lines(run.out);
+    std::string first;
+    std::smatch found;
+    while (std::getline(lines, first) && !std::regex_search(first, found, counts)) {
+    }
+    if (found.empty()) return "no report line: " + run.out;
+    const int reportedBefore = std::stoi(found[2]);
+    const int reportedAfter = std::stoi(found[3]);
+    if (reportedBefore != run.before.activeLive())
+        return "the line reports " + std::to_string(reportedBefore) +
+               " points before, the objects had " + std::to_string(run.before.activeLive()) + ": " +
+               first;
+    if (reportedAfter != run.after.activeLive() &&
+        reportedAfter != liveOfFormerActive(run.before, run.after))
+        return "the line reports " + std::to_string(reportedAfter) +
+               " points after, the objects have " + std::to_string(run.after.activeLive()) + ": " +
+               first;
+    const bool dataChanged = dataDiffers(run.before, run.after);
+    switch (matrixCase.effect) {
+        case Effect::Changes:
+            // An undo step alone changes nothing.
+            if (run.before.objects == run.after.objects)
+                return "status 0 but nothing changed: " + first;
+            break;
+        case Effect::Finds:
+            break;
+        case Effect::Reports:
+        case Effect::Writes:
+            // What is shown may change (a debug view hides the other
+            // objects), the data may not.
+            if (dataChanged) return "a report changed the objects: " + change;
+            if (matrixCase.effect == Effect::Writes && run.out.find("wrote ") == std::string::npos)
+                return "status 0 but no file written: " + run.out;
+            break;
+    }
+    if (dataChanged && run.after.undoSteps <= run.before.undoSteps)
+        return "the objects changed without an undo step: " + change;
+    if (run.undone) {
+        if (!run.undoErr.empty()) return "undo failed: " + run.undoErr;
+        // A point object's sample ratio (the share of its loaded points it
+        // holds, which samplers scale) is no part of an undo item.
+        DocumentFingerprint undone = run.afterUndo;
+        for (size_t k = 0; k < undone.objects.size() && k < run.before.objects.size(); ++k) {
+            undone.objects[k].points.withSampleRatio = run.before.objects[k].points.withSampleRatio;
+            undone.objects[k].points.sampleRatio = run.before.objects[k].points.sampleRatio;
+        }
+        if (dataDiffers(run.before, undone))
+            return "undo did not give the objects back: " +
+                   fingerprintDifference(run.before, undone);
+    }
+    return "";
+}
+
+}  // namespace command_matrix

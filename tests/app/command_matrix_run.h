@@ -1,0 +1,54 @@
+#pragma once
+// One case of the command matrix run in-process as `cloudops run` runs it:
+// a fresh session of the program (ScriptSession) on the loaded module, the
+// kind's setup lines, then the command's line, checked as a whole before it
+// runs (status 2 when refused), and the rules a run must keep:
+// - status 0, 1 or 2 (never an interrupt status);
+// - status 1 or 2: one line on the error stream, and the document exactly
+//   as it was (every object's data, selection, placement, sub-objects and
+//   the undo history);
+// - status 0: nothing on the error stream; the command's line reports the
+//   active objects' points before and the counted objects' points after;
+//   a command that changes its objects changed them (no success that did
+//   nothing), one that reports or writes left their data as it was (what
+//   is shown may change; a writer says what it wrote); a change of data
+//   (beyond what is shown: selections, hidden points, visibility) is an
+//   undo step, and `undo` then gives every object's data back exactly.
+
+#include <string>
+#include <vector>
+
+#include "command_matrix_table.h"
+#include "support/document_fingerprint.h"
+
+class ScriptCatalog;
+class StandInHost;
+class TerminalProgress;
+
+namespace command_matrix {
+
+struct CaseRun {
+    int status = -1;
+    std::string out;  // what the command's line printed
+    std::string err;
+    DocumentFingerprint before, after;
+    // After an `undo` of a success that made an undo step; `undone` tells
+    // whether one ran.
+    DocumentFingerprint afterUndo;
+    bool undone = false;
+    std::string undoErr;
+    bool setupFailed = false;       // the kind's lines failed (err says why)
+    bool refusedBeforeRun = false;  // the line was refused when the script was checked
+};
+
+// Runs the setup lines, then the case's line, in a new session; files the
+// commands write go to `saveFolder`.
+CaseRun runCase(StandInHost& host, const ScriptCatalog& catalog, TerminalProgress& progress,
+                const std::vector<std::string>& setup, const MatrixCase& matrixCase,
+                const std::string& saveFolder);
+
+// The rules above, and the status the table expects on the kind: "" when
+// the run kept them, else what went wrong.
+std::string judge(const MatrixCase& matrixCase, const std::string& kind, const CaseRun& run);
+
+}  // namespace command_matrix
