@@ -212,12 +212,6 @@ int programLines(const std::string& err) {
     return count;
 }
 
-// The repository's root, from this file's place in it.
-std::string sourceRoot() {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/app/"));
-}
-
 void writeCloud(const std::string& path, const ScanCloud& cloud) {
     std::string error;
     ASSERT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;

@@ -61,9 +61,6 @@ int lineCount(const std::string& text);
 // The lines of an error stream the program wrote as its own ("cloudops:").
 int programLines(const std::string& err);
 
-// The repository's root.
-std::string sourceRoot();
-
 // A scan or point file through the stand-in's readers and writers; the
 // test fails on an error.
 void writeCloud(const std::string& path, const ScanCloud& cloud);
