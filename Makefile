@@ -4,15 +4,27 @@ export GNUMAKEFLAGS := --no-print-directory
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: all deps build test demo asan tsan bench clean
+# Configures build/<preset> with its preset. The presets use Ninja: a folder
+# configured before with another generator is configured afresh, since CMake
+# does not switch generators in place.
+define configure
+	@if [ -f build/$(1)/CMakeCache.txt ] && \
+	    ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build/$(1)/CMakeCache.txt; then \
+	  rm -rf build/$(1)/CMakeCache.txt build/$(1)/CMakeFiles; fi
+	@cmake --preset $(1) >/dev/null
+endef
+
+.PHONY: all deps configure build test demo asan tsan bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	@cmake --preset $(PRESET) >/dev/null
+configure: deps
+	$(call configure,$(PRESET))
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -26,13 +38,12 @@ tsan:
 
 # Only what the demo runs: the module, the program and the example scan's
 # generator (examples/scan.ply is committed; make_example_scan remakes it).
-demo: deps
-	@cmake --preset $(PRESET) >/dev/null
+demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target cloudops cloudops_app make_example_scan
 	@$(BUILD)/cloudops run examples/sample.cloudops
 
 bench: deps
-	@cmake --preset bench >/dev/null
+	$(call configure,bench)
 	@cmake --build build/bench -j $(JOBS)
 
 clean:

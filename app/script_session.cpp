@@ -34,7 +34,7 @@
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmedLine(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return "";
     const size_t last = text.find_last_not_of(" \t\r");
@@ -87,12 +87,12 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
 bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
     const size_t equals = assignment.find('=');
     const std::string key =
-        equals == std::string::npos ? "" : trimmed(assignment.substr(0, equals));
+        equals == std::string::npos ? "" : trimmedLine(assignment.substr(0, equals));
     if (key.empty()) {
         reason = "'" + assignment + "' is not KEY=VALUE";
         return false;
     }
-    const std::string value = trimmed(assignment.substr(equals + 1));
+    const std::string value = trimmedLine(assignment.substr(equals + 1));
     SettingValue parsed;
     if (!readSettingValue(key, value, parsed, reason)) return false;
     StandInSettingsStore& settings = services_.settings();
@@ -118,7 +118,7 @@ bool ScriptSession::applySettingsFile(const std::string& path, std::string& reas
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        const std::string text = trimmed(line);
+        const std::string text = trimmedLine(line);
         if (text.empty() || text[0] == '#') continue;
         std::string why;
         if (!applySetting(text, why)) {

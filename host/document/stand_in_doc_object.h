@@ -37,6 +37,14 @@
 #include "host/services/call_log.h"
 #include "host_api/inax_doc_object.h"
 
+// The object as the stand-in class T (asked for by T::kClassName), or null.
+template <class T>
+T* asClass(INaxUnknown* object) {
+    void* found = nullptr;
+    if (!object || !object->queryInterface(T::kClassName, &found, false)) return nullptr;
+    return static_cast<T*>(found);
+}
+
 class StandInDocObject : public virtual INaxDocObject {
 public:
     static constexpr const char kClassName[] = "StandInDocObject";

@@ -4,17 +4,6 @@
 #include "host/document/stand_in_doc_object.h"
 #include "host/document/stand_in_document.h"
 
-namespace {
-
-template <class T>
-T* asClass(INaxUnknown* object) {
-    void* found = nullptr;
-    if (!object || !object->queryInterface(T::kClassName, &found, false)) return nullptr;
-    return static_cast<T*>(found);
-}
-
-}  // namespace
-
 bool StandInObjectBuilder::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<INaxObjectBuilder*>(this),

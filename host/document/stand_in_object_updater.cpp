@@ -8,13 +8,6 @@
 
 namespace {
 
-template <class T>
-T* asClass(INaxUnknown* object) {
-    void* found = nullptr;
-    if (!object || !object->queryInterface(T::kClassName, &found, false)) return nullptr;
-    return static_cast<T*>(found);
-}
-
 std::string nameOf(INaxDocObject* object) {
     return object ? object->objectName().utf8() : "(null)";
 }

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kRowStep[4] = {-1, 0, 1, 0};
-constexpr int kColumnStep[4] = {0, 1, 0, -1};
-
 NaxVector positionOf(IRealPArray* points, int p) {
     double xyz[3] = {0, 0, 0};
     points->getDoubles(p, xyz);
@@ -89,12 +86,13 @@ int StandInGridUtil::traceLoop(int edge, IterStack<int>& loop) {
         // and the one diagonally beyond the side (a).
         const NaxGridPoint cell = grid->at(p);
         const int ahead = (side + 1) & 3;
-        const int rowB = cell.row + kRowStep[ahead];
-        const int columnB = cell.col + kColumnStep[ahead];
+        const int rowB = cell.row + kGridRowStep[ahead];
+        const int columnB = cell.col + kGridColumnStep[ahead];
         const int b = cellPoint(rowB, columnB);
         if (!b) {
             side = ahead;
-        } else if (const int a = cellPoint(rowB + kRowStep[side], columnB + kColumnStep[side])) {
+        } else if (const int a =
+                       cellPoint(rowB + kGridRowStep[side], columnB + kGridColumnStep[side])) {
             p = a;
             side = (side + 3) & 3;
         } else {

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kRowStep[4] = {-1, 0, 1, 0};
-constexpr int kColumnStep[4] = {0, 1, 0, -1};
-
 // A dense cell table may hold this many cells per point (plus a fixed
 // allowance) before the hash map is used instead.
 constexpr long long kDenseCellsPerPoint = 4;
@@ -714,7 +711,8 @@ int StandInScan::rowsWithData() const {
 int StandInScan::neighbour(int point, int direction, int flag) {
     if (point < 1 || point > pointCount() || direction < 0 || direction > 3) return 0;
     const NaxGridPoint cell = grid_->at(point);
-    const int q = pointAt(cell.row + kRowStep[direction], cell.col + kColumnStep[direction]);
+    const int q =
+        pointAt(cell.row + kGridRowStep[direction], cell.col + kGridColumnStep[direction]);
     if (q <= 0) return 0;
     return flag == 0 && !valid_.isSet(q) ? 0 : q;
 }
@@ -736,7 +734,7 @@ void StandInScan::neighbours(int point, int flag, int out[4]) {
     ensureCells();
     const NaxGridPoint cell = grid_->at(point);
     for (int d = 0; d < 4; ++d) {
-        const int q = mappedPointAt(cell.row + kRowStep[d], cell.col + kColumnStep[d]);
+        const int q = mappedPointAt(cell.row + kGridRowStep[d], cell.col + kGridColumnStep[d]);
         if (q > 0 && (flag != 0 || valid_.isSet(q))) out[d] = q;
     }
 }

@@ -13,7 +13,7 @@ namespace {
 
 // The folders of the process. A slot's state is (uses << 2) | phase, phase
 // 0 free, 1 being filled, 2 live; files counts the files made so far.
-constexpr int kSlots = 8;
+constexpr int kFolderSlots = 8;
 constexpr std::size_t kMaxPath = 4096;
 
 struct FolderSlot {
@@ -24,11 +24,11 @@ struct FolderSlot {
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
-FolderSlot gFolders[kSlots];
+FolderSlot gFolders[kFolderSlots];
 
 int remember(const std::string& path) {
     if (path.size() + 32 >= kMaxPath) return -1;
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < kFolderSlots; ++i) {
         FolderSlot& slot = gFolders[i];
         std::uint32_t state = slot.state.load();
         if ((state & 3) != 0 || !slot.state.compare_exchange_strong(state, state | 1)) continue;

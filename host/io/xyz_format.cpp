@@ -11,8 +11,8 @@ namespace {
 
 // No data line of an XYZ file is longer; a longer one means a file of
 // another kind.
-constexpr std::size_t kMaxLine = 4096;
-constexpr int kMaxValues = 9;
+constexpr std::size_t kMaxXyzLine = 4096;
+constexpr int kMaxXyzValues = 9;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -21,7 +21,7 @@ bool isSpace(char c) {
 // Splits a data line into its values: runs of spaces and tabs separate, or
 // else commas with optional spaces around them; one line does not mix the
 // two (that would read "1,5 2,5 3,5" with decimal commas as six numbers).
-// Keeps the first kMaxValues values and counts all; false (with the reason)
+// Keeps the first kMaxXyzValues values and counts all; false (with the reason)
 // on an empty value or mixed separators.
 bool splitValues(std::string_view line, std::string_view* values, int& count, std::string& reason) {
     count = 0;
@@ -38,7 +38,7 @@ bool splitValues(std::string_view line, std::string_view* values, int& count, st
             reason = "empty value before a comma";
             return false;
         }
-        if (count < kMaxValues) values[count] = line.substr(start, pos - start);
+        if (count < kMaxXyzValues) values[count] = line.substr(start, pos - start);
         ++count;
         while (pos < line.size() && isSpace(line[pos]))
             ++pos;
@@ -70,8 +70,8 @@ bool isSkipped(std::string_view line) {
     return line[pos] == '#' || line.substr(pos, 2) == "//";
 }
 
-constexpr const char* kColumnNames[kMaxValues] = {"x",  "y",   "z",     "nx",  "ny",
-                                                  "nz", "red", "green", "blue"};
+constexpr const char* kColumnNames[kMaxXyzValues] = {"x",  "y",   "z",     "nx",  "ny",
+                                                     "nz", "red", "green", "blue"};
 
 class XyzReader {
 public:
@@ -113,10 +113,10 @@ bool XyzReader::readAll(ScanCloud& cloud) {
     std::uint64_t firstDataLine = 0;
     bool anyNormal = false;
     std::string_view line;
-    std::string_view words[kMaxValues];
-    double values[kMaxValues];
+    std::string_view words[kMaxXyzValues];
+    double values[kMaxXyzValues];
     std::string reason;
-    while (input_.nextLine(line, kMaxLine)) {
+    while (input_.nextLine(line, kMaxXyzLine)) {
         if (isSkipped(line)) continue;
         const std::uint64_t lineNumber = input_.lineNumber();
         int count = 0;
@@ -169,7 +169,7 @@ bool XyzReader::readAll(ScanCloud& cloud) {
     if (input_.ioFailed()) return fail(input_.error());
     if (input_.lineTooLong()) {
         return failAtLine(input_.lineNumber() + 1,
-                          "line longer than " + std::to_string(kMaxLine) + " bytes");
+                          "line longer than " + std::to_string(kMaxXyzLine) + " bytes");
     }
     if (!anyNormal) loaded.normals.clear();
     if (loaded.hasColours()) loaded.colourType = ScanColourType::UChar;

@@ -31,7 +31,7 @@ constexpr int kScoreBlurRadius = 10;
 // point's is opposed (the other side of a thin wall), and does not count.
 constexpr double kOpposedNormal = -0.5;
 // Points per block of work.
-constexpr std::size_t kBlock = 4096;
+constexpr std::size_t kMergeBlock = 4096;
 
 // One scan rebuilt from its points: a stand-in scan, its projector, the
 // point of each cell and its box.
@@ -215,15 +215,15 @@ bool mergeBestData(BestDataPoints& points, const std::vector<ScannerView>& views
                 overlaps[static_cast<std::size_t>(a)].push_back(b);
 
     std::vector<double> merged = points.xyz;
-    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    const std::size_t blocks = (n + kMergeBlock - 1) / kMergeBlock;
     const int count = static_cast<int>(std::max<std::size_t>(
         1, std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), blocks)));
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     auto work = [&](int t) {
         for (std::size_t block = next++; block < blocks && !stop; block = next++) {
-            const std::size_t last = std::min(n, (block + 1) * kBlock);
-            for (std::size_t i = block * kBlock; i < last; ++i) {
+            const std::size_t last = std::min(n, (block + 1) * kMergeBlock);
+            for (std::size_t i = block * kMergeBlock; i < last; ++i) {
                 const int own = points.scan[i];
                 if (own < 1 || own > scans) continue;
                 const NaxVector p = positionOf(points, i);

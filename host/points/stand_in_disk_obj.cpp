@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/io/byte_order.h"
 #include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 constexpr std::uint32_t kMagic = 0x4B444F43;  // "CODK" little-endian
 constexpr std::uint32_t kVersion = 1;
-
-void putWord(unsigned char* out, std::uint32_t value) {
-    for (int b = 0; b < 4; ++b)
-        out[b] = static_cast<unsigned char>(value >> (8 * b));
-}
 
 }  // namespace
 
@@ -45,10 +41,10 @@ bool StandInDiskObj::makeDirectory() {
 
 bool StandInDiskObj::writeHeader() {
     unsigned char header[16];
-    putWord(header, kMagic);
-    putWord(header + 4, kVersion);
-    putWord(header + 8, static_cast<std::uint32_t>(points_));
-    putWord(header + 12, static_cast<std::uint32_t>(normals_));
+    byte_order::storeLE32(header, kMagic);
+    byte_order::storeLE32(header + 4, kVersion);
+    byte_order::storeLE32(header + 8, static_cast<std::uint32_t>(points_));
+    byte_order::storeLE32(header + 12, static_cast<std::uint32_t>(normals_));
     const std::filesystem::path dir(directory_);
     std::FILE* headerFile = std::fopen((dir / "header").c_str(), "wb");
     if (!headerFile) return false;

@@ -6,36 +6,25 @@
 #include <memory>
 #include <vector>
 
+#include "data/io/byte_order.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/query_context.h"
 #include "host_api/inax_disk_obj.h"
 
 namespace {
 
-constexpr std::uint32_t kMagic = 0x53504F43;  // "COPS" little-endian
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kPointSourceMagic = 0x53504F43;  // "COPS" little-endian
+constexpr std::uint32_t kPointSourceVersion = 1;
 constexpr long kHeaderBytes = 16;
 // Points a copy moves at a time.
 constexpr int kCopyRun = 1 << 16;
 
-void putWord(unsigned char* out, std::uint32_t value) {
-    for (int b = 0; b < 4; ++b)
-        out[b] = static_cast<unsigned char>(value >> (8 * b));
-}
-
-std::uint32_t getWord(const unsigned char* in) {
-    std::uint32_t v = 0;
-    for (int b = 3; b >= 0; --b)
-        v = (v << 8) | in[b];
-    return v;
-}
-
 bool writeHeader(std::FILE* file, int count, int mode) {
     unsigned char header[kHeaderBytes];
-    putWord(header, kMagic);
-    putWord(header + 4, kVersion);
-    putWord(header + 8, static_cast<std::uint32_t>(count));
-    putWord(header + 12, static_cast<std::uint32_t>(mode));
+    byte_order::storeLE32(header, kPointSourceMagic);
+    byte_order::storeLE32(header + 4, kPointSourceVersion);
+    byte_order::storeLE32(header + 8, static_cast<std::uint32_t>(count));
+    byte_order::storeLE32(header + 12, static_cast<std::uint32_t>(mode));
     return std::fwrite(header, 1, sizeof header, file) == sizeof header;
 }
 
@@ -103,12 +92,13 @@ bool StandInPointSource::load(std::string& error) {
         error = path_ + ": at byte 0: the header is short";
         return false;
     }
-    if (getWord(header) != kMagic || getWord(header + 4) != kVersion) {
+    if (byte_order::loadLE32(header) != kPointSourceMagic ||
+        byte_order::loadLE32(header + 4) != kPointSourceVersion) {
         error = path_ + ": at byte 0: not a point source of version 1";
         return false;
     }
-    const std::uint32_t count = getWord(header + 8);
-    const std::uint32_t mode = getWord(header + 12);
+    const std::uint32_t count = byte_order::loadLE32(header + 8);
+    const std::uint32_t mode = byte_order::loadLE32(header + 12);
     if (mode & ~static_cast<std::uint32_t>(kFlag | kNormals)) {
         error = path_ + ": at byte 12: unknown mode bits";
         return false;

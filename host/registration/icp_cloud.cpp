@@ -27,10 +27,6 @@ void forEachRange(int count, const std::function<void(int, int)>& work) {
 
 namespace {
 
-bool isFinite(const NaxVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 NaxVector at(const std::vector<double>& values, int i) {
     const std::size_t k = 3 * static_cast<std::size_t>(i - 1);
     return NaxVector(values[k], values[k + 1], values[k + 2]);

@@ -38,10 +38,6 @@ NaxVector closestOnTriangle(const NaxVector& p, const NaxVector& a, const NaxVec
     return a + ab * (vb * denominator) + ac * (vc * denominator);
 }
 
-bool finite(const NaxVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 }  // namespace
 
 bool StandInGlobalAlignerProjector::queryInterface(const char* name, void* context, bool) {
@@ -62,7 +58,7 @@ bool StandInGlobalAlignerProjector::setPoints(INaxPoints* points, int flags, dou
         if (deleted && deleted->isSet(i)) continue;
         NaxVector p;
         positions->get(i, p);
-        if (finite(p)) xyz.insert(xyz.end(), {p.x, p.y, p.z});
+        if (isFinite(p)) xyz.insert(xyz.end(), {p.x, p.y, p.z});
     }
     cloud_ = std::make_unique<IcpCloud>();
     cloud_->build(std::move(xyz), {});
@@ -145,7 +141,7 @@ bool StandInGlobalAlignerProjector::project(NaxVectorArray* points, NaxVectorArr
     for (int i = 1; i <= points->size(); ++i) {
         const NaxVector p = points->point(i);
         NaxVector q = p;
-        const bool found = finite(p) && nearest(p, q);
+        const bool found = isFinite(p) && nearest(p, q);
         const bool hit = found && (q - p).length() <= maxDistance_;
         if (projections) projections->append(hit ? q : p);
         if (hits && hit) hits->set(i);

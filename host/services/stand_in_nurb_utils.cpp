@@ -16,10 +16,6 @@ namespace {
 
 constexpr double kRidge = 1e-12;
 
-bool finite(const NaxVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 bool usable(double w) {
     return std::isfinite(w) && w >= 0.0;
 }
@@ -126,7 +122,7 @@ ITQNurbSurface* StandInNurbUtils::fitSurface(const NaxVector* points, int count,
     // no digits in the normal equations.
     NaxVector mean;
     for (int k = 0; k < count; ++k) {
-        if (!finite(points[k]) || !std::isfinite(u[k]) || !std::isfinite(v[k])) return nullptr;
+        if (!isFinite(points[k]) || !std::isfinite(u[k]) || !std::isfinite(v[k])) return nullptr;
         mean.x += points[k].x;
         mean.y += points[k].y;
         mean.z += points[k].z;

@@ -32,8 +32,6 @@ void zeroVectors(RealPArray* vectors, int n) {
     vectors->padTo(n);
 }
 
-// The neighbour counts that set the four radii.
-constexpr int kCounts[4] = {5, 30, 60, 120};
 constexpr int kMaxWorkers = 16;
 
 }  // namespace
@@ -60,7 +58,7 @@ Complex0D_ComponentFinder::~Complex0D_ComponentFinder() {
 
 int Complex0D_ComponentFinder::init(const BitVector* selection, const RealPArray* normals) {
     buildOctree();
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setUsualRadii();
     // The component level: one above the finest level at which the working
     // points still fall apart into 13 or more pieces.
     level_ = 2;

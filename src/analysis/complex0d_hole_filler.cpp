@@ -22,11 +22,9 @@ constexpr double kSamePoint = 1e-10;
 // A sample closer than this many spacings to an existing point (in the
 // plane) is left out.
 constexpr double kRejectFactor = 0.7;
-// Neighbour counts of the four radii.
-constexpr int kCounts[4] = {5, 30, 60, 120};
 // The first spacing measure reports after this many points (and as time
 // passes).
-constexpr int kReportEvery = 1024;
+constexpr int kFillerReportEvery = 1024;
 // Colours are taken from more than this many list entries (two per point).
 constexpr int kColourEntries = 64;
 
@@ -211,7 +209,7 @@ double Complex0D_HoleFiller::spacingFromOctree(bool& finished) {
     finished = true;
     if (!buildOctree() || !octree()) return 0.0;
     indexedPoints_ = inPoints_ ? inPoints_->size() : 0;
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setUsualRadii();
     IPtNbhd* list = nbhd(3);
     if (!list || !inPoints_) return 0.0;
     double sum = 0.0;
@@ -228,7 +226,7 @@ double Complex0D_HoleFiller::spacingFromOctree(bool& finished) {
     }
     int passed = 0;
     for (int p : holePoints_) {
-        const bool due = ++passed % kReportEvery == 0 || clock.due();
+        const bool due = ++passed % kFillerReportEvery == 0 || clock.due();
         if (due && !report(passed, total)) {
             setAborted(true);
             finished = false;

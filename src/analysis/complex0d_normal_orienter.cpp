@@ -21,8 +21,7 @@
 
 namespace {
 
-// The neighbour counts of the four radii, and the scale each mode uses.
-constexpr int kCounts[4] = {5, 30, 60, 120};
+// The scale each mode uses.
 int scaleOfMode(int mode) {
     if (mode == 0) return 1;
     if (mode == 2) return 3;
@@ -91,7 +90,7 @@ bool Complex0D_NormalOrienter::prepare(int mode) {
     nearNbhd_.release();
     buildOctree();
     if (!octree_) return true;
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setUsualRadii();
     // Building the octree of millions of points takes a good part of a
     // second and reports nothing: a Ctrl+C that came meanwhile is answered
     // here rather than at the rating's first report.

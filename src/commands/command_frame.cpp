@@ -1,6 +1,7 @@
 #include "commands/command_frame.h"
 
 #include <charconv>
+#include <string>
 
 #include "data/points/ireal_p_array.h"
 #include "frame/comp_base_cmd_int.h"
@@ -12,6 +13,7 @@
 #include "host_api/igen_gfx_service.h"
 #include "host_api/igfx_renderer.h"
 #include "host_api/igrid_normal_calculator.h"
+#include "host_api/igui_dialog_builder.h"
 #include "host_api/igui_simple_dlg.h"
 #include "host_api/ihistory_item.h"
 #include "host_api/inax_doc_object.h"
@@ -69,6 +71,16 @@ void notifyModelChanged() {
 LumWString translated(const char* message) {
     LumWString text;
     return translateMessage(text, message);
+}
+
+LumWString decimalText(int value) {
+    return LumWString::fromUtf8(std::to_string(value).c_str());
+}
+
+LumWString dialogText(IGuiDialogBuilder* dialog, int id) {
+    LumWString text;
+    if (dialog) dialog->getText(text, id, 0);
+    return text;
 }
 
 SPtr<IPhaseService> phaseService() {

@@ -11,13 +11,23 @@
 class Box3;
 class CompBaseCmdInt;
 class IComponentCommandState;
+class IGuiDialogBuilder;
 class INaxDocObject;
 class INaxMesh;
 class INaxPoints;
 class INaxScan;
 
-// The dialog's Apply button (showControl hides it).
+// The dialog's standard buttons: OK, Cancel and Apply (showControl hides Apply).
+constexpr int kOkButtonId = -20000;
+constexpr int kCancelButtonId = -19999;
 constexpr int kApplyButtonId = -19998;
+// The state argument the commands pass to the dialog's isValid, setEnabled
+// and isControlEnabled.
+constexpr int kAnyControlState = -30000;
+// The event of the host's "select none".
+constexpr int kSelectNoneEvent = 259;
+// The setting of the most triangles a mesh is drawn with as static geometry.
+constexpr char kMaxStaticTrisSetting[] = "Graphics/Max Static Tris";
 
 // The object's point set: its "PointModel" part asked for "INaxPoints".
 // Null when the object is null, has no such part or the part refuses. No
@@ -50,6 +60,10 @@ void notifyModelChanged();
 
 // The message in the user's language (translateMessage without arguments).
 LumWString translated(const char* message);
+// The number in decimal as a wide string.
+LumWString decimalText(int value);
+// The text of a dialog control; empty without a dialog.
+LumWString dialogText(IGuiDialogBuilder* dialog, int id);
 
 // Tells the user why the command does not go on (a value it refuses, an
 // object it cannot work on): `message` in the user's language with "%1",

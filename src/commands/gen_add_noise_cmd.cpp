@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kFirstSeed = 42;
-constexpr double kPi = std::numbers::pi;
 
 }  // namespace
 
@@ -121,8 +120,8 @@ void GenAddNoiseCmd::perturb(INaxPoints* points) {
     selected->forEachMember(1, [&](int a) {
         double p[3] = {0.0, 0.0, 0.0};
         positions->getDoubles(a, p);
-        const double b = random_.uniform(-kPi, kPi);
-        const double c = random_.uniform(-kPi / 2, kPi / 2);
+        const double b = random_.uniform(-std::numbers::pi, std::numbers::pi);
+        const double c = random_.uniform(-std::numbers::pi / 2, std::numbers::pi / 2);
         const double r = random_.uniform(0.0, v);
         // R_Y(b) R_Z(c) (r, 0, 0).
         const double x = r * std::cos(c);

@@ -61,12 +61,9 @@
 
 namespace {
 
-constexpr int kAnyState = -30000;
-constexpr int kApplyButton = -19998;
 constexpr char kSource[] = "gen/genpointgridcmds";
 constexpr char kBytePerPoint[] = "Advanced/Envel Byte Per Point";
 constexpr char kLargeDataFlag[] = "Advanced/LDH Flag";
-constexpr char kMaxStaticTris[] = "Graphics/Max Static Tris";
 constexpr int kNoiseAuto = 4;
 
 int settingInt(const char* key) {
@@ -169,7 +166,7 @@ void GenCombinePointGridsCmd::buildDialog(IGuiDialogBuilder* builder) {
     }
     builder->setBool(kDeleteIslands, true);
     builder->endGroup();
-    builder->showControl(kApplyButton, false);
+    builder->showControl(kApplyButtonId, false);
     if (INaxGuiPersistence* p = persistence_.get()) {
         p->attach(builder, LumCString::borrowed("Merge Scans"));
         p->addBool(kGlobalReg, LumCString::borrowed("Global Registration"), true);
@@ -187,8 +184,8 @@ void GenCombinePointGridsCmd::updateRegistrationControls() {
     IGuiDialogBuilder* d = dialog();
     if (!d) return;
     const bool on = d->getBool(kGlobalReg);
-    d->setEnabled(kMaxDeviation, on, kAnyState);
-    d->setEnabled(kMaxIterations, on, kAnyState);
+    d->setEnabled(kMaxDeviation, on, kAnyControlState);
+    d->setEnabled(kMaxIterations, on, kAnyControlState);
 }
 
 void GenCombinePointGridsCmd::onToggle(int id, int) {
@@ -381,10 +378,10 @@ bool GenCombinePointGridsCmd::runMerge() {
     lumSuspendRendering();
     const bool result = largeData_ ? mergeLargeData() : mergeInMemory();
     lumResumeRendering();
-    const int maxTriangles = settingInt(kMaxStaticTris);
+    const int maxTriangles = settingInt(kMaxStaticTrisSetting);
     SPtr<IGfxDoc> graphics;
     if (QueryCast<INaxDataReceiver> receiver{graphics.get()})
-        receiver->onInt(kMaxStaticTris, maxTriangles);
+        receiver->onInt(kMaxStaticTrisSetting, maxTriangles);
     return result;
 }
 

@@ -38,9 +38,8 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gendebugpointcmds";
+constexpr const char kComputeDistanceSource[] = "gen/gendebugpointcmds";
 constexpr int kLineEditor = 698;
-constexpr int kEnableFlag = -30000;
 constexpr const char kEmptyReport[] = "\n\n\n\n";
 constexpr const char kReport[] =
     "Minimum Distance: %1 %2\nAverage Distance: %3 %4\nMedian Distance: %9 %10\nMaximum "
@@ -118,7 +117,7 @@ bool GenComputeDistanceCmd::start() {
     IGuiDialogBuilder* d = dialog();
     if (d) {
         d->setLabel(kStatistics, translated(kEmptyReport), 0);
-        d->setEnabled(kSelect, objectCount() == 2, kEnableFlag);
+        d->setEnabled(kSelect, objectCount() == 2, kAnyControlState);
         d->setBool(kSelect, false);
         d->setBool(kColor, false);
     }
@@ -154,7 +153,7 @@ void GenComputeDistanceCmd::onToggle(int id, int) {
 
 void GenComputeDistanceCmd::onButton(int id, int) {
     if (id != kEditor) {
-        naxAssert("id == Editor", kSourceFile, kLineEditor);
+        naxAssert("id == Editor", kComputeDistanceSource, kLineEditor);
         return;
     }
     if (!widget_ || widget_->openEditor() != 1) return;

@@ -18,8 +18,6 @@
 
 namespace {
 
-// The state argument of setEnabled for a dialog control.
-constexpr int kControlState = -30000;
 // Undo steps of OK: the bit vectors and the groups; every part when the
 // eraser compacts the object (more than a quarter of its points deleted).
 constexpr int kBitsAndGroups = 33;
@@ -113,7 +111,8 @@ void GenCropComponentsCmd::showChosen() {
 }
 
 void GenCropComponentsCmd::updateButton() {
-    if (IGuiDialogBuilder* d = dialog()) d->setEnabled(kOkButton, !chosen().empty(), kControlState);
+    if (IGuiDialogBuilder* d = dialog())
+        d->setEnabled(kOkButton, !chosen().empty(), kAnyControlState);
 }
 
 void GenCropComponentsCmd::onListSelect(int, int, int) {

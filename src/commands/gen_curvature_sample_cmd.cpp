@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gensamplecmd";
+constexpr const char kCurvatureSampleSource[] = "gen/gensamplecmd";
 constexpr int kLineThemeMgr = 402;
 constexpr int kLineStatusBar = 446;
 
@@ -47,8 +47,8 @@ bool GenCurvatureSampleCmd::start() {
     int ranked = 0;
     {
         BusyIndicator busy(
-            abortableBusyText("Computing local curvature values... (Press %1 to exit)", kSourceFile,
-                              kLineThemeMgr),
+            abortableBusyText("Computing local curvature values... (Press %1 to exit)",
+                              kCurvatureSampleSource, kLineThemeMgr),
             1);
         const int n = objectCount();
         LumProgressSplit split(n);
@@ -85,7 +85,7 @@ bool GenCurvatureSampleCmd::start() {
     if (statusBar)
         statusBar->resetProgress(0);
     else
-        naxAssert("theStatusBar", kSourceFile, kLineStatusBar);
+        naxAssert("theStatusBar", kCurvatureSampleSource, kLineStatusBar);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <iostream>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr int kCancelButton = -19999;
 // The mapped points are held in doubles (kind 1): the scan's own points
 // stay in them while the mapped ones are shown, and must come back exactly.
 constexpr int kDoubleArray = 1;
@@ -110,7 +109,7 @@ void GenDebugSphericalScanCmd::buildDialog(IGuiDialogBuilder* builder) {
         builder->setRange(id, -DBL_MAX, DBL_MAX, 1.0, 4, 0);
     }
     builder->endGroup();
-    builder->showControl(kCancelButton, false);
+    builder->showControl(kCancelButtonId, false);
 }
 
 bool GenDebugSphericalScanCmd::start() {
@@ -199,11 +198,11 @@ bool GenDebugSphericalScanCmd::drawSphere(INaxUnknown* parent) {
     // A latitude arc per grid row, over the azimuths of the columns.
     addStyle(parent, 1.0f);
     addColour(parent, LumColor(0.5f, 0.5f, 0.5f, 1));
-    const double first = kPi * columns->angle(1);
-    const double last = kPi * columns->angle(columns->count());
+    const double first = std::numbers::pi * columns->angle(1);
+    const double last = std::numbers::pi * columns->angle(columns->count());
     const int n = rows->count();
     for (int j = 1; j <= n; ++j) {
-        const double v = kPi * rows->angle(j);
+        const double v = std::numbers::pi * rows->angle(j);
         addCircle(parent, NaxVector(0, 0, 1), NaxVector(0, 0, std::sin(v)), std::cos(v),
                   last - first);
     }

@@ -13,13 +13,6 @@
 #include "host_api/inax_color_node.h"
 #include "host_api/inax_points.h"
 
-namespace {
-
-// The host's cancel button (and the Apply button): the command has no use for them.
-constexpr int kCancelButton = -19999;
-
-}  // namespace
-
 // ---- the iterator -------------------------------------------------------------
 
 GenDisplayNormalsCmd::Itr::Itr(INaxPoints* points) : points_(points) {
@@ -113,8 +106,9 @@ void GenDisplayNormalsCmd::buildDialog(IGuiDialogBuilder* builder) {
                      0);
     builder->addCheckBox({LumCString::borrowed("Oriented"), kOriented}, translated("Oriented"));
     builder->endGroup();
+    // The command has no use for the Apply and Cancel buttons.
     builder->showControl(kApplyButtonId, false);
-    builder->showControl(kCancelButton, false);
+    builder->showControl(kCancelButtonId, false);
 }
 
 bool GenDisplayNormalsCmd::start() {

@@ -32,8 +32,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "genpointgridcmds";
-constexpr int kEnableState = -30000;
+constexpr const char kFillPointGridHolesSource[] = "genpointgridcmds";
 constexpr const char kMaxSizeParameter[] = "max_size";
 const LumColor kGrey(0.5f, 0.5f, 0.5f, 1.0f);
 
@@ -149,14 +148,14 @@ void GenFillPointGridHolesCmd::updateEnabled() {
     SPtr<IMacroMgr> macros;
     const bool recording = macros && macros->isRecording(1);
     const bool allHoles = d->getBool(kAllHoles);
-    d->setEnabled(kMaxSize, allHoles, kEnableState);
-    d->setEnabled(kApply, allHoles, kEnableState);
-    d->setEnabled(kPartialHoles, !recording, kEnableState);
+    d->setEnabled(kMaxSize, allHoles, kAnyControlState);
+    d->setEnabled(kApply, allHoles, kAnyControlState);
+    d->setEnabled(kPartialHoles, !recording, kAnyControlState);
     const bool partial = d->getBool(kPartialHoles);
     const int placed = markers_ ? markers_->count() : 0;
-    d->setEnabled(kFirstPoint, partial && placed >= 0, kEnableState);
-    d->setEnabled(kSecondPoint, partial && placed > 0, kEnableState);
-    d->setEnabled(kIncludedBoundary, partial && placed > 1, kEnableState);
+    d->setEnabled(kFirstPoint, partial && placed >= 0, kAnyControlState);
+    d->setEnabled(kSecondPoint, partial && placed > 0, kAnyControlState);
+    d->setEnabled(kIncludedBoundary, partial && placed > 1, kAnyControlState);
 }
 
 void GenFillPointGridHolesCmd::refreshDisplay() {
@@ -393,7 +392,7 @@ void GenFillPointGridHolesCmd::onMouseUp(IGuiEvent* event) {
             messages->showMessage(IGuiSimpleDlg::kError, translated("Unable to fill hole."),
                                   LumWString(" "), 0, 0, 0);
         else
-            naxAssert("theSimpleDlg", kSourceFile, __LINE__);
+            naxAssert("theSimpleDlg", kFillPointGridHolesSource, __LINE__);
     }
     d->setBool(kFirstPoint, true);
     if (markers_) markers_->clear();

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The id a control uses when its enabled state is set.
-constexpr int kControlState = -30000;
-
 constexpr const char kSelectionState[] = "SelectionCmd";
 
 // The host's interaction states, looked up at each use (the host may change
@@ -67,7 +64,7 @@ void GenFillPointHolesAutoCmd::refresh() {
     notifyModelChanged();
     INaxPoints* points = iNaxPoints(currentObject());
     const bool enough = points && points->selectedCount() >= kMinimumSelection;
-    if (IGuiDialogBuilder* d = dialog()) d->setEnabled(kApplyButtonId, enough, kControlState);
+    if (IGuiDialogBuilder* d = dialog()) d->setEnabled(kApplyButtonId, enough, kAnyControlState);
 }
 
 void GenFillPointHolesAutoCmd::invalidateGroups() {

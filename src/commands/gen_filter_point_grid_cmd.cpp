@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "commands/busy_indicator.h"
@@ -24,9 +25,6 @@
 #include "tools/ipoint_grid_angle_filter.h"
 
 namespace {
-
-constexpr double kLargestFloat = 3.4028234663852886e38;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 constexpr const char kAngleKey[] = "Advanced/Filter By Angle/Angle";
 constexpr const char kRatioKey[] = "Advanced/Filter By Angle/Ratio";
@@ -90,9 +88,9 @@ void GenFilterPointGridCmd::buildDialog(IGuiDialogBuilder* builder) {
     builder->endGroup();
     builder->setRange(kAngle, 0, 90, 1, 4, 0);
     builder->setDouble(kAngle, 75, 0);
-    builder->setRange(kRatio, 0.1, kLargestFloat, 1, 4, 0);
+    builder->setRange(kRatio, 0.1, std::numeric_limits<float>::max(), 1, 4, 0);
     builder->setDouble(kRatio, 10, 0);
-    builder->setRange(kEdgeLength, 0.001, kLargestFloat, 0.001, 4, 0);
+    builder->setRange(kEdgeLength, 0.001, std::numeric_limits<float>::max(), 0.001, 4, 0);
     builder->setDouble(kEdgeLength, 0.001, 0);
     builder->addCheckBox({LumCString::borrowed("AvoidHoles"), kAvoidHoles},
                          translated("Avoid Holes"));
@@ -236,7 +234,7 @@ void GenFilterPointGridCmd::apply() {
     BusyIndicator busy(translated("Filtering..."));
     RenderSuspendGuard rendering;
     rendering.suspend();
-    const double angle = isOn(v.angle) ? v.angle * kRadiansPerDegree : -1;
+    const double angle = isOn(v.angle) ? v.angle * (std::numbers::pi / 180) : -1;
     for (int i = 1; i <= objectCount(); ++i) {
         IPointGridAngleFilter* filter = state_->filters.at(i);
         if (!filter) continue;
@@ -320,7 +318,8 @@ bool GenFilterPointGridCmd::acceptable(const FilterGridValues& v) const {
     for (double value : {v.angle, v.ratio, v.edgeLength})
         if (!std::isfinite(value)) return false;
     if (isOn(v.angle) && v.angle > 90) return false;
-    if (isOn(v.ratio) && !(v.ratio >= 0.1 && v.ratio <= kLargestFloat)) return false;
+    if (isOn(v.ratio) && !(v.ratio >= 0.1 && v.ratio <= std::numeric_limits<float>::max()))
+        return false;
     const double h = state_ ? state_->maxHalfDiagonal : 0;
     if (isOn(v.edgeLength) && !(v.edgeLength >= 0.001 * h && v.edgeLength <= h)) return false;
     return true;

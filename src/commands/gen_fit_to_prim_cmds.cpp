@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/genfittoprimcmds";
+constexpr const char kFitToPrimSource[] = "gen/genfittoprimcmds";
 
 const GenFitToPrimCmd::Kind kPlane = {"Fit to Plane",
                                       "fit_to_plane",
@@ -55,7 +55,7 @@ bool GenFitToPrimCmd::execute() {
         if (phases)
             phases->pointPhase();
         else
-            naxAssert("thePhaseService", kSourceFile, __LINE__);
+            naxAssert("thePhaseService", kFitToPrimSource, __LINE__);
     }
     bool ok = true;
     for (int i = 1; i <= objectCount(); ++i) {

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr char kMaxStaticTris[] = "Graphics/Max Static Tris";
-
 // The phase of meshes, from a freshly bound phase service (null without one).
 INaxUnknown* polygonPhase() {
     SPtr<IPhaseService> phases = phaseService();
@@ -84,10 +82,10 @@ bool GenGridEnvelCmd::execute() {
         // The graphics document takes the triangle setting again for the
         // new meshes.
         SPtr<IDataStore> settings;
-        const int maxTriangles = settings ? settings->getInt(kMaxStaticTris, nullptr) : 0;
+        const int maxTriangles = settings ? settings->getInt(kMaxStaticTrisSetting, nullptr) : 0;
         SPtr<IGfxDoc> graphics;
         if (QueryCast<INaxDataReceiver> receiver{graphics.get()})
-            receiver->onInt(kMaxStaticTris, maxTriangles);
+            receiver->onInt(kMaxStaticTrisSetting, maxTriangles);
         if (updater) updater->finish();
     }
     requestRedraw(0);

@@ -26,20 +26,15 @@ bool scanCommandEnabled(IComponentCommandState* state) {
            state->activeTypeIs("Scan");
 }
 
-// The number in decimal as a wide string.
-LumWString decimal(int value) {
-    return LumWString::fromUtf8(std::to_string(value).c_str());
-}
-
-// The number in decimal, without trailing zeros, as a wide string.
-LumWString decimal(double value) {
+// The number, without trailing zeros, as a wide string.
+LumWString resampleStepText(double value) {
     std::ostringstream text;
     text << value;
     return LumWString::fromUtf8(text.str().c_str());
 }
 
 // The scan's row and column counts; false for a scan without cells.
-bool gridSize(INaxScan* scan, int& rows, int& columns) {
+bool scanGridSize(INaxScan* scan, int& rows, int& columns) {
     int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
     if (!scan || !scan->gridExtent(rowMin, rowMax, columnMin, columnMax)) return false;
     rows = rowMax - rowMin + 1;
@@ -129,12 +124,12 @@ bool GenResamplePointGridCmd::ok() {
     // of it at most: refused before any scan changes.
     for (int i = 1; i <= objectCount(); ++i) {
         int rows = 0, columns = 0;
-        if (!gridSize(iNaxScan(object(i)), rows, columns)) continue;
+        if (!scanGridSize(iNaxScan(object(i)), rows, columns)) continue;
         if (step < rows && step < columns) continue;
         const LumWString name = object(i) ? object(i)->objectName() : LumWString();
-        const LumWString value = decimal(step);
-        const LumWString rowText = decimal(rows);
-        const LumWString columnText = decimal(columns);
+        const LumWString value = resampleStepText(step);
+        const LumWString rowText = decimalText(rows);
+        const LumWString columnText = decimalText(columns);
         LumWString text;
         translateMessage(text, "Step %1 is not below the %2 rows and %3 columns of %4.", &value,
                          &rowText, &columnText, &name);
@@ -172,12 +167,12 @@ bool GenScanInfoCmd::execute() {
     const LumWString name = first ? first->objectName() : LumWString();
     LumWString text, line;
     text.append(translateMessage(line, "Name: %1\n\n", &name));
-    const LumWString sampling = decimal(settings.sampling);
+    const LumWString sampling = decimalText(settings.sampling);
     text.append(translateMessage(line, "Sampling: %1\n", &sampling));
-    const LumWString holes = decimal(settings.holeFilling);
+    const LumWString holes = decimalText(settings.holeFilling);
     text.append(translateMessage(line, "Hole Filling: %1\n", &holes));
-    const LumWString size = decimal(settings.noiseReductionFirst);
-    const LumWString type = decimal(settings.noiseReductionSecond);
+    const LumWString size = decimalText(settings.noiseReductionFirst);
+    const LumWString type = decimalText(settings.noiseReductionSecond);
     text.append(translateMessage(line, "Reduce Noise: %1 %2\n", &size, &type));
     SPtr<IGuiSimpleDlg> messages;
     if (messages)

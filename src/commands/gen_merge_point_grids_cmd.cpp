@@ -32,18 +32,7 @@
 #include "tools/ipoint_grid_data_selector.h"
 #include "tools/ipoint_merger.h"
 
-namespace {
-
-constexpr int kOkButton = -20000;
-constexpr int kAnyState = -30000;
-
-LumWString textOf(IGuiDialogBuilder* d, int id) {
-    LumWString text;
-    if (d) d->getText(text, id, 0);
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 GenMergePointGridsCmd::GenMergePointGridsCmd() {
     setText(translated("Combine Point Objects"));
@@ -86,8 +75,8 @@ void GenMergePointGridsCmd::buildDialog(IGuiDialogBuilder* builder) {
 void GenMergePointGridsCmd::refresh() {
     IGuiDialogBuilder* d = dialog();
     if (!d) return;
-    d->setEnabled(kCreateClusters, !d->getBool(kRemoveOverlap), kAnyState);
-    d->setEnabled(kOkButton, !textOf(d, kName).isEmpty(), kAnyState);
+    d->setEnabled(kCreateClusters, !d->getBool(kRemoveOverlap), kAnyControlState);
+    d->setEnabled(kOkButtonId, !dialogText(d, kName).isEmpty(), kAnyControlState);
 }
 
 void GenMergePointGridsCmd::onToggle(int id, int) {
@@ -154,7 +143,7 @@ IPtr<INaxPoints> GenMergePointGridsCmd::combineScans(bool clusters, bool retainN
 
 void GenMergePointGridsCmd::apply() {
     IGuiDialogBuilder* d = dialog();
-    const LumWString name = textOf(d, kName);
+    const LumWString name = dialogText(d, kName);
     const bool retain = d && d->getBool(kRetainNormals);
     const bool clusters = d && d->getBool(kCreateClusters);
     const bool removeOverlap = d && d->getBool(kRemoveOverlap);
@@ -274,7 +263,7 @@ bool GenMergePointGridsCmd::runScript(IScriptArgs* arguments, int, int) {
 bool GenMergePointGridsCmd::recordScript(IScriptArgs* arguments) {
     IGuiDialogBuilder* d = dialog();
     if (!arguments || !d) return false;
-    arguments->setString(LumCString::borrowed("name"), textOf(d, kName));
+    arguments->setString(LumCString::borrowed("name"), dialogText(d, kName));
     arguments->setBool(LumCString::borrowed("remove_overlap"), d->getBool(kRemoveOverlap));
     arguments->setBool(LumCString::borrowed("create_clusters"), d->getBool(kCreateClusters));
     arguments->setBool(LumCString::borrowed("retain_normals"), d->getBool(kRetainNormals));

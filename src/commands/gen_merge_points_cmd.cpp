@@ -26,19 +26,13 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/genmergepointscmd";
-constexpr int kOkButton = -20000;
-constexpr int kAnyState = -30000;
+constexpr const char kMergePointsSource[] = "gen/genmergepointscmd";
 
 // OK is usable only while the name is 1 to 500 characters long.
 void enableOk(IGuiDialogBuilder* d) {
-    if (d) d->setEnabled(kOkButton, d->isValid(GenMergePointsCmd::kName, kAnyState), kAnyState);
-}
-
-LumWString textOf(IGuiDialogBuilder* d, int id) {
-    LumWString text;
-    if (d) d->getText(text, id, 0);
-    return text;
+    if (d)
+        d->setEnabled(kOkButtonId, d->isValid(GenMergePointsCmd::kName, kAnyControlState),
+                      kAnyControlState);
 }
 
 }  // namespace
@@ -87,14 +81,14 @@ bool GenMergePointsCmd::start() {
     for (int i = 1; i <= objectCount(); ++i) {
         INaxPoints* points = iNaxPoints(object(i));
         if (!points) {
-            naxAssert("iNaxPoints(obj)", kSourceFile, 0);
+            naxAssert("iNaxPoints(obj)", kMergePointsSource, 0);
             continue;
         }
         doublePrecision = doublePrecision || points->isDoublePrecision();
     }
     if (IGuiDialogBuilder* d = dialog()) {
         d->setBool(kDoublePrecision, doublePrecision);
-        d->setEnabled(kDoublePrecision, doublePrecision, kAnyState);
+        d->setEnabled(kDoublePrecision, doublePrecision, kAnyControlState);
         d->setText(kName, mergedObjectName());
     }
     enableOk(dialog());
@@ -149,7 +143,7 @@ void GenMergePointsCmd::apply() {
         if (builder && combined) {
             builder->setSourceId(first ? first->id() : 0);
             SPtr<IPhaseService> phases = phaseService();
-            builder->create(phases ? phases->pointPhase() : nullptr, textOf(d, kName), 1);
+            builder->create(phases ? phases->pointPhase() : nullptr, dialogText(d, kName), 1);
             builder->setGeometry(static_cast<INaxPoints*>(combined.get()));
             if (INaxDocObject* made = builder->object(); made && first)
                 made->setDisplaySetting(first->displaySetting());
@@ -232,7 +226,7 @@ bool GenMergePointsCmd::runScript(IScriptArgs* arguments, int, int) {
 bool GenMergePointsCmd::recordScript(IScriptArgs* arguments) {
     IGuiDialogBuilder* d = dialog();
     if (!arguments || !d) return false;
-    arguments->setString(LumCString::borrowed("name"), textOf(d, kName));
+    arguments->setString(LumCString::borrowed("name"), dialogText(d, kName));
     arguments->setBool(LumCString::borrowed("create_clusters"), d->getBool(kClusters));
     arguments->setBool(LumCString::borrowed("double_precision"), d->getBool(kDoublePrecision));
     return true;

@@ -1,6 +1,7 @@
 #include "commands/gen_order_points_cmd.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,6 @@
 #include "tools/ipoint_line_handler.h"
 
 namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-// The last argument of the dialog's setEnabled.
-constexpr int kNotEnabledHint = -30000;
 
 void showMessage(int kind, const char* message) {
     SPtr<IGuiSimpleDlg> messages;
@@ -109,8 +106,8 @@ void GenOrderPointsCmd::onToggle(int id, int) {
 void GenOrderPointsCmd::refresh() {
     IGuiDialogBuilder* d = dialog();
     if (!d) return;
-    d->setEnabled(kOutlierSpacing, d->getBool(kOutliersEnable), kNotEnabledHint);
-    d->setEnabled(kSmoothRadius, d->getBool(kSmoothEnable), kNotEnabledHint);
+    d->setEnabled(kOutlierSpacing, d->getBool(kOutliersEnable), kAnyControlState);
+    d->setEnabled(kSmoothRadius, d->getBool(kSmoothEnable), kAnyControlState);
 }
 
 bool GenOrderPointsCmd::start() {
@@ -129,7 +126,7 @@ bool GenOrderPointsCmd::start() {
     if (d) {
         d->setRange(kOrderMaxEdgeLength, 0, 1, 0.01, 4, 0);
         d->clearField(kOrderMaxEdgeLength);
-        d->setEnabled(kOrderMaxEdgeLength, false, kNotEnabledHint);
+        d->setEnabled(kOrderMaxEdgeLength, false, kAnyControlState);
     }
     if (!withoutLines.empty()) {
         showMessage(IGuiSimpleDlg::kWarning, "Objects without line-scan data will be skipped.");
@@ -201,7 +198,7 @@ void GenOrderPointsCmd::initialize() {
     }
     const double s = handlers_.count() > 0 ? sum / handlers_.count() : 0.0;
     if (IGuiDialogBuilder* d = dialog()) {
-        d->setEnabled(kOrderMaxEdgeLength, true, kNotEnabledHint);
+        d->setEnabled(kOrderMaxEdgeLength, true, kAnyControlState);
         d->setRange(kOrderMaxEdgeLength, s * 0.5, s * 50, s * 0.05, 4, 0);
         d->setDouble(kOrderMaxEdgeLength, s * 4, 0);
     }
@@ -234,10 +231,10 @@ void GenOrderPointsCmd::apply() {
         h->setMakeScans(true);
         h->setCellSize(d->getDouble(kOrderSpacing), true);
         h->setMaxEdge(d->getDouble(kOrderMaxEdgeLength), true);
-        h->setMaxViewDeviation(d->getDouble(kOrderMaxViewDeviation) * kRadiansPerDegree);
+        h->setMaxViewDeviation(d->getDouble(kOrderMaxViewDeviation) * (std::numbers::pi / 180));
         const double angle = d->getDouble(kFilterAngle);
         h->setAngleFilterEnabled(angle < 90);
-        h->setAngleFilterAngle(angle * kRadiansPerDegree);
+        h->setAngleFilterAngle(angle * (std::numbers::pi / 180));
         if (!h->process(kMaxScans)) continue;
         if (h->scanLimitReached())
             showMessage(IGuiSimpleDlg::kWarning, "Not all data could be converted.");

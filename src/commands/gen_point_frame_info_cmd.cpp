@@ -25,8 +25,8 @@ namespace {
 // The frame shape's sizes, as shares of the object's largest side.
 constexpr double kFrameShare = 0.04;
 
-// Removes a document object through the host's remover.
-void removeObject(INaxDocObject* object) {
+// Removes the extra object through the host's remover.
+void removeExtraObject(INaxDocObject* object) {
     SPtr<INaxObjectRemover> remover;
     if (remover) remover->remove(object, 1, 1);
 }
@@ -105,7 +105,7 @@ bool GenPointFrameInfoCmd::start() {
 
 void GenPointFrameInfoCmd::showFrame() {
     if (IGuiDialogBuilder* d = dialog()) d->setInt(kIndex, index_);
-    if (extra_) removeObject(extra_);
+    if (extra_) removeExtraObject(extra_);
     if (!viewer_) return;
     const double a = viewer_->setValue(index_);
     NaxVector p;
@@ -167,7 +167,7 @@ bool GenPointFrameInfoCmd::cancel() {
 void GenPointFrameInfoCmd::finish() {
     frameNode_.release();
     if (extra_) {
-        removeObject(extra_);
+        removeExtraObject(extra_);
         extra_ = nullptr;
     }
     viewer_.release();

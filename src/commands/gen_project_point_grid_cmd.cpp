@@ -29,7 +29,7 @@
 namespace {
 
 // Where the command's assertion reports say they come from.
-constexpr const char kSourceFile[] = "gen/gendebugpointgridcmds";
+constexpr const char kProjectPointGridSource[] = "gen/gendebugpointgridcmds";
 constexpr int kLinePhaseService = 609;
 constexpr int kLineSourcePhase = 626;
 constexpr int kLineTargetPhase = 658;
@@ -146,7 +146,7 @@ void GenProjectPointGridCmd::collectCandidates(IPhaseService& phases, INaxDocObj
             mesh->vertexMask(candidates, 4);
         }
     } else {
-        naxAssert("0", kSourceFile, kLineTargetPhase);
+        naxAssert("0", kProjectPointGridSource, kLineTargetPhase);
     }
     if (!points) return;
     const int n = points->size();
@@ -166,7 +166,7 @@ void GenProjectPointGridCmd::apply() {
     IPtr<IGlobalAlignerProjector> projector = createByName<IGlobalAlignerProjector>();
     SPtr<IPhaseService> phases = phaseService();
     if (!phases) {
-        naxAssert("thePhaseService", kSourceFile, kLinePhaseService);
+        naxAssert("thePhaseService", kProjectPointGridSource, kLinePhaseService);
         return;
     }
     INaxDocObject* source = object(1);
@@ -179,7 +179,7 @@ void GenProjectPointGridCmd::apply() {
     } else if (phase && phase == phases->polygonPhase()) {
         projector->setMesh(iNaxMesh(source), maxDistance);
     } else {
-        naxAssert("0", kSourceFile, kLineSourcePhase);
+        naxAssert("0", kProjectPointGridSource, kLineSourcePhase);
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "commands/command_frame.h"
 #include "commands/proximity_history.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr double kLargestFloat = 3.4028234663852886e38;
 constexpr const char kMinKey[] = "Advanced/Filter By Distance/Min Value";
 constexpr const char kMaxKey[] = "Advanced/Filter By Distance/Max Value";
 
@@ -198,7 +198,7 @@ bool GenProximityFilterCmd::filterPass() {
     const double minimum = d->getDouble(kMinField);
     const double maximum = d->getDouble(kMaxField);
     const double lo = minOn ? minimum * minimum : -1.0;
-    const double hi = maxOn ? maximum * maximum : kLargestFloat;
+    const double hi = maxOn ? maximum * maximum : std::numeric_limits<float>::max();
 
     SPtr<IGenGfxService> gfx;
     const int n = objectCount();

@@ -18,14 +18,13 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gensamplecmd";
+constexpr const char kRandomSampleSource[] = "gen/gensamplecmd";
 // The line number an unexpected control id is reported with: a fixed number,
 // not its place in this file.
 constexpr int kLineControlId = 157;
 
-// The host's view events that select everything and nothing.
+// The host's view event that selects everything.
 constexpr int kSelectAllEvent = 257;
-constexpr int kSelectNoneEvent = 259;
 
 }  // namespace
 
@@ -156,7 +155,7 @@ void GenRandomSampleCmd::finish() {
 
 void GenRandomSampleCmd::onNumberChanged(int id, double, int) {
     // The value takes effect on apply.
-    if (id != kPercentage) naxAssert("id == Percentage", kSourceFile, kLineControlId);
+    if (id != kPercentage) naxAssert("id == Percentage", kRandomSampleSource, kLineControlId);
 }
 
 void GenRandomSampleCmd::onMouseDown(IGuiEvent* event) {

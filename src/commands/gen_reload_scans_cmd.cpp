@@ -27,16 +27,12 @@
 
 namespace {
 
-constexpr char kSourceFile[] = "gendebugpointgridcmds";
+constexpr char kReloadScansSource[] = "gendebugpointgridcmds";
 constexpr int kLineStartType = 1288;
 constexpr int kLineReloadType = 1354;
 
 bool isOfType(INaxDocObject* object, const char* type) {
     return object && object->isType(LumCString::borrowed(type));
-}
-
-LumWString decimal(int value) {
-    return LumWString::fromUtf8(std::to_string(value).c_str());
 }
 
 // A 64-bit FNV-1a digest of values, byte by byte.
@@ -151,7 +147,7 @@ bool GenReloadScansCmd::start() {
             total_ += scan->settings().fullPointCount;
             ++counted;
         } else {
-            naxAssert("0", kSourceFile, kLineStartType);
+            naxAssert("0", kReloadScansSource, kLineStartType);
         }
     }
     if (IGuiDialogBuilder* d = dialog()) {
@@ -162,7 +158,7 @@ bool GenReloadScansCmd::start() {
         SPtr<IGuiSimpleDlg> messages;
         if (messages) {
             LumWString text;
-            const LumWString a = decimal(full), b = decimal(counted);
+            const LumWString a = decimalText(full), b = decimalText(counted);
             translateMessage(text, "Full data only available for %1 or %2 scans.", &a, &b);
             messages->showMessage(IGuiSimpleDlg::kError, text, LumWString::fromUtf8(" "), 0, 0, 0);
         }
@@ -198,7 +194,7 @@ bool GenReloadScansCmd::ok() {
         return refuse(
             "Nothing was reloaded: every object holds all the points it can get back, and a "
             "target of %1 of %2 points keeps them all.",
-            decimal(target), decimal(total_));
+            decimalText(target), decimalText(total_));
     }
     return true;
 }
@@ -216,6 +212,6 @@ void GenReloadScansCmd::reloadObject(INaxDocObject* o) {
         reloader->attach(iNaxScan(o));
         reloader->reload(scanScale_);
     } else {
-        naxAssert("0", kSourceFile, kLineReloadType);
+        naxAssert("0", kReloadScansSource, kLineReloadType);
     }
 }

@@ -26,10 +26,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "genpointnormalscmd";
-
-// The id a control uses when its enabled state is set or asked.
-constexpr int kControlState = -30000;
+constexpr const char kRepairPointNormalsSource[] = "genpointnormalscmd";
 
 struct Action {
     int id;
@@ -116,7 +113,7 @@ bool GenRepairPointNormalsCmd::start() {
                 translated("Compute unoriented normals for data without\nany normal information?"),
                 LumWString::space(), 0, 0, 0);
         else
-            naxAssert("theSimpleDlg", kSourceFile, __LINE__);
+            naxAssert("theSimpleDlg", kRepairPointNormalsSource, __LINE__);
         if (answer != IGuiSimpleDlg::kYes) return false;
         compute = true;
     }
@@ -161,7 +158,7 @@ bool GenRepairPointNormalsCmd::start() {
         statusBar->text(shown);
         statusBar->push(this, shown);
     } else {
-        naxAssert("theStatusBar", kSourceFile, __LINE__);
+        naxAssert("theStatusBar", kRepairPointNormalsSource, __LINE__);
     }
     refresh();
     return true;
@@ -213,10 +210,10 @@ bool GenRepairPointNormalsCmd::isButtonEnabled(int id, const Objects& now) {
 void GenRepairPointNormalsCmd::refresh() {
     const Objects now = objectsNow();
     SPtr<IGuiThemeMgr> theme;
-    if (!theme) naxAssert("theThemeMgr", kSourceFile, __LINE__);
+    if (!theme) naxAssert("theThemeMgr", kRepairPointNormalsSource, __LINE__);
     if (IGuiDialogBuilder* d = dialog()) {
         for (const Action& action : kActions)
-            d->setEnabled(action.id, isButtonEnabled(action.id, now), kControlState);
+            d->setEnabled(action.id, isButtonEnabled(action.id, now), kAnyControlState);
     }
     SPtr<IGuiStatusBar> statusBar;
     if (!statusBar) return;
@@ -392,7 +389,7 @@ bool GenRepairPointNormalsCmd::runScript(IScriptArgs* arguments, int, int) {
         // A greyed button cannot be pressed: the run fails and names why,
         // rather than ending as if the repair had been made (the command
         // is then cancelled, which takes back the normals start computed).
-        if (!d->isControlEnabled(action, kControlState)) {
+        if (!d->isControlEnabled(action, kAnyControlState)) {
             showGreyedMessage(action);
             return false;
         }
@@ -415,7 +412,7 @@ void GenRepairPointNormalsCmd::showGreyedMessage(int id) {
     if (messages)
         messages->showMessage(IGuiSimpleDlg::kError, message, LumWString::space(), 0, 0, 0);
     else
-        naxAssert("theSimpleDlg", kSourceFile, __LINE__);
+        naxAssert("theSimpleDlg", kRepairPointNormalsSource, __LINE__);
 }
 
 bool GenRepairPointNormalsCmd::recordScript(IScriptArgs* arguments) {

@@ -17,15 +17,10 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gensamplecmd";
+constexpr const char kSelectDisconnectedComponentsSource[] = "gen/gensamplecmd";
 // The lines the missing services are reported with: fixed numbers.
 constexpr int kLineSimpleDlg = 914;
-constexpr int kLineThemeMgr = 931;
-// The host's view event that selects nothing.
-constexpr int kSelectNoneEvent = 259;
-// The host's apply button, hidden: every change shows at once.
-constexpr int kApplyButton = -19998;
-
+constexpr int kDisconnectedLineThemeMgr = 931;
 bool validSize(double size) {
     return std::isfinite(size) && size >= 0.0 && size <= 100.0;
 }
@@ -67,7 +62,7 @@ void GenSelectDisconnectedComponentsCmd::buildDialog(IGuiDialogBuilder* builder)
     builder->setRange(kSize, 0.0, 100.0, 1.0, 4, 0);
     builder->endGroup();
     builder->endGroup();
-    builder->showControl(kApplyButton, false);
+    builder->showControl(kApplyButtonId, false);  // every change shows at once
 }
 
 bool GenSelectDisconnectedComponentsCmd::start() {
@@ -78,7 +73,7 @@ bool GenSelectDisconnectedComponentsCmd::start() {
     warnOfFewPoints(*this, kFewPoints,
                     translated("Point model contains too few points to\nsuccessfully identify "
                                "disconnected components.\nResults may be inaccurate."),
-                    kSourceFile, kLineSimpleDlg);
+                    kSelectDisconnectedComponentsSource, kLineSimpleDlg);
     for (int i = 1; i <= objectCount(); ++i)
         selectors_.append(nullptr);
     if (d) {
@@ -90,7 +85,7 @@ bool GenSelectDisconnectedComponentsCmd::start() {
     {
         BusyIndicator busy(
             abortableBusyText("Computing point to model distances... (Press %1 to exit)",
-                              kSourceFile, kLineThemeMgr),
+                              kSelectDisconnectedComponentsSource, kDisconnectedLineThemeMgr),
             1);
         computed = compute();
     }

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gensamplecmd";
+constexpr const char kSelectOutliersSource[] = "gen/gensamplecmd";
 // The lines the missing services are reported with: fixed numbers, not
 // places in this file.
-constexpr int kLineSimpleDlg = 620;
-constexpr int kLineThemeMgr = 665;
+constexpr int kOutliersLineSimpleDlg = 620;
+constexpr int kOutliersLineThemeMgr = 665;
 
 // The highest and lowest thresholds: 15 at sensitivity 0, 1.5 at 100.
 constexpr double kTopThreshold = 15.0;
@@ -80,7 +80,7 @@ bool GenSelectOutliersCmd::start() {
     warnOfFewPoints(*this, kFewPoints,
                     translated("Point model contains too few points\nto successfully identify "
                                "outliers.\nResults may be inaccurate."),
-                    kSourceFile, kLineSimpleDlg);
+                    kSelectOutliersSource, kOutliersLineSimpleDlg);
     SPtr<IDataStore> settings;
     bool found = false;
     double stored = settings ? settings->getDouble(kSettingsKey, &found) : 0.0;
@@ -102,7 +102,7 @@ double GenSelectOutliersCmd::currentThreshold() {
 void GenSelectOutliersCmd::compute() {
     if (computed_) return;
     BusyIndicator busy(abortableBusyText("Computing point to model distances... (Press %1 to exit)",
-                                         kSourceFile, kLineThemeMgr),
+                                         kSelectOutliersSource, kOutliersLineThemeMgr),
                        1);
     const double threshold = currentThreshold();
     selectors_.releaseAll();

@@ -18,11 +18,10 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/genselectoverlapcmd";
+constexpr const char kSelectOverlapSource[] = "gen/genselectoverlapcmd";
 // The lines the assertions are reported with: fixed numbers.
 constexpr int kLineSelector = 68;
 constexpr int kLineBusyState = 152;
-constexpr int kMarkerStyle = 15;
 
 bool validLevel(int level) {
     return level >= 0 && level <= GenSelectOverlapCmd::kMaxLevel;
@@ -32,14 +31,14 @@ bool validLevel(int level) {
 
 GenSelectOverlapCmd::GenSelectOverlapCmd()
     : markers_({kSelection, kFirstPoint, kSecondPoint}, {kPlainCursor, kFirstCursor, kSecondCursor},
-               kSourceFile, kLineBusyState) {
+               kSelectOverlapSource, kLineBusyState) {
     setText(translated("Select Overlap"));
     SPtr<INaxMarkersWidget> widget;
-    markers_.setWidget(IPtr<INaxMarkersWidget>(widget.get()), kMarkerStyle);
+    markers_.setWidget(IPtr<INaxMarkersWidget>(widget.get()), MarkerPair::kMarkerStyle);
 }
 
 GenSelectOverlapCmd::~GenSelectOverlapCmd() {
-    if (selector_) naxAssert("!selector_", kSourceFile, kLineSelector);
+    if (selector_) naxAssert("!selector_", kSelectOverlapSource, kLineSelector);
 }
 
 bool GenSelectOverlapCmd::queryInterface(const char* name, void* context, bool flag) {

@@ -16,13 +16,6 @@
 #include "tools/ipoint_primitive_selector.h"
 #include "tools/point_tool_frame.h"
 
-namespace {
-
-// The state argument of setEnabled for a dialog control.
-constexpr int kControlState = -30000;
-
-}  // namespace
-
 GenSelectPrimitiveCmd::GenSelectPrimitiveCmd() {
     setText(translated("Select Primitive"));
 }
@@ -76,7 +69,7 @@ void GenSelectPrimitiveCmd::refresh() {
     notifyModelChanged();
     INaxPoints* points = iNaxPoints(currentObject());
     if (IGuiDialogBuilder* d = dialog())
-        d->setEnabled(kFill, points && points->selectedCount() >= kFewestPoints, kControlState);
+        d->setEnabled(kFill, points && points->selectedCount() >= kFewestPoints, kAnyControlState);
 }
 
 void GenSelectPrimitiveCmd::apply() {

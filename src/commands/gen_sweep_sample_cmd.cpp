@@ -27,17 +27,8 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gensweepsamplecmd";
-// The host's cursor ids: spacing typed in, defining the first and the
-// second point.
-constexpr int kTypingCursor = 4;
-constexpr int kFirstPointCursor = 15;
-constexpr int kSecondPointCursor = 16;
-constexpr int kMarkerStyle = 15;
+constexpr const char kSweepSampleSource[] = "gen/gensweepsamplecmd";
 // The dialog's OK and Apply buttons.
-constexpr int kOkButton = -20000;
-constexpr int kApplyButton = -19998;
-constexpr int kControlState = -30000;
 // Priorities run 0..10, a tenth of a weight each.
 constexpr int kMaxPriority = 10;
 
@@ -64,10 +55,10 @@ bool validPriority(int value) {
 }  // namespace
 
 GenSweepSampleCmd::GenSweepSampleCmd()
-    : markers_({kBySelection, kFirstPoint, kSecondPoint},
-               {kTypingCursor, kFirstPointCursor, kSecondPointCursor}, kSourceFile, 212) {
+    : markers_({kBySelection, kFirstPoint, kSecondPoint}, MarkerPair::kSamplingCursors,
+               kSweepSampleSource, 212) {
     setText(translated("Uniform Sample"));
-    markers_.setWidget(createByName<INaxMarkersWidget>(), kMarkerStyle);
+    markers_.setWidget(createByName<INaxMarkersWidget>(), MarkerPair::kMarkerStyle);
     // The spacing is measured in the world, where the objects are shown.
     markers_.setWorldCoordinates(true);
 }
@@ -183,7 +174,7 @@ bool GenSweepSampleCmd::start() {
         choose(kByNumber);
         d->setBool(kFirstPoint, true);
         for (int id : {kColor, kColorLabel, kColorMin, kColorMax})
-            d->setEnabled(id, colours, kControlState);
+            d->setEnabled(id, colours, kAnyControlState);
     }
     refresh();
     lastTarget_ = -1;
@@ -202,13 +193,13 @@ void GenSweepSampleCmd::choose(int way) {
 void GenSweepSampleCmd::refresh() {
     IGuiDialogBuilder* d = dialog();
     if (!d) return;
-    d->setEnabled(kMaxSpacing, d->getBool(kByNumber), kControlState);
+    d->setEnabled(kMaxSpacing, d->getBool(kByNumber), kAnyControlState);
     markers_.refresh(*d, this);
-    d->setEnabled(kTargetPoints, d->getBool(kByTarget), kControlState);
+    d->setEnabled(kTargetPoints, d->getBool(kByTarget), kAnyControlState);
     INaxMarkersWidget* widget = markers_.widget();
     const bool waiting = d->getBool(kBySelection) && !(widget && widget->count() == 2);
-    d->setEnabled(kOkButton, !waiting, kControlState);
-    d->setEnabled(kApplyButton, !waiting, kControlState);
+    d->setEnabled(kOkButtonId, !waiting, kAnyControlState);
+    d->setEnabled(kApplyButtonId, !waiting, kAnyControlState);
 }
 
 void GenSweepSampleCmd::onToggle(int id, int state) {

@@ -21,16 +21,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/genuniformsamplecmd";
-
-// The host's cursor ids: spacing typed in, defining the first and the
-// second point.
-constexpr int kTypingCursor = 4;
-constexpr int kFirstPointCursor = 15;
-constexpr int kSecondPointCursor = 16;
-
-// The markers widget's drawing style for picked points.
-constexpr int kMarkerStyle = 15;
+constexpr const char kUniformSampleSource[] = "gen/genuniformsamplecmd";
 
 // A length the sampler can work with.
 bool validLength(double length) {
@@ -40,14 +31,14 @@ bool validLength(double length) {
 }  // namespace
 
 GenUniformSampleCmd::GenUniformSampleCmd()
-    : markers_({kSelection, kFirstPoint, kSecondPoint},
-               {kTypingCursor, kFirstPointCursor, kSecondPointCursor}, kSourceFile, 310) {
+    : markers_({kSelection, kFirstPoint, kSecondPoint}, MarkerPair::kSamplingCursors,
+               kUniformSampleSource, 310) {
     setText(translated("Grid Sample"));
-    markers_.setWidget(createByName<INaxMarkersWidget>(), kMarkerStyle);
+    markers_.setWidget(createByName<INaxMarkersWidget>(), MarkerPair::kMarkerStyle);
 }
 
 GenUniformSampleCmd::~GenUniformSampleCmd() {
-    if (sampler_) naxAssert("!sampler_", kSourceFile, 41);
+    if (sampler_) naxAssert("!sampler_", kUniformSampleSource, 41);
 }
 
 bool GenUniformSampleCmd::queryInterface(const char* name, void* context, bool flag) {
@@ -185,8 +176,8 @@ void GenUniformSampleCmd::apply() {
     }
     bool sampled = false;
     {
-        const LumWString text =
-            abortableBusyText("Performing uniform sample, %1 to abort...", kSourceFile, 228);
+        const LumWString text = abortableBusyText("Performing uniform sample, %1 to abort...",
+                                                  kUniformSampleSource, 228);
         BusyIndicator busy(text, 1);
         sampled = sampler_->sample(size_ / measure_);
     }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gendebugpointgridcmds";
+constexpr const char kWriteAcSource[] = "gen/gendebugpointgridcmds";
 constexpr int kOffsetWidth = 10;
 
 // Numbers as the header prints them: 6 significant digits up to the
@@ -229,7 +229,8 @@ bool GenWriteACCmd::execute() {
         if (!askSaveFileName(fileName_, fileName_, "AC Files (*.ac)")) return false;
     }
     BusyIndicator busy(translated("Writing files..."));
-    return writeEachObject(*this, first, fileName_, "_%1.ac", writeACFile, kSourceFile, __LINE__);
+    return writeEachObject(*this, first, fileName_, "_%1.ac", writeACFile, kWriteAcSource,
+                           __LINE__);
 }
 
 IScriptCommand* GenWriteACCmd::declareScript() {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gendebugpointcmds";
+constexpr const char kWriteCwkSource[] = "gen/gendebugpointcmds";
 
 constexpr unsigned char kHeader[20] = {'C',  'W',  'K',  0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F,
                                        0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x00, 0xAF, 0x01, 0x00};
@@ -86,8 +86,8 @@ bool GenWriteCWKCmd::execute() {
             return false;
     }
     BusyIndicator busy(translated("Writing files..."));
-    return writeEachObject(*this, currentObject(), fileName_, "_%1.cwk", writeCWKFile, kSourceFile,
-                           __LINE__);
+    return writeEachObject(*this, currentObject(), fileName_, "_%1.cwk", writeCWKFile,
+                           kWriteCwkSource, __LINE__);
 }
 
 IScriptCommand* GenWriteCWKCmd::declareScript() {
@@ -101,7 +101,7 @@ bool GenWriteCWKCmd::runScript(IScriptArgs* arguments, int, int) {
     if (arguments) arguments->getString(LumCString::borrowed("filename"), given);
     fileName_.clear();
     if (!given.isEmpty() && !enteredPath(given, &fileName_)) {
-        reportCantCreate(given, kSourceFile, __LINE__);
+        reportCantCreate(given, kWriteCwkSource, __LINE__);
         return false;
     }
     return executeCommand();

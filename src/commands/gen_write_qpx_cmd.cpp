@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char kSourceFile[] = "gen/gendebugpointcmds";
+constexpr const char kWriteQpxSource[] = "gen/gendebugpointcmds";
 constexpr int kBaseName = 0;
 // Without a unit service the current unit is taken as index 7.
 constexpr int kUnitWithoutService = 7;
@@ -186,11 +186,11 @@ bool GenWriteQPXCmd::ok() {
     LumWString base;
     if (dialog()) dialog()->getText(base, kBaseName, 0);
     if (!saveDirectory(&folder)) {
-        reportCantCreate(qpxPath(LumWString(), base, 1), kSourceFile, __LINE__);
+        reportCantCreate(qpxPath(LumWString(), base, 1), kWriteQpxSource, __LINE__);
         return false;
     }
     if (!usableBase(base)) {
-        reportCantCreate(qpxPath(folder, base, 1), kSourceFile, __LINE__);
+        reportCantCreate(qpxPath(folder, base, 1), kWriteQpxSource, __LINE__);
         return false;
     }
     const LumWString shown = shownPath(folder);
@@ -201,7 +201,7 @@ bool GenWriteQPXCmd::ok() {
     for (int i = 1; i <= objectCount(); ++i) {
         const LumWString path = qpxPath(folder, base, i);
         if (writeQPXFile(object(i), path, unitCode) == QpxWrite::Failed) {
-            reportCantCreate(path, kSourceFile, __LINE__);
+            reportCantCreate(path, kWriteQpxSource, __LINE__);
             return false;
         }
         split.step();
@@ -221,7 +221,7 @@ bool GenWriteQPXCmd::runScript(IScriptArgs* arguments, int, int) {
     if (!usableBase(base)) {
         LumWString folder;
         saveDirectory(&folder);
-        reportCantCreate(qpxPath(folder, base, 1), kSourceFile, __LINE__);
+        reportCantCreate(qpxPath(folder, base, 1), kWriteQpxSource, __LINE__);
         return false;
     }
     beginScriptRun();

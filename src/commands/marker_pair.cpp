@@ -13,13 +13,6 @@
 #include "host_api/inax_pick_on_model.h"
 #include "host_api/inax_scene_node.h"
 
-namespace {
-
-// The id a control uses when its enabled state is set.
-constexpr int kControlState = -30000;
-
-}  // namespace
-
 MarkerPair::MarkerPair(Controls controls, Cursors cursors, const char* sourceFile,
                        int busyStateLine)
     : controls_(controls),
@@ -46,8 +39,8 @@ bool MarkerPair::placing(IGuiDialogBuilder& dialog) const {
 
 void MarkerPair::refresh(IGuiDialogBuilder& dialog, const void* owner) {
     const bool on = placing(dialog);
-    dialog.setEnabled(controls_.first, on, kControlState);
-    dialog.setEnabled(controls_.second, on && widget_ && widget_->count() > 0, kControlState);
+    dialog.setEnabled(controls_.first, on, kAnyControlState);
+    dialog.setEnabled(controls_.second, on && widget_ && widget_->count() > 0, kAnyControlState);
     if (widget_)
         if (INaxSceneNode* node = widget_->displayNode()) node->setVisible(on);
     SPtr<IGuiCursor> cursor;

@@ -60,6 +60,11 @@ public:
 
     // The space bar's view event.
     static constexpr int kSpaceBarEvent = 296;
+    // The host's cursors the sampling commands show: spacing typed in,
+    // defining the first and the second point.
+    static constexpr Cursors kSamplingCursors{4, 15, 16};
+    // The markers widget's drawing style for picked points.
+    static constexpr int kMarkerStyle = 15;
 
 private:
     // The hit position in world coordinates (as given when the object hit

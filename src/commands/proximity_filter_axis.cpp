@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "commands/command_frame.h"
 #include "commands/gen_proximity_filter_cmd.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-constexpr double kLargestFloat = 3.4028234663852886e38;
 // Below this |axis . view ray| the axis is seen end-on.
 constexpr double kEndOn = 0.02;
 
@@ -137,7 +137,7 @@ void GenProximityFilterCmd::estimateAxis(double& largest, double& smallest) {
     }
     if (aligner_) aligner_->setObject(object(1));
 
-    double maxAxial = 0.0, maxR2 = 0.0, minR2 = kLargestFloat;
+    double maxAxial = 0.0, maxR2 = 0.0, minR2 = std::numeric_limits<float>::max();
     for (int i = 1; i <= n; ++i) {
         const Matrix4 placed = relative(object(i));
         forEachLivePoint(object(i), [&](const NaxVector& p) {
@@ -222,7 +222,7 @@ bool GenProximityFilterCmd::cursorRay(IGuiEvent* event, const NaxVector& through
 }
 
 void GenProximityFilterCmd::onMouseDown(IGuiEvent* event) {
-    grab_.x = kLargestFloat;
+    grab_.x = std::numeric_limits<float>::max();
     IGuiDialogBuilder* d = dialog();
     const bool widgetOn = d && aligner_ && d->getBool(kAxisBox);
     const auto toWidget = [&] {

@@ -23,10 +23,6 @@ LumWString filled(const char* message, int n, const char* const* arguments) {
     return LumWString(text);
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Replaces every occurrence of the placeholder of number n that is not
 // followed by another digit; inserted text is not rescanned.
 void replaceNumbered(LumCString& text, int n, const char* argument) {
@@ -38,7 +34,7 @@ void replaceNumbered(LumCString& text, int n, const char* argument) {
     for (;;) {
         const int found = text.find(pattern.c_str(), position);
         if (found < 0) break;
-        if (isDigit(text.c_str()[found + patternLength])) {
+        if (lumIsDigit(text.c_str()[found + patternLength])) {
             position = found + patternLength;
             continue;
         }

@@ -16,10 +16,6 @@
 
 namespace {
 
-int clampTo(int value, int low, int high) {
-    return std::max(low, std::min(value, high));
-}
-
 bool overlaps(const char* text, const char* buffer, int capacity) {
     return text && buffer && text >= buffer && text < buffer + capacity;
 }
@@ -263,8 +259,8 @@ void LumCString::replaceChar(char from, char to) {
 
 void LumCString::replaceAt(int position, int count, const char* text) {
     const int current = length();
-    position = clampTo(position, 0, current);
-    count = clampTo(count, 0, current - position);
+    position = std::clamp(position, 0, current);
+    count = std::clamp(count, 0, current - position);
     const int replacement = lumStrLen(text);
     if (data_ && text && replacement == count) {
         makeOwned();
@@ -359,8 +355,8 @@ int LumCString::findLastChar(char ch) const {
 
 LumCString LumCString::mid(int start, int n) const {
     const int textLength = length();
-    start = clampTo(start, 0, textLength);
-    n = clampTo(n, 0, textLength - start);
+    start = std::clamp(start, 0, textLength);
+    n = std::clamp(n, 0, textLength - start);
     return LumCString(data_ ? data_ + start : "", n);
 }
 

@@ -128,6 +128,10 @@ bool operator>>(BinInput& in, LumCString& text);
 
 // Length of a plain text; 0 for null.
 int lumStrLen(const char* text);
+// Whether c is one of the digits 0 to 9, whatever the locale.
+inline bool lumIsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 // The hash of LumCString::hash on a plain text: djb2 over signed bytes; null gives 0.
 unsigned lumStrHash(const char* text);
 // Compares a text against the concatenation of parts (a null part ends the

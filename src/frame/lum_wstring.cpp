@@ -27,10 +27,6 @@ const char16_t kEmptyText[1] = {0};
 // its place in this file.
 constexpr int kLineElideMode = 634;
 
-int clampTo(int value, int low, int high) {
-    return std::max(low, std::min(value, high));
-}
-
 // Whether `p` points into the block [buffer, buffer + bytes).
 bool pointsInto(const void* p, const void* buffer, int bytes) {
     if (!p || !buffer || bytes <= 0) return false;
@@ -349,8 +345,8 @@ void LumWString::truncate(int n) {
 
 void LumWString::remove(int position, int count) {
     const int current = length();
-    position = clampTo(position, 0, current);
-    count = clampTo(count, 0, current - position);
+    position = std::clamp(position, 0, current);
+    count = std::clamp(count, 0, current - position);
     if (count == 0) return;
     makeOwned();
     std::memmove(data_ + position, data_ + position + count,
@@ -522,7 +518,7 @@ LumWString LumWString::left(int n) const {
 
 LumWString LumWString::mid(int start, int count) const {
     const int current = length();
-    start = clampTo(start, 0, current);
+    start = std::clamp(start, 0, current);
     count = std::min(count, current - start);
     LumWString result;
     if (count > 0) result.adoptCopy(data_ + start, count);
@@ -530,14 +526,14 @@ LumWString LumWString::mid(int start, int count) const {
 }
 
 LumWString LumWString::right(int n) const {
-    n = clampTo(n, 0, length());
+    n = std::clamp(n, 0, length());
     return mid(length() - n, n);
 }
 
 LumWString LumWString::replace(int start, int end, const LumWString& other) const {
     const int current = length();
-    start = clampTo(start, 0, current);
-    end = clampTo(end, start, current);
+    start = std::clamp(start, 0, current);
+    end = std::clamp(end, start, current);
     const int extra = other.length();
     const int total = start + extra + (current - end);
     LumWString result;

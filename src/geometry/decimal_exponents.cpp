@@ -2,16 +2,14 @@
 
 #include <cstdint>
 
+#include "frame/lum_cstring.h"
+
 namespace {
 
 // Far beyond any int, yet far from overflowing the 64-bit sums below.
 constexpr int64_t kExponentCap = int64_t{1} << 40;
 constexpr int64_t kLowestResult = -2147483646;
 constexpr int64_t kHighestResult = 2147483647;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 int64_t capped(int64_t v) {
     if (v > kExponentCap) return kExponentCap;
@@ -43,12 +41,12 @@ bool scanDecimalExponents(const char* text, int* high, int* low, int* zero) {
         skippedZero = true;
     }
     if (*p == '\0') return skippedZero ? zeroResult(high, low, zero) : false;
-    if (!isDigit(*p) && *p != '.') return false;
+    if (!lumIsDigit(*p) && *p != '.') return false;
 
     // Integer part: its first digit is not 0, so it fixes the leading power.
     int64_t hi = -1, lo = 0;
     int64_t digits = 0, lastNonZero = -1;
-    for (; isDigit(*p); ++p) {
+    for (; lumIsDigit(*p); ++p) {
         if (*p != '0') lastNonZero = digits;
         digits = capped(digits + 1);
     }
@@ -59,7 +57,7 @@ bool scanDecimalExponents(const char* text, int* high, int* low, int* zero) {
         ++p;
         bool significant = hi >= 0;
         lo = 0;
-        for (int64_t e = -1; isDigit(*p); ++p, e = capped(e - 1)) {
+        for (int64_t e = -1; lumIsDigit(*p); ++p, e = capped(e - 1)) {
             if (*p == '0') continue;
             lo = e;
             if (!significant) {
@@ -77,12 +75,12 @@ bool scanDecimalExponents(const char* text, int* high, int* low, int* zero) {
         if (*p == '-' || *p == '+') {
             sign = *p == '-' ? -1 : 1;
             ++p;
-        } else if (!isDigit(*p)) {
+        } else if (!lumIsDigit(*p)) {
             return false;
         }
         // As many digits as there are; a long exponent saturates.
         int64_t v = 0;
-        for (; isDigit(*p); ++p)
+        for (; lumIsDigit(*p); ++p)
             v = capped(v * 10 + (*p - '0'));
         hi += sign * v;
         lo += sign * v;

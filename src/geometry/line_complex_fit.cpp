@@ -11,7 +11,6 @@
 namespace {
 
 constexpr double kDirectionWeight = 1.0;
-constexpr double kTranslationRatio = 1000.0;
 constexpr double kThresholdFactor = 5.0 * LinearComplex::kEpsilon;
 
 // Point and normal of an index from two arrays or from one source.
@@ -125,7 +124,7 @@ int fitComplexes(const Access& access, const BitVector& selection, double values
     for (int k = 0; k < 6; ++k) {
         c[k] = LinearComplex(NaxVector(v[18 + k], v[24 + k], v[30 + k]),
                              NaxVector(v[k], v[6 + k], v[12 + k]));
-        if (c[k].isTranslation(kTranslationRatio)) {
+        if (c[k].isTranslation(LinearComplex::translationRatio())) {
             score[k] = w[k];
             continue;
         }
@@ -165,7 +164,7 @@ int fitComplexes(const Access& access, const BitVector& selection, double values
     statCount = std::min(statCount, 6);
     if (statCount > 0 && statMeans && statVars) {
         for (int r = 0; r < statCount; ++r) {
-            if (!c[rank[r]].hasAxis(kTranslationRatio)) {
+            if (!c[rank[r]].hasAxis(LinearComplex::translationRatio())) {
                 statMeans[r] = w[rank[r]];
                 statVars[r] = 0.0;
                 continue;

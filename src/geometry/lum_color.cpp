@@ -16,13 +16,6 @@ constexpr float kOneSixth = 0.16666667f;
 constexpr float kOneThird = 0.33333334f;
 constexpr float kTwoThirds = 0.6666667f;
 
-// Clamps to [0, 1]: below 0 gives 0, not below 1 (NaN included) gives 1.
-float clampUnit(double v) {
-    if (v < 0) return 0.0f;
-    if (v < 1) return static_cast<float>(v);
-    return 1.0f;
-}
-
 // Kept when in [0, 1], otherwise (NaN included) 1.
 float validUnit(double v) {
     return (v >= 0 && v <= 1) ? static_cast<float>(v) : 1.0f;
@@ -42,6 +35,12 @@ float hueToChannel(float p, float q, float t) {
 
 }  // namespace
 
+float lumClampUnit(double v) {
+    if (v < 0) return 0.0f;
+    if (v < 1) return static_cast<float>(v);
+    return 1.0f;
+}
+
 LumColor& LumColor::set(float r, float g, float b, float a) {
     red = r;
     green = g;
@@ -59,7 +58,7 @@ bool LumColor::operator==(const LumColor& o) const {
 }
 
 LumColor LumColor::scaled(double f) const {
-    return {clampUnit(red * f), clampUnit(green * f), clampUnit(blue * f), 1.0f};
+    return {lumClampUnit(red * f), lumClampUnit(green * f), lumClampUnit(blue * f), 1.0f};
 }
 
 double LumColor::luminance() const {

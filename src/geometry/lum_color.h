@@ -92,6 +92,9 @@ static_assert(sizeof(LumColor) == 4 * sizeof(float), "LumColor is four floats");
 // " r g b a": a blank before each of the four values.
 std::ostream& operator<<(std::ostream& out, const LumColor& color);
 
+// Clamps to [0, 1]: below 0 gives 0, not below 1 (NaN included) gives 1.
+float lumClampUnit(double v);
+
 // Six floats: red, green, blue (0..1), hue (a fraction of the colour circle),
 // saturation and lightness. Setting the colour recomputes the rest.
 class LumHSLColor {

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <numbers>
 
 namespace {
-
-constexpr double kHalfPi = 1.5707963267948966;
 
 // A plane with unit normal: the normal and the offset divided by the
 // normal's length (left as they are for a zero normal).
@@ -32,7 +31,7 @@ double planeToLine(const UnitPlane& plane, const NaxVector& p, const NaxVector& 
                    double* angle) {
     const double cs = std::fabs(dotProduct(plane.n, normalizeInto(direction)));
     if (cs >= 1.0) {
-        if (angle) *angle = kHalfPi;
+        if (angle) *angle = std::numbers::pi / 2;
         return 0.0;
     }
     const double a = std::asin(cs);
@@ -47,7 +46,7 @@ double lineToLine(const NaxVector& p1, const NaxVector& d1, const NaxVector& p2,
     const NaxVector u2 = normalizeInto(d2);
     NaxVector w = u1.cross(u2);
     const double s = w.length();
-    if (angle) *angle = s >= 1.0 ? kHalfPi : std::asin(s);
+    if (angle) *angle = s >= 1.0 ? std::numbers::pi / 2 : std::asin(s);
     if (w.normalize()) return std::fabs(dotProduct(p1 - p2, w));
     return (p1 - p2).cross(u1).length();
 }

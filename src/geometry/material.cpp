@@ -11,12 +11,6 @@ namespace {
 // 40 degrees in radians.
 constexpr double kDisplayAngle = 0.6981317007977318;
 
-float clampUnit(double v) {
-    if (v < 0) return 0.0f;
-    if (v < 1) return static_cast<float>(v);
-    return 1.0f;
-}
-
 }  // namespace
 
 void Material::set(const LumColor& ambientColor, const LumColor& diffuseColor,
@@ -56,7 +50,7 @@ LumColor Material::displayColor() const {
     const double c = std::cos(kDisplayAngle);
     LumColor r(0, 0, 0, 1);
     for (int i = 0; i < 3; ++i)
-        r[i] = clampUnit(
+        r[i] = lumClampUnit(
             0.8 * (c * (static_cast<double>(diffuse[i]) + specular[i]) + ambient[i] + emission[i]));
     return r;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <istream>
+#include <numbers>
 #include <ostream>
 
 #include "data/io/bin_input.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr Matrix4 kIdentity;
 
-constexpr double kPi = 3.141592653589793;
 // Angles closer than this to 0 or to pi count as no turn and a half turn.
 constexpr double kAngleTolerance = 1e-7;
 // 2^-49, the relative tolerance of isSimilarity.
@@ -171,10 +171,10 @@ Matrix4 Matrix4::rotationBetween(const NaxVector& a, const NaxVector& b) {
     NaxVector an = a.normalized(), bn = b.normalized();
     double t = std::acos(clampValue(dotProduct(an, bn), -1.0, 1.0));
     if (t < kAngleTolerance) return Matrix4();
-    if (t > kPi - kAngleTolerance) {
+    if (t > std::numbers::pi - kAngleTolerance) {
         NaxVector u, v;
         an.perpendicularBasis(u, v);
-        return rotationAboutAxis(u, kPi);
+        return rotationAboutAxis(u, std::numbers::pi);
     }
     return rotationAboutAxis(an.cross(bn).normalized(), t);
 }

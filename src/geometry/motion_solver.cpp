@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kTranslationRatio = 1000.0;
 constexpr double kZeroPitch = 1e-6;
 constexpr double kTrimFraction = 0.2;
 // On: the smallest-complex classifier; off: the full classifier.
@@ -94,7 +93,7 @@ int classifySmallestComplex(const double raw[6], const LinearComplex complexes[6
     double normalised[6];
     int nextHelical = 0;
     for (int i = 0; i < 6; ++i) {
-        if (complexes[i].isTranslation(kTranslationRatio)) {
+        if (complexes[i].isTranslation(LinearComplex::translationRatio())) {
             normalised[i] = raw[i];
             continue;
         }
@@ -104,7 +103,7 @@ int classifySmallestComplex(const double raw[6], const LinearComplex complexes[6
     int best = 0;
     for (int i = 1; i < 6; ++i)
         if (normalised[i] < normalised[best]) best = i;
-    if (!complexes[best].isTranslation(kTranslationRatio)) {
+    if (!complexes[best].isTranslation(LinearComplex::translationRatio())) {
         out.axes[0] = AffineLine(AffineHelical(complexes[best]));
         out.axisValues[0] = normalised[best];
         k = 21;
@@ -123,7 +122,9 @@ int classifyComplexes(const double raw[6], const LinearComplex complexes[6], int
     int j = 0;
     while (j < 6 && raw[j] <= a * a)
         ++j;
-    auto isTranslation = [&](int i) { return complexes[i].isTranslation(kTranslationRatio); };
+    auto isTranslation = [&](int i) {
+        return complexes[i].isTranslation(LinearComplex::translationRatio());
+    };
 
     if (j == 1) {
         const LinearComplex& c0 = complexes[0];

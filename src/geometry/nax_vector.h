@@ -131,6 +131,10 @@ double tripleProduct(const NaxVector& a, const NaxVector& b, const NaxVector& c)
 inline double squaredDistance(const NaxVector& a, const NaxVector& b) {
     return (a - b).lengthSquared();
 }
+// Whether all three components are finite numbers.
+inline bool isFinite(const NaxVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Results into a caller's vector.
 NaxVector& addVectors(const NaxVector& a, const NaxVector& b, NaxVector& out);

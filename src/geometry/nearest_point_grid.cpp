@@ -7,10 +7,6 @@
 
 namespace {
 
-bool finite(const NaxVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // At most this many cells along one axis.
 constexpr double kMaxCellsPerAxis = 1 << 20;
 
@@ -20,7 +16,7 @@ NearestPointGrid::NearestPointGrid(std::vector<NaxVector> points) : points_(std:
     NaxVector high;
     bool any = false;
     for (const NaxVector& p : points_) {
-        if (!finite(p)) continue;
+        if (!isFinite(p)) continue;
         if (!any) {
             low_ = high = p;
             any = true;
@@ -42,7 +38,7 @@ NearestPointGrid::NearestPointGrid(std::vector<NaxVector> points) : points_(std:
         cells_[a] = static_cast<int>(std::floor(extents[a] / side_)) + 1;
 
     for (int k = 0; k < static_cast<int>(points_.size()); ++k)
-        if (finite(points_[static_cast<std::size_t>(k)])) order_.push_back(k);
+        if (isFinite(points_[static_cast<std::size_t>(k)])) order_.push_back(k);
     std::vector<int64_t> keyOfPoint(points_.size(), 0);
     for (int k : order_) {
         int c[3];
@@ -83,7 +79,7 @@ void NearestPointGrid::visit(int x, int y, int z, int k, double minimum, double&
 }
 
 double NearestPointGrid::nearestBeyond(int k, double minimum) const {
-    if (k < 0 || k >= size() || !finite(points_[static_cast<std::size_t>(k)])) return -1.0;
+    if (k < 0 || k >= size() || !isFinite(points_[static_cast<std::size_t>(k)])) return -1.0;
     int c[3];
     cellOf(points_[static_cast<std::size_t>(k)], c);
     double best = std::numeric_limits<double>::infinity();
@@ -108,7 +104,7 @@ double NearestPointGrid::nearestBeyond(int k, double minimum) const {
 }
 
 double NearestPointGrid::nearestBeyondPairwise(int k, double minimum) const {
-    if (k < 0 || k >= size() || !finite(points_[static_cast<std::size_t>(k)])) return -1.0;
+    if (k < 0 || k >= size() || !isFinite(points_[static_cast<std::size_t>(k)])) return -1.0;
     const NaxVector& p = points_[static_cast<std::size_t>(k)];
     double best = std::numeric_limits<double>::infinity();
     for (int j = 0; j < size(); ++j) {

@@ -1,14 +1,11 @@
 #include "geometry/polynomial_roots.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "geometry/scalar_helpers.h"
 
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-}  // namespace
+namespace {}  // namespace
 
 bool quadraticRoots(double a, double b, double c, double* r1, double* r2) {
     if (a != 0.0) {
@@ -71,12 +68,12 @@ void cubicRoots(double a, double b, double c, int* count, double roots[3]) {
     if (h >= 0 && k > 0) {
         t = std::asin(k / r);
     } else if (h < 0) {
-        t = kPi - std::asin(k / r);
+        t = std::numbers::pi - std::asin(k / r);
     }
     double g = 2 * std::pow(r, 1.0 / 3);
     roots[0] = s + g * std::cos(t / 3);
-    roots[1] = s + g * std::cos((t + 2 * kPi) / 3);
-    roots[2] = s + g * std::cos((t + 4 * kPi) / 3);
+    roots[1] = s + g * std::cos((t + 2 * std::numbers::pi) / 3);
+    roots[2] = s + g * std::cos((t + 4 * std::numbers::pi) / 3);
     *count = 3;
 }
 

@@ -11,10 +11,6 @@ namespace {
 constexpr double kAcceptance = 0.005;
 constexpr double kIndexedAcceptance = 0.0001;
 
-bool isFinite(const NaxVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // The fit over any walk: walk(f) calls f(xyz) once per point.
 template <class Walk>
 SphereRecord fitSphereOver(Walk walk, double acceptance) {

@@ -5,7 +5,7 @@
 #include "frame/host_hook.h"
 
 namespace {
-constexpr char kSource[] = "tolerancemap";
+constexpr char kToleranceMapSource[] = "tolerancemap";
 }
 
 bool ToleranceMap::operator==(const ToleranceMap& o) const {
@@ -14,9 +14,9 @@ bool ToleranceMap::operator==(const ToleranceMap& o) const {
 
 void ToleranceMap::set(double min, double minZero, double maxZero, double max, bool check) {
     if (check) {
-        if (minZero < min) naxAssert("min <= minZero", kSource, 66);
-        if (maxZero < minZero) naxAssert("minZero <= maxZero", kSource, 67);
-        if (max < maxZero) naxAssert("maxZero <= max", kSource, 68);
+        if (minZero < min) naxAssert("min <= minZero", kToleranceMapSource, 66);
+        if (maxZero < minZero) naxAssert("minZero <= maxZero", kToleranceMapSource, 67);
+        if (max < maxZero) naxAssert("maxZero <= max", kToleranceMapSource, 68);
     }
     min_ = min;
     minZero_ = minZero;

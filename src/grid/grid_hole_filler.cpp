@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kRowStep[4] = {-1, 0, 1, 0};
-constexpr int kColumnStep[4] = {0, 1, 0, -1};
 constexpr int kMaxRings = 5;
 
 // The members of `from` copied into `to` (emptied first).
@@ -146,7 +144,7 @@ bool Grid_HoleFiller::floodHole(int edge, Side side, std::vector<Cell>& cells) {
     if (start < 1 || start > grid_->size()) return false;
     const NaxGridPoint origin = grid_->at(start);
     const int direction = (edge & 7) / 2;
-    const Cell first{origin.row + kRowStep[direction], origin.col + kColumnStep[direction]};
+    const Cell first{origin.row + kGridRowStep[direction], origin.col + kGridColumnStep[direction]};
     if (!cellInGrid(first.row, first.column)) return false;
     if (side == Side::Positive && cutDistance(first.row, first.column) < 0) return false;
     std::vector<Cell> found;
@@ -162,7 +160,7 @@ bool Grid_HoleFiller::floodHole(int edge, Side side, std::vector<Cell>& cells) {
             c.column >= grid_->colMax())
             return false;
         for (int d = 0; d < 4; ++d) {
-            const Cell n{c.row + kRowStep[d], c.column + kColumnStep[d]};
+            const Cell n{c.row + kGridRowStep[d], c.column + kGridColumnStep[d]};
             if (side == Side::Positive && cutDistance(n.row, n.column) < 0) continue;
             const int key = cellKey(n.row, n.column);
             if (visited.isSet(key)) continue;

@@ -60,6 +60,10 @@ class IRealPArray;
 class NaxGridPoint;
 class ProgressCallbackBase;
 
+// The row and the column step of each neighbour direction 0 to 3 (above).
+inline constexpr int kGridRowStep[4] = {-1, 0, 1, 0};
+inline constexpr int kGridColumnStep[4] = {0, 1, 0, -1};
+
 // Where the scanner stood and how it was turned: its position, its axes (the
 // columns of the rotation part: x, y, z; translation zero) and the position
 // again.

@@ -34,12 +34,6 @@ constexpr int kEnoughNear = 30;
 constexpr int kFewest = 8;
 constexpr int kFewAngles = 10;
 
-NaxVector positionOf(const RealPArray& points, int i) {
-    double p[3];
-    points.getDoubles(i, p);
-    return {p[0], p[1], p[2]};
-}
-
 // Calls f(point) for every point of every line of the walk, with the
 // line's point numbers in line order.
 template <class F>
@@ -172,12 +166,12 @@ bool Complex0D_BoundaryDetector::isBoundaryPoint(int a, IPtNbhd& nbhd, INbhd& fi
     if (!fitter.fitPlane(plane, 0)) return true;
     NaxVector e1, e2;
     if (!plane.normal().perpendicularBasis(e1, e2)) return true;
-    const NaxVector centre = positionOf(*inPoints_, a);
+    const NaxVector centre = inPoints_->point(a);
     angles.clear();
     for (int j = 1; j <= count; ++j) {
         const int m = nbhd.member(j);
         if (m == a) continue;
-        const NaxVector v = positionOf(*inPoints_, m) - centre;
+        const NaxVector v = inPoints_->point(m) - centre;
         angles.push_back(std::atan2(dotProduct(v, e2), dotProduct(v, e1)));
     }
     return hasWideGap(angles);
@@ -264,7 +258,7 @@ void Complex0D_BoundaryDetector::pickBoundary(INaxUnknown* region) {
     BitVector visited(10);
     std::vector<int> stack;
     workingSelection_->forEachMember(0, [&](int i) {
-        const NaxVector p = positionOf(*inPoints_, i);
+        const NaxVector p = inPoints_->point(i);
         if (area->contains(p.x, p.y, p.z)) {
             visited.set(i);
             stack.push_back(i);

@@ -8,15 +8,7 @@
 #include "host_api/ioctree.h"
 #include "host_api/ipt_nbhd.h"
 
-namespace {
-
-NaxVector positionOf(const RealPArray& points, int i) {
-    double p[3] = {0.0, 0.0, 0.0};
-    if (i <= points.size()) points.getDoubles(i, p);
-    return {p[0], p[1], p[2]};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Complex0D_BoundarySharpener::Complex0D_BoundarySharpener() : moved_(10) {}
 
@@ -74,9 +66,9 @@ void Complex0D_BoundarySharpener::sharpen() {
         for (int j = 1; j <= count; ++j) {
             const int m = nbhd->member(j);
             if (!counts(m)) continue;
-            const NaxVector normal = inNormals_ ? positionOf(*inNormals_, m) : NaxVector();
+            const NaxVector normal = inNormals_ ? pointOrOrigin(*inNormals_, m) : NaxVector();
             n = dotProduct(normal, n) < 0.0 ? n - normal : n + normal;
-            g = g + positionOf(*positions_, m);
+            g = g + pointOrOrigin(*positions_, m);
             ++used;
         }
         if (used == 0) {
@@ -85,7 +77,7 @@ void Complex0D_BoundarySharpener::sharpen() {
         }
         g = g * (1.0 / used);
         const Plane plane(n, g);
-        const NaxVector current = positionOf(*positions_, l);
+        const NaxVector current = pointOrOrigin(*positions_, l);
         savedPositions_.push_back(current);
         const NaxVector projected = plane.project(current);
         positions_->setXYZ(l, projected.x, projected.y, projected.z);

@@ -24,19 +24,13 @@
 
 namespace {
 
-NaxVector pointAt(const RealPArray& points, int i) {
-    double p[3];
-    points.getDoubles(i, p);
-    return {p[0], p[1], p[2]};
-}
-
 // The RMS distance of the selected points to the plane.
 double planeRms(const RealPArray& points, const BitVector& selection, const Plane& plane) {
     double sum = 0.0;
     long long count = 0;
     selection.forEachMember(1, [&](int i) {
         if (i > points.size()) return false;
-        const double e = plane.signedDistance(pointAt(points, i));
+        const double e = plane.signedDistance(points.point(i));
         sum += e * e;
         ++count;
         return true;
@@ -71,7 +65,7 @@ double cylinderRms(const RealPArray& points, const BitVector& selection,
     selection.forEachMember(1, [&](int i) {
         if (i > points.size()) return false;
         const double e =
-            radialVector(pointAt(points, i), cylinder.center, axis).length() - cylinder.radius;
+            radialVector(points.point(i), cylinder.center, axis).length() - cylinder.radius;
         sum += e * e;
         ++count;
         return true;
@@ -176,11 +170,11 @@ bool Complex0D_ComponentModifier::projectToPlane(RealPArray* points, RealPArray*
     const int size = points->size();
     selection->forEachMember(1, [&](int i) {
         if (i > size) return false;
-        const NaxVector p = pointAt(*points, i);
+        const NaxVector p = points->point(i);
         const NaxVector moved = p + n * (fitted.d - dotProduct(n, p));
         points->setXYZ(i, moved.x, moved.y, moved.z);
         if (normals) {
-            const NaxVector old = pointAt(*normals, i);
+            const NaxVector old = normals->point(i);
             const NaxVector turned = dotProduct(old, n) > 0.0 ? n : n.negated();
             normals->setXYZ(i, turned.x, turned.y, turned.z);
         }
@@ -210,14 +204,14 @@ bool Complex0D_ComponentModifier::projectToCylinder(RealPArray* points, RealPArr
     const int size = points->size();
     selection->forEachMember(1, [&](int i) {
         if (i > size) return false;
-        const NaxVector x = pointAt(*points, i);
+        const NaxVector x = points->point(i);
         const NaxVector v = radialVector(x, fitted.center, axis);
         const double length = v.length();
         if (!(length > 0.0)) return true;
         const NaxVector moved = x + v * (fitted.radius / length - 1.0);
         points->setXYZ(i, moved.x, moved.y, moved.z);
         if (normals) {
-            const NaxVector old = pointAt(*normals, i);
+            const NaxVector old = normals->point(i);
             const NaxVector unit = v / length;
             const NaxVector turned = dotProduct(old, unit) > 0.0 ? unit : unit.negated();
             normals->setXYZ(i, turned.x, turned.y, turned.z);

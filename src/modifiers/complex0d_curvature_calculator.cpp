@@ -21,7 +21,7 @@
 namespace {
 
 // Neighbour counts of the four scales.
-constexpr int kCounts[4] = {10, 20, 30, 40};
+constexpr int kCurvatureRadiusCounts[4] = {10, 20, 30, 40};
 // A neighbourhood needs at least this many points for a fit.
 constexpr int kFewestPoints = 4;
 // Points between two progress reports.
@@ -67,7 +67,8 @@ float Complex0D_CurvatureCalculator::curvature(int point) {
 void Complex0D_CurvatureCalculator::compute(int scale) {
     if (!input_) return;
     if (!buildOctree() || !octree_) return;
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setRadiiFromCounts(kCurvatureRadiusCounts[0], kCurvatureRadiusCounts[1],
+                       kCurvatureRadiusCounts[2], kCurvatureRadiusCounts[3]);
     radius_ = radii_[std::clamp(scale, 0, 3)];
 
     RealPArray* normals = octree_->normals();

@@ -19,15 +19,14 @@
 
 namespace {
 
-// Neighbour counts of the four radii; the score test uses the third.
-constexpr int kCounts[4] = {5, 30, 60, 120};
+// The radius (of the usual four) the score test uses: the third.
 constexpr int kScoreScale = 2;
 // A point needs more neighbours than this to be scored.
-constexpr int kFewestPoints = 5;
+constexpr int kSamplerFewestPoints = 5;
 // Scores and draws lie below this.
 constexpr int kScoreRange = 32767;
 // Points between two progress reports.
-constexpr int kReportStep = 1000;
+constexpr int kSamplerReportStep = 1000;
 // Initial length of the ranking.
 constexpr int kInitialRanking = 1001;
 // The module generator's seed.
@@ -59,7 +58,7 @@ void Complex0D_CurvatureSampler_InitThread::run() {
         if (Complex0D_CurvatureSampler::dropByScore(list.get(), fitter.get(), d, f))
             dropped_.set(d);
         ++done;
-        if (done % kReportStep == 0 && !reportProgress(done, total)) return;
+        if (done % kSamplerReportStep == 0 && !reportProgress(done, total)) return;
     }
 }
 
@@ -78,7 +77,7 @@ bool Complex0D_CurvatureSampler::queryInterface(const char* name, void* context,
 }
 
 bool Complex0D_CurvatureSampler::dropByScore(IPtNbhd* list, INbhd* fitter, int d, int f) {
-    if (list->centre(d) <= kFewestPoints) return false;
+    if (list->centre(d) <= kSamplerFewestPoints) return false;
     fitter->evaluate();
     return fitter->score() < f;
 }
@@ -94,7 +93,7 @@ bool Complex0D_CurvatureSampler::setInput(INaxUnknown* object, BitVector* candid
 
     if (!buildOctree() || !octree_) return false;
     outPoints_ = input_->writablePoints();
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setUsualRadii();
     userSelection_ = candidates;
     outUserSelection_ = candidates;
     BitVector* working = workingSelection_.get();

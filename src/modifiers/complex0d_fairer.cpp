@@ -12,7 +12,7 @@
 namespace {
 
 // Progress is reported at every point number that is a multiple of this.
-constexpr int kReportEvery = 100;
+constexpr int kFairerReportEvery = 100;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ int Complex0D_Fairer::fair(double a, double b) {
             if (length > b) y = x + move * (b / length);
             outPoints_->setXYZ(i, y.x, y.y, y.z);
         }
-        if (i % kReportEvery == 0) report(i, n);
+        if (i % kFairerReportEvery == 0) report(i, n);
         return true;
     });
     return 1;

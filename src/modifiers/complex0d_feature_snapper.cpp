@@ -11,15 +11,7 @@
 #include "modifiers/progress_stepper.h"
 #include "runtime/bit_vector.h"
 
-namespace {
-
-NaxVector pointAt(const RealPArray& points, int i) {
-    double p[3];
-    points.getDoubles(i, p);
-    return {p[0], p[1], p[2]};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Complex0D_FeatureSnapper::Complex0D_FeatureSnapper(IComplex0D* input) : Complex0D_Modifier(input) {}
 
@@ -37,10 +29,10 @@ bool Complex0D_FeatureSnapper::snap(const BitVector* selection, INaxUnknown* fea
         if (i > n) return false;
         NaxVector projected;
         NaxVector m;
-        geometry->project(pointAt(*inPoints_, i), projected, &m);
+        geometry->project(inPoints_->point(i), projected, &m);
         outPoints_->setXYZ(i, projected.x, projected.y, projected.z);
         if (outNormals_ && inNormals_ && m.lengthSquared() > 0.0) {
-            const NaxVector old = pointAt(*inNormals_, i);
+            const NaxVector old = inNormals_->point(i);
             const NaxVector turned = dotProduct(old, m) < 0.0 ? m.negated() : m;
             outNormals_->setXYZ(i, turned.x, turned.y, turned.z);
         }
@@ -70,7 +62,7 @@ bool Complex0D_FeatureSnapper::selectNearFeature(BitVector* out, INaxUnknown* fe
     const int n = inPoints_->size();
     workingSelection_->forEachMember(1, [&](int i) {
         if (i > n) return false;
-        const NaxVector p = pointAt(*inPoints_, i);
+        const NaxVector p = inPoints_->point(i);
         const bool inside = !empty && p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y &&
                             p.z >= lo.z && p.z <= hi.z;
         if (inside) {

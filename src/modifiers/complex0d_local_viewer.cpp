@@ -18,13 +18,11 @@ namespace {
 
 // Room for the selection copy made by setInput.
 constexpr int kSelectionCopySize = 10;
-// Neighbour counts of the four radii.
-constexpr int kCounts[4] = {5, 30, 60, 120};
 // A fit needs more points than this.
-constexpr int kFewestPoints = 5;
+constexpr int kViewerFewestPoints = 5;
 // Runs per thread of the normals pass, and the most runs.
-constexpr int kRunsPerThread = 4;
-constexpr int kMaxWorkers = 64;
+constexpr int kViewerRunsPerThread = 4;
+constexpr int kViewerMaxWorkers = 64;
 
 // The normals pass: the working selection split into runs of nearly equal
 // size, one per worker, each fitted with the worker's own neighbourhood and
@@ -118,7 +116,7 @@ bool Complex0D_LocalViewer::prepare(BitVector* selection, int scale) {
         *selectionCopy_ = *selection;
     else
         selectionCopy_->clearAll();
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setUsualRadii();
 
     const int r = scale == 0 ? radii_[0] : scale == 1 ? radii_[1] : radii_[2];
     nbhd_ = octree_->newPointNeighbourhood(r);
@@ -149,7 +147,9 @@ bool Complex0D_LocalViewer::prepare(BitVector* selection, int scale) {
     if (normals && count > 0) {
         const int threads = lumThreadCount();
         const int workers =
-            threads > 1 ? std::clamp(count, 1, std::min(kRunsPerThread * threads, kMaxWorkers)) : 1;
+            threads > 1
+                ? std::clamp(count, 1, std::min(kViewerRunsPerThread * threads, kViewerMaxWorkers))
+                : 1;
         NormalsPass pass(workers);
         for (NormalsPass::Share& share : pass.shares) {
             share.list = octree_->newPointNeighbourhood(r);
@@ -199,7 +199,7 @@ bool Complex0D_LocalViewer::fitAt(int point) {
     resetFrame();
     if (outUserSelection_) outUserSelection_->clearAll();
     nbhd_->centre(point);
-    if (nbhd_->prepareFit(point) <= kFewestPoints) return false;
+    if (nbhd_->prepareFit(point) <= kViewerFewestPoints) return false;
     fitter_->evaluate();
     takeFrame(fitter_.get());
     selectMembers(nbhd_.get());
@@ -213,7 +213,7 @@ double Complex0D_LocalViewer::evaluate(int point) {
     if (outUserSelection_) outUserSelection_->clearAll();
     resetFrame();
     nbhd_->centre(point);
-    if (nbhd_->prepareFit(point) <= kFewestPoints) return value;
+    if (nbhd_->prepareFit(point) <= kViewerFewestPoints) return value;
 
     const RealPArray* normals = octree_ ? octree_->normals() : nullptr;
     float reference[3] = {0.0f, 0.0f, 0.0f};

@@ -81,6 +81,8 @@ public:
     // One IOctree::radiiForCounts over the working selection; true (false
     // only without an octree).
     bool setRadiiFromCounts(int k0, int k1, int k2, int k3) override;
+    // setRadiiFromCounts with the usual neighbour counts: 5, 30, 60 and 120.
+    bool setUsualRadii() { return setRadiiFromCounts(5, 30, 60, 120); }
     // Fits every working point over the octree's scale-2 neighbourhood and
     // stores the fit values, normalised by the largest (capped) one, in the
     // curvature array and the fitted vectors in the fitted-vector array (and,

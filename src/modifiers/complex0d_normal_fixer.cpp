@@ -26,9 +26,9 @@
 namespace {
 
 // Sample points of the start-radius estimate.
-constexpr int kRadiusSamples = 500;
+constexpr int kStartRadiusSamples = 500;
 // A worker reports after every 1024 points.
-constexpr int kReportMask = 1023;
+constexpr int kFixerReportMask = 1023;
 // The neighbourhood grows until this multiple of the start radius.
 constexpr double kMaxGrowth = 10.0;
 constexpr double kGrowth = 1.5;
@@ -143,7 +143,8 @@ bool Complex0D_NormalFixer::run(int level, double angle, bool keepOrientation) {
 
     buildLocator();
     searchRadius_ = 0.0;
-    if (locator_) locator_->radiusForCount(neighbourCount(level), &searchRadius_, kRadiusSamples);
+    if (locator_)
+        locator_->radiusForCount(neighbourCount(level), &searchRadius_, kStartRadiusSamples);
 
     keepOrientation_ = keepOrientation;
     threadCount_ = std::min(lumThreadCount(), kMaxThreads);
@@ -245,7 +246,7 @@ void Complex0D_NormalFixer::fixRun(NaxThreadPoolWorker* worker) {
         }
         // Every 1024 points, and between them as time passes: a cancel is
         // seen within a fraction of a second also where points are slow.
-        const bool report = ((j + 1) & kReportMask) == 0 || clock.due();
+        const bool report = ((j + 1) & kFixerReportMask) == 0 || clock.due();
         if (report && !worker->reportProgress(j + 1, count)) {
             goOn = false;
             break;

@@ -18,7 +18,7 @@
 namespace {
 
 // A worker reports when the point number is a multiple of this.
-constexpr int kReportEvery = 1000;
+constexpr int kOffsetterReportEvery = 1000;
 // The cut-off never exceeds this share of the octree's length.
 constexpr double kLengthShare = 0.02;
 
@@ -141,7 +141,8 @@ void Complex0D_Offsetter::offsetRun(NaxThreadPoolWorker* worker) {
             sourcePositions_->getDoubles(q, s);
             positions_->setXYZ(q, s[0] + distance_ * dir.x, s[1] + distance_ * dir.y,
                                s[2] + distance_ * dir.z);
-            if (q % kReportEvery == 0 && !worker->reportProgress(passed, total)) return false;
+            if (q % kOffsetterReportEvery == 0 && !worker->reportProgress(passed, total))
+                return false;
         } else {
             std::lock_guard<std::mutex> lock(flaggedMutex_);
             flagged_.set(q);

@@ -19,9 +19,9 @@
 namespace {
 
 // Sample points of the search-radius estimate.
-constexpr int kRadiusSamples = 500;
+constexpr int kSearchRadiusSamples = 500;
 // Workers report after every 1024 points.
-constexpr int kReportMask = 1023;
+constexpr int kOutlierReportMask = 1023;
 // Shares per thread of a pool run, and the most shares.
 constexpr int kSharesPerThread = 4;
 constexpr int kMaxShares = 64;
@@ -140,7 +140,7 @@ int Complex0D_OutlierSelector::computeScores(BitVector* candidates) {
     buildLocator();
     searchRadius_ = 0.0;
     if (!locator_ || !workingSelection_) return 0;
-    locator_->radiusForCount(kRadiusCount, &searchRadius_, kRadiusSamples);
+    locator_->radiusForCount(kRadiusCount, &searchRadius_, kSearchRadiusSamples);
 
     // The domain, the plane distances, the scores and the rest; the list
     // ends at the first weight that is not positive.
@@ -222,7 +222,7 @@ void Complex0D_OutlierSelector::planeDistancePass(NaxThreadPoolWorker* worker) {
     for (int j = 0; j < total; ++j) {
         const int a = share.points[static_cast<size_t>(j)];
         planeDist_.set(a, distanceToPlane(search, a, search.list->centre(a)));
-        if (((j + 1) & kReportMask) == 0 && !worker->reportProgress(j + 1, total)) return;
+        if (((j + 1) & kOutlierReportMask) == 0 && !worker->reportProgress(j + 1, total)) return;
     }
     share.points.clear();
     share.points.shrink_to_fit();
@@ -264,7 +264,7 @@ void Complex0D_OutlierSelector::scorePass(NaxThreadPoolWorker* worker) {
             const float score = scoreOf(d, sum, others);
             if (score > 0.0f) share.records.push_back({b, score});
         }
-        if (((j + 1) & kReportMask) == 0 && !worker->reportProgress(j + 1, total)) return;
+        if (((j + 1) & kOutlierReportMask) == 0 && !worker->reportProgress(j + 1, total)) return;
     }
     worker->reportProgress(1.0);
 }

@@ -17,13 +17,7 @@ namespace {
 
 constexpr double kNoLimit = 3.4028234663852886e38;
 // Measured points between progress reports.
-constexpr int kReportEvery = 1000;
-
-NaxVector positionOf(const RealPArray& points, int i) {
-    double p[3] = {0.0, 0.0, 0.0};
-    if (i <= points.size()) points.getDoubles(i, p);
-    return {p[0], p[1], p[2]};
-}
+constexpr int kOverlapReportEvery = 1000;
 
 }  // namespace
 
@@ -98,7 +92,7 @@ int Complex0D_OverlapDetector::computeDistances(RealPArray* other, BitVector* po
             distances_[static_cast<size_t>(i)] = std::sqrt(squared);
             if (!nearest_.empty()) nearest_[static_cast<size_t>(i)] = index;
         }
-        if (++done % kReportEvery == 0 &&
+        if (++done % kOverlapReportEvery == 0 &&
             !reportFraction(static_cast<float>(done) / static_cast<float>(measured_)))
             return -1;
     }
@@ -137,7 +131,7 @@ int Complex0D_OverlapDetector::selectByCells(RealPArray* other, RealPArray* othe
     const bool compareNormals = inNormals_ && otherNormals;
     for (int i = 1; i <= otherCount_; ++i) {
         if (skip && skip->isSet(i)) continue;
-        NaxVector p = positionOf(*other, i);
+        NaxVector p = pointOrOrigin(*other, i);
         if (transform) p = transform->transformPoint(p);
         const double position[3] = {p.x, p.y, p.z};
         const int code = distTree_->cellCodeAt(position);
@@ -146,8 +140,8 @@ int Complex0D_OverlapDetector::selectByCells(RealPArray* other, RealPArray* othe
             double found[3];
             const int r = distTree_->nearestWithin(position, found, kNoLimit);
             if (r != 0) {
-                const NaxVector nr = positionOf(*inNormals_, r);
-                NaxVector no = positionOf(*otherNormals, i);
+                const NaxVector nr = pointOrOrigin(*inNormals_, r);
+                NaxVector no = pointOrOrigin(*otherNormals, i);
                 if (transform) no = transform->transformVector(no);
                 if (nr.x * no.x + nr.y * no.y + nr.z * no.z < 0.0) continue;
             }
@@ -166,9 +160,9 @@ void Complex0D_OverlapDetector::reportDistances(IDistributionInfo* sink,
         const int r = nearest_.empty() ? 0 : nearest_[static_cast<size_t>(i)];
         double d = distances_[static_cast<size_t>(i)];
         if (alongNormal && r != 0) {
-            const NaxVector q = positionOf(*inPoints_, r);
-            const NaxVector p = positionOf(*other_, i);
-            const NaxVector n = positionOf(*inNormals_, r);
+            const NaxVector q = pointOrOrigin(*inPoints_, r);
+            const NaxVector p = pointOrOrigin(*other_, i);
+            const NaxVector n = pointOrOrigin(*inNormals_, r);
             d = std::fabs((q.x - p.x) * n.x + (q.y - p.y) * n.y + (q.z - p.z) * n.z);
         }
         sink->add(d);

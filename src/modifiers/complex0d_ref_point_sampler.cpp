@@ -17,11 +17,10 @@
 
 namespace {
 
-constexpr int kCounts[4] = {5, 30, 60, 120};
-constexpr int kScoreScale = 2;
+constexpr int kRefPointScoreScale = 2;
 // A point needs more neighbours than this to be scored.
-constexpr int kFewestPoints = 4;
-constexpr double kScoreRange = 32767.0;
+constexpr int kRefPointFewestPoints = 4;
+constexpr double kRefPointScoreRange = 32767.0;
 // Points looked at per point wanted.
 constexpr int kLookFactor = 8;
 
@@ -52,12 +51,12 @@ BitVector* Complex0D_RefPointSampler::result() {
 void Complex0D_RefPointSampler::sample(int n) {
     if (!input_ || n <= 0) return;
     if (!buildOctree() || !octree_ || !inPoints_) return;
-    setRadiiFromCounts(kCounts[0], kCounts[1], kCounts[2], kCounts[3]);
+    setUsualRadii();
     const long long total = inPoints_->size();
     const long long looked = std::min(static_cast<long long>(kLookFactor) * n, total);
     long long accumulator = total / 2;
 
-    IPtr<IPtNbhd> list(octree_->newPointNeighbourhood(radii_[kScoreScale]));
+    IPtr<IPtNbhd> list(octree_->newPointNeighbourhood(radii_[kRefPointScoreScale]));
     IPtr<INbhd> fitter = newHostObject<INbhd>();
     if (!list || !fitter || !fitter->bind(list.get())) return;
     LumRandom random(static_cast<int>(total));
@@ -71,9 +70,9 @@ void Complex0D_RefPointSampler::sample(int n) {
         accumulator += looked;
         if (accumulator < total) return true;
         accumulator -= total;
-        if (list->centre(o) <= kFewestPoints) return true;
+        if (list->centre(o) <= kRefPointFewestPoints) return true;
         fitter->evaluate();
-        const double s = fitter->score() / kScoreRange;
+        const double s = fitter->score() / kRefPointScoreRange;
         const double u = random.uniform(0.1, 1.0);
         candidates.push_back({o, std::pow(u, 2.0) * s});
         return true;

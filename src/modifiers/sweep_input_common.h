@@ -12,6 +12,9 @@
 
 class SweepInputCommon : public virtual ISweepSampler_Input {
 public:
+    // The colour of a point of an input without colours: mid grey, opaque.
+    static constexpr float kNoColour[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+
     void bounds(Box3& box) override;
     int count() override { return order_.size(); }
     void reset() override { cursor_ = 0; }

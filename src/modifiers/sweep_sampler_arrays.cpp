@@ -3,11 +3,7 @@
 #include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 
-namespace {
-
-const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- input ------------------------------------------------------------------------
 
@@ -42,7 +38,7 @@ void SweepSampler_Input_RealPArray::point(double* out, int i) {
 
 void SweepSampler_Input_RealPArray::color(float* out, int i) {
     for (int k = 0; k < 4; ++k)
-        out[k] = kGrey[k];
+        out[k] = kNoColour[k];
     if (points_ && points_->hasColors()) points_->getColorFloats(i, out);
 }
 

@@ -13,9 +13,8 @@
 
 namespace {
 
-const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 // At most this many workers for the passes.
-constexpr int kMaxWorkers = 16;
+constexpr int kSweepMaxWorkers = 16;
 // Neighbours the colour variation compares with.
 constexpr int kColorNeighbours = 10;
 
@@ -62,7 +61,7 @@ void SweepSampler_Input_Complex0D::point(double* out, int i) {
 
 void SweepSampler_Input_Complex0D::color(float* out, int i) {
     for (int k = 0; k < 4; ++k)
-        out[k] = kGrey[k];
+        out[k] = kNoColour[k];
     if (points_ && points_->hasColors()) points_->getColorFloats(i, out);
 }
 
@@ -114,7 +113,7 @@ bool SweepSampler_Input_Complex0D_Curvature::runPass(
     void (SweepSampler_Input_Complex0D_Curvature::*pass)(NaxThreadPoolWorker*), double radius,
     std::vector<float>& values, bool checkCancel) {
     const int n = indexLimit();
-    workers_ = std::clamp(lumThreadCount(), 1, kMaxWorkers);
+    workers_ = std::clamp(lumThreadCount(), 1, kSweepMaxWorkers);
     std::vector<LocatorSearch> searches =
         makeLocatorSearches(modifier_->locator(), radius, workers_);
     if (searches.empty()) return false;

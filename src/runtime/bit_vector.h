@@ -337,6 +337,11 @@ bool BitVector::forEachMember(int from, F f) const {
     return true;
 }
 
+// Whether `set` is given and has at least one member.
+inline bool hasMembers(const BitVector* set) {
+    return set && set->getNumSet() > 0;
+}
+
 // Walks the members (or the non-members) of a vector in increasing order.
 // Each step searches from the current index, so the vector may change
 // behind the iterator. On a paged vector the member walk keeps the record

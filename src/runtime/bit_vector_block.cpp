@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr int kWords = BlockBitVector::kBlockWords;
-
 // Reads the words of a block vector in the word numbering of a bit vector.
 class BlockWordReader {
 public:
     explicit BlockWordReader(const BlockBitVector& v) : v_(v) {}
-    uint32_t operator()(int w) const { return v_.blockWord(w / kWords, w % kWords); }
+    uint32_t operator()(int w) const {
+        return v_.blockWord(w / BlockBitVector::kBlockWords, w % BlockBitVector::kBlockWords);
+    }
 
 private:
     const BlockBitVector& v_;
@@ -35,7 +35,7 @@ BitVector& BitVector::operator=(const BlockBitVector& other) {
 BitVector& BitVector::operator&=(const BlockBitVector& other) {
     if (numSet_ == 0) return *this;
     const BlockWordReader read(other);
-    const int64_t blockWords = (int64_t(other.lastBlock()) + 1) * kWords;
+    const int64_t blockWords = (int64_t(other.lastBlock()) + 1) * BlockBitVector::kBlockWords;
     bitwords::transform(*this, 0, wordCount(),
                         [&](int w, uint32_t old) { return w < blockWords ? old & read(w) : 0u; });
     numSet_ = -1;
@@ -67,7 +67,7 @@ BitVector& BitVector::operator^=(const BlockBitVector& other) {
 BitVector& BitVector::andNot(const BlockBitVector& other) {
     if (numSet_ == 0) return *this;
     const BlockWordReader read(other);
-    const int64_t blockWords = (int64_t(other.lastBlock()) + 1) * kWords;
+    const int64_t blockWords = (int64_t(other.lastBlock()) + 1) * BlockBitVector::kBlockWords;
     const int end = int(std::min<int64_t>(wordCount(), blockWords));
     bitwords::transform(*this, 0, end, [&](int w, uint32_t old) { return old & ~read(w); });
     numSet_ = -1;

@@ -12,8 +12,6 @@
 
 namespace {
 
-// Members per write or read of the member list.
-constexpr int kIndexChunk = 256;
 constexpr int kBlockWords = bitwords::kBlockWords;
 
 const uint32_t* zeroBlock() {
@@ -56,12 +54,12 @@ bool BitVector::write(BinOutput& out) const {
         }
         return ok;
     }
-    int chunk[kIndexChunk];
+    int chunk[bitwords::kIndexChunk];
     int used = 0;
     bitwords::forEachMember(*this, 0, [&](int m) {
         chunk[used++] = m;
-        if (used == kIndexChunk) {
-            ok = out.writeInts(chunk, kIndexChunk) && ok;
+        if (used == bitwords::kIndexChunk) {
+            ok = out.writeInts(chunk, bitwords::kIndexChunk) && ok;
             used = 0;
         }
         return true;
@@ -91,9 +89,9 @@ bool BitVector::readWordsFrom(BinInput& in, int words) {
 
 bool BitVector::readMembers(BinInput& in, int setCount, int words) {
     const int64_t last = int64_t(words) * 32 - 1;
-    int chunk[kIndexChunk];
+    int chunk[bitwords::kIndexChunk];
     for (int done = 0; done < setCount;) {
-        const int run = std::min(kIndexChunk, setCount - done);
+        const int run = std::min(bitwords::kIndexChunk, setCount - done);
         if (!in.readInts(chunk, unsigned(run))) return false;
         for (int k = 0; k < run; ++k) {
             if (chunk[k] < 0 || chunk[k] > last) return false;

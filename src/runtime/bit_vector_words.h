@@ -14,6 +14,8 @@
 namespace bitwords {
 
 constexpr int kBlockWords = BitVectorSplitter::kElemsPerBlock;
+// The binary form's member lists are written and read this many indices at a time.
+constexpr int kIndexChunk = 256;
 
 // Bits b..31 of a word (b in 0..31).
 inline uint32_t maskFrom(int b) {

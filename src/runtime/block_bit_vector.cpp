@@ -528,7 +528,6 @@ void BlockBitVector::copyTo(BitVector& target) const {
 
 namespace {
 
-constexpr int kIndexChunk = 256;
 constexpr int kMemberListAbove = 12;
 
 }  // namespace
@@ -554,12 +553,12 @@ bool BlockBitVector::write(BinOutput& out) const {
         }
         return ok;
     }
-    int chunk[kIndexChunk];
+    int chunk[bitwords::kIndexChunk];
     int used = 0;
     for (int m = nextSet(-1); m >= 0; m = nextSet(m)) {
         chunk[used++] = m;
-        if (used == kIndexChunk) {
-            ok = out.writeInts(chunk, kIndexChunk) && ok;
+        if (used == bitwords::kIndexChunk) {
+            ok = out.writeInts(chunk, bitwords::kIndexChunk) && ok;
             used = 0;
         }
     }
@@ -607,9 +606,9 @@ bool BlockBitVector::read(BinInput& in) {
         numSet_ = -1;
     } else {
         const int64_t last = int64_t(wordCount) * 32 - 1;
-        int chunk[kIndexChunk];
+        int chunk[bitwords::kIndexChunk];
         for (int done = 0; done < setCount && ok;) {
-            const int run = std::min(kIndexChunk, setCount - done);
+            const int run = std::min(bitwords::kIndexChunk, setCount - done);
             ok = in.readInts(chunk, unsigned(run));
             for (int j = 0; j < run && ok; ++j) {
                 ok = chunk[j] >= 0 && chunk[j] <= last;

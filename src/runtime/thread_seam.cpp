@@ -7,7 +7,7 @@
 namespace {
 
 std::atomic<thread_seam::StartRefusal> gRefusal{nullptr};
-std::atomic<int> gProcessorCount{0};
+std::atomic<int> gReplacedProcessorCount{0};
 
 }  // namespace
 
@@ -23,17 +23,17 @@ bool refusesStart(const NaxThreadClass* thread) {
 }
 
 void setProcessorCount(int count) {
-    gProcessorCount.store(count > 0 ? count : 0);
+    gReplacedProcessorCount.store(count > 0 ? count : 0);
 }
 
 int processorCount() {
-    const int replaced = gProcessorCount.load();
+    const int replaced = gReplacedProcessorCount.load();
     return replaced > 0 ? replaced : lumProcessorCount();
 }
 
 void restore() {
     gRefusal.store(nullptr);
-    gProcessorCount.store(0);
+    gReplacedProcessorCount.store(0);
 }
 
 }  // namespace thread_seam

@@ -16,7 +16,7 @@
 namespace {
 
 // Room of the arrays for the patch points of a fill.
-constexpr int kFirstCapacity = 16;
+constexpr int kPatchCapacity = 16;
 
 }  // namespace
 
@@ -62,9 +62,9 @@ bool PointHoleFiller::attach(INaxUnknown* object) {
     filler_ = new Complex0D_HoleFiller;
     INaxPointGroups* groups = points->pointGroups();
     filler_->setInput(points->complexView(), groups ? groups->regionHandler() : nullptr);
-    newPoints_ = points->positions()->newArray(kFirstCapacity);
-    if (!newPoints_) newPoints_ = new DoublePArray(kFirstCapacity);
-    if (points->hasNormals()) newNormals_ = new FloatPArray(kFirstCapacity);
+    newPoints_ = points->positions()->newArray(kPatchCapacity);
+    if (!newPoints_) newPoints_ = new DoublePArray(kPatchCapacity);
+    if (points->hasNormals()) newNormals_ = new FloatPArray(kPatchCapacity);
     fills_ = std::make_unique<MicroHistoryObject<PointHoleFiller>>(*this);
     savedSelection_ = std::make_unique<BitVector>(*points->selectedBits());
     addHistory_ = new PointHistoryAddPoints(points);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t kFirstCapacity = 21;
+constexpr size_t kEditorFirstCapacity = 21;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ bool PointSimpleEditor::attach(INaxUnknown* object) {
     INaxPoints* points = pointsToAttach(points_, object);
     if (!points) return false;
     points_ = points;
-    states_.reserve(kFirstCapacity);
+    states_.reserve(kEditorFirstCapacity);
     states_.push_back(std::make_unique<BitVector>(*points_->deletedBits()));
     current_ = 0;
     return true;

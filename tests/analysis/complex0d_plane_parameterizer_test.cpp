@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
@@ -17,8 +18,6 @@
 #include "support/paged_fixture.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class PlaneParameterizerTest : public PagedTest {
 protected:
@@ -48,7 +47,7 @@ protected:
 };
 
 TEST_F(PlaneParameterizerTest, BasisTurnAndScaleGiveTheUnitSquare) {
-    const double c = std::cos(3 * kPi / 20), s = std::sin(3 * kPi / 20);
+    const double c = std::cos(3 * std::numbers::pi / 20), s = std::sin(3 * std::numbers::pi / 20);
     struct Case {
         const char* name;
         int n, m;

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kNoise = 0.002;
+constexpr double kShapeNoise = 0.002;
 constexpr double kConeAngle = 30.0 * std::numbers::pi / 180.0;
 
 class PrimitiveSelectorTest : public PagedTest {
@@ -68,10 +68,11 @@ TEST_F(PrimitiveSelectorTest, NoisyPatchesAreClassifiedAndFitted) {
         int typeId;
     };
     const Case cases[] = {
-        {"plane", planeShape(2000, 2.0, kNoise, 1), LumGeomPrimitive::kPlane},
-        {"sphere", sphereShape(2000, 1.0, 0.5, -0.5, 2.0, kNoise, 2), LumGeomPrimitive::kSphere},
-        {"cylinder", cylinderShape(2000, 0.5, 2.0, kNoise, 3), LumGeomPrimitive::kCylinder},
-        {"cone", coneShape(2000, kConeAngle, 0.5, 2.0, kNoise, 4), LumGeomPrimitive::kCone},
+        {"plane", planeShape(2000, 2.0, kShapeNoise, 1), LumGeomPrimitive::kPlane},
+        {"sphere", sphereShape(2000, 1.0, 0.5, -0.5, 2.0, kShapeNoise, 2),
+         LumGeomPrimitive::kSphere},
+        {"cylinder", cylinderShape(2000, 0.5, 2.0, kShapeNoise, 3), LumGeomPrimitive::kCylinder},
+        {"cone", coneShape(2000, kConeAngle, 0.5, 2.0, kShapeNoise, 4), LumGeomPrimitive::kCone},
     };
     for (const Case& c : cases) {
         Complex0D_PrimitiveSelector& s = over(c.shape);
@@ -97,9 +98,9 @@ TEST_F(PrimitiveSelectorTest, NoisyPatchesAreClassifiedAndFitted) {
 }
 
 TEST_F(PrimitiveSelectorTest, ASeedPatchWithTheRefineFlagGrowsToTheWholePrimitive) {
-    NormalShape shape = cylinderShape(3000, 0.4, 1.5, kNoise, 5);
+    NormalShape shape = cylinderShape(3000, 0.4, 1.5, kShapeNoise, 5);
     const int cylinder = shape.size();
-    shape.add(planeShape(2000, 2.0, kNoise, 6), 2.0, 0.0, 0.0);
+    shape.add(planeShape(2000, 2.0, kShapeNoise, 6), 2.0, 0.0, 0.0);
     const int n = shape.size();
     Complex0D_PrimitiveSelector& s = over(shape);
     // A patch of a third of the cylinder's side.

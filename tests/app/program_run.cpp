@@ -204,10 +204,12 @@ int lineCount(const std::string& text) {
     return n;
 }
 
-// The repository's root, from this file's place in it.
-std::string sourceRoot() {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/app/"));
+int programLines(const std::string& err) {
+    std::istringstream in(err);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.rfind("cloudops:", 0) == 0;
+    return count;
 }
 
 void writeCloud(const std::string& path, const ScanCloud& cloud) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/io/scan_file.h"
+#include "support/source_root.h"
 
 namespace program_test {
 
@@ -57,9 +58,8 @@ std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 bool contains(const std::string& text, const std::string& part);
 int lineCount(const std::string& text);
-
-// The repository's root.
-std::string sourceRoot();
+// The lines of an error stream the program wrote as its own ("cloudops:").
+int programLines(const std::string& err);
 
 // A scan or point file through the stand-in's readers and writers; the
 // test fails on an error.

@@ -6,15 +6,19 @@
 #include <cstdio>
 #include <string>
 
+#include "program_run.h"
+
 namespace {
 
-struct ProgramRun {
+using program_test::contains;
+
+struct CommandLineRun {
     int status = -1;  // the exit code
     std::string out;  // standard output and error together
 };
 
-ProgramRun run(const std::string& arguments) {
-    ProgramRun result;
+CommandLineRun runCommandLine(const std::string& arguments) {
+    CommandLineRun result;
     const std::string command = std::string(CLOUDOPS_APP_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -27,14 +31,10 @@ ProgramRun run(const std::string& arguments) {
     return result;
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 TEST(Program, ClassesReportsTheComponent) {
     for (const std::string& arguments :
          {std::string("classes"), std::string("--module ") + CLOUDOPS_MODULE_PATH + " classes"}) {
-        const ProgramRun result = run(arguments);
+        const CommandLineRun result = runCommandLine(arguments);
         EXPECT_EQ(result.status, 0) << result.out;
         EXPECT_TRUE(contains(result.out, "CloudOpsComponent")) << result.out;
         EXPECT_TRUE(contains(result.out, "2011-10-27 17:52")) << result.out;
@@ -44,7 +44,7 @@ TEST(Program, ClassesReportsTheComponent) {
 }
 
 TEST(Program, UnboundListsNoClassWhenEveryClassIsBound) {
-    const ProgramRun result = run("classes --unbound");
+    const CommandLineRun result = runCommandLine("classes --unbound");
     EXPECT_EQ(result.status, 0) << result.out;
     int classLines = 0;
     for (size_t at = result.out.find("\n{"); at != std::string::npos;
@@ -54,27 +54,27 @@ TEST(Program, UnboundListsNoClassWhenEveryClassIsBound) {
 }
 
 TEST(Program, ModuleThatCannotBeLoadedIsAOneLineError) {
-    const ProgramRun result = run("--module /nonexistent/libcloudops.so classes");
+    const CommandLineRun result = runCommandLine("--module /nonexistent/libcloudops.so classes");
     EXPECT_NE(result.status, 0);
     EXPECT_EQ(result.out.rfind("cloudops: cannot load the module", 0), 0u) << result.out;
     EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
 
-    const ProgramRun noEntryPoint = run("--module libm.so.6 classes");
+    const CommandLineRun noEntryPoint = runCommandLine("--module libm.so.6 classes");
     EXPECT_NE(noEntryPoint.status, 0);
     EXPECT_TRUE(contains(noEntryPoint.out, "has no EntryPoint")) << noEntryPoint.out;
 }
 
 TEST(Program, HelpVersionAndUsageErrors) {
-    const ProgramRun help = run("--help");
+    const CommandLineRun help = runCommandLine("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: cloudops", 0), 0u) << help.out;
 
-    const ProgramRun version = run("--version");
+    const CommandLineRun version = runCommandLine("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "cloudops 1.0\n");
 
     for (const char* arguments : {"", "frobnicate", "classes --bogus", "--module"}) {
-        const ProgramRun wrong = run(arguments);
+        const CommandLineRun wrong = runCommandLine(arguments);
         EXPECT_EQ(wrong.status, 2) << arguments << ": " << wrong.out;
     }
 }

@@ -84,7 +84,7 @@ Doubling doubledSurface(const std::vector<double>& xyz, const FourSceneScans& sc
     return d;
 }
 
-std::vector<std::string> entriesOf(const std::string& folder) {
+std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
@@ -118,7 +118,7 @@ public:
     FreshTmpDir& operator=(const FreshTmpDir&) = delete;
 
     const std::string& path() const { return path_; }
-    std::vector<std::string> entries() const { return entriesOf(path_); }
+    std::vector<std::string> entries() const { return folderEntries(path_); }
 
 private:
     std::string path_;

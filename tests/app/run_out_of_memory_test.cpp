@@ -79,14 +79,14 @@ struct Inputs {
     }
 };
 
-struct Case {
+struct OomCase {
     const char* name;
     std::vector<std::string> inputs;
     std::string command;  // none: open and save alone
     int outputs;          // objects saved after the command
 };
 
-std::string joined(const std::vector<std::string>& words) {
+std::string spaceJoined(const std::vector<std::string>& words) {
     std::string text;
     for (const std::string& w : words)
         text += (text.empty() ? "" : " ") + w;
@@ -94,10 +94,10 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 // The program's arguments: open the inputs, run the command, save.
-std::vector<std::string> script(const Case& c, const std::vector<std::string>& outputs) {
-    std::vector<std::string> arguments = {"run", "--quiet", "-e", "open " + joined(c.inputs)};
+std::vector<std::string> script(const OomCase& c, const std::vector<std::string>& outputs) {
+    std::vector<std::string> arguments = {"run", "--quiet", "-e", "open " + spaceJoined(c.inputs)};
     if (!c.command.empty()) arguments.insert(arguments.end(), {"-e", c.command});
-    if (!outputs.empty()) arguments.insert(arguments.end(), {"-e", "save " + joined(outputs)});
+    if (!outputs.empty()) arguments.insert(arguments.end(), {"-e", "save " + spaceJoined(outputs)});
     return arguments;
 }
 
@@ -113,7 +113,7 @@ std::vector<std::string> environmentWith(const std::string& temporary) {
 // open.
 unsigned long long openingLimit(const std::vector<std::string>& inputs) {
     const Folder temporary("oom-search");
-    const Case open{"open", inputs, "", 0};
+    const OomCase open{"open", inputs, "", 0};
     const auto opens = [&](unsigned long long limit) {
         return runLimited(script(open, {}), limit, environmentWith(temporary.path())).status == 0;
     };
@@ -157,7 +157,7 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
     GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
 #endif
     const Inputs inputs;
-    const std::vector<Case> cases = {
+    const std::vector<OomCase> cases = {
         {"repair point normals", {inputs.sphere}, "repair_point_normals action=3", 1},
         {"smooth", {inputs.sphere}, "smooth level=2", 1},
         {"sample", {inputs.sphere}, "sample max_spacing=0.01 curvature=5 preserve_boundary=0", 1},
@@ -169,7 +169,7 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
     };
     const std::vector<std::string> before = contentsOf(inputs.folder);
     std::map<std::vector<std::string>, unsigned long long> opening;
-    for (const Case& c : cases) {
+    for (const OomCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (!opening.count(c.inputs)) opening[c.inputs] = openingLimit(c.inputs);
         const unsigned long long limit = opening[c.inputs] + kMegabyte / 4;
@@ -184,15 +184,15 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
         EXPECT_EQ(limited.status, 1) << "limit " << limit << "\n" << limited.err;
         const std::string message = "Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n";
         EXPECT_EQ(countOf(limited.err, message), 1) << limited.err;
-        const std::string failing = c.command.empty() ? "save " + joined(outputs) : c.command;
+        const std::string failing = c.command.empty() ? "save " + spaceJoined(outputs) : c.command;
         EXPECT_TRUE(contains(limited.err, "cloudops: -e:2: " + failing +
                                               ": out of memory; no later step runs (report: " +
                                               temporary.file("memory.log") + ")\n"))
             << limited.err;
         EXPECT_FALSE(contains(limited.err, "terminate")) << limited.err;
-        EXPECT_TRUE(out.names().empty()) << joined(out.names());
+        EXPECT_TRUE(out.names().empty()) << spaceJoined(out.names());
         EXPECT_EQ(temporary.names(), std::vector<std::string>{"memory.log"})
-            << joined(temporary.names());
+            << spaceJoined(temporary.names());
         EXPECT_TRUE(contains(readFile(temporary.file("memory.log")), "system total:"));
         EXPECT_TRUE(contentsOf(inputs.folder) == before) << "an input changed";
 
@@ -200,8 +200,8 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
         const ProgramRun lifted =
             runLimited(script(c, outputs), 0, environmentWith(temporary.path()));
         EXPECT_EQ(lifted.status, 0) << lifted.err;
-        EXPECT_EQ(out.names().size(), static_cast<size_t>(c.outputs)) << joined(out.names());
-        EXPECT_TRUE(temporary.names().empty()) << joined(temporary.names());
+        EXPECT_EQ(out.names().size(), static_cast<size_t>(c.outputs)) << spaceJoined(out.names());
+        EXPECT_TRUE(temporary.names().empty()) << spaceJoined(temporary.names());
     }
 }
 

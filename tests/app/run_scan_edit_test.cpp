@@ -25,8 +25,8 @@ using namespace program_test;
 
 namespace {
 
-// A rows x columns lattice: the point of file cell (r, c) at (c, r, 0).
-ScanCloud lattice(int rows, int columns) {
+// A rows x columns editLattice: the point of file cell (r, c) at (c, r, 0).
+ScanCloud editLattice(int rows, int columns) {
     ScanCloud cloud;
     cloud.grid.rows = rows;
     cloud.grid.columns = columns;
@@ -38,7 +38,7 @@ ScanCloud lattice(int rows, int columns) {
     return cloud;
 }
 
-ScanCloud readBack(const std::string& path) {
+ScanCloud readEdited(const std::string& path) {
     ScanCloud cloud;
     std::string error;
     EXPECT_TRUE(readScanFile(path, cloud, error)) << error;
@@ -75,8 +75,8 @@ TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
     const std::string small = files("resample-5x5.ply");
     const std::string wide = files("resample-20x30.ply");
     const std::string ptx = files("resample-sphere.ptx");
-    writeCloud(small, lattice(5, 5));
-    writeCloud(wide, lattice(20, 30));
+    writeCloud(small, editLattice(5, 5));
+    writeCloud(wide, editLattice(20, 30));
     SphericalPtx sphere;  // 12 rows, 36 columns
     sphere.scanner = NaxVector(0.5, 0.2, 1.0);
     std::ofstream(ptx) << sphere.text();
@@ -100,13 +100,13 @@ TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
                                        std::string("dialog \"Resample Scan\" Step=") + c.step, "-e",
                                        "save " + out, "-e", "undo", "-e", "save " + undone});
         ASSERT_EQ(result.status, 0) << result.err;
-        const ScanCloud resampled = readBack(out);
+        const ScanCloud resampled = readEdited(out);
         EXPECT_EQ(resampled.grid.rows, c.rows);
         EXPECT_EQ(resampled.grid.columns, c.columns);
         ASSERT_EQ(resampled.size(), static_cast<size_t>(c.rows * c.columns));
         if (c.in != ptx) {
             // The last sample row is the last grid row itself.
-            const ScanCloud input = readBack(c.in);
+            const ScanCloud input = readEdited(c.in);
             const double lastRow = input.grid.rows - 1;
             const double lastColumn = input.grid.columns - 1;
             EXPECT_EQ(resampled.positions[resampled.positions.size() - 2], lastRow);
@@ -143,8 +143,8 @@ TEST(RunScanEdit, AnalyzePointGridReachesTheLastRowAndColumn) {
     Files files;
     const std::string in = files("analyze-20x40.ply");
     const std::string line = files("analyze-1x10.ply");
-    writeCloud(in, lattice(20, 40));
-    writeCloud(line, lattice(1, 10));
+    writeCloud(in, editLattice(20, 40));
+    writeCloud(line, editLattice(1, 10));
     struct Case {
         std::string in;
         const char* values;
@@ -164,7 +164,7 @@ TEST(RunScanEdit, AnalyzePointGridReachesTheLastRowAndColumn) {
                                        std::string("dialog \"Analyze Point Grid\" ") + c.values,
                                        "-e", "grid_crop", "-e", "save " + out});
         ASSERT_EQ(result.status, 0) << result.err;
-        const ScanCloud kept = readBack(out);
+        const ScanCloud kept = readEdited(out);
         ASSERT_EQ(kept.size(), c.kept);
         for (size_t i = 0; i < kept.size(); ++i)
             EXPECT_EQ(kept.positions[3 * i + static_cast<size_t>(c.axis)], c.where) << i;
@@ -209,7 +209,7 @@ TEST(RunScanEdit, EvaluatePointGridsIsOneUndoStep) {
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(contains(result.err, "undo: nothing to undo")) << result.err;
     EXPECT_TRUE(contains(result.out, "undo: 600 points")) << result.out;
-    EXPECT_TRUE(readBack(coloured).hasColours());
+    EXPECT_TRUE(readEdited(coloured).hasColours());
     EXPECT_EQ(readFile(undone), readFile(before)) << "undo takes the colours back";
 }
 
@@ -232,7 +232,7 @@ TEST(RunScanEdit, FillGridHolesPutsNewPointsAtTheirOwnCells) {
         run({"run", "-e", "open " + in, "-e", "save " + before, "-e", "fill_grid_holes max_size=60",
              "-e", "save " + out, "-e", "undo", "-e", "save " + undone});
     ASSERT_EQ(result.status, 0) << result.err;
-    const ScanCloud filled = readBack(out);
+    const ScanCloud filled = readEdited(out);
     ASSERT_EQ(filled.size(), static_cast<size_t>(full.size()));
     const double spacing = 5 * s.step;
     double worst = 0;
@@ -289,7 +289,7 @@ TEST(RunScanEdit, ObjectNamesWithSeparatorsGiveFilesInTheSaveFolder) {
 TEST(RunScanEdit, WriteQpxRefusesAnEmptyBaseNameBeforeTheRun) {
     Files files;
     const std::string in = files("qpx-grid.ply");
-    writeCloud(in, lattice(4, 5));
+    writeCloud(in, editLattice(4, 5));
     const std::string folder = files("qpx-out");
     std::filesystem::create_directories(folder);
     const ProgramRun refused = run({"run", "--set", "Directories/Save Directory=" + folder, "-e",

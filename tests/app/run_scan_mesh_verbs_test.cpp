@@ -24,7 +24,7 @@ namespace {
 // A flat ordered scan of rows x columns cells 0.1 apart in the plane z = 0
 // (x from 0 along the columns, y from 0 along the rows); `holes` cells hold
 // no point. Every cell holds one when `empty` is false.
-ScanCloud planeScan(int rows, int columns, bool empty = false) {
+ScanCloud verbPlaneScan(int rows, int columns, bool empty = false) {
     ScanCloud cloud;
     cloud.grid.rows = rows;
     cloud.grid.columns = columns;
@@ -37,11 +37,11 @@ ScanCloud planeScan(int rows, int columns, bool empty = false) {
     return cloud;
 }
 
-// A square lattice of n x n points `spacing` apart at height z, from the
+// A square verbLattice of n x n points `spacing` apart at height z, from the
 // origin; with normals (+z) when asked, and then heights that vary by up
-// to a hundredth of the spacing (a flat lattice gives smoothing nothing to
+// to a hundredth of the spacing (a flat verbLattice gives smoothing nothing to
 // do).
-ScanCloud lattice(int n, double spacing, double z, bool normals = false) {
+ScanCloud verbLattice(int n, double spacing, double z, bool normals = false) {
     ScanCloud cloud;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
@@ -53,26 +53,26 @@ ScanCloud lattice(int n, double spacing, double z, bool normals = false) {
 }
 
 // The generated files of every case, made once.
-struct Files {
+struct VerbFiles {
     std::vector<std::pair<std::string, std::string>> names;  // {token}, path
 
-    Files() {
+    VerbFiles() {
         const auto add = [this](const std::string& token, const std::string& file,
                                 const ScanCloud& cloud) {
             const std::string path = temp(file);
             writeCloud(path, cloud);
             names.emplace_back(token, path);
         };
-        add("{plane}", "plane.ply", planeScan(12, 16));
-        add("{big}", "big.ply", planeScan(150, 200));
-        add("{one}", "one.ply", planeScan(1, 1));
-        add("{empty}", "nothing.ply", planeScan(3, 3, true));
-        add("{cloud}", "cloud.xyz", lattice(10, 0.1, 2.0));
-        add("{normals}", "normals.ply", lattice(10, 0.1, 3.0, true));
+        add("{plane}", "plane.ply", verbPlaneScan(12, 16));
+        add("{big}", "big.ply", verbPlaneScan(150, 200));
+        add("{one}", "one.ply", verbPlaneScan(1, 1));
+        add("{empty}", "nothing.ply", verbPlaneScan(3, 3, true));
+        add("{cloud}", "cloud.xyz", verbLattice(10, 0.1, 2.0));
+        add("{normals}", "normals.ply", verbLattice(10, 0.1, 3.0, true));
         add("{bare}", "bare.xyz", ScanCloud());
         // Two planes 5 mm apart, 200 mm wide, in millimetres.
-        add("{mmA}", "mm_a.xyz", lattice(21, 10.0, 0.0));
-        add("{mmB}", "mm_b.xyz", lattice(21, 10.0, 5.0));
+        add("{mmA}", "mm_a.xyz", verbLattice(21, 10.0, 0.0));
+        add("{mmB}", "mm_b.xyz", verbLattice(21, 10.0, 5.0));
         // Two scans of one PTX file.
         SphericalPtx first, second;
         second.rows = 10;
@@ -86,7 +86,7 @@ struct Files {
         }
         names.emplace_back("{ptx}", ptx);
     }
-    ~Files() {
+    ~VerbFiles() {
         for (const auto& [token, path] : names)
             std::remove(path.c_str());
     }
@@ -118,17 +118,8 @@ struct VerbCase {
     std::string errPart;
 };
 
-// The lines of the error stream the program wrote as its own ("cloudops:").
-int programLines(const std::string& err) {
-    std::istringstream in(err);
-    int count = 0;
-    for (std::string line; std::getline(in, line);)
-        count += line.rfind("cloudops:", 0) == 0;
-    return count;
-}
-
 TEST(RunScanMeshVerbs, EachKindOfObjectGetsASelectionARefusalOrItsResult) {
-    const Files files;
+    const VerbFiles files;
     const std::string box = "select box -0.05 -0.05 1 0.45 0.45 3";
     const std::string mmDistance = "compute_distance sampling=1";
     const VerbCase cases[] = {

@@ -85,7 +85,7 @@ ScanCloud capWithHole() {
 }
 
 // A flat ordered scan of rows x columns cells 0.1 apart.
-ScanCloud planeScan(int rows, int columns) {
+ScanCloud undoPlaneScan(int rows, int columns) {
     ScanCloud cloud;
     cloud.grid.rows = rows;
     cloud.grid.columns = columns;
@@ -97,9 +97,9 @@ ScanCloud planeScan(int rows, int columns) {
     return cloud;
 }
 
-// A square lattice of n x n points `spacing` apart at height z; with
+// A square undoLattice of n x n points `spacing` apart at height z; with
 // `noise` each height varies by up to that much.
-ScanCloud lattice(int n, double spacing, double z, double noise = 0.0) {
+ScanCloud undoLattice(int n, double spacing, double z, double noise = 0.0) {
     ScanCloud cloud;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
@@ -111,10 +111,10 @@ ScanCloud lattice(int n, double spacing, double z, double noise = 0.0) {
 
 // The generated files of every case, made once; {token} in a line is the
 // file's path, [token] its name (the name of the object it opens as).
-struct Files {
+struct UndoFiles {
     std::vector<std::pair<std::string, std::string>> names;  // {token}, path
 
-    Files() {
+    UndoFiles() {
         const auto add = [this](const std::string& token, const std::string& file,
                                 const ScanCloud& cloud) {
             const std::string path = temp(file);
@@ -124,11 +124,11 @@ struct Files {
         add("{lines}", "undo_lines.ply", twoPassLines());
         add("{line}", "undo_line.ply", straightLine(2000, 0.0009));
         add("{cap}", "undo_cap.ply", capWithHole());
-        add("{plane}", "undo_plane.ply", planeScan(12, 16));
-        add("{cloud}", "undo_cloud.xyz", lattice(10, 0.1, 2.0));
-        add("{flat}", "undo_flat.xyz", lattice(30, 0.1, 0.0));
+        add("{plane}", "undo_plane.ply", undoPlaneScan(12, 16));
+        add("{cloud}", "undo_cloud.xyz", undoLattice(10, 0.1, 2.0));
+        add("{flat}", "undo_flat.xyz", undoLattice(30, 0.1, 0.0));
         add("{bare}", "undo_bare.xyz", ScanCloud());
-        add("{rough}", "undo_rough.xyz", lattice(30, 0.1, 0.0, 0.004));
+        add("{rough}", "undo_rough.xyz", undoLattice(30, 0.1, 0.0, 0.004));
         SphericalPtx first, second;
         second.rows = 10;
         second.azimuth0 = 0.05;
@@ -140,7 +140,7 @@ struct Files {
         }
         names.emplace_back("{ptx}", ptx);
     }
-    ~Files() {
+    ~UndoFiles() {
         for (const auto& [token, path] : names)
             std::remove(path.c_str());
     }
@@ -156,16 +156,7 @@ struct Files {
     }
 };
 
-// The lines of the error stream the program wrote as its own.
-int programLines(const std::string& err) {
-    std::istringstream in(err);
-    int count = 0;
-    for (std::string line; std::getline(in, line);)
-        count += line.rfind("cloudops:", 0) == 0;
-    return count;
-}
-
-std::vector<std::string> arguments(const Files& files, const std::vector<std::string>& lines) {
+std::vector<std::string> arguments(const UndoFiles& files, const std::vector<std::string>& lines) {
     std::vector<std::string> words = {"run", "--quiet"};
     for (const std::string& line : lines) {
         words.push_back("-e");
@@ -197,7 +188,7 @@ std::string saveLine(const std::string& stem, int count, std::vector<std::string
 }
 
 TEST(RunUndoRedo, RedoGivesBackTheObjectsActiveAndBitForBit) {
-    const Files files;
+    const UndoFiles files;
     const RedoCase cases[] = {
         {"Split Scanlines", "open {lines}", 1, {}, "dialog \"Split Scanlines\"", 2},
         {"Order Scanlines", "open {lines}", 1, {}, "dialog \"Order Scanlines\" Apply=press", 2},
@@ -251,7 +242,7 @@ struct LineCase {
 };
 
 TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
-    const Files files;
+    const UndoFiles files;
     const LineCase cases[] = {
         // A file opened again: a name of its own, by which it is activated.
         {"one file opened twice",
@@ -360,25 +351,25 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          "Can't fit points to cylinder.\n",
          "fit_to_cylinder: Can't fit points to cylinder; nothing was changed"},
         // A run that changes nothing is no success.
-        {"smooth on a flat lattice",
+        {"smooth on a flat undoLattice",
          {"open {flat}", "smooth"},
          1,
          "",
          "smooth level=auto type=2: no pass was needed: level=auto measured the points of [flat] "
          "as smooth already"},
-        {"smooth at a level on a flat lattice",
+        {"smooth at a level on a flat undoLattice",
          {"open {flat}", "smooth level=1"},
          1,
          "",
          "smooth level=1 type=2: no point moved: the points of [flat] are smooth already; "
          "nothing was changed"},
-        {"smooth through a disk object on a flat lattice",
+        {"smooth through a disk object on a flat undoLattice",
          {"open {flat}", "smooth memory=100000"},
          1,
          "",
          "smooth level=auto type=2 memory=100000: no point moved: the points of [flat] are smooth "
          "already"},
-        {"smooth at a level on a rough lattice",
+        {"smooth at a level on a rough undoLattice",
          {"open {rough}", "smooth level=1"},
          0,
          "smooth level=1 type=2: 900 points, 1 pass in ",

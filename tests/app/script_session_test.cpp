@@ -26,12 +26,12 @@
 #include "support/normal_shapes.h"
 #include "support/point_fingerprint.h"
 #include "support/selection_scenes.h"
+#include "support/source_root.h"
 
 namespace {
 
 std::string exampleScan() {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/app/")) + "/examples/scan.ply";
+    return sourceRoot() + "/examples/scan.ply";
 }
 
 // A progress display whose user presses Ctrl+C as soon as a command shows

@@ -83,8 +83,6 @@ bool enabledOn(IComponentCommand& command, const char* type, int objects, int ac
     return command.isEnabled(&state);
 }
 
-}  // namespace
-
 TEST_F(CombineCommands, EachRunsOnTwoOrMoreObjectsOfItsKind) {
     StandInDocObject* a = cloud("a", 3, 0);
     StandInDocObject* b = cloud("b", 3, 1);
@@ -260,3 +258,5 @@ TEST_F(CombineCommands, AnEmptyNameBuildsNothingAndOtherNamesStayAsGiven) {
         EXPECT_EQ(state(), before);
     }
 }
+
+}  // namespace

@@ -19,7 +19,7 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenAddNoiseCmd;
+using AddNoiseCmd = GenAddNoiseCmd;
 
 std::vector<NaxVector> positionsOf(StandInPoints& points) {
     std::vector<NaxVector> out;
@@ -50,16 +50,16 @@ protected:
 };
 
 TEST_F(AddNoiseTest, TheSliderAndTheEditFollowTheSizeOfThePlacedObjects) {
-    Cmd command;
+    AddNoiseCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
     const double s = command.scale();
     EXPECT_NEAR(s, 13.0, 0.01) << "x from -2 to 11";
-    EXPECT_NEAR(dialog().control(Cmd::kValue).max, 0.1 * s, 1e-12);
-    EXPECT_NEAR(dialog().control(Cmd::kValue).number, 0.02 * s / 9, 1e-12);
-    EXPECT_EQ(dialog().control(Cmd::kSlider).integer, 1);
-    dialog().enterInt(Cmd::kSlider, 9);
-    EXPECT_NEAR(dialog().control(Cmd::kValue).number, 0.02 * s, 1e-12);
+    EXPECT_NEAR(dialog().control(AddNoiseCmd::kValue).max, 0.1 * s, 1e-12);
+    EXPECT_NEAR(dialog().control(AddNoiseCmd::kValue).number, 0.02 * s / 9, 1e-12);
+    EXPECT_EQ(dialog().control(AddNoiseCmd::kSlider).integer, 1);
+    dialog().enterInt(AddNoiseCmd::kSlider, 9);
+    EXPECT_NEAR(dialog().control(AddNoiseCmd::kValue).number, 0.02 * s, 1e-12);
     // Placed elsewhere, the objects span more.
     auto* object = dynamic_cast<StandInDocObject*>(container().objects[1]);
     object->setPlacement(Matrix4::translation(NaxVector(100, 0, 0)));
@@ -77,10 +77,10 @@ TEST_F(AddNoiseTest, TheSliderAndTheEditFollowTheSizeOfThePlacedObjects) {
 
 TEST_F(AddNoiseTest, EveryOffsetIsShorterThanTheValueAndOnlySelectedPointsMove) {
     const std::vector<NaxVector> before = positionsOf(*first_);
-    Cmd command;
+    AddNoiseCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
-    dialog().enterDouble(Cmd::kValue, 0.05);
+    dialog().enterDouble(AddNoiseCmd::kValue, 0.05);
     command.apply();
     const std::vector<NaxVector> after = positionsOf(*first_);
     double longest = 0.0;
@@ -104,10 +104,10 @@ TEST_F(AddNoiseTest, EveryOffsetIsShorterThanTheValueAndOnlySelectedPointsMove) 
     command.finish();
 
     // A second command draws other offsets.
-    Cmd other;
+    AddNoiseCmd other;
     attach(other);
     ASSERT_TRUE(other.start());
-    dialog().enterDouble(Cmd::kValue, 0.05);
+    dialog().enterDouble(AddNoiseCmd::kValue, 0.05);
     other.apply();
     EXPECT_NE(positionsOf(*first_), after);
     ASSERT_TRUE(other.cancel());
@@ -116,10 +116,10 @@ TEST_F(AddNoiseTest, EveryOffsetIsShorterThanTheValueAndOnlySelectedPointsMove) 
 
 TEST_F(AddNoiseTest, NoiseZeroMovesNothingButDropsTheNormals) {
     const std::vector<NaxVector> before = positionsOf(*first_);
-    Cmd command;
+    AddNoiseCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
-    dialog().enterDouble(Cmd::kValue, 0.0);
+    dialog().enterDouble(AddNoiseCmd::kValue, 0.0);
     ASSERT_TRUE(command.ok());  // OK applies once
     command.finish();
     EXPECT_EQ(positionsOf(*first_), before);
@@ -132,7 +132,7 @@ TEST_F(AddNoiseTest, CancelAndTheHostsUndoGiveEverythingBack) {
     const PointFingerprint secondBefore = fingerprintOf(*second_);
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "OK, then undo" : "cancel");
-        Cmd command;
+        AddNoiseCmd command;
         attach(command);
         ASSERT_TRUE(command.start());
         for (int k = 0; k < 3; ++k)

@@ -26,7 +26,7 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenAddPtCmd;
+using AddPtCmd = GenAddPtCmd;
 
 // A view event at a chosen position.
 class Click : public virtual IGuiEvent {
@@ -56,12 +56,12 @@ protected:
         services().doc().setActive(container().current);
     }
     // The widget the command made, its plane z = 2.
-    RecordingObjPlaneWidget& widget(Cmd& command) {
+    RecordingObjPlaneWidget& widget(AddPtCmd& command) {
         auto* w = dynamic_cast<RecordingObjPlaneWidget*>(command.widget());
         w->setPlane(Plane(NaxVector(0, 0, 1), NaxVector(0, 0, 2)));
         return *w;
     }
-    std::vector<NaxVector> newPoints(Cmd& command) {
+    std::vector<NaxVector> newPoints(AddPtCmd& command) {
         std::vector<NaxVector> out;
         for (int i = 1; i <= command.newPoints()->size(); ++i) {
             NaxVector p;
@@ -71,7 +71,7 @@ protected:
         return out;
     }
     // The points the preview node draws.
-    std::vector<NaxVector> drawn(Cmd& command) {
+    std::vector<NaxVector> drawn(AddPtCmd& command) {
         auto* node = dynamic_cast<StandInStaticIteratorNode*>(command.previewNode());
         std::vector<NaxVector> out;
         if (!node) return out;
@@ -85,11 +85,11 @@ protected:
 
 TEST_F(AddPointsTest, ClicksPlacePointsOnThePlaneAndTheUndoKeyTakesTheLastBack) {
     services().settings().setInt(0, "Model/Triangle Vertex Size", 5);
-    Cmd command;
+    AddPtCmd command;
     RecordingObjPlaneWidget& w = widget(command);
     attach(command);
     ASSERT_TRUE(command.start());
-    EXPECT_TRUE(dialog().control(Cmd::kPickPoint).on);
+    EXPECT_TRUE(dialog().control(AddPtCmd::kPickPoint).on);
     EXPECT_FALSE(w.active());
     // The preview's style: the setting's point size, the theme's colour.
     auto* scene = dynamic_cast<RecordingSceneNode*>(container().node);
@@ -110,7 +110,7 @@ TEST_F(AddPointsTest, ClicksPlacePointsOnThePlaneAndTheUndoKeyTakesTheLastBack) 
     EXPECT_EQ(drawn(command), newPoints(command));
     EXPECT_EQ(points_->pointCount(), 100) << "nothing added before OK";
 
-    Click undo(0, 0, Cmd::kUndoKey);
+    Click undo(0, 0, AddPtCmd::kUndoKey);
     command.onEvent(&undo);
     EXPECT_EQ(newPoints(command), (std::vector<NaxVector>{{3, 4, 2}}));
     EXPECT_EQ(drawn(command), newPoints(command));
@@ -120,13 +120,13 @@ TEST_F(AddPointsTest, ClicksPlacePointsOnThePlaneAndTheUndoKeyTakesTheLastBack) 
     EXPECT_TRUE(drawn(command).empty());
 
     // Define Plane: the mouse drives the widget and never adds a point.
-    dialog().toggle(Cmd::kDefinePlane, true);
+    dialog().toggle(AddPtCmd::kDefinePlane, true);
     EXPECT_TRUE(w.active());
     command.onMouseDown(&first);
     command.onMouseUp(&first);
     EXPECT_TRUE(newPoints(command).empty());
     EXPECT_EQ(w.calls().back(), "picked none") << "the widget asked the picker";
-    dialog().toggle(Cmd::kPickPoint, true);
+    dialog().toggle(AddPtCmd::kPickPoint, true);
     EXPECT_FALSE(w.active());
     ASSERT_TRUE(command.cancel());
     command.finish();
@@ -136,7 +136,7 @@ TEST_F(AddPointsTest, OkAddsThePointsInOneUndoStepAndCancelLeavesNothing) {
     const PointFingerprint before = fingerprintOf(*points_);
     for (const bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "OK" : "Cancel");
-        Cmd command;
+        AddPtCmd command;
         widget(command);
         attach(command);
         ASSERT_TRUE(command.start());
@@ -173,11 +173,11 @@ TEST_F(AddPointsTest, OkAddsThePointsInOneUndoStepAndCancelLeavesNothing) {
 // ends the edit unchanged, leaving nothing to undo or redo.
 TEST_F(AddPointsTest, OkWithoutPointsFailsAndLeavesNothingToUndo) {
     const PointFingerprint before = fingerprintOf(*points_);
-    Cmd command;
+    AddPtCmd command;
     widget(command);
     attach(command);
     ASSERT_TRUE(command.start());
-    Click a(1, 1), back(0, 0, Cmd::kUndoKey);
+    Click a(1, 1), back(0, 0, AddPtCmd::kUndoKey);
     command.onMouseUp(&a);
     command.onEvent(&back);  // the one point placed is taken back
     clearLogs();
@@ -195,7 +195,7 @@ TEST_F(AddPointsTest, OkWithoutPointsFailsAndLeavesNothingToUndo) {
 }
 
 TEST_F(AddPointsTest, ThePickerFindsTheNewPointsOnly) {
-    Cmd command;
+    AddPtCmd command;
     RecordingObjPlaneWidget& w = widget(command);
     attach(command);
     ASSERT_TRUE(command.start());
@@ -218,7 +218,7 @@ TEST_F(AddPointsTest, ThePickerFindsTheNewPointsOnly) {
 }
 
 TEST_F(AddPointsTest, EnabledForOneActivePointObjectOutsideMacros) {
-    Cmd command;
+    AddPtCmd command;
     IPtr<StandInCommandState> state(new StandInCommandState);
     state->setActive("Point", 1);
     state->setFlag("singleObjectActive", true);
@@ -234,7 +234,7 @@ TEST_F(AddPointsTest, EnabledForOneActivePointObjectOutsideMacros) {
 
 TEST_F(AddPointsTest, WithoutAThemeManagerTheAssertionIsReported) {
     host().removeService(IGuiThemeMgr::kInterfaceName);
-    Cmd command;
+    AddPtCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
     ASSERT_EQ(asserts().reports().size(), 1u);

@@ -45,7 +45,7 @@
 
 namespace {
 
-using Cmd = GenCombinePointGridsCmd;
+using CombinePointGridsCmd = GenCombinePointGridsCmd;
 
 bool pathExists(const std::string& path) {
     struct stat info {};
@@ -233,16 +233,16 @@ protected:
     // built.
     bool run(const Options& o) {
         services_->settings().setInt(0, "Advanced/LDH Flag", o.largeData ? 1 : 0);
-        IPtr<Cmd> command(new Cmd);
+        IPtr<CombinePointGridsCmd> command(new CombinePointGridsCmd);
         EXPECT_TRUE(container_->attachCommand(static_cast<IComponentCommand*>(command.get())));
         EXPECT_TRUE(container_->openDialog());
         StandInDialog* d = container_->dialog();
-        d->setInt(Cmd::kLocalNoise, o.local);
-        d->setBool(Cmd::kGlobalReg, o.registration);
-        d->setInt(Cmd::kMaxIterations, 5);
-        d->setInt(Cmd::kGlobalNoise, o.global);
-        d->setBool(Cmd::kDeleteIslands, o.deleteIslands);
-        d->setBool(Cmd::kKeepPoints, o.keepPoints);
+        d->setInt(CombinePointGridsCmd::kLocalNoise, o.local);
+        d->setBool(CombinePointGridsCmd::kGlobalReg, o.registration);
+        d->setInt(CombinePointGridsCmd::kMaxIterations, 5);
+        d->setInt(CombinePointGridsCmd::kGlobalNoise, o.global);
+        d->setBool(CombinePointGridsCmd::kDeleteIslands, o.deleteIslands);
+        d->setBool(CombinePointGridsCmd::kKeepPoints, o.keepPoints);
         d->setBool(StandInTargetTriWidget::kTargetOnId, o.targetOn);
         d->setInt(StandInTargetTriWidget::kTargetId, o.target);
         EXPECT_TRUE(container_->closeDialog(true)) << "OK closes the command";
@@ -277,8 +277,6 @@ std::pair<float, float> part(std::vector<float> weights, int index, float lo = 0
     const float a = lo + (hi - lo) * before / sum;
     return {a, a + (hi - lo) * kept[static_cast<size_t>(index)] / sum};
 }
-
-}  // namespace
 
 // The run's weights (reload of full data 1, local noise 0.5, registration 5, merge 3 in
 // memory or 10 through temporary files) and the merge's own (selection 3,
@@ -675,3 +673,5 @@ TEST_F(MergeScansRun, ACancelAtEveryStepOrNoTrianglesGivesTheSourcesBack) {
     for (const std::string& path : files)
         std::remove(path.c_str());
 }
+
+}  // namespace

@@ -25,7 +25,7 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenFillPointHolesAutoCmd;
+using FillPointHolesAutoCmd = GenFillPointHolesAutoCmd;
 
 class FillPointHoles : public CommandTest {
 protected:
@@ -77,7 +77,7 @@ TEST_F(FillPointHoles, ApplyFollowsTheSelectionAndAFillEmptiesIt) {
     services().picking().targets = {&points};
     services().picking().boxes.push_back(box);
 
-    Cmd command;
+    FillPointHolesAutoCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
     EXPECT_FALSE(applyEnabled()) << "9 selected points";
@@ -115,7 +115,7 @@ TEST_F(FillPointHoles, ApplyFollowsTheSelectionAndAFillEmptiesIt) {
 TEST_F(FillPointHoles, UndoRedoAndCancelAfterTwoFills) {
     StandInPoints& points = add(holePoints(plane(), true, true));
     const PointFingerprint atStart = fingerprintOf(points);
-    Cmd command;
+    FillPointHolesAutoCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
     EXPECT_EQ(logLines("state"), (std::vector<std::string>{"state enterState SelectionCmd"}));
@@ -130,7 +130,8 @@ TEST_F(FillPointHoles, UndoRedoAndCancelAfterTwoFills) {
     ASSERT_GT(afterTwo, afterOne);
     ASSERT_EQ(points.pointGroups()->count(), 2);
 
-    TestEvent undo(Cmd::kUndoEvent), redo(Cmd::kRedoEvent), none(Cmd::kSelectNoneEvent);
+    TestEvent undo(FillPointHolesAutoCmd::kUndoEvent), redo(FillPointHolesAutoCmd::kRedoEvent),
+        none(FillPointHolesAutoCmd::kSelectNoneEvent);
     clearLogs();
     command.onEvent(&undo);
     EXPECT_EQ(points.liveCount(), afterOne) << "the second fill only";
@@ -161,7 +162,7 @@ TEST_F(FillPointHoles, UndoRedoAndCancelAfterTwoFills) {
 }
 
 TEST_F(FillPointHoles, OfferedForOneNonEmptyPointObjectWhileNoMacroRecords) {
-    Cmd command;
+    FillPointHolesAutoCmd command;
     IPtr<StandInCommandState> state(new StandInCommandState);
     state->setActive("Point", 1);
     state->setFlag("singleObjectActive", true);

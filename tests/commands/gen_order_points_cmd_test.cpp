@@ -25,13 +25,13 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenOrderPointsCmd;
+using OrderPointsCmd = GenOrderPointsCmd;
 
 // A line scan of `groups` runs of 15 lines each (or `linesPerRun`), 40 points 0.1 apart along
 // x, lines 0.1 apart along y; the scanner's view turns 60 degrees about x
 // from one run to the next (each run then becomes a grid of its own).
 // With `linesPerRun` 1 the lines give no grid at all.
-IPtr<StandInPoints> lineScan(int groups, int linesPerRun = 15) {
+IPtr<StandInPoints> groupedLineScan(int groups, int linesPerRun = 15) {
     IPtr<StandInPoints> object(new StandInPoints);
     auto* positions = new FloatPArray(0);
     IPtr<NaxScanLineArray> records(new NaxScanLineArray);
@@ -168,19 +168,19 @@ TEST_F(OrderScanlinesTest, StartProposesTheCellSizeAndSkipsObjectsWithoutLines) 
     IPtr<INaxPoints> plain = makePoints(20);
     StandInDocObject* first = addObject(plain.get());
     addObject(big.get());
-    Cmd command;
+    OrderPointsCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
     EXPECT_EQ(messages(),
               std::vector<std::string>{"Objects without line-scan data will be skipped."});
     EXPECT_EQ(container().objects.size(), 1u);
     EXPECT_NE(container().objects[0], static_cast<INaxDocObject*>(first));
-    const StandInDialog::Control& spacing = dialog().control(Cmd::kOrderSpacing);
+    const StandInDialog::Control& spacing = dialog().control(OrderPointsCmd::kOrderSpacing);
     EXPECT_NEAR(spacing.number, 1.0, 1e-9);
     EXPECT_NEAR(spacing.min, 0.01, 1e-12);
     EXPECT_NEAR(spacing.max, 100, 1e-9);
     // The edge length waits for the first Apply.
-    EXPECT_FALSE(dialog().control(Cmd::kOrderMaxEdgeLength).enabled);
+    EXPECT_FALSE(dialog().control(OrderPointsCmd::kOrderMaxEdgeLength).enabled);
     EXPECT_EQ(command.handlerCount(), 0);
 
     // No object with lines: the command does not start.
@@ -202,23 +202,23 @@ protected:
 };
 
 TEST_F(OrderScanlinesLoggedTest, ApplyHandsTheDialogsValuesToTheHandlers) {
-    IPtr<StandInPoints> points = lineScan(1);
+    IPtr<StandInPoints> points = groupedLineScan(1);
     addObject(points.get());
-    Cmd command;
+    OrderPointsCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
-    dialog().control(Cmd::kOutliersEnable).on = false;
-    dialog().control(Cmd::kSmoothRadius).integer = 5;
-    dialog().control(Cmd::kOrderSpacing).number = 0.25;
-    dialog().control(Cmd::kOrderMaxViewDeviation).number = 30;
-    dialog().control(Cmd::kFilterAngle).number = 89;
+    dialog().control(OrderPointsCmd::kOutliersEnable).on = false;
+    dialog().control(OrderPointsCmd::kSmoothRadius).integer = 5;
+    dialog().control(OrderPointsCmd::kOrderSpacing).number = 0.25;
+    dialog().control(OrderPointsCmd::kOrderMaxViewDeviation).number = 30;
+    dialog().control(OrderPointsCmd::kFilterAngle).number = 89;
     LoggingHandler::limitReached = true;
     clearLogs();
     command.apply();
     LoggingHandler::limitReached = false;
     // The first Apply attaches and proposes the edge length from the
     // handlers' spacing: 4 x 0.5 in 0.25 .. 25.
-    const StandInDialog::Control& edge = dialog().control(Cmd::kOrderMaxEdgeLength);
+    const StandInDialog::Control& edge = dialog().control(OrderPointsCmd::kOrderMaxEdgeLength);
     EXPECT_TRUE(edge.enabled);
     EXPECT_EQ(edge.number, 2.0);
     EXPECT_EQ(edge.min, 0.25);
@@ -248,7 +248,7 @@ TEST_F(OrderScanlinesLoggedTest, ApplyHandsTheDialogsValuesToTheHandlers) {
     EXPECT_EQ(services().renderer().resumeCalls(), 1);
 
     // 90 degrees switches the filter off.
-    dialog().control(Cmd::kFilterAngle).number = 90;
+    dialog().control(OrderPointsCmd::kFilterAngle).number = 90;
     clearLogs();
     command.apply();
     EXPECT_EQ(logLines("handler setAngleFilterEnabled"),
@@ -267,12 +267,12 @@ TEST_F(OrderScanlinesTest, ScansAreNamedAfterTheirSource) {
     };
     for (const Case& c : cases) {
         container().objects.clear();
-        IPtr<StandInPoints> points = lineScan(c.groups);
+        IPtr<StandInPoints> points = groupedLineScan(c.groups);
         StandInDocObject* source = addObject(points.get());
-        Cmd command;
+        OrderPointsCmd command;
         attach(command);
         ASSERT_TRUE(command.start());
-        dialog().control(Cmd::kFilterAngle).number = 90;
+        dialog().control(OrderPointsCmd::kFilterAngle).number = 90;
         command.apply();
         std::vector<std::string> names;
         for (const std::string& suffix : c.suffixes)
@@ -311,13 +311,13 @@ TEST_F(OrderScanlinesTest, ApplyReplacesItsScansAndOkOrCancelDecideWhatStays) {
     for (const Case& c : cases) {
         StandInDocument document;
         services().setDocument(&document);
-        IPtr<StandInPoints> points = lineScan(1, c.linesPerRun);
+        IPtr<StandInPoints> points = groupedLineScan(1, c.linesPerRun);
         StandInDocObject* source = document.add("lines", points.get());
         container().objects = {source};
-        Cmd command;
+        OrderPointsCmd command;
         attach(command);
         ASSERT_TRUE(command.start());
-        dialog().control(Cmd::kKeepOldData).on = c.keep;
+        dialog().control(OrderPointsCmd::kKeepOldData).on = c.keep;
         for (int k = 0; k < c.applies; ++k)
             command.apply();
         const int made = static_cast<int>(committed().size());

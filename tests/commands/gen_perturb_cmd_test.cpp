@@ -21,7 +21,7 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenPerturbCmd;
+using PerturbCmd = GenPerturbCmd;
 
 class PerturbTest : public NormalCommandTest {
 protected:
@@ -33,10 +33,10 @@ protected:
     std::vector<Matrix4> run(double angle, const std::vector<Matrix4>& from, bool accepted = true) {
         for (size_t i = 0; i < from.size(); ++i)
             object(static_cast<int>(i))->setPlacement(from[i]);
-        Cmd command;
+        PerturbCmd command;
         attach(command);
         if (!command.start()) return {};
-        dialog().enterDouble(Cmd::kAngle, angle);
+        dialog().enterDouble(PerturbCmd::kAngle, angle);
         EXPECT_EQ(command.ok(), accepted);
         command.finish();
         std::vector<Matrix4> out;
@@ -81,7 +81,7 @@ TEST_F(PerturbTest, RotationsAreSmallRepeatableAndAboutTheBoxCentre) {
 }
 
 TEST_F(PerturbTest, WithoutObjectsOnlyARedraw) {
-    Cmd command;
+    PerturbCmd command;
     IPtr<StandInCommandState> state(new StandInCommandState);
     EXPECT_TRUE(command.isEnabled(state.get())) << "no objects needed";
     state->setFlag("inCommand", true);

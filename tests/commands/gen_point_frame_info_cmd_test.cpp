@@ -23,7 +23,7 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenPointFrameInfoCmd;
+using PointFrameInfoCmd = GenPointFrameInfoCmd;
 
 // A 30 x 30 grid of the plane z = 2, spacing 1, points 1 and 2 selected.
 IPtr<StandInPoints> grid() {
@@ -99,25 +99,25 @@ TEST_F(LocalFrameTest, TheFrameSitsAtTheTypedOrPickedPointOnItsNeighbourhood) {
         container().objects.clear();
         container().current = nullptr;
         StandInPoints& points = add(grid());
-        Cmd command;
+        PointFrameInfoCmd command;
         attach(command);
         ASSERT_TRUE(command.start());
         EXPECT_EQ(logLines("node object setVisible"),
                   (std::vector<std::string>{"node object setVisible 0"}));
         EXPECT_EQ(logLines("shapes"),
                   (std::vector<std::string>{"shapes createFrame 0 1.16 0.464 0.0348 0.116 1"}));
-        EXPECT_EQ(dialog().control(Cmd::kIndex).max, 900.0);
+        EXPECT_EQ(dialog().control(PointFrameInfoCmd::kIndex).max, 900.0);
         StandInMatrixNode* frame = frameNode();
         ASSERT_NE(frame, nullptr);
 
         // Apply before any point: the size only.
         clearLogs();
-        dialog().chooseItem(Cmd::kSize, 2);
+        dialog().chooseItem(PointFrameInfoCmd::kSize, 2);
         EXPECT_TRUE(frame->matrix().isIdentity());
         EXPECT_TRUE(logLines("settings").empty()) << "nothing shown";
 
-        dialog().enterInt(Cmd::kIndex, 7);
-        EXPECT_EQ(dialog().control(Cmd::kIndex).integer, 7);
+        dialog().enterInt(PointFrameInfoCmd::kIndex, 7);
+        EXPECT_EQ(dialog().control(PointFrameInfoCmd::kIndex).integer, 7);
         EXPECT_EQ(frame->matrix().translationPart(), position(points, 7));
         EXPECT_TRUE(frame->visible());
         EXPECT_NEAR(std::fabs(frame->matrix().column(0).z), 1.0, 1e-9) << "x along the normal";
@@ -131,7 +131,7 @@ TEST_F(LocalFrameTest, TheFrameSitsAtTheTypedOrPickedPointOnItsNeighbourhood) {
         TestEvent click(0);
         command.onMouseUp(&click);
         EXPECT_EQ(command.index(), 400);
-        EXPECT_EQ(dialog().control(Cmd::kIndex).integer, 400);
+        EXPECT_EQ(dialog().control(PointFrameInfoCmd::kIndex).integer, 400);
         EXPECT_EQ(frame->matrix().translationPart(), position(points, 400));
         const int shown = points.selectedCount();
         command.onMouseUp(&click);  // no hit recorded: nothing changes
@@ -161,12 +161,12 @@ TEST_F(LocalFrameSizes, SizesGoToTheViewerAsScalesOneToThree) {
     RecordingViewer::log().clear();
     IPtr<StandInPoints> points = grid();
     addObject(points.get());
-    Cmd command;
+    PointFrameInfoCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
-    dialog().chooseItem(Cmd::kSize, 2);  // Large
-    dialog().chooseItem(Cmd::kSize, 0);  // Small
-    dialog().chooseItem(Cmd::kSize, 1);  // Medium
+    dialog().chooseItem(PointFrameInfoCmd::kSize, 2);  // Large
+    dialog().chooseItem(PointFrameInfoCmd::kSize, 0);  // Small
+    dialog().chooseItem(PointFrameInfoCmd::kSize, 1);  // Medium
     EXPECT_EQ(RecordingViewer::log(),
               (std::vector<std::string>{"attach", "start 1", "start 3", "start 1", "start 2"}));
     ASSERT_TRUE(command.cancel());
@@ -179,7 +179,7 @@ TEST_F(LocalFrameTest, WithoutPointsTheCommandDoesNotStart) {
     IPtr<StandInDocObject> bare(new StandInDocObject("bare", static_cast<StandInPoints*>(nullptr)));
     container().objects.push_back(bare.get());
     container().current = bare.get();
-    Cmd command;
+    PointFrameInfoCmd command;
     EXPECT_TRUE(command.isEnabled(nullptr)) << "enabled for every selection";
     attach(command);
     EXPECT_FALSE(command.start());

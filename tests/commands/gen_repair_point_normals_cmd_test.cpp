@@ -22,7 +22,7 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenRepairPointNormalsCmd;
+using RepairPointNormalsCmd = GenRepairPointNormalsCmd;
 
 class RepairNormals : public NormalCommandTest {
 protected:
@@ -32,7 +32,7 @@ protected:
     }
 
     // Runs the command's script with the action.
-    bool runAction(Cmd& command, int action) {
+    bool runAction(RepairPointNormalsCmd& command, int action) {
         attach(command, true);
         IPtr<StandInScriptArgs> args(new StandInScriptArgs);
         args->put("action", action);
@@ -42,7 +42,7 @@ protected:
     // The buttons' enabled states in action order (1 enabled).
     std::string enabled() {
         std::string states;
-        for (int id = Cmd::kRecompute; id <= Cmd::kRemove; ++id)
+        for (int id = RepairPointNormalsCmd::kRecompute; id <= RepairPointNormalsCmd::kRemove; ++id)
             states += dialog().isControlEnabled(id, -30000) ? '1' : '0';
         return states;
     }
@@ -57,8 +57,8 @@ TEST_F(RepairNormals, DecliningToComputeMissingNormalsChangesNothing) {
     StandInPoints& points = add(shapePoints(sphere(), Normals::None));
     const PointFingerprint before = fingerprintOf(points);
     services().simpleDlg().setQuestionAnswer(0);
-    Cmd command;
-    EXPECT_FALSE(runAction(command, Cmd::kAutoOrient));
+    RepairPointNormalsCmd command;
+    EXPECT_FALSE(runAction(command, RepairPointNormalsCmd::kAutoOrient));
     ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
     EXPECT_EQ(services().simpleDlg().messages()[0].kind, 3);
     EXPECT_EQ(services().simpleDlg().messages()[0].text,
@@ -85,7 +85,7 @@ TEST_F(RepairNormals, TheButtonsFollowTheNormalsAndTheSelection) {
         {false, true, Selection::None, "10000"},  // the flag alone is no oriented normals
     };
     StandInPoints& points = add(shapePoints(sphere(), Normals::True));
-    Cmd command;
+    RepairPointNormalsCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
     for (const Case& c : cases) {
@@ -116,7 +116,7 @@ TEST_F(RepairNormals, ScriptsApplyOnlyAnEnabledActionOfTheFive) {
         container().current = nullptr;
         StandInPoints& points = add(shapePoints(sphere(), Normals::Flipped));
         const PointFingerprint before = fingerprintOf(points);
-        Cmd command;
+        RepairPointNormalsCmd command;
         EXPECT_TRUE(runAction(command, action)) << "the run still ends as OK does";
         EXPECT_EQ(fingerprintOf(points), before) << action;
         const auto& calls = container().calls();
@@ -126,8 +126,8 @@ TEST_F(RepairNormals, ScriptsApplyOnlyAnEnabledActionOfTheFive) {
     container().objects.clear();
     container().current = nullptr;
     StandInPoints& points = add(shapePoints(sphere(), Normals::Flipped));
-    Cmd command;
-    ASSERT_TRUE(runAction(command, Cmd::kAutoOrient));
+    RepairPointNormalsCmd command;
+    ASSERT_TRUE(runAction(command, RepairPointNormalsCmd::kAutoOrient));
     EXPECT_TRUE(points.normalsUsable());
     EXPECT_GE(outwardShare(points, sphere()), 0.995);
 }
@@ -143,14 +143,14 @@ TEST_F(RepairNormals, AScriptedActionWhoseButtonIsGreyedFailsAndChangesNothing) 
         const char* message;
     };
     const Case cases[] = {
-        {Normals::Flipped, false, Cmd::kFlip,
+        {Normals::Flipped, false, RepairPointNormalsCmd::kFlip,
          "Flip Normals is greyed out: the normals are not oriented."},
-        {Normals::None, false, Cmd::kFlip,
+        {Normals::None, false, RepairPointNormalsCmd::kFlip,
          "Flip Normals is greyed out: the normals are not oriented."},
-        {Normals::Flipped, true, Cmd::kAutoOrient,
+        {Normals::Flipped, true, RepairPointNormalsCmd::kAutoOrient,
          "Auto Orient Normals is greyed out: with part of the points selected, their normals "
          "must be oriented first."},
-        {Normals::Flipped, true, Cmd::kOrientToView,
+        {Normals::Flipped, true, RepairPointNormalsCmd::kOrientToView,
          "Orient Normals to View is greyed out: with part of the points selected, their normals "
          "must be oriented first."},
     };
@@ -161,7 +161,7 @@ TEST_F(RepairNormals, AScriptedActionWhoseButtonIsGreyedFailsAndChangesNothing) 
         StandInPoints& points = add(shapePoints(sphere(), c.given));
         if (c.partial) points.selectedBits()->set(7);
         const PointFingerprint before = fingerprintOf(points);
-        Cmd command;
+        RepairPointNormalsCmd command;
         EXPECT_FALSE(runAction(command, c.action)) << c.message;
         // What the host does with a run that answers false.
         command.cancel();
@@ -183,12 +183,13 @@ TEST_F(RepairNormals, CancelAfterSeveralRepairsBringsBackTheNormalsOfBeforeStart
         StandInPoints& other = add(shapePoints(sphereShape(800, 1.0, 5, 0, 0, 0.0), Normals::True));
         const PointFingerprint before = fingerprintOf(points);
         const PointFingerprint otherBefore = fingerprintOf(other);
-        Cmd command;
+        RepairPointNormalsCmd command;
         attach(command);
         ASSERT_TRUE(command.start());
         EXPECT_TRUE(points.hasNormals()) << "start computed the missing normals";
-        for (int id : {Cmd::kAutoOrient, Cmd::kFlip, Cmd::kOrientToView, Cmd::kRecompute,
-                       Cmd::kRemove, Cmd::kRecompute})
+        for (int id : {RepairPointNormalsCmd::kAutoOrient, RepairPointNormalsCmd::kFlip,
+                       RepairPointNormalsCmd::kOrientToView, RepairPointNormalsCmd::kRecompute,
+                       RepairPointNormalsCmd::kRemove, RepairPointNormalsCmd::kRecompute})
             dialog().pushButton(id);
         ASSERT_TRUE(command.cancel());
         command.finish();
@@ -201,10 +202,10 @@ TEST_F(RepairNormals, CancelAfterSeveralRepairsBringsBackTheNormalsOfBeforeStart
 
 TEST_F(RepairNormals, OrientingToTheViewTurnsNormalsTowardsTheViewer) {
     StandInPoints& points = add(shapePoints(sphere(), Normals::True, true));
-    Cmd command;
+    RepairPointNormalsCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
-    dialog().pushButton(Cmd::kOrientToView);
+    dialog().pushButton(RepairPointNormalsCmd::kOrientToView);
     EXPECT_EQ(services().gfx().calls(), std::vector<std::string>{"viewTransform 2 5 -1"});
     for (int i = 1; i <= sphere().size(); ++i) {
         double n[3];
@@ -221,7 +222,7 @@ TEST_F(RepairNormals, RegionPicksAndTheHostsSelectionKeys) {
     services().picking().targets = {&points};
     services().picking().boxes.push_back({{-2, -2, 0.5}, {2, 2, 2}, 0});  // the cap above z = 0.5
     services().picking().boxes.push_back({{-2, -2, 0.8}, {2, 2, 2}, 1});  // less its top
-    Cmd command;
+    RepairPointNormalsCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
     TestEvent event(0);
@@ -234,9 +235,9 @@ TEST_F(RepairNormals, RegionPicksAndTheHostsSelectionKeys) {
     ASSERT_GT(band, 0);
     EXPECT_EQ(enabled(), "11111") << "a partial selection of oriented normals";
 
-    TestEvent undo(Cmd::kUndoEvent);
-    TestEvent redo(Cmd::kRedoEvent);
-    TestEvent none(Cmd::kSelectNoneEvent);
+    TestEvent undo(RepairPointNormalsCmd::kUndoEvent);
+    TestEvent redo(RepairPointNormalsCmd::kRedoEvent);
+    TestEvent none(RepairPointNormalsCmd::kSelectNoneEvent);
     command.onEvent(&undo);
     const int cap = points.selectedCount();
     EXPECT_GT(cap, band) << "back to the whole cap";
@@ -262,18 +263,18 @@ TEST_F(RepairNormals, WhileAMacroRecordsTheViewIsLeftAloneAndTheActionRecorded) 
     for (bool recording : {false, true}) {
         services().macros().setRecording(recording);
         services().picking().record.clear();
-        Cmd command;
+        RepairPointNormalsCmd command;
         attach(command);
         ASSERT_TRUE(command.start());
-        TestEvent event(Cmd::kSelectNoneEvent);
+        TestEvent event(RepairPointNormalsCmd::kSelectNoneEvent);
         command.onMouseDown(&event);
         command.onEvent(&event);
         EXPECT_EQ(services().picking().record.calls().empty(), recording);
-        dialog().pushButton(Cmd::kAutoOrient);
+        dialog().pushButton(RepairPointNormalsCmd::kAutoOrient);
         IPtr<StandInScriptArgs> recorded(new StandInScriptArgs);
         ASSERT_TRUE(command.recordScript(recorded.get()));
         EXPECT_EQ(std::get<int>(recorded->values().at("action")),
-                  recording ? Cmd::kAutoOrient : -1);
+                  recording ? RepairPointNormalsCmd::kAutoOrient : -1);
         ASSERT_TRUE(command.ok());
         command.finish();
     }

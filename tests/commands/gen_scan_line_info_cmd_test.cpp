@@ -18,12 +18,12 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenScanLineInfoCmd;
+using ScanLineInfoCmd = GenScanLineInfoCmd;
 
 // Points 1..n, point i in scan 1 + (i - 1) / 100 % 12, line (i - 1) / 25 % 4
 // + 1, position (i - 1) % 25 + 1; the first line of scan 1 has only 7
 // points when `shortLine` (its others go to line 9).
-IPtr<StandInPoints> lineScan(int n, bool shortLine) {
+IPtr<StandInPoints> infoLineScan(int n, bool shortLine) {
     IPtr<StandInPoints> points(new StandInPoints);
     auto* positions = new FloatPArray(n);
     IPtr<NaxScanLineArray> lines(new NaxScanLineArray(n));
@@ -48,21 +48,21 @@ protected:
 };
 
 TEST_F(ScanLineInfoTest, ShowsOneScanSelectsALineOrItsHalfAndReportsAPick) {
-    IPtr<StandInPoints> points = lineScan(1200, true);
+    IPtr<StandInPoints> points = infoLineScan(1200, true);
     addObject(points.get());
-    Cmd command;
+    ScanLineInfoCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
-    EXPECT_EQ(dialog().control(Cmd::kScan).max, 12);  // 12 scans
-    EXPECT_EQ(dialog().control(Cmd::kLine).max, 1000);
+    EXPECT_EQ(dialog().control(ScanLineInfoCmd::kScan).max, 12);  // 12 scans
+    EXPECT_EQ(dialog().control(ScanLineInfoCmd::kLine).max, 1000);
     // Scan 1, line 1: its 7 points selected; every other scan hidden.
     EXPECT_EQ(points->selectedCount(), 7);
     EXPECT_EQ(points->excludedBits()->getNumSet(), 1100);
-    dialog().control(Cmd::kHalfLine).on = true;
+    dialog().control(ScanLineInfoCmd::kHalfLine).on = true;
     command.apply();
     EXPECT_EQ(bitMembers(points->selectedBits()), (std::vector<int>{1, 2, 3}));
-    dialog().control(Cmd::kShowScan).on = false;
-    dialog().control(Cmd::kShowLine).on = false;
+    dialog().control(ScanLineInfoCmd::kShowScan).on = false;
+    dialog().control(ScanLineInfoCmd::kShowLine).on = false;
     command.apply();
     EXPECT_EQ(points->selectedCount(), 0);
     EXPECT_EQ(points->excludedBits()->getNumSet(), 0);
@@ -74,14 +74,14 @@ TEST_F(ScanLineInfoTest, ShowsOneScanSelectsALineOrItsHalfAndReportsAPick) {
     command.onMouseUp(&click);
     ASSERT_FALSE(services().simpleDlg().messages().empty());
     EXPECT_EQ(services().simpleDlg().messages().back().text, "1000: 2/4/25");
-    EXPECT_EQ(dialog().control(Cmd::kScan).integer, 2);
-    EXPECT_EQ(dialog().control(Cmd::kLine).integer, 4);
+    EXPECT_EQ(dialog().control(ScanLineInfoCmd::kScan).integer, 2);
+    EXPECT_EQ(dialog().control(ScanLineInfoCmd::kLine).integer, 4);
 }
 
 TEST_F(ScanLineInfoTest, WithoutScanLinesStartSaysSoAndAnswersFalse) {
     IPtr<INaxPoints> points = makePoints(50);
     addObject(points.get());
-    Cmd command;
+    ScanLineInfoCmd command;
     attach(command);
     EXPECT_FALSE(command.start());
     ASSERT_EQ(services().simpleDlg().messages().size(), 1u);

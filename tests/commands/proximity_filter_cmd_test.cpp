@@ -34,7 +34,7 @@ using namespace command_test;
 
 namespace {
 
-using Cmd = GenProximityFilterCmd;
+using ProximityFilterCmd = GenProximityFilterCmd;
 constexpr const char kMinKey[] = "Advanced/Filter By Distance/Min Value";
 constexpr const char kMaxKey[] = "Advanced/Filter By Distance/Max Value";
 
@@ -104,16 +104,16 @@ protected:
     }
 
     // Starts the command with the distances given (negative: off).
-    void startWith(Cmd& command, double minimum, double maximum) {
+    void startWith(ProximityFilterCmd& command, double minimum, double maximum) {
         attach(command);
         ASSERT_TRUE(command.start());
-        dialog().setBool(Cmd::kMinCheck, minimum > 0);
-        dialog().setBool(Cmd::kMaxCheck, maximum > 0);
-        dialog().setDouble(Cmd::kMinField, std::fabs(minimum), 0);
-        dialog().setDouble(Cmd::kMaxField, std::fabs(maximum), 0);
+        dialog().setBool(ProximityFilterCmd::kMinCheck, minimum > 0);
+        dialog().setBool(ProximityFilterCmd::kMaxCheck, maximum > 0);
+        dialog().setDouble(ProximityFilterCmd::kMinField, std::fabs(minimum), 0);
+        dialog().setDouble(ProximityFilterCmd::kMaxField, std::fabs(maximum), 0);
     }
 
-    void key(Cmd& command, int code) {
+    void key(ProximityFilterCmd& command, int code) {
         CursorEvent event(0, 0, code);
         command.onEvent(&event);
     }
@@ -140,15 +140,15 @@ TEST_F(ProximityFilter, PointsAtTheBoundsStayAndEachApplyIsOneStep) {
     EXPECT_EQ(command->stepCount(), 1);
 
     // Undo, then a new apply drops the redo entry.
-    key(*command, Cmd::kUndoEvent);
+    key(*command, ProximityFilterCmd::kUndoEvent);
     EXPECT_EQ(points.deletedBits()->getNumSet(), 0);
     EXPECT_EQ(command->stepCount(), 0);
-    key(*command, Cmd::kUndoEvent);  // nothing before the first step
+    key(*command, ProximityFilterCmd::kUndoEvent);  // nothing before the first step
     EXPECT_EQ(command->stepCount(), 0);
-    dialog().setDouble(Cmd::kMaxField, 1.5, 0);
+    dialog().setDouble(ProximityFilterCmd::kMaxField, 1.5, 0);
     command->apply();
     EXPECT_EQ(bitMembers(points.deletedBits()), (std::vector<int>{1, 4, 5}));
-    key(*command, Cmd::kRedoEvent);  // the newest step: nothing to redo
+    key(*command, ProximityFilterCmd::kRedoEvent);  // the newest step: nothing to redo
     EXPECT_EQ(command->stepCount(), 1);
     ProximityHistory* history = command->historyTable()->find(container().objects[0]);
     ASSERT_NE(history, nullptr);
@@ -162,14 +162,14 @@ TEST_F(ProximityFilter, WithTwoObjectsEveryApplyIsAStepAndUndoMovesBoth) {
     startWith(*command, 0.1, 10);
     command->apply();  // removes nothing, still a step
     EXPECT_EQ(command->stepCount(), 1);
-    dialog().setDouble(Cmd::kMaxField, 2, 0);
+    dialog().setDouble(ProximityFilterCmd::kMaxField, 2, 0);
     command->apply();
     EXPECT_EQ(command->stepCount(), 2);
     EXPECT_EQ(bitMembers(a.deletedBits()), (std::vector<int>{5}));
     EXPECT_EQ(bitMembers(b.deletedBits()), (std::vector<int>{1}));
-    key(*command, Cmd::kUndoEvent);
+    key(*command, ProximityFilterCmd::kUndoEvent);
     EXPECT_EQ(a.deletedBits()->getNumSet() + b.deletedBits()->getNumSet(), 0);
-    key(*command, Cmd::kRedoEvent);
+    key(*command, ProximityFilterCmd::kRedoEvent);
     EXPECT_EQ(command->stepCount(), 2);
     EXPECT_EQ(bitMembers(a.deletedBits()), (std::vector<int>{5}));
     EXPECT_EQ(bitMembers(b.deletedBits()), (std::vector<int>{1}));
@@ -199,11 +199,11 @@ TEST_F(ProximityFilter, OkFoldsTheStepsIntoOneAndCancelGoesBack) {
         startWith(*command, 1, 2);
         for (int i = 0; i < std::abs(c.applies); ++i) {
             command->apply();
-            dialog().setDouble(Cmd::kMaxField, 1.2, 0);
+            dialog().setDouble(ProximityFilterCmd::kMaxField, 1.2, 0);
         }
         if (c.applies < 0) {
             command->apply();
-            key(*command, Cmd::kUndoEvent);
+            key(*command, ProximityFilterCmd::kUndoEvent);
         }
         clearLogs();
         if (c.ok)
@@ -238,10 +238,10 @@ TEST_F(ProximityFilter, RemembersSignedValuesAndClampsTheFields) {
     IPtr<GenProximityFilterUnordCmd> command(new GenProximityFilterUnordCmd);
     attach(*command);
     ASSERT_TRUE(command->start());
-    EXPECT_EQ(dialog().getDouble(Cmd::kMinField), 4.5);
-    EXPECT_EQ(dialog().getDouble(Cmd::kMaxField), 12);
-    EXPECT_TRUE(dialog().getBool(Cmd::kMinCheck));
-    EXPECT_FALSE(dialog().getBool(Cmd::kMaxCheck));
+    EXPECT_EQ(dialog().getDouble(ProximityFilterCmd::kMinField), 4.5);
+    EXPECT_EQ(dialog().getDouble(ProximityFilterCmd::kMaxField), 12);
+    EXPECT_TRUE(dialog().getBool(ProximityFilterCmd::kMinCheck));
+    EXPECT_FALSE(dialog().getBool(ProximityFilterCmd::kMaxCheck));
     command->apply();  // everything lies within 4.5
     command->ok();
     command->finish();
@@ -253,11 +253,11 @@ TEST_F(ProximityFilter, RemembersSignedValuesAndClampsTheFields) {
     attach(*again);
     ASSERT_TRUE(again->start());
     dialog().listenWith(again.get());
-    dialog().enterDouble(Cmd::kMaxField, 3);
-    EXPECT_EQ(dialog().getDouble(Cmd::kMaxField), 4.5);
-    dialog().enterDouble(Cmd::kMaxField, 8);
-    dialog().enterDouble(Cmd::kMinField, 9);
-    EXPECT_EQ(dialog().getDouble(Cmd::kMinField), 8);
+    dialog().enterDouble(ProximityFilterCmd::kMaxField, 3);
+    EXPECT_EQ(dialog().getDouble(ProximityFilterCmd::kMaxField), 4.5);
+    dialog().enterDouble(ProximityFilterCmd::kMaxField, 8);
+    dialog().enterDouble(ProximityFilterCmd::kMinField, 9);
+    EXPECT_EQ(dialog().getDouble(ProximityFilterCmd::kMinField), 8);
     again->cancel();
     again->finish();
 }
@@ -270,10 +270,10 @@ TEST_F(ProximityFilter, AScanPointGoesWhenACornerOfItsQuadIsOutOfRange) {
     command->apply();
     // Column 3 lies beyond 2.5; column 2 has it as its next column.
     EXPECT_EQ(bitMembers(scan.pointMask()), (std::vector<int>{1, 4}));
-    key(*command, Cmd::kUndoEvent);
+    key(*command, ProximityFilterCmd::kUndoEvent);
     EXPECT_EQ(scan.pointMask()->getNumSet(), 6);
     EXPECT_EQ(scan.scan().validPoints()->getNumSet(), 6);  // validity follows the mask
-    key(*command, Cmd::kRedoEvent);
+    key(*command, ProximityFilterCmd::kRedoEvent);
     EXPECT_EQ(bitMembers(scan.scan().validPoints()), (std::vector<int>{1, 4}));
     command->ok();
     command->finish();
@@ -359,8 +359,8 @@ TEST_F(ProximityFilter, TheAxisIsTheZAxisAndItsExtentsComeFromTheData) {
         ASSERT_TRUE(command->start());
         EXPECT_EQ(command->axisOrigin(), NaxVector(0, 0, 0));
         EXPECT_EQ(command->axisDirection(), NaxVector(0, 0, 1));
-        EXPECT_NEAR(dialog().getDouble(Cmd::kMaxField), c.largest, 1e-6);
-        EXPECT_NEAR(dialog().getDouble(Cmd::kMinField), c.smallest, 1e-6);
+        EXPECT_NEAR(dialog().getDouble(ProximityFilterCmd::kMaxField), c.largest, 1e-6);
+        EXPECT_NEAR(dialog().getDouble(ProximityFilterCmd::kMinField), c.smallest, 1e-6);
         EXPECT_NEAR(command->previewHeight(), c.height, 1e-6);
         command->cancel();
         command->finish();
@@ -412,7 +412,7 @@ TEST_F(ProximityFilter, ThePreviewShowsBothDistancesAsGreenCylinders) {
     IPtr<GenProximityFilterUnordCmd> command(new GenProximityFilterUnordCmd);
     startWith(*command, 1, 2);
     dialog().listenWith(command.get());
-    dialog().enterDouble(Cmd::kMaxField, 2);  // rebuilds the preview
+    dialog().enterDouble(ProximityFilterCmd::kMaxField, 2);  // rebuilds the preview
     auto* root = dynamic_cast<RecordingSceneNode*>(container().node);
     ASSERT_NE(root, nullptr);
     std::vector<std::string> kinds;
@@ -448,10 +448,10 @@ TEST_F(ProximityFilter, ThePreviewShowsBothDistancesAsGreenCylinders) {
         }
     }
     // A distance switched off hides its group; both off disable Apply.
-    dialog().toggle(Cmd::kMaxCheck, false);
+    dialog().toggle(ProximityFilterCmd::kMaxCheck, false);
     auto* maxGroup = dynamic_cast<StandInSeparatorNode*>(root->children()[4].get());
     EXPECT_FALSE(maxGroup->visible());
-    dialog().toggle(Cmd::kMinCheck, false);
+    dialog().toggle(ProximityFilterCmd::kMinCheck, false);
     EXPECT_FALSE(dialog().isControlEnabled(kApplyButtonId, -30000));
     command->cancel();
     command->finish();
@@ -485,12 +485,12 @@ TEST_F(ProximityFilter, GrabbingAndDraggingAnEndCircleMovesTheAxisAcross) {
     EXPECT_TRUE(std::isfinite(command->axisOrigin().y));
     // ... and grabs nothing.
     command->onMouseDown(&down);
-    EXPECT_GT(command->grabPoint().x, Cmd::kNoGrab);
+    EXPECT_GT(command->grabPoint().x, ProximityFilterCmd::kNoGrab);
     // Far from every circle: nothing grabbed either.
     services().gfx().setScreenView(Matrix4());
     CursorEvent far(50, 50);
     command->onMouseDown(&far);
-    EXPECT_GT(command->grabPoint().x, Cmd::kNoGrab);
+    EXPECT_GT(command->grabPoint().x, ProximityFilterCmd::kNoGrab);
     command->cancel();
     command->finish();
 }
@@ -502,7 +502,7 @@ TEST_F(ProximityFilter, AlignTakesTheWidgetsDirection) {
     EXPECT_EQ(services().axisAligner().calls().front(), "attach 0 6");
     services().axisAligner().setAimedDirection(NaxVector(0, 2, 0));
     dialog().listenWith(command.get());
-    dialog().pushButton(Cmd::kAxisAlign);
+    dialog().pushButton(ProximityFilterCmd::kAxisAlign);
     EXPECT_EQ(command->axisDirection(), NaxVector(0, 1, 0));
     EXPECT_EQ(command->axisOrigin(), NaxVector(0, 0, 0));
     command->cancel();

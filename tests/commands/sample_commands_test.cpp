@@ -18,6 +18,7 @@
 #include "host_api/inax_points.h"
 #include "module/class_binding.h"
 #include "runtime/bit_vector.h"
+#include "support/bit_vector_members.h"
 #include "support/point_fingerprint.h"
 
 using namespace command_test;
@@ -41,13 +42,6 @@ IPtr<INaxPoints> scattered(int n) {
         positions->putColorFloats(i, rgb);
     }
     return IPtr<INaxPoints>(points.get());
-}
-
-std::vector<int> members(const BitVector& bits) {
-    std::vector<int> found;
-    for (int i = bits.nextSet(-1); i >= 0; i = bits.nextSet(i))
-        found.push_back(i);
-    return found;
 }
 
 // The live box of the points, as doubles of the stored coordinates.

@@ -22,6 +22,7 @@
 #include "host/points/box_point_selection.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/inax_points.h"
+#include "support/bit_vector_members.h"
 #include "support/point_fingerprint.h"
 #include "support/selection_scenes.h"
 #include "tools/ipoint_overlap_finder.h"
@@ -31,15 +32,6 @@ using namespace command_test;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::vector<int> members(const BitVector& bits) {
-    std::vector<int> found;
-    bits.forEachMember(0, [&](int i) {
-        found.push_back(i);
-        return true;
-    });
-    return found;
-}
 
 IPtr<INaxPoints> objectOf(const NormalShape& shape) {
     IPtr<StandInPoints> points(new StandInPoints());

@@ -24,7 +24,7 @@ using namespace command_test;
 
 namespace {
 
-NaxVector positionOf(StandInPoints& points, int i) {
+NaxVector pointPosition(StandInPoints& points, int i) {
     double p[3];
     points.positions()->getDoubles(i, p);
     return {p[0], p[1], p[2]};
@@ -114,11 +114,11 @@ TEST_F(ShapingCommands, OffsetPointsScriptFlipMovesAgainstTheNormals) {
     container().objects.push_back(noPart.get());
     std::vector<NaxVector> was;
     for (int i = 1; i <= points.pointCount(); ++i)
-        was.push_back(positionOf(points, i));
+        was.push_back(pointPosition(points, i));
     GenOffsetPointsCmd command;
     ASSERT_TRUE(runOffset(command, 2.0, true, false));
     for (int i = 1; i <= points.pointCount(); ++i) {
-        const NaxVector p = positionOf(points, i);
+        const NaxVector p = pointPosition(points, i);
         const NaxVector w = was[static_cast<size_t>(i - 1)];
         ASSERT_EQ(p.x, w.x) << i;
         ASSERT_EQ(p.y, w.y) << i;
@@ -165,7 +165,7 @@ TEST_F(ShapingCommands, OffsetPointsFlipTwiceAndCancelAfterApply) {
 
     dialog().enterDouble(GenOffsetPointsCmd::kOffset, 0.5);
     command.apply();
-    EXPECT_NEAR(positionOf(points, 7).z, 0.5, 1e-6);
+    EXPECT_NEAR(pointPosition(points, 7).z, 0.5, 1e-6);
     EXPECT_NE(fingerprintOf(points), before);
     ASSERT_TRUE(command.cancel());
     command.finish();
@@ -191,8 +191,8 @@ TEST_F(ShapingCommands, DeleteOutliersDecidesTheFateOfThePointsWithoutADirection
             ASSERT_EQ(points.deletedBits()->isSet(i), deleteOutliers) << i;
         EXPECT_EQ(dialog().control(GenOffsetPointsCmd::kDeleteOutliers).label,
                   "Delete Outliers (25)");
-        EXPECT_NEAR(positionOf(points, 1).z, 0.25, 1e-6);
-        EXPECT_EQ(positionOf(points, plane + 1).z, 40.0) << "an outlier does not move";
+        EXPECT_NEAR(pointPosition(points, 1).z, 0.25, 1e-6);
+        EXPECT_EQ(pointPosition(points, plane + 1).z, 40.0) << "an outlier does not move";
     }
 }
 
@@ -235,20 +235,20 @@ TEST_F(ShapingCommands, FitToPlaneFlattensTheSelectionInOneUndoStep) {
     StandInPoints& points = add(shapePoints(shape, Normals::True, true));
     points.selectedBits()->setRange(1, 600);
     const PointFingerprint before = fingerprintOf(points);
-    const NaxVector unselected = positionOf(points, 700);
+    const NaxVector unselected = pointPosition(points, 700);
     GenFitToPlaneCmd command;
     attach(command);
     ASSERT_TRUE(container().executeCommand());
     EXPECT_EQ(container().calls().back(), "endEdit 1");
     EXPECT_TRUE(services().simpleDlg().messages().empty());
     // The flattened points lie on one plane: every 4 of them span no volume.
-    const NaxVector o = positionOf(points, 1);
+    const NaxVector o = pointPosition(points, 1);
     NaxVector n;
-    crossProduct(positionOf(points, 300) - o, positionOf(points, 599) - o, n);
+    crossProduct(pointPosition(points, 300) - o, pointPosition(points, 599) - o, n);
     n = n.normalized();
     for (int i = 1; i <= 600; ++i)
-        ASSERT_NEAR(dotProduct(positionOf(points, i) - o, n), 0.0, 1e-6) << i;
-    EXPECT_EQ(positionOf(points, 700), unselected) << "an unselected point stays";
+        ASSERT_NEAR(dotProduct(pointPosition(points, i) - o, n), 0.0, 1e-6) << i;
+    EXPECT_EQ(pointPosition(points, 700), unselected) << "an unselected point stays";
     ASSERT_EQ(points.history().size(), 1);
     ASSERT_TRUE(points.undo());
     EXPECT_EQ(fingerprintOf(points), before);

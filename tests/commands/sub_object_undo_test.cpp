@@ -32,8 +32,8 @@
 
 namespace {
 
-const NaxID* const kKinds[] = {&datumSubObjectKind(), &featureSubObjectKind(),
-                               &csysSubObjectKind()};
+const NaxID* const kUndoneKinds[] = {&datumSubObjectKind(), &featureSubObjectKind(),
+                                     &csysSubObjectKind()};
 
 class SubObjectUndo : public DocumentCommandTest {
 protected:
@@ -83,7 +83,7 @@ protected:
             StandInDocObject* o = document_.object(i);
             text << o->name() << " @" << o->placement().translationPart().x << ":";
             if (o->isScan()) PrintTo(fingerprintOf(o->scanObject().scan()), &text);
-            for (const NaxID* kind : kKinds) {
+            for (const NaxID* kind : kUndoneKinds) {
                 StandInSubObjectMgr* manager = o->subObjects(*kind);
                 text << " [";
                 for (const IPtr<StandInSubObject>& item : manager->items())

@@ -7,12 +7,9 @@
 
 #include "frame/lum_cstring.h"
 #include "frame/lum_wstring.h"
+#include "support/wide_text.h"
 
 namespace {
-
-std::string utf8(const LumWString& s) {
-    return s.utf8();
-}
 
 TEST(FormatMessage, SeparateArguments) {
     struct Case {

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string text(const LumCString& s) {
+std::string textOf(const LumCString& s) {
     return s.c_str() ? s.c_str() : "<null>";
 }
 
@@ -29,33 +29,33 @@ TEST(LumCString, BorrowedCopiesBorrowOwnedCopiesOwn) {
     EXPECT_NE(copy.c_str(), owned.c_str());
     EXPECT_TRUE(copy.isOwned());
     copy.toUpper();
-    EXPECT_EQ(text(owned), "owned");
-    EXPECT_EQ(text(copy), "OWNED");
+    EXPECT_EQ(textOf(owned), "owned");
+    EXPECT_EQ(textOf(copy), "OWNED");
 
     LumCString edited = LumCString::borrowed(literal);
     edited.reverse();  // makes its own copy first
-    EXPECT_EQ(text(edited), "laretil");
+    EXPECT_EQ(textOf(edited), "laretil");
     EXPECT_STREQ(literal, "literal");
 }
 
 TEST(LumCString, Constructors) {
-    EXPECT_EQ(text(LumCString()), "<null>");
-    EXPECT_EQ(text(LumCString(static_cast<const char*>(nullptr))), "<null>");
-    EXPECT_EQ(text(LumCString("abcdef", 3)), "abc");
-    EXPECT_EQ(text(LumCString("ab", 10)), "ab");
-    EXPECT_EQ(text(LumCString("ab", -4)), "");  // a negative count counts as 0
-    EXPECT_EQ(text(LumCString("ab", nullptr, "cd")), "abcd");
-    EXPECT_EQ(text(LumCString("", nullptr)), "<null>");
-    EXPECT_EQ(text(LumCString('x')), "x");
-    EXPECT_EQ(text(LumCString(-42)), "-42");
-    EXPECT_EQ(text(LumCString(1.5)), "1.500000");
-    EXPECT_EQ(text(LumCString(0.25f)), "0.250000");
-    EXPECT_EQ(text(LumCString::withNumber("Plane ", 3)), "Plane 3");
-    EXPECT_EQ(text(LumCString::withNumber(nullptr, 3)), "3");  // null text counts as empty
-    EXPECT_EQ(text(LumCString::joined({"a", "", "bc", nullptr, "ignored"})), "abc");
+    EXPECT_EQ(textOf(LumCString()), "<null>");
+    EXPECT_EQ(textOf(LumCString(static_cast<const char*>(nullptr))), "<null>");
+    EXPECT_EQ(textOf(LumCString("abcdef", 3)), "abc");
+    EXPECT_EQ(textOf(LumCString("ab", 10)), "ab");
+    EXPECT_EQ(textOf(LumCString("ab", -4)), "");  // a negative count counts as 0
+    EXPECT_EQ(textOf(LumCString("ab", nullptr, "cd")), "abcd");
+    EXPECT_EQ(textOf(LumCString("", nullptr)), "<null>");
+    EXPECT_EQ(textOf(LumCString('x')), "x");
+    EXPECT_EQ(textOf(LumCString(-42)), "-42");
+    EXPECT_EQ(textOf(LumCString(1.5)), "1.500000");
+    EXPECT_EQ(textOf(LumCString(0.25f)), "0.250000");
+    EXPECT_EQ(textOf(LumCString::withNumber("Plane ", 3)), "Plane 3");
+    EXPECT_EQ(textOf(LumCString::withNumber(nullptr, 3)), "3");  // null text counts as empty
+    EXPECT_EQ(textOf(LumCString::joined({"a", "", "bc", nullptr, "ignored"})), "abc");
     std::ostringstream stream;
     stream << "s" << 12;
-    EXPECT_EQ(text(LumCString(stream)), "s12");
+    EXPECT_EQ(textOf(LumCString(stream)), "s12");
 }
 
 TEST(LumCString, SearchTable) {
@@ -87,7 +87,7 @@ TEST_F(LumCStringAsserts, NegativeStartReportsAndFindsNothing) {
 }
 
 TEST_F(LumCStringAsserts, UnknownElideModeReportsAndCopies) {
-    EXPECT_EQ(text(LumCString("abcdefgh").elided(5, 7, 3)), "abcdefgh");
+    EXPECT_EQ(textOf(LumCString("abcdefgh").elided(5, 7, 3)), "abcdefgh");
     ASSERT_EQ(asserts().count(), 1u);
     EXPECT_EQ(asserts().reports()[0].line, 723);
 }
@@ -95,62 +95,62 @@ TEST_F(LumCStringAsserts, UnknownElideModeReportsAndCopies) {
 TEST(LumCString, ReplaceAllDoesNotRescanAndIgnoresEmptyPattern) {
     LumCString s("%1-%1");
     s.replaceAll("%1", "x%1");
-    EXPECT_EQ(text(s), "x%1-x%1");
+    EXPECT_EQ(textOf(s), "x%1-x%1");
     s.replaceAll("", "y");  // an empty pattern leaves the text unchanged (and ends)
-    EXPECT_EQ(text(s), "x%1-x%1");
+    EXPECT_EQ(textOf(s), "x%1-x%1");
     s.replaceAll("x", "x");
-    EXPECT_EQ(text(s), "x%1-x%1");
+    EXPECT_EQ(textOf(s), "x%1-x%1");
     s.replaceAll(nullptr, "q");
     s.replaceAll("x", nullptr);
-    EXPECT_EQ(text(s), "x%1-x%1");
+    EXPECT_EQ(textOf(s), "x%1-x%1");
     s.replaceAll("%1", "");
-    EXPECT_EQ(text(s), "x-x");
+    EXPECT_EQ(textOf(s), "x-x");
 }
 
 TEST(LumCString, AssignmentFromOwnTextIsSafe) {
     LumCString s("hello world");
     s = s.c_str() + 6;
-    EXPECT_EQ(text(s), "world");
+    EXPECT_EQ(textOf(s), "world");
     LumCString t("abcdef");
     t.assignJoined({t.c_str() + 3, t.c_str(), nullptr});
-    EXPECT_EQ(text(t), "defabcdef");
+    EXPECT_EQ(textOf(t), "defabcdef");
     LumCString u("abcdef");
     u.setText(u.c_str() + 2);
-    EXPECT_EQ(text(u), "cdef");
+    EXPECT_EQ(textOf(u), "cdef");
     LumCString v("abc");
     v.append(v.c_str());
-    EXPECT_EQ(text(v), "abcabc");
+    EXPECT_EQ(textOf(v), "abcabc");
     LumCString w("aXbX");
     w.replaceAll("X", w.c_str() + 1);  // replacement text from inside the string
-    EXPECT_EQ(text(w), "aXbXbXbX");
+    EXPECT_EQ(textOf(w), "aXbXbXbX");
 }
 
 TEST(LumCString, PositionsAreClamped) {
     const LumCString abc("abcdef");
-    EXPECT_EQ(text(abc.mid(2, 2)), "cd");
-    EXPECT_EQ(text(abc.mid(4, 100)), "ef");
-    EXPECT_EQ(text(abc.mid(-3, 2)), "ab");
-    EXPECT_EQ(text(abc.mid(10, 2)), "");
-    EXPECT_EQ(text(abc.mid(1, -2)), "");
+    EXPECT_EQ(textOf(abc.mid(2, 2)), "cd");
+    EXPECT_EQ(textOf(abc.mid(4, 100)), "ef");
+    EXPECT_EQ(textOf(abc.mid(-3, 2)), "ab");
+    EXPECT_EQ(textOf(abc.mid(10, 2)), "");
+    EXPECT_EQ(textOf(abc.mid(1, -2)), "");
     LumCString r("abcdef");
     r.replaceAt(1, 2, "XY");  // same length: in place
-    EXPECT_EQ(text(r), "aXYdef");
+    EXPECT_EQ(textOf(r), "aXYdef");
     r.replaceAt(4, 100, "!");
-    EXPECT_EQ(text(r), "aXYd!");
+    EXPECT_EQ(textOf(r), "aXYd!");
     r.replaceAt(-5, 1, "<");
-    EXPECT_EQ(text(r), "<XYd!");
+    EXPECT_EQ(textOf(r), "<XYd!");
     r.replaceAt(99, 1, ">");
-    EXPECT_EQ(text(r), "<XYd!>");
-    EXPECT_EQ(text(LumCString("abc").elided(-1, 0, 3)), "");
+    EXPECT_EQ(textOf(r), "<XYd!>");
+    EXPECT_EQ(textOf(LumCString("abc").elided(-1, 0, 3)), "");
 }
 
 TEST(LumCString, TrimSimplifyElide) {
-    EXPECT_EQ(text(LumCString("  a b \t\n").trimmed()), "a b");
-    EXPECT_EQ(text(LumCString("   ").trimmed()), "");
-    EXPECT_EQ(text(LumCString().trimmed()), "<null>");
-    EXPECT_EQ(text(LumCString("  a  b  ").simplified('_')), "a_b");
-    EXPECT_EQ(text(LumCString("a_").simplified('_')), "a");
-    EXPECT_EQ(text(LumCString(" x\t\ty ").simplified(' ')), "x y");
+    EXPECT_EQ(textOf(LumCString("  a b \t\n").trimmed()), "a b");
+    EXPECT_EQ(textOf(LumCString("   ").trimmed()), "");
+    EXPECT_EQ(textOf(LumCString().trimmed()), "<null>");
+    EXPECT_EQ(textOf(LumCString("  a  b  ").simplified('_')), "a_b");
+    EXPECT_EQ(textOf(LumCString("a_").simplified('_')), "a");
+    EXPECT_EQ(textOf(LumCString(" x\t\ty ").simplified(' ')), "x y");
     const struct {
         const char* in;
         int n, mode, dots;
@@ -159,7 +159,8 @@ TEST(LumCString, TrimSimplifyElide) {
                  {"abc", 10, 0, 3, "abc"},       {"abcdefgh", 5, 0, 3, "ab..."},
                  {"abcdefgh", 5, 1, 3, "...gh"}, {"abcdefgh", 6, 2, 2, "ab..gh"}};
     for (const auto& c : elide)
-        EXPECT_EQ(text(LumCString(c.in).elided(c.n, c.mode, c.dots)), c.out) << c.in << " " << c.n;
+        EXPECT_EQ(textOf(LumCString(c.in).elided(c.n, c.mode, c.dots)), c.out)
+            << c.in << " " << c.n;
 }
 
 TEST(LumCString, AppendAndCaseAndReplaceChar) {
@@ -167,17 +168,17 @@ TEST(LumCString, AppendAndCaseAndReplaceChar) {
     s.append("ab");
     s.append('c');
     s.append(static_cast<const char*>(nullptr));
-    EXPECT_EQ(text(s), "abc");
+    EXPECT_EQ(textOf(s), "abc");
     s.replaceChar('b', 'B');
-    EXPECT_EQ(text(s), "aBc");
+    EXPECT_EQ(textOf(s), "aBc");
     s.toLower();
-    EXPECT_EQ(text(s), "abc");
-    EXPECT_EQ(text(s.plus("d")), "abcd");
-    EXPECT_EQ(text(s.plus('!')), "abc!");
+    EXPECT_EQ(textOf(s), "abc");
+    EXPECT_EQ(textOf(s.plus("d")), "abcd");
+    EXPECT_EQ(textOf(s.plus('!')), "abc!");
     s.clear();
-    EXPECT_EQ(text(s), "<null>");
+    EXPECT_EQ(textOf(s), "<null>");
     s.makeOwned();
-    EXPECT_EQ(text(s), "<null>");
+    EXPECT_EQ(textOf(s), "<null>");
 }
 
 TEST(LumCString, ComparisonAndHash) {
@@ -224,17 +225,17 @@ TEST(LumCString, ReadLineKeepsALastLineWithoutNewline) {
     std::istringstream in("first\nsecond");
     LumCString line;
     ASSERT_TRUE(line.readLine(in));
-    EXPECT_EQ(text(line), "first");
+    EXPECT_EQ(textOf(line), "first");
     ASSERT_TRUE(line.readLine(in));
-    EXPECT_EQ(text(line), "second");
+    EXPECT_EQ(textOf(line), "second");
     EXPECT_FALSE(line.readLine(in));
-    EXPECT_EQ(text(line), "<null>");
+    EXPECT_EQ(textOf(line), "<null>");
 
     std::istringstream empty("");
     EXPECT_FALSE(line.readLine(empty));
     std::istringstream blank("\n");
     ASSERT_TRUE(line.readLine(blank));
-    EXPECT_EQ(text(line), "");
+    EXPECT_EQ(textOf(line), "");
 
     std::istringstream tooLong(std::string(5000, 'x') + "\n");
     EXPECT_FALSE(line.readLine(tooLong));

@@ -5,12 +5,9 @@
 #include <string>
 
 #include "frame/lum_wstring.h"
+#include "support/wide_text.h"
 
 namespace {
-
-std::u16string u16(const LumWString& s) {
-    return std::u16string(s.text());
-}
 
 TEST(LumNumberFormat, Doubles) {
     const struct {

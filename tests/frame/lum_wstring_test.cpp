@@ -11,12 +11,9 @@
 #include "frame/query_context.h"
 #include "host/services/stand_in_str_support.h"
 #include "support/host_fixture.h"
+#include "support/wide_text.h"
 
 namespace {
-
-std::u16string u16(const LumWString& s) {
-    return std::u16string(s.text());
-}
 
 // ---- construction, ownership, narrow forms ----------------------------------
 

@@ -23,45 +23,45 @@ public:
     const char* className() const override { return "OtherProbe"; }
 };
 
-NaxID idWith(uint32_t data1, uint16_t data2) {
+NaxID classIdWith(uint32_t data1, uint16_t data2) {
     return NaxID(data1, data2, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 2);
 }
 
 TEST(NaxDefaultClassFactory, EmptyRegistryAnswersNothing) {
     NaxDefaultClassFactory registry;
-    NaxID out = idWith(3, 3);
+    NaxID out = classIdWith(3, 3);
     EXPECT_EQ(registry.count(), 0);
     EXPECT_FALSE(registry.first(&out));
-    EXPECT_EQ(out, idWith(3, 3));
+    EXPECT_EQ(out, classIdWith(3, 3));
     EXPECT_FALSE(registry.next(&out));
 
     INaxUnknown* sentinel = reinterpret_cast<INaxUnknown*>(0x1234);
     INaxUnknown* made = sentinel;
-    EXPECT_EQ(registry.createInstance(idWith(1, 1), &made), 0);
+    EXPECT_EQ(registry.createInstance(classIdWith(1, 1), &made), 0);
     EXPECT_EQ(made, sentinel) << "an unknown identifier leaves the out pointer as it was";
-    EXPECT_EQ(registry.factoryName(idWith(1, 1)), nullptr);
+    EXPECT_EQ(registry.factoryName(classIdWith(1, 1)), nullptr);
 }
 
 TEST(NaxDefaultClassFactory, CreatesByIdentifierWithCountZero) {
     NaxDefaultClassFactory registry;
-    NaxTClassItemFactory<Probe> factory(idWith(10, 1), "Probe", nullptr, &registry);
+    NaxTClassItemFactory<Probe> factory(classIdWith(10, 1), "Probe", nullptr, &registry);
     INaxUnknown* made = nullptr;
-    EXPECT_EQ(registry.createInstance(idWith(10, 1), &made), 1);
+    EXPECT_EQ(registry.createInstance(classIdWith(10, 1), &made), 1);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->refCount(), 0);
     EXPECT_STREQ(made->className(), "Probe");
-    EXPECT_STREQ(registry.factoryName(idWith(10, 1)), "Probe");
+    EXPECT_STREQ(registry.factoryName(classIdWith(10, 1)), "Probe");
     delete made;
 }
 
 TEST(NaxDefaultClassFactory, SecondFactoryForAnIdentifierReplacesTheFirst) {
     NaxDefaultClassFactory registry;
-    NaxTClassItemFactory<Probe> first(idWith(20, 1), "Probe", nullptr, &registry);
-    NaxTClassItemFactory<OtherProbe> second(idWith(20, 1), "OtherProbe", nullptr, &registry);
+    NaxTClassItemFactory<Probe> first(classIdWith(20, 1), "Probe", nullptr, &registry);
+    NaxTClassItemFactory<OtherProbe> second(classIdWith(20, 1), "OtherProbe", nullptr, &registry);
     EXPECT_EQ(registry.count(), 1);
-    EXPECT_STREQ(registry.factoryName(idWith(20, 1)), "OtherProbe");
+    EXPECT_STREQ(registry.factoryName(classIdWith(20, 1)), "OtherProbe");
     INaxUnknown* made = nullptr;
-    registry.createInstance(idWith(20, 1), &made);
+    registry.createInstance(classIdWith(20, 1), &made);
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->className(), "OtherProbe");
     delete made;
@@ -69,9 +69,10 @@ TEST(NaxDefaultClassFactory, SecondFactoryForAnIdentifierReplacesTheFirst) {
 
 TEST(NaxDefaultClassFactory, EnumeratesEveryRegisteredIdentifierOnce) {
     NaxDefaultClassFactory registry;
-    NaxTClassItemFactory<Probe> a(idWith(30, 1), "A", nullptr, &registry);
-    NaxTClassItemFactory<Probe> b(idWith(30, 2), "B", nullptr, &registry);
-    NaxTClassItemFactory<Probe> c(idWith(161, 1), "C", nullptr, &registry);  // same bucket as 30
+    NaxTClassItemFactory<Probe> a(classIdWith(30, 1), "A", nullptr, &registry);
+    NaxTClassItemFactory<Probe> b(classIdWith(30, 2), "B", nullptr, &registry);
+    NaxTClassItemFactory<Probe> c(classIdWith(161, 1), "C", nullptr,
+                                  &registry);  // same bucket as 30
     std::set<std::string> names;
     NaxID id;
     for (bool more = registry.first(&id); more; more = registry.next(&id))
@@ -81,10 +82,10 @@ TEST(NaxDefaultClassFactory, EnumeratesEveryRegisteredIdentifierOnce) {
 
 TEST(NaxDefaultClassFactory, FindIdsByNameMatchesCategoriesOnly) {
     NaxDefaultClassFactory registry;
-    NaxTClassItemFactory<Probe> plain(idWith(40, 1), "Plain", nullptr, &registry);
-    NaxTClassItemFactory<Probe> tool1(idWith(40, 2), "Tool1", "tools", &registry);
-    NaxTClassItemFactory<Probe> tool2(idWith(41, 2), "Tool2", "tools", &registry);
-    NaxTClassItemFactory<Probe> other(idWith(42, 2), "Other", "toolsX", &registry);
+    NaxTClassItemFactory<Probe> plain(classIdWith(40, 1), "Plain", nullptr, &registry);
+    NaxTClassItemFactory<Probe> tool1(classIdWith(40, 2), "Tool1", "tools", &registry);
+    NaxTClassItemFactory<Probe> tool2(classIdWith(41, 2), "Tool2", "tools", &registry);
+    NaxTClassItemFactory<Probe> other(classIdWith(42, 2), "Other", "toolsX", &registry);
 
     IterStack<NaxID> found;
     registry.findIdsByName("tools", &found);

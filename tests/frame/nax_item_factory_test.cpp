@@ -30,14 +30,14 @@ public:
     static void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 };
 
-const NaxID kId(0x11111111, 0x2222, 0x4333, 0x84, 0x44, 0, 0, 0, 0, 0, 1);
+const NaxID kCountedId(0x11111111, 0x2222, 0x4333, 0x84, 0x44, 0, 0, 0, 0, 0, 1);
 
 TEST(NaxTClassItemFactory, CreateAnswersANewObjectWithCountZeroAndStatusOne) {
     NaxDefaultClassFactory registry;
-    NaxTClassItemFactory<Counted> factory(kId, "Counted", nullptr, &registry);
+    NaxTClassItemFactory<Counted> factory(kCountedId, "Counted", nullptr, &registry);
     EXPECT_STREQ(factory.name(), "Counted");
     EXPECT_EQ(factory.category(), nullptr);
-    EXPECT_EQ(factory.id(), kId);
+    EXPECT_EQ(factory.id(), kCountedId);
 
     int status = 0;
     INaxUnknown* made = factory.create(&status);
@@ -50,12 +50,12 @@ TEST(NaxTClassItemFactory, CreateAnswersANewObjectWithCountZeroAndStatusOne) {
 
 TEST(NaxTClassItemFactory, StatusStaysOneWhenNoMemoryOrTheConstructorThrows) {
     NaxDefaultClassFactory registry;
-    NaxTClassItemFactory<Unallocatable> noMemory(kId, "Unallocatable", nullptr, &registry);
+    NaxTClassItemFactory<Unallocatable> noMemory(kCountedId, "Unallocatable", nullptr, &registry);
     int status = 0;
     EXPECT_EQ(noMemory.create(&status), nullptr);
     EXPECT_EQ(status, 1);
 
-    NaxTClassItemFactory<Throwing> throwing(kId, "Throwing", nullptr, &registry);
+    NaxTClassItemFactory<Throwing> throwing(kCountedId, "Throwing", nullptr, &registry);
     status = 0;
     EXPECT_THROW(throwing.create(&status), std::runtime_error);
     EXPECT_EQ(status, 1);
@@ -64,7 +64,7 @@ TEST(NaxTClassItemFactory, StatusStaysOneWhenNoMemoryOrTheConstructorThrows) {
 TEST(NaxItemFactory, ConstructionRegistersAndDestructionDoesNotUnregister) {
     NaxDefaultClassFactory registry;
     {
-        NaxTClassItemFactory<Counted> factory(kId, "Counted", nullptr, &registry);
+        NaxTClassItemFactory<Counted> factory(kCountedId, "Counted", nullptr, &registry);
         EXPECT_EQ(registry.count(), 1);
     }
     EXPECT_EQ(registry.count(), 1);

@@ -8,12 +8,9 @@
 
 #include "frame/lum_wstring.h"
 #include "support/host_fixture.h"
+#include "support/wide_text.h"
 
 namespace {
-
-std::string utf8(const LumWString& s) {
-    return s.utf8();
-}
 
 // Translates through the fixed-count overload of the argument count; a
 // missing optional is a null argument pointer.

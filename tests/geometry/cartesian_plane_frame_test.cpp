@@ -15,18 +15,13 @@
 #include "geometry/heap_sort_by_key.h"
 #include "geometry/shape_samples.h"
 #include "support/paged_fixture.h"
+#include "support/vector_checks.h"
 
 using namespace shape_samples;
 
 namespace {
 
 class CartesianPlaneFrameTest : public PagedTest {};
-
-void expectNear(const NaxVector& a, const NaxVector& b, double tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // A polygon of world points.
 void fill(DoublePArray& array, const std::vector<NaxVector>& points) {

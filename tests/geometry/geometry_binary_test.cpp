@@ -12,6 +12,7 @@
 #include "data/io/bin_memory_input.h"
 #include "data/io/bin_memory_output.h"
 #include "data/io/bin_test_devices.h"
+#include "data/io/chunk_bytes.h"
 #include "geometry/lum_color.h"
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
@@ -22,13 +23,8 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-// Appends the bit pattern of a value most significant byte first.
-void be(Bytes& out, uint64_t bits, int size) {
-    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(bits >> shift));
-}
+using chunk_bytes::be;
+using chunk_bytes::Bytes;
 
 // Bit patterns of the doubles and floats used below.
 constexpr uint64_t kD0 = 0, kD1 = 0x3FF0000000000000, kDm2 = 0xC000000000000000,
@@ -51,7 +47,7 @@ Bytes words(std::initializer_list<uint64_t> bits) {
     return out;
 }
 
-Bytes written(const std::function<bool(BinOutput&)>& write) {
+Bytes writtenBy(const std::function<bool(BinOutput&)>& write) {
     BinMemoryOutput out;
     EXPECT_TRUE(write(out));
     const char* data = out.data();
@@ -136,7 +132,7 @@ TEST(GeometryBinaryTest, ExactBytesAndRoundTrips) {
     Values v;
     for (const Form& form : v.forms()) {
         SCOPED_TRACE(form.name);
-        const Bytes bytes = written(form.write);
+        const Bytes bytes = writtenBy(form.write);
         EXPECT_EQ(bytes, form.bytes);
         BinMemoryInput in(bytes.data(), static_cast<int64_t>(bytes.size()));
         EXPECT_TRUE(form.read(in));

@@ -11,6 +11,7 @@
 #include "geometry/line_complex_fit.h"
 #include "geometry/motion_solver.h"
 #include "geometry/shape_samples.h"
+#include "support/vector_checks.h"
 
 using namespace shape_samples;
 
@@ -21,10 +22,6 @@ constexpr double kTiny = 2.220446049250313e-16;
 // The distance of a point from a line with unit direction.
 double offLine(const AffineLine& line, const NaxVector& p) {
     return (p - line.axisPoint()).cross(line.direction()).length();
-}
-
-double lineAngle(const NaxVector& a, const NaxVector& b) {
-    return std::atan2(a.cross(b).length(), std::fabs(dotProduct(a, b)));
 }
 
 // ---- shapes with exact normals ---------------------------------------------------

@@ -21,6 +21,7 @@
 #include "geometry/lum_datum_point_target.h"
 #include "geometry/shape_samples.h"
 #include "support/host_fixture.h"
+#include "support/vector_checks.h"
 
 using namespace chunk_bytes;
 using namespace shape_samples;
@@ -28,12 +29,6 @@ using namespace shape_samples;
 namespace {
 
 constexpr double kHalfPi = kPi / 2;
-
-void expectNear(const NaxVector& a, const NaxVector& b, double tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 std::string printed(const LumDatum& d) {
     std::ostringstream out;

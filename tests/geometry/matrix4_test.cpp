@@ -7,21 +7,14 @@
 #include <sstream>
 
 #include "geometry/box2.h"
+#include "support/vector_checks.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 void expectMatrixNear(const Matrix4& a, const Matrix4& b, double tol) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             EXPECT_NEAR(a.m[i][j], b.m[i][j], tol) << i << "," << j;
-}
-
-void expectNear(const NaxVector& a, const NaxVector& b, double tol = 1e-15) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
 }
 
 Matrix4 rigid() {
@@ -121,7 +114,7 @@ TEST(Matrix4Test, InverseTimesMatrixIsIdentity) {
 }
 
 TEST(Matrix4Test, PointAndVectorTransforms) {
-    Matrix4 m = Matrix4::rotationAboutAxis(NaxVector(0, 0, 1), kPi / 2);
+    Matrix4 m = Matrix4::rotationAboutAxis(NaxVector(0, 0, 1), std::numbers::pi / 2);
     m.setTranslation(NaxVector(10, 20, 30));
     NaxVector p(1, 0, 0);
     expectNear(m.transformPoint(p), NaxVector(10, 21, 30));
@@ -233,7 +226,7 @@ TEST(Matrix4Test, ClassificationTests) {
 }
 
 TEST(Matrix4Test, RotationsAndQuaternions) {
-    Matrix4 quarter = Matrix4::rotationAboutAxis(NaxVector(0, 0, 2), kPi / 2);
+    Matrix4 quarter = Matrix4::rotationAboutAxis(NaxVector(0, 0, 2), std::numbers::pi / 2);
     expectNear(quarter.transformVector(NaxVector(1, 0, 0)), NaxVector(0, 1, 0));
 
     Double4 q;
@@ -249,7 +242,7 @@ TEST(Matrix4Test, RotationsAndQuaternions) {
         Matrix4::rotationAboutAxis(NaxVector(1, 0.1, 0.2), 3.0),  // m00 largest
         Matrix4::rotationAboutAxis(NaxVector(0.1, 1, 0.2), 3.0),  // m11 largest
         Matrix4::rotationAboutAxis(NaxVector(0.1, 0.2, 1), 3.0),  // m22 largest
-        Matrix4::rotationAboutAxis(NaxVector(0, 0, 1), kPi),
+        Matrix4::rotationAboutAxis(NaxVector(0, 0, 1), std::numbers::pi),
     };
     for (const Matrix4& r : rotations) {
         r.toQuaternion(q);

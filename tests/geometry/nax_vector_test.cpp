@@ -10,16 +10,11 @@
 
 #include "geometry/scalar_helpers.h"
 #include "geometry/vector2.h"
+#include "support/vector_checks.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-void expectNear(const NaxVector& a, const NaxVector& b, double tol = 1e-15) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 TEST(NaxVectorTest, ArithmeticAndProducts) {
     NaxVector a(1, 2, 3), b(-4, 5, 0.5);

@@ -9,21 +9,16 @@
 
 #include "geometry/box3.h"
 #include "geometry/matrix4.h"
+#include "support/vector_checks.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 Plane plane(double a, double b, double c, double d) {
     Plane p;
     p.set(a, b, c, d);
     return p;
-}
-
-void expectNear(const NaxVector& a, const NaxVector& b, double tol = 1e-15) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
 }
 
 void expectPlaneNear(const Plane& p, const Plane& q, double tol = 1e-15) {
@@ -38,8 +33,8 @@ TEST(PlaneTest, ConstructionAndValidity) {
     EXPECT_TRUE(plane(0, 0, 1, 5).isValid());
     EXPECT_TRUE(plane(1e-300, 0, 0, 0).isValid());
     EXPECT_FALSE(plane(0, 0, 0, 5).isValid());
-    EXPECT_FALSE(plane(kNaN, 0, 1, 0).isValid());
-    EXPECT_FALSE(plane(0, 0, 1, kNaN).isValid());
+    EXPECT_FALSE(plane(kNotANumber, 0, 1, 0).isValid());
+    EXPECT_FALSE(plane(0, 0, 1, kNotANumber).isValid());
 
     Plane xy(NaxVector(0, 0, 0), NaxVector(1, 0, 0), NaxVector(0, 1, 0));
     EXPECT_EQ(xy, plane(0, 0, 1, 0));

@@ -19,15 +19,11 @@
 #include "geometry/shape_samples.h"
 #include "geometry/sphere_fit.h"
 #include "runtime/block_bit_vector.h"
+#include "support/vector_checks.h"
 
 using namespace shape_samples;
 
 namespace {
-
-// The angle between two lines (either orientation), stable near 0.
-double lineAngle(const NaxVector& a, const NaxVector& b) {
-    return std::atan2(a.cross(b).length(), std::fabs(dotProduct(a, b)));
-}
 
 // A square patch of side `size` about `centre` across `normal`, with
 // Gaussian noise sigma along the normal.

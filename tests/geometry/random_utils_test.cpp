@@ -35,14 +35,14 @@ TEST(RandomUtilsTest, SeedRepeatsTheSequence) {
 
 TEST(RandomUtilsTest, DrawsStayInRange) {
     setRandomSeed(2024);
-    struct Range {
+    struct DrawRange {
         int a, b;
     };
     // The last ranges span more than 2^31: the span is formed in 64 bits.
-    const Range ranges[] = {
+    const DrawRange ranges[] = {
         {0, 1},      {5, 6}, {-3, 3}, {0, 1000000}, {-2000000000, 2000000000}, {INT_MIN, INT_MAX},
         {INT_MIN, 0}};
-    for (const Range& r : ranges) {
+    for (const DrawRange& r : ranges) {
         bool negative = false, positive = false;
         for (int i = 0; i < 2000; ++i) {
             int v = randomInRange(r.a, r.b);

@@ -6,16 +6,9 @@
 #include <numbers>
 
 #include "geometry/polynomial_roots.h"
+#include "support/vector_checks.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-void expectNear(const NaxVector& a, const NaxVector& b, double tol = 1e-15) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 TEST(TriangleUtilsTest, CircleAndSphereCentres) {
     struct Case {
@@ -135,14 +128,18 @@ TEST(TriangleUtilsTest, ScalarHelpers) {
     struct Angle {
         double x, y, angle;
     };
-    const Angle angles[] = {
-        {1, 0, 0}, {0, 1, kPi / 2},     {-1, 0, kPi}, {0, -1, 3 * kPi / 2}, {1, -1, 7 * kPi / 4},
-        {0, 0, 0}, {-2, 2, 3 * kPi / 4}};
+    const Angle angles[] = {{1, 0, 0},
+                            {0, 1, std::numbers::pi / 2},
+                            {-1, 0, std::numbers::pi},
+                            {0, -1, 3 * std::numbers::pi / 2},
+                            {1, -1, 7 * std::numbers::pi / 4},
+                            {0, 0, 0},
+                            {-2, 2, 3 * std::numbers::pi / 4}};
     for (const Angle& a : angles)
         EXPECT_NEAR(polarAngle(a.x, a.y), a.angle, 1e-15);
     // Just below the positive x axis the angle stays inside [0, 2 pi).
     EXPECT_EQ(polarAngle(1, -1e-300), 0.0);
-    EXPECT_LT(polarAngle(1, -1e-7), 2 * kPi);
+    EXPECT_LT(polarAngle(1, -1e-7), 2 * std::numbers::pi);
     EXPECT_GT(polarAngle(1, -1e-7), 6.28);
 
     EXPECT_EQ(linearMap(5, 0, 10, 100, 200), 150.0);

@@ -510,8 +510,6 @@ TEST_F(MemorySavingTest, AChunkMergedPointOfWeightZeroKeepsItsOwnPlace) {
     EXPECT_NEAR(sink.points[0].z, 5, 1e-6) << "not the origin";
 }
 
-}  // namespace
-
 // ---- results pinned on a fixed scene ----------------------------------------------
 
 // FNV-1a over the bit patterns of floats.
@@ -636,3 +634,5 @@ TEST_F(GridDataSelectorTest, TheResultsOnAFixedSceneStayPinned) {
         EXPECT_EQ(floatHash(rgb), c.colours);
     }
 }
+
+}  // namespace

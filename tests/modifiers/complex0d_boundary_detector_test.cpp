@@ -20,21 +20,12 @@
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 #include "runtime/thread_seam.h"
+#include "support/bit_vector_members.h"
 #include "support/normal_shapes.h"
 
 namespace {
 
 using modifier_fakes::CancelWindow;
-constexpr double kPi = std::numbers::pi;
-
-std::vector<int> members(const BitVector& bits) {
-    std::vector<int> found;
-    bits.forEachMember(0, [&](int i) {
-        found.push_back(i);
-        return true;
-    });
-    return found;
-}
 
 class BoundaryTest : public ModifierTest {
 protected:
@@ -128,7 +119,7 @@ TEST_F(BoundaryTest, TheBordersOfAPlanePatchAndNothingDeepInside) {
 }
 
 TEST(BoundaryGaps, TheGapRule) {
-    const double limit = 0.65 * kPi;
+    const double limit = 0.65 * std::numbers::pi;
     struct Case {
         const char* name;
         std::vector<double> angles;
@@ -137,7 +128,7 @@ TEST(BoundaryGaps, TheGapRule) {
     // Five neighbours: one gap of exactly 0.65 pi, the others smaller.
     std::vector<double> exact = {0.0, limit};
     for (int j = 1; j <= 3; ++j)
-        exact.push_back(limit + j * (2.0 * kPi - limit) / 4.0);
+        exact.push_back(limit + j * (2.0 * std::numbers::pi - limit) / 4.0);
     std::vector<double> wider = exact;
     wider[1] = std::nextafter(limit, 4.0);
     wider[2] = std::max(wider[2], wider[1] + 0.01);
@@ -145,11 +136,11 @@ TEST(BoundaryGaps, TheGapRule) {
     // 150-degree gap: two neighbouring gaps together show it.
     std::vector<double> stray;
     for (int j = 0; j < 13; ++j)
-        stray.push_back(j * (7.0 * kPi / 6.0) / 12.0);
-    stray.push_back(7.0 * kPi / 6.0 + 5.0 * kPi / 12.0);
+        stray.push_back(j * (7.0 * std::numbers::pi / 6.0) / 12.0);
+    stray.push_back(7.0 * std::numbers::pi / 6.0 + 5.0 * std::numbers::pi / 12.0);
     std::vector<double> even;
     for (int j = 0; j < 16; ++j)
-        even.push_back(j * 2.0 * kPi / 16.0 - kPi);
+        even.push_back(j * 2.0 * std::numbers::pi / 16.0 - std::numbers::pi);
     const Case cases[] = {
         {"a gap of exactly 0.65 pi", exact, false},
         {"a gap just wider", wider, true},

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Points and normals in double arrays, and the selection of all of them.
 struct Patch {
     std::unique_ptr<DoublePArray> points = std::make_unique<DoublePArray>(16);
@@ -103,7 +101,7 @@ Patch halfCylinder(const NaxVector& base, const NaxVector& axis, double r, doubl
     const Frame f = frameAbout(axis);
     for (int k = 0; k < along; ++k)
         for (int j = 0; j < around; ++j) {
-            const double phi = kPi * (j + 0.5 * (k % 2)) / around;
+            const double phi = std::numbers::pi * (j + 0.5 * (k % 2)) / around;
             const NaxVector out = f.u * std::cos(phi) + f.v * std::sin(phi);
             patch.add(base + f.axis * (h * k / (along - 1)) + out * (r + g(random)),
                       jittered(out, random, 0.1));
@@ -113,7 +111,7 @@ Patch halfCylinder(const NaxVector& base, const NaxVector& axis, double r, doubl
 
 double angleDegrees(const NaxVector& a, const NaxVector& b) {
     const double c = std::fabs(dotProduct(a.normalized(), b.normalized()));
-    return std::acos(std::min(c, 1.0)) * 180.0 / kPi;
+    return std::acos(std::min(c, 1.0)) * 180.0 / std::numbers::pi;
 }
 
 class ComponentModifierTest : public ModifierTest {};

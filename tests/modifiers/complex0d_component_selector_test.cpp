@@ -16,17 +16,9 @@
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 #include "runtime/lum_union_find.h"
+#include "support/bit_vector_members.h"
 
 namespace {
-
-std::vector<int> members(const BitVector& bits) {
-    std::vector<int> found;
-    bits.forEachMember(0, [&](int i) {
-        found.push_back(i);
-        return true;
-    });
-    return found;
-}
 
 class ComponentSelectorTest : public ModifierTest {
 protected:

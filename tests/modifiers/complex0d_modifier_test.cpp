@@ -13,6 +13,7 @@
 #include "modifier_fakes.h"
 #include "modifiers/complex0d_nbhd.h"
 #include "runtime/thread_seam.h"
+#include "support/bit_vector_members.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ public:
         updateWorkingSelection();
     }
 };
-
-std::vector<int> members(const BitVector* v) {
-    std::vector<int> out;
-    if (!v) return out;
-    for (int i = v->nextSet(-1); i >= 0; i = v->nextSet(i))
-        out.push_back(i);
-    return out;
-}
 
 BitVector setOf(std::initializer_list<int> items) {
     BitVector v(10);

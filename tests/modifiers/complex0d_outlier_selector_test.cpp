@@ -20,20 +20,12 @@
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 #include "runtime/thread_seam.h"
+#include "support/bit_vector_members.h"
 #include "support/selection_scenes.h"
 
 namespace {
 
 using modifier_fakes::CancelWindow;
-
-std::vector<int> members(const BitVector& bits) {
-    std::vector<int> found;
-    bits.forEachMember(0, [&](int i) {
-        found.push_back(i);
-        return true;
-    });
-    return found;
-}
 
 class OutlierTest : public ModifierTest {
 protected:

@@ -21,18 +21,10 @@
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 #include "runtime/distance_info.h"
+#include "support/bit_vector_members.h"
 #include "support/selection_scenes.h"
 
 namespace {
-
-std::vector<int> members(const BitVector& bits) {
-    std::vector<int> found;
-    bits.forEachMember(0, [&](int i) {
-        found.push_back(i);
-        return true;
-    });
-    return found;
-}
 
 std::unique_ptr<FloatPArray> arrayOf(const std::vector<std::array<double, 3>>& points) {
     auto array = std::make_unique<FloatPArray>(static_cast<int>(points.size()));

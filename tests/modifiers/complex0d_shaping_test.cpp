@@ -58,7 +58,7 @@ struct Set {
     NaxVector normal(int i) const { return pointOf(*normals, i); }
 };
 
-std::vector<int> members(const BitVector& v) {
+std::vector<int> pointMembers(const BitVector& v) {
     std::vector<int> out;
     v.forEachMember(1, [&](int i) {
         out.push_back(i);
@@ -111,13 +111,13 @@ TEST_F(ShapingTest, SphereRemoverRules) {
         EXPECT_FALSE(remover->setInput(static_cast<INaxUnknown*>(s.set.get())));
         BitVector* given = k.giveSelection ? &selection : nullptr;
         ASSERT_TRUE(remover->remove(NaxVector(0, 0, 0), k.factor, given));
-        EXPECT_EQ(members(s.exclusion), k.removed);
+        EXPECT_EQ(pointMembers(s.exclusion), k.removed);
         if (k.giveSelection) {
-            EXPECT_EQ(members(selection), k.selectedAfter);
+            EXPECT_EQ(pointMembers(selection), k.selectedAfter);
         }
         // The working selection stays: the same nearest point and radius again.
         ASSERT_TRUE(remover->remove(NaxVector(0, 0, 0), k.factor, given));
-        EXPECT_EQ(members(s.exclusion), k.removed);
+        EXPECT_EQ(pointMembers(s.exclusion), k.removed);
     }
 
     Set alone({{0, 0, 0}, {0, 0, 5e-7}});
@@ -252,7 +252,7 @@ TEST_F(ShapingTest, SnappingOntoAPlane) {
         BitVector out(4);
         out.set(2);
         EXPECT_FALSE(snapper->selectNearFeature(&out, bare.get(), 1.0));
-        EXPECT_EQ(members(out), std::vector<int>{2});
+        EXPECT_EQ(pointMembers(out), std::vector<int>{2});
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(s.at(i), xyz[i - 1]) << i;
     }
@@ -268,22 +268,22 @@ TEST_F(ShapingTest, SelectingNearAFeature) {
     BitVector out(5);
     out.set(4);
     ASSERT_TRUE(snapper->selectNearFeature(&out, static_cast<INaxPlane*>(plane.get()), 0.0));
-    EXPECT_EQ(members(out), (std::vector<int>{1, 5}));
+    EXPECT_EQ(pointMembers(out), (std::vector<int>{1, 5}));
     ASSERT_TRUE(snapper->selectNearFeature(&out, static_cast<INaxPlane*>(plane.get()), 0.5));
-    EXPECT_EQ(members(out), (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(pointMembers(out), (std::vector<int>{1, 3, 5}));
 
     // A plane from a point and a normal is unbounded.
     IPtr<StandInPlane> endless(new StandInPlane);
     endless->setFromPointNormal(NaxVector(0, 0, 0), NaxVector(0, 0, 2), NaxVector(1, 0, 0), 0, 0);
     ASSERT_TRUE(snapper->selectNearFeature(&out, static_cast<INaxPlane*>(endless.get()), 0.0));
-    EXPECT_EQ(members(out), (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(pointMembers(out), (std::vector<int>{1, 2, 5}));
 
     // A point feature: the points within the distance of it.
     IPtr<StandInPoint> point(new StandInPoint);
     const double at[3] = {3, 1, 0.5};
     point->setPosition(at);
     ASSERT_TRUE(snapper->selectNearFeature(&out, static_cast<INaxPoint*>(point.get()), 0.6));
-    EXPECT_EQ(members(out), (std::vector<int>{4}));
+    EXPECT_EQ(pointMembers(out), (std::vector<int>{4}));
 }
 
 // A feature whose bounding box stays empty selects nothing.

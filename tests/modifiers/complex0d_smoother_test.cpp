@@ -31,7 +31,7 @@
 namespace {
 
 // A cloud with its true normals.
-struct Cloud {
+struct SmoothedCloud {
     std::unique_ptr<FloatPArray> points = std::make_unique<FloatPArray>();
     std::unique_ptr<FloatPArray> normals = std::make_unique<FloatPArray>();
     void add(const double* p, const double* n) {
@@ -47,8 +47,8 @@ struct Cloud {
 };
 
 // A side x side grid of spacing h with Gaussian heights of sigma.
-Cloud noisyPlane(int side, double h, double sigma, unsigned seed) {
-    Cloud c;
+SmoothedCloud noisyPlane(int side, double h, double sigma, unsigned seed) {
+    SmoothedCloud c;
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0.0, sigma);
     const double n[3] = {0, 0, 1};
@@ -61,8 +61,8 @@ Cloud noisyPlane(int side, double h, double sigma, unsigned seed) {
 }
 
 // n points spread over the unit sphere, moved radially by noise of sigma.
-Cloud noisySphere(int n, double sigma, unsigned seed) {
-    Cloud c;
+SmoothedCloud noisySphere(int n, double sigma, unsigned seed) {
+    SmoothedCloud c;
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0.0, sigma);
     const double golden = M_PI * (3.0 - std::sqrt(5.0));
@@ -79,8 +79,8 @@ Cloud noisySphere(int n, double sigma, unsigned seed) {
 
 // The 90 degree roof z = |x| over [-a, a] x [0, b], spacing h, noise along
 // the true normals.
-Cloud noisyRoof(double a, double b, double h, double sigma, unsigned seed) {
-    Cloud c;
+SmoothedCloud noisyRoof(double a, double b, double h, double sigma, unsigned seed) {
+    SmoothedCloud c;
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0.0, sigma);
     const double s = std::sqrt(0.5);
@@ -203,7 +203,7 @@ protected:
     }
 
     // A smoother over the cloud (target a copy of its points).
-    Complex0D_Smoother& bind(Cloud& c, bool withNormals = false) {
+    Complex0D_Smoother& bind(SmoothedCloud& c, bool withNormals = false) {
         smoother_ = std::make_unique<Complex0D_Smoother>();
         set_ = newHostObject<IComplex0D>();
         set_->init(c.points.get(), nullptr, nullptr, 0);
@@ -241,7 +241,7 @@ protected:
 TEST_F(SmootherTest, NoisyPlaneLosesItsNoise) {
     const double h = 0.01;
     for (int type : {0, 2}) {
-        Cloud c = noisyPlane(60, h, h / 4, 11);
+        SmoothedCloud c = noisyPlane(60, h, h / 4, 11);
         Complex0D_Smoother& s = bind(c);
         ASSERT_TRUE(s.run(type, 2, DBL_MAX, false, 0, 96, 0));
         double before = 0.0, after = 0.0;
@@ -261,7 +261,7 @@ TEST_F(SmootherTest, NoisyPlaneLosesItsNoise) {
 TEST_F(SmootherTest, SphereShrinksOnPlanesAndKeepsItsRadiusOnQuadrics) {
     const double sigma = 0.25 * std::sqrt(4 * M_PI / 20000);
     for (int type : {0, 2}) {
-        Cloud c = noisySphere(20000, sigma, 5);
+        SmoothedCloud c = noisySphere(20000, sigma, 5);
         Complex0D_Smoother& s = bind(c);
         ASSERT_TRUE(s.run(type, 2, DBL_MAX, false, 0, 96, 0));
         const double rho = s.radius(1) / (1024.0 * s.octree()->unitScale());
@@ -289,7 +289,7 @@ TEST_F(SmootherTest, RoofKeepsItsCreaseOnlyWithWeightedQuadrics) {
     const double h = 0.02;
     double ratio[3] = {0, 0, 0};
     for (int type : {0, 2}) {
-        Cloud c = noisyRoof(0.6, 0.6, h, h / 4, 3);
+        SmoothedCloud c = noisyRoof(0.6, 0.6, h, h / 4, 3);
         Complex0D_Smoother& s = bind(c, true);
         ASSERT_TRUE(s.run(type, 2, DBL_MAX, false, 0, 96, 0));
         const double rho = s.radius(1) / (1024.0 * s.octree()->unitScale());
@@ -311,7 +311,7 @@ TEST_F(SmootherTest, SamePositionsOnOneAndEightThreads) {
         std::vector<float> result[2];
         for (int t = 0; t < 2; ++t) {
             thread_seam::setProcessorCount(t == 0 ? 1 : 8);
-            Cloud c = noisySphere(4000, 0.005, 9);
+            SmoothedCloud c = noisySphere(4000, 0.005, 9);
             Complex0D_Smoother& s = bind(c, true);
             EXPECT_EQ(s.threadCount(), t == 0 ? 1 : 8);
             ASSERT_TRUE(s.run(type, 2, DBL_MAX, false, 0, 96, 0));
@@ -326,7 +326,7 @@ TEST_F(SmootherTest, SamePositionsOnOneAndEightThreads) {
 }
 
 TEST_F(SmootherTest, KindsTypesSelectionAndDeviations) {
-    Cloud c = noisySphere(3000, 0.01, 4);
+    SmoothedCloud c = noisySphere(3000, 0.01, 4);
     std::vector<float> byKind[9];
     auto snapshot = [&] {
         std::vector<float> v;
@@ -387,7 +387,7 @@ TEST_F(SmootherTest, KindsTypesSelectionAndDeviations) {
 TEST_F(SmootherTest, NeighbourGrowthStopsAtTheBound) {
     // A dense cluster and one far point: the cube is large, so the cluster's
     // radii start far below the growth bound in octree units.
-    Cloud c;
+    SmoothedCloud c;
     std::mt19937 random(2);
     std::uniform_real_distribution<double> u(0.0, 0.001);
     const double n[3] = {0, 0, 1};
@@ -411,7 +411,7 @@ TEST_F(SmootherTest, DebugFileHasOneLinePerWorkingPoint) {
     const std::string file = ::testing::TempDir() + "/smoother_debug.txt";
     setenv("DEBUG_NR", file.c_str(), 1);
     thread_seam::setProcessorCount(8);
-    Cloud c = noisySphere(1500, 0.005, 8);
+    SmoothedCloud c = noisySphere(1500, 0.005, 8);
     Complex0D_Smoother& s = bind(c);
     unsetenv("DEBUG_NR");
     EXPECT_EQ(s.threadCount(), 1);
@@ -436,7 +436,7 @@ TEST_F(SmootherTest, PathIsTheServiceOnlyWhenEnabledWithADeviceAndInitialised) {
     };
     for (const Case& k : cases) {
         offerGpu(k.setting, k.device, k.init);
-        Cloud c = noisyPlane(10, 0.1, 0.0, 1);
+        SmoothedCloud c = noisyPlane(10, 0.1, 0.0, 1);
         Complex0D_Smoother& s = bind(c);
         EXPECT_EQ(s.usesGpu(), k.gpu) << k.setting << k.device << k.init;
         smoother_.reset();
@@ -450,7 +450,7 @@ TEST_F(SmootherTest, TheWorkerPathWritesNoMarkerFile) {
     const std::filesystem::path here = std::filesystem::path(::testing::TempDir()) / "smoother_cwd";
     std::filesystem::create_directories(here);
     std::filesystem::current_path(here);
-    Cloud c = noisyPlane(10, 0.1, 0.0, 1);
+    SmoothedCloud c = noisyPlane(10, 0.1, 0.0, 1);
     Complex0D_Smoother& s = bind(c);
     EXPECT_FALSE(s.usesGpu());
     EXPECT_TRUE(std::filesystem::is_empty(here));
@@ -460,7 +460,7 @@ TEST_F(SmootherTest, TheWorkerPathWritesNoMarkerFile) {
 
 TEST_F(SmootherTest, ClampPassLimitsAndRecordsEveryMove) {
     offerGpu(1, true, true);
-    Cloud c = noisyPlane(2, 1.0, 0.0, 1);  // four points
+    SmoothedCloud c = noisyPlane(2, 1.0, 0.0, 1);  // four points
     Complex0D_Smoother& s = bind(c);
     ASSERT_TRUE(s.usesGpu());
     gpu_->moves = {{1, 0.5}, {2, 1.0}, {3, 2.0}, {4, NAN}};
@@ -486,7 +486,7 @@ TEST_F(SmootherTest, ServiceCallsAndBatches) {
     // Exactly cap points: one call with the whole data.
     offerGpu(1, true, true);
     gpu_->cap = 100;
-    Cloud ten = noisyPlane(10, 0.1, 0.0, 1);
+    SmoothedCloud ten = noisyPlane(10, 0.1, 0.0, 1);
     ASSERT_TRUE(bind(ten).run(2, 3, DBL_MAX, false, 7, 8, 9));
     const std::vector<std::string> one = {"initialize", "setData 100", "setSelection",
                                           "kind 3",     "type 2",      "arg1 7",
@@ -499,7 +499,7 @@ TEST_F(SmootherTest, ServiceCallsAndBatches) {
     for (int count : {101, 301}) {
         offerGpu(1, true, true);
         gpu_->cap = 100;
-        Cloud line;
+        SmoothedCloud line;
         for (int i = 0; i < count; ++i) {
             const double p[3] = {0.01 * i, 0.001 * (i % 3), 0.0};
             line.add(p, n);
@@ -523,7 +523,7 @@ TEST_F(SmootherTest, ServiceCallsAndBatches) {
     // shrinking, and the worker threads smooth instead.
     offerGpu(1, true, true);
     gpu_->cap = 100;
-    Cloud wall;
+    SmoothedCloud wall;
     for (int i = 0; i < 300; ++i) {
         const double p[3] = {i < 290 ? 0.5 : 0.0 + i - 289.0, 0.01 * (i % 17), 0.01 * (i / 17)};
         wall.add(p, n);

@@ -18,6 +18,7 @@
 #include "host/services/recording_progress.h"
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
+#include "support/bit_vector_members.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ constexpr Method kMethods[] = {Method::Heap, Method::CellKeys};
 
 const char* nameOf(Method m) {
     return m == Method::Heap ? "heap sort" : "cell-key sort";
-}
-
-std::vector<int> members(const BitVector& v) {
-    std::vector<int> out;
-    for (int i = v.nextSet(-1); i >= 0; i = v.nextSet(i))
-        out.push_back(i);
-    return out;
 }
 
 // The sampler over the stand-in host's own point sets.
@@ -353,18 +347,18 @@ TEST_F(SamplerTest, KeySortFallsBackForWideKeysAndKeepsTheSamePoints) {
 }
 
 // A jittered lattice with empty cells, excluded points and non-candidates.
-struct Lattice {
+struct SampledLattice {
     std::vector<Point> points;
     std::vector<bool> excluded;   // by point number - 1
     std::vector<bool> candidate;  // by point number - 1
 };
 
-Lattice jitteredLattice(unsigned seed, int side, int maxPerSite) {
+SampledLattice jitteredLattice(unsigned seed, int side, int maxPerSite) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> jitter(-0.45f, 0.45f);
     std::uniform_int_distribution<int> count(0, maxPerSite);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
-    Lattice lattice;
+    SampledLattice lattice;
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; ++y)
             for (int z = 0; z < side; ++z)
@@ -378,7 +372,7 @@ Lattice jitteredLattice(unsigned seed, int side, int maxPerSite) {
 }
 
 TEST_F(SamplerTest, JitteredLatticeKeepsTheCandidateNearestEachCellCentre) {
-    const Lattice lattice = jitteredLattice(7, 12, 4);
+    const SampledLattice lattice = jitteredLattice(7, 12, 4);
     const int n = static_cast<int>(lattice.points.size());
     const double spacing = 1.0 / 7.3;
 
@@ -542,7 +536,7 @@ protected:
         auto* sink = new CancelWindow(lo, hi);
         host().addService(INaxProgress::kInterfaceName, sink);
         if (sinkOut) *sinkOut = sink;
-        const Lattice lattice = jitteredLattice(3, 10, 3);
+        const SampledLattice lattice = jitteredLattice(3, 10, 3);
         const int n = static_cast<int>(lattice.points.size());
         BitVector exclusion(10);
         BitVector candidates = allOf(n);
@@ -713,7 +707,7 @@ TEST_F(SamplerCancelTest, EveryStageNoticesACancelWithinOneCheckOfWork) {
 }
 
 TEST_F(SamplerTest, EveryRunStartsFromTheCurrentLivePoints) {
-    const Lattice lattice = jitteredLattice(5, 8, 3);
+    const SampledLattice lattice = jitteredLattice(5, 8, 3);
     const int n = static_cast<int>(lattice.points.size());
     BitVector exclusion(10);
     BitVector candidates = allOf(n);

@@ -10,19 +10,12 @@
 #include "host_api/icomplex0d.h"
 #include "host_api/ioctree.h"
 #include "modifiers/host_object.h"
+#include "support/bit_vector_members.h"
 #include "support/paged_fixture.h"
 
 namespace {
 
 using Cell = std::array<int, 3>;
-
-std::vector<int> members(const BitVector* v) {
-    std::vector<int> out;
-    if (!v) return out;
-    for (int i = v->nextSet(-1); i >= 0; i = v->nextSet(i))
-        out.push_back(i);
-    return out;
-}
 
 // Clusters of four points, each inside one cell of side 1 of the host
 // octree over the cube [0, 8]^3 at depth 3 (key bits 10), plus two corner

@@ -24,18 +24,18 @@
 namespace {
 
 using modifier_fakes::CancelWindow;
-using Point = std::array<double, 3>;
+using SweepPoint = std::array<double, 3>;
 
-double dist(const Point& a, const Point& b) {
+double dist(const SweepPoint& a, const SweepPoint& b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                      (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // n points on a wavy sheet in random order (the file order of a scan).
-std::vector<Point> randomSheet(int n, unsigned seed) {
+std::vector<SweepPoint> randomSheet(int n, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    std::vector<Point> out;
+    std::vector<SweepPoint> out;
     for (int i = 0; i < n; ++i) {
         const double x = 2.0 * u(random);
         const double y = u(random);
@@ -80,9 +80,9 @@ protected:
         ModifierTest::TearDown();
     }
 
-    FloatPArray* array(const std::vector<Point>& points) {
+    FloatPArray* array(const std::vector<SweepPoint>& points) {
         auto a = std::make_unique<FloatPArray>();
-        for (const Point& p : points)
+        for (const SweepPoint& p : points)
             a->appendDoubles(p.data());
         arrays_.push_back(std::move(a));
         return static_cast<FloatPArray*>(arrays_.back().get());
@@ -100,7 +100,7 @@ protected:
         return object;
     }
     // Samples the points with a constant spacing into a recording output.
-    RecordingOutput* sampleArray(const std::vector<Point>& points, double spacing,
+    RecordingOutput* sampleArray(const std::vector<SweepPoint>& points, double spacing,
                                  SweepSampler** samplerOut = nullptr) {
         auto* input = hold(new SweepSampler_Input_RealPArray());
         EXPECT_TRUE(input->setInput(array(points), spacing));
@@ -112,7 +112,7 @@ protected:
         return output;
     }
     // Samples a point set on `threads` threads; answers the mask after.
-    BitVector sampleMasked(const std::vector<Point>& points, double spacing, int threads,
+    BitVector sampleMasked(const std::vector<SweepPoint>& points, double spacing, int threads,
                            bool* result = nullptr) {
         thread_seam::setProcessorCount(threads);
         auto* exclusion = new BitVector(10);
@@ -182,7 +182,7 @@ TEST_F(SweepSamplerTest, EdgeCases) {
     }
     {
         SCOPED_TRACE("points exactly one radius apart all stay");
-        std::vector<Point> row;
+        std::vector<SweepPoint> row;
         for (int i = 0; i < 20; ++i)
             row.push_back({0.25 * i, 0.0, 0.0});
         EXPECT_EQ(sampleArray(row, 0.25)->kept.size(), 20u);
@@ -195,7 +195,7 @@ TEST_F(SweepSamplerTest, EdgeCases) {
 TEST_F(SweepSamplerTest, OneThreadInRandomOrderMatchesBruteForce) {
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        const std::vector<Point> points = randomSheet(3000, seed);
+        const std::vector<SweepPoint> points = randomSheet(3000, seed);
         const double r = 0.05;
         RecordingOutput* out = sampleArray(points, r);
         ASSERT_EQ(out->kept.size() + out->dropped.size(), points.size());
@@ -213,7 +213,7 @@ TEST_F(SweepSamplerTest, OneThreadInRandomOrderMatchesBruteForce) {
 }
 
 TEST_F(SweepSamplerTest, ThreadedRunsKeepSixTenthsOfTheRadiusAndRepeat) {
-    const std::vector<Point> points = randomSheet(20000, 7);
+    const std::vector<SweepPoint> points = randomSheet(20000, 7);
     const double r = 0.02;
     const BitVector first = sampleMasked(points, r, 8);
     const BitVector second = sampleMasked(points, r, 8);
@@ -247,7 +247,7 @@ TEST_F(SweepSamplerTest, ThreadedRunsKeepSixTenthsOfTheRadiusAndRepeat) {
 
 TEST_F(SweepSamplerTest, ThreadedArrayOutputNeverWithdrawsAKeptPoint) {
     thread_seam::setProcessorCount(8);
-    const std::vector<Point> points = randomSheet(20000, 9);
+    const std::vector<SweepPoint> points = randomSheet(20000, 9);
     auto* input = hold(new SweepSampler_Input_RealPArray());
     input->setInput(array(points), 0.02);
     auto* target = new FloatPArray();
@@ -265,7 +265,7 @@ TEST_F(SweepSamplerTest, ThreadedArrayOutputNeverWithdrawsAKeptPoint) {
 }
 
 TEST_F(SweepSamplerTest, ACancelledRunAnswersFalseAndLeavesTheMask) {
-    const std::vector<Point> points = randomSheet(20000, 11);
+    const std::vector<SweepPoint> points = randomSheet(20000, 11);
     for (int threads : {1, 8}) {
         SCOPED_TRACE(threads);
         auto* sink = new CancelWindow(0.3f, 2.0f);
@@ -292,7 +292,7 @@ protected:
 TEST_F(SweepInputTest, RadiusRules) {
     // A 30 x 30 lattice: a plane in z = 0 (exact) or a bumpy one.
     auto lattice = [](bool bumpy) {
-        std::vector<Point> out;
+        std::vector<SweepPoint> out;
         for (int i = 0; i < 30; ++i)
             for (int j = 0; j < 30; ++j)
                 out.push_back({0.01 * i, 0.01 * j, bumpy ? 0.004 * ((i * 7 + j * 3) % 5) : 0.0});
@@ -408,7 +408,7 @@ TEST_F(SweepInputTest, VisitSetsAndRings) {
         points->enableColors(true);
         const float colours[3][3] = {{0.3f, 0.0f, 0.0f}, {0.6f, 0.3f, 0.0f}, {0.0f, 0.0f, 0.9f}};
         // Point 3 comes first along x, so it is the kept one.
-        const Point xyz[3] = {{0.002, 0, 0}, {0.001, 0, 0}, {0, 0, 0}};
+        const SweepPoint xyz[3] = {{0.002, 0, 0}, {0.001, 0, 0}, {0, 0, 0}};
         for (int i = 0; i < 3; ++i)
             points->setColorFloats(points->appendDoubles(xyz[i].data()), colours[i]);
         BitVector none(10);

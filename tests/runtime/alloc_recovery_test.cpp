@@ -24,6 +24,7 @@
 #include "host/services/stand_in_mem_checker.h"
 #include "host/services/stand_in_settings_store.h"
 #include "host_api/igfx_renderer.h"
+#include "numbered_buffer.h"
 #include "runtime/fake_heap.h"
 #include "runtime/lum_alloc.h"
 #include "runtime/out_of_memory.h"
@@ -90,26 +91,6 @@ std::vector<std::string> openSpillFiles() {
     }
     ::closedir(dir);
     return found;
-}
-
-int* numbered(int count) {
-    int* buffer = nullptr;
-    lumMallocT(buffer, count);
-    for (int i = 0; i < count; ++i)
-        buffer[i] = i + 1;
-    return buffer;
-}
-
-bool keeps(const int* buffer, int count) {
-    for (int i = 0; i < count; ++i)
-        if (buffer[i] != i + 1) return false;
-    return true;
-}
-
-bool zeroFrom(const int* buffer, int from, int to) {
-    for (int i = from; i < to; ++i)
-        if (buffer[i] != 0) return false;
-    return true;
 }
 
 class RecoveryTest : public HostTest {

@@ -10,45 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "bit_vector_bytes.h"
 #include "data/io/bin_memory_input.h"
 #include "data/io/bin_memory_output.h"
 #include "data/io/bin_test_devices.h"
 #include "runtime/bit_vector.h"
 #include "runtime/bit_vector_record.h"
 #include "runtime/fake_heap.h"
+#include "support/bit_vector_members.h"
 #include "support/paged_fixture.h"
 
 namespace {
 
 using BitVectorIoTest = PagedTest;
-
-// Big-endian bytes of 32-bit values.
-std::string be(std::initializer_list<uint32_t> values) {
-    std::string out;
-    for (uint32_t v : values)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(char((v >> shift) & 0xff));
-    return out;
-}
-
-std::string written(const BitVector& v, int level = 0) {
-    BinMemoryOutput out;
-    out.setFormatLevel(level);
-    EXPECT_TRUE(v.write(out));
-    return std::string(out.data(), size_t(out.size()));
-}
-
-std::vector<int> members(const BitVector& v) {
-    std::vector<int> out;
-    for (int m = v.nextSet(-1); m >= 0; m = v.nextSet(m))
-        out.push_back(m);
-    return out;
-}
-
-bool readFrom(BitVector& v, const std::string& bytes) {
-    BinMemoryInput in(bytes.data(), int64_t(bytes.size()));
-    return v.read(in);
-}
 
 TEST_F(BitVectorIoTest, ModeZeroBytes) {
     BitVector v(40);  // 2 words

@@ -13,18 +13,12 @@
 #include "runtime/iter_stack.h"
 #include "runtime/lum_random.h"
 #include "runtime/nax_mm_int_array.h"
+#include "support/bit_vector_members.h"
 #include "support/paged_fixture.h"
 
 namespace {
 
 using BitVectorTest = PagedTest;
-
-std::vector<int> members(const BitVector& v) {
-    std::vector<int> out;
-    for (int m = v.nextSet(-1); m >= 0; m = v.nextSet(m))
-        out.push_back(m);
-    return out;
-}
 
 BitVector withMembers(std::initializer_list<int> list, int n = 0) {
     BitVector v(n);

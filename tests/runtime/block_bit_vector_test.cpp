@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bit_vector_bytes.h"
 #include "data/io/bin_memory_input.h"
 #include "data/io/bin_memory_output.h"
 #include "data/io/bin_test_devices.h"
@@ -26,28 +27,6 @@ std::vector<int> members(const BlockBitVector& v) {
     for (int m = v.nextSet(-1); m >= 0; m = v.nextSet(m))
         out.push_back(m);
     return out;
-}
-
-std::string be(std::initializer_list<uint32_t> values) {
-    std::string out;
-    for (uint32_t v : values)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(char((v >> shift) & 0xff));
-    return out;
-}
-
-template <class V>
-std::string written(const V& v, int level = 0) {
-    BinMemoryOutput out;
-    out.setFormatLevel(level);
-    EXPECT_TRUE(v.write(out));
-    return std::string(out.data(), size_t(out.size()));
-}
-
-template <class V>
-bool readFrom(V& v, const std::string& bytes) {
-    BinMemoryInput in(bytes.data(), int64_t(bytes.size()));
-    return v.read(in);
 }
 
 TEST_F(BlockBitVectorTest, BlocksOfConstructionAndGrowth) {

@@ -6,31 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "numbered_buffer.h"
 #include "runtime/fake_heap.h"
 #include "support/host_fixture.h"
 
 namespace {
-
-// A buffer of `count` ints holding 1..count.
-int* numbered(int count) {
-    int* buffer = nullptr;
-    lumMallocT(buffer, count);
-    for (int i = 0; i < count; ++i)
-        buffer[i] = i + 1;
-    return buffer;
-}
-
-bool keeps(const int* buffer, int count) {
-    for (int i = 0; i < count; ++i)
-        if (buffer[i] != i + 1) return false;
-    return true;
-}
-
-bool zeroFrom(const int* buffer, int from, int to) {
-    for (int i = from; i < to; ++i)
-        if (buffer[i] != 0) return false;
-    return true;
-}
 
 class LumReallocTest : public HostTest {
 protected:

@@ -41,7 +41,7 @@ private:
     size_t at_ = 0;
 };
 
-std::vector<unsigned char> bigEndianInts(int first, int n) {
+std::vector<unsigned char> bigEndianRun(int first, int n) {
     std::vector<unsigned char> bytes;
     for (int v = first; v < first + n; ++v)
         for (int shift : {24, 16, 8, 0})
@@ -60,7 +60,7 @@ TEST_F(IntArrayTest, ReadArrayReadsWholeBlocksThenTheRest) {
     twoBlocksAndOne.push_back(4);
     for (const Case& c : {Case{4095, twoBlocks}, Case{4096, twoBlocksAndOne}}) {
         IntArray array(10);
-        CountingInput in(bigEndianInts(1, c.last + 1));
+        CountingInput in(bigEndianRun(1, c.last + 1));
         ASSERT_TRUE(NaxMM::readArray(in, array, c.last));
         EXPECT_EQ(in.reads, c.reads) << c.last;
         EXPECT_EQ(array.get(0), 1);
@@ -72,12 +72,12 @@ TEST_F(IntArrayTest, ReadArrayReadsWholeBlocksThenTheRest) {
 
 TEST_F(IntArrayTest, ReadArrayFailsOnShortInputAndRefusesImpossibleCounts) {
     IntArray array(10);
-    CountingInput shortInput(bigEndianInts(1, 3000));
+    CountingInput shortInput(bigEndianRun(1, 3000));
     EXPECT_FALSE(NaxMM::readArray(shortInput, array, 2000000));  // more than the input holds
     EXPECT_TRUE(shortInput.reads.empty());
     EXPECT_EQ(array.size(), 6144);
 
-    std::vector<unsigned char> bytes = bigEndianInts(1, 3000);
+    std::vector<unsigned char> bytes = bigEndianRun(1, 3000);
     bytes.resize(bytes.size() + 2);  // 3000 values and a half
     CountingInput cut(bytes, false);
     EXPECT_FALSE(NaxMM::readArray(cut, array, 3000));

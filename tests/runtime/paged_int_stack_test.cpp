@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<unsigned char> bytesOf(BinMemoryOutput& out) {
+std::vector<unsigned char> byteVectorOf(BinMemoryOutput& out) {
     return std::vector<unsigned char>(out.data(), out.data() + out.size());
 }
 
@@ -40,7 +40,7 @@ TEST(PagedIntStack, BinaryRoundTrip) {
         stack.push(-i);
     BinMemoryOutput out;
     ASSERT_TRUE(stack.write(out));
-    const std::vector<unsigned char> bytes = bytesOf(out);
+    const std::vector<unsigned char> bytes = byteVectorOf(out);
     ASSERT_EQ(bytes.size(), 84u);
     EXPECT_EQ(bytes[3], 20);
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 void push(NormalShape& s, double x, double y, double z, double nx, double ny, double nz,
           double offset) {
     s.xyz.insert(s.xyz.end(), {x + offset * nx, y + offset * ny, z + offset * nz});
@@ -50,7 +48,7 @@ NormalShape coneShape(int n, double halfAngle, double z0, double z1, double nois
         // Heights drawn so that the density over the surface is even.
         const double u = unit(random);
         const double z = std::sqrt(z0 * z0 + u * (z1 * z1 - z0 * z0));
-        const double phi = 2.0 * kPi * unit(random);
+        const double phi = 2.0 * std::numbers::pi * unit(random);
         const double nx = c * std::cos(phi), ny = c * std::sin(phi), nz = -sn;
         push(s, z * t * std::cos(phi), z * t * std::sin(phi), z, nx, ny, nz,
              noise > 0 ? gauss(random) : 0.0);
@@ -63,7 +61,7 @@ NormalShape sphereShape(int n, double r, double cx, double cy, double cz, double
     NormalShape s;
     std::mt19937 random(seed);
     std::normal_distribution<double> gauss(0.0, noise * r);
-    const double golden = kPi * (3.0 - std::sqrt(5.0));
+    const double golden = std::numbers::pi * (3.0 - std::sqrt(5.0));
     for (int i = 0; i < n; ++i) {
         const double z = 1.0 - 2.0 * (i + 0.5) / n;
         const double w = std::sqrt(1.0 - z * z);
@@ -98,13 +96,14 @@ NormalShape cylinderShape(int n, double r, double h, double noise, unsigned seed
     std::mt19937 random(seed);
     std::normal_distribution<double> gauss(0.0, noise * r);
     // Rings of equal spacing along and around.
-    const double spacing = std::sqrt(2.0 * kPi * r * h / n);
-    const int around = std::max(3, static_cast<int>(std::lround(2.0 * kPi * r / spacing)));
+    const double spacing = std::sqrt(2.0 * std::numbers::pi * r * h / n);
+    const int around =
+        std::max(3, static_cast<int>(std::lround(2.0 * std::numbers::pi * r / spacing)));
     const int along = std::max(1, static_cast<int>(std::lround(h / spacing)));
     for (int k = 0; k < along; ++k) {
         const double z = (k + 0.5) * h / along;
         for (int j = 0; j < around; ++j) {
-            const double phi = 2.0 * kPi * (j + 0.5 * (k % 2)) / around;
+            const double phi = 2.0 * std::numbers::pi * (j + 0.5 * (k % 2)) / around;
             const double nx = std::cos(phi), ny = std::sin(phi);
             push(s, r * nx, r * ny, z, nx, ny, 0.0, noise > 0 ? gauss(random) : 0.0);
         }
@@ -138,7 +137,7 @@ double orientedAngle(const double* a, const double* b) {
     const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
     if (!(la > 0.0) || !(lb > 0.0)) return 180.0;  // no direction: as far as can be
     const double c = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
-    return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / kPi;
+    return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / std::numbers::pi;
 }
 
 double unorientedAngle(const double* a, const double* b) {

@@ -28,14 +28,14 @@ namespace {
 using ScanHandler::LineBuffer;
 
 // One line: its points and the scanner's viewing direction.
-struct TestLine {
+struct HandlerLine {
     std::vector<NaxVector> points;
     NaxVector view{0, 0, -1};
 };
 
 // n points along x every `step`, at y, with z(x).
-TestLine stripe(int n, double step, double y, const std::function<double(double)>& z = nullptr) {
-    TestLine line;
+HandlerLine stripe(int n, double step, double y, const std::function<double(double)>& z = nullptr) {
+    HandlerLine line;
     for (int i = 0; i < n; ++i) {
         const double x = step * i;
         line.points.emplace_back(x, y, z ? z(x) : 0.0);
@@ -44,8 +44,8 @@ TestLine stripe(int n, double step, double y, const std::function<double(double)
 }
 
 // `count` lines of n points `step` apart, `lineStep` apart across y.
-std::vector<TestLine> sweep(int count, int n, double step, double lineStep) {
-    std::vector<TestLine> lines;
+std::vector<HandlerLine> sweep(int count, int n, double step, double lineStep) {
+    std::vector<HandlerLine> lines;
     for (int k = 0; k < count; ++k)
         lines.push_back(stripe(n, step, lineStep * k));
     return lines;
@@ -55,14 +55,14 @@ std::vector<TestLine> sweep(int count, int n, double step, double lineStep) {
 // them (view, plane, line direction and spacing).
 class ListSource : public ScanHandler::Simulator {
 public:
-    explicit ListSource(std::vector<TestLine> lines) : lines_(std::move(lines)) {}
+    explicit ListSource(std::vector<HandlerLine> lines) : lines_(std::move(lines)) {}
     bool start() override {
         next_ = 0;
         return true;
     }
     bool nextLine(LineBuffer* buffer) override {
         if (next_ >= lines_.size()) return false;
-        const TestLine& line = lines_[next_++];
+        const HandlerLine& line = lines_[next_++];
         buffer->resize(static_cast<int>(line.points.size()));
         for (size_t i = 0; i < line.points.size(); ++i) {
             float* p = buffer->point(static_cast<int>(i));
@@ -81,7 +81,7 @@ public:
     double tolerance() override { return 0.25; }
 
 private:
-    std::vector<TestLine> lines_;
+    std::vector<HandlerLine> lines_;
     size_t next_ = 0;
 };
 
@@ -224,7 +224,7 @@ TEST_F(PointLineHandlerTest, ScanOutputMakesGridsAlongTheLinesViewingDirection) 
 TEST_F(PointLineHandlerTest, ScanLimitAndSmallPiecesMakeNoScan) {
     struct Case {
         const char* name;
-        std::vector<TestLine> lines;
+        std::vector<HandlerLine> lines;
         int maxScans;
         bool limitReached;
     };
@@ -250,7 +250,7 @@ TEST_F(PointLineHandlerTest, ScanLimitAndSmallPiecesMakeNoScan) {
 TEST_F(PointLineHandlerTest, PointOutputGivesLineRecordsAndNormals) {
     // 6 lines of 30 points; line 3 is bent by a spike the outlier stage
     // takes out.
-    std::vector<TestLine> lines = sweep(6, 30, 0.1, 0.3);
+    std::vector<HandlerLine> lines = sweep(6, 30, 0.1, 0.3);
     lines[2].points[15].z = 2.0;
     for (bool normals : {true, false}) {
         IPtr<IPointLineHandler> handler = make<IPointLineHandler>();
@@ -288,12 +288,12 @@ TEST_F(PointLineHandlerTest, PointOutputGivesLineRecordsAndNormals) {
 }
 
 // A point object holding the lines as scan 1, lines and positions from 1.
-IPtr<StandInPoints> lineScan(const std::vector<TestLine>& lines) {
+IPtr<StandInPoints> handlerLineScan(const std::vector<HandlerLine>& lines) {
     IPtr<StandInPoints> object(new StandInPoints());
     auto* positions = new DoublePArray(0);
     IPtr<NaxScanLineArray> records(new NaxScanLineArray());
     int i = 0, number = 0;
-    for (const TestLine& line : lines) {
+    for (const HandlerLine& line : lines) {
         ++number;
         int position = 0;
         for (const NaxVector& p : line.points) {
@@ -309,7 +309,7 @@ IPtr<StandInPoints> lineScan(const std::vector<TestLine>& lines) {
 
 TEST_F(PointLineHandlerTest, PointsWithScanLinesBecomeTheSource) {
     IPtr<StandInPoints> plain = cloud(50, false, false);
-    IPtr<StandInPoints> lines = lineScan(sweep(20, 50, 0.1, 0.4));
+    IPtr<StandInPoints> lines = handlerLineScan(sweep(20, 50, 0.1, 0.4));
     EXPECT_FALSE(handler_->setPoints(nullptr));
     ASSERT_TRUE(handler_->setSimulator(new ListSource(sweep(3, 3, 0.1, 0.1))));
     EXPECT_FALSE(handler_->setPoints(plain.get()));  // no scan lines: the source stays

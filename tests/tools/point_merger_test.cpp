@@ -97,8 +97,6 @@ protected:
 
 const Matrix4 kShift = Matrix4::translation(NaxVector(10, 0, 0));
 
-}  // namespace
-
 TEST_F(PointMergerTest, NormalsStayAlignedWithPositionsForEveryTargetAndSource) {
     struct Case {
         const char* what;
@@ -346,3 +344,5 @@ TEST_F(PointMergerTest, LoadMeshSelectsTheCornersOfSelectedTriangles) {
     IPtr<IPointMerger> unattached = make<IPointMerger>();
     EXPECT_FALSE(unattached->loadMesh(static_cast<INaxMesh*>(large.get()), true, false, false));
 }
+
+}  // namespace

@@ -34,7 +34,7 @@ std::vector<int> members(const BitVector& bits) {
 }
 
 // A point object holding the shape's points (with its normals when asked).
-IPtr<StandInPoints> objectOf(const NormalShape& shape, bool withNormals = false) {
+IPtr<StandInPoints> selectionObjectOf(const NormalShape& shape, bool withNormals = false) {
     IPtr<StandInPoints> points(new StandInPoints());
     points->setPositions(pointArrayOf(shape));
     if (withNormals) {
@@ -80,7 +80,7 @@ TEST_F(ToolTest, TheSelectionToolsAreMadeByName) {
 TEST_F(ToolTest, OutlierToolRestoresTheCandidatesOrKeepsTheSelection) {
     const SelectionScene scene = noisyPlaneWithOutliers(2);
     for (bool keep : {false, true}) {
-        IPtr<StandInPoints> points = objectOf(scene.shape);
+        IPtr<StandInPoints> points = selectionObjectOf(scene.shape);
         // A selection of every point: the whole set is the candidate set.
         points->selectAll();
         const PointFingerprint before = fingerprintOf(*points);
@@ -107,7 +107,7 @@ TEST_F(ToolTest, OutlierToolRestoresTheCandidatesOrKeepsTheSelection) {
 
 TEST_F(ToolTest, OutlierToolWithAllPointsIgnoresTheSelectionAndComponents) {
     const SelectionScene scene = planeWithClusters();
-    IPtr<StandInPoints> points = objectOf(scene.shape);
+    IPtr<StandInPoints> points = selectionObjectOf(scene.shape);
     points->selectedBits()->set(1);
     IPtr<IPointOutlierSelector> tool = make<IPointOutlierSelector>();
     tool->setCandidates(nullptr, true);
@@ -116,7 +116,7 @@ TEST_F(ToolTest, OutlierToolWithAllPointsIgnoresTheSelectionAndComponents) {
     EXPECT_EQ(members(*points->selectedBits()), std::vector<int>{1})
         << "the tool's own candidate set is written, not the selection";
 
-    IPtr<StandInPoints> other = objectOf(scene.shape);
+    IPtr<StandInPoints> other = selectionObjectOf(scene.shape);
     IPtr<IPointOutlierSelector> components = make<IPointOutlierSelector>();
     ASSERT_TRUE(components->attach(other.get()));
     ASSERT_EQ(components->selectWith(4), 0);
@@ -129,7 +129,7 @@ TEST_F(ToolTest, OutlierToolWithAllPointsIgnoresTheSelectionAndComponents) {
 
 TEST_F(ToolTest, ACancelledComputationAnswersMinusOneAndFinishGivesTheObjectBack) {
     const SelectionScene scene = noisyPlaneWithOutliers(6);
-    IPtr<StandInPoints> points = objectOf(scene.shape);
+    IPtr<StandInPoints> points = selectionObjectOf(scene.shape);
     points->setProgressSink(true);
     for (int i = 1; i <= points->pointCount(); i += 3)
         points->selectedBits()->set(i);
@@ -149,8 +149,8 @@ TEST_F(ToolTest, OverlapFinderUpdatesBothSelectionsAndCancelPutsThemBack) {
     NormalShape first, second;
     first.xyz.assign(scene.shape.xyz.begin(), scene.shape.xyz.begin() + 3 * firstCount);
     second.xyz.assign(scene.shape.xyz.begin() + 3 * firstCount, scene.shape.xyz.end());
-    IPtr<StandInPoints> a = objectOf(first);
-    IPtr<StandInPoints> b = objectOf(second);
+    IPtr<StandInPoints> a = selectionObjectOf(first);
+    IPtr<StandInPoints> b = selectionObjectOf(second);
     a->deletedBits()->set(4);
     const PointFingerprint beforeA = fingerprintOf(*a);
     const PointFingerprint beforeB = fingerprintOf(*b);
@@ -193,7 +193,7 @@ TEST_F(ToolTest, OverlapFinderUpdatesBothSelectionsAndCancelPutsThemBack) {
 
 TEST_F(ToolTest, ComponentToolRecordsTheSelectionAndDropsItsChange) {
     const SelectionScene scene = planeWithClusters();
-    IPtr<StandInPoints> points = objectOf(scene.shape);
+    IPtr<StandInPoints> points = selectionObjectOf(scene.shape);
     points->selectedBits()->set(5);
     const PointFingerprint before = fingerprintOf(*points);
     IPtr<IPointComponentSelector> tool = make<IPointComponentSelector>();
@@ -210,7 +210,7 @@ TEST_F(ToolTest, ComponentToolRecordsTheSelectionAndDropsItsChange) {
 
 TEST_F(ToolTest, BoundaryToolStepsThroughItsOwnStates) {
     const NormalShape plane = planeShape(2500, 1.0, 0.0);
-    IPtr<StandInPoints> points = objectOf(plane);
+    IPtr<StandInPoints> points = selectionObjectOf(plane);
     IPtr<IPointBoundaryDetector> tool = make<IPointBoundaryDetector>();
     EXPECT_FALSE(tool->detect(0)) << "not attached";
     ASSERT_TRUE(tool->attach(points.get()));
@@ -248,8 +248,8 @@ TEST_F(ToolTest, BoundaryToolStepsThroughItsOwnStates) {
 
 TEST_F(ToolTest, DataSelectorToolMergesItsSources) {
     const NormalShape patch = planeShape(400, 1.0, 0.0);
-    IPtr<StandInPoints> a = objectOf(patch, true);
-    IPtr<StandInPoints> b = objectOf(patch, true);
+    IPtr<StandInPoints> a = selectionObjectOf(patch, true);
+    IPtr<StandInPoints> b = selectionObjectOf(patch, true);
     IPtr<IPointDataSelector> tool = make<IPointDataSelector>();
     tool->addSource(a.get());
     tool->addSource(b.get());

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kBlock = IndexArray::kElemsPerBlock;
-
 // Grows `array` so that entry i exists, by the capacity growth rule.
 void growToHold(IndexArray& array, int i) {
     if (i < array.size()) return;
@@ -69,7 +67,7 @@ bool indexArraysEqual(const IndexArray& a, const IndexArray& b) {
 }
 
 bool writeIndexArray(const IndexArray& array, BinOutput& out) {
-    static const int zeros[kBlock] = {};
+    static const int zeros[IndexArray::kElemsPerBlock] = {};
     const int n = array.size();
     bool ok = out.writeInts(&n, 1);
     for (int i = 0; i < n;) {

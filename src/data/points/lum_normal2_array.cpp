@@ -6,14 +6,6 @@
 #include "geometry/matrix4.h"
 #include "host_api/inax_point_extra_info.h"
 
-namespace {
-
-bool hasMembers(const BitVector* set) {
-    return set && set->getNumSet() > 0;
-}
-
-}  // namespace
-
 bool LumNormal2Array::transform(const Matrix4& m) {
     Matrix4 r = m.rotationPart();
     r.orthonormalize();

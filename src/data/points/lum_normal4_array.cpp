@@ -10,10 +10,6 @@
 
 namespace {
 
-bool hasMembers(const BitVector* set) {
-    return set && set->getNumSet() > 0;
-}
-
 // Progress after point i of n, skipped while bit 10 of i is set.
 bool reportPoint(ProgressCallbackBase& progress, int i, int n) {
     return (i & 0x400) != 0 || progress.report(i, n);

@@ -2,13 +2,11 @@
 
 #include <cmath>
 #include <mutex>
+#include <numbers>
 
 #include "runtime/lum_alloc.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kHalfPi = 1.5707963267948966;
 
 bool allSmall(double x, double y, double z) {
     return std::fabs(x) < 0.1 && std::fabs(y) < 0.1 && std::fabs(z) < 0.1;
@@ -23,14 +21,15 @@ double clampedAsin(double y) {
 }
 
 uint16_t packNormal2(double lonAngle, double latAngle) {
-    const int lon = static_cast<int>(lonAngle * 127.9 / kPi + 128.0);
-    const int lat = static_cast<int>(latAngle / kHalfPi * 63.9 + 64.0);
+    const int lon = static_cast<int>(lonAngle * 127.9 / std::numbers::pi + 128.0);
+    const int lat = static_cast<int>(latAngle / (std::numbers::pi / 2) * 63.9 + 64.0);
     return static_cast<uint16_t>((lon | lat << 8) + 1);
 }
 
 uint32_t packNormal4(double lonAngle, double latAngle) {
-    const uint32_t l = static_cast<uint32_t>(latAngle / kHalfPi * 4095.999 + 4096.0 + 0.5);
-    const uint32_t m = static_cast<uint32_t>(lonAngle * 8191.999 / kPi + 8192.0 + 0.5);
+    const uint32_t l =
+        static_cast<uint32_t>(latAngle / (std::numbers::pi / 2) * 4095.999 + 4096.0 + 0.5);
+    const uint32_t m = static_cast<uint32_t>(lonAngle * 8191.999 / std::numbers::pi + 8192.0 + 0.5);
     return m << 14 | l;
 }
 
@@ -103,9 +102,9 @@ SharedTable<Normal4SineTable> normal4Table;
 void Normal2DecodeTable::build() {
     entries_[0][0] = entries_[0][1] = entries_[0][2] = 0.0f;
     for (int lat = 0; lat < 128; ++lat) {
-        const double phi = (lat - 64) / 63.9 * kHalfPi;
+        const double phi = (lat - 64) / 63.9 * (std::numbers::pi / 2);
         for (int lon = 0; lon < 256; ++lon) {
-            const double lambda = (lon - 128) / 127.9 * kPi;
+            const double lambda = (lon - 128) / 127.9 * std::numbers::pi;
             float* e = entries_[1 + (lat << 8 | lon)];
             e[0] = static_cast<float>(std::cos(lambda) * std::cos(phi));
             e[1] = static_cast<float>(std::sin(phi));
@@ -128,7 +127,8 @@ int Normal2DecodeTable::users() {
 
 void Normal4SineTable::build() {
     for (int k = 0; k < kEntries; ++k)
-        s_[k] = k <= 20480 ? static_cast<float>(std::sin((k - 8192) * (kPi / 8192.0))) : 0.0f;
+        s_[k] = k <= 20480 ? static_cast<float>(std::sin((k - 8192) * (std::numbers::pi / 8192.0)))
+                           : 0.0f;
     s_[0] = s_[8192] = s_[16384] = 0.0f;
 }
 

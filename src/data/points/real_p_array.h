@@ -242,3 +242,8 @@ protected:
     PointChangeListener* changeListener_ = nullptr;  // not owned
     bool packedColors_ = false;
 };
+
+// Point i of `points`, or the origin when i is past the end.
+inline NaxVector pointOrOrigin(const RealPArray& points, int i) {
+    return i <= points.size() ? points.point(i) : NaxVector();
+}

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool hasMembers(const BitVector* v) {
-    return v && v->getNumSet() > 0;
-}
-
 bool isExcluded(const BitVector* excluded, int i) {
     return excluded && excluded->isSet(i);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "attribute_values.h"
 #include "data/attributes/lum_attribute.h"
 #include "data/attributes/lum_attribute_rank_filters.h"
 #include "runtime/bit_vector.h"
@@ -15,20 +16,11 @@ namespace {
 
 using LumAttributeFiltersTest = PagedTest;
 
-constexpr float U = -FLT_MAX;  // unset
-
 // An attribute holding the given values (U for unset) at indices 1..n.
 void load(LumAttribute& a, const std::vector<float>& values) {
     a.init(static_cast<int>(values.size()), nullptr);
     for (size_t i = 0; i < values.size(); ++i)
         a.setValue(static_cast<int>(i) + 1, values[i]);
-}
-
-std::vector<float> valuesOf(const LumAttribute& a) {
-    std::vector<float> out;
-    for (int i = 1; i <= a.size(); ++i)
-        out.push_back(a.value(i));
-    return out;
 }
 
 TEST_F(LumAttributeFiltersTest, NormalizerMapsOntoTheRange) {

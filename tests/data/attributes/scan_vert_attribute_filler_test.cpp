@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "attribute_values.h"
 #include "data/attributes/attribute_filling.h"
 #include "data/attributes/lum_attribute.h"
 #include "data/attributes/scan_vert_attribute.h"
@@ -15,8 +16,6 @@
 #include "support/paged_fixture.h"
 
 namespace {
-
-constexpr float U = -FLT_MAX;
 
 class ScanFillerTest : public PagedTest {
 protected:
@@ -45,13 +44,6 @@ protected:
 
     IPtr<StandInScan> scan_;
 };
-
-std::vector<float> valuesOf(const LumAttribute& a) {
-    std::vector<float> out;
-    for (int i = 1; i <= a.size(); ++i)
-        out.push_back(a.value(i));
-    return out;
-}
 
 std::vector<std::pair<int, int>> row(int n) {
     std::vector<std::pair<int, int>> cells;

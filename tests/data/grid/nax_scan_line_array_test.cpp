@@ -167,7 +167,7 @@ TEST_F(ScanLineArrayTest, ConversionsCopiesAndAppending) {
     EXPECT_EQ(first.lineDirection(2, 0), NaxVector(0, 1, 0));
 }
 
-Bytes header(int version, int lineCount, int n) {
+Bytes lineArrayHeader(int version, int lineCount, int n) {
     Bytes out;
     be(out, uint32_t(0xD8A69) << 8 | uint32_t(version), 4);
     be(out, uint32_t(lineCount), 4);
@@ -185,7 +185,7 @@ TEST_F(ScanLineArrayTest, BinaryFormVersion1AndSkip) {
     skip.set(50);  // not a point: does not shorten the count
     BinMemoryOutput out;
     ASSERT_TRUE(a.write(out, &skip));
-    Bytes expected = header(1, 7, 2);
+    Bytes expected = lineArrayHeader(1, 7, 2);
     for (int v : {1, 2, 3, 7, 8, 9})
         be(expected, uint32_t(v), 2);
     EXPECT_EQ(written(out), expected);
@@ -200,7 +200,7 @@ TEST_F(ScanLineArrayTest, BinaryFormVersion1AndSkip) {
 }
 
 TEST_F(ScanLineArrayTest, Version0ValuesCountRunsOfPositions) {
-    Bytes bytes = header(0, 1, 4);
+    Bytes bytes = lineArrayHeader(0, 1, 4);
     for (uint32_t w : {1u << 16 | 7u, 1u << 16 | 7u, 1u << 16 | 8u, 2u << 16 | 8u})
         be(bytes, w, 4);
     NaxScanLineArray a;
@@ -219,12 +219,15 @@ TEST_F(ScanLineArrayTest, MalformedStreamsChangeNothing) {
     be(wrongType, uint32_t(0xD8A6A) << 8 | 1u, 4);
     be(wrongType, 1, 4);
     be(wrongType, 0, 4);
-    Bytes shortPoints = header(1, 1, 2);
+    Bytes shortPoints = lineArrayHeader(1, 1, 2);
     for (int v : {1, 2, 3, 4})
         be(shortPoints, uint32_t(v), 2);
-    const Bytes cases[] = {wrongType,        header(2, 1, 0),
-                           header(1, 1, -1), header(1, 1, 1 << 28),
-                           header(0, 1, 3),  shortPoints};
+    const Bytes cases[] = {wrongType,
+                           lineArrayHeader(2, 1, 0),
+                           lineArrayHeader(1, 1, -1),
+                           lineArrayHeader(1, 1, 1 << 28),
+                           lineArrayHeader(0, 1, 3),
+                           shortPoints};
     for (const Bytes& bytes : cases) {
         BinMemoryInput in = inputOver(bytes);
         EXPECT_FALSE(a.read(in));

@@ -15,12 +15,12 @@
 #include "data/io/nax_cstring_map.h"
 #include "frame/iptr.h"
 #include "support/host_fixture.h"
+#include "support/source_root.h"
 
 namespace {
 
 std::vector<std::pair<std::string, int>> transcribedTable() {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/') + 1) + "chunk_types.tsv";
+    const std::string path = sourceRoot() + "/tests/data/io/chunk_types.tsv";
     std::ifstream file(path);
     EXPECT_TRUE(file.good()) << path;
     std::vector<std::pair<std::string, int>> rows;

@@ -9,15 +9,15 @@
 
 namespace {
 
-struct Case {
+struct WildcardCase {
     const char16_t* pattern;
     const char16_t* text;
     bool matches;
 };
 
-void expectAll(const Case* cases, size_t count) {
+void expectAll(const WildcardCase* cases, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        const Case& c = cases[i];
+        const WildcardCase& c = cases[i];
         LumWildcard wildcard{LumWString(c.pattern)};
         EXPECT_EQ(wildcard.match(LumWString(c.text)), c.matches)
             << LumWString(c.pattern).utf8() << " against " << LumWString(c.text).utf8();
@@ -29,7 +29,7 @@ void expectAll(const Case* cases, size_t count) {
 class LumWildcardTest : public HostTest {};
 
 TEST_F(LumWildcardTest, MatchesExactlyWithoutAStringService) {
-    const Case cases[] = {
+    const WildcardCase cases[] = {
         {u"*.T?T", u"a.txt", false},  // no folding: the case differs
         {u"*.T?T", u"a.TXT", true},
         {u"[a-c]x", u"bx", true},
@@ -61,7 +61,7 @@ TEST_F(LumWildcardTest, MatchesExactlyWithoutAStringService) {
 
 TEST_F(LumWildcardTest, FoldsCaseWhereTheHostDoes) {
     host().addService(INaxStrSupport::kInterfaceName, new StandInStrSupport);
-    const Case cases[] = {
+    const WildcardCase cases[] = {
         {u"*.T?T", u"a.txt", true}, {u"*.T?T", u"A.TXT", true},          {u"*.T?T", u"a.tx", false},
         {u"[A-C]X", u"bx", true},   {u"SCAN*", u"scan\u00C9.ply", true},
     };

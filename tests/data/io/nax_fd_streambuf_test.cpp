@@ -20,7 +20,7 @@ namespace {
 
 using namespace NaxOpenMode;
 
-std::string counting(int n) {
+std::string countingBytes(int n) {
     std::string bytes(static_cast<size_t>(n), '\0');
     for (int i = 0; i < n; ++i)
         bytes[i] = static_cast<char>(i * 7 + i / 251);
@@ -81,7 +81,7 @@ TEST(NaxFdStreambufTest, ByteFFReadsAs255) {
 
 TEST(NaxFdStreambufTest, PeekThenReadGivesTheBytesInOrder) {
     TestDir dir;
-    const std::string bytes = counting(5000);
+    const std::string bytes = countingBytes(5000);
     writeWhole(dir.file("data"), bytes);
     NaxIfstream in(modulePath(dir.file("data")));
     ASSERT_TRUE(in.isOpen());
@@ -149,7 +149,7 @@ TEST(NaxFdStreambufTest, PuttingBack) {
 
 TEST(NaxFdStreambufTest, LongWritesFollowThePendingBytes) {
     TestDir dir;
-    const std::string big = counting(3000);
+    const std::string big = countingBytes(3000);
     {
         NaxOfstream out(modulePath(dir.file("order")), kOut | kBinary);
         out << "ab";
@@ -165,7 +165,7 @@ TEST(NaxFdStreambufTest, AFullDeviceReportsFailure) {
     ASSERT_TRUE(buffer.open("/dev/full", kOut));
     EXPECT_EQ(buffer.sputc('a'), 'a');  // pending only
     // The pending byte cannot go out: nothing of the caller's is taken.
-    const std::string big = counting(2000);
+    const std::string big = countingBytes(2000);
     EXPECT_EQ(buffer.sputn(big.data(), 2000), 0);
     EXPECT_EQ(buffer.pubsync(), -1);
     EXPECT_EQ(buffer.close(), nullptr);
@@ -269,7 +269,7 @@ TEST(NaxFdStreambufTest, ChangingDirectionTakesASeek) {
 
 TEST(NaxFdStreambufTest, ACallersBufferKeepsThePosition) {
     TestDir dir;
-    const std::string bytes = counting(3000);
+    const std::string bytes = countingBytes(3000);
     writeWhole(dir.file("data"), bytes);
     NaxFdStreambuf buffer;
     ASSERT_TRUE(buffer.open(modulePath(dir.file("data")), kIn));

@@ -50,14 +50,14 @@ TEST_F(VectorArrayTest, TwoPointsWriteFiftySixBytes) {
     a.append(NaxVector(-4, 0.5, 6));
     BinMemoryOutput out;
     EXPECT_TRUE(a.writeTo(out));
-    Bytes expected;
+    BigEndianBytes expected;
     expected.i32(0x0B916B00).i32(2).f64(1).f64(2).f64(3).f64(-4).f64(0.5).f64(6);
-    EXPECT_EQ(written(out), expected.str());
+    EXPECT_EQ(writtenString(out), expected.str());
     EXPECT_EQ(out.size(), 56);
 
     NaxVectorArray b;
     b.append(NaxVector(9, 9, 9));
-    const std::string bytes = written(out);
+    const std::string bytes = writtenString(out);
     BinMemoryInput in = inputOf(bytes);
     EXPECT_TRUE(b.read(in));
     EXPECT_EQ(b.size(), 2);
@@ -70,7 +70,7 @@ TEST_F(VectorArrayTest, LongListsRoundTripAcrossBlocks) {
         a.append(NaxVector(i, -i, 0.5 * i));
     BinMemoryOutput out;
     ASSERT_TRUE(a.writeTo(out));
-    const std::string bytes = written(out);
+    const std::string bytes = writtenString(out);
     NaxVectorArray b;
     BinMemoryInput in = inputOf(bytes);
     ASSERT_TRUE(b.read(in));
@@ -85,11 +85,11 @@ TEST_F(VectorArrayTest, BadHeadersCountsAndTruncationsAreRefusedLeavingTheListEm
     a.append(NaxVector(2, 2, 2));
     BinMemoryOutput out;
     a.writeTo(out);
-    const std::string good = written(out);
+    const std::string good = writtenString(out);
 
     const int badHeaders[] = {0x0B916B01, -1, 0x0B916C00, 0};
     for (int header : badHeaders) {
-        Bytes form;
+        BigEndianBytes form;
         form.i32(header).i32(0);
         NaxVectorArray b;
         b.append(NaxVector(5, 5, 5));
@@ -97,12 +97,12 @@ TEST_F(VectorArrayTest, BadHeadersCountsAndTruncationsAreRefusedLeavingTheListEm
         EXPECT_FALSE(b.read(in)) << std::hex << header;
         EXPECT_EQ(b.size(), 0);
     }
-    Bytes negative;
+    BigEndianBytes negative;
     negative.i32(0x0B916B00).i32(-1);
     NaxVectorArray c;
     BinMemoryInput in = inputOf(negative.str());
     EXPECT_FALSE(c.read(in));
-    Bytes huge;
+    BigEndianBytes huge;
     huge.i32(0x0B916B00).i32(0x7FFFFFF0).f64(1);
     BinMemoryInput in2 = inputOf(huge.str());
     EXPECT_FALSE(c.read(in2));

@@ -21,19 +21,19 @@ protected:
 };
 
 // Big-endian byte strings.
-class Bytes {
+class BigEndianBytes {
 public:
-    Bytes& i32(int v) {
+    BigEndianBytes& i32(int v) {
         for (int shift = 24; shift >= 0; shift -= 8)
             s_.push_back(static_cast<char>((static_cast<uint32_t>(v) >> shift) & 0xFF));
         return *this;
     }
-    Bytes& f32(float v) {
+    BigEndianBytes& f32(float v) {
         uint32_t u;
         std::memcpy(&u, &v, 4);
         return i32(static_cast<int>(u));
     }
-    Bytes& f64(double v) {
+    BigEndianBytes& f64(double v) {
         uint64_t u;
         std::memcpy(&u, &v, 8);
         i32(static_cast<int>(u >> 32));
@@ -46,7 +46,7 @@ private:
     std::string s_;
 };
 
-inline std::string written(BinMemoryOutput& out) {
+inline std::string writtenString(BinMemoryOutput& out) {
     return std::string(out.data(), static_cast<size_t>(out.size()));
 }
 

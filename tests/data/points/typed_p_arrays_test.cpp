@@ -37,13 +37,13 @@ TEST_F(TypedArrayTest, ThreeFloatPointsWriteTheFiftySixByteForm) {
     fill(a, {{1, 2, 3}, {4.5, -5, 6}, {0.25, 8, -9}});
     BinMemoryOutput out;
     EXPECT_TRUE(a.write(out, 0));
-    Bytes expected;
+    BigEndianBytes expected;
     expected.i32(0x87E2E7).i32(3);
     for (float v : {1.f, 2.f, 3.f, 4.5f, -5.f, 6.f, 0.25f, 8.f, -9.f})
         expected.f32(v);
     expected.f64(1.0).i32(0);
     ASSERT_EQ(expected.size(), 56u);
-    EXPECT_EQ(written(out), expected.str());
+    EXPECT_EQ(writtenString(out), expected.str());
 }
 
 TEST_F(TypedArrayTest, WriteSelectionLeavesOutTheExcludedPoints) {
@@ -54,9 +54,9 @@ TEST_F(TypedArrayTest, WriteSelectionLeavesOutTheExcludedPoints) {
     excluded.set(3);
     BinMemoryOutput out;
     EXPECT_TRUE(a.writeSelection(out, &excluded));
-    Bytes expected;
+    BigEndianBytes expected;
     expected.i32(0x87E2E7).i32(1).f32(1).f32(2).f32(3).f64(1.0).i32(0);
-    EXPECT_EQ(written(out), expected.str());
+    EXPECT_EQ(writtenString(out), expected.str());
 
     // A mask that excludes nothing takes the block path: the full form.
     BitVector none;
@@ -80,7 +80,7 @@ TEST_F(TypedArrayTest, TheOlderFormIsConvertedAndAppended) {
     FloatPArray a;
     fill(a, {{1, 1, 1}, {2, 2, 2}});
     a.setScale(3.0);
-    Bytes older;
+    BigEndianBytes older;
     older.i32(0x87DEFF).i32(2).f64(0.1).f64(0.2).f64(0.3).f64(-4).f64(5).f64(6);
     BinMemoryInput in = inputOf(older.str());
     EXPECT_TRUE(a.read(in));
@@ -96,7 +96,7 @@ TEST_F(TypedArrayTest, TheOlderFormIsConvertedAndAppended) {
     EXPECT_FALSE(a.hasColors());
 
     // The current form replaces the count.
-    Bytes current;
+    BigEndianBytes current;
     current.i32(0x87E2E7).i32(1).f32(7).f32(8).f32(9).f64(2.5).i32(0);
     BinMemoryInput in2 = inputOf(current.str());
     EXPECT_TRUE(a.read(in2));
@@ -106,13 +106,13 @@ TEST_F(TypedArrayTest, TheOlderFormIsConvertedAndAppended) {
 
     // DoublePArray reads its own older tag; IntPArray has none.
     DoublePArray d;
-    Bytes olderDouble;
+    BigEndianBytes olderDouble;
     olderDouble.i32(0x87DEFD).i32(1).f64(0.1).f64(0.2).f64(0.3);
     BinMemoryInput in3 = inputOf(olderDouble.str());
     EXPECT_TRUE(d.read(in3));
     EXPECT_EQ(pointOf(d, 1), NaxVector(0.1, 0.2, 0.3));
     IntPArray i;
-    Bytes olderInt;
+    BigEndianBytes olderInt;
     olderInt.i32(0x87E2E9 - 1000).i32(0);
     BinMemoryInput in4 = inputOf(olderInt.str());
     EXPECT_FALSE(i.read(in4));
@@ -124,7 +124,7 @@ TEST_F(TypedArrayTest, TheOlderFormAppendsWithoutLosingPointsBeyondItsCount) {
     FloatPArray a;
     for (int i = 1; i <= 5000; ++i)
         a.appendXYZ(i, 0, 0);
-    Bytes older;
+    BigEndianBytes older;
     older.i32(0x87DEFF).i32(2).f64(1).f64(1).f64(1).f64(2).f64(2).f64(2);
     BinMemoryInput in = inputOf(older.str());
     EXPECT_TRUE(a.read(in));
@@ -406,8 +406,8 @@ TEST_F(TypedArrayTest, EnablingColoursTwiceAndTheEmptyPackedBlock) {
     a.setPackedColors(true);
     BinMemoryOutput out;
     a.write(out, 0);
-    const std::string bytes = written(out);
-    Bytes tail;
+    const std::string bytes = writtenString(out);
+    BigEndianBytes tail;
     tail.f64(1.0).i32(2);
     ASSERT_GE(bytes.size(), tail.size());
     EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail.str());
@@ -430,7 +430,7 @@ void roundTripWithColours(bool packed, const char* label) {
     a.setScale(0.125);
     BinMemoryOutput out;
     ASSERT_TRUE(a.write(out, 0)) << label;
-    const std::string bytes = written(out);
+    const std::string bytes = writtenString(out);
 
     A b;
     BinMemoryInput in = inputOf(bytes);
@@ -451,7 +451,7 @@ void roundTripWithColours(bool packed, const char* label) {
     b.setPackedColors(packed);
     BinMemoryOutput again;
     b.write(again, 0);
-    EXPECT_EQ(written(again), bytes) << label;
+    EXPECT_EQ(writtenString(again), bytes) << label;
 }
 
 TEST_F(TypedArrayTest, EveryTypeRoundTripsWithColours) {
@@ -477,7 +477,7 @@ TEST_F(TypedArrayTest, ExcludedPointsLeaveTheirColoursOut) {
         BinMemoryOutput out;
         ASSERT_TRUE(a.writeSelection(out, &excluded));
         FloatPArray b;
-        const std::string bytes = written(out);
+        const std::string bytes = writtenString(out);
         BinMemoryInput in = inputOf(bytes);
         ASSERT_TRUE(b.read(in));
         ASSERT_EQ(b.size(), 3);
@@ -502,7 +502,7 @@ void truncationsFail(const char* label) {
         a.setPackedColors(packed);
         BinMemoryOutput out;
         a.write(out, 0);
-        const std::string bytes = written(out);
+        const std::string bytes = writtenString(out);
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
             A b;
             BinMemoryInput in(bytes.data(), static_cast<int64_t>(cut));
@@ -527,24 +527,24 @@ TEST_F(TypedArrayTest, CountsBeyondTheInputAreRefusedBeforeAnythingGrows) {
     FloatPArray a;
     fill(a, {{1, 2, 3}});
     const int before = a.capacity();
-    Bytes huge;
+    BigEndianBytes huge;
     huge.i32(0x87E2E7).i32(0x3FFFFFFF).f32(1).f32(2).f32(3);
     BinMemoryInput in = inputOf(huge.str());
     EXPECT_FALSE(a.read(in));
     EXPECT_EQ(a.capacity(), before);
-    Bytes negative;
+    BigEndianBytes negative;
     negative.i32(0x87E2E7).i32(-5);
     BinMemoryInput in2 = inputOf(negative.str());
     EXPECT_FALSE(a.read(in2));
 
     // The colour block's count is checked too: nothing is resized.
-    Bytes colours;
+    BigEndianBytes colours;
     colours.i32(0x87E2E7).i32(1).f32(1).f32(2).f32(3).f64(1.0).i32(1).i32(0x7FFFFFF0).f32(1);
     FloatPArray b;
     BinMemoryInput in3 = inputOf(colours.str());
     EXPECT_FALSE(b.read(in3));
     EXPECT_TRUE(b.colorInfo() == nullptr || b.colorInfo()->count() <= 2);
-    Bytes packed;
+    BigEndianBytes packed;
     packed.i32(0x87E2E7).i32(1).f32(1).f32(2).f32(3).f64(1.0).i32(3).i32(1000).i32(5);
     FloatPArray c;
     BinMemoryInput in4 = inputOf(packed.str());
@@ -556,7 +556,7 @@ TEST_F(TypedArrayTest, AFailedReadAfterAShrinkingReserveKeepsTheCountInsideTheSt
     for (int i = 1; i <= 5000; ++i)
         a.appendXYZ(i, 0, 0);
     // A form of 3 points that breaks off after the first point.
-    Bytes form;
+    BigEndianBytes form;
     form.i32(0x87E2E7).i32(3).f32(1).f32(1).f32(1).f32(2).f32(2).f32(2).f32(3).f32(3).f32(3);
     const std::string cut = form.str().substr(0, 8 + 12 + 4);
     // Sized inputs catch the short count up front; an unsized device only
@@ -588,7 +588,7 @@ TEST_F(TypedArrayTest, ACancelledWriteStopsAndFails) {
     FloatPArray b;
     b.setProgressSink(true);
     progress->cancelAtUpdate(1);
-    const std::string bytes = written(full);
+    const std::string bytes = writtenString(full);
     BinMemoryInput in = inputOf(bytes);
     EXPECT_FALSE(b.read(in));
 }
@@ -698,7 +698,7 @@ TEST_F(TypedArrayTest, ArraysComeFromTheHostFactoryByStreamWord) {
     a.appendXYZ(1, 2, 3);
     BinMemoryOutput out;
     a.write(out, 0);
-    const std::string bytes = written(out);
+    const std::string bytes = writtenString(out);
     BinMemoryInput in = inputOf(bytes);
     IPtr<IRealPArray> made(RealPArray::arrayForStream(in));
     ASSERT_TRUE(made);
@@ -706,7 +706,7 @@ TEST_F(TypedArrayTest, ArraysComeFromTheHostFactoryByStreamWord) {
     EXPECT_TRUE(made->read(in));  // the word was only peeked
     EXPECT_EQ(made->size(), 1);
 
-    Bytes unknown;
+    BigEndianBytes unknown;
     unknown.i32(12345);
     BinMemoryInput in2 = inputOf(unknown.str());
     EXPECT_EQ(RealPArray::arrayForStream(in2), nullptr);

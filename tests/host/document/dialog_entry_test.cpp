@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "dialog_ids.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
 #include "frame/lum_wstring_stack.h"
 
 namespace {
-
-GuiControlId idOf(const char* name, int id) {
-    return {LumCString::borrowed(name), id};
-}
 
 // Records every event it hears and counts applies.
 class ListeningCmd : public virtual CompBaseCmdInt {

@@ -4,15 +4,12 @@
 
 #include <limits>
 
+#include "dialog_ids.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 
 namespace {
-
-GuiControlId idOf(const char* name, int id) {
-    return {LumCString::borrowed(name), id};
-}
 
 // A command that counts applies and records the events it hears.
 class EchoCmd : public virtual CompBaseCmdInt {

@@ -111,8 +111,6 @@ TEST_F(ScanWriterQueries, ScanDirectionAndGridAxes) {
     EXPECT_EQ(columnAxis, NaxVector(0.25, 0, 0));
 }
 
-}  // namespace
-
 // The box is computed on every ask: prepareBounds is a recorded notice. A
 // removal of no set still records the scan's step (a command folds its own
 // steps into one through it) and takes no point out.
@@ -136,3 +134,5 @@ TEST_F(ScanWriterQueries, PrepareBoundsAndANullRemovalRecordAStepOnly) {
     ASSERT_TRUE(object->undo());
     EXPECT_EQ(object->pointCount(), 6);
 }
+
+}  // namespace

@@ -32,7 +32,7 @@ IPtr<StandInScan> holedScan(int rows, int columns, unsigned seed) {
     return scan;
 }
 
-NaxVector positionOf(StandInScan* scan, int point) {
+NaxVector scanPosition(StandInScan* scan, int point) {
     double p[3] = {0.0, 0.0, 0.0};
     scan->points()->getDoubles(point, p);
     return NaxVector(p[0], p[1], p[2]);
@@ -41,18 +41,18 @@ NaxVector positionOf(StandInScan* scan, int point) {
 // The normals written out plainly, one neighbour look-up and one NaxVector
 // operation at a time.
 NaxVector referenceNormal(StandInScan* scan, int point, bool quads) {
-    const NaxVector p = positionOf(scan, point);
+    const NaxVector p = scanPosition(scan, point);
     NaxVector normal;
     if (quads) {
         for (int d = 0; d < 4; ++d) {
             const int a = scan->neighbour(point, d, 0), b = scan->neighbour(point, (d + 1) % 4, 0);
             if (a <= 0 || b <= 0) continue;
-            normal += (positionOf(scan, a) - p).cross(positionOf(scan, b) - p).normalized();
+            normal += (scanPosition(scan, a) - p).cross(scanPosition(scan, b) - p).normalized();
         }
     } else {
         const auto at = [&](int d) {
             const int q = scan->neighbour(point, d, 0);
-            return positionOf(scan, q > 0 ? q : point);
+            return scanPosition(scan, q > 0 ? q : point);
         };
         normal = (at(1) - at(3)).cross(at(2) - at(0));
     }

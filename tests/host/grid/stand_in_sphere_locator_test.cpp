@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,6 @@
 #include "support/spherical_ptx.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 using SphereLocatorTest = PagedTest;
 
@@ -86,11 +85,11 @@ TEST_F(SphereLocatorTest, AnglesAreTheScannersOwnWithGapsFilledIn) {
         EXPECT_EQ(rows->count(), ptx.rows);
         for (int column = 1; column <= columns->count(); ++column)
             EXPECT_NEAR(columns->angle(column),
-                        (ptx.azimuth0 + ptx.azimuthStep * (column - 1)) / kPi, 1e-12)
+                        (ptx.azimuth0 + ptx.azimuthStep * (column - 1)) / std::numbers::pi, 1e-12)
                 << column;
         for (int row = 1; row <= ptx.rows; ++row)
-            EXPECT_NEAR(rows->angle(row), (ptx.elevation0 + ptx.elevationStep * (row - 1)) / kPi,
-                        1e-12)
+            EXPECT_NEAR(rows->angle(row),
+                        (ptx.elevation0 + ptx.elevationStep * (row - 1)) / std::numbers::pi, 1e-12)
                 << row;
         EXPECT_EQ(columns->angle(0), 0.0);
         EXPECT_EQ(rows->angle(ptx.rows + 1), 0.0);

@@ -553,7 +553,7 @@ std::vector<std::size_t> recordOffsets(const Element& e) {
     return offsets;
 }
 
-std::string lineOf(const Element& e, std::size_t k) {
+std::string plyLineOf(const Element& e, std::size_t k) {
     Element one = e;
     one.records = {e.records.at(k)};
     return makeBody(PlyEncoding::Ascii, {one});
@@ -599,7 +599,7 @@ std::vector<BadFile> badTrailingElements() {
             1 + static_cast<std::size_t>(std::count(header.begin(), header.end(), '\n')) + 3;
         std::string kept;
         for (std::size_t k = 0; k < t.records.size(); ++k) {
-            const std::string line = lineOf(t, k);
+            const std::string line = plyLineOf(t, k);
             const std::string place = "line " + std::to_string(firstLine + k) + ": ";
             const std::string record = t.name + " " + std::to_string(k + 1) + " of " + n;
             const std::string before = header + vertices + kept;

@@ -4,10 +4,10 @@
 #include "host/io/scan_file.h"
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "scan_io_fixture.h"
+#include "support/source_root.h"
 
 namespace {
 
@@ -123,9 +123,7 @@ TEST_F(ScanFileTest, FailedWriteKeepsTheExistingFile) {
 // The committed example scan (made by examples/make_example_scan) reads as
 // the scene it shows: a few hundred thousand coloured points around a crate.
 TEST(ExampleScan, ReadsAsAColouredScan) {
-    const std::string file =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-        "examples" / "scan.ply";
+    const std::string file = sourceRoot() + "/examples/scan.ply";
     ScanCloud cloud;
     std::string error;
     ASSERT_TRUE(readScanFile(file, cloud, error)) << error;

@@ -125,7 +125,7 @@ TEST_F(XyzFormatTest, RefusesWhatIsNoFile) {
     EXPECT_TRUE(isSentinel(cloud));
 }
 
-ScanCloud randomCloud(std::size_t n, bool normals, bool colours) {
+ScanCloud randomScanCloud(std::size_t n, bool normals, bool colours) {
     ScanCloud cloud;
     std::mt19937_64 random(7);
     auto awkward = [&]() {
@@ -153,7 +153,7 @@ TEST_F(XyzFormatTest, RoundTripIsExact) {
     for (const auto& form : forms) {
         SCOPED_TRACE(std::string("normals ") + (form.normals ? "yes" : "no") + ", colours " +
                      (form.colours ? "yes" : "no"));
-        const ScanCloud cloud = randomCloud(30000, form.normals, form.colours);
+        const ScanCloud cloud = randomScanCloud(30000, form.normals, form.colours);
         std::string error;
         ASSERT_TRUE(writeXyz(path("round.xyz"), cloud, {}, error)) << error;
         ScanCloud back;
@@ -181,7 +181,7 @@ TEST_F(XyzFormatTest, WritesOneLinePerKeptPoint) {
 
 TEST_F(XyzFormatTest, RefusesToWriteNonFinitePointsAndKeepsTheFile) {
     const std::string file = writeFile("keep.xyz", "old");
-    ScanCloud cloud = randomCloud(10, true, false);
+    ScanCloud cloud = randomScanCloud(10, true, false);
     cloud.normals[29] = std::nan("");
     std::string error;
     EXPECT_FALSE(writeXyz(file, cloud, {}, error));

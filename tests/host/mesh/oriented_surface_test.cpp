@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Cloud {
+struct OrientedCloud {
     std::vector<double> xyz, normals;
     void add(double x, double y, double z, double nx, double ny, double nz) {
         xyz.insert(xyz.end(), {x, y, z});
@@ -26,8 +26,8 @@ struct Cloud {
 
 // n points spread evenly over a sphere (golden spiral), normals outward,
 // or inward when `inward`.
-Cloud sphere(int n, double radius, bool inward = false) {
-    Cloud c;
+OrientedCloud sphere(int n, double radius, bool inward = false) {
+    OrientedCloud c;
     const double golden = std::acos(-1.0) * (3.0 - std::sqrt(5.0));
     for (int i = 0; i < n; ++i) {
         const double z = 1.0 - 2.0 * (i + 0.5) / n;
@@ -40,8 +40,8 @@ Cloud sphere(int n, double radius, bool inward = false) {
 }
 
 // A regular grid of side x side points in the plane z = 0, spacing 1.
-Cloud grid(int side, double dz = 1.0) {
-    Cloud c;
+OrientedCloud grid(int side, double dz = 1.0) {
+    OrientedCloud c;
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j)
             c.add(i, j, 0.0, 0.0, 0.0, dz);
@@ -61,7 +61,7 @@ std::map<std::pair<int, int>, int> edgeUses(const MeshData& mesh) {
 
 // Checks what holds for every surface: vertices are the input points with
 // their normals, edges join at most two faces, faces agree with the normals.
-void expectSound(const OrientedSurface& s, const Cloud& c) {
+void expectSound(const OrientedSurface& s, const OrientedCloud& c) {
     const MeshData& m = s.mesh;
     ASSERT_EQ(s.pointOf.size(), m.vertexCount());
     for (std::size_t v = 0; v < m.vertexCount(); ++v)
@@ -91,7 +91,7 @@ int borderEdges(const MeshData& m) {
 
 TEST(OrientedSurface, ASampledSphereBecomesAClosedSurfaceFacingItsNormals) {
     for (bool inward : {false, true}) {
-        const Cloud c = sphere(4000, 10.0, inward);
+        const OrientedCloud c = sphere(4000, 10.0, inward);
         OrientedSurfaceOptions options;
         options.threads = inward ? 1 : 4;
         const OrientedSurface s = triangulateOrientedPoints(c.xyz, c.normals, options);
@@ -104,7 +104,7 @@ TEST(OrientedSurface, ASampledSphereBecomesAClosedSurfaceFacingItsNormals) {
 }
 
 TEST(OrientedSurface, ARegularGridIsSplitTheSameWayByEveryPointAndLeftWhole) {
-    const Cloud c = grid(40);
+    const OrientedCloud c = grid(40);
     const OrientedSurface s = triangulateOrientedPoints(c.xyz, c.normals, {});
     expectSound(s, c);
     EXPECT_EQ(s.mesh.faceCount(), 2u * 39 * 39);
@@ -114,7 +114,7 @@ TEST(OrientedSurface, ARegularGridIsSplitTheSameWayByEveryPointAndLeftWhole) {
 TEST(OrientedSurface, TheSameAnswerOnAnyNumberOfThreads) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> noise(-0.05, 0.05);
-    Cloud c = sphere(20000, 10.0);
+    OrientedCloud c = sphere(20000, 10.0);
     for (double& v : c.xyz)
         v += noise(random);
     OrientedSurfaceOptions one, eight;
@@ -127,8 +127,8 @@ TEST(OrientedSurface, TheSameAnswerOnAnyNumberOfThreads) {
 }
 
 TEST(OrientedSurface, SmallPiecesGoOnlyWhenAsked) {
-    Cloud c = grid(60);
-    const Cloud speck = grid(3);
+    OrientedCloud c = grid(60);
+    const OrientedCloud speck = grid(3);
     for (std::size_t i = 0; i < speck.xyz.size(); i += 3)
         c.add(speck.xyz[i] + 100, speck.xyz[i + 1], 0.0, 0, 0, 1);
     OrientedSurfaceOptions options;
@@ -142,7 +142,7 @@ TEST(OrientedSurface, SmallPiecesGoOnlyWhenAsked) {
 }
 
 TEST(OrientedSurface, ACapOnTrianglesThinsThePoints) {
-    const Cloud c = sphere(20000, 10.0);
+    const OrientedCloud c = sphere(20000, 10.0);
     OrientedSurfaceOptions options;
     options.maxTriangles = 5000;
     const OrientedSurface s = triangulateOrientedPoints(c.xyz, c.normals, options);
@@ -152,11 +152,11 @@ TEST(OrientedSurface, ACapOnTrianglesThinsThePoints) {
 }
 
 TEST(OrientedSurface, NothingToTriangulateGivesNoFaces) {
-    Cloud c;
+    OrientedCloud c;
     c.add(0, 0, 0, 0, 0, 1);
     c.add(1, 0, 0, 0, 0, 1);
     EXPECT_EQ(triangulateOrientedPoints(c.xyz, c.normals, {}).mesh.faceCount(), 0u);
-    Cloud unoriented = grid(10, 0.0);  // normals of length 0 take no part
+    OrientedCloud unoriented = grid(10, 0.0);  // normals of length 0 take no part
     EXPECT_EQ(triangulateOrientedPoints(unoriented.xyz, unoriented.normals, {}).mesh.faceCount(),
               0u);
 }

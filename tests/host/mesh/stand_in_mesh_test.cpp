@@ -84,8 +84,6 @@ std::string fileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
-
 TEST_F(MeshTest, EdgeCodesWalkRoundTheTriangleBothWays) {
     IPtr<StandInTrist> trist(new StandInTrist);
     const int t = trist->addTriangle(4, 5, 6);
@@ -373,3 +371,5 @@ TEST_F(MeshTest, TriangleSetsMetaInformationAndVertexNormals) {
     EXPECT_EQ(object->metaInfo()->transform(), meta.transform());
     EXPECT_EQ(IPtr<StandInMesh>(new StandInMesh)->metaInfo()->sampleRatio(), 1.0);
 }
+
+}  // namespace

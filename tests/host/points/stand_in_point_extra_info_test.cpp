@@ -94,7 +94,8 @@ TEST_F(ColourStoreTest, ReadersOnSeveralThreadsAllSeeWhatThePackedFormHolds) {
     s.resize(kPoints);
     NaxMM::IntArray& packed = s.packedColors();
     for (int i = 1; i <= kPoints; ++i)
-        packed.set(i, static_cast<int>(0xFF00FF00u));  // green, written through the packed form
+        packed.set(i,
+                   static_cast<int>(0xFF00FF00u));  // green, written through the packed form
     std::vector<int> wrong(4, 0);
     std::vector<std::thread> readers;
     for (int t = 0; t < 4; ++t)

@@ -13,22 +13,22 @@
 namespace {
 
 // A cloud: positions of points 1..n and the members an index holds.
-struct Cloud {
+struct IndexedCloud {
     std::vector<double> xyz;
     std::vector<int> members;  // ascending
     int size() const { return static_cast<int>(xyz.size() / 3); }
     const double* at(int id) const { return xyz.data() + 3 * (id - 1); }
 };
 
-Cloud allMembers(std::vector<double> xyz) {
-    Cloud c;
+IndexedCloud allMembers(std::vector<double> xyz) {
+    IndexedCloud c;
     c.xyz = std::move(xyz);
     for (int id = 1; id <= c.size(); ++id)
         c.members.push_back(id);
     return c;
 }
 
-Cloud randomCloud(int n, unsigned seed) {
+IndexedCloud randomIndexedCloud(int n, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
     std::vector<double> xyz(3 * static_cast<std::size_t>(n));
@@ -38,7 +38,7 @@ Cloud randomCloud(int n, unsigned seed) {
 }
 
 // An s x s x s lattice of spacing h: many points at exactly equal distances.
-Cloud lattice(int s, double h) {
+IndexedCloud indexedLattice(int s, double h) {
     std::vector<double> xyz;
     for (int i = 0; i < s; ++i) {
         for (int j = 0; j < s; ++j) {
@@ -72,7 +72,7 @@ bool before(const Found& a, const Found& b) {
 // The members other than the centre that pass `keep`, ordered; the centre
 // (when given) first.
 template <class Keep>
-std::vector<Found> ordered(const Cloud& c, const double* q, int centre, std::size_t count,
+std::vector<Found> ordered(const IndexedCloud& c, const double* q, int centre, std::size_t count,
                            Keep keep) {
     std::vector<Found> all;
     for (int id : c.members) {
@@ -87,12 +87,12 @@ std::vector<Found> ordered(const Cloud& c, const double* q, int centre, std::siz
     return all;
 }
 
-std::vector<Found> bruteWithin(const Cloud& c, const double* q, double r, int centre) {
+std::vector<Found> bruteWithin(const IndexedCloud& c, const double* q, double r, int centre) {
     if (!(r >= 0.0)) return {};
     return ordered(c, q, centre, c.members.size(), [&](const Found& f) { return f.d2 <= r * r; });
 }
 
-std::vector<Found> bruteNearest(const Cloud& c, const double* q, int k, int centre) {
+std::vector<Found> bruteNearest(const IndexedCloud& c, const double* q, int k, int centre) {
     if (k <= 0) return {};
     const std::size_t others = static_cast<std::size_t>(centre != 0 ? k - 1 : k);
     return ordered(c, q, centre, others, [](const Found&) { return true; });
@@ -100,7 +100,8 @@ std::vector<Found> bruteNearest(const Cloud& c, const double* q, int k, int cent
 
 // The list as (number, squared distance), after checking that each entry's
 // slot names that member and its stored position.
-std::vector<Found> listed(const PointIndex& index, const Cloud& c, const NeighbourList& list) {
+std::vector<Found> listed(const PointIndex& index, const IndexedCloud& c,
+                          const NeighbourList& list) {
     std::vector<Found> out;
     for (const Neighbour& n : list) {
         EXPECT_EQ(index.idAt(n.slot), n.id);
@@ -123,7 +124,7 @@ struct Query {
     int k;
 };
 
-std::vector<Found> answer(const PointIndex& index, const Cloud& c, const Query& q,
+std::vector<Found> answer(const PointIndex& index, const IndexedCloud& c, const Query& q,
                           NeighbourList& list) {
     switch (q.kind) {
         case Query::WithinId:
@@ -147,7 +148,7 @@ std::vector<Found> answer(const PointIndex& index, const Cloud& c, const Query& 
     return listed(index, c, list);
 }
 
-std::vector<Found> reference(const Cloud& c, const Query& q) {
+std::vector<Found> reference(const IndexedCloud& c, const Query& q) {
     switch (q.kind) {
         case Query::WithinId:
             return bruteWithin(c, c.at(q.id), q.radius, q.id);
@@ -166,7 +167,7 @@ std::vector<Found> reference(const Cloud& c, const Query& q) {
     return {};
 }
 
-std::vector<Query> queriesFor(const Cloud& c, const std::vector<double>& radii,
+std::vector<Query> queriesFor(const IndexedCloud& c, const std::vector<double>& radii,
                               const std::vector<int>& counts, int stride, unsigned seed) {
     std::vector<Query> queries;
     std::mt19937 random(seed);
@@ -194,7 +195,8 @@ std::vector<Query> queriesFor(const Cloud& c, const std::vector<double>& radii,
 
 // Runs every query on `threads` threads at once (each a slice, each its own
 // list) and compares with the reference answers.
-void expectAnswers(const PointIndex& index, const Cloud& c, const std::vector<Query>& queries,
+void expectAnswers(const PointIndex& index, const IndexedCloud& c,
+                   const std::vector<Query>& queries,
                    const std::vector<std::vector<Found>>& expected, int threads) {
     std::vector<std::vector<Found>> results(queries.size());
     std::vector<std::thread> workers;
@@ -222,7 +224,7 @@ void expectAnswers(const PointIndex& index, const Cloud& c, const std::vector<Qu
 }
 
 // The same at 1 and at 8 threads.
-void expectMatchesReference(const PointIndex& index, const Cloud& c,
+void expectMatchesReference(const PointIndex& index, const IndexedCloud& c,
                             const std::vector<Query>& queries) {
     std::vector<std::vector<Found>> expected;
     for (const Query& q : queries)
@@ -232,7 +234,7 @@ void expectMatchesReference(const PointIndex& index, const Cloud& c,
 }
 
 TEST(PointIndex, MatchesBruteForceOnRandomCloudAtOneAndEightThreads) {
-    const Cloud c = randomCloud(1500, 7);
+    const IndexedCloud c = randomIndexedCloud(1500, 7);
     PointIndex index;
     index.build(c.xyz.data(), c.size());
     ASSERT_EQ(index.size(), 1500);
@@ -244,14 +246,14 @@ TEST(PointIndex, MatchesBruteForceOnRandomCloudAtOneAndEightThreads) {
 // Large enough to be split into parts with trees of their own: queries
 // near the parts' borders reach several of them.
 TEST(PointIndex, MatchesBruteForceWhenSplitIntoParts) {
-    const Cloud c = randomCloud(80000, 9);
+    const IndexedCloud c = randomIndexedCloud(80000, 9);
     PointIndex index;
     index.build(c.xyz.data(), c.size());
     ASSERT_EQ(index.size(), 80000);
     const std::vector<Query> queries = queriesFor(c, {0.0, 0.3, 0.7}, {1, 16, 40}, 997, 3);
     expectMatchesReference(index, c, queries);
     // The lattice too: many equal distances across the borders.
-    const Cloud l = lattice(42, 1.0);
+    const IndexedCloud l = indexedLattice(42, 1.0);
     index.build(l.xyz.data(), l.size());
     expectMatchesReference(index, l, queriesFor(l, {1.0, std::sqrt(3.0)}, {7, 27}, 1499, 4));
 }
@@ -262,7 +264,7 @@ TEST(PointIndex, MatchesBruteForceOnLatticeWithExactTies) {
     // Radius 3 holds over a hundred members in shells of up to 30 ties: the
     // large lists are sorted another way than the small ones.
     for (double h : {1.0, 0.1}) {
-        const Cloud c = lattice(9, h);
+        const IndexedCloud c = indexedLattice(9, h);
         PointIndex index;
         index.build(c.xyz.data(), c.size());
         const std::vector<Query> queries = queriesFor(
@@ -275,11 +277,11 @@ TEST(PointIndex, MatchesBruteForceOnLatticeWithExactTies) {
 TEST(PointIndex, MatchesBruteForceWithCoincidentPoints) {
     // Every position three times: the centre comes first among the points at
     // distance 0, the others follow by number.
-    Cloud base = lattice(6, 1.0);
+    IndexedCloud base = indexedLattice(6, 1.0);
     std::vector<double> xyz;
     for (int copy = 0; copy < 3; ++copy)
         xyz.insert(xyz.end(), base.xyz.begin(), base.xyz.end());
-    const Cloud c = allMembers(std::move(xyz));
+    const IndexedCloud c = allMembers(std::move(xyz));
     PointIndex index;
     index.build(c.xyz.data(), c.size());
     expectMatchesReference(index, c, queriesFor(c, {0.0, 1.0, 1.5}, {1, 2, 3, 4, 12}, 3, 3));
@@ -316,7 +318,7 @@ TEST(PointIndex, RadiusIsInclusive) {
 }
 
 TEST(PointIndex, NearestCountsTheCentreAndStopsAtTheMembers) {
-    const Cloud c = lattice(3, 1.0);
+    const IndexedCloud c = indexedLattice(3, 1.0);
     PointIndex index;
     index.build(c.xyz.data(), c.size());
     NeighbourList list;
@@ -380,7 +382,7 @@ TEST(PointIndex, EmptyAndOnePointClouds) {
 }
 
 TEST(PointIndex, SubsetOfLiveIds) {
-    Cloud c = randomCloud(600, 11);
+    IndexedCloud c = randomIndexedCloud(600, 11);
     c.xyz[3 * 9 + 1] = std::nan("");                          // point 10 cannot be indexed
     c.xyz[3 * 19] = std::numeric_limits<double>::infinity();  // nor point 20
     std::vector<int> live;
@@ -422,7 +424,7 @@ TEST(PointIndex, SubsetOfLiveIds) {
 }
 
 TEST(PointIndex, NearestBreaksTiesByNumberAndHonoursTheLimit) {
-    const Cloud c = lattice(4, 1.0);
+    const IndexedCloud c = indexedLattice(4, 1.0);
     PointIndex index;
     index.build(c.xyz.data(), c.size());
     // The middle of the cell between points 1, 2, 5, 6, 17, 18, 21, 22: all
@@ -473,7 +475,7 @@ TEST(PointIndex, RadiusForCountIsTheMedianKthDistance) {
     EXPECT_EQ(index.radiusForCount(1), 0.0);
     EXPECT_EQ(index.radiusForCount(5, 0), 0.0);
     // The same figure from the reference on the same sample.
-    const Cloud c = allMembers(xyz);
+    const IndexedCloud c = allMembers(xyz);
     for (int k : {6, 20, 31}) {
         std::vector<double> kth;
         for (int j = 0; j < 500; ++j) {
@@ -515,7 +517,7 @@ TEST(PointIndex, KeepsItsOwnCopyAndRebuilds) {
 }
 
 TEST(PointIndex, ListKeepsAndRemovesInOrder) {
-    const Cloud c = lattice(5, 1.0);
+    const IndexedCloud c = indexedLattice(5, 1.0);
     PointIndex index;
     index.build(c.xyz.data(), c.size());
     NeighbourList list;

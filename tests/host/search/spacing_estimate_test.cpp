@@ -16,17 +16,17 @@ namespace {
 
 class SpacingEstimateTest : public PagedTest {};
 
-struct Cloud {
+struct NamedCloud {
     std::string name;
     std::vector<double> xyz;  // point i at [3 (i - 1)]
     int size() const { return static_cast<int>(xyz.size() / 3); }
 };
 
 // A side^3 lattice of spacing h, each point moved by up to 0.3 h per axis.
-Cloud jitteredLattice(int side, double h) {
+NamedCloud jitteredLattice(int side, double h) {
     std::mt19937 random(3);
     std::uniform_real_distribution<double> jitter(-0.3 * h, 0.3 * h);
-    Cloud c{"jittered lattice", {}};
+    NamedCloud c{"jittered lattice", {}};
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j)
             for (int k = 0; k < side; ++k)
@@ -38,11 +38,11 @@ Cloud jitteredLattice(int side, double h) {
 // A noisy scan: 60 000 points of a wavy height field, 20 000 of a sphere,
 // 800 outliers spread through a box ten times the scan's size (some far
 // from everything) and a few points scanned twice.
-Cloud noisyScan() {
+NamedCloud noisyScan() {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::normal_distribution<double> noise(0.0, 0.002);
-    Cloud c{"noisy scan", {}};
+    NamedCloud c{"noisy scan", {}};
     for (int i = 0; i < 60000; ++i) {
         const double x = 4.0 * unit(random), y = 3.0 * unit(random);
         c.xyz.insert(c.xyz.end(),
@@ -67,7 +67,7 @@ Cloud noisyScan() {
 
 // What a k-d tree over every live point answers: the mean distance from
 // the sampled points to their nearest other live point.
-double kdTreeAnswer(const Cloud& c, const BitVector& deleted) {
+double kdTreeAnswer(const NamedCloud& c, const BitVector& deleted) {
     std::vector<int> live;
     for (int id = 1; id <= c.size(); ++id)
         if (!deleted.isSet(id)) live.push_back(id);
@@ -86,7 +86,7 @@ double kdTreeAnswer(const Cloud& c, const BitVector& deleted) {
     return used > 0 ? sum / used : 0.0;
 }
 
-SpacingEstimate::Reader readerOf(const Cloud& c, long long* pointsRead = nullptr) {
+SpacingEstimate::Reader readerOf(const NamedCloud& c, long long* pointsRead = nullptr) {
     return [&c, pointsRead](int first, int count, double* xyz) {
         for (int k = 0; k < count; ++k)
             for (int a = 0; a < 3; ++a)
@@ -99,7 +99,7 @@ SpacingEstimate::Reader readerOf(const Cloud& c, long long* pointsRead = nullptr
 // deleted points, is the k-d tree's answer (well within 10 % of it): the
 // nearest distances it finds are exact.
 TEST_F(SpacingEstimateTest, AnswersWhatAKdTreeOverEveryPointAnswers) {
-    for (const Cloud& c : {jitteredLattice(40, 0.05), noisyScan()}) {
+    for (const NamedCloud& c : {jitteredLattice(40, 0.05), noisyScan()}) {
         for (const int deleteEvery : {0, 3}) {
             SCOPED_TRACE(c.name + (deleteEvery ? ", every third point deleted" : ""));
             BitVector deleted(c.size());
@@ -117,7 +117,7 @@ TEST_F(SpacingEstimateTest, AnswersWhatAKdTreeOverEveryPointAnswers) {
         }
     }
     // On the lattice the nearest distance is about the lattice spacing.
-    const Cloud lattice = jitteredLattice(40, 0.05);
+    const NamedCloud lattice = jitteredLattice(40, 0.05);
     const double mean = SpacingEstimate::run(lattice.size(), nullptr, readerOf(lattice)).mean;
     EXPECT_GT(mean, 0.03);
     EXPECT_LT(mean, 0.05);
@@ -126,22 +126,22 @@ TEST_F(SpacingEstimateTest, AnswersWhatAKdTreeOverEveryPointAnswers) {
 // A cloud small enough for the subset to hold it needs no pass; one point
 // alone has no neighbour, and points at one position are 0 apart.
 TEST_F(SpacingEstimateTest, SmallCloudsAndDegenerateOnes) {
-    Cloud small = jitteredLattice(10, 1.0);
+    NamedCloud small = jitteredLattice(10, 1.0);
     BitVector none(10);
     const SpacingEstimate::Result got =
         SpacingEstimate::run(small.size(), nullptr, readerOf(small));
     EXPECT_NEAR(got.mean, kdTreeAnswer(small, none), 1e-12);
     EXPECT_EQ(got.grids, 0);
 
-    const Cloud one{"one", {1.0, 2.0, 3.0}};
+    const NamedCloud one{"one", {1.0, 2.0, 3.0}};
     EXPECT_EQ(SpacingEstimate::run(one.size(), nullptr, readerOf(one)).mean, 0.0);
-    const Cloud twins{"twins", std::vector<double>(3 * 20000, 4.0)};
+    const NamedCloud twins{"twins", std::vector<double>(3 * 20000, 4.0)};
     const SpacingEstimate::Result twinResult =
         SpacingEstimate::run(twins.size(), nullptr, readerOf(twins));
     EXPECT_EQ(twinResult.mean, 0.0);
     EXPECT_EQ(twinResult.used, SpacingEstimate::kSamples);
     // A point with a coordinate that is not finite takes no part.
-    Cloud withNaN = jitteredLattice(30, 1.0);
+    NamedCloud withNaN = jitteredLattice(30, 1.0);
     for (int i = 0; i < 30 * 30 * 30; i += 5)
         withNaN.xyz[3 * static_cast<size_t>(i)] = std::nan("");
     const SpacingEstimate::Result nanResult =
@@ -155,7 +155,7 @@ TEST_F(SpacingEstimateTest, SmallCloudsAndDegenerateOnes) {
 // asked at any report ends it there: so a cancel is noticed within that
 // much work.
 TEST_F(SpacingEstimateTest, AStopEndsTheEstimateAtTheReportThatAsksForIt) {
-    const Cloud scan = noisyScan();
+    const NamedCloud scan = noisyScan();
     long long pointsRead = 0;
     std::vector<long long> readAtReport;
     const SpacingEstimate::Result full =
@@ -192,7 +192,7 @@ TEST_F(SpacingEstimateTest, AStopEndsTheEstimateAtTheReportThatAsksForIt) {
 // stop asked in the pass (at the first report past its start, whichever
 // blocks the calling thread got) still ends it: no report after it.
 TEST_F(SpacingEstimateTest, ThreadsGiveTheSameAnswerAndStopAlike) {
-    const Cloud lattice = jitteredLattice(70, 0.05);
+    const NamedCloud lattice = jitteredLattice(70, 0.05);
     ASSERT_GE(lattice.size(), SpacingEstimate::kThreadedPoints);
     BitVector deleted(lattice.size());
     for (int id = 5; id <= lattice.size(); id += 7)

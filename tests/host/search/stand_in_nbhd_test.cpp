@@ -26,7 +26,7 @@ double dot(const NaxVector& a, const NaxVector& b) {
 }
 
 // Points spread evenly over a sphere of radius r around the origin.
-Cloud sphere(int n, double r) {
+Cloud nbhdSphere(int n, double r) {
     Cloud c;
     const double golden = M_PI * (3.0 - std::sqrt(5.0));
     for (int i = 0; i < n; ++i) {
@@ -128,7 +128,7 @@ TEST_F(StandInNbhdTest, PlaneFitValues) {
 
 TEST_F(StandInNbhdTest, SphereOrientationAndCurvatures) {
     const double R = 10.0;
-    const Cloud c = sphere(20000, R);
+    const Cloud c = nbhdSphere(20000, R);
     FloatPArray outward;
     for (int id = 1; id <= c.size(); ++id) {
         const double* p = c.at(id);
@@ -289,7 +289,7 @@ TEST_F(StandInNbhdTest, PointListOperations) {
 }
 
 TEST_F(StandInNbhdTest, CompanionIsTheNeighbourhoodsOwnFitter) {
-    const Cloud c = sphere(2000, 3.0);
+    const Cloud c = nbhdSphere(2000, 3.0);
     index(c, 1.0);
     INbhd* companion = nbhd_->companion();
     ASSERT_NE(companion, nullptr);
@@ -336,7 +336,7 @@ TEST_F(StandInNbhdTest, BindAcceptsOnlyTheHostsLists) {
 // (a fresh nearest query): the same plane both ways, the plane of exactly
 // those points, and the list and its current fit left alone.
 TEST_F(StandInNbhdTest, FitPlaneNearFitsTheNearestEntries) {
-    const Cloud c = sphere(2000, 3.0);
+    const Cloud c = nbhdSphere(2000, 3.0);
     index(c, 1.0);
     const int point = nearestTo(c, 0.0, 0.0, 3.0);
     const int count = nbhd_->centre(point);
@@ -484,7 +484,7 @@ TEST_F(StandInNbhdTest, RefinedPlanesAreTangentPlanesAtThePointsFoot) {
     // planes refined for members away from the centre, where the plane of
     // the whole neighbourhood is tilted against their own tangent plane.
     const double r = 1.0;
-    const Cloud c = sphere(20000, r);
+    const Cloud c = nbhdSphere(20000, r);
     index(c, 0.12);
     const double cosOneDegree = std::cos(M_PI / 180.0);
     int tried = 0;
@@ -526,7 +526,7 @@ TEST_F(StandInNbhdTest, RefinedPlanesAreTangentPlanesAtThePointsFoot) {
 }
 
 TEST_F(StandInNbhdTest, AnOrientationReferenceTurnsTheCurrentFit) {
-    const Cloud c = sphere(2000, 1.0);
+    const Cloud c = nbhdSphere(2000, 1.0);
     index(c, 0.3);
     ASSERT_GT(nbhd_->centre(7), 5);
     NaxVector before[3];

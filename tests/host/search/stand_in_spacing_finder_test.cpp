@@ -15,7 +15,7 @@ namespace {
 class SpacingFinderTest : public PagedTest {};
 
 // A grid of n x n points, `step` apart, in the plane z = 0.
-IPtr<StandInPoints> grid(int n, double step) {
+IPtr<StandInPoints> squareGridPoints(int n, double step) {
     IPtr<StandInPoints> points(new StandInPoints);
     auto* array = new DoublePArray(n * n);
     for (int i = 0; i < n; ++i)
@@ -26,7 +26,7 @@ IPtr<StandInPoints> grid(int n, double step) {
 }
 
 TEST_F(SpacingFinderTest, MeanNearestNeighbourDistanceOfTheLivePoints) {
-    IPtr<StandInPoints> points = grid(40, 0.25);  // 1600 points: a sample of 1000
+    IPtr<StandInPoints> points = squareGridPoints(40, 0.25);  // 1600 points: a sample of 1000
     IPtr<StandInSpacingFinder> finder(new StandInSpacingFinder);
     finder->setPoints(points.get());
     EXPECT_NEAR(finder->spacing(1), 0.25, 1e-12);
@@ -45,7 +45,7 @@ TEST_F(SpacingFinderTest, MeanNearestNeighbourDistanceOfTheLivePoints) {
 TEST_F(SpacingFinderTest, FewerThanTwoPointsGiveZero) {
     IPtr<StandInSpacingFinder> finder(new StandInSpacingFinder);
     EXPECT_EQ(finder->spacing(1), 0.0);  // no points set
-    IPtr<StandInPoints> points = grid(2, 1.0);
+    IPtr<StandInPoints> points = squareGridPoints(2, 1.0);
     finder->setPoints(points.get());
     EXPECT_EQ(finder->spacing(1), 1.0);
     for (int i = 1; i <= 3; ++i)
@@ -58,7 +58,7 @@ TEST_F(SpacingFinderTest, FewerThanTwoPointsGiveZero) {
 // makes it answer 0 at once (no report after it). A command asks for it at
 // every start, before any busy display, so this is how a Ctrl+C reaches it.
 TEST_F(SpacingFinderTest, ReportsThroughThePointObjectAndStopsAtACancel) {
-    IPtr<StandInPoints> points = grid(300, 0.01);  // 90 000 points: the pass runs
+    IPtr<StandInPoints> points = squareGridPoints(300, 0.01);  // 90 000 points: the pass runs
     auto* progress = new StandInProgress;
     host().addService(INaxProgress::kInterfaceName, progress);
     points->setProgressSink(true);

@@ -21,8 +21,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegree = std::numbers::pi / 180.0;
 
 struct Frame {
     double apex[3];
@@ -69,11 +68,29 @@ TEST(LeastSquaresCone, WholeAndPartialConesComeBack) {
         double angle, z0, z1, sweep, noise;
     };
     const Case cases[] = {
-        {"whole upright", {{0, 0, 0}, {0, 0, 1}}, 30 * kDegree, 0.4, 1.2, 2 * kPi, 0.002},
-        {"tilted, moved", {{5, -2, 7}, {s, s, s}}, 20 * kDegree, 1.0, 3.0, 2 * kPi, 0.005},
-        {"a third of it", {{1, 2, 3}, {0, 1, 0}}, 35 * kDegree, 0.5, 1.5, 2 * kPi / 3, 0.002},
-        {"narrow", {{0, 0, 0}, {1, 0, 0}}, 8 * kDegree, 2.0, 6.0, 2 * kPi, 0.002},
-        {"wide", {{0, 0, 0}, {0, 0, -1}}, 65 * kDegree, 0.3, 1.0, 2 * kPi, 0.002},
+        {"whole upright",
+         {{0, 0, 0}, {0, 0, 1}},
+         30 * kDegree,
+         0.4,
+         1.2,
+         2 * std::numbers::pi,
+         0.002},
+        {"tilted, moved",
+         {{5, -2, 7}, {s, s, s}},
+         20 * kDegree,
+         1.0,
+         3.0,
+         2 * std::numbers::pi,
+         0.005},
+        {"a third of it",
+         {{1, 2, 3}, {0, 1, 0}},
+         35 * kDegree,
+         0.5,
+         1.5,
+         2 * std::numbers::pi / 3,
+         0.002},
+        {"narrow", {{0, 0, 0}, {1, 0, 0}}, 8 * kDegree, 2.0, 6.0, 2 * std::numbers::pi, 0.002},
+        {"wide", {{0, 0, 0}, {0, 0, -1}}, 65 * kDegree, 0.3, 1.0, 2 * std::numbers::pi, 0.002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +117,7 @@ TEST(LeastSquaresCone, PlanesCylindersAndFewPointsAreNoCone) {
         std::vector<double> plane, cylinder;
         for (int i = 0; i < 2000; ++i) {
             plane.insert(plane.end(), {unit(random), unit(random), noise * gauss(random)});
-            const double phi = 2 * kPi * unit(random);
+            const double phi = 2 * std::numbers::pi * unit(random);
             const double r = 0.3 + noise * gauss(random);
             cylinder.insert(cylinder.end(), {r * std::cos(phi), r * std::sin(phi), unit(random)});
         }
@@ -121,7 +138,8 @@ class StandInRegionFitterTest : public PagedTest {};
 
 TEST_F(StandInRegionFitterTest, FitsTheSetsUnmaskedPointsThroughTheHandler) {
     const Frame frame{{0, 0, 0}, {0, 0, 1}};
-    std::vector<double> xyz = conePoints(2000, frame, 25 * kDegree, 0.5, 1.5, 2 * kPi, 0.001, 9);
+    std::vector<double> xyz =
+        conePoints(2000, frame, 25 * kDegree, 0.5, 1.5, 2 * std::numbers::pi, 0.001, 9);
     // 200 far-off points, masked.
     for (int i = 0; i < 200; ++i)
         xyz.insert(xyz.end(), {10.0 + i, 3.0, -4.0});
