@@ -43,8 +43,8 @@ TEST_F(GridAngleFilterTest, APlaneSeventyDegreesFromFacingIsRemovedAtSixtyKeptAt
         std::vector<int> expected;
         for (int i = 1; i <= 400; ++i)
             if (scan->grid()->at(i).row < 20 && scan->grid()->at(i).col < 20) expected.push_back(i);
-        EXPECT_EQ(membersOf(removed), expected);
-        EXPECT_EQ(membersOf(*filter->changedPoints()), expected);
+        EXPECT_EQ(members(removed), expected);
+        EXPECT_EQ(members(*filter->changedPoints()), expected);
         EXPECT_EQ(asClass<Grid_AngleFilter>(filter.get())->hasMeasures(), precompute);
     }
 }
@@ -87,7 +87,7 @@ TEST_F(GridAngleFilterTest, RatioAndLengthOnAStretchedRowAndHeadOnQuads) {
         BitVector removed(48);
         removed.setAll(48);
         removed.andNot(*scan->validPoints());
-        EXPECT_EQ(membersOf(removed), c.removed) << c.angle << " " << c.ratio << " " << c.length;
+        EXPECT_EQ(members(removed), c.removed) << c.angle << " " << c.ratio << " " << c.length;
     }
 }
 

@@ -428,7 +428,7 @@ TEST_F(GridDataSelectorTest, SelectBeforeInitializeChangesNothing) {
     selector->setSelectInPlace(true);
     IPtr<FloatPArray> points(new FloatPArray);
     selector->select(points.get(), nullptr, nullptr);
-    EXPECT_EQ(membersOf(*a->selection()), std::vector<int>{5});
+    EXPECT_EQ(members(*a->selection()), std::vector<int>{5});
     EXPECT_EQ(points->size(), 0);
 }
 

@@ -171,7 +171,7 @@ TEST_F(GridSphereRemoverTest, TheQuadMeanRunsOverTheCornersThatHoldPoints) {
     // Radius 1.2: the border quads' means (3, 3), (3, 2.5), (2.5, 3) lie
     // inside, the full quad's (2.5, 2.5) outside.
     EXPECT_TRUE(remover->removeSphere(NaxVector(3, 3, 1), 1.2, nullptr));
-    EXPECT_EQ(membersOf(*scan->validPoints()), (std::vector<int>{1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(members(*scan->validPoints()), (std::vector<int>{1, 2, 3, 4, 5, 7}));
 
     // Only the selected points are tested.
     IPtr<StandInScan> again = lattice(3, 3);
@@ -179,7 +179,7 @@ TEST_F(GridSphereRemoverTest, TheQuadMeanRunsOverTheCornersThatHoldPoints) {
     ASSERT_TRUE(second->setScan(again.get()));
     BitVector selection = setOf({6, 5});
     EXPECT_TRUE(second->removeSphere(NaxVector(3, 3, 1), 1.2, &selection));
-    EXPECT_EQ(membersOf(*again->validPoints()), (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9}));
+    EXPECT_EQ(members(*again->validPoints()), (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "host/services/recording_progress.h"
 #include "host_api/inax_progress.h"
 #include "runtime/bit_vector.h"
+#include "support/bit_vector_members.h"
 #include "support/module_fixture.h"
 #include "support/synthetic_scanner.h"
 
@@ -54,14 +55,5 @@ inline BitVector setOf(std::initializer_list<int> members) {
     BitVector out;
     for (int m : members)
         out.set(m);
-    return out;
-}
-
-inline std::vector<int> membersOf(const BitVector& bits) {
-    std::vector<int> out;
-    bits.forEachMember(1, [&](int i) {
-        out.push_back(i);
-        return true;
-    });
     return out;
 }

@@ -33,7 +33,7 @@ TEST_F(GridFlipperTest, MirrorsTheRowsTurnsTheNormalsAndMovesSetsToTheirQuadsAnc
     // Point 18 (row 4) is not valid: the set loses it.
     BitVector carried = setOf({2, 7, 18});
     flipper->addSelection(&carried);
-    EXPECT_EQ(membersOf(carried), (std::vector<int>{2, 7}));
+    EXPECT_EQ(members(carried), (std::vector<int>{2, 7}));
     flipper->flip();
 
     // Point k in cell (r, c) holds what cell (5 - r, c) held.
@@ -50,7 +50,7 @@ TEST_F(GridFlipperTest, MirrorsTheRowsTurnsTheNormalsAndMovesSetsToTheirQuadsAnc
         }
     // The quad anchored at (1, 2) is now anchored at (3, 2), the one at
     // (2, 2) at (2, 2); the valid points are the anchors again.
-    EXPECT_EQ(membersOf(carried), (std::vector<int>{7, 12}));
+    EXPECT_EQ(members(carried), (std::vector<int>{7, 12}));
     EXPECT_EQ(*scan->validPoints(), anchors);
     EXPECT_FALSE(carried.isSet(0));
 }

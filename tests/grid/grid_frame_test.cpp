@@ -108,7 +108,7 @@ TEST_F(GridFrameTest, EveryAlgorithmBindsOneScanOnceAndDoesNothingUnbound) {
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->scan(), nullptr);
         a.run(object.get());  // unbound: nothing changes
-        EXPECT_EQ(membersOf(set), std::vector<int>{2});
+        EXPECT_EQ(members(set), std::vector<int>{2});
         EXPECT_EQ(scan->validPoints()->getNumSet(), valid);
         EXPECT_EQ(scan->points()->size(), 36);
 

@@ -75,8 +75,8 @@ TEST_F(GridHoleFillerTest, FillsAFiveByFiveHoleOnThePlaneAndCarriesSets) {
     EXPECT_EQ(filler->holeEdges()->size(), 0);
     EXPECT_EQ(scan->validPoints()->getNumSet(), 144);
     // The sets follow the renumbering.
-    EXPECT_EQ(membersOf(*scan->selection()), std::vector<int>{scan->pointAt(10, 10)});
-    EXPECT_EQ(membersOf(carried_), std::vector<int>{144});
+    EXPECT_EQ(members(*scan->selection()), std::vector<int>{scan->pointAt(10, 10)});
+    EXPECT_EQ(members(carried_), std::vector<int>{144});
     auto* own = asClass<Grid_HoleFiller>(filler.get());
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->filledPoints().getNumSet(), 25);

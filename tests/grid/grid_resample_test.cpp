@@ -199,7 +199,7 @@ TEST_F(GridSubdividerTest, MapSelectionTakesTheFineCellsOfTheCoarseOnes) {
     BitVector out;
     subdivider->mapSelection(out, coarse.get());
     std::vector<NaxGridPoint> cells;
-    for (int p : membersOf(out))
+    for (int p : members(out))
         cells.push_back(scan->grid()->at(p));
     std::sort(cells.begin(), cells.end());
     const std::vector<NaxGridPoint> expected = {{4, 4}, {4, 5}, {5, 4}, {5, 5}};

@@ -48,7 +48,7 @@ TEST_F(GridSamplerTest, StepTwoOnANineByNineGrid) {
     for (int r = 1; r <= 9; r += 2)
         for (int c = 1; c <= 9; c += 2)
             kept.push_back((r - 1) * 9 + c);
-    EXPECT_EQ(membersOf(*sampler->keptPoints()), kept);
+    EXPECT_EQ(members(*sampler->keptPoints()), kept);
     ASSERT_EQ(scan->points()->size(), 25);
     ASSERT_EQ(scan->normals()->size(), 25);
     for (int k = 1; k <= 25; ++k) {
@@ -64,8 +64,8 @@ TEST_F(GridSamplerTest, StepTwoOnANineByNineGrid) {
         for (int ci = 0; ci < 4; ++ci)
             anchors.push_back(ri * 5 + ci + 1);
     EXPECT_EQ(scan->validPoints(), valid);
-    EXPECT_EQ(membersOf(*valid), anchors);
-    EXPECT_EQ(membersOf(selection), std::vector<int>{8});
+    EXPECT_EQ(members(*valid), anchors);
+    EXPECT_EQ(members(selection), std::vector<int>{8});
     EXPECT_EQ(scan->dataCount(), 25);
 }
 
@@ -116,13 +116,13 @@ TEST_F(GridBoundaryTest, GrowThenShrinkAndToggle) {
     for (int r = 9; r <= 11; ++r)
         for (int c = 9; c <= 11; ++c)
             result.set((r - 1) * 20 + c);
-    const std::vector<int> block = membersOf(result);
+    const std::vector<int> block = members(result);
     IPtr<IGrid_BoundarySelector> selector = make<IGrid_BoundarySelector>();
     ASSERT_TRUE(selector->setScan(scan.get(), &result));
     selector->grow();
     EXPECT_EQ(result.getNumSet(), 9 + 12);
     selector->shrink();
-    EXPECT_EQ(membersOf(result), block);
+    EXPECT_EQ(members(result), block);
 
     // At the border: beyond the first column counts as present for shrink.
     BitVector edge = setOf({1, 21});

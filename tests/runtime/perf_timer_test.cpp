@@ -5,21 +5,9 @@
 #include <sstream>
 
 #include "frame/query_context.h"
+#include "runtime/manual_counter.h"
 
 namespace {
-
-// A counter that moves only when told: 1000 counts per second.
-class ManualCounter : public PerfCounter {
-public:
-    bool frequency(int64_t* countsPerSecond) const override {
-        *countsPerSecond = perSecond;
-        return perSecond > 0;
-    }
-    int64_t now() const override { return count; }
-
-    int64_t perSecond = 1000;
-    int64_t count = 0;
-};
 
 TEST(PerfTimerTest, MeasuresThroughTheInjectedCounter) {
     ManualCounter counter;

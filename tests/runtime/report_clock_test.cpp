@@ -2,20 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/manual_counter.h"
+
 namespace {
-
-// A counter that moves only when told: 1000 counts per second.
-class ManualCounter : public PerfCounter {
-public:
-    bool frequency(int64_t* countsPerSecond) const override {
-        *countsPerSecond = perSecond;
-        return perSecond > 0;
-    }
-    int64_t now() const override { return count; }
-
-    int64_t perSecond = 1000;
-    int64_t count = 0;
-};
 
 // The steps `due` answers true among the next n.
 int dueAmong(ReportClock& clock, int n) {

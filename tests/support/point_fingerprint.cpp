@@ -9,13 +9,13 @@
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
 #include "host_api/nax_points_info.h"
+#include "support/bit_vector_members.h"
 #include "support/fingerprint_parts.h"
 
 using fingerprint_parts::appendArray;
-using fingerprint_parts::membersOf;
 
 std::vector<int> bitMembers(const BitVector* bits) {
-    return membersOf(bits);
+    return members(bits);
 }
 
 PointFingerprint fingerprintOf(INaxPoints& points, bool withSampleRatio) {

@@ -5,10 +5,10 @@
 
 #include "data/grid/nax_grid_array.h"
 #include "host/grid/stand_in_scan.h"
+#include "support/bit_vector_members.h"
 #include "support/fingerprint_parts.h"
 
 using fingerprint_parts::appendArray;
-using fingerprint_parts::membersOf;
 
 ScanFingerprint fingerprintOf(StandInScan& scan) {
     ScanFingerprint f;
@@ -33,11 +33,11 @@ ScanFingerprint fingerprintOf(StandInScan& scan) {
     NaxGridArray* grid = scan.gridArray();
     for (int i = 1; i <= grid->size(); ++i)
         f.cells.push_back(grid->at(i).packed());
-    f.sets.push_back(membersOf(scan.dataPoints()));
-    f.sets.push_back(membersOf(scan.validPoints()));
-    f.sets.push_back(membersOf(scan.selection()));
+    f.sets.push_back(members(scan.dataPoints()));
+    f.sets.push_back(members(scan.validPoints()));
+    f.sets.push_back(members(scan.selection()));
     for (int k = 0; k < StandInScan::kOtherSets; ++k)
-        f.sets.push_back(membersOf(scan.otherSet(k)));
+        f.sets.push_back(members(scan.otherSet(k)));
     return f;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/points/box_point_selection.h"
+#include "support/bit_vector_members.h"
 #include "tools/ipoint_random_sampler.h"
 #include "tools/point_random_sampler.h"
 #include "tools_fixture.h"
@@ -23,15 +24,6 @@ protected:
         return points;
     }
 
-    static std::vector<int> membersOf(const BitVector& bits) {
-        std::vector<int> members;
-        bits.forEachMember(1, [&](int i) {
-            members.push_back(i);
-            return true;
-        });
-        return members;
-    }
-
     // The points a sampler on a fresh cloud keeps at `fraction`.
     std::vector<int> keptAt(double fraction) {
         IPtr<StandInPoints> points = thousand();
@@ -41,7 +33,7 @@ protected:
         BitVector live(1000);
         live.setAll(1000);
         live.andNot(*points->deletedBits());
-        return membersOf(live);
+        return members(live);
     }
 };
 
@@ -84,7 +76,7 @@ TEST_F(RandomSamplerTest, TheChoiceIsFixedNestedAndNeverRevivesDeletedPoints) {
     BitVector live(1000);
     live.setAll(1000);
     live.andNot(*points->deletedBits());
-    EXPECT_EQ(membersOf(live), half);
+    EXPECT_EQ(members(live), half);
 }
 
 TEST_F(RandomSamplerTest, TheSelectionIsTheCandidateSetWhenThereIsOne) {

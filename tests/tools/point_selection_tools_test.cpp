@@ -13,6 +13,7 @@
 #include "host_api/inax_progress.h"
 #include "host_api/inax_undoable.h"
 #include "modifiers/icomplex0d_outlier_selector.h"
+#include "support/bit_vector_members.h"
 #include "support/selection_scenes.h"
 #include "tools/ipoint_boundary_detector.h"
 #include "tools/ipoint_component_selector.h"
@@ -23,15 +24,6 @@
 #include "tools_fixture.h"
 
 namespace {
-
-std::vector<int> members(const BitVector& bits) {
-    std::vector<int> found;
-    bits.forEachMember(0, [&](int i) {
-        found.push_back(i);
-        return true;
-    });
-    return found;
-}
 
 // A point object holding the shape's points (with its normals when asked).
 IPtr<StandInPoints> selectionObjectOf(const NormalShape& shape, bool withNormals = false) {

@@ -9,6 +9,7 @@
 #include "frame/query_context.h"
 #include "host/grid/stand_in_scan.h"
 #include "runtime/bit_vector.h"
+#include "support/bit_vector_members.h"
 #include "support/paged_fixture.h"
 
 namespace {
@@ -23,13 +24,6 @@ IPtr<StandInScan> rowScan(int n) {
     scan->selection()->set(2);
     scan->selection()->set(3);
     return scan;
-}
-
-std::vector<int> members(const BitVector* v) {
-    std::vector<int> out;
-    for (int i = v->nextSet(-1); i >= 0; i = v->nextSet(i))
-        out.push_back(i);
-    return out;
 }
 
 TEST_F(ScanPointAttributeTest, ScanAttributeTakesThePointsOfAState) {
