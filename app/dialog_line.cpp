@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/unchanged_reason.h"
 #include "host/document/dialog_entry.h"
 #include "host/document/recording_command_container.h"
 
@@ -165,8 +166,8 @@ std::string dialogLineText(const ScriptStep& step) {
     return text;
 }
 
-bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step, bool& cancelled,
-                   std::string& reason) {
+bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
+                   const std::string& objectNames, bool& cancelled, std::string& reason) {
     cancelled = false;
     if (step.dialogCommand->immediate) {
         if (container.executeCommand()) return true;
@@ -207,6 +208,14 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
     }
     if (!container.dialogOpen()) {
         reason = "the command ended its dialog itself";
+        return false;
+    }
+    // A dialog whose work is done by Apply does nothing on an OK before any
+    // Apply: the line is refused rather than reported as done.
+    if (okBeforeAnyApply(step)) {
+        container.closeDialog(false);
+        reason = "OK before any Apply does nothing on " + objectNames +
+                 " (add Apply=press before the dialog's OK); nothing was changed";
         return false;
     }
     const StandInDialog::Control& okButton = dialog.control(StandInDialog::kOkButton);

@@ -39,6 +39,8 @@ std::string dialogLineText(const ScriptStep& step);
 // or execute answered true, or Cancel=press ended it); `cancelled` whether
 // the line ended it with Cancel=press. False with the reason when the
 // command did not start, a value was refused (the command cancelled), OK
-// was refused (the command cancelled) or the command answered false.
-bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step, bool& cancelled,
-                   std::string& reason);
+// was refused (the command cancelled), the line presses OK before any
+// Apply in a dialog whose work is done by Apply (the command cancelled; the
+// reason names `objectNames`) or the command answered false.
+bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
+                   const std::string& objectNames, bool& cancelled, std::string& reason);

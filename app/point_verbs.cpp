@@ -145,7 +145,7 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
     int points = 0;
     int passes = 0;
     bool ok = true;
-    // Whether any point moved: a run that moves none is no success.
+    // Whether any point moved: a run that moves none changed nothing.
     bool moved = false;
     for (StandInDocObject* object : objects) {
         StandInPoints& cloud = object->points();
@@ -168,7 +168,8 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (TerminalProgress::interruptRequested() || !ok || !moved) {
-        // The whole verb is taken back: every pass of every object.
+        // The whole verb is taken back: every pass of every object (a run
+        // that moved no point leaves no undo step either).
         if (document.undoSteps() > stepsBefore) document.dropLastStep();
         if (!ok) return false;
         if (TerminalProgress::interruptRequested()) {
@@ -176,21 +177,24 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
             reason = line + ": cancelled; the objects are as they were";
             return false;
         }
-        std::string names;
-        for (StandInDocObject* object : objects)
-            names += (names.empty() ? "" : ", ") + object->name();
-        reason = line + ": " +
-                 (passes == 0 && step.smoothLevel < 0
-                      ? "no pass was needed: level=auto measured the points of " + names +
-                            " as smooth already (give level=1 to 4 to smooth them anyway)"
-                      : "no point moved: the points of " + names + " are smooth already") +
-                 "; nothing was changed";
-        return false;
     }
     std::ostringstream seconds;
     seconds << std::fixed << std::setprecision(took < 10.0 ? 2 : 1) << took << " s";
     out << line << ": " << pointsText(points) << ", " << passes
-        << (passes == 1 ? " pass" : " passes") << " in " << seconds.str() << "\n";
+        << (passes == 1 ? " pass" : " passes") << " in " << seconds.str();
+    if (!moved) {
+        // Nothing to do: the points are smooth already. The step succeeds,
+        // so that a script goes on with the objects as they are.
+        std::string names;
+        for (StandInDocObject* object : objects)
+            names += (names.empty() ? "" : ", ") + object->name();
+        out << "; nothing changed: "
+            << (passes == 0 && step.smoothLevel < 0
+                    ? "level=auto measured the points of " + names +
+                          " as smooth already (give level=1 to 4 to smooth them anyway)"
+                    : "no point of " + names + " moved: they are smooth already");
+    }
+    out << "\n";
     return true;
 }
 

@@ -19,10 +19,12 @@
 #include "app/out_of_memory_exit.h"
 #include "app/point_verbs.h"
 #include "app/step_report.h"
+#include "app/unchanged_reason.h"
 #include "data/grid/inax_grid_array.h"
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
+#include "host/document/object_digest.h"
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
 #include "host/document/stand_in_simple_dlg.h"
@@ -203,6 +205,14 @@ std::string ScriptSession::lastErrorSince(size_t first) {
         if (!text.empty()) return text;
     }
     return "";
+}
+
+std::vector<std::uint64_t> ScriptSession::documentDigests() const {
+    std::vector<std::uint64_t> all;
+    all.reserve(static_cast<size_t>(document_.objectCount()));
+    for (int k = 0; k < document_.objectCount(); ++k)
+        all.push_back(objectDigest(*document_.object(k)));
+    return all;
 }
 
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
@@ -428,7 +438,7 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
                   : container_.scriptRefusal() + "; nothing was changed";
         return false;
     };
-    return runModuleCommand(info.name + argumentsText(step), info.name, info.classId,
+    return runModuleCommand(step, info.name + argumentsText(step), info.name, info.classId,
                             info.className, body, nullptr, reason, interrupted);
 }
 
@@ -455,14 +465,18 @@ bool ScriptSession::runDialog(const ScriptStep& step, std::string& reason, bool*
     const DialogCommandInfo& info = *chosen.dialogCommand;
     bool cancelled = false;
     const auto body = [&](std::string& why) {
-        return runDialogStep(container_, chosen, cancelled, why);
+        std::string names;
+        for (StandInDocObject* object : document_.active())
+            names += (names.empty() ? "" : ", ") + object->name();
+        return runDialogStep(container_, chosen, names, cancelled, why);
     };
-    return runModuleCommand(dialogLineText(step), "dialog \"" + info.displayName + "\"",
+    return runModuleCommand(chosen, dialogLineText(step), "dialog \"" + info.displayName + "\"",
                             info.classId, info.className, body, &cancelled, reason, interrupted);
 }
 
-bool ScriptSession::runModuleCommand(const std::string& lineText, const std::string& name,
-                                     const NaxID& classId, const std::string& className,
+bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& lineText,
+                                     const std::string& name, const NaxID& classId,
+                                     const std::string& className,
                                      const std::function<bool(std::string&)>& body,
                                      const bool* cancelled, std::string& reason,
                                      bool* interrupted) {
@@ -486,8 +500,15 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         std::set<std::string> seen;
         for (const std::string& state : normalsStates(objects))
             if (seen.insert(state).second) normals += (normals.empty() ? "" : "/") + state;
+        // The objects by name (the first few of many).
+        constexpr size_t kNamed = 4;
+        std::string names;
+        for (size_t k = 0; k < objects.size() && k < kNamed; ++k)
+            names += (k ? ", " : "") + objects[k]->name();
+        if (objects.size() > kNamed)
+            names += " and " + std::to_string(objects.size() - kNamed) + " more";
         reason = name + ": cannot run on the active objects" + (why.empty() ? "" : ": " + why) +
-                 " (" + std::to_string(objects.size()) + " active, " +
+                 " (" + std::to_string(objects.size()) + " active: " + names + "; " +
                  std::to_string(liveCount(objects)) + " live points, " +
                  std::to_string(selectedCount(objects)) + " selected, normals " + normals + ")";
         return false;
@@ -506,6 +527,10 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
     const std::vector<std::string> normalsBefore = normalsStates(objects);
     const std::vector<size_t> nodesBefore = displayNodeCounts(objects);
     const std::vector<const StandInMesh*> meshesBefore = meshesOf(objects);
+    // What the command may change (any object of the document: an
+    // alignment moves its target), to tell a run that changed nothing.
+    const int objectsBefore = document_.objectCount();
+    const std::vector<std::uint64_t> digestsBefore = documentDigests();
     const auto started = std::chrono::steady_clock::now();
     std::string why;
     const bool answered = body(why);
@@ -539,6 +564,15 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
         reason = name + ": " + (told.empty() ? why : told + "; nothing was changed");
         return false;
     }
+    // A run that left every object as it was made no change to take back:
+    // its undo step (a snapshot of objects that stayed the same) goes, so
+    // that `undo` takes back the last step that changed something.
+    const bool unchanged =
+        document_.objectCount() == objectsBefore &&
+        (document_.undoSteps() == stepsBefore ||
+         (document_.createdByLastStep().empty() && document_.removedByLastStep().empty())) &&
+        documentDigests() == digestsBefore;
+    if (unchanged && document_.undoSteps() > stepsBefore) document_.dropLastStep();
     // Objects the command made (split parts, meshes) become the active
     // objects, in the order they were made, so that the next lines work on
     // them.
@@ -566,7 +600,12 @@ bool ScriptSession::runModuleCommand(const std::string& lineText, const std::str
          << pointsText(liveCount(counted)) << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
-         << newMeshesText(objects, meshesBefore) << createdText << "\n"
+         << newMeshesText(objects, meshesBefore) << createdText;
+    if (unchanged) {
+        const std::string note = unchangedReason(step, container_.dialog());
+        if (!note.empty()) out_ << "; " << note;
+    }
+    out_ << "\n"
          << staticTextLines(container_.dialog())
          << publishedLines(services_.queries().takePublished(), objects);
     return true;

@@ -28,6 +28,7 @@
 //       finished; or the running save stopped and left no file; later
 //       steps do not run.
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -102,9 +103,13 @@ private:
     // selections put back); the line names why: the error the command
     // showed last (the module tells why it refuses a value or an object),
     // else the body's reason; a command whose enabled test says no is named
-    // with the condition that failed (enabled_test_reason.h).
-    bool runModuleCommand(const std::string& lineText, const std::string& name,
-                          const NaxID& classId, const std::string& className,
+    // with the condition that failed (enabled_test_reason.h). A command
+    // that succeeds and leaves every object of the document as it was
+    // (equal digests, no object made or removed) keeps no undo step, and its line says so with
+    // the reason (unchanged_reason.h).
+    bool runModuleCommand(const ScriptStep& step, const std::string& lineText,
+                          const std::string& name, const NaxID& classId,
+                          const std::string& className,
                           const std::function<bool(std::string&)>& body, const bool* cancelled,
                           std::string& reason, bool* interrupted);
     // The text of the last error message shown since the first `first`
@@ -113,6 +118,8 @@ private:
     // it was shown, as a user reads it.)
     std::string lastErrorSince(size_t first);
     int liveCount(const std::vector<StandInDocObject*>& objects) const;
+    // The digests (object_digest.h) of the document's objects, in order.
+    std::vector<std::uint64_t> documentDigests() const;
     // The selected live points of the objects.
     int selectedCount(const std::vector<StandInDocObject*>& objects) const;
     // Copies of the objects' selections, and putting them back.

@@ -94,18 +94,6 @@ const DocumentedRange kDocumentedRanges[] = {
     {"merge_grid_objects", "global_noise_reduction", {true, false, 0.0, true, 4.0}},
 };
 
-// Texts whose length the command's rules bound where no dialog field does:
-// the base of the files' names is never empty.
-struct DocumentedLength {
-    const char* command;
-    const char* parameter;
-    ScriptValueRange length;
-};
-
-const DocumentedLength kDocumentedLengths[] = {
-    {"write_qpx", "filename", {true, false, 1.0, false, 0.0}},
-};
-
 // A list's value in a script is the number of its item: 0 to the last.
 ScriptValueRange listRange(const StandInDialog::Control& control) {
     if (control.kind != StandInDialog::Kind::ComboBox || control.items.empty()) return {};
@@ -128,9 +116,6 @@ void findRanges(INaxUnknown* object, ScriptCommandInfo& info) {
     DialogCommandInfo dialog;
     if (found) readBuiltDialog(*static_cast<IComponentCommand*>(found), dialog);
     for (ScriptParameterInfo& parameter : info.parameters) {
-        for (const DocumentedLength& documented : kDocumentedLengths)
-            if (info.name == documented.command && parameter.name == documented.parameter)
-                parameter.length = documented.length;
         bool documentedHere = false;
         for (const DocumentedRange& documented : kDocumentedRanges) {
             if (info.name == documented.command && parameter.name == documented.parameter) {

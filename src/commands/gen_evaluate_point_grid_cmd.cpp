@@ -86,13 +86,6 @@ void GenEvaluatePointGridCmd::apply() {
     requestRedraw(0);
 }
 
-bool GenEvaluatePointGridCmd::ok() {
-    // The colours come from the presses: without one nothing was evaluated,
-    // and a run that did nothing fails and says so.
-    if (recorded_) return true;
-    return refuse("Nothing was evaluated: press Execute to colour the scans.");
-}
-
 void GenEvaluatePointGridCmd::finish() {
     // The colouring stays on OK and on cancel alike: once a press changed
     // the scans, the step is kept.

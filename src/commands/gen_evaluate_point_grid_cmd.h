@@ -5,9 +5,8 @@
 // Boundary"), how squarely the scanner saw the surface ("Use Normal"),
 // optionally in "Level" steps ("Quantize"). Each press of the "Execute"
 // (apply) button evaluates again with the dialog's values; OK keeps the
-// last colouring (cancel too); OK before any press coloured nothing and
-// fails with a message. The scans as they were before the first press are
-// the command's one undo step. The dialog also holds the host's "Disable Lighting"
+// last colouring (cancel too). The scans as they were before the first
+// press are the command's one undo step. The dialog also holds the host's "Disable Lighting"
 // toggle, bound to "Accessories/Disable Lighting".
 
 #include "frame/comp_base_cmd_int.h"
@@ -32,7 +31,7 @@ public:
     void buildDialog(IGuiDialogBuilder* builder) override;
     bool start() override;
     void apply() override;
-    bool ok() override;
+    bool ok() override { return true; }
     void finish() override;
     void onToggle(int id, int state) override;
 

@@ -415,20 +415,12 @@ bool GenFillPointGridHolesCmd::runScript(IScriptArgs* arguments, int, int) {
     // Only what the field accepts reaches the fillers.
     if (size < kSmallestSize || size > kLargestSize) return false;
     beginScriptRun();
-    // The points the scans gained tell whether any hole was filled.
-    int before = 0, after = 0;
-    for (int i = 1; i <= objectCount(); ++i)
-        if (INaxScan* scan = iNaxScan(object(i))) before += scan->pointCount();
+    // A scan without a hole of at most that size is left as it is; the run
+    // still succeeds.
     if (IGuiDialogBuilder* d = dialog()) {
         d->setInt(kMaxSize, size);
         onToggle(kApply, 1);
     }
-    for (int i = 1; i <= objectCount(); ++i)
-        if (INaxScan* scan = iNaxScan(object(i))) after += scan->pointCount();
-    // A run that filled nothing changed nothing: it fails and says so (the
-    // run is still open; the host ends it with cancel).
-    if (after == before)
-        return refuse("No scan has a hole of at most %1 boundary edges to fill.", numberText(size));
     endScriptRun();
     return true;
 }

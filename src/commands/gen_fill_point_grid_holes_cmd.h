@@ -18,9 +18,9 @@
 // the fillers.
 //
 // From a script: `fill_grid_holes max_size=N` applies once with N; a value
-// outside 4..10000 is refused (false) and nothing changes, and so is a run
-// that fills no hole (false, with a message naming N). The largest size
-// applied is what a macro records.
+// outside 4..10000 is refused (false) and nothing changes. A run that finds
+// no hole of at most N boundary edges leaves the scans as they are and
+// answers true. The largest size applied is what a macro records.
 
 #include "data/arrays/dyn_array.h"
 #include "frame/comp_base_cmd_int.h"

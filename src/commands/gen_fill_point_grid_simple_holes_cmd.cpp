@@ -26,23 +26,17 @@ bool GenFillPointGridSimpleHolesCmd::isEnabled(IComponentCommandState* state) {
 
 bool GenFillPointGridSimpleHolesCmd::execute() {
     // The count is asked again each pass; the tools' answers are not
-    // consulted (a refused scan stays as it was). The points the scans
-    // gained tell whether any cell was filled.
-    int added = 0;
+    // consulted (a refused scan, or one without a single empty cell, stays
+    // as it was).
     for (int i = 1; i <= objectCount(); ++i) {
         SPtr<IPointGridSimpleHoleFiller> filler;
         if (!filler) continue;
-        INaxScan* scan = iNaxScan(object(i));
-        const int before = scan ? scan->pointCount() : 0;
-        filler->attach(scan);
+        filler->attach(iNaxScan(object(i)));
         filler->fill();
-        added += (scan ? scan->pointCount() : 0) - before;
     }
     requestRedraw(0);
-    // A run that filled no cell changed nothing: it fails and says so.
-    endEdit(added > 0);
-    if (added > 0) return true;
-    return refuse("No scan has a single empty cell to fill.");
+    endEdit(true);
+    return true;
 }
 
 IScriptCommand* GenFillPointGridSimpleHolesCmd::declareScript() {
@@ -51,5 +45,6 @@ IScriptCommand* GenFillPointGridSimpleHolesCmd::declareScript() {
 }
 
 bool GenFillPointGridSimpleHolesCmd::runScript(IScriptArgs*, int, int) {
-    return executeCommand();
+    executeCommand();
+    return true;
 }

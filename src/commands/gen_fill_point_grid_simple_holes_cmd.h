@@ -3,8 +3,8 @@
 // "grid_fill_holes_simple" without parameters): closes the single empty
 // cells of every active scan's grid in one step, without a dialog, through
 // one IPointGridSimpleHoleFiller per scan (which records the scan's undo
-// step). A run that fills no cell (no scan has a single empty one) fails
-// with a message, having changed nothing. Enabled when no command runs, the
+// step); a scan without a single empty cell stays as it is, and the run
+// still answers true. Enabled when no command runs, the
 // active objects are scans and not all of them are empty.
 
 #include "frame/comp_base_cmd_int.h"

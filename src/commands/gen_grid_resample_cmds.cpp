@@ -115,11 +115,9 @@ bool GenResamplePointGridCmd::ok() {
     IGuiDialogBuilder* d = dialog();
     if (!d) return true;
     const double step = d->getDouble(kStep);
-    // A step of 1 keeps every row and column (the resampler returns at
-    // once): a run that would change nothing fails, and says so.
-    if (step == 1.0)
-        return refuse("Step 1 keeps every row and column of %1: nothing to resample.",
-                      objectNameText(objectCount() >= 1 ? object(1) : nullptr));
+    // A step of 1 keeps every row and column: the resampler returns at once
+    // and the scan stays as it is.
+    if (step == 1.0) return true;
     // A step at or above a scan's row or column count would leave one line
     // of it at most: refused before any scan changes.
     for (int i = 1; i <= objectCount(); ++i) {

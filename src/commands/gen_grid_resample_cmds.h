@@ -5,8 +5,8 @@
 //   one progress part per object;
 //   GenResamplePointGridCmd ("Resample Scan", dialog only): on OK resamples
 //   every scan's grid with the dialog's "Step" (1 to 100) through an
-//   "IPointGridResampler". A step of 1, which would leave the scans as
-//   they are, and a step at or above a scan's row or column count are
+//   "IPointGridResampler". A step of 1 leaves the scans as they are (OK
+//   answers true). A step at or above a scan's row or column count is
 //   refused (an error message naming the step, and the counts; OK answers
 //   false) before any scan changes.
 //   GenScanInfoCmd ("Scan Info", no dialog): shows the name and the

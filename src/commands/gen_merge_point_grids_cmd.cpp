@@ -185,10 +185,8 @@ void GenMergePointGridsCmd::apply() {
 bool GenMergePointGridsCmd::ok() {
     IGuiDialogBuilder* d = dialog();
     const bool keep = d && d->getBool(kKeepOriginalData);
-    // OK keeps what Apply combined; without a combination nothing changes,
-    // and a run that did nothing fails and says so.
-    if (!applied_) return refuse("Nothing was combined: press Apply to combine the scans.");
     confirmed_ = true;
+    if (!applied_) return true;
     SPtr<INaxDoc> doc;
     if (INaxDocObject* target = doc ? doc->activeObject(0, 0) : nullptr)
         for (int i = 1; i <= objectCount(); ++i)

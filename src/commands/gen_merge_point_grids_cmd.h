@@ -10,8 +10,7 @@
 // document's counter "MergedObjectNumber") and may be pressed again (the
 // earlier result goes first). OK moves the scans' datums, features and
 // coordinate systems to the new object and removes the scans (or hides
-// them with "Keep Original Data"; OK without a result fails with a
-// message: nothing was combined); cancel removes the result and makes the
+// them with "Keep Original Data"); cancel removes the result and makes the
 // scans active again.
 //
 // When nothing could be built ("Can't merge objects.", or a selection the

@@ -166,9 +166,7 @@ void GenMergePointsCmd::apply() {
 }
 
 bool GenMergePointsCmd::ok() {
-    // OK keeps what Apply combined; without a combination nothing changes,
-    // and a run that did nothing fails and says so.
-    if (!combined_) return refuse("Nothing was combined: press Apply to combine the objects.");
+    if (!combined_) return true;
     SPtr<INaxObjectRemover> remover;
     if (remover)
         for (int i = 1; i <= objectCount(); ++i)

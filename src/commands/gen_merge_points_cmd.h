@@ -7,8 +7,7 @@
 // object (named "Merged Points %1" by default, %1 the document's counter
 // "MergedObjectNumber", which moves on after every apply) and hides the
 // sources; a second apply replaces the first result. OK removes the
-// sources (OK without a result fails with a message: nothing was
-// combined); cancel removes the result and shows the sources again.
+// sources; cancel removes the result and shows the sources again.
 //
 // When no new object could be made (the host gives no point set), apply
 // leaves everything as it was; a script run then answers false, and the

@@ -273,13 +273,10 @@ void GenOrderPointsCmd::showSources() {
 
 bool GenOrderPointsCmd::ok() {
     showSources();
-    // OK keeps what Apply made: without an Apply, or when the lines gave no
-    // scan with these values, there is nothing to keep and the sources
-    // stay; a run that made nothing fails.
-    if (!applied_) {
-        showMessage(IGuiSimpleDlg::kError, "Nothing was ordered yet: press Apply first.");
-        return false;
-    }
+    // OK keeps what Apply made. Without an Apply nothing was made and the
+    // sources stay. When the lines gave no scan with these values the
+    // command could not do what was asked: it fails, the sources kept.
+    if (!applied_) return true;
     if (created_.count() == 0) {
         showMessage(IGuiSimpleDlg::kError,
                     "The scan lines gave no ordered scan with these values.");

@@ -14,9 +14,9 @@
 // initialisation, abortable) and proposes the longest edge from their
 // spacing; every Apply replaces the results of the one before. OK shows
 // the sources again and keeps the results, removing the sources when "Keep
-// Original Data" is off (OK before any Apply, or after Applies that made no
-// scan, fails with a message and keeps the sources: nothing was made);
-// Cancel removes the results and shows the sources.
+// Original Data" is off (OK before any Apply makes nothing and keeps the
+// sources; after Applies that made no scan it fails with a message and
+// keeps the sources); Cancel removes the results and shows the sources.
 // Not scriptable.
 
 #include "data/arrays/dyn_array.h"

@@ -7,7 +7,6 @@
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igen_gfx_service.h"
 #include "host_api/igui_dialog_builder.h"
-#include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_doc_object.h"
 #include "runtime/lum_random.h"
 
@@ -47,15 +46,6 @@ bool GenPerturbCmd::ok() {
     LumRandom random(kSeed);
     IGuiDialogBuilder* d = dialog();
     const double a = (d ? d->getDouble(kAngle) : 0.0) * kDegree;
-    if (a == 0.0) {
-        // Every turn would be 0: nothing would move, so the command fails
-        // rather than report a change it did not make.
-        SPtr<IGuiSimpleDlg> messages;
-        if (messages)
-            messages->showMessage(IGuiSimpleDlg::kError, translated("An angle of 0 turns nothing."),
-                                  LumWString::space(), 0, 0, 0);
-        return false;
-    }
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* object = this->object(i);
         NaxVector low, high;

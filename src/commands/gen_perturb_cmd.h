@@ -4,8 +4,8 @@
 // object's placement changes (through the host's graphics service), never
 // its data; the change is part of the command's undo step. The dialog has
 // one edit, "Angle" (0 to 180 degrees, 2 at first): the largest rotation.
-// OK does the work; the Apply button is hidden. An angle of 0 would move
-// nothing: OK refuses it with a message.
+// OK does the work; the Apply button is hidden. An angle of 0 turns every
+// object by nothing, so they stay where they are.
 //
 // The random generator starts from the seed 42 at every OK, so the same
 // objects and angle give the same rotations: object i takes the draws

@@ -154,7 +154,6 @@ bool GenProximityFilterCmd::start() {
     else
         table_ = new ProximityHistoryTable;
     step_ = 0;
-    filtered_ = false;
     minGroup_ = maxGroup_ = nullptr;
     double largest = 0.0, smallest = 0.0;
     estimateAxis(largest, smallest);
@@ -194,7 +193,6 @@ bool GenProximityFilterCmd::filterPass() {
     const bool minOn = d->getBool(kMinCheck);
     const bool maxOn = d->getBool(kMaxCheck);
     if (!minOn && !maxOn) return false;
-    filtered_ = true;
     const double minimum = d->getDouble(kMinField);
     const double maximum = d->getDouble(kMaxField);
     const double lo = minOn ? minimum * minimum : -1.0;
@@ -294,14 +292,8 @@ void GenProximityFilterCmd::onEvent(IGuiEvent* event) {
 }
 
 bool GenProximityFilterCmd::ok() {
-    // OK filters once more after an Apply; without one it filters nothing,
-    // and a run that did nothing fails and says so.
     if (table_ && table_->size() > 0) filterPass();
     IGuiDialogBuilder* d = dialog();
-    if (!filtered_) {
-        endEdit(false);
-        return refuse("Nothing was filtered: press Apply to filter with these distances.");
-    }
     if (step_ <= 0 || !table_) {
         endEdit(false);
         return true;

@@ -14,9 +14,7 @@
 // Every apply is one step of the command's own history (ProximityHistory),
 // which the view's undo and redo keys (events 294 and 295) walk; OK folds
 // all steps into one undo step of each object's own history and remembers
-// the distances (signed: negative when switched off) unless a script runs
-// (OK without any filter pass since start filters nothing: it fails with a
-// message);
+// the distances (signed: negative when switched off) unless a script runs;
 // cancel puts every object back as it was at start. A scan loses, besides
 // its points out of range, every point whose grid quad has a corner out of
 // range.
@@ -120,7 +118,6 @@ private:
     INaxSceneNode* minGroup_ = nullptr;  // held by the scene
     INaxSceneNode* maxGroup_ = nullptr;
     int step_ = 0;
-    bool filtered_ = false;  // a filter pass ran since start
 };
 
 // The variant on ordered scans.

@@ -69,17 +69,11 @@ bool GenReloadPointsCmd::ok() {
     // history first, so that undo brings the points back.
     if (points->historyEnabled()) recordPointHistoryState(points, IPointHistoryState::kBitVectors);
     sampler->attach(points);
-    const int before = points->liveCount();
+    // A target at or above the live count keeps every point.
     sampler->sampleCount(target);
     points->selectionChanged();
     points->pointsChanged();
     notifyModelChanged();
-    // The sampler only deletes: the same count is the same points. A target
-    // that keeps every point changed nothing, and the run fails saying so.
-    if (points->liveCount() == before) {
-        return refuse("Nothing was thinned: a target of %1 keeps all %2 points of %3.",
-                      numberText(target), numberText(before), objectNameText(currentObject()));
-    }
     return true;
 }
 

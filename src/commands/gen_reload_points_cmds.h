@@ -7,8 +7,8 @@
 // the points and spreads the rest evenly. The target ranges over 0 .. the
 // live points in steps of 1000 and starts at a quarter of them; a target
 // below 1 is refused (OK answers false, nothing changes), as Reload Scans
-// refuses it, and so is a target that keeps every point (OK answers false
-// with a message). The deleted and selected bits are recorded in the
+// refuses it; a target that keeps every point leaves the object as it is.
+// The deleted and selected bits are recorded in the
 // object's history first, so undo brings the points back; the sample ratio
 // the sampler scales lets Reload Scans bring them back from the file.
 //

@@ -9,12 +9,9 @@
 // other attributes; skipped when the host makes none) and scans by the grid
 // step max(1, sqrt(0.95 total / target)) in both directions
 // ("IPointGridReloader", which keeps at least one row and one column of
-// each scan). A target or total below 1 reloads nothing and OK answers
-// false (a total below 1 with a message: no object has a file). A run that
-// changed no object (none was thinned since it was opened, or its file
-// gives back what it holds, and the target keeps every point) fails with a
-// message too; the digest of each object's points, normals, colours and
-// cells before and after tells. Objects that are neither points nor scans
+// each scan). A total below 1 (no object has a file) leaves every object
+// as it is and OK answers true; a target below 1 reloads nothing and OK
+// answers false. Objects that are neither points nor scans
 // are reported and skipped.
 
 #include "frame/comp_base_cmd_int.h"

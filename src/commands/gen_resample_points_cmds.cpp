@@ -1,7 +1,6 @@
 #include "commands/gen_resample_points_cmds.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -67,35 +66,6 @@ void GenResamplePointsCmd::buildDialog(IGuiDialogBuilder* builder) {
     builder->endGroup();
 }
 
-namespace {
-
-// A digest of the object's live points, in order (FNV-1a over the bits of
-// their coordinates): equal digests before and after a resample say that
-// it changed nothing.
-uint64_t liveDigest(INaxPoints* points) {
-    uint64_t digest = 14695981039346656037ull;
-    const auto mix = [&digest](uint64_t value) {
-        for (int b = 0; b < 8; ++b) {
-            digest ^= (value >> (8 * b)) & 0xff;
-            digest *= 1099511628211ull;
-        }
-    };
-    if (!points) return digest;
-    const RealPArray* positions = points->positions();
-    const BitVector* deleted = points->deletedBits();
-    for (int i = 1; positions && i <= points->pointCount(); ++i) {
-        if (deleted->isSet(i)) continue;
-        double p[3] = {0.0, 0.0, 0.0};
-        positions->getDoubles(i, p);
-        mix(static_cast<uint64_t>(i));
-        for (double c : p)
-            mix(std::bit_cast<uint64_t>(c));
-    }
-    return digest;
-}
-
-}  // namespace
-
 void GenResamplePointsCmd::releaseAll() {
     for (int k = resamplers_.count(); k >= 1; --k) {
         if (resamplers_[k]) resamplers_[k]->release();
@@ -131,9 +101,6 @@ bool GenResamplePointsCmd::start() {
         d->setDouble(kSpacing, m * 0.0005, 0);
     }
     releaseAll();
-    digests_.clear();
-    for (int i = 1; i <= objectCount(); ++i)
-        digests_.push_back(liveDigest(iNaxPoints(object(i))));
     double sumA = 0.0, sumB = 0.0;
     int countA = 0, countB = 0;
     for (int i = 1; i <= objectCount(); ++i) {
@@ -196,17 +163,6 @@ bool GenResamplePointsCmd::ok() {
             "spacing: %1 is too fine for the scan lines of %2 (a gap between two lines would "
             "take more than 65535 points)",
             numberText(d ? d->getDouble(kSpacing) : 0.0), refused_);
-    }
-    bool changedAny = false;
-    for (int i = 1; i <= objectCount() && i <= static_cast<int>(digests_.size()); ++i)
-        changedAny = changedAny || liveDigest(iNaxPoints(object(i))) != digests_[i - 1];
-    if (!changedAny) {
-        // Lines whose points are all farther apart than the spacing, with no
-        // gap between them to fill: nothing to thin or fill.
-        endEdit(false);
-        IGuiDialogBuilder* d = dialog();
-        return refuse("spacing: %1 leaves every line as it is (nothing to thin or fill)",
-                      numberText(d ? d->getDouble(kSpacing) : 0.0));
     }
     for (int k = 1; k <= resamplers_.count(); ++k)
         if (resamplers_[k]) resamplers_[k]->commit();

@@ -13,8 +13,9 @@
 // puts the objects back and lets the next apply resample again. OK applies
 // and commits (one undo step per object), cancel restores the objects. A
 // spacing too fine for an object's lines leaves it as it was; when that is
-// every object, or the run changed no object (nothing to thin or fill), OK
-// refuses with the reason (an error message).
+// every object, OK refuses with the reason (an error message). A spacing
+// that leaves every line as it is (nothing to thin or fill) changes
+// nothing, and OK answers true.
 //
 // GenInterpolatePointsCmd, "Interpolate Points" (dialog only): on OK fills
 // the gaps wider than "GapWidth" along the scan lines of every active
@@ -22,9 +23,6 @@
 // whose lines cannot take the points (a line would pass 65535) is left as
 // it was and named in a warning; when that is every object, OK refuses
 // with the reason (an error message) and nothing changes.
-
-#include <cstdint>
-#include <vector>
 
 #include "data/arrays/dyn_array.h"
 #include "frame/comp_base_cmd_int.h"
@@ -74,9 +72,6 @@ private:
     // those whose resampler refused the spacing.
     int resampled_ = 0;
     LumWString refused_;
-    // Per object, a digest of its live points at start: a run that leaves
-    // every digest as it was changed nothing, and OK fails.
-    std::vector<uint64_t> digests_;
 };
 
 class GenInterpolatePointsCmd : public virtual CompBaseCmdInt {

@@ -95,7 +95,6 @@ bool GenShadeScanLinesCmd::execute() {
 bool GenSplitScanLinesCmd::execute() {
     SPtr<IPhaseService> phases = phaseService();
     INaxUnknown* phase = phases ? phases->pointPhase() : nullptr;
-    int split = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* object = this->object(i);
         INaxPoints* points = iNaxPoints(object);
@@ -115,16 +114,12 @@ bool GenSplitScanLinesCmd::execute() {
                 builder->commit(1);
             }
             object->setVisible(0);
-            ++split;
         }
         for (int j = 1; j <= parts.count(); ++j)
             parts[j]->release();
     }
-    // Objects of a single scan stay as they are: when every object does,
-    // the command made nothing and fails.
-    if (split > 0) return true;
-    showError("Every object holds a single scan: nothing to split.");
-    return false;
+    // Objects of a single scan stay as they are.
+    return true;
 }
 
 GenMeshScanLinesCmd::GenMeshScanLinesCmd() {

@@ -21,8 +21,7 @@
 // Split makes one point object per scan of each object ("NAME/1", "NAME/2",
 // ... in the point phase, through the host's object builder; the points on
 // no line, when there are some, make one more after the scans') and hides
-// the source; an object of one scan stays as it is (when every one does, the
-// command fails with a message: nothing was split). Mesh Scan Lines asks for
+// the source; an object of one scan stays as it is. Mesh Scan Lines asks for
 // Smooth (1..100, 3), Filter (degrees 0..90, 75), Sample (0..10, 1.5) and
 // Overlap (0..10, 0.5, not used by the mesher) and on OK makes a mesh object
 // (polygon phase, the source's name) of every active object with scan lines,

@@ -5,7 +5,6 @@
 #include "frame/query_context.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
-#include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_points.h"
 #include "tools/ipoint_line_tools.h"
 
@@ -48,7 +47,6 @@ void GenSmoothScanLinesCmd::releaseAll() {
 
 bool GenSmoothScanLinesCmd::start() {
     releaseAll();
-    applied_ = false;
     for (int k = 1; k <= objectCount(); ++k) {
         INaxPoints* points = iNaxPoints(object(k));
         IPtr<IPointLineSmoother> smoother = createByName<IPointLineSmoother>();
@@ -65,21 +63,10 @@ void GenSmoothScanLinesCmd::apply() {
     const double factor = d ? d->getDouble(kSmooth) : 3.0;
     for (int k = 1; k <= smoothers_.count(); ++k)
         if (smoothers_[k]) smoothers_[k]->run(factor);
-    applied_ = true;
     requestRedraw(0);
 }
 
 bool GenSmoothScanLinesCmd::ok() {
-    // OK keeps what Apply smoothed: before any Apply nothing was, and a
-    // run that changed nothing fails.
-    if (!applied_) {
-        SPtr<IGuiSimpleDlg> messages;
-        if (messages)
-            messages->showMessage(IGuiSimpleDlg::kError,
-                                  translated("Nothing was smoothed yet: press Apply first."),
-                                  LumWString::space(), 0, 0, 0);
-        return false;
-    }
     for (int k = 1; k <= smoothers_.count(); ++k)
         if (smoothers_[k]) smoothers_[k]->commit();
     return true;

@@ -4,8 +4,7 @@
 // smoother ("IPointLineSmoother") per object, which takes an undo snapshot
 // of the positions; each Apply smooths the points as they are now with the
 // dialog's factor ("Smooth", 1..100, 3 at first); OK hands each snapshot to
-// its object's history (one undo step per object for all applies; before
-// any Apply, OK fails with a message, as nothing was smoothed), Cancel
+// its object's history (one undo step per object for all applies), Cancel
 // puts the positions from start back; finish lets the smoothers go.
 // Enabled as the other scan-line commands: when one of the active point
 // objects has scan lines; another active object without them is left as it
@@ -40,5 +39,4 @@ private:
     void releaseAll();
 
     DynArray<IPointLineSmoother*> smoothers_;  // one reference each
-    bool applied_ = false;                     // Apply ran since start
 };

@@ -100,10 +100,10 @@ bool hasSeparator(const LumWString& name) {
     return name.findChar(u'/') >= 0 || name.findChar(u'\\') >= 0;
 }
 
-// A base name the files can be made of: not empty (that would give
-// "-0001.qpx") and no folder.
+// A base name the files can be made of: no folder, so that the files stay
+// in the save folder. An empty one gives "-0001.qpx" and on.
 bool usableBase(const LumWString& name) {
-    return !name.isEmpty() && !hasSeparator(name);
+    return !hasSeparator(name);
 }
 
 int currentUnitCode() {

@@ -14,9 +14,9 @@
 // points. The unit code comes from the host's unit service (unitCode).
 //
 // Names: "<base>-<number>.qpx" in the save folder, number the object's place
-// in the list ("%04d"). A base name holding "/" or "\" is refused: it would
-// leave the save folder; so is an empty one (the files would be named
-// "-0001.qpx" and on). A file that cannot be written completely is not
+// in the list ("%04d"); an empty base name gives "-0001.qpx" and on. A
+// base name holding "/" or "\" is refused: it would leave the save folder.
+// A file that cannot be written completely is not
 // left behind: "Can't create file: %1" is shown once, no later object is
 // written and the command fails; files written before stay.
 

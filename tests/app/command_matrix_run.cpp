@@ -118,9 +118,10 @@ std::string judge(const MatrixCase& matrixCase, const std::string& kind, const C
     const bool dataChanged = dataDiffers(run.before, run.after);
     switch (matrixCase.effect) {
         case Effect::Changes:
-            // An undo step alone changes nothing.
-            if (run.before.objects == run.after.objects)
-                return "status 0 but nothing changed: " + first;
+            // Nothing to do is no failure, but the line says so.
+            if (run.before.objects == run.after.objects &&
+                first.find("; nothing changed") == std::string::npos)
+                return "status 0, nothing changed, and the line does not say so: " + first;
             break;
         case Effect::Finds:
             break;
@@ -135,6 +136,9 @@ std::string judge(const MatrixCase& matrixCase, const std::string& kind, const C
     }
     if (dataChanged && run.after.undoSteps <= run.before.undoSteps)
         return "the objects changed without an undo step: " + change;
+    // A run that changed nothing leaves nothing for undo to take back.
+    if (run.before.objects == run.after.objects && run.after.undoSteps > run.before.undoSteps)
+        return "an undo step for a run that changed nothing: " + first;
     if (run.undone) {
         if (!run.undoErr.empty()) return "undo failed: " + run.undoErr;
         // A point object's sample ratio (the share of its loaded points it

@@ -44,12 +44,13 @@ const std::vector<CommandValues>& commandValues() {
         {"curvature_sample", E::Changes, {"percentage=50"}},
         {"delete", E::Finds, {""}},
         {"erase", E::Finds, {""}},
-        // A scan without a hole to fill is a run that does nothing: it fails.
+        // A scan without a hole to fill has nothing to do: a success that
+        // says so, the scan as it was.
         {"fill_grid_holes",
          E::Changes,
          {"max_size=100"},
          {},
-         {{"max_size=100", {{"scan", 0}, {"ptx2", 1}, {"1x1", 1}}}}},
+         {{"max_size=100", {{"scan", 0}, {"ptx2", 0}, {"1x1", 0}}}}},
         {"filter_by_distance_ordered", E::Finds, {"min_distance=0.1 max_distance=2.05"}},
         {"filter_by_distance_unordered", E::Finds, {"min_distance=0.1 max_distance=0.6"}},
         {"filter_grid", E::Finds, {"angle=5 avoid_holes=true", "angle=60 avoid_holes=false"}},
@@ -62,20 +63,20 @@ const std::vector<CommandValues>& commandValues() {
         // A 1 x 1 grid has no cell: no mesh is made, and the run fails.
         {"grid_envel", E::Changes, {""}, {}, {{"", {{"scan", 0}, {"ptx2", 0}, {"1x1", 1}}}}},
         {"grid_erase", E::Changes, {""}},
-        // Single empty cells only: the kinds' scans have none.
+        // Single empty cells only: the kinds' scans have none, nothing to do.
         {"grid_fill_holes_simple",
          E::Changes,
          {""},
          {},
-         {{"", {{"scan", 1}, {"ptx2", 1}, {"1x1", 1}}}}},
+         {{"", {{"scan", 0}, {"ptx2", 0}, {"1x1", 0}}}}},
         {"grid_select_best_data", E::Finds, {""}},
         // A spacing too fine for the lines (more points across a gap than a
-        // line may hold), or one that leaves every line as it is, fails.
+        // line may hold) fails.
         {"interpolate_scanlines",
          E::Changes,
          {"spacing=0.0002"},
          {},
-         {{"spacing=0.0002", {{"lines", 0}}}, {"spacing=1e-300", {{"lines", 1}, {"fewlines", 1}}}}},
+         {{"spacing=0.0002", {{"lines", 0}}}, {"spacing=1e-300", {{"lines", 1}}}}},
         // The noise reductions take -1 (the local step) up to 3 (maximum)
         // and 0 to 4 (the global list).
         {"merge_grid_objects",
@@ -123,8 +124,8 @@ const std::vector<CommandValues>& commandValues() {
         {"unshade_points", E::Finds, {""}},
         {"write_ac", E::Writes, {""}},
         {"write_cwk", E::Writes, {"filename=lines.cwk"}},
-        // An empty base name is refused before the run.
-        {"write_qpx", E::Writes, {"filename=part"}, {{"filename=\"\"", 2}}},
+        // An empty base name names the files by their numbers ("-0001.qpx").
+        {"write_qpx", E::Writes, {"filename=part"}},
 
         // Commands without a script form, through their dialogs.
         {"Add Noise", E::Finds, {"NoiseAmountSlider=3", "NoiseAmountEdit=0.004 Apply=press"}},
@@ -134,7 +135,8 @@ const std::vector<CommandValues>& commandValues() {
          E::Changes,
          {"PickPoint=on", "PickPlane=on"},
          {{"PickPoint=on", 1}, {"PickPlane=on", 1}}},
-        {"Align Point Grid", E::Finds, {"", "Apply=press"}},
+        // Apply aligns: OK before any Apply did nothing, and the line fails.
+        {"Align Point Grid", E::Finds, {"Apply=press"}, {{"", 1}}},
         {"Align Project Debug", E::Reports, {"MaxDistance=0.5 Maximum=100"}},
         {"Analyze Point Grid", E::Finds, {"ShowSPos=on SPos=2", "ShowTPos=on TPos=2 Locator=on"}},
         {"Clean Scanlines", E::Finds, {""}},
@@ -146,7 +148,7 @@ const std::vector<CommandValues>& commandValues() {
          {"UseNormal=on Apply=press"},
          {{"UseBoundary=on Quantize=on QuantizeLevel=10", 1}},
          {{"UseNormal=on Apply=press", {{"scan", 0}, {"1x1", 0}}}}},
-        {"Fill Point Holes", E::Finds, {"Apply=press", ""}},
+        {"Fill Point Holes", E::Finds, {"Apply=press"}, {{"", 1}}},
         {"Interpolate Points", E::Changes, {"Spacing=0.0002 GapWidth=0.001"}},
         {"Local Frame", E::Finds, {"Size=Medium PtIndex=1", "Size=Large PtIndex=3 Apply=press"}},
         {"Merge Points Debug", E::Changes, {""}},
@@ -165,8 +167,8 @@ const std::vector<CommandValues>& commandValues() {
          {{"", 1}},
          {{"Apply=press", {{"lines", 0}, {"fewlines", 1}}}}},
         {"Orient Normals", E::Finds, {""}},
-        // An angle of 0 turns nothing: refused.
-        {"Perturb", E::Changes, {"Angle=10"}, {{"Angle=0", 1}}},
+        // An angle of 0 turns nothing: nothing to do.
+        {"Perturb", E::Changes, {"Angle=10"}, {{"Angle=0", 0}}},
         {"Point Normal Info", E::Reports, {""}},
         // Without normals there is nothing to recompute: refused.
         {"Recompute Normals",
@@ -176,16 +178,17 @@ const std::vector<CommandValues>& commandValues() {
          {{"Neighborhood=1 Angle=30 Quadrics=on", {{"normals", 0}, {"cloud", 1}, {"xyz", 1}}}}},
         {"Reload Points", E::Changes, {"Target=100"}},
         // The target starts at the full total: objects as opened hold every
-        // point their files give back, so OK alone reloads nothing and fails.
-        {"Reload Scans", E::Changes, {"Target=100"}, {{"", 1}}},
+        // point their files give back (objects without a file hold none to
+        // reload), so OK alone has nothing to reload.
+        {"Reload Scans", E::Changes, {"Target=100"}, {{"", 0}}},
         {"Remove Outliers Scanlines", E::Finds, {""}},
-        // A step of 1 (nothing to do), or at or above the rows or columns of
-        // the scan, fails.
+        // A step of 1 has nothing to do; one at or above the rows or columns
+        // of the scan fails.
         {"Resample Scan",
          E::Changes,
          {"Step=2"},
-         {{"Step=50", 1}, {"Step=1", 1}},
-         {{"Step=2", {{"scan", 0}}}}},
+         {{"Step=50", 1}},
+         {{"Step=2", {{"scan", 0}}}, {"Step=1", {{"scan", 0}, {"1x1", 0}}}}},
         {"Scan Info", E::Reports, {""}},
         // The normals it computes for a cloud without them are an undo step,
         // and a refused press takes them back.
@@ -202,12 +205,12 @@ const std::vector<CommandValues>& commandValues() {
          {"TestCoordinate1=0.5 TestCoordinate2=0.5 TestCoordinate3=2 Apply=press",
           "ToggleView=press"}},
         // Points on no line go into an object after the passes'; objects of
-        // one pass each give nothing to split.
+        // one pass each have nothing to split.
         {"Split Scanlines",
          E::Changes,
          {""},
          {},
-         {{"", {{"lines", 0}, {"fewlines", 0}, {"passes", 1}}}}},
+         {{"", {{"lines", 0}, {"fewlines", 0}, {"passes", 0}}}}},
 
         // Display names that several commands share. Keys the script forms
         // lack make a dialog line run the dialog: "DoublePrec" is the point

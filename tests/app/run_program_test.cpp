@@ -2725,9 +2725,10 @@ TEST(RunProgram, ReloadScansBringsBackTheFilePointsOfASampledPointObject) {
 // Reload Points thins as a sampling does: Reload Scans afterwards brings
 // the file's points back. Where nothing can come back (nothing was thinned,
 // or a reload already brought back all the file gives) and the target keeps
-// every point, Reload Scans fails with one line, the objects as they were;
-// so does Reload Points with a target that keeps every point.
-TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndFailsWithNothingToReload) {
+// every point, Reload Scans has nothing to do: the step says so, the script
+// goes on and the save writes the objects as they are; so does Reload
+// Points with a target that keeps every point.
+TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToReloadIsNoFailure) {
     const std::string in = temp("rethin.ply"), full = temp("rethin-full.ply"),
                       kept = temp("rethin-kept.ply");
     ScanCloud plane;
@@ -2741,36 +2742,37 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndFailsWithNoth
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(readCloud(full).positions, plane.positions) << "the file's points, every one";
 
-    const std::string nothing =
-        "Nothing was reloaded: every object holds all the points it can get back, and a "
-        "target of 30000 of 30000 points keeps them all; nothing was changed";
-    const std::vector<std::vector<std::string>> unchanged = {
-        {"dialog \"Reload Scans\""},
-        {"random_sample percentage=25", "dialog \"Reload Scans\"", "dialog \"Reload Scans\""},
+    struct Case {
+        std::vector<std::string> lines;
+        std::string says;  // the last step's line
     };
-    for (const std::vector<std::string>& lines : unchanged) {
+    const Case cases[] = {
+        {{"dialog \"Reload Scans\""}, "dialog \"Reload Scans\": 30000 -> 30000 points in"},
+        {{"random_sample percentage=25", "dialog \"Reload Scans\"", "dialog \"Reload Scans\""},
+         "dialog \"Reload Scans\": 30000 -> 30000 points in"},
+        {{"dialog \"Reload Points\" Target=30000"},
+         "dialog \"Reload Points\" Target=30000: 30000 -> 30000 points in"},
+    };
+    for (const Case& c : cases) {
         std::vector<std::string> arguments = {"run", "-e", "open " + in};
-        for (const std::string& line : lines)
+        for (const std::string& line : c.lines)
             arguments.insert(arguments.end(), {"-e", line});
-        arguments.insert(arguments.end(), {"-e", "save " + kept});
+        arguments.insert(arguments.end(), {"-e", "save " + kept, "-e", "undo"});
         std::remove(kept.c_str());
         const ProgramRun result = run(arguments);
-        SCOPED_TRACE(lines.back());
-        EXPECT_EQ(result.status, 1) << result.err;
-        // One line says why (after the busy lines of the reloads).
-        EXPECT_TRUE(contains(result.err, ": dialog \"Reload Scans\": " + nothing + "\n"))
-            << result.err;
-        EXPECT_EQ(lineCount(result.err),
-                  1 + static_cast<int>(std::count(lines.begin(), lines.end(), lines.back())))
-            << result.err;
-        EXPECT_FALSE(exists(kept));
+        SCOPED_TRACE(c.lines.back());
+        EXPECT_TRUE(contains(result.out, c.says)) << result.out;
+        const std::string note = c.lines.back().find("Points") != std::string::npos
+                                     ? "; nothing changed: a target of 30000 keeps every point\n"
+                                     : "; nothing changed: nothing to reload with a target of "
+                                       "30000\n";
+        EXPECT_TRUE(contains(result.out, note)) << result.out;
+        EXPECT_EQ(readCloud(kept).positions, plane.positions) << "saved as they are";
+        // The step that changed nothing left no undo step: undo takes back
+        // the reload before it, or finds nothing to take back.
+        EXPECT_EQ(result.status, c.lines.size() == 1 ? 1 : 0) << result.err;
+        if (c.lines.size() == 1) EXPECT_TRUE(contains(result.err, "undo: nothing to undo"));
     }
-    const ProgramRun thin = run({"run", "-e", "open " + in, "-e",
-                                 "dialog \"Reload Points\" Target=30000", "-e", "save " + kept});
-    EXPECT_EQ(thin.status, 1) << thin.err;
-    EXPECT_TRUE(contains(thin.err, "Nothing was thinned: a target of 30000 keeps all 30000 points"))
-        << thin.err;
-    EXPECT_EQ(lineCount(thin.err), 1) << thin.err;
     for (const std::string& path : {in, full, kept})
         std::remove(path.c_str());
 }

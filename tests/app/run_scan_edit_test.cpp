@@ -121,8 +121,7 @@ TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
         const char* step;
         const char* says;
     };
-    const Refusal refusals[] = {{small, "1", "Step 1 keeps every row and column"},
-                                {small, "5", "Step 5 is not below the 5 rows and 5 columns"},
+    const Refusal refusals[] = {{small, "5", "Step 5 is not below the 5 rows and 5 columns"},
                                 {small, "100", "Step 100 is not below the 5 rows and 5 columns"},
                                 {wide, "20", "Step 20 is not below the 20 rows and 30 columns"},
                                 {ptx, "12", "Step 12 is not below the 12 rows and 36 columns"}};
@@ -286,20 +285,23 @@ TEST(RunScanEdit, ObjectNamesWithSeparatorsGiveFilesInTheSaveFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(folder + "/" + stem));
 }
 
-TEST(RunScanEdit, WriteQpxRefusesAnEmptyBaseNameBeforeTheRun) {
+// An empty base name names the files by their numbers alone ("-0001.qpx");
+// a base naming a folder is refused, nothing written.
+TEST(RunScanEdit, WriteQpxTakesAnEmptyBaseNameAndRefusesAFolder) {
     Files files;
     const std::string in = files("qpx-grid.ply");
     writeCloud(in, editLattice(4, 5));
     const std::string folder = files("qpx-out");
     std::filesystem::create_directories(folder);
     const ProgramRun refused = run({"run", "--set", "Directories/Save Directory=" + folder, "-e",
-                                    "open " + in, "-e", "write_qpx filename=\"\""});
-    EXPECT_EQ(refused.status, 2);
+                                    "open " + in, "-e", "write_qpx filename=a/b"});
+    EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
-    EXPECT_TRUE(contains(refused.err,
-                         "write_qpx: filename (string): '' has 0 characters (it takes at least 1)"))
-        << refused.err;
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+    const ProgramRun unnamed = run({"run", "--set", "Directories/Save Directory=" + folder, "-e",
+                                    "open " + in, "-e", "write_qpx filename=\"\""});
+    ASSERT_EQ(unnamed.status, 0) << unnamed.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/-0001.qpx"));
     const ProgramRun named = run({"run", "--set", "Directories/Save Directory=" + folder, "-e",
                                   "open " + in, "-e", "write_qpx filename=part"});
     ASSERT_EQ(named.status, 0) << named.err;

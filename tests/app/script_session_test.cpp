@@ -411,8 +411,10 @@ TEST_F(SessionTest, OffsetPointsMovesEveryPointAlongItsNormal) {
         // Not before the normals are oriented: one line, nothing changed.
         EXPECT_EQ(
             session.run(steps({"offset_points offset=0.01 flip=0 delete_outliers=0"}), "test"), 1);
-        EXPECT_NE(err.str().find("offset_points: cannot run on the active objects (1 active, "
-                                 "10000 live points, 0 selected, normals unoriented)"),
+        EXPECT_NE(err.str().find("offset_points: cannot run on the active objects (1 active: "),
+                  std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find("; 10000 live points, 0 selected, normals unoriented)"),
                   std::string::npos)
             << err.str();
         ASSERT_EQ(session.run(steps({"repair_point_normals action=2"}), "test"), 0) << err.str();

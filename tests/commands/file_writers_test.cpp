@@ -461,9 +461,10 @@ TEST_F(FileWriters, QpxDialogAndItsOk) {
     EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
     dialog().setText(0, LumWString("a/b"));
     EXPECT_FALSE(command.ok()) << "a base name with a separator is refused";
-    dialog().setText(0, LumWString(""));
-    EXPECT_FALSE(command.ok()) << "an empty base name is refused";
     EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
+    dialog().setText(0, LumWString(""));
+    EXPECT_TRUE(command.ok()) << "an empty base name names the file by its number";
+    EXPECT_EQ(files(), (std::vector<std::string>{"-0001.qpx", "typed-0001.qpx"}));
 }
 
 TEST_F(FileWriters, QpxNamesInTheSaveFolder) {
@@ -475,12 +476,17 @@ TEST_F(FileWriters, QpxNamesInTheSaveFolder) {
     EXPECT_EQ(files(), (std::vector<std::string>{"part-0001.qpx", "part-0002.qpx"}));
     EXPECT_EQ(logLines("busy"),
               (std::vector<std::string>{"busy begin Saving data in " + dir_ + "...", "busy end"}));
-    // An empty base would name the files "-0001.qpx" and on.
-    for (const char* refused : {"a/b", "../x", "a\\b", ""}) {
+    // A base naming a folder would leave the save folder.
+    for (const char* refused : {"a/b", "../x", "a\\b"}) {
         GenWriteQPXCmd command2;
         EXPECT_FALSE(runScript(command2, refused)) << refused;
     }
     EXPECT_EQ(files().size(), 2u);
+    // An empty base names the files by their numbers alone.
+    GenWriteQPXCmd unnamed;
+    ASSERT_TRUE(runScript(unnamed, ""));
+    EXPECT_EQ(files(), (std::vector<std::string>{"-0001.qpx", "-0002.qpx", "part-0001.qpx",
+                                                 "part-0002.qpx"}));
 }
 
 // ---- AC --------------------------------------------------------------------------

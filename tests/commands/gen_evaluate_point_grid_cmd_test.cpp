@@ -112,9 +112,9 @@ TEST_F(EvaluatePointGridCommand, TheScansBeforeTheFirstExecuteAreOneUndoStep) {
         bool ok;
         const char* endEdit;
     };
-    // Without a press nothing changed, OK fails (it did nothing) and the
-    // step is dropped; after a press the colouring stays on OK and on
-    // cancel, and so does the step.
+    // Without a press nothing changed: OK answers true and the step is
+    // dropped; after a press the colouring stays on OK and on cancel, and
+    // so does the step.
     for (const Case& c :
          {Case{0, true, "endEdit 0"}, Case{2, true, "endEdit 1"}, Case{1, false, "endEdit 1"}}) {
         SCOPED_TRACE(testing::Message() << c.presses << (c.ok ? " ok" : " cancel"));
@@ -123,7 +123,7 @@ TEST_F(EvaluatePointGridCommand, TheScansBeforeTheFirstExecuteAreOneUndoStep) {
         ASSERT_TRUE(command.start());
         for (int k = 0; k < c.presses; ++k)
             command.apply();
-        EXPECT_EQ(c.ok ? command.ok() : command.cancel(), !c.ok || c.presses > 0);
+        EXPECT_TRUE(c.ok ? command.ok() : command.cancel());
         command.finish();
         EXPECT_EQ(container().calls().back(), c.endEdit);
         for (StandInScanObject* scan : {&first, &second}) {

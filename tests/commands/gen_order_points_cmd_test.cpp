@@ -303,8 +303,8 @@ TEST_F(OrderScanlinesTest, ApplyReplacesItsScansAndOkOrCancelDecideWhatStays) {
         {"apply twice, cancel", 2, false, true, {"lines"}},
         {"OK keeping the sources", 1, true, true, {"lines", "lines"}},
         {"OK removing the sources", 1, true, false, {"lines"}},
-        // OK without Apply, or after an Apply that made no scan, made
-        // nothing: it fails and the source stays.
+        // OK without Apply made nothing and keeps the source; after an
+        // Apply that made no scan it fails and the source stays.
         {"OK without Apply", 0, true, false, {"lines"}},
         {"OK after an Apply that made no scan", 1, true, false, {"lines"}, 1},
     };
@@ -322,7 +322,8 @@ TEST_F(OrderScanlinesTest, ApplyReplacesItsScansAndOkOrCancelDecideWhatStays) {
             command.apply();
         const int made = static_cast<int>(committed().size());
         EXPECT_EQ(made, c.linesPerRun > 1 ? c.applies : 0) << c.name;
-        EXPECT_EQ(c.ok ? command.ok() : command.cancel(), !c.ok || made > 0) << c.name;
+        EXPECT_EQ(c.ok ? command.ok() : command.cancel(), !c.ok || c.applies == 0 || made > 0)
+            << c.name;
         command.finish();
         EXPECT_EQ(command.handlerCount(), 0);
         std::vector<std::string> left;

@@ -52,7 +52,7 @@ TEST_F(PerturbTest, RotationsAreSmallRepeatableAndAboutTheBoxCentre) {
     const Matrix4 moved = Matrix4::translation(NaxVector(1, 2, 3));
     const std::vector<Matrix4> start = {Matrix4(), moved};
 
-    EXPECT_EQ(run(0.0, start, false), start) << "angle 0 is refused and keeps every placement";
+    EXPECT_EQ(run(0.0, start), start) << "angle 0 turns nothing and keeps every placement";
     const std::vector<Matrix4> once = run(5.0, start);
     EXPECT_EQ(run(5.0, start), once) << "the same rotations again";
     EXPECT_NE(once[0], start[0]);

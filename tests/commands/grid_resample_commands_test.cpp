@@ -139,11 +139,9 @@ TEST_F(GridResampleCommands, ResampleScanDialogAndStepOne) {
     attach(command);
     ASSERT_TRUE(command.start());
     dialog().setDouble(GenResamplePointGridCmd::kStep, 1.0, 0);
-    EXPECT_FALSE(command.ok()) << "a step of 1 would change nothing: refused";
+    EXPECT_TRUE(command.ok()) << "a step of 1 has nothing to do: no failure";
     EXPECT_EQ(fingerprintOf(a.scan()), original) << "a step of 1 leaves the scan";
-    ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
-    EXPECT_EQ(services().simpleDlg().messages()[0].text,
-              "Step 1 keeps every row and column of Part1: nothing to resample.");
+    EXPECT_TRUE(services().simpleDlg().messages().empty());
     dialog().setDouble(GenResamplePointGridCmd::kStep, 2.0, 0);
     ASSERT_TRUE(command.ok());
     EXPECT_EQ(a.pointCount(), 6 * 7) << "rows 1, 3, .., 11 and columns 1, 3, .., 13";

@@ -185,9 +185,9 @@ TEST_F(ScanLinePointsCommandsTest, ReloadPointsOffersTheTargetAndUndoBringsThePo
     EXPECT_EQ(fingerprintDifference(start, undone), "");
 }
 
-// A target that keeps every point thins nothing: OK fails with a message,
-// the object as it was.
-TEST_F(ScanLinePointsCommandsTest, ReloadPointsToEveryPointFailsHavingThinnedNothing) {
+// A target that keeps every point thins nothing: OK answers true, the
+// object as it was, and no message.
+TEST_F(ScanLinePointsCommandsTest, ReloadPointsToEveryPointKeepsThemAll) {
     IPtr<INaxPoints> few = makePoints(300, 0.1);
     addObject(few.get());
     const PointFingerprint start = fingerprintOf(*few);
@@ -195,11 +195,9 @@ TEST_F(ScanLinePointsCommandsTest, ReloadPointsToEveryPointFailsHavingThinnedNot
     attach(command);
     ASSERT_TRUE(command.start());
     dialog().setInt(GenReloadPointsCmd::kTarget, 300);
-    EXPECT_FALSE(command.ok());
+    EXPECT_TRUE(command.ok());
     EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*few)), "");
-    ASSERT_FALSE(services().simpleDlg().messages().empty());
-    EXPECT_EQ(services().simpleDlg().messages().back().text.rfind("Nothing was thinned", 0), 0u)
-        << services().simpleDlg().messages().back().text;
+    EXPECT_TRUE(services().simpleDlg().messages().empty());
 }
 
 TEST_F(ScanLinePointsCommandsTest, MergePointsDebugMakesOneMergedObjectAndHidesTheSources) {

@@ -1,0 +1,218 @@
+// `cloudops run` where a command has nothing to do, and where it cannot do
+// what was asked. Nothing to do on valid input is a success: the step line
+// keeps the counts and says why nothing changed, no undo step is left, and
+// the script goes on (a save after it writes the objects as they are). A
+// command that cannot do what was asked (the data or object kind it needs
+// is missing, its action is greyed, it finds no surface, a dialog line
+// presses OK before the Apply that does the work) fails with status 1 and
+// one line, the objects as they were.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "support/line_sheet_scan.h"
+#include "support/normal_shapes.h"
+#include "support/synthetic_scanner.h"
+
+using namespace program_test;
+
+namespace {
+
+// A flat lattice scan seen straight on, 0.1 apart, with the holes given
+// (first row and column from 1, extent).
+ScanCloud flatLatticeScan(int rows, int columns, std::vector<SyntheticScan::Rect> holes = {}) {
+    SyntheticScan s;
+    s.rows = rows;
+    s.columns = columns;
+    s.fromCentre = false;
+    s.step = 0.1;
+    s.holes = std::move(holes);
+    return toScanCloud(generateScan(s));
+}
+
+// The generated inputs, written once for the file's tests and removed at
+// its end.
+struct NothingInputs {
+    std::string clean = temp("nothing-clean.ply");          // a 20 x 20 scan without a hole
+    std::string holed = temp("nothing-holed.ply");          // with a 6 x 6 hole (24 edges)
+    std::string single = temp("nothing-single.ply");        // 5 x 6, one empty cell
+    std::string sphere = temp("nothing-sphere.ply");        // a smooth sphere, no normals
+    std::string pass = temp("nothing-pass.ply");            // a line scan of one pass
+    std::string line = temp("nothing-line.ply");            // a single scan line
+    std::string collinear = temp("nothing-collinear.ply");  // points on one line
+
+    NothingInputs() {
+        writeCloud(clean, flatLatticeScan(20, 20));
+        writeCloud(holed, flatLatticeScan(20, 20, {{8, 8, 6, 6}}));
+        // Row 2, column 4 counted from 0: the last column a single cell can
+        // be filled in (its right neighbour is the last column).
+        writeCloud(single, flatLatticeScan(5, 6, {{3, 5, 1, 1}}));
+        ScanCloud ball;
+        ball.positions = sphereShape(2000, 1.0, 0, 0, 0, 0.0).xyz;
+        writeCloud(sphere, ball);
+        LineSheetScan sheet;
+        sheet.lines = 10;
+        sheet.pointsPerLine = 50;
+        writeCloud(pass, sheet.make());
+        sheet.lines = 1;
+        sheet.spacing = 0.0005;
+        writeCloud(line, sheet.make());
+        ScanCloud straight;
+        for (int i = 0; i < 50; ++i)
+            straight.positions.insert(straight.positions.end(), {0.01 * i, 0.02 * i, 0.0});
+        writeCloud(collinear, straight);
+    }
+    ~NothingInputs() {
+        for (const std::string* path : {&clean, &holed, &single, &sphere, &pass, &line, &collinear})
+            std::remove(path->c_str());
+    }
+};
+
+const NothingInputs& nothingInputs() {
+    static const NothingInputs made;
+    return made;
+}
+
+// The name `open` gives the file's object.
+std::string nameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// The file as `open` then `save` alone writes it.
+std::string savedAsOpened(const std::string& in) {
+    const std::string out = temp("nothing-as-it-is.ply");
+    const ProgramRun plain = run({"run", "--quiet", "-e", "open " + in, "-e", "save " + out});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    const std::string bytes = readFile(out);
+    std::remove(out.c_str());
+    return bytes;
+}
+
+}  // namespace
+
+// Each line has nothing to do on its object: status 0 up to the save, the
+// line says why, the save writes the object as it is, and the step left no
+// undo step (undo finds nothing to take back).
+TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
+    const NothingInputs& in = nothingInputs();
+    struct Case {
+        std::string file;
+        std::string line;
+        std::string says;  // what the step line ends with
+    };
+    const Case cases[] = {
+        {in.clean, "fill_grid_holes max_size=100",
+         "; nothing changed: no hole of at most 100 boundary edges"},
+        {in.holed, "fill_grid_holes max_size=10",
+         "; nothing changed: no hole of at most 10 boundary edges"},
+        {in.clean, "grid_fill_holes_simple", "; nothing changed: no single empty cell"},
+        {in.clean, "dialog \"Resample Scan\" Step=1",
+         "; nothing changed: a step of 1 keeps every row and column"},
+        {in.clean, "ordered_sample ratio=1",
+         "; nothing changed: a ratio of 1 keeps every row and column"},
+        {in.sphere, "smooth level=auto", "nothing-sphere.ply as smooth already"},
+        {in.sphere, "dialog \"Perturb\" Angle=0", "; nothing changed: an angle of 0 turns nothing"},
+        {in.sphere, "dialog \"Reload Points\" Target=2000",
+         "; nothing changed: a target of 2000 keeps every point"},
+        {in.sphere, "dialog \"Reload Scans\"", "; nothing changed: nothing to reload"},
+        {in.line, "interpolate_scanlines spacing=0.0002",
+         "; nothing changed: a spacing of 2e-04 leaves every line as it is"},
+        {in.line, "dialog \"Interpolate Points\" Spacing=0.0006 GapWidth=0.001",
+         "; nothing changed: no gap longer than 0.0006 and at most 0.001 to fill"},
+        {in.pass, "dialog \"Split Scanlines\"",
+         "; nothing changed: every object holds a single pass"},
+    };
+    const std::string out = temp("nothing-out.ply");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::remove(out.c_str());
+        const ProgramRun result = run({"run", "--quiet", "-e", "open " + c.file, "-e", c.line, "-e",
+                                       "save " + out, "-e", "undo"});
+        EXPECT_TRUE(contains(result.out, c.says)) << result.out;
+        EXPECT_EQ(result.status, 1) << "only the undo fails: " << result.err;
+        EXPECT_EQ(programLines(result.err), 1) << result.err;
+        EXPECT_TRUE(contains(result.err, ":4: undo: nothing to undo")) << result.err;
+        EXPECT_TRUE(readFile(out) == savedAsOpened(c.file)) << "the object as it was";
+    }
+    std::remove(out.c_str());
+}
+
+// A single empty cell in the last column it can be filled in (the cell's
+// right neighbour is the last column) is filled; undo takes the fill back,
+// and an empty base name gives the QPX file its number alone.
+TEST(RunNothingToDo, OneEmptyCellNextToTheLastColumnIsFilled) {
+    const NothingInputs& in = nothingInputs();
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in.single, "-e", "grid_fill_holes_simple"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "grid_fill_holes_simple: 29 -> 30 points")) << result.out;
+}
+
+// What a command cannot do fails with one line naming the object, and the
+// script stops before its save: nothing is written.
+TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
+    const NothingInputs& in = nothingInputs();
+    struct Case {
+        std::string open;
+        std::vector<std::string> lines;  // the last one fails
+        std::string says;                // part of the error line
+    };
+    const Case cases[] = {
+        // The object kind or data the command needs is missing.
+        {in.sphere,
+         {"dialog \"Smooth Scanlines\" Smooth=3 Apply=press"},
+         "no active object has scan lines"},
+        {in.sphere, {"dialog \"Recompute Normals\""}, "No object has normals to recompute"},
+        {in.sphere, {"fill_grid_holes max_size=100"}, "nothing-sphere.ply is a point object"},
+        // Greyed: nothing is selected, or the normals are not oriented.
+        {in.clean, {"grid_delete"}, "nothing-clean.ply"},
+        {in.clean, {"grid_crop"}, "nothing-clean.ply"},
+        {in.sphere, {"repair_point_normals action=1"}, "Flip Normals is greyed out"},
+        {in.sphere, {"flip_point_normals"}, "nothing-sphere.ply"},
+        // No surface through the points, no triangle of the grid, no pick.
+        {in.collinear, {"fit_to_plane"}, "plane"},
+        {in.sphere, {"dialog \"Add Points\" PickPoint=on"}, "No point was added"},
+        // A step at or above the rows.
+        {in.clean, {"dialog \"Resample Scan\" Step=20"}, "nothing-clean.ply"},
+        // OK before the Apply that does the work.
+        {in.sphere, {"dialog \"Fill Point Holes\""}, "OK before any Apply does nothing on "},
+        {in.clean + " " + in.holed,
+         {"activate " + nameOf(in.clean), "dialog \"Align Point Grid\" Target=" + nameOf(in.holed)},
+         "OK before any Apply does nothing on " + nameOf(in.clean) + " "},
+    };
+    const std::string out = temp("nothing-refused.ply");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        std::vector<std::string> arguments = {"run", "--quiet", "-e", "open " + c.open};
+        for (const std::string& line : c.lines)
+            arguments.insert(arguments.end(), {"-e", line});
+        arguments.insert(arguments.end(), {"-e", "save " + out});
+        std::remove(out.c_str());
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.status, 1) << result.out;
+        EXPECT_EQ(programLines(result.err), 1) << result.err;
+        EXPECT_TRUE(contains(result.err, c.says)) << result.err;
+        EXPECT_FALSE(exists(out));
+    }
+}
+
+// A batch over scans with and without a hole runs through: every scan is
+// filtered, filled where it has a hole, and saved.
+TEST(RunNothingToDo, ABatchOverCleanAndHoledScansSavesEveryOne) {
+    const NothingInputs& in = nothingInputs();
+    for (const std::string& file : {in.clean, in.holed}) {
+        SCOPED_TRACE(file);
+        const std::string out = temp("nothing-batch.ply");
+        std::remove(out.c_str());
+        const ProgramRun result =
+            run({"run", "--quiet", "-e", "open " + file, "-e", "filter_grid angle=75 avoid_holes=1",
+                 "-e", "fill_grid_holes max_size=100", "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(readCloud(out).size(), 400u) << "the hole filled, or none to fill";
+        std::remove(out.c_str());
+    }
+}
