@@ -142,8 +142,7 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
 }
 
 // A single empty cell in the last column it can be filled in (the cell's
-// right neighbour is the last column) is filled; undo takes the fill back,
-// and an empty base name gives the QPX file its number alone.
+// right neighbour is the last column) is filled.
 TEST(RunNothingToDo, OneEmptyCellNextToTheLastColumnIsFilled) {
     const NothingInputs& in = nothingInputs();
     const ProgramRun result =
