@@ -144,8 +144,9 @@ TEST(RunLineScans, PassesThatCannotAllBeHeldAreRefusedWithTheVertex) {
 TEST(RunLineScans, InterpolatePointsMakesTheSpacingAskedFor) {
     // Lines of points 0.0001 apart along x (on a gentle curve, so a little
     // more along the surface), every other line with a gap of three
-    // spacings: filled at the spacing with two points per gap, and a
-    // second fill changes nothing.
+    // spacings, filled at a spacing of 0.00011: the gaps get two points each
+    // (no spacing made is above the one asked for), the other spacings stay,
+    // and a second fill changes nothing.
     LineSheetScan sheet;
     sheet.lines = 10;
     sheet.pointsPerLine = 60;
@@ -154,7 +155,7 @@ TEST(RunLineScans, InterpolatePointsMakesTheSpacingAskedFor) {
     const ScanCloud cloud = sheet.make();
     const std::string in = temp("sheet-spacing.ply"), filled = temp("sheet-spacing-filled.ply");
     writeCloud(in, cloud);
-    const std::string fill = "dialog \"Interpolate Points\" Spacing=0.0001 GapWidth=0.001";
+    const std::string fill = "dialog \"Interpolate Points\" Spacing=0.00011 GapWidth=0.001";
     const ProgramRun result =
         run({"run", "-e", "open " + in, "-e", fill, "-e", "save " + filled, "-e", fill});
     ASSERT_EQ(result.status, 0) << result.err;
