@@ -297,8 +297,8 @@ TEST(RunLineScans, EveryLineCommandGivesTheSameResultFarFromZero) {
     writeCloud(nearIn, twoPassScan(zero));
     writeCloud(farIn, twoPassScan(far));
     const double size = 0.0146;  // the longest side of the scan's box
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+    // One case; a failed assertion ends only its own case.
+    auto check = [&](const Case& c) {
         std::vector<ScanCloud> results[2];
         std::string farBytes;
         for (int side = 0; side < 2; ++side) {
@@ -337,6 +337,10 @@ TEST(RunLineScans, EveryLineCommandGivesTheSameResultFarFromZero) {
         EXPECT_LE(worst, 1e-6 * size);
         // Normals are held in codes of 2^-13 pi steps: at most one apart.
         EXPECT_LE(worstNormal, M_PI / 8192);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        check(c);
     }
     std::remove(nearIn.c_str());
     std::remove(farIn.c_str());
