@@ -200,8 +200,8 @@ TEST_F(ScanLineSourcesTest, InterpolatorGivesAGapAPointPerWholeStepItHolds) {
         {"a gap of 2.5 steps 6e6 from zero", 6e6, {0, 2.5 * kStep}, 0, false, kStep, 4},
         {"a gap above the largest: none", 3, {0, 11 * kStep}, 0, false, kStep, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // One case; a failed assertion ends only its own case.
+    auto check = [&](const Case& c) {
         std::vector<LinePoint> line;
         for (size_t k = 0; k < c.xs.size(); ++k) {
             const double x = c.base + c.xs[k], z = c.slope * c.xs[k];
@@ -224,6 +224,10 @@ TEST_F(ScanLineSourcesTest, InterpolatorGivesAGapAPointPerWholeStepItHolds) {
             points->get(i, p);
             EXPECT_NEAR(origin.x + p.x, line[0].x + (i - 1) * part, 1e-6) << i;
         }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
     }
 }
 
