@@ -80,9 +80,9 @@ Grid_AngleFilter::Measures Grid_AngleFilter::measureQuad(INaxGridIter& window, i
     const int* row0 = window.row(0);
     const bool next = i + 1 < length;
     const int corners[4] = {row1[i], next ? row1[i + 1] : 0, next ? row0[i + 1] : 0, row0[i]};
-    float xyz[4][3];
+    double xyz[4][3];
     for (int k = 0; k < 4; ++k)
-        if (corners[k] > 0) points_->getFloats(corners[k], xyz[k]);
+        if (corners[k] > 0) points_->getDoubles(corners[k], xyz[k]);
 
     NaxVector d = viewDir_;
     if (!planar) {
@@ -99,7 +99,11 @@ Grid_AngleFilter::Measures Grid_AngleFilter::measureQuad(INaxGridIter& window, i
         const int a = k, b = (k + 1) & 3;
         // An edge counts only when both its corners hold a point.
         if (corners[a] <= 0 || corners[b] <= 0) continue;
-        const float e[3] = {xyz[b][0] - xyz[a][0], xyz[b][1] - xyz[a][1], xyz[b][2] - xyz[a][2]};
+        // The edge from the corners' own positions, held as floats: the
+        // same wherever the scan sits.
+        const float e[3] = {static_cast<float>(xyz[b][0] - xyz[a][0]),
+                            static_cast<float>(xyz[b][1] - xyz[a][1]),
+                            static_cast<float>(xyz[b][2] - xyz[a][2])};
         const double e2 = double(e[0]) * e[0] + double(e[1]) * e[1] + double(e[2]) * e[2];
         largest = std::max(largest, e2);
         smallest = std::min(smallest, e2);

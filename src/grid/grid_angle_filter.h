@@ -8,7 +8,8 @@
 // The quad of a valid point p is (p, next column, next row and column, next
 // row); its edges join consecutive corners, the fourth closing the cycle.
 // An edge counts only when both its corners hold a point. Over the edges
-// that count, from float positions:
+// that count, each the difference of its corners' positions held as floats
+// (taken in double first, so that it is the same wherever the scan sits):
 //   - cos2: the largest (e . d)^2 / |e|^2 over the edges of non-zero
 //     length, d the viewing direction at p (0 when none);
 //   - ratio: sqrt(largest |e|^2 / smallest |e|^2), the largest float when

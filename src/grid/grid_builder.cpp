@@ -44,6 +44,10 @@ void GridPiece::setRowAxis(const float* direction, float cellSize, float offset)
 void GridPiece::setColumnAxis(const float* direction, float cellSize, float offset) {
     writeAxis(column_, direction, cellSize, offset);
 }
+void GridPiece::setOrigin(const double* origin) {
+    for (int k = 0; k < 3; ++k)
+        origin_[k] = origin[k];
+}
 
 void GridBuilder::setCellSize(float size) {
     size = std::fabs(size);
@@ -168,6 +172,14 @@ bool GridBuilder::rasterRun(int run) {
     // command (std::bad_alloc), as everywhere else.
     std::vector<float>(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), FLT_MAX)
         .swap(depth_);
+    // The origin of the run's lines, taken before they go.
+    double lineOrigin[3] = {0, 0, 0};
+    for (int k = first_; k < end_; ++k)
+        if (const LineBuffer* line = processor_->line(k)) {
+            for (int c = 0; c < 3; ++c)
+                lineOrigin[c] = line->origin()[c];
+            break;
+        }
     for (int k = first_; k <= end_ - 2; ++k) {
         LineBuffer* a = processor_->line(k);
         LineBuffer* b = processor_->line(k + 1);
@@ -208,6 +220,7 @@ bool GridBuilder::rasterRun(int run) {
     fromGrid(0, 0, 0, origin);
     piece->setRowAxis(v_, cellSize_, dot3(v_, origin));
     piece->setColumnAxis(u_, cellSize_, dot3(u_, origin));
+    piece->setOrigin(lineOrigin);
     pieces_[static_cast<size_t>(run)] = std::move(piece);
     zipper_.release();
     return true;

@@ -12,6 +12,8 @@
 //
 // ScanHandler::GridPiece owns its points (3 floats each) and cells (row,
 // column); an axis's offset is the coordinate of cell index 0 along it.
+// Points and offsets are relative to the piece's origin, the origin of the
+// lines it was made of (every line of the processor shares one).
 
 #include <memory>
 #include <vector>
@@ -42,6 +44,9 @@ public:
     bool columnAxis(float* direction, float& cellSize, float& offset) const;
     void setRowAxis(const float* direction, float cellSize, float offset);
     void setColumnAxis(const float* direction, float cellSize, float offset);
+    // The origin the points and the axes' offsets are relative to.
+    void setOrigin(const double* origin);
+    const double* origin() const { return origin_; }
 
 private:
     std::vector<float> points_;
@@ -49,6 +54,7 @@ private:
     int pointCount_ = 0;
     Axis row_;
     Axis column_;
+    double origin_[3] = {0, 0, 0};
 };
 
 class GridBuilder {

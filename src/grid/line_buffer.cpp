@@ -35,6 +35,7 @@ LineBuffer::LineBuffer(const LineBuffer& other)
       plane_(other.plane_) {
     copy3(viewDirection_, other.viewDirection_);
     copy3(lineDirection_, other.lineDirection_);
+    setOrigin(other.origin_);
 }
 
 LineBuffer::~LineBuffer() {
@@ -70,6 +71,23 @@ void LineBuffer::freeNormals() {
 void LineBuffer::copyPoint(int a, int b) {
     copy3(point(b), point(a));
     if (normals_) copy3(normal(b), normal(a));
+}
+
+void LineBuffer::setOrigin(const double* origin) {
+    for (int k = 0; k < 3; ++k)
+        origin_[k] = origin[k];
+}
+
+void LineBuffer::absolutePoint(int i, double* p) const {
+    const float* q = point(i);
+    for (int k = 0; k < 3; ++k)
+        p[k] = origin_[k] + static_cast<double>(q[k]);
+}
+
+void LineBuffer::setAbsolutePoint(int i, const double* p) {
+    float* q = point(i);
+    for (int k = 0; k < 3; ++k)
+        q[k] = static_cast<float>(p[k] - origin_[k]);
 }
 
 float LineBuffer::distance(int a, int b, const float* direction) const {
@@ -152,6 +170,8 @@ void LineBuffer::swap(LineBuffer& other) {
     swap3(lineDirection_, other.lineDirection_);
     std::swap(spacing_, other.spacing_);
     std::swap(plane_, other.plane_);
+    for (int k = 0; k < 3; ++k)
+        std::swap(origin_[k], other.origin_[k]);
 }
 
 }  // namespace ScanHandler

@@ -3,9 +3,12 @@
 // record exchanged whole between owners (the field order is fixed): points
 // in use, capacity, positions and (optionally) normals of three floats each,
 // the scanner's viewing direction, the line direction, the point spacing and
-// the scan plane. Whoever holds the record owns both arrays. A zero normal
-// means "none"; the spacing is FLT_MAX until computed; directions and plane
-// are zero until set.
+// the scan plane, and the local origin the positions are held relative to
+// (kept in double, so that floats keep the data's precision wherever the
+// data sit; zero until set). Whoever holds the record owns both arrays. A
+// zero normal means "none"; the spacing is FLT_MAX until computed;
+// directions and plane are zero until set. Every stage works on the
+// positions as held: lines that meet in one stage share their origin.
 //
 // CornerCode names a point of one of two lines (index · 2 + slot), the
 // corners of the line zipper's triangles.
@@ -46,6 +49,13 @@ public:
     const float* points() const { return points_.get(); }
     // Copies point a (and its normal) over point b.
     void copyPoint(int a, int b);
+
+    // The origin of the positions (set before they are filled), and point i
+    // as a position in the data's coordinates (origin + point) and back.
+    void setOrigin(const double* origin);
+    const double* origin() const { return origin_; }
+    void absolutePoint(int i, double* p) const;
+    void setAbsolutePoint(int i, const double* p);
     float squaredDistance(int a, int b) const { return distanceSquared3(point(a), point(b)); }
     // (b - a) · direction with a direction, else |b - a|.
     float distance(int a, int b, const float* direction) const;
@@ -95,6 +105,7 @@ private:
     float lineDirection_[3] = {0, 0, 0};
     float spacing_ = FLT_MAX;
     LinePlane plane_;
+    double origin_[3] = {0, 0, 0};
 };
 
 // A point of one of two lines: index · 2 + slot.

@@ -27,12 +27,12 @@ bool ScanLine_Converter::convert(IScanLineRecord* line, ScanHandler::LineBuffer*
     if (!line || !buffer) return false;
     const int n = line->pointCount();
     buffer->resize(n);
+    // Relative to the buffer's origin: floats keep the positions' precision
+    // within the data's size of it.
     for (int j = 1; j <= n; ++j) {
         const NaxVector p = line->point(j);
-        float* q = buffer->point(j - 1);
-        q[0] = static_cast<float>(p.x);
-        q[1] = static_cast<float>(p.y);
-        q[2] = static_cast<float>(p.z);
+        const double absolute[3] = {p.x, p.y, p.z};
+        buffer->setAbsolutePoint(j - 1, absolute);
     }
     if (withPlane) {
         const RealPArrayPlain<float> view(buffer->points(), n);

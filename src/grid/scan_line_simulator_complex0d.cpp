@@ -1,8 +1,12 @@
 #include "grid/scan_line_simulator_complex0d.h"
 
+#include "data/points/local_origin.h"
+#include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "grid/iscan_line_converter.h"
 #include "grid/line_buffer.h"
+#include "host_api/icomplex0d.h"
+#include "host_api/inax_points.h"
 #include "host_api/iscan_line_util.h"
 
 ScanLineSimulator_Complex0D::~ScanLineSimulator_Complex0D() {
@@ -28,6 +32,15 @@ bool ScanLineSimulator_Complex0D::start() {
     if (!input_ || !lines_ || !lines_->bind(input_, nullptr)) return false;
     current_ = 0;
     previousNormal_[0] = previousNormal_[1] = previousNormal_[2] = 0;
+    // One origin for the pass, from the input's live points.
+    IComplex0D* set = QueryCast<IComplex0D>(input_).get();
+    if (!set)
+        if (INaxPoints* object = QueryCast<INaxPoints>(input_).get()) set = object->complexView();
+    const NaxVector origin =
+        set && set->points() ? localOrigin(*set->points(), set->exclusion()) : NaxVector();
+    origin_[0] = origin.x;
+    origin_[1] = origin.y;
+    origin_[2] = origin.z;
     return true;
 }
 
@@ -37,6 +50,7 @@ bool ScanLineSimulator_Complex0D::nextLine(ScanHandler::LineBuffer* buffer) {
     if (current_ > lines_->lineCount()) return false;
     IPtr<IScanLine_Converter> converter = newHostObject<IScanLine_Converter>();
     if (!converter) return false;
+    buffer->setOrigin(origin_);
     converter->convert(lines_->line(current_), buffer, fitPlane_, fixViewDirection_,
                        computeSpacing_);
     if (fitPlane_) {

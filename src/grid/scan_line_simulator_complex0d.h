@@ -4,7 +4,9 @@
 // source ScanHandler::Simulator. Each line is converted by a converter made
 // by name for that line; with plane fitting on, a plane whose normal turns
 // against the previous line's is flipped, so that the planes along the scan
-// keep one orientation.
+// keep one orientation. Every line of a pass is held relative to one local
+// origin of the input's live points (data/points/local_origin.h), taken at
+// start.
 
 #include "frame/iptr.h"
 #include "grid/iscan_line_simulator_complex0d.h"
@@ -40,4 +42,5 @@ private:
     bool fixViewDirection_ = true;
     bool computeSpacing_ = true;
     float previousNormal_[3] = {0, 0, 0};
+    double origin_[3] = {0, 0, 0};
 };

@@ -5,6 +5,7 @@
 // "IScanLine_Interpolator". Operations in slot order.
 
 #include "frame/nax_object.h"
+#include "geometry/nax_vector.h"
 
 class FloatPArray;
 class NaxScanLineArray;
@@ -18,7 +19,9 @@ public:
     virtual bool setPoints(INaxUnknown* object) = 0;
     // slot 1: New results (those not taken are replaced): every line of at
     // least two points with a gap of length d, step < d <= maxGap, filled
-    // by floor(d / step) evenly spaced points. False, nothing made, without
+    // by floor(d / step) evenly spaced points (a d equal to the step within
+    // the rounding of float positions counts as the step). The positions
+    // are relative to resultOrigin. False, nothing made, without
     // a point set or scan lines, for a step or maxGap that is not finite or
     // a step <= 0, or when a line would get more than 65535 points.
     virtual bool interpolate(double step, double maxGap) = 0;
@@ -27,4 +30,10 @@ public:
     // without a bound point set or a result.
     virtual FloatPArray* takeFirstResult() = 0;
     virtual NaxScanLineArray* takeSecondResult() = 0;
+    // slot 4: The point the positions of the last interpolate's first
+    // result are relative to (the local origin of the bound set's live
+    // points, data/points/local_origin.h; add it back to have them in the
+    // data's coordinates), also
+    // after the result was taken; zero before any result.
+    virtual NaxVector resultOrigin() const = 0;
 };

@@ -1,9 +1,12 @@
 #include "modifiers/scan_line_interpolator.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
 #include "data/grid/nax_scan_line_array.h"
+#include "data/points/local_origin.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/query_context.h"
 #include "host_api/icomplex0d.h"
@@ -12,15 +15,37 @@
 
 namespace {
 
-// The number of equal parts a gap of length d is cut into: the number whose
-// length is nearest the step (the fewer on a tie). Lines already spaced at
-// the step, give or take their noise and rounding, stay as they are, and a
-// gap of whole steps is cut into whole steps.
-double gapParts(double d, double step) {
-    const double r = d / step;
-    if (!(r >= 1)) return 1;
-    const double k = std::floor(r);
-    return r / k - 1 > 1 - r / (k + 1) ? k + 1 : k;
+bool isFloat(const NaxVector& p) {
+    for (int k = 0; k < 3; ++k)
+        if (static_cast<double>(static_cast<float>(p[k])) != p[k]) return false;
+    return true;
+}
+
+// The rounding the length of the gap from p to q may carry from the way its
+// ends are held: two steps of a double at their largest coordinate, and two
+// steps of a float at their largest coordinate when both ends are floats (a
+// float file, an object of floats), else at their largest coordinate taken
+// from the origin (the float copies the results are held in).
+double positionRounding(const NaxVector& p, const NaxVector& q, const NaxVector& origin) {
+    const NaxVector from = isFloat(p) && isFloat(q) ? NaxVector() : origin;
+    double largest = 0, fromFloats = 0;
+    for (int k = 0; k < 3; ++k) {
+        largest = std::max({largest, std::fabs(p[k]), std::fabs(q[k])});
+        fromFloats = std::max({fromFloats, std::fabs(p[k] - from[k]), std::fabs(q[k] - from[k])});
+    }
+    return 2 * (largest * DBL_EPSILON + fromFloats * FLT_EPSILON);
+}
+
+// The points the gap from p to q gets: floor(d / step) for a length d
+// longer than the step and at most maxGap, so that the spacing made stays
+// below the step; none otherwise. A gap equal to the step within the
+// rounding of its ends' positions is no longer than the step: lines already
+// spaced at the step stay as they are.
+double gapPoints(const NaxVector& p, const NaxVector& q, double step, double maxGap,
+                 const NaxVector& origin) {
+    const double d = (q - p).length();
+    if (!(d <= maxGap) || d <= step + positionRounding(p, q, origin)) return 0;
+    return std::floor(d / step);
 }
 
 }  // namespace
@@ -49,11 +74,13 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
     if (!source) return false;
     const bool colours = source->colorsInUse();
 
+    // The new positions are held relative to the live points' local origin.
+    const NaxVector origin = localOrigin(*source, input_->exclusion());
     IPtr<FloatPArray> points(new FloatPArray(16));
     IPtr<NaxScanLineArray> lines(new NaxScanLineArray());
     std::vector<float> rgbs;  // the colours, given to the array at the end
     auto add = [&](const NaxVector& p, const float* rgb) {
-        points->append(p);
+        points->append(p - origin);
         if (colours) rgbs.insert(rgbs.end(), rgb, rgb + 3);
     };
     for (int i = 1; i <= util->lineCount(); ++i) {
@@ -64,10 +91,8 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
         // The line's points first counted: a line of more than 65535 points
         // has no positions left.
         double total = n;
-        for (int j = 1; j < n; ++j) {
-            const double d = (line->point(j + 1) - line->point(j)).length();
-            if (d <= maxGap) total += gapParts(d, step) - 1;
-        }
+        for (int j = 1; j < n; ++j)
+            total += gapPoints(line->point(j), line->point(j + 1), step, maxGap, origin);
         if (total > 65535) return false;
         int g = 1;
         for (int j = 1; j <= n; ++j) {
@@ -78,10 +103,8 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
             lines->append(scan, number, g++);
             if (j == n) break;
             const NaxVector q = line->point(j + 1);
-            const double d = (q - p).length();
-            if (!(d <= maxGap)) continue;
             // At most 65535 by the count above.
-            const int e = static_cast<int>(gapParts(d, step));
+            const int e = static_cast<int>(gapPoints(p, q, step, maxGap, origin)) + 1;
             if (e < 2) continue;
             float cq[3] = {0, 0, 0};
             if (colours) source->getColorFloats(line->pointIndex(j + 1), cq);
@@ -117,7 +140,12 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
     }
     points_ = points;
     lines_ = lines;
+    origin_ = origin;
     return true;
+}
+
+NaxVector ScanLine_Interpolator::resultOrigin() const {
+    return origin_;
 }
 
 FloatPArray* ScanLine_Interpolator::takeFirstResult() {

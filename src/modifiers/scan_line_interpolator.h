@@ -2,8 +2,12 @@
 // ScanLine_Interpolator: the registered gap filler of scan lines
 // (IScanLine_Interpolator) over a host point set (Complex0D_Modifier). The
 // new point array holds the lines' live points in line order with the new
-// points inside their gaps (a gap within the largest gap is cut into the
-// number of equal parts whose length is nearest the step); each point keeps
+// points inside their gaps (a gap longer than the step and at most the
+// largest gap gets floor(length / step) evenly spaced points, so that no
+// spacing made is above the step; a gap equal to the step within the
+// rounding of float positions stays as it is), relative to the local origin
+// of the live points (resultOrigin), so that its floats keep the data's
+// precision wherever the data sit; each point keeps
 // its line's scan and line number and gets its position along the line from
 // 1 (a line of one point too); the live points on no line follow the
 // lines, with the empty record. Colours follow when
@@ -29,8 +33,10 @@ public:
     bool interpolate(double step, double maxGap) override;
     FloatPArray* takeFirstResult() override;
     NaxScanLineArray* takeSecondResult() override;
+    NaxVector resultOrigin() const override;
 
 private:
     IPtr<FloatPArray> points_;
     IPtr<NaxScanLineArray> lines_;
+    NaxVector origin_;
 };

@@ -20,8 +20,8 @@ public:
     // slot 0: Binds the point object and takes the snapshot; false for null
     // or when one is bound.
     virtual bool attach(INaxUnknown* object) = 0;
-    // slot 1 (smooth): Smooths every line once with the radius factor times
-    // the line's spacing. False without scan lines, or when cancelled at a
+    // slot 1 (smooth): Smooths every line but the last one once with the
+    // radius factor times the line's spacing. False without scan lines, or when cancelled at a
     // progress report (the positions of this run are then put back).
     virtual bool run(double radiusFactor) = 0;
     // slot 2: Hands the snapshot to the object's history.

@@ -46,7 +46,8 @@ bool PointLineCleaner::run() {
     ScanHandler::LineCleaner cleaner;
     ScanHandler::LineBuffer previous, current;
     walk.convert(1, previous, true, false, true);
-    for (int i = 2; i <= walk.lineCount(); ++i) {
+    // Every line from the second to the one before the walk's last.
+    for (int i = 2; i < walk.lineCount(); ++i) {
         walk.convert(i, current, true, false, true);
         cleaner.setLine(0, &previous);
         cleaner.setLine(1, &current);

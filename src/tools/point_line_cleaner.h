@@ -4,7 +4,8 @@
 // spacing, is compared with the last line kept; when its points lie on
 // average closer to that line's plane than its spacing and both planes face
 // the same way, all its points are deleted and the kept line stays the
-// reference. Every line from the second to the last is tested. With history
+// reference. Every line from the second to the one before the last is
+// tested (the last line is kept). With history
 // on, a snapshot of every part is recorded first; the object is compacted.
 // Registered; made by the interface name "IPointLineCleaner".
 

@@ -27,6 +27,10 @@ constexpr int kSmallestScan = 9;
 // the grids or the point object take the rest.
 constexpr float kLinesShare = 0.8f;
 
+bool isZero(const double* v) {
+    return v[0] == 0 && v[1] == 0 && v[2] == 0;
+}
+
 // Hands `object`'s reference over to the list.
 template <class T>
 void pushHeld(DynArray<T*>& list, IPtr<T>& object) {
@@ -64,6 +68,7 @@ bool PointLineHandler::setSimulator(ScanHandler::Simulator* simulator) {
     simulator_.reset(simulator);
     progress_ = std::make_unique<ProgressCallbackBase>();
     sourcePoints_ = 0;
+    sourcePrecision_ = Precision::Unknown;
     return simulator_->start();
 }
 
@@ -91,6 +96,7 @@ bool PointLineHandler::setPoints(INaxPoints* points) {
     }
     simulator_ = std::move(simulator);
     sourcePoints_ = points->liveCount();
+    sourcePrecision_ = points->isDoublePrecision() ? Precision::Doubles : Precision::Floats;
     return simulator_->start();
 }
 
@@ -153,26 +159,42 @@ bool PointLineHandler::readLines(ScanHandler::LineProcessor& processor) {
     return true;
 }
 
+IPtr<RealPArray> PointLineHandler::newPositions(const double* origin) const {
+    const bool doubles = sourcePrecision_ == Precision::Unknown
+                             ? !isZero(origin)
+                             : sourcePrecision_ == Precision::Doubles;
+    if (doubles) return IPtr<RealPArray>(new DoublePArray(16));
+    return IPtr<RealPArray>(new FloatPArray(16));
+}
+
 IPtr<INaxScan> PointLineHandler::scanOf(ScanHandler::GridPiece& piece) const {
     const int n = piece.pointCount();
-    IPtr<FloatPArray> points(new FloatPArray(16));
+    const double* origin = piece.origin();
+    IPtr<RealPArray> points = newPositions(origin);
     IPtr<NaxGridArray> grid(new NaxGridArray);
     points->reserve(n);
     const float* p = piece.points();
     const int* cells = piece.cells();
     for (int i = 0; i < n; ++i) {
-        points->appendFloats(p + 3 * i);
+        const float* q = p + 3 * i;
+        const double absolute[3] = {origin[0] + q[0], origin[1] + q[1], origin[2] + q[2]};
+        points->appendDoubles(absolute);
         grid->append(NaxGridPoint(cells[2 * i], cells[2 * i + 1]));
     }
     IPtr<INaxScan> scan = newHostObject<INaxScan>();
     if (!scan || !scan->setData(points.get(), grid.get(), 0)) return {};
     scan->update(1, 0, 0);
+    // The offsets along the axes, from the piece's origin to the data's.
     float direction[3];
     float size = 0, offset = 0;
+    auto shifted = [&] {
+        return static_cast<double>(offset) + direction[0] * origin[0] + direction[1] * origin[1] +
+               direction[2] * origin[2];
+    };
     if (piece.rowAxis(direction, size, offset))
-        scan->setRowAxis(direction[0], direction[1], direction[2], size, offset);
+        scan->setRowAxis(direction[0], direction[1], direction[2], size, shifted());
     if (piece.columnAxis(direction, size, offset))
-        scan->setColumnAxis(direction[0], direction[1], direction[2], size, offset);
+        scan->setColumnAxis(direction[0], direction[1], direction[2], size, shifted());
     return scan;
 }
 
@@ -217,17 +239,22 @@ bool PointLineHandler::scanOutput(ScanHandler::LineProcessor& processor, int max
 }
 
 bool PointLineHandler::pointOutput(ScanHandler::LineProcessor& processor) {
-    IPtr<FloatPArray> positions(new FloatPArray(16));
+    IPtr<RealPArray> positions;
     IPtr<NaxScanLineArray> records(new NaxScanLineArray);
     IPtr<LumNormal4Array> normals(orderEnabled_ ? new LumNormal4Array(20) : nullptr);
     const int lines = processor.lineCount();
-    positions->reserve(processor.totalPointCount());
     int index = 0;
     for (int i = 0; i < lines; ++i) {
         std::unique_ptr<ScanHandler::LineBuffer> line(processor.takeLine(i));
         if (!line) continue;
+        if (!positions) {
+            positions = newPositions(line->origin());
+            positions->reserve(processor.totalPointCount());
+        }
         for (int j = 0; j < line->count(); ++j) {
-            positions->appendFloats(line->point(j));
+            double p[3];
+            line->absolutePoint(j, p);
+            positions->appendDoubles(p);
             records->setPoint(++index, 1, i, j);
             if (normals) {
                 const float* n = line->hasNormals() ? line->normal(j) : nullptr;
@@ -242,6 +269,10 @@ bool PointLineHandler::pointOutput(ScanHandler::LineProcessor& processor) {
     }
     IPtr<INaxPoints> object = newHostObject<INaxPoints>();
     if (!object) return true;
+    if (!positions) {
+        const double none[3] = {0, 0, 0};
+        positions = newPositions(none);
+    }
     object->setPositions(positions.get());
     INaxScanLineArray* lineRecords = records.get();
     lineRecords->addRef();  // handed over by the exchange

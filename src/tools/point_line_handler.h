@@ -10,6 +10,11 @@
 //
 // Unlike the processor, whose stages start off, every stage starts on.
 //
+// The lines come relative to their source's local origin; the objects made
+// get positions in the data's coordinates (origin added back), in the
+// precision of the source object's positions; from a source that is no
+// point object, in doubles unless the origin is zero.
+//
 // Ownership: the handler owns its line source. The objects it makes wait in
 // its two lists, one reference each, until a caller takes them; whatever is
 // left when the handler goes is released with it.
@@ -22,6 +27,7 @@
 #include "frame/progress_callback_base.h"
 #include "tools/ipoint_line_handler.h"
 
+class RealPArray;
 namespace ScanHandler {
 class GridPiece;
 class LineProcessor;
@@ -90,6 +96,8 @@ private:
     // The two outputs; false when the user cancelled.
     bool scanOutput(ScanHandler::LineProcessor& processor, int maxScans);
     bool pointOutput(ScanHandler::LineProcessor& processor);
+    // A new empty position array for points relative to `origin`.
+    IPtr<RealPArray> newPositions(const double* origin) const;
     // A new host scan holding the piece's points and cells, or null.
     IPtr<INaxScan> scanOf(ScanHandler::GridPiece& piece) const;
     void filterScan(INaxScan* scan) const;
@@ -124,4 +132,7 @@ private:
     // The source's progress settings and its number of points (0: unknown).
     std::unique_ptr<ProgressCallbackBase> progress_ = std::make_unique<ProgressCallbackBase>();
     int sourcePoints_ = 0;
+    // How the source object held its positions (Unknown: no object).
+    enum class Precision { Unknown, Floats, Doubles };
+    Precision sourcePrecision_ = Precision::Unknown;
 };

@@ -17,6 +17,30 @@
 #include "tools/point_tool_frame.h"
 #include "tools/scan_line_walk.h"
 
+namespace {
+
+// The gap filler's float positions, relative to `origin`, in the data's
+// coordinates and in the precision the object holds its positions in (one
+// reference for the caller; the float array's reference is taken over).
+RealPArray* inDataCoordinates(FloatPArray* relative, const NaxVector& origin, bool doubles) {
+    RealPArray* placed = relative;
+    if (doubles) {
+        placed = new DoublePArray(*relative);
+        placed->addRef();
+        relative->release();
+    }
+    if (origin.x == 0 && origin.y == 0 && origin.z == 0) return placed;
+    for (int i = 1; i <= placed->size(); ++i) {
+        double p[3];
+        placed->getDoubles(i, p);
+        const double moved[3] = {p[0] + origin.x, p[1] + origin.y, p[2] + origin.z};
+        placed->setDoubles(i, moved);
+    }
+    return placed;
+}
+
+}  // namespace
+
 bool PointLineInterpolator::queryInterface(const char* name, void* context, bool) {
     return queryInterfaceClass(name, context, this, kClassName) ||
            matchInterfaceName(name, context, static_cast<IPointLineInterpolator*>(this),
@@ -34,13 +58,15 @@ bool PointLineInterpolator::run(double step, double maxGap) {
         !interpolator->interpolate(step, maxGap))
         return false;
     // The results come with the caller's reference.
-    RealPArray* positions = interpolator->takeFirstResult();
+    FloatPArray* relative = interpolator->takeFirstResult();
     INaxScanLineArray* lines = interpolator->takeSecondResult();
-    if (!positions || !lines) {
-        if (positions) positions->release();
+    if (!relative || !lines) {
+        if (relative) relative->release();
         if (lines) lines->release();
         return false;
     }
+    RealPArray* positions =
+        inDataCoordinates(relative, interpolator->resultOrigin(), pointSet_->isDoublePrecision());
     // The undo step is taken once the new points are there to be put in:
     // a refused run leaves neither a change nor a step.
     if (pointSet_->historyEnabled())

@@ -4,7 +4,8 @@
 // "IScanLine_Interpolator". With history on, a snapshot of every part is
 // recorded once the new points are made, before they go in (it keeps the
 // groups and extra data for undo; a refused run records none). The new
-// positions (with their colours) and scan-line records replace the object's;
+// positions (with their colours; the filler's origin added back, in the
+// precision the object held) and scan-line records replace the object's;
 // they hold only the live points, so the deleted, excluded and seed bits
 // are emptied, the selection cleared, and the normals, point groups and
 // extra data, which cannot follow inserted points, dropped. A failed

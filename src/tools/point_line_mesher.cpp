@@ -73,7 +73,8 @@ INaxUnknown* PointLineMesher::run(double smoothFactor, double maxAngle, double d
                 for (int t = 0; t < zipper.triangleCount(); ++t) {
                     zipper.getTriangle(t, slots, indices, nullptr);
                     for (int k = 0; k < 3; ++k) {
-                        const float* p = both[slots[k]]->point(indices[k]);
+                        double p[3];
+                        both[slots[k]]->absolutePoint(indices[k], p);
                         builder->vertex(p[0], p[1], p[2], 0);
                     }
                 }

@@ -38,8 +38,9 @@ bool PointLineSmoother::run(double radiusFactor) {
     bool going = true;
     {
         LineProgress progress(*pointSet_);
+        // Every line but the walk's last one.
         const int lines = walk.lineCount();
-        for (int i = 1; i <= lines && going; ++i) {
+        for (int i = 1; i < lines && going; ++i) {
             walk.convert(i, buffer, true, false, true);
             smoother.setLine(&buffer);
             smoother.smooth(buffer.spacing() * static_cast<float>(radiusFactor));
@@ -49,7 +50,8 @@ bool PointLineSmoother::run(double radiusFactor) {
                 NaxVector old;
                 positions->get(index, old);
                 replaced.emplace_back(index, old);
-                const float* p = buffer.point(j - 1);
+                double p[3];
+                buffer.absolutePoint(j - 1, p);
                 positions->setXYZ(index, p[0], p[1], p[2]);
             }
             going = progress.report(i, lines);

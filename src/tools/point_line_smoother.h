@@ -1,8 +1,9 @@
 #pragma once
 // PointLineSmoother: smooths a point object's points along their scan lines
-// (IPointLineSmoother): every line of the walk converted with its fitted
-// plane and spacing, smoothed within its plane with a radius of the factor
-// times its spacing, and written back. The snapshot of the positions taken
+// (IPointLineSmoother): every line of the walk but the last one converted
+// with its fitted plane and spacing, smoothed within its plane with a
+// radius of the factor times its spacing, and written back (a walk of one
+// line is left as it is). The snapshot of the positions taken
 // at attach is kept until commit hands it to the object's history or
 // cancel swaps it back; a smoother destroyed in between hands nothing over.
 // Registered; made by the interface name "IPointLineSmoother".

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/grid/inax_scan_line_array.h"
+#include "data/points/local_origin.h"
 #include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "grid/iscan_line_converter.h"
@@ -41,18 +42,19 @@ struct KeptLine {
     std::vector<int> indices;
 };
 
-void keptLine(IScanLineRecord& line, const BitVector& deleted, KeptLine& out) {
+// The kept points go into the record relative to `origin`.
+void keptLine(IScanLineRecord& line, const BitVector& deleted, const double* origin,
+              KeptLine& out) {
     out.indices.clear();
     for (int j = 1; j <= line.pointCount(); ++j)
         if (!deleted.isSet(line.pointIndex(j))) out.indices.push_back(line.pointIndex(j));
+    out.buffer.setOrigin(origin);
     out.buffer.resize(static_cast<int>(out.indices.size()));
     for (int j = 1, k = 0; j <= line.pointCount(); ++j) {
         if (deleted.isSet(line.pointIndex(j))) continue;
         const NaxVector p = line.point(j);
-        float* q = out.buffer.point(k++);
-        q[0] = static_cast<float>(p.x);
-        q[1] = static_cast<float>(p.y);
-        q[2] = static_cast<float>(p.z);
+        const double absolute[3] = {p.x, p.y, p.z};
+        out.buffer.setAbsolutePoint(k++, absolute);
     }
     // The scanner's viewing direction, when it is a unit vector: the zipper
     // takes it away from the chord.
@@ -92,6 +94,10 @@ bool PointResampler::attach(INaxUnknown* object) {
     points_ = points;
     lines_ = newHostObject<IScanLineUtil>();
     if (lines_) lines_->bind(points_->complexView(), points_->selectedBits());
+    const NaxVector origin = localOrigin(*points_->positions(), points_->deletedBits());
+    origin_[0] = origin.x;
+    origin_[1] = origin.y;
+    origin_[2] = origin.z;
     snapshot_ = createPointHistoryState();
     if (snapshot_ && snapshot_->init(points_, IPointHistoryState::kAllParts)) {
         void* found = nullptr;
@@ -110,6 +116,8 @@ bool PointResampler::measureLines(double& spacing, double& lineDistance) {
     double weight = 0.0;
     int distances = 0;
     ScanHandler::LineBuffer previous, current;
+    current.setOrigin(origin_);
+    previous.setOrigin(origin_);
     int previousScan = -1;
     for (int i = 1; i <= lines_->lineCount(); ++i) {
         IScanLineRecord* line = lines_->line(i);
@@ -214,8 +222,8 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
         IScanLineRecord* a = lines_->line(i);
         IScanLineRecord* b = lines_->line(i + 1);
         if (a->scanNumber() == b->scanNumber()) {
-            keptLine(*a, thinned, first);
-            keptLine(*b, thinned, second);
+            keptLine(*a, thinned, origin_, first);
+            keptLine(*b, thinned, origin_, second);
             zipper.setLine(0, &first.buffer);
             zipper.setLine(1, &second.buffer);
             if (zipper.zip()) {

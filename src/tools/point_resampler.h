@@ -66,4 +66,7 @@ private:
     IPtr<IPointHistoryState> snapshot_;
     PointHistoryState* saved_ = nullptr;  // the snapshot's class, for reading
     bool hadSelection_ = false;
+    // The local origin the kernel's float copies of the lines are held
+    // relative to (of the object's live points at attach).
+    double origin_[3] = {0, 0, 0};
 };

@@ -1,5 +1,7 @@
 #include "tools/scan_line_walk.h"
 
+#include "data/points/local_origin.h"
+#include "data/points/real_p_array.h"
 #include "grid/iscan_line_converter.h"
 #include "grid/line_buffer.h"
 #include "host_api/icomplex0d.h"
@@ -18,6 +20,11 @@ ScanLineWalk::ScanLineWalk(INaxPoints& points)
     : util_(newHostObject<IScanLineUtil>()), converter_(newHostObject<IScanLine_Converter>()) {
     bound_ = util_ && converter_ && points.hasScanLines() &&
              util_->bind(points.complexView(), points.selectedBits());
+    if (!bound_) return;
+    const NaxVector origin = localOrigin(*points.positions(), points.deletedBits());
+    origin_[0] = origin.x;
+    origin_[1] = origin.y;
+    origin_[2] = origin.z;
 }
 
 ScanLineWalk::~ScanLineWalk() = default;
@@ -32,6 +39,7 @@ IScanLineRecord* ScanLineWalk::line(int i) const {
 
 void ScanLineWalk::convert(int i, ScanHandler::LineBuffer& buffer, bool plane, bool view,
                            bool spacing) {
+    buffer.setOrigin(origin_);
     converter_->convert(line(i), &buffer, plane, view, spacing);
 }
 

@@ -2,7 +2,9 @@
 // What the scan-line tools share: the host's scan-line utility bound to a
 // point object's selected points (all live points without a selection) and
 // a converter of its lines into kernel line records, both made by name for
-// one run; and the object's progress report, one step per line.
+// one run, the lines held relative to one local origin of the object's live
+// points (data/points/local_origin.h); and the object's progress report, one
+// step per line.
 
 #include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
@@ -32,13 +34,17 @@ public:
     bool bound() const { return bound_; }
     int lineCount() const;
     IScanLineRecord* line(int i) const;
-    // Line i into the buffer with the converter's three flags.
+    // Line i into the buffer with the converter's three flags, relative to
+    // the walk's origin.
     void convert(int i, ScanHandler::LineBuffer& buffer, bool plane, bool view, bool spacing);
+    // The origin every line of the walk is held relative to.
+    const double* origin() const { return origin_; }
 
 private:
     IPtr<IScanLineUtil> util_;
     IPtr<IScanLine_Converter> converter_;
     bool bound_ = false;
+    double origin_[3] = {0, 0, 0};
 };
 
 // The point object's progress report (when it has one): begun on

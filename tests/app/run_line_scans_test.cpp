@@ -1,13 +1,16 @@
 // `cloudops run` on line scans whose passes are numbered from 0 and from 1:
 // every scan-line command sees every pass, the files save back as read,
-// Interpolate Points makes the spacing asked for, and the border a sample
-// keeps is the ends of the lines.
+// Interpolate Points makes the spacing asked for, the border a sample
+// keeps is the ends of the lines, and every line command gives the same
+// result far from zero.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -144,8 +147,9 @@ TEST(RunLineScans, PassesThatCannotAllBeHeldAreRefusedWithTheVertex) {
 TEST(RunLineScans, InterpolatePointsMakesTheSpacingAskedFor) {
     // Lines of points 0.0001 apart along x (on a gentle curve, so a little
     // more along the surface), every other line with a gap of three
-    // spacings: filled at the spacing with two points per gap, and a
-    // second fill changes nothing.
+    // spacings, filled at a spacing of 0.00011: the gaps get two points each
+    // (no spacing made is above the one asked for), the other spacings stay,
+    // and a second fill changes nothing.
     LineSheetScan sheet;
     sheet.lines = 10;
     sheet.pointsPerLine = 60;
@@ -154,7 +158,7 @@ TEST(RunLineScans, InterpolatePointsMakesTheSpacingAskedFor) {
     const ScanCloud cloud = sheet.make();
     const std::string in = temp("sheet-spacing.ply"), filled = temp("sheet-spacing-filled.ply");
     writeCloud(in, cloud);
-    const std::string fill = "dialog \"Interpolate Points\" Spacing=0.0001 GapWidth=0.001";
+    const std::string fill = "dialog \"Interpolate Points\" Spacing=0.00011 GapWidth=0.001";
     const ProgramRun result =
         run({"run", "-e", "open " + in, "-e", fill, "-e", "save " + filled, "-e", fill});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -218,6 +222,128 @@ TEST(RunLineScans, ASampleKeepsTheEndsOfTheLines) {
         << "the last line thinned";
     std::remove(in.c_str());
     std::remove(sampled.c_str());
+}
+
+// A small line scan of two passes, moved by `offset`: pass 1 of seven
+// lines of 30 points 0.5 mm apart along x, 1 mm apart in y, its fourth
+// line scanning the third again 0.02 mm off; pass 2 of five lines, its
+// second with a spike; every line wavy in z, seen along -z and starting
+// at its own x (lines that end level would leave the meshes ties to break).
+ScanCloud twoPassScan(const double* offset) {
+    ScanCloud cloud;
+    auto line = [&](int scan, int number, double y, double shift, int spike) {
+        const double x0 = shift + 0.00011 * ((3 * number + scan) % 4);
+        for (int k = 0; k < 30; ++k) {
+            const double z = 0.0004 * std::sin(0.3 * k + 0.5 * number) + (k == spike ? 0.003 : 0);
+            cloud.positions.insert(cloud.positions.end(),
+                                   {offset[0] + x0 + 0.0005 * k, offset[1] + y, offset[2] + z});
+            cloud.scanLines.records.insert(
+                cloud.scanLines.records.end(),
+                {static_cast<std::uint16_t>(scan), static_cast<std::uint16_t>(number),
+                 static_cast<std::uint16_t>(k + 1)});
+        }
+        ScanLineDirection d;
+        d.scan = static_cast<std::uint16_t>(scan);
+        d.line = static_cast<std::uint16_t>(number);
+        d.direction[2] = -1;
+        cloud.scanLines.directions.push_back(d);
+    };
+    for (int l = 1; l <= 7; ++l)
+        line(1, l, 0.001 * (l < 4 ? l - 1 : l - 2) + (l == 4 ? 0.00002 : 0), l == 4 ? 0.0001 : 0,
+             -1);
+    for (int l = 1; l <= 5; ++l)
+        line(2, l, 0.0065 + 0.001 * (l - 1), 0, l == 2 ? 15 : -1);
+    return cloud;
+}
+
+// The faces of a binary little-endian PLY file the program wrote (three
+// corners each), after its vertices of three floats or doubles.
+std::vector<std::int32_t> plyFaces(const std::string& path) {
+    const std::string bytes = readFile(path);
+    const size_t body = bytes.find("end_header\n") + 11;
+    const long faces = plyFaceCount(path);
+    if (body < 11 || faces <= 0) return {};
+    const size_t vertices = std::stoul(bytes.substr(bytes.find("element vertex ") + 15));
+    const size_t vertexSize = contains(bytes.substr(0, body), "property double x\n") ? 24 : 12;
+    std::vector<std::int32_t> corners(3 * static_cast<size_t>(faces));
+    const size_t at = body + vertices * vertexSize;
+    for (size_t f = 0; f < static_cast<size_t>(faces) && at + 13 * (f + 1) <= bytes.size(); ++f)
+        std::memcpy(&corners[3 * f], bytes.data() + at + 13 * f + 1, 12);
+    return corners;
+}
+
+// Every line-scan command on the scan near zero and moved far from it (in
+// survey coordinates, stored as doubles): after taking the offset away,
+// the same points, normals and faces, each point within 1e-6 of the scan's
+// size; the far results saved in doubles. Each command changes the scan.
+TEST(RunLineScans, EveryLineCommandGivesTheSameResultFarFromZero) {
+    struct Case {
+        const char* line;
+        int outputs;  // the objects saved after it
+    };
+    const Case cases[] = {
+        {"dialog \"Clean Scanlines\"", 1},
+        {"dialog \"Remove Outliers Scanlines\"", 1},
+        {"dialog \"Shade Scanlines\"", 1},
+        {"dialog \"Smooth Scanlines\" Smooth=3 Apply=press", 1},
+        {"dialog \"Mesh Scan Lines\"", 1},
+        {"dialog \"Split Scanlines\"", 2},
+        {"dialog \"Order Scanlines\" Apply=press", 1},
+        {"dialog \"Interpolate Points\" Spacing=0.0002 GapWidth=0.001", 1},
+        {"interpolate_scanlines spacing=0.0004", 1},
+    };
+    const double zero[3] = {0, 0, 0}, far[3] = {6e6, 4e6, 100};
+    const std::string nearIn = temp("lines-near.ply"), farIn = temp("lines-far.ply");
+    writeCloud(nearIn, twoPassScan(zero));
+    writeCloud(farIn, twoPassScan(far));
+    const double size = 0.0146;  // the longest side of the scan's box
+    // One case; a failed assertion ends only its own case.
+    auto check = [&](const Case& c) {
+        std::vector<ScanCloud> results[2];
+        std::string farBytes;
+        for (int side = 0; side < 2; ++side) {
+            std::vector<std::string> saved;
+            std::string save = "save";
+            for (int k = 0; k < c.outputs; ++k) {
+                saved.push_back(
+                    temp("lines-out" + std::to_string(side) + std::to_string(k) + ".ply"));
+                save += " " + saved.back();
+            }
+            const ProgramRun result =
+                run({"run", "--quiet", "-e", "open " + (side ? farIn : nearIn), "-e", c.line, "-e",
+                     save});
+            ASSERT_EQ(result.status, 0) << result.err;
+            for (const std::string& path : saved) {
+                results[side].push_back(readCloud(path));
+                results[side].back().faces = plyFaces(path);
+                if (side == 1) farBytes += readFile(path).substr(0, 400);
+                std::remove(path.c_str());
+            }
+        }
+        EXPECT_TRUE(contains(farBytes, "property double x\n")) << "far results in doubles";
+        double worst = 0, worstNormal = 0;
+        for (int k = 0; k < c.outputs; ++k) {
+            const ScanCloud& a = results[0][static_cast<size_t>(k)];
+            const ScanCloud& b = results[1][static_cast<size_t>(k)];
+            ASSERT_EQ(a.size(), b.size()) << k;
+            ASSERT_GT(a.size(), 0u);
+            ASSERT_EQ(a.normals.size(), b.normals.size());
+            EXPECT_EQ(a.faces, b.faces);
+            for (size_t i = 0; i < a.positions.size(); ++i)
+                worst = std::max(worst, std::fabs(b.positions[i] - far[i % 3] - a.positions[i]));
+            for (size_t i = 0; i < a.normals.size(); ++i)
+                worstNormal = std::max(worstNormal, std::fabs(b.normals[i] - a.normals[i]));
+        }
+        EXPECT_LE(worst, 1e-6 * size);
+        // Normals are held in codes of 2^-13 pi steps: at most one apart.
+        EXPECT_LE(worstNormal, M_PI / 8192);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        check(c);
+    }
+    std::remove(nearIn.c_str());
+    std::remove(farIn.c_str());
 }
 
 }  // namespace

@@ -171,55 +171,63 @@ TEST_F(ScanLineSourcesTest, InterpolatorFillsGapsWithinStepAndMaxGap) {
     EXPECT_EQ(interpolator->takeFirstResult(), nullptr);
 }
 
-TEST_F(ScanLineSourcesTest, InterpolatorMakesTheSpacingAskedFor) {
-    // Lines along x far from the origin (where floats keep about 2e-7 m), a
-    // step of 0.0001 and gaps up to 0.001: a gap is cut into the number of
-    // equal parts whose length is nearest the step, so that lines spaced at
-    // the step (in doubles, in floats, slanted) stay as they are and a gap
-    // of whole steps is cut into whole steps.
+TEST_F(ScanLineSourcesTest, InterpolatorGivesAGapAPointPerWholeStepItHolds) {
+    // One line along x from `base`, gaps up to 1 mm: a gap longer than the
+    // step gets floor(length / step) evenly spaced points, so that no
+    // spacing made is above the step; a gap equal to the step (within the
+    // rounding of its ends, in doubles or in floats) gets none, so lines
+    // spaced at the step stay as they are. The result is held relative to
+    // its origin and lies where the line lies, near zero or far from it.
     constexpr double kStep = 0.0001;
     struct Case {
         const char* what;
-        std::vector<double> xs;  // offsets from x = 3 along the line
-        double slope;            // z rises by this times x
+        double base;             // x of the first point
+        std::vector<double> xs;  // offsets from it along the line
+        double slope;            // z rises by this times the offset
         bool floats;             // the positions rounded to floats
-        int made;                // the points the line then has
+        double step;
+        int made;  // the points the line then has
     };
     const std::vector<double> even = {0, kStep, 2 * kStep, 3 * kStep, 4 * kStep};
     const Case cases[] = {
-        {"spaced at the step in doubles", even, 0, false, 5},
-        {"spaced at the step in floats", even, 0, true, 5},
-        {"spaced at the step along x, 5 % slanted", even, 0.05, false, 5},
-        {"a gap of six steps", {0, 6 * kStep}, 0, false, 7},
-        {"a gap of six steps in floats", {0, 6 * kStep}, 0, true, 7},
-        {"a gap of 2.5 steps: three parts", {0, 2.5 * kStep}, 0, false, 4},
-        {"a gap of 1.3 steps: one part", {0, 1.3 * kStep}, 0, false, 2},
-        {"a gap of 1.4 steps: two parts", {0, 1.4 * kStep}, 0, false, 3},
+        {"a gap of 0.3 mm at a step of 0.14 mm: two points", 3, {0, 0.0003}, 0, false, 0.00014, 4},
+        {"spaced at the step in doubles", 3, even, 0, false, kStep, 5},
+        {"spaced at the step in floats", 3, even, 0, true, kStep, 5},
+        {"spaced at the step 6e6 from zero", 6e6, even, 0, false, kStep, 5},
+        {"spaced at the step along x, 5 % slanted: a point each", 3, even, 0.05, false, kStep, 9},
+        {"a gap of 1.3 steps: one point", 3, {0, 1.3 * kStep}, 0, false, kStep, 3},
+        {"a gap of 2.5 steps: two points", 3, {0, 2.5 * kStep}, 0, false, kStep, 4},
+        {"a gap of 2.5 steps 6e6 from zero", 6e6, {0, 2.5 * kStep}, 0, false, kStep, 4},
+        {"a gap above the largest: none", 3, {0, 11 * kStep}, 0, false, kStep, 2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // One case; a failed assertion ends only its own case.
+    auto check = [&](const Case& c) {
         std::vector<LinePoint> line;
         for (size_t k = 0; k < c.xs.size(); ++k) {
-            const double x = 3 + c.xs[k], z = c.slope * c.xs[k];
+            const double x = c.base + c.xs[k], z = c.slope * c.xs[k];
             line.push_back(
                 {c.floats ? static_cast<float>(x) : x, 0, z, 1, 1, static_cast<int>(k + 1)});
         }
         IPtr<StandInPoints> object = lineObject(line);
         IPtr<IScanLine_Interpolator> interpolator = make<IScanLine_Interpolator>();
         ASSERT_TRUE(interpolator->setPoints(object->complexView()));
-        ASSERT_TRUE(interpolator->interpolate(kStep, 0.001));
+        ASSERT_TRUE(interpolator->interpolate(c.step, 0.001));
         IPtr<FloatPArray> points(interpolator->takeFirstResult());
         points->release();
         IPtr<NaxScanLineArray> lines(interpolator->takeSecondResult());
         lines->release();
         ASSERT_EQ(points->size(), c.made);
+        const NaxVector origin = interpolator->resultOrigin();
         const double part = (c.xs.back() - c.xs.front()) / (c.made - 1);
-        for (int i = 2; i <= points->size(); ++i) {
-            NaxVector a, b;
-            points->get(i - 1, a);
-            points->get(i, b);
-            EXPECT_NEAR(b.x - a.x, part, 1e-6) << i;
+        for (int i = 1; i <= points->size(); ++i) {
+            NaxVector p;
+            points->get(i, p);
+            EXPECT_NEAR(origin.x + p.x, line[0].x + (i - 1) * part, 1e-6) << i;
         }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
     }
 }
 

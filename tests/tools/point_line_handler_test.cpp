@@ -3,8 +3,9 @@
 // them by), the scan output (cell size, axes and viewing direction, the
 // scan limit, small pieces, taking the lists) and the point output
 // (records and normals), with a line source of its own and over a host
-// point object's scan lines.
+// point object's scan lines, near zero and far from it.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -321,6 +322,72 @@ TEST_F(PointLineHandlerTest, PointsWithScanLinesBecomeTheSource) {
     const std::vector<IPtr<INaxScan>> scans = takeScans();
     ASSERT_EQ(scans.size(), 1u);
     EXPECT_GT(scans[0]->pointCount(), 800);
+}
+
+TEST_F(PointLineHandlerTest, ObjectsFromAFarSourceLieWhereTheSourceLies) {
+    // The same wavy lines near zero and 6e6 away: the points and scans made
+    // agree once the offset is taken away (within 1e-6 of the lines' size),
+    // the scans' axes are placed with them, and both hold doubles, as the
+    // source does.
+    const NaxVector offset(6e6, 4e6, 100);
+    std::vector<HandlerLine> near;
+    for (int k = 0; k < 12; ++k)
+        near.push_back(
+            stripe(40, 0.01, 0.03 * k, [k](double x) { return 0.01 * std::sin(20 * x + k); }));
+    std::vector<HandlerLine> far = near;
+    for (HandlerLine& line : far)
+        for (NaxVector& p : line.points)
+            p = p + offset;
+    const double size = 0.39;
+    for (bool scans : {false, true}) {
+        SCOPED_TRACE(scans ? "scans" : "point objects");
+        std::vector<NaxVector> made[2];
+        double offsets[2][2] = {{0, 0}, {0, 0}};
+        for (int side = 0; side < 2; ++side) {
+            IPtr<StandInPoints> source = handlerLineScan(side ? far : near);
+            IPtr<IPointLineHandler> handler = make<IPointLineHandler>();
+            ASSERT_TRUE(handler->setPoints(source.get()));
+            handler->setMakeScans(scans);
+            handler->setAngleFilterEnabled(false);
+            ASSERT_TRUE(handler->process(10));
+            RealPArray* positions = nullptr;
+            IPtr<INaxUnknown> keep;
+            if (scans) {
+                DynArray<INaxScan*> list;
+                handler->takeScans(list);
+                ASSERT_EQ(list.count(), 1);
+                keep = IPtr<INaxUnknown>(list[1]);
+                list[1]->release();
+                positions = list[1]->points();
+                auto* object = asClass<StandInScanObject>(list[1]);
+                offsets[side][0] = object->rowAxis().offset;
+                offsets[side][1] = object->columnAxis().offset;
+                if (side == 1) {
+                    // Each axis's offset moves by the offset along it.
+                    EXPECT_NEAR(offsets[1][0] - offsets[0][0],
+                                dotProduct(object->rowAxis().direction, offset), 1e-6 * size);
+                    EXPECT_NEAR(offsets[1][1] - offsets[0][1],
+                                dotProduct(object->columnAxis().direction, offset), 1e-6 * size);
+                }
+            } else {
+                DynArray<INaxPoints*> list;
+                handler->takePointObjects(list);
+                ASSERT_EQ(list.count(), 1);
+                keep = IPtr<INaxUnknown>(list[1]);
+                list[1]->release();
+                positions = list[1]->positions();
+            }
+            EXPECT_NE(dynamic_cast<DoublePArray*>(positions), nullptr);
+            for (int i = 1; i <= positions->size(); ++i)
+                made[side].push_back(positions->point(i) - (side ? offset : NaxVector()));
+        }
+        ASSERT_EQ(made[0].size(), made[1].size());
+        ASSERT_GT(made[0].size(), 100u);
+        double worst = 0;
+        for (size_t i = 0; i < made[0].size(); ++i)
+            worst = std::max(worst, (made[1][i] - made[0][i]).length());
+        EXPECT_LE(worst, 1e-6 * size);
+    }
 }
 
 TEST_F(PointLineHandlerTest, ObjectsLeftInTheListsGoWithTheHandler) {

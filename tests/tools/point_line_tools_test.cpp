@@ -1,5 +1,6 @@
 // The scan-line tools on small line scans: attach rules, runs without scan
-// lines, the smoother's commit and cancel, the cleaner's reference line,
+// lines, the smoother's range, commit and cancel, the cleaner's range and
+// reference line,
 // the outlier remover's last point, the shader's neighbours and undo, the
 // interpolator's colours and deleted points, the splitter's copies.
 
@@ -52,20 +53,25 @@ TEST_F(PointLineToolsTest, AttachRulesAndRunsWithoutScanLines) {
     EXPECT_EQ(copies.count(), 0);
 }
 
-TEST_F(PointLineToolsTest, SmootherSmoothsEveryLineCommitsOrPutsBack) {
-    // One wavy line: the last (and only) line is smoothed too.
+TEST_F(PointLineToolsTest, SmootherSmoothsEveryLineButTheLastCommitsOrPutsBack) {
+    // Two wavy lines: the first is smoothed, the last one stays as it is.
     auto wavy = [](double x) { return std::fmod(x * 10, 2) < 1 ? 0.01 : -0.01; };
     for (bool commit : {true, false}) {
         SCOPED_TRACE(commit);
-        IPtr<StandInPoints> object = lineScan({{1, row(40, 0.1, 0, wavy)}});
+        IPtr<StandInPoints> object =
+            lineScan({{1, row(40, 0.1, 0, wavy)}, {1, row(40, 0.1, 0.3, wavy)}});
         const PointFingerprint start = fingerprintOf(*object);
         IPtr<IPointLineSmoother> smoother = make<IPointLineSmoother>();
         ASSERT_TRUE(smoother->attach(object.get()));
         ASSERT_TRUE(smoother->run(3));
         ASSERT_TRUE(smoother->run(3));
-        NaxVector middle;
+        NaxVector middle, last;
         object->positions()->get(20, middle);
         EXPECT_LT(std::fabs(middle.z), 0.005);
+        for (int i = 41; i <= 80; ++i) {
+            object->positions()->get(i, last);
+            EXPECT_EQ(std::fabs(last.z), 0.01) << i;
+        }
         const int steps = object->history().size();
         if (commit) {
             smoother->commit();
@@ -77,26 +83,47 @@ TEST_F(PointLineToolsTest, SmootherSmoothsEveryLineCommitsOrPutsBack) {
         }
         EXPECT_EQ(fingerprintOf(*object), start);
     }
+    // A single line is the last one: nothing moves.
+    IPtr<StandInPoints> lone = lineScan({{1, row(40, 0.1, 0, wavy)}});
+    const PointFingerprint before = fingerprintOf(*lone);
+    IPtr<IPointLineSmoother> smoother = make<IPointLineSmoother>();
+    ASSERT_TRUE(smoother->attach(lone.get()));
+    EXPECT_TRUE(smoother->run(3));
+    EXPECT_EQ(fingerprintOf(*lone), before);
 }
 
-TEST_F(PointLineToolsTest, CleanerKeepsComparingWithTheLastKeptLine) {
-    // Bent lines in the planes y = const. Lines 2 and 3 lie on line 1 (3 is
-    // the last line); line 4 is apart.
+TEST_F(PointLineToolsTest, CleanerKeepsComparingWithTheLastKeptLineUpToTheOneBeforeTheLast) {
+    // Bent lines in the planes y = const, 0.001 or 0.5 apart: a line that
+    // lies on the last kept line is deleted, the last line is never tested.
     auto bent = [](double x) { return 0.5 * x * x; };
-    for (bool withFourth : {false, true}) {
-        SCOPED_TRACE(withFourth);
-        std::vector<TestLine> lines = {{1, row(20, 0.1, 0, bent)},
-                                       {1, row(20, 0.1, 0.001, bent, 0.05)},
-                                       {1, row(20, 0.1, 0.002, bent, 0.02)}};
-        if (withFourth) lines.push_back({1, row(20, 0.1, 0.5, bent)});
+    struct Case {
+        const char* what;
+        std::vector<double> ys;    // the lines' planes, in order
+        std::vector<double> kept;  // the planes of the lines kept
+    };
+    const Case cases[] = {
+        {"lines 2 and 3 on line 1, 3 the last", {0, 0.001, 0.002}, {0, 0.002}},
+        {"lines 2 and 3 on line 1, 4 apart", {0, 0.001, 0.002, 0.5}, {0, 0.5}},
+        {"line 4 on line 1 again, the last", {0, 0.001, 0.002, 0.003}, {0, 0.003}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TestLine> lines;
+        for (size_t k = 0; k < c.ys.size(); ++k)
+            lines.push_back({1, row(20, 0.1, c.ys[k], bent, k == 1 ? 0.05 : (k == 2 ? 0.02 : 0))});
         IPtr<StandInPoints> object = lineScan(lines);
         IPtr<IPointLineCleaner> cleaner = make<IPointLineCleaner>();
         cleaner->attach(object.get());
         ASSERT_TRUE(cleaner->run());
-        EXPECT_EQ(object->pointCount(), withFourth ? 40 : 20);
+        ASSERT_EQ(object->pointCount(), 20 * static_cast<int>(c.kept.size()));
+        for (size_t k = 0; k < c.kept.size(); ++k) {
+            NaxVector p;
+            object->positions()->get(20 * static_cast<int>(k) + 1, p);
+            EXPECT_NEAR(p.y, c.kept[k], 1e-12) << k;
+        }
         EXPECT_EQ(object->history().size(), 1);
         ASSERT_TRUE(object->undoLastItem());
-        EXPECT_EQ(object->pointCount(), withFourth ? 80 : 60);
+        EXPECT_EQ(object->pointCount(), 20 * static_cast<int>(c.ys.size()));
     }
 }
 
@@ -143,8 +170,8 @@ TEST_F(PointLineToolsTest, ShaderUsesOnlyLinesOfTheSameScanAndUndoGivesTheOldNor
 
 TEST_F(PointLineToolsTest, InterpolatorKeepsColoursAndEmptiesTheOldNumbering) {
     // A line with gaps of 0.2 (after a deleted point), 0.25 and 0.1, step
-    // 0.11: one point in the first (parts of 0.1), one in the second (0.125
-    // is nearer the step than 0.083), none in the third.
+    // 0.13: one point in the first (parts of 0.1), one in the second (parts
+    // of 0.125), none in the third.
     IPtr<StandInPoints> object =
         lineScan({{1, {{0, 0, 0}, {0.1, 0, 0}, {0.2, 0, 0}, {0.45, 0, 0}, {0.55, 0, 0}}}});
     object->enableScanLineData(true);
@@ -157,7 +184,7 @@ TEST_F(PointLineToolsTest, InterpolatorKeepsColoursAndEmptiesTheOldNumbering) {
     IPtr<IPointLineInterpolator> interpolator = make<IPointLineInterpolator>();
     interpolator->attach(object.get());
     EXPECT_FALSE(interpolator->run(0, 1));
-    ASSERT_TRUE(interpolator->run(0.11, 1));
+    ASSERT_TRUE(interpolator->run(0.13, 1));
     ASSERT_EQ(object->pointCount(), 6);
     EXPECT_TRUE(bitMembers(object->deletedBits()).empty());
     EXPECT_TRUE(bitMembers(object->selectedBits()).empty());

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "data/display/vertex_array.h"
+#include "data/points/local_origin.h"
 #include "data/points/nax_vector_array.h"
 #include "data/points/point_array_fixture.h"
 #include "data/points/real_p_array_base_mask.h"
@@ -14,6 +16,7 @@
 #include "geometry/matrix4.h"
 #include "geometry/plane.h"
 #include "host_api/inax_point_extra_info.h"
+#include "runtime/bit_vector.h"
 #include "runtime/iter_stack.h"
 
 namespace {
@@ -230,6 +233,46 @@ TEST_F(RealPArrayTest, VertexArraysForwardToThePointArray) {
     EXPECT_TRUE(held->queryInterface("INaxUnknown", &found, false));
     found = nullptr;
     EXPECT_FALSE(held->queryInterface("IRealPArray", &found, false));
+}
+
+TEST_F(RealPArrayTest, TheLocalOriginIsTheBoxCentreOrZeroForDataNearZero) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<NaxVector> points;
+        std::vector<int> skipped;
+        NaxVector origin;
+    };
+    const Case cases[] = {
+        {"none", {}, {}, {0, 0, 0}},
+        {"near zero: within its size", {{0, 0, 0}, {0.4, 0.08, 0.01}}, {}, {0, 0, 0}},
+        {"far from zero",
+         {{6e6, 4e6, 100}, {6e6 + 0.4, 4e6 + 0.08, 100.01}},
+         {},
+         {6e6 + 0.2, 4e6 + 0.04, 100.005}},
+        {"one coordinate beyond its size",
+         {{0, 0, 100}, {0.4, 0.08, 100.01}},
+         {},
+         {0.2, 0.04, 100.005}},
+        {"one point away from zero", {{5, 5, 5}}, {}, {5, 5, 5}},
+        {"skipped and unfinished points left out",
+         {{0, 0, 0}, {1e6, 0, 0}, {kNaN, 0, 0}, {1, 1, 1}},
+         {2},
+         {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DoublePArray points;
+        for (const NaxVector& p : c.points)
+            points.append(p);
+        BitVector skip;
+        for (int i : c.skipped)
+            skip.set(i);
+        const NaxVector origin = localOrigin(points, &skip);
+        EXPECT_EQ(origin.x, c.origin.x);
+        EXPECT_EQ(origin.y, c.origin.y);
+        EXPECT_EQ(origin.z, c.origin.z);
+    }
 }
 
 }  // namespace
