@@ -65,6 +65,13 @@ bool PointLineInterpolator::run(double step, double maxGap) {
         if (lines) lines->release();
         return false;
     }
+    // No gap took a point: the lines stay as they are, and so does the
+    // object (its positions, normals, selection and numbering).
+    if (relative->size() == pointSet_->liveCount()) {
+        relative->release();
+        lines->release();
+        return true;
+    }
     RealPArray* positions =
         inDataCoordinates(relative, interpolator->resultOrigin(), pointSet_->isDoublePrecision());
     // The undo step is taken once the new points are there to be put in:

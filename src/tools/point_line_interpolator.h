@@ -8,8 +8,9 @@
 // precision the object held) and scan-line records replace the object's;
 // they hold only the live points, so the deleted, excluded and seed bits
 // are emptied, the selection cleared, and the normals, point groups and
-// extra data, which cannot follow inserted points, dropped. A failed
-// interpolation leaves the object unchanged. Registered; made by the
+// extra data, which cannot follow inserted points, dropped. A run whose
+// gaps take no point (true) and a failed interpolation (false) leave the
+// object unchanged. Registered; made by the
 // interface name "IPointLineInterpolator".
 
 #include "tools/ipoint_line_tools.h"

@@ -79,8 +79,6 @@ TEST(RunLineScans, PassesFromZeroReachEveryCommandAndSaveBackAsRead) {
                                      "-e",
                                      points,
                                      "-e",
-                                     "undo",
-                                     "-e",
                                      sweep,
                                      "-e",
                                      "undo",
@@ -110,7 +108,10 @@ TEST(RunLineScans, PassesFromZeroReachEveryCommandAndSaveBackAsRead) {
         r.resampled = reportOf(run1.out, sweep);
         r.shown = reportOf(run1.out, show);
         r.faces = plyFaceCount(mesh);
+        // Lines without a gap wider than the spacing: every pass as it was.
         EXPECT_EQ(r.interpolated, "60300 -> 60300 points") << "no pass is left out";
+        EXPECT_TRUE(contains(run1.out, points + ": 60300 -> 60300 points in "));
+        EXPECT_TRUE(contains(run1.out, "; nothing changed: no gap longer than 0.0001"));
         EXPECT_EQ(r.shown, "60300 -> 60300 points, 300 selected") << "pass 1 as held";
         // Split: the first pass alone, then the second, each as numbered.
         EXPECT_EQ(passesInFile(a), std::set<int>{first});
