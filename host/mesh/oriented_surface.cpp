@@ -410,7 +410,8 @@ void dropFoldsAndOverfullEdges(const std::vector<Triple>& faces, const std::vect
                 const std::int32_t f = edges[k].face;
                 if (!live[static_cast<std::size_t>(f)]) continue;
                 std::int32_t& b = best[runsForward(edges[k]) ? 0 : 1];
-                if (b < 0 || votes[static_cast<std::size_t>(f)] > votes[static_cast<std::size_t>(b)])
+                if (b < 0 ||
+                    votes[static_cast<std::size_t>(f)] > votes[static_cast<std::size_t>(b)])
                     b = f;
             }
             for (std::size_t k = i; k < j; ++k) {

@@ -23,9 +23,9 @@ bool facesAwayFrom(const MeshData& mesh, const ScannerView& view) {
             corner[k] = NaxVector(p[0], p[1], p[2]);
         }
         const NaxVector normal = (corner[1] - corner[0]).cross(corner[2] - corner[0]);
-        const NaxVector toScanner =
-            view.fromCentre ? view.centre - (corner[0] + corner[1] + corner[2]) / 3.0
-                            : view.direction.negated();
+        const NaxVector toScanner = view.fromCentre
+                                        ? view.centre - (corner[0] + corner[1] + corner[2]) / 3.0
+                                        : view.direction.negated();
         const double length = toScanner.length();
         if (length > 0.0) towards += dotProduct(normal, toScanner) / length;
     }

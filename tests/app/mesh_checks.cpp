@@ -53,8 +53,8 @@ MeshFile readMeshFile(const std::string& path) {
             (inVertex ? vertices : faces) = name == "vertex" || name == "face" ? count : 0;
         } else if (word == "property" && inVertex) {
             words >> type >> name;
-            const std::size_t size = type == "double"                    ? 8
-                                     : type == "uchar" || type == "char" ? 1
+            const std::size_t size = type == "double"                      ? 8
+                                     : type == "uchar" || type == "char"   ? 1
                                      : type == "ushort" || type == "short" ? 2
                                                                            : 4;
             if (name == "x") x = static_cast<int>(record), doubles = type == "double";
@@ -83,7 +83,8 @@ MeshFile readMeshFile(const std::string& path) {
         const std::size_t at = body + v * record;
         for (std::size_t k = 0; k < 3; ++k) {
             mesh.positions.push_back(value(at + static_cast<std::size_t>(x) + k * step));
-            if (nx >= 0) mesh.normals.push_back(value(at + static_cast<std::size_t>(nx) + k * step));
+            if (nx >= 0)
+                mesh.normals.push_back(value(at + static_cast<std::size_t>(nx) + k * step));
         }
     }
     const char* face = text.data() + body + vertices * record;
@@ -137,8 +138,7 @@ double shareOfNormalsFacing(const MeshFile& mesh,
     for (std::size_t v = 0; v < n; ++v) {
         const NaxVector normal(mesh.normals[3 * v], mesh.normals[3 * v + 1],
                                mesh.normals[3 * v + 2]);
-        facing +=
-            dotProduct(normal, towards(mesh.vertex(static_cast<std::int32_t>(v)))) > 0.0;
+        facing += dotProduct(normal, towards(mesh.vertex(static_cast<std::int32_t>(v)))) > 0.0;
     }
     return static_cast<double>(facing) / static_cast<double>(n);
 }
@@ -162,13 +162,11 @@ double roughness(const std::vector<double>& xyz) {
         const double length = normal.length();
         if (!(length > 0.0)) continue;
         const double* p = &xyz[3 * static_cast<std::size_t>(id - 1)];
-        distances.push_back(std::fabs(normal.x * p[0] + normal.y * p[1] + normal.z * p[2] -
-                                      plane.d) /
-                            length);
+        distances.push_back(
+            std::fabs(normal.x * p[0] + normal.y * p[1] + normal.z * p[2] - plane.d) / length);
     }
     if (distances.empty()) return INFINITY;
-    std::nth_element(distances.begin(), distances.begin() + distances.size() / 2,
-                     distances.end());
+    std::nth_element(distances.begin(), distances.begin() + distances.size() / 2, distances.end());
     return distances[distances.size() / 2];
 }
 

@@ -230,9 +230,8 @@ public:
                 for (int c = 0; c < n; ++c) {
                     // The ray from the lattice point o along d meets the
                     // sphere where |o + t d| = R.
-                    const NaxVector o =
-                        d * (-3 * kRadius) + u * ((c - 0.5 * (n - 1)) * kStep) +
-                        v * ((r - 0.5 * (n - 1)) * kStep);
+                    const NaxVector o = d * (-3 * kRadius) + u * ((c - 0.5 * (n - 1)) * kStep) +
+                                        v * ((r - 0.5 * (n - 1)) * kStep);
                     const double b = dotProduct(o, d);
                     const double disc = b * b - (o.lengthSquared() - kRadius * kRadius);
                     if (disc < 0) continue;
@@ -489,38 +488,61 @@ TEST(MergeChecks, GridEnvelAndMeshScanLinesAreConsistentlyWoundFacingTheScanner)
     std::remove(lines.c_str());
 }
 
-// The README's merge example (the tour's two scans made of the example line
-// scan, thinned to every second row and column, merged with noise
-// reduction before and after) through both paths: the figures the README
-// and the commands page give, measured so: the same points and triangles,
-// and a roughness (the median distance of a vertex from the plane of its 8
+// The merge examples of the README (the tour's two scans made of the
+// example line scan, thinned to every second row and column) and of the
+// commands page (the same scans whole), merged with noise reduction before
+// and after, through both paths: the figures those pages give, measured
+// so. The same points and triangles either way, and for the README's the
+// roughness (the median distance of a vertex from the plane of its 8
 // nearest others) of 0.088 mm (the scans are in metres).
-TEST(MergeChecks, TheReadmeMergeExampleGivesTheDocumentedFiguresThroughBothPaths) {
-    const std::string lines = temp("readme_merge_lines.ply");
-    const std::string pass1 = temp("readme_merge_pass1.ply");
-    const std::string pass2 = temp("readme_merge_pass2.ply");
-    const std::string out = temp("readme_merge_merged.ply");
+TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
+    const std::string lines = temp("docs_merge_lines.ply");
+    const std::string pass1 = temp("docs_merge_pass1.ply");
+    const std::string pass2 = temp("docs_merge_pass2.ply");
+    const std::string out = temp("docs_merge_merged.ply");
     ASSERT_EQ(runExecutable(MAKE_LINE_SCAN_PATH, {lines}).status, 0);
-    const ProgramRun ordered = run({"run", "-e", "open " + lines, "-e",
-                                    "dialog \"Order Scanlines\" Apply=press", "-e",
-                                    "save " + pass1 + " " + pass2});
+    const ProgramRun ordered =
+        run({"run", "-e", "open " + lines, "-e", "dialog \"Order Scanlines\" Apply=press", "-e",
+             "save " + pass1 + " " + pass2});
     ASSERT_EQ(ordered.status, 0) << ordered.err;
-    const std::string merge =
-        "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=1 "
-        "max_deviation=0.000001 max_iterations=20 spacing_enabled=1 spacing=0.02 "
-        "target_enabled=0 target=0 ratio=4 global_noise_reduction=1 keep_points=0 "
-        "envel_adv_flags=-1 remove_overlap_enabled=1 remove_overlap_maxdist=0.02";
-    for (int largeData : {0, 1}) {
-        const ProgramRun result =
-            run({"run", "--set", "Advanced/LDH Flag=" + std::to_string(largeData), "-e",
-                 "open " + pass1 + " " + pass2, "-e", "ordered_sample ratio=2", "-e", merge, "-e",
-                 "save " + out});
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(contains(result.out, ": 9570 points, 18892 triangles")) << result.out;
-        const MeshFile mesh = readMeshFile(out);
-        std::remove(out.c_str());
-        EXPECT_NEAR(roughness(mesh.positions), 0.088e-3, 0.002e-3) << "large data " << largeData;
-    }
+    struct Case {
+        const char* page;
+        std::string steps;  // before the merge
+        std::string merge;
+        std::string saved;     // what the save line says
+        double roughness = 0;  // 0: not given
+    };
+    const Case cases[] = {
+        {"README", "ordered_sample ratio=2",
+         "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=1 "
+         "max_deviation=0.000001 max_iterations=20 spacing_enabled=1 spacing=0.02 "
+         "target_enabled=0 target=0 ratio=4 global_noise_reduction=1 keep_points=0 "
+         "envel_adv_flags=-1 remove_overlap_enabled=1 remove_overlap_maxdist=0.02",
+         ": 9570 points, 18892 triangles", 0.088e-3},
+        {"commands page", "",
+         "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=1 "
+         "max_deviation=0.000001 max_iterations=50 spacing_enabled=1 spacing=0.01 "
+         "target_enabled=0 target=0 ratio=4 global_noise_reduction=1 keep_points=0 "
+         "envel_adv_flags=-1 remove_overlap_enabled=1 remove_overlap_maxdist=0.01",
+         ": 39313 points, 78111 triangles"},
+    };
+    for (const Case& c : cases)
+        for (int largeData : {0, 1}) {
+            std::vector<std::string> arguments = {"run", "--set",
+                                                  "Advanced/LDH Flag=" + std::to_string(largeData),
+                                                  "-e", "open " + pass1 + " " + pass2};
+            if (!c.steps.empty()) arguments.insert(arguments.end(), {"-e", c.steps});
+            arguments.insert(arguments.end(), {"-e", c.merge, "-e", "save " + out});
+            const ProgramRun result = run(arguments);
+            ASSERT_EQ(result.status, 0) << c.page << "\n" << result.err;
+            EXPECT_TRUE(contains(result.out, c.saved)) << c.page << "\n" << result.out;
+            const MeshFile mesh = readMeshFile(out);
+            std::remove(out.c_str());
+            if (c.roughness > 0) {
+                EXPECT_NEAR(roughness(mesh.positions), c.roughness, 0.002e-3)
+                    << c.page << ", large data " << largeData;
+            }
+        }
     for (const std::string& path : {lines, pass1, pass2})
         std::remove(path.c_str());
 }
