@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in host's triangulation under construction ("ITrist"; edge codes
 // and the meaning of point 0 in host_api/itrist.h). It keeps the triangles
-// as added and the joins as told; the mesh (StandInComplex2D) reads them.
+// as added, the joins as told and how the scanner of the scan it was told
+// saw it; the mesh (StandInComplex2D) reads them.
 
 #include <cstdint>
 #include <utility>

@@ -52,7 +52,10 @@ StripTurn stripTurn(const ScanHandler::LineZipper& zipper,
                               (e1[0] * e2[1] - e1[1] * e2[0]) * view[2];
         away += turn.byLine[slots[0]] ? -facing : facing;
     }
-    if (away > 0.0) turn.byLine[0] = true, turn.byLine[1] = false;
+    if (away > 0.0) {
+        turn.byLine[0] = true;
+        turn.byLine[1] = false;
+    }
     return turn;
 }
 
