@@ -1,12 +1,13 @@
 // Merge Scans end to end (the command's OK) on overlapping synthetic scans
 // of a plane, each seen from its own centre half a unit further along x
-// (tests/support/synthetic_scanner.h), without registration or smoothing:
-// best-data selection, sampling to the estimated spacing, triangulation and
-// the new object.
+// (tests/support/synthetic_scanner.h), without registration: best-data
+// selection, sampling to the estimated spacing, the global noise reduction
+// when asked, triangulation and the new object.
 //
-// - BM_MergeScans/n/largeData/threads: 4 scans of n points in all, in
+// - BM_MergeScans/n/largeData/threads/level: 4 scans of n points in all, in
 //   memory (0) or through the host's temporary files (1), on up to the
-//   given number of processors (the result is the same for any count).
+//   given number of processors (the result is the same for any count),
+//   with the global noise reduction of that level (0: none).
 //
 // Counters: items_per_second is input points per second; peak_MB the
 // process's peak resident memory during the run (reset before it), base_MB
@@ -81,6 +82,7 @@ void BM_MergeScans(benchmark::State& state) {
         command->buildDialog(dialog.get());
         command->start();
         dialog->setBool(GenCombinePointGridsCmd::kGlobalReg, false);
+        dialog->setInt(GenCombinePointGridsCmd::kGlobalNoise, static_cast<int>(state.range(3)));
         base = resetPeak();
         state.ResumeTiming();
         command->ok();
@@ -97,12 +99,14 @@ void BM_MergeScans(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MergeScans)
-    ->Args({250000, 0, 8})
-    ->Args({250000, 1, 8})
-    ->Args({1000000, 0, 1})
-    ->Args({1000000, 0, 8})
-    ->Args({1000000, 1, 1})
-    ->Args({1000000, 1, 8})
+    ->Args({250000, 0, 8, 0})
+    ->Args({250000, 1, 8, 0})
+    ->Args({250000, 0, 8, 1})
+    ->Args({250000, 1, 8, 1})
+    ->Args({1000000, 0, 1, 0})
+    ->Args({1000000, 0, 8, 0})
+    ->Args({1000000, 1, 1, 0})
+    ->Args({1000000, 1, 8, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

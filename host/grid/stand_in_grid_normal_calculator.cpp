@@ -125,7 +125,8 @@ void forChunks(int first, int last, int maxWorkers, const Work& work) {
 }
 
 // The normal of one point from its four grid neighbours, turned towards the
-// scanner's centre.
+// scanner: towards its centre, or against the viewing direction of a scan
+// seen along one direction.
 class PointNormal {
 public:
     PointNormal(IScan* scan, const PositionSource& positions, bool quads)
@@ -133,7 +134,10 @@ public:
           standIn_(dynamic_cast<StandInScan*>(scan)),
           positions_(positions),
           centre_(scan->centre()),
-          quads_(quads) {}
+          alongDirection_(scan->scanType() == IScan::kAlongDirection),
+          quads_(quads) {
+        if (alongDirection_) scan->viewDirection(direction_, 1, 1);
+    }
 
     // The stand-in scan answers the four neighbours in one call and is read
     // safely from several threads once its cells are built; another scan's
@@ -172,7 +176,7 @@ public:
             normal = crossOf(at[1] - at[3], at[2] - at[0]);
         }
         normal = unitOf(normal);
-        const NaxVector toScanner = centre_ - p;
+        const NaxVector toScanner = alongDirection_ ? direction_.negated() : centre_ - p;
         if (normal.dot(toScanner.x, toScanner.y, toScanner.z) < 0.0) normal = normal.negated();
         return normal;
     }
@@ -182,6 +186,8 @@ private:
     StandInScan* standIn_;
     const PositionSource& positions_;
     NaxVector centre_;
+    NaxVector direction_;  // from the scanner towards the surface (along a direction)
+    bool alongDirection_;
     bool quads_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in host's grid normal calculator (IGrid_NormalCalculator): one
 // normal per point of the scan from its valid grid neighbours, turned
-// towards the scanner (the scan's centre); (0, 0, 0) where the neighbours
+// towards the scanner (the scan's centre, or against its viewing direction
+// when it is seen along one direction); (0, 0, 0) where the neighbours
 // span no plane. Large ranges are worked on in contiguous chunks on the
 // module's thread pool; the normals do not depend on the chunking.
 

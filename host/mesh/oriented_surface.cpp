@@ -319,12 +319,10 @@ std::uint64_t edgeKey(std::int32_t a, std::int32_t b) {
 // Closes small holes: a triangle that only one of its corners found is
 // added where two of its edges lie on the border, running against the
 // faces there (so it neither folds over them nor turns the other way), and
-// its third edge is free or on the border as well. Faces are turned (see
-// turned) from here on.
+// its third edge is free or on the border as well. The faces are turned
+// (see turned).
 void closeSmallHoles(std::vector<Triple>& faces, std::vector<int>& votes, std::vector<char>& live,
                      const std::vector<Triple>& singles, const double* xyz, const double* normals) {
-    for (std::size_t f = 0; f < faces.size(); ++f)
-        faces[f] = turned(faces[f], xyz, normals);
     // Edges joining two faces, sorted; the border edges with the direction
     // of their face along them (+1 smaller to larger corner, -1 back), and
     // 2 for an edge the holes' faces closed.
@@ -387,23 +385,39 @@ void closeSmallHoles(std::vector<Triple>& faces, std::vector<int>& votes, std::v
     }
 }
 
-void dropOverfullEdges(const std::vector<Triple>& faces, const std::vector<int>& votes,
-                       std::vector<char>& live) {
+// Where kept triangles share an edge, at most one of them runs it each
+// way (they are turned already): of those running it the same way, which
+// would fold over one another, the one found by more corners stays (then
+// the first in corner order). So every edge joins at most two triangles,
+// run once in each direction.
+void dropFoldsAndOverfullEdges(const std::vector<Triple>& faces, const std::vector<int>& votes,
+                               std::vector<char>& live) {
     const std::vector<Edge> edges = edgesOf(faces, live);
-    std::vector<std::int32_t> group;
+    const auto runsForward = [&faces](const Edge& e) {
+        const Triple& t = faces[static_cast<std::size_t>(e.face)];
+        for (int k = 0; k < 3; ++k)
+            if (t.v[k] == e.a && t.v[(k + 1) % 3] == e.b) return true;
+        return false;
+    };
     for (std::size_t i = 0; i < edges.size();) {
         std::size_t j = i + 1;
         while (j < edges.size() && edges[j].a == edges[i].a && edges[j].b == edges[i].b)
             ++j;
-        if (j - i > 2) {
-            group.clear();
-            for (std::size_t k = i; k < j; ++k)
-                group.push_back(edges[k].face);
-            std::stable_sort(group.begin(), group.end(), [&](std::int32_t x, std::int32_t y) {
-                return votes[static_cast<std::size_t>(x)] > votes[static_cast<std::size_t>(y)];
-            });
-            for (std::size_t k = 2; k < group.size(); ++k)
-                live[static_cast<std::size_t>(group[k])] = 0;
+        if (j - i >= 2) {
+            // The best face each way among those still kept.
+            std::int32_t best[2] = {-1, -1};
+            for (std::size_t k = i; k < j; ++k) {
+                const std::int32_t f = edges[k].face;
+                if (!live[static_cast<std::size_t>(f)]) continue;
+                std::int32_t& b = best[runsForward(edges[k]) ? 0 : 1];
+                if (b < 0 ||
+                    votes[static_cast<std::size_t>(f)] > votes[static_cast<std::size_t>(b)])
+                    b = f;
+            }
+            for (std::size_t k = i; k < j; ++k) {
+                const std::int32_t f = edges[k].face;
+                if (f != best[0] && f != best[1]) live[static_cast<std::size_t>(f)] = 0;
+            }
         }
         i = j;
     }
@@ -464,7 +478,9 @@ OrientedSurface surfaceOver(const Points& points, double spacing,
     keepAgreed(all, faces, votes, singles);
     std::vector<Triple>().swap(all);
     std::vector<char> live(faces.size(), 1);
-    dropOverfullEdges(faces, votes, live);
+    for (Triple& face : faces)
+        face = turned(face, points.xyz.data(), points.normals.data());
+    dropFoldsAndOverfullEdges(faces, votes, live);
     closeSmallHoles(faces, votes, live, singles, points.xyz.data(), points.normals.data());
     if (options.dropSmallPieces) dropSmallPieces(faces, live);
 

@@ -17,13 +17,15 @@
 //    from p) is at most r: a ball of radius r touches its corners and holds
 //    no other point of the neighbourhood. The neighbourhood holds the 16
 //    nearest points, and more when the cell needs them to be exact.
-// 3. A triangle is kept when at least two of its corners found it. Where
-//    more than two kept triangles share an edge, those found by more
-//    corners stay (then those first in corner order), so every edge joins
-//    at most two triangles.
-// 4. Each triangle is turned so that its normal agrees with the sum of
-//    its corners' normals. Small holes close: a triangle only one corner
-//    found fills in where two of its sides lie on the border, running
+// 3. A triangle is kept when at least two of its corners found it, and
+//    turned so that its normal agrees with the sum of its corners'
+//    normals. Where kept triangles share an edge, at most one runs it each
+//    way: of those running it the same way (which would fold over one
+//    another) the one found by more corners stays (then the first in
+//    corner order). So every edge joins at most two triangles, run once in
+//    each direction: the surface is consistently wound.
+// 4. Small holes close: a triangle only one corner found (turned as
+//    above) fills in where two of its sides lie on the border, running
 //    against the faces there, and its third side joins no two faces.
 // 5. Optionally the small pieces go: a connected piece (triangles joined
 //    across edges) with fewer than kSmallPiece of all the triangles is

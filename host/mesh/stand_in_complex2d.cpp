@@ -5,11 +5,50 @@
 #include "data/points/ireal_p_array.h"
 #include "frame/progress_callback_base.h"
 #include "frame/query_context.h"
+#include "geometry/nax_vector.h"
 
 namespace {
 
 // Progress is reported every so many triangles.
 constexpr int kReportEvery = 1 << 16;
+
+// Whether the faces, weighted by their area, face away from the scanner
+// more than towards it.
+bool facesAwayFrom(const MeshData& mesh, const ScannerView& view) {
+    double towards = 0.0;
+    for (std::size_t f = 0; f < mesh.faceCount(); ++f) {
+        NaxVector corner[3];
+        for (int k = 0; k < 3; ++k) {
+            const double* p = &mesh.positions[3 * static_cast<std::size_t>(mesh.faces[3 * f + k])];
+            corner[k] = NaxVector(p[0], p[1], p[2]);
+        }
+        const NaxVector normal = (corner[1] - corner[0]).cross(corner[2] - corner[0]);
+        const NaxVector toScanner = view.fromCentre
+                                        ? view.centre - (corner[0] + corner[1] + corner[2]) / 3.0
+                                        : view.direction.negated();
+        const double length = toScanner.length();
+        if (length > 0.0) towards += dotProduct(normal, toScanner) / length;
+    }
+    return towards < 0.0;
+}
+
+// Every face turned round (corners 1 and 2 swapped), its neighbours with
+// it: edge 0 (corner 0 to 1) becomes edge 2, edge 2 edge 0.
+void turnFaces(MeshData& mesh) {
+    constexpr std::int32_t kTurned[3] = {2, 1, 0};
+    const auto turned = [&kTurned](std::int32_t code) {
+        return code < 0 ? code : code - code % 3 + kTurned[code % 3];
+    };
+    std::vector<std::int32_t> neighbours(mesh.neighbours.size(), -1);
+    for (std::size_t f = 0; f < mesh.faceCount(); ++f) {
+        std::swap(mesh.faces[3 * f + 1], mesh.faces[3 * f + 2]);
+        if (mesh.neighbours.size() < 3 * (f + 1)) continue;
+        for (std::int32_t k = 0; k < 3; ++k)
+            neighbours[3 * f + static_cast<std::size_t>(kTurned[k])] =
+                turned(mesh.neighbours[3 * f + static_cast<std::size_t>(k)]);
+    }
+    mesh.neighbours.swap(neighbours);
+}
 
 }  // namespace
 
@@ -104,6 +143,7 @@ bool StandInComplex2D::build(ITrist* triangulation, int, ProgressCallbackBase* p
         data_.neighbours[b] = static_cast<std::int32_t>(a);
         ++joins_.kept;
     }
+    if (trist.hasView() && facesAwayFrom(data_, trist.view())) turnFaces(data_);
     if (progress && !progress->report(1, 1)) return false;
     return true;
 }

@@ -5,7 +5,11 @@
 // vertices, in the order of their indices, with their positions, colours
 // and normals; the joins whose two edges run between the same points
 // become the faces' neighbours (a join touching a left-out triangle, or an
-// edge joined already, is ignored).
+// edge joined already, is ignored). When the triangulation was told the
+// scan of its points and the faces, weighted by their area, face away from
+// its scanner more than towards it, every face is turned round (corners 1
+// and 2 swapped) and its neighbours with it: a grid's triangles are wound
+// one way, which faces the scanner or not by the hand of the grid.
 
 #include "frame/iptr.h"
 #include "host/mesh/mesh_data.h"

@@ -8,18 +8,21 @@
 #include <memory>
 #include <utility>
 
+#include "data/points/typed_p_arrays.h"
+#include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
 #include "frame/progress_callback_base.h"
 #include "frame/query_context.h"
 #include "geometry/nax_vector.h"
 #include "host/mesh/oriented_surface.h"
 #include "host/mesh/stand_in_mesh.h"
-#include "host/search/point_index.h"
+#include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
 #include "host_api/inax_target_tri_widget.h"
 #include "host_api/ipoint_enveler.h"
 #include "host_api/iscan.h"
 #include "runtime/lum_thread_count.h"
+#include "tools/ipoint_smoother.h"
 
 namespace {
 
@@ -136,37 +139,41 @@ bool StandInEnvelUtil::readAll(Points& points) {
     return true;
 }
 
-bool StandInEnvelUtil::smooth(int level, int) {
+bool StandInEnvelUtil::smooth(int level, int type) {
     if (failed_) return false;
     if (level <= 0) return true;
-    const double weight = (level >= 4 ? 2 : std::min(level, 3)) / 3.0;
-    Points points;
-    if (!readAll(points)) return false;
-    const int n = static_cast<int>(points.size());
-    PointIndex index;
-    index.build(points.xyz.data(), n);
-    std::vector<double> moved = points.xyz;
-    NeighbourList list;
-    for (int id = 1; id <= n; ++id) {
-        index.findNearest(id, kSmoothNeighbours + 1, list);
-        if (list.size() < 3) continue;
-        const std::size_t at = 3 * static_cast<std::size_t>(id - 1);
-        double mean[3] = {0, 0, 0};
-        for (const Neighbour& e : list)
-            for (std::size_t k = 0; k < 3; ++k)
-                mean[k] += index.position(e.id)[k] / list.size();
-        double along = 0.0;
-        for (std::size_t k = 0; k < 3; ++k)
-            along += (mean[k] - points.xyz[at + k]) * points.normals[at + k];
-        for (std::size_t k = 0; k < 3; ++k)
-            moved[at + k] += weight * along * points.normals[at + k];
+    // The smoothing waits for the points the triangulation takes (envel):
+    // the smoother must be there to take them then.
+    if (!newHostObject<IPointSmoother>()) return fail("no point smoother to reduce the noise with");
+    smoothLevel_ = level;
+    smoothType_ = type;
+    return true;
+}
+
+bool StandInEnvelUtil::smoothPoints(std::vector<double>& xyz, const std::vector<double>& normals) {
+    IPtr<IPointSmoother> smoother = newHostObject<IPointSmoother>();
+    IPtr<INaxPoints> points = newHostObject<INaxPoints>();
+    if (!smoother || !points) return fail("no point smoother to reduce the noise with");
+    const int n = static_cast<int>(xyz.size() / 3);
+    IPtr<RealPArray> positions(new DoublePArray(n));
+    IPtr<RealPArray> directions(new FloatPArray(n));
+    for (int i = 0; i < n; ++i) {
+        const std::size_t at = 3 * static_cast<std::size_t>(i);
+        positions->append(NaxVector(xyz[at], xyz[at + 1], xyz[at + 2]));
+        directions->append(NaxVector(normals[at], normals[at + 1], normals[at + 2]));
     }
-    points.xyz.swap(moved);
-    const std::string path = folder_.newFile();
-    if (!write(path, points)) return false;
-    for (const std::string& old : files_)
-        std::remove(old.c_str());
-    files_ = {path};
+    points->setPositions(positions.get());
+    points->setNormals(directions.get(), true);
+    if (INaxProgressObject* progress = QueryCast<INaxProgressObject>(points.get()).get())
+        progress->setRangePercent(0, 100);
+    points->selectAll();
+    // As the merge in memory smooths its sampled points: "Auto" decides
+    // its passes by the measured crease angle.
+    smoother->smoothObject(points.get(), smoothType_, smoothLevel_ >= 4 ? -1 : smoothLevel_, true,
+                           0, 96, 0);
+    RealPArray* moved = points->positions();
+    for (int i = 0; i < n && moved; ++i)
+        moved->getDoubles(i + 1, &xyz[3 * static_cast<std::size_t>(i)]);
     return true;
 }
 
@@ -207,6 +214,10 @@ INaxMesh* StandInEnvelUtil::envel(double spacing, INaxTargetTriWidget* widget, i
             normals.push_back(points.normals[at + k]);
     }
     Points().xyz.swap(points.xyz);
+    // The noise reduction asked for, on the points the surface goes
+    // through, as the merge in memory does it.
+    if (smoothLevel_ > 0 && (!smoothPoints(xyz, normals) || !progress.reportFraction(0.35F)))
+        return nullptr;
 
     OrientedSurfaceOptions options;
     options.dropSmallPieces = (flags_ & IPointEnveler::kDropSmallPieces) != 0;

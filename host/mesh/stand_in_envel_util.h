@@ -14,10 +14,14 @@
 // checked; after a failure nothing more is written and finishInput and
 // smooth answer false.
 //
-// smooth reads every file back, moves each point along its normal towards
-// the mean of its kSmoothNeighbours nearest points (by level / 3 of the
-// way: level 1-3, 4 counts as 2; the type is accepted) and writes them into
-// one new file, which then replaces the others.
+// smooth (level 1-3, 4 "Auto"; the smoother's type) asks for the noise
+// reduction of the points the triangulation takes: envel smooths them, once
+// the overlap is gone and they are sampled, with the module's point
+// smoother ("IPointSmoother", smoothObject) as the merge in memory smooths
+// its sampled points, so that both give the same surface. Only those
+// points are in memory then, as for the triangulation itself. It answers
+// false, with nothing recorded, when the files failed or there is no point
+// smoother.
 //
 // envel reads the points back (a file whose size is not a whole number of
 // records is a failure: null), keeps the best data where scans overlap
@@ -26,11 +30,11 @@
 // selection, which the merge in memory uses), samples the kept points as
 // the widget does (sampledToSpacing: the spacing given while the widget's
 // spacing is on, or always without a widget; the widget's target's cap on
-// the points while its target is on) and triangulates them as
-// IPointEnveler does (triangulateOrientedPoints; the flags'
-// kDropSmallPieces, the widget's target as a cap while it is enabled). It
-// reports through the host's progress service and answers null when the
-// user cancelled.
+// the points while its target is on), smooths them when asked (above) and
+// triangulates them as IPointEnveler does (triangulateOrientedPoints; the
+// flags' kDropSmallPieces, the widget's target as a cap while it is
+// enabled). It reports through the host's progress service and answers
+// null when the user cancelled.
 //
 // The folder and its files go when the utility does, whatever happened;
 // a program ended by a second Ctrl+C removes them too (ScratchFolder).
@@ -47,7 +51,6 @@ class StandInEnvelUtil : public virtual INaxEnvelUtil {
 public:
     static constexpr const char kClassName[] = "StandInEnvelUtil";
     static constexpr int kRecordBytes = 3 * 8 + 4 * 4 + 3 * 4;
-    static constexpr int kSmoothNeighbours = 8;
 
     static INaxUnknown* create(void** iface);
 
@@ -73,6 +76,9 @@ private:
     bool fail(const std::string& why);
     bool write(const std::string& path, const Points& points);
     bool readAll(Points& points);
+    // The smoothing smooth asked for, of the points (three doubles each)
+    // with their normals; false when there is no smoother.
+    bool smoothPoints(std::vector<double>& xyz, const std::vector<double>& normals);
 
     ScratchFolder folder_;
     std::vector<std::string> files_;
@@ -80,6 +86,8 @@ private:
     int flags_ = 0;
     double maxDistance_ = 0.0;
     int scans_ = 0;
+    int smoothLevel_ = 0;  // 0: none
+    int smoothType_ = 0;
     bool failed_ = false;
     std::string error_;
 };

@@ -62,3 +62,8 @@ void StandInTrist::setPoints(IRealPArray* positions, IRealPArray* normals) {
     positions_ = positions;
     normals_ = normals;
 }
+
+void StandInTrist::setScan(IScan* scan) {
+    hasView_ = scan != nullptr;
+    view_ = scannerViewOf(scan);
+}

@@ -1,13 +1,15 @@
 #pragma once
 // The stand-in host's triangulation under construction ("ITrist"; edge codes
 // and the meaning of point 0 in host_api/itrist.h). It keeps the triangles
-// as added and the joins as told; the mesh (StandInComplex2D) reads them.
+// as added, the joins as told and how the scanner of the scan it was told
+// saw it; the mesh (StandInComplex2D) reads them.
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "frame/iptr.h"
+#include "host/mesh/best_data_merge.h"
 #include "host_api/itrist.h"
 
 class StandInTrist : public virtual ITrist {
@@ -26,6 +28,7 @@ public:
     int previousEdge(int code) override;
     BitVector* newBitVector() override;
     void setPoints(IRealPArray* positions, IRealPArray* normals) override;
+    void setScan(IScan* scan) override;
 
     // Triangles added (handles 1..count).
     int triangleCount() const { return static_cast<int>(corners_.size() / 3); }
@@ -35,6 +38,9 @@ public:
     const std::vector<std::pair<int, int>>& joins() const { return joins_; }
     IRealPArray* positions() const { return positions_.get(); }
     IRealPArray* normals() const { return normals_.get(); }
+    // How the scanner saw the points, when setScan told it.
+    bool hasView() const { return hasView_; }
+    const ScannerView& view() const { return view_; }
     // Whether a code names an edge of an added triangle.
     bool namesEdge(int code) const;
     // The corners an edge code runs from and to, in the code's direction.
@@ -45,4 +51,6 @@ private:
     std::vector<std::pair<int, int>> joins_;
     IPtr<IRealPArray> positions_;
     IPtr<IRealPArray> normals_;
+    ScannerView view_;
+    bool hasView_ = false;
 };

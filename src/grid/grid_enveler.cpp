@@ -60,6 +60,7 @@ IComplex2D* Grid_Enveler::envel(BitVector* selection, bool useSelection) {
     IPtr<ITrist> trist = newHostObject<ITrist>();
     if (!trist) return nullptr;
     trist->setPoints(points_, normals_);
+    trist->setScan(scan_);
 
     RangeKeeper range(*this);
     range.useHalf(0);

@@ -16,12 +16,13 @@
 // Point 0 names no point: a triangle with a corner 0 gets a code like any
 // other but is left out of the mesh, and joins that touch it are ignored.
 //
-// Operations in slot order; slot 5 is an addition of this host.
+// Operations in slot order; slots 5 and 6 are additions of this host.
 
 #include "frame/nax_object.h"
 
 class BitVector;
 class IRealPArray;
+class IScan;
 
 class ITrist : public virtual INaxUnknown {
 public:
@@ -45,4 +46,8 @@ public:
     // their colours when the array has colours, and normals (null: none).
     // Held (one reference each) until the mesh is built.
     virtual void setPoints(IRealPArray* positions, IRealPArray* normals) = 0;
+    // slot 6: The scan whose points the triangles join (not held): the mesh
+    // built turns its faces, all alike, to face that scan's scanner when
+    // most of their area faces away from it.
+    virtual void setScan(IScan* scan) = 0;
 };

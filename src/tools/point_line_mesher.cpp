@@ -21,6 +21,44 @@ namespace {
 
 constexpr double kMergeTolerance = 1e-10;
 
+// Which triangles of a zipped strip are handed over turned round (corners 1
+// and 2 swapped), by the line their first corner lies on. The zipper's
+// corners wind a triangle that advances line 1 against one that advances
+// line 0, so one kind is turned for a consistently wound strip: the kind
+// that leaves most of the strip's area facing the scanner (against the
+// lines' viewing direction; without one, those advancing line 1).
+struct StripTurn {
+    bool byLine[2] = {false, true};
+};
+
+StripTurn stripTurn(const ScanHandler::LineZipper& zipper,
+                    const ScanHandler::LineBuffer* const lines[2]) {
+    StripTurn turn;
+    const float* view = lines[0]->hasValidViewDirection()   ? lines[0]->viewDirection()
+                        : lines[1]->hasValidViewDirection() ? lines[1]->viewDirection()
+                                                            : nullptr;
+    if (!view) return turn;
+    double away = 0.0;
+    int slots[3], indices[3];
+    for (int t = 0; t < zipper.triangleCount(); ++t) {
+        zipper.getTriangle(t, slots, indices, nullptr);
+        const float* p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = lines[slots[k]]->point(indices[k]);
+        const double e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const double e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const double facing = (e1[1] * e2[2] - e1[2] * e2[1]) * view[0] +
+                              (e1[2] * e2[0] - e1[0] * e2[2]) * view[1] +
+                              (e1[0] * e2[1] - e1[1] * e2[0]) * view[2];
+        away += turn.byLine[slots[0]] ? -facing : facing;
+    }
+    if (away > 0.0) {
+        turn.byLine[0] = true;
+        turn.byLine[1] = false;
+    }
+    return turn;
+}
+
 }  // namespace
 
 bool PointLineMesher::queryInterface(const char* name, void* context, bool) {
@@ -69,9 +107,14 @@ INaxUnknown* PointLineMesher::run(double smoothFactor, double maxAngle, double d
             if (zipper.zip()) {
                 zipper.dropLongEdges(3 * std::max(std::fabs(mean), s));
                 const ScanHandler::LineBuffer* both[2] = {&current, &previous};
+                const StripTurn turn = stripTurn(zipper, both);
                 int slots[3], indices[3];
                 for (int t = 0; t < zipper.triangleCount(); ++t) {
                     zipper.getTriangle(t, slots, indices, nullptr);
+                    if (turn.byLine[slots[0]]) {
+                        std::swap(slots[1], slots[2]);
+                        std::swap(indices[1], indices[2]);
+                    }
                     for (int k = 0; k < 3; ++k) {
                         double p[3];
                         both[slots[k]]->absolutePoint(indices[k], p);

@@ -3,8 +3,11 @@
 // to the true surfaces, whether an overlap left a doubled surface, that
 // registration takes out the scans' pose errors, and that the large-data
 // merge leaves nothing in the temporary directory, also when interrupted;
-// and on a generated pair of overlapping scans, that the merge in memory
-// and the merge through temporary files give one surface.
+// on a generated pair of overlapping scans, that the merge in memory and
+// the merge through temporary files give one surface, as rough as each
+// other; and that the meshes the program makes (a merge through either
+// path, grid_envel, Mesh Scan Lines) are consistently wound and face the
+// scanners that saw them.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -14,11 +17,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/search/point_index.h"
+#include "mesh_checks.h"
 #include "program_run.h"
+#include "support/line_sheet_scan.h"
 #include "support/scene_scans.h"
 #include "support/synthetic_scanner.h"
 
@@ -191,6 +197,73 @@ double farthestFrom(const std::vector<double>& from, const std::vector<double>& 
     return farthest;
 }
 
+// Three scans of a sphere (radius 2 about the origin), each seen along one
+// direction (parallel rays from a square lattice, 5 cm apart, as a scan
+// made of a line scan is) from three sides 120 degrees apart, with noise
+// along the rays, as range-grid PLY files with their viewing directions.
+// Every place of the sphere but its poles is seen by one scan at least,
+// much of it by two. The third scan's grid is mirrored (its columns run
+// the other way round the sphere), as a scanner turning the other way
+// gives.
+class SphereViews {
+public:
+    static constexpr double kRadius = 2.0;
+    static constexpr double kStep = 0.05;
+
+    explicit SphereViews(const std::string& stem) {
+        std::mt19937 random(11);
+        std::normal_distribution<double> noise(0.0, 0.1 * kStep);
+        const int n = static_cast<int>(2 * kRadius / kStep) + 4;
+        for (int k = 0; k < 3; ++k) {
+            const double angle = 2.0 * std::acos(-1.0) * k / 3.0;
+            const NaxVector d = NaxVector(std::cos(angle), std::sin(angle), 0.2).normalized();
+            NaxVector u = d.cross(NaxVector(0, 0, 1)).normalized();
+            const NaxVector v = d.cross(u);
+            if (k == 2) u = u.negated();
+            ScanCloud cloud;
+            cloud.grid.rows = cloud.grid.columns = n;
+            cloud.grid.hasViewDirection = true;
+            cloud.grid.viewDirection[0] = d.x;
+            cloud.grid.viewDirection[1] = d.y;
+            cloud.grid.viewDirection[2] = d.z;
+            for (int r = 0; r < n; ++r)
+                for (int c = 0; c < n; ++c) {
+                    // The ray from the lattice point o along d meets the
+                    // sphere where |o + t d| = R.
+                    const NaxVector o = d * (-3 * kRadius) + u * ((c - 0.5 * (n - 1)) * kStep) +
+                                        v * ((r - 0.5 * (n - 1)) * kStep);
+                    const double b = dotProduct(o, d);
+                    const double disc = b * b - (o.lengthSquared() - kRadius * kRadius);
+                    if (disc < 0) continue;
+                    const NaxVector p = o + d * (-b - std::sqrt(disc) + noise(random));
+                    cloud.positions.insert(cloud.positions.end(), {p.x, p.y, p.z});
+                    cloud.grid.cells.push_back(static_cast<uint32_t>(r * n + c));
+                }
+            paths_.push_back(temp(stem + std::to_string(k) + ".ply"));
+            views_.push_back(d);
+            writeCloud(paths_.back(), cloud);
+        }
+    }
+    ~SphereViews() {
+        for (const std::string& path : paths_)
+            std::remove(path.c_str());
+    }
+    SphereViews(const SphereViews&) = delete;
+    SphereViews& operator=(const SphereViews&) = delete;
+
+    const std::string& path(int k) const { return paths_[static_cast<size_t>(k)]; }
+    // Scan k's viewing direction, from its scanner towards the sphere.
+    const NaxVector& view(int k) const { return views_[static_cast<size_t>(k)]; }
+    std::string open() const { return "open " + paths_[0] + " " + paths_[1] + " " + paths_[2]; }
+    // Outward, away from the centre: where a face of the sphere ought to
+    // face, and where the scanners stand.
+    static NaxVector outward(const NaxVector& p) { return p; }
+
+private:
+    std::vector<std::string> paths_;
+    std::vector<NaxVector> views_;
+};
+
 std::string mergeLine(bool registration) {
     std::string line = kMergeLine;
     if (registration)
@@ -272,23 +345,31 @@ TEST(MergeChecks, MergeScansWithRegistrationTakesOutThePoseErrors) {
 
 // Merge Scans gives one surface whichever way it goes: in memory, or
 // through temporary files (large-data mode, here asked for by the setting)
-// keep as many points (within 15 %) and every vertex of either lies within
-// two point spacings of the other's: for the usual values with a global
-// noise reduction, an overlap distance of several point spacings with the
-// spacing off, a target of triangles, and no removal of the overlap.
+// keep as many points (within 15 %), every vertex of either lies within
+// two point spacings of the other's, and the two are as rough as each
+// other (within 10 %): for the usual values with a global noise reduction
+// of every level (after a local one, too), an overlap distance of several
+// point spacings with the spacing off, a target of triangles, and no
+// removal of the overlap.
 TEST(MergeChecks, MergeScansInMemoryAndThroughTemporaryFilesGiveOneSurface) {
     const OverlappingPair pair("checks_paths");
     const std::string out = temp("checks_paths.ply");
     const std::string fixed =
-        "merge_grid_objects reload_full_data=false local_noise_reduction=0 "
-        "global_registration=false max_deviation=-1 max_iterations=100 ratio=4 keep_points=false ";
+        "merge_grid_objects reload_full_data=false global_registration=false max_deviation=-1 "
+        "max_iterations=100 ratio=4 keep_points=false ";
     const char* const cases[] = {
-        "spacing_enabled=true spacing=-1 target_enabled=false target=0 global_noise_reduction=2",
-        "spacing_enabled=false spacing=0.2 target_enabled=false target=0 global_noise_reduction=0 "
-        "remove_overlap_maxdist=0.3",
-        "spacing_enabled=false spacing=-1 target_enabled=true target=600 global_noise_reduction=0",
-        "spacing_enabled=false spacing=-1 target_enabled=false target=0 global_noise_reduction=0 "
-        "remove_overlap_enabled=false",
+        "local_noise_reduction=0 spacing_enabled=true spacing=-1 target_enabled=false target=0 "
+        "global_noise_reduction=2",
+        "local_noise_reduction=0 spacing_enabled=true spacing=-1 target_enabled=false target=0 "
+        "global_noise_reduction=3",
+        "local_noise_reduction=1 spacing_enabled=true spacing=-1 target_enabled=false target=0 "
+        "global_noise_reduction=1",
+        "local_noise_reduction=0 spacing_enabled=false spacing=0.2 target_enabled=false target=0 "
+        "global_noise_reduction=0 remove_overlap_maxdist=0.3",
+        "local_noise_reduction=0 spacing_enabled=false spacing=-1 target_enabled=true target=600 "
+        "global_noise_reduction=0",
+        "local_noise_reduction=0 spacing_enabled=false spacing=-1 target_enabled=false target=0 "
+        "global_noise_reduction=0 remove_overlap_enabled=false",
     };
     for (const char* values : cases) {
         std::vector<double> made[2];
@@ -310,7 +391,160 @@ TEST(MergeChecks, MergeScansInMemoryAndThroughTemporaryFilesGiveOneSurface) {
         const double spacing = std::max(meanSpacing(made[0]), meanSpacing(made[1]));
         EXPECT_LE(farthestFrom(made[0], made[1]), 2 * spacing) << values << ": in memory";
         EXPECT_LE(farthestFrom(made[1], made[0]), 2 * spacing) << values << ": through files";
+        const double rough[2] = {roughness(made[0]), roughness(made[1])};
+        EXPECT_NEAR(rough[1] / rough[0], 1.0, 0.10)
+            << values << ": roughness " << rough[0] << " in memory, " << rough[1]
+            << " through files";
     }
+}
+
+// Three overlapping scans of a sphere, each seen along one direction (one
+// with its grid mirrored), merged with noise reduction before and after
+// the merge: in memory and through temporary files, the surface is
+// consistently wound (every edge between two faces run once in each
+// direction), its faces and normals face the scanners that saw them
+// (outward), and the two are as rough as each other (within 10 %).
+TEST(MergeChecks, MergeScansGivesAConsistentlyWoundSurfaceFacingTheScanners) {
+    const SphereViews sphere("checks_sphere");
+    const std::string out = temp("checks_sphere_merged.ply");
+    std::string line = kMergeLine;
+    line.replace(line.find("local_noise_reduction=0"), 23, "local_noise_reduction=1");
+    line.replace(line.find("global_noise_reduction=0"), 24, "global_noise_reduction=1");
+    double rough[2] = {0, 0};
+    for (int largeData : {0, 1}) {
+        const std::string what = largeData ? "through files" : "in memory";
+        const ProgramRun result =
+            run({"run", "--set", "Advanced/LDH Flag=" + std::to_string(largeData), "-e",
+                 sphere.open(), "-e", line, "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const MeshFile mesh = readMeshFile(out);
+        std::remove(out.c_str());
+        ASSERT_GT(mesh.faceCount(), 5000u) << what;
+        const Winding winding = windingOf(mesh);
+        EXPECT_GT(winding.interior, mesh.faceCount()) << what;
+        EXPECT_EQ(winding.sameWay, 0u) << what << ": edges run the same way by both faces";
+        EXPECT_EQ(winding.overfull, 0u) << what;
+        EXPECT_EQ(shareOfFacesFacing(mesh, SphereViews::outward), 1.0) << what;
+        EXPECT_EQ(shareOfNormalsFacing(mesh, SphereViews::outward), 1.0) << what;
+        rough[largeData] = roughness(mesh.positions);
+    }
+    EXPECT_NEAR(rough[1] / rough[0], 1.0, 0.10)
+        << "roughness " << rough[0] << " in memory, " << rough[1] << " through files";
+}
+
+// The meshes of grid_envel (two triangles per grid cell) and of Mesh Scan
+// Lines (the strips between consecutive lines) are consistently wound and
+// their faces face the scanner, whichever way the grid or the lines run:
+// a scan seen from a centre, scans seen along one direction with a grid of
+// either hand, a line scan.
+TEST(MergeChecks, GridEnvelAndMeshScanLinesAreConsistentlyWoundFacingTheScanner) {
+    const SphereViews sphere("checks_wound");
+    SceneScanSettings settings;
+    settings.rows = 40;
+    settings.columns = 50;
+    settings.step = 0.02;
+    const std::string ptx = temp("checks_wound_scene.ptx");
+    ASSERT_TRUE(writeScenePtx(ptx, sceneScan(0, settings)));
+    LineSheetScan sheet;
+    sheet.lines = 30;
+    sheet.pointsPerLine = 100;
+    const std::string lines = temp("checks_wound_lines.ply");
+    writeCloud(lines, sheet.make());
+    const NaxVector sheetView = NaxVector(0, 0.1, -1).normalized();
+    const NaxVector scanner = sceneScanner(0);
+    using Towards = std::function<NaxVector(const NaxVector&)>;
+    struct Case {
+        std::string what, path, command;
+        Towards towards;
+        double least;  // the least share of the faces facing the scanner
+    };
+    const auto against = [](const NaxVector& view) -> Towards {
+        return [view](const NaxVector&) { return view.negated(); };
+    };
+    const Case cases[] = {
+        {"grid_envel, from a centre", ptx, "grid_envel",
+         [scanner](const NaxVector& p) { return scanner - p; }, 0.99},
+        {"grid_envel, along a direction", sphere.path(0), "grid_envel", against(sphere.view(0)),
+         1.0},
+        {"grid_envel, along a direction, mirrored grid", sphere.path(2), "grid_envel",
+         against(sphere.view(2)), 1.0},
+        {"Mesh Scan Lines", lines, "dialog \"Mesh Scan Lines\"", against(sheetView), 0.99},
+    };
+    const std::string out = temp("checks_wound_mesh.ply");
+    for (const Case& c : cases) {
+        const ProgramRun result =
+            run({"run", "-e", "open " + c.path, "-e", c.command, "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << c.what << "\n" << result.err;
+        const MeshFile mesh = readMeshFile(out);
+        std::remove(out.c_str());
+        ASSERT_GT(mesh.faceCount(), 1000u) << c.what;
+        const Winding winding = windingOf(mesh);
+        EXPECT_GT(winding.interior, mesh.faceCount()) << c.what;
+        EXPECT_EQ(winding.sameWay, 0u) << c.what << ": edges run the same way by both faces";
+        EXPECT_EQ(winding.overfull, 0u) << c.what;
+        EXPECT_GE(shareOfFacesFacing(mesh, c.towards), c.least) << c.what;
+    }
+    std::remove(ptx.c_str());
+    std::remove(lines.c_str());
+}
+
+// The merge examples of the README (the tour's two scans made of the
+// example line scan, thinned to every second row and column) and of the
+// commands page (the same scans whole), merged with noise reduction before
+// and after, through both paths: the figures those pages give, measured
+// so. The same points and triangles either way, and for the README's the
+// roughness (the median distance of a vertex from the plane of its 8
+// nearest others) of 0.088 mm (the scans are in metres).
+TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
+    const std::string lines = temp("docs_merge_lines.ply");
+    const std::string pass1 = temp("docs_merge_pass1.ply");
+    const std::string pass2 = temp("docs_merge_pass2.ply");
+    const std::string out = temp("docs_merge_merged.ply");
+    ASSERT_EQ(runExecutable(MAKE_LINE_SCAN_PATH, {lines}).status, 0);
+    const ProgramRun ordered =
+        run({"run", "-e", "open " + lines, "-e", "dialog \"Order Scanlines\" Apply=press", "-e",
+             "save " + pass1 + " " + pass2});
+    ASSERT_EQ(ordered.status, 0) << ordered.err;
+    struct Case {
+        const char* page;
+        std::string steps;  // before the merge
+        std::string merge;
+        std::string saved;     // what the save line says
+        double roughness = 0;  // 0: not given
+    };
+    const Case cases[] = {
+        {"README", "ordered_sample ratio=2",
+         "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=1 "
+         "max_deviation=0.000001 max_iterations=20 spacing_enabled=1 spacing=0.02 "
+         "target_enabled=0 target=0 ratio=4 global_noise_reduction=1 keep_points=0 "
+         "envel_adv_flags=-1 remove_overlap_enabled=1 remove_overlap_maxdist=0.02",
+         ": 9570 points, 18892 triangles", 0.088e-3},
+        {"commands page", "",
+         "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=1 "
+         "max_deviation=0.000001 max_iterations=50 spacing_enabled=1 spacing=0.01 "
+         "target_enabled=0 target=0 ratio=4 global_noise_reduction=1 keep_points=0 "
+         "envel_adv_flags=-1 remove_overlap_enabled=1 remove_overlap_maxdist=0.01",
+         ": 39313 points, 78111 triangles"},
+    };
+    for (const Case& c : cases)
+        for (int largeData : {0, 1}) {
+            std::vector<std::string> arguments = {"run", "--set",
+                                                  "Advanced/LDH Flag=" + std::to_string(largeData),
+                                                  "-e", "open " + pass1 + " " + pass2};
+            if (!c.steps.empty()) arguments.insert(arguments.end(), {"-e", c.steps});
+            arguments.insert(arguments.end(), {"-e", c.merge, "-e", "save " + out});
+            const ProgramRun result = run(arguments);
+            ASSERT_EQ(result.status, 0) << c.page << "\n" << result.err;
+            EXPECT_TRUE(contains(result.out, c.saved)) << c.page << "\n" << result.out;
+            const MeshFile mesh = readMeshFile(out);
+            std::remove(out.c_str());
+            if (c.roughness > 0) {
+                EXPECT_NEAR(roughness(mesh.positions), c.roughness, 0.002e-3)
+                    << c.page << ", large data " << largeData;
+            }
+        }
+    for (const std::string& path : {lines, pass1, pass2})
+        std::remove(path.c_str());
 }
 
 // Ctrl+C while a large-data merge has its temporary files: the merge is

@@ -140,4 +140,34 @@ TEST_F(StandInGridNormalCalculatorTest, NormalsAtChosenPointsMatchThePlainComput
     EXPECT_EQ(scan->normals(), nullptr);
 }
 
+// A scan seen along one direction has no scanner position (its centre, the
+// origin here, lies below the surface it saw from above): every normal
+// faces against the viewing direction, towards the scanner, whichever way
+// the scanner looked.
+TEST_F(StandInGridNormalCalculatorTest, NormalsOfAScanSeenAlongADirectionFaceItsScanner) {
+    for (const NaxVector& view : {NaxVector(0, 0.2, -1), NaxVector(0.1, 0, 1)}) {
+        IPtr<StandInScan> scan = holedScan(30, 40, 3u);
+        scan->setCentre(NaxVector(0, 0, 0));
+        scan->setScanType(0);
+        ASSERT_TRUE(scan->setDirection(view.normalized()));
+        StandInGridNormalCalculator calculator;
+        ASSERT_TRUE(calculator.setScan(scan.get()));
+        for (bool quads : {false, true}) {
+            IPtr<DoublePArray> out(new DoublePArray(1));
+            ASSERT_TRUE(calculator.setOutput(out.get()));
+            ASSERT_TRUE(quads ? calculator.computeFromQuads() : calculator.compute());
+            int facing = 0, zero = 0;
+            for (int i = 1; i <= out->size(); ++i) {
+                double n[3];
+                ASSERT_TRUE(out->getDoubles(i, n));
+                const double along = n[0] * view.x + n[1] * view.y + n[2] * view.z;
+                zero += n[0] == 0 && n[1] == 0 && n[2] == 0;
+                facing += along < 0;
+            }
+            EXPECT_EQ(facing + zero, out->size()) << view << (quads ? " (quads)" : "");
+            EXPECT_LT(zero, out->size() / 4);
+        }
+    }
+}
+
 }  // namespace

@@ -59,16 +59,29 @@ std::map<std::pair<int, int>, int> edgeUses(const MeshData& mesh) {
     return uses;
 }
 
+// Edges join at most two faces and are run once in each direction by two:
+// the surface is consistently wound (no two faces fold over one another).
+void expectWound(const MeshData& m) {
+    for (const auto& [edge, count] : edgeUses(m))
+        ASSERT_LE(count, 2) << edge.first << "-" << edge.second;
+    std::map<std::pair<int, int>, int> runs;  // per edge as run by a face
+    for (std::size_t f = 0; f < m.faceCount(); ++f)
+        for (int k = 0; k < 3; ++k)
+            ++runs[{m.faces[3 * f + k], m.faces[3 * f + (k + 1) % 3]}];
+    for (const auto& [edge, count] : runs)
+        ASSERT_EQ(count, 1) << edge.first << "-" << edge.second << " run the same way twice";
+}
+
 // Checks what holds for every surface: vertices are the input points with
-// their normals, edges join at most two faces, faces agree with the normals.
+// their normals, the surface is consistently wound (above), faces agree
+// with the normals.
 void expectSound(const OrientedSurface& s, const OrientedCloud& c) {
     const MeshData& m = s.mesh;
     ASSERT_EQ(s.pointOf.size(), m.vertexCount());
     for (std::size_t v = 0; v < m.vertexCount(); ++v)
         for (int k = 0; k < 3; ++k)
             ASSERT_EQ(m.positions[3 * v + k], c.xyz[3 * s.pointOf[v] + k]) << "vertex " << v;
-    for (const auto& [edge, count] : edgeUses(m))
-        ASSERT_LE(count, 2) << edge.first << "-" << edge.second;
+    expectWound(m);
     for (std::size_t f = 0; f < m.faceCount(); ++f) {
         const double* a = &m.positions[3 * m.faces[3 * f]];
         const double* b = &m.positions[3 * m.faces[3 * f + 1]];
@@ -124,6 +137,41 @@ TEST(OrientedSurface, TheSameAnswerOnAnyNumberOfThreads) {
     expectSound(a, c);
     EXPECT_EQ(a.mesh.faces, b.mesh.faces);
     EXPECT_GT(a.mesh.faceCount(), 2 * 20000u * 95 / 100) << "few holes under noise";
+}
+
+// Rough points with normals that the noise has tilted: neighbouring points
+// see their neighbourhoods in planes turned apart and disagree on how to
+// split them, so that two triangles kept over one edge can fold over each
+// other; one of such a pair goes.
+TEST(OrientedSurface, TrianglesThatWouldFoldOverOneAnotherAreNotBothKept) {
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    OrientedCloud c;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 60; ++j) {
+            const double nx = 0.3 * noise(random), ny = 0.3 * noise(random);
+            c.add(i + 0.3 * noise(random), j + 0.3 * noise(random), 0.3 * noise(random), nx, ny,
+                  1.0);
+        }
+    const OrientedSurface s = triangulateOrientedPoints(c.xyz, c.normals, {});
+    expectWound(s.mesh);
+    // Each face turned to the sum of its corners' normals.
+    const MeshData& m = s.mesh;
+    for (std::size_t f = 0; f < m.faceCount(); ++f) {
+        const double* a = &m.positions[3 * m.faces[3 * f]];
+        const double* b = &m.positions[3 * m.faces[3 * f + 1]];
+        const double* d = &m.positions[3 * m.faces[3 * f + 2]];
+        const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+        double sum[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i)
+                sum[i] += m.normals[3 * m.faces[3 * f + k] + i];
+        ASSERT_GE(n[0] * sum[0] + n[1] * sum[1] + n[2] * sum[2], 0.0) << "face " << f;
+    }
+    EXPECT_GT(m.faceCount(), 2u * 59 * 59 * 8 / 10);
 }
 
 TEST(OrientedSurface, SmallPiecesGoOnlyWhenAsked) {

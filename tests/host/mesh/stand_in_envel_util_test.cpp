@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "host/mesh/stand_in_mesh.h"
 #include "host/services/recording_progress.h"
 #include "host_api/ipoint_enveler.h"
+#include "support/module_fixture.h"
 #include "support/paged_fixture.h"
 #include "support/synthetic_scanner.h"
 
@@ -51,12 +53,13 @@ private:
 class EnvelUtilTest : public PagedTest {
 protected:
     // A 40 x 40 scan of the plane z = 5 with normals, seen from a centre
-    // at x = `x`.
-    IPtr<StandInScanObject> planeScan(double x) {
+    // at x = `x`, with noise of that deviation along the rays.
+    IPtr<StandInScanObject> planeScan(double x, double noise = 0.0) {
         SyntheticScan settings;
         settings.rows = settings.columns = 40;
         settings.centre = NaxVector(x, 0, 0);
         settings.normals = true;
+        settings.noise = noise;
         IPtr<StandInScan> scan = makeStandInScan(generateScan(settings));
         return IPtr<StandInScanObject>(new StandInScanObject(scan.get()));
     }
@@ -91,24 +94,45 @@ TEST_F(EnvelUtilTest, ScansGoThroughTemporaryFilesIntoOneSurfaceWithoutTheOverla
     }
 }
 
-TEST_F(EnvelUtilTest, SmoothingReplacesTheFilesAndAMangledFileGivesNothing) {
-    IPtr<StandInScanObject> a = planeScan(0.0);
-    IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
-    ASSERT_TRUE(util->addScan(a.get()));
-    ASSERT_TRUE(util->finishInput());
-    ASSERT_TRUE(util->smooth(4, 0));
-    const std::string folder = util->folder();
-    EXPECT_FALSE(exists(folder + "/part-1"));
-    ASSERT_TRUE(exists(folder + "/part-2"));
-    IPtr<INaxMesh> made(util->envel(0.0, nullptr, 0));
-    ASSERT_TRUE(made);
-    made.release();
+// The noise reduction smooth asks for is done by the module's point
+// smoother on the points the triangulation takes, the files staying as
+// they were written; without a point smoother it is refused.
+TEST_F(EnvelUtilTest, SmoothingSmoothsThePointsTriangulatedAndAMangledFileGivesNothing) {
+    IPtr<StandInScanObject> a = planeScan(0.0, 0.01);
+    {
+        IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
+        ASSERT_TRUE(util->addScan(a.get()));
+        EXPECT_FALSE(util->smooth(1, 0)) << "no module: no point smoother";
+        EXPECT_NE(util->error().find("no point smoother"), std::string::npos) << util->error();
+    }
+    attachModuleComponent(host());
+    // The spread of the vertices about the plane, without and with smoothing.
+    double spread[2] = {0, 0};
+    std::string folder;
+    IPtr<StandInEnvelUtil> util;
+    for (int level : {0, 2}) {
+        util = IPtr<StandInEnvelUtil>(new StandInEnvelUtil);
+        ASSERT_TRUE(util->addScan(a.get()));
+        ASSERT_TRUE(util->finishInput());
+        ASSERT_TRUE(util->smooth(level, 0));
+        folder = util->folder();
+        EXPECT_TRUE(exists(folder + "/part-1"));
+        EXPECT_FALSE(exists(folder + "/part-2")) << "the file stays as written";
+        IPtr<INaxMesh> made(util->envel(0.0, nullptr, 0));
+        ASSERT_TRUE(made);
+        const MeshData& data = dynamic_cast<StandInMesh*>(made.get())->data();
+        double sum = 0;
+        for (size_t v = 0; v < data.vertexCount(); ++v)
+            sum += (data.positions[3 * v + 2] - 5) * (data.positions[3 * v + 2] - 5);
+        spread[level > 0] = std::sqrt(sum / static_cast<double>(data.vertexCount()));
+    }
+    EXPECT_LT(spread[1], 0.7 * spread[0]) << "smoothed";
 
     // One byte short: the last record is cut, and nothing is triangulated.
-    ASSERT_EQ(::truncate((folder + "/part-2").c_str(), 1600 * StandInEnvelUtil::kRecordBytes - 1),
+    ASSERT_EQ(::truncate((folder + "/part-1").c_str(), 1600 * StandInEnvelUtil::kRecordBytes - 1),
               0);
     EXPECT_EQ(util->envel(0.0, nullptr, 0), nullptr);
-    EXPECT_NE(util->error().find("part-2: at byte"), std::string::npos) << util->error();
+    EXPECT_NE(util->error().find("part-1: at byte"), std::string::npos) << util->error();
     util.release();
     EXPECT_FALSE(exists(folder));
 }

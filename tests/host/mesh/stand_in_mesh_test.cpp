@@ -18,6 +18,7 @@
 #include "frame/iptr.h"
 #include "host/document/stand_in_document.h"
 #include "host/document/stand_in_object_updater.h"
+#include "host/grid/stand_in_scan.h"
 #include "host/io/scan_file.h"
 #include "host/mesh/stand_in_complex2d.h"
 #include "host/mesh/stand_in_mesh.h"
@@ -134,6 +135,34 @@ TEST_F(MeshTest, BuildKeepsTrianglesWithoutPointZeroAndTheirPointsInOrder) {
     EXPECT_TRUE(built->data().colours.empty());
     EXPECT_TRUE(built->data().normals.empty());
     EXPECT_FALSE(built->build(nullptr, 2, nullptr, nullptr));
+}
+
+// Told the scan of its points, the build turns the faces round, all alike
+// and their neighbours with them, when they face away from its scanner:
+// the square's faces face +z, so a scanner below turns them.
+TEST_F(MeshTest, BuildTurnsTheFacesToFaceTheScannerOfTheirScan) {
+    struct Case {
+        double scannerZ;
+        std::vector<std::int32_t> faces, neighbours;
+    };
+    const Case cases[] = {
+        {5.0, {0, 1, 2, 0, 2, 3}, {-1, -1, 3, 2, -1, -1}},
+        // (0, 2, 1) and (0, 3, 2): the diagonal 0-2 is edge 0 of the one and
+        // edge 2 of the other.
+        {-5.0, {0, 2, 1, 0, 3, 2}, {5, -1, -1, -1, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        IPtr<DoublePArray> points = squarePoints(false);
+        IPtr<StandInTrist> trist = squareTrist(points.get(), nullptr);
+        IPtr<StandInScan> scan(new StandInScan);
+        scan->setScanType(1);
+        scan->setCentre(NaxVector(0.5, 0.5, c.scannerZ));
+        trist->setScan(scan.get());
+        IPtr<StandInComplex2D> built(new StandInComplex2D);
+        ASSERT_TRUE(built->build(trist.get(), 2, nullptr, nullptr));
+        EXPECT_EQ(built->data().faces, c.faces) << c.scannerZ;
+        EXPECT_EQ(built->data().neighbours, c.neighbours) << c.scannerZ;
+    }
 }
 
 TEST_F(MeshTest, PolygonObjectIsTypedAndReplacedWithUndo) {

@@ -59,8 +59,11 @@ TEST_F(PointEnvelerTest, TheLivePointsBecomeACompleteMeshTheBuilderTakes) {
     EXPECT_EQ(mesh->isComplete(), 0);
     mesh->completeMesh(1);
     EXPECT_EQ(mesh->isComplete(), 1);
-    EXPECT_EQ(std::count(mesh->data().neighbours.begin(), mesh->data().neighbours.end(), -1), 6)
-        << "the hole of the deleted point, three sides";
+    // A closed surface of genus 0 (F = 2 V - 4; the hole of the deleted
+    // point closed too): every edge of every face has its neighbour.
+    EXPECT_EQ(mesh->triangleCount(), 2 * 1999 - 4);
+    EXPECT_EQ(mesh->data().neighbours.size(), 3u * static_cast<size_t>(mesh->triangleCount()));
+    EXPECT_EQ(std::count(mesh->data().neighbours.begin(), mesh->data().neighbours.end(), -1), 0);
     mesh->refreshMesh();
     EXPECT_NEAR(mesh->box().maxExtent(), 10.0, 0.1);
 
