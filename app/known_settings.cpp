@@ -1,6 +1,9 @@
 #include "app/known_settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
+#include <vector>
 
 #include "host/document/script_catalog.h"
 
@@ -32,7 +35,42 @@ const std::pair<const char*, SettingKind> kSettings[] = {
     {"Directories/Temp Directory", SettingKind::Text},
     {"Directories/Logs Directory", SettingKind::Text},
     {"Directories/Save Directory", SettingKind::Text},
+    // The Merge Scans dialog's remembered values, which the host's dialog
+    // persistence reads when the dialog opens (`dialog "Merge Scans"`).
+    {"Merge Scans/Global Registration", SettingKind::Switch},
+    {"Merge Scans/Max Deviation", SettingKind::Number},
+    {"Merge Scans/Max Iterations", SettingKind::WholeNumber},
+    {"Merge Scans/Global Noise Reduction", SettingKind::WholeNumber},
+    {"Merge Scans/Local Noise Reduction", SettingKind::WholeNumber},
+    {"Merge Scans/Keep Original Data", SettingKind::WholeNumber},
+    {"Merge Scans/Delete Small Components", SettingKind::WholeNumber},
+    {"Merge Scans/Spacing Enabled", SettingKind::Switch},
+    {"Merge Scans/Spacing", SettingKind::Number},
+    {"Merge Scans/Target Enabled", SettingKind::Switch},
+    {"Merge Scans/Target", SettingKind::WholeNumber},
+    {"Merge Scans/Ratio", SettingKind::WholeNumber},
+    {"Merge Scans/Remove Overlap", SettingKind::Switch},
+    {"Merge Scans/Overlap Distance", SettingKind::Number},
 };
+
+// The edit distance of two keys, letters compared without their case.
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[b.size()];
+}
 
 }  // namespace
 
@@ -40,6 +78,19 @@ SettingKind settingKind(const std::string& key) {
     for (const auto& [name, kind] : kSettings)
         if (key == name) return kind;
     return SettingKind::Unknown;
+}
+
+std::string unknownSettingText(const std::string& key) {
+    if (settingKind(key) != SettingKind::Unknown) return "";
+    const char* nearest = kSettings[0].first;
+    size_t best = editDistance(key, nearest);
+    for (const auto& [name, kind] : kSettings)
+        if (const size_t distance = editDistance(key, name); distance < best) {
+            best = distance;
+            nearest = name;
+        }
+    return "'" + key + "' is no setting the module or the program reads (the nearest is '" +
+           nearest + "')";
 }
 
 std::string settingKindText(SettingKind kind) {

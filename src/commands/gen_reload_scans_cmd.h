@@ -14,8 +14,9 @@
 // changed no object (none was thinned since it was opened, or its file
 // gives back what it holds, and the target keeps every point) fails with a
 // message too; the digest of each object's points, normals, colours and
-// cells before and after tells. Objects that are neither points nor scans
-// are reported and skipped.
+// cells before and after tells. Meshes hold nothing to reload and are
+// skipped; objects of any other kind are reported (an assertion) and
+// skipped.
 
 #include "frame/comp_base_cmd_int.h"
 
