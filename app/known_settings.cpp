@@ -53,23 +53,28 @@ const std::pair<const char*, SettingKind> kSettings[] = {
     {"Merge Scans/Overlap Distance", SettingKind::Number},
 };
 
-// The edit distance of two keys, letters compared without their case.
-size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
+// How far a key given lies from a known one: the cost of the edits that
+// make the known key of it, letters compared without their case. A key
+// given is most often a known one shortened or misspelt, so a character
+// the given key lacks costs 1, a character changed 2 and one it has too
+// many 3 ("Advanced/Max Threads" is nearest "Advanced/Max Number of
+// Threads").
+size_t editCost(const std::string& given, const std::string& known) {
+    std::vector<size_t> row(known.size() + 1);
+    for (size_t j = 0; j <= known.size(); ++j)
         row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t i = 1; i <= given.size(); ++i) {
         size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                              std::tolower(static_cast<unsigned char>(b[j - 1]));
-            const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        row[0] = 3 * i;
+        for (size_t j = 1; j <= known.size(); ++j) {
+            const bool same = std::tolower(static_cast<unsigned char>(given[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(known[j - 1]));
+            const size_t next = std::min({row[j] + 3, row[j - 1] + 1, diagonal + (same ? 0 : 2)});
             diagonal = row[j];
             row[j] = next;
         }
     }
-    return row[b.size()];
+    return row[known.size()];
 }
 
 }  // namespace
@@ -83,9 +88,9 @@ SettingKind settingKind(const std::string& key) {
 std::string unknownSettingText(const std::string& key) {
     if (settingKind(key) != SettingKind::Unknown) return "";
     const char* nearest = kSettings[0].first;
-    size_t best = editDistance(key, nearest);
+    size_t best = editCost(key, nearest);
     for (const auto& [name, kind] : kSettings)
-        if (const size_t distance = editDistance(key, name); distance < best) {
+        if (const size_t distance = editCost(key, name); distance < best) {
             best = distance;
             nearest = name;
         }
