@@ -495,6 +495,12 @@ TEST(RunNamesAndMessages, SettingsNothingReadsAreRefusedOrToldOf) {
               "cloudops: --set: 'Directories/Save Dir' is no setting the module or the program "
               "reads (the nearest is 'Directories/Save Directory')\n");
 
+    // The host's dialog persistence reads the remembered values of the
+    // Merge Scans dialog: those keys are taken.
+    const ProgramRun remembered =
+        run({"run", "--set", "Merge Scans/Max Iterations=5", "-e", "undo"});
+    EXPECT_EQ(remembered.err, "cloudops: -e:1: undo: nothing to undo\n");
+
     const std::string file = temp("unknown-keys.settings");
     std::ofstream(file) << "Other Program/Colour=blue\nmerge scans/max iterations=5\n"
                            "Advanced/LDH Flag=0\n";
