@@ -1,6 +1,9 @@
 #include "app/known_settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
+#include <vector>
 
 #include "host/document/script_catalog.h"
 
@@ -32,7 +35,47 @@ const std::pair<const char*, SettingKind> kSettings[] = {
     {"Directories/Temp Directory", SettingKind::Text},
     {"Directories/Logs Directory", SettingKind::Text},
     {"Directories/Save Directory", SettingKind::Text},
+    // The Merge Scans dialog's remembered values, which the host's dialog
+    // persistence reads when the dialog opens (`dialog "Merge Scans"`).
+    {"Merge Scans/Global Registration", SettingKind::Switch},
+    {"Merge Scans/Max Deviation", SettingKind::Number},
+    {"Merge Scans/Max Iterations", SettingKind::WholeNumber},
+    {"Merge Scans/Global Noise Reduction", SettingKind::WholeNumber},
+    {"Merge Scans/Local Noise Reduction", SettingKind::WholeNumber},
+    {"Merge Scans/Keep Original Data", SettingKind::WholeNumber},
+    {"Merge Scans/Delete Small Components", SettingKind::WholeNumber},
+    {"Merge Scans/Spacing Enabled", SettingKind::Switch},
+    {"Merge Scans/Spacing", SettingKind::Number},
+    {"Merge Scans/Target Enabled", SettingKind::Switch},
+    {"Merge Scans/Target", SettingKind::WholeNumber},
+    {"Merge Scans/Ratio", SettingKind::WholeNumber},
+    {"Merge Scans/Remove Overlap", SettingKind::Switch},
+    {"Merge Scans/Overlap Distance", SettingKind::Number},
 };
+
+// How far a key given lies from a known one: the cost of the edits that
+// make the known key of it, letters compared without their case. A key
+// given is most often a known one shortened or misspelt, so a character
+// the given key lacks costs 1, a character changed 2 and one it has too
+// many 3 ("Advanced/Max Threads" is nearest "Advanced/Max Number of
+// Threads").
+size_t editCost(const std::string& given, const std::string& known) {
+    std::vector<size_t> row(known.size() + 1);
+    for (size_t j = 0; j <= known.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= given.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = 3 * i;
+        for (size_t j = 1; j <= known.size(); ++j) {
+            const bool same = std::tolower(static_cast<unsigned char>(given[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(known[j - 1]));
+            const size_t next = std::min({row[j] + 3, row[j - 1] + 1, diagonal + (same ? 0 : 2)});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[known.size()];
+}
 
 }  // namespace
 
@@ -40,6 +83,19 @@ SettingKind settingKind(const std::string& key) {
     for (const auto& [name, kind] : kSettings)
         if (key == name) return kind;
     return SettingKind::Unknown;
+}
+
+std::string unknownSettingText(const std::string& key) {
+    if (settingKind(key) != SettingKind::Unknown) return "";
+    const char* nearest = kSettings[0].first;
+    size_t best = editCost(key, nearest);
+    for (const auto& [name, kind] : kSettings)
+        if (const size_t distance = editCost(key, name); distance < best) {
+            best = distance;
+            nearest = name;
+        }
+    return "'" + key + "' is no setting the module or the program reads (the nearest is '" +
+           nearest + "')";
 }
 
 std::string settingKindText(SettingKind kind) {

@@ -1,9 +1,11 @@
 #pragma once
-// The host settings the module reads, with the kind of value each holds,
-// so that `set KEY=VALUE` (and --set, --settings) stores a value of the
-// kind the module reads and refuses a value of another kind
-// ("Advanced/Max Number of Threads=abc"). Keys the module does not read
-// take any value.
+// The host settings the module or the program reads (the stand-in host's
+// dialog persistence among them), with the kind of value each holds, so
+// that `set KEY=VALUE` (and --set, --settings) stores a value of the kind
+// they read and refuses a value of another kind
+// ("Advanced/Max Number of Threads=abc"). A key that nothing reads is
+// refused by `set` and --set and warned of in a settings file (which may
+// hold keys for other programs), named with the nearest key known.
 
 #include <string>
 #include <variant>
@@ -13,10 +15,15 @@ enum class SettingKind {
     Number,       // read as a double
     Switch,       // read as a bool
     Text,         // read as a string
-    Unknown,      // not read by the module: any value
+    Unknown,      // read by neither: any value
 };
 
 SettingKind settingKind(const std::string& key);
+
+// "" for a key the module or the program reads; else
+// "'KEY' is no setting the module or the program reads (the nearest is
+// 'KNOWN')", the known key of the fewest edits (case aside).
+std::string unknownSettingText(const std::string& key);
 
 // "a whole number", "a number", "a switch (true or false)", "a text".
 std::string settingKindText(SettingKind kind);

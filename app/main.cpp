@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -19,6 +21,7 @@
 #include "app/loaded_module.h"
 #include "app/module_path.h"
 #include "app/out_of_memory_exit.h"
+#include "app/printable_text.h"
 #include "app/program_services.h"
 #include "app/script_program.h"
 #include "app/script_session.h"
@@ -92,13 +95,15 @@ const char kRunUsage[] =
     "or script refused, 130 interrupted.\n"
     "\n";
 
+// Messages quote what the user gave: printed on one line, cut and escaped
+// where it is long or no text.
 int fail(const std::string& message, int code = 1) {
-    std::cerr << "cloudops: " << message << '\n';
+    std::cerr << "cloudops: " << printableText(message) << '\n';
     return code;
 }
 
 int usageError(const std::string& message, const char* usage) {
-    std::cerr << "cloudops: " << message << '\n' << usage;
+    std::cerr << "cloudops: " << printableText(message) << '\n' << usage;
     return 2;
 }
 
@@ -212,9 +217,18 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
         if (!readAll(std::cin, text)) return fail("cannot read the script from standard input");
         source = ScriptSource::fromText("<stdin>", text);
     } else {
+        // A script that cannot be read (missing, a folder) is refused as a
+        // usage error: nothing runs.
+        std::error_code failed;
+        if (std::filesystem::is_directory(scriptPath, failed))
+            return fail(scriptPath + ": cannot read the script: it is a folder", 2);
+        errno = 0;
         std::ifstream in(scriptPath, std::ios::binary);
         std::string text;
-        if (!in || !readAll(in, text)) return fail(scriptPath + ": cannot read the script");
+        if (!in || !readAll(in, text))
+            return fail(scriptPath + ": cannot read the script" +
+                            (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()),
+                        2);
         source = ScriptSource::fromText(scriptPath, text);
     }
 
@@ -298,6 +312,5 @@ int main(int argc, char** argv) {
             exitAfterOutOfMemory();
         }
     }
-    std::cerr << "cloudops: unknown argument '" << command << "'\n" << kUsage;
-    return 2;
+    return usageError("unknown argument '" + command + "'", kUsage);
 }

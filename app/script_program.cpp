@@ -1,6 +1,7 @@
 #include "app/script_program.h"
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <variant>
 
@@ -124,6 +125,21 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos) return "";
     const size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+// Whether two file names name the same file: the same path once made
+// absolute, with the links of its folders and of an existing file followed
+// ("o.ply", "./o.ply", "sub/../o.ply", a link to o.ply).
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const auto resolved = [](const std::string& name, std::filesystem::path& path) {
+        std::error_code failed;
+        path = std::filesystem::absolute(name, failed);
+        if (!failed) path = std::filesystem::weakly_canonical(path, failed);
+        return !failed;
+    };
+    std::filesystem::path x, y;
+    return resolved(a, x) && resolved(b, y) && x == y;
 }
 
 // The line without its comment.
@@ -265,6 +281,15 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         }
         step.kind = ScriptStep::Kind::Save;
         step.files.assign(words.begin() + 1, words.end());
+        // One file for two objects: the second would replace the first.
+        for (size_t i = 0; i < step.files.size(); ++i)
+            for (size_t k = 0; k < i; ++k)
+                if (sameFile(step.files[k], step.files[i])) {
+                    reason = "save: '" + step.files[i] + "' is named for objects " +
+                             std::to_string(k + 1) + " and " + std::to_string(i + 1) +
+                             "; give each object a file of its own";
+                    return false;
+                }
         return true;
     }
     if (verb == "select") {
@@ -373,10 +398,11 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         step.kind = ScriptStep::Kind::Set;
         step.key = trimmed(rest.substr(0, equals));
         step.value = trimmed(rest.substr(equals + 1));
-        // A setting the module reads takes a value of its kind only.
+        // A setting the module reads takes a value of its kind only; a key
+        // that nothing reads is most likely misspelt.
         SettingValue value;
-        std::string why;
-        if (!readSettingValue(step.key, step.value, value, why)) {
+        std::string why = unknownSettingText(step.key);
+        if (!why.empty() || !readSettingValue(step.key, step.value, value, why)) {
             reason = "set: " + why;
             return false;
         }

@@ -18,6 +18,7 @@
 #include "app/known_settings.h"
 #include "app/out_of_memory_exit.h"
 #include "app/point_verbs.h"
+#include "app/printable_text.h"
 #include "app/step_report.h"
 #include "app/unchanged_reason.h"
 #include "data/grid/inax_grid_array.h"
@@ -86,7 +87,8 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     services_.settings().setText("Directories/Temp Directory", temporary.c_str());
 }
 
-bool ScriptSession::applySetting(const std::string& assignment, std::string& reason) {
+bool ScriptSession::applySetting(const std::string& assignment, std::string& reason,
+                                 std::string* unknown) {
     const size_t equals = assignment.find('=');
     const std::string key =
         equals == std::string::npos ? "" : trimmedLine(assignment.substr(0, equals));
@@ -94,6 +96,14 @@ bool ScriptSession::applySetting(const std::string& assignment, std::string& rea
         reason = "'" + assignment + "' is not KEY=VALUE";
         return false;
     }
+    // A key nothing reads: refused, or (for a settings file, which may hold
+    // keys of other programs) stored and told.
+    const std::string notRead = unknownSettingText(key);
+    if (!notRead.empty() && !unknown) {
+        reason = notRead;
+        return false;
+    }
+    if (unknown) *unknown = notRead;
     const std::string value = trimmedLine(assignment.substr(equals + 1));
     SettingValue parsed;
     if (!readSettingValue(key, value, parsed, reason)) return false;
@@ -122,12 +132,15 @@ bool ScriptSession::applySettingsFile(const std::string& path, std::string& reas
         ++number;
         const std::string text = trimmedLine(line);
         if (text.empty() || text[0] == '#') continue;
-        std::string why;
-        if (!applySetting(text, why)) {
+        std::string why, unknown;
+        if (!applySetting(text, why, &unknown)) {
             reason = path + ":" + std::to_string(number) + ": " + why;
             if (refused) *refused = true;
             return false;
         }
+        if (!unknown.empty())
+            err_ << "cloudops: warning: "
+                 << printableText(path + ":" + std::to_string(number) + ": " + unknown) << "\n";
     }
     if (in.bad()) {
         reason = path + ": cannot read the settings file";
@@ -197,11 +210,21 @@ std::string ScriptSession::lastErrorSince(size_t first) {
     for (size_t k = messages.size(); k > first; --k) {
         if (messages[k - 1].kind != IGuiSimpleDlg::kError) continue;
         std::string text = messages[k - 1].text;
-        // One line: the message's lines joined, without its closing stop.
+        // One line: the message's lines joined, without its closing stop. A
+        // dot after a blank or a separator ends a name ("Can't create file:
+        // .") and stays.
         for (char& c : text)
             if (c == '\n') c = ' ';
-        while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        const auto dropBlanks = [&text] {
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+        };
+        dropBlanks();
+        if (text.size() > 1 && text.back() == '.' &&
+            std::string(" ./").find(text[text.size() - 2]) == std::string::npos) {
             text.pop_back();
+            dropBlanks();
+        }
         if (!text.empty()) return text;
     }
     return "";
@@ -588,14 +611,11 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         createdText += removedText;
         if (!created.empty()) document_.setActiveAfterLastStep(created);
     }
-    // A command that replaced its objects by new ones (removed or hidden
-    // them) counts the new ones.
-    const std::vector<StandInDocObject*> removed = document_.removedByLastStep();
-    const bool replaced =
-        !created.empty() && std::all_of(objects.begin(), objects.end(), [&](StandInDocObject* o) {
-            return !o->isVisible() || std::find(removed.begin(), removed.end(), o) != removed.end();
-        });
-    const std::vector<StandInDocObject*>& counted = replaced ? created : objects;
+    // A command that made objects (parts, meshes, merged objects, ordered
+    // scans) counts them: they are its result and the active objects from
+    // here on, whether it removed, hid or kept its sources (Order Scanlines
+    // shows them again on OK).
+    const std::vector<StandInDocObject*>& counted = created.empty() ? objects : created;
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
          << pointsText(liveCount(counted)) << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
@@ -682,8 +702,8 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
             progress_.endCommand();
             out_.flush();
             const std::string log = reportOutOfMemory(failure);
-            err_ << "cloudops: " << sourceName << ":" << step.line << ": " << step.text
-                 << ": out of memory; no later step runs"
+            err_ << "cloudops: " << sourceName << ":" << step.line << ": "
+                 << printableText(step.text) << ": out of memory; no later step runs"
                  << (log.empty() ? std::string() : " (report: " + log + ")") << "\n";
             err_.flush();
             outOfMemory_ = true;
@@ -691,7 +711,9 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
         }
         out_.flush();
         if (!ok) {
-            err_ << "cloudops: " << sourceName << ":" << step.line << ": " << reason << "\n";
+            err_ << "cloudops: "
+                 << printableText(sourceName + ":" + std::to_string(step.line) + ": " + reason)
+                 << "\n";
             return interrupted ? kInterrupted : 1;
         }
     }

@@ -57,10 +57,16 @@ public:
     ScriptSession(const ScriptSession&) = delete;
     ScriptSession& operator=(const ScriptSession&) = delete;
 
-    // Applies "KEY=VALUE" to the settings store (a number, true/false, or a
-    // text). False with the reason for a line without a key.
-    bool applySetting(const std::string& assignment, std::string& reason);
-    // Applies a settings file: KEY=VALUE lines, '#' comments, blank lines.
+    // Applies "KEY=VALUE" to the settings store (a value of the key's kind:
+    // known_settings.h). False with the reason for a line without a key, a
+    // value of another kind, and a key that neither the module nor the
+    // program reads; with `unknown` given, such a key is stored and
+    // `unknown` says what is wrong with it ("" for a key read).
+    bool applySetting(const std::string& assignment, std::string& reason,
+                      std::string* unknown = nullptr);
+    // Applies a settings file: KEY=VALUE lines, '#' comments, blank lines;
+    // a key nothing reads (the file may hold keys of other programs) gets a
+    // warning line on the error stream, naming the nearest known key.
     // False with the reason; `refused` (when given) tells whether a line of
     // the file was refused (as --set refuses it) rather than the file not
     // read.

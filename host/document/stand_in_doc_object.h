@@ -150,6 +150,7 @@ public:
     void setPlacement(const Matrix4& placement) { placement_ = placement; }
 
     const std::string& name() const { return name_; }
+    void rename(std::string name) { name_ = std::move(name); }
     // The object's kind: "Polygon" (a mesh), "Scan" or "Point" (also an
     // object without a model).
     const char* type() const {

@@ -217,6 +217,13 @@ bool StandInDocument::adopt(StandInDocObject* object) {
     if (!object || std::any_of(objects_.begin(), objects_.end(),
                                [&](const auto& held) { return held.get() == object; }))
         return false;
+    if (nameTaken(object->name())) {
+        const std::string name = object->name();
+        int next = 2;
+        while (nameTaken(name + " " + std::to_string(next)))
+            ++next;
+        object->rename(name + " " + std::to_string(next));
+    }
     added(IPtr<StandInDocObject>(object));
     return true;
 }
@@ -224,7 +231,9 @@ bool StandInDocument::adopt(StandInDocObject* object) {
 bool StandInDocument::remove(StandInDocObject* object) {
     for (size_t i = 0; i < objects_.size(); ++i) {
         if (objects_[i].get() != object) continue;
-        removed_.push_back(objects_[i]);
+        const bool madeInStep = stepOpen_ && std::find(objectsBefore_.begin(), objectsBefore_.end(),
+                                                       object) == objectsBefore_.end();
+        (madeInStep ? discarded_ : removed_).push_back(objects_[i]);
         if (stepOpen_ && i < doneBefore_.size())
             removedDuring_.push_back(
                 {{objects_[i], i},

@@ -83,7 +83,9 @@ public:
     // step records it (unless the step made it).
     bool remove(StandInDocObject* object);
     // Adds an object made elsewhere (the object builder's) to the document,
-    // with the next id; not made active. False when it is one already.
+    // with the next id; not made active. A name another object holds (or
+    // one an undo step may bring back) is numbered on, as open does
+    // ("lines.ply/1 2"). False when it is one already.
     bool adopt(StandInDocObject* object);
 
     // Selects every live point of the active objects, or none. An object
@@ -193,6 +195,10 @@ private:
 
     std::vector<IPtr<StandInDocObject>> objects_;
     std::vector<IPtr<StandInDocObject>> removed_;  // kept for the steps that name them
+    // Objects made and removed again while one step was open (the results
+    // of an Apply pressed again): no step names them, so their names are
+    // free; kept alive for the command that made them.
+    std::vector<IPtr<StandInDocObject>> discarded_;
     std::vector<StandInDocObject*> active_;
     std::vector<Step> steps_;
     int done_ = 0;

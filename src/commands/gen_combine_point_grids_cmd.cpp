@@ -509,11 +509,22 @@ bool GenCombinePointGridsCmd::mergeInMemory() {
         mesh = IPtr<INaxMesh>(enveler->envel(merged.get(), flags, merged->normals(), target,
                                              settingInt("Advanced/Envel Max Num Edges"),
                                              settingInt("Advanced/Decimate Quadric Threshhold")));
+    const int left = merged->liveCount();
     merged = IPtr<INaxPoints>();
     positions = IPtr<RealPArray>();
     normals = IPtr<RealPArray>();
     if (!mesh || abortRequested()) {
         restoreSources();
+        // Nothing triangulated: the user learns of how many points and,
+        // with a target of triangles, with which target and ratio.
+        if (!mesh && !abortRequested()) {
+            if (targetEnabled_)
+                return refuse(
+                    "Envel yielded no triangles of the %1 merged points (target=%2, "
+                    "ratio=%3).",
+                    decimalText(left), decimalText(target_), decimalText(ratio_));
+            return refuse("Envel yielded no triangles of the %1 merged points.", decimalText(left));
+        }
         return !mesh ? false : true;
     }
     return commitMerged(mesh.get());

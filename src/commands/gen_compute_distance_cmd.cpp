@@ -33,8 +33,11 @@
 #include "runtime/histogram_info.h"
 #include "runtime/lum_progress_split.h"
 #include "runtime/nax_mm_array.h"
+#include "tools/grid_tool_frame.h"
 #include "tools/ipoint_distance_calculator.h"
 #include "tools/ipoint_grid_distance_calculator.h"
+#include "tools/ipoint_history_state.h"
+#include "tools/point_tool_frame.h"
 
 namespace {
 
@@ -114,6 +117,7 @@ void GenComputeDistanceCmd::buildDialog(IGuiDialogBuilder* builder) {
 }
 
 bool GenComputeDistanceCmd::start() {
+    coloursRecorded_ = false;
     IGuiDialogBuilder* d = dialog();
     if (d) {
         d->setLabel(kStatistics, translated(kEmptyReport), 0);
@@ -214,6 +218,20 @@ void GenComputeDistanceCmd::apply() {
     if (n == 0 || (!pointBranch && !scanBranch)) {
         d->setLabel(kStatistics, translated(kEmptyReport), 0);
         return;
+    }
+
+    // The colours about to be written replace the objects' own (or none):
+    // the objects as they were before the first colouring press are part
+    // of the command's undo step.
+    if (mapper && !coloursRecorded_) {
+        if (pointBranch)
+            for (INaxPoints* set : points)
+                if (set->historyEnabled())
+                    recordPointHistoryState(set, IPointHistoryState::kColors);
+        if (!pointBranch)
+            for (INaxScan* scan : scans)
+                recordScanHistory(scan);
+        coloursRecorded_ = true;
     }
 
     const double top = histogramTop(m, radius);

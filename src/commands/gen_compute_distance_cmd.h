@@ -10,7 +10,9 @@
 // is coloured by its distance through the host's spectrum (the no-data
 // colour where no other object reached it). Objects without normals get
 // them from the calculator, as an undo step (a snapshot of their normals
-// is recorded first).
+// is recorded first). The colours replace the objects' own: the first
+// press with "Color" on records every object's colours (a scan whole) in
+// the same undo step, so that undo gives them back exactly.
 //
 // Histograms span 0 .. max(m x 0.01, radius) in 10000 bins (m the objects'
 // size), so a radius above the default still has its distances binned and
@@ -70,4 +72,6 @@ public:
 private:
     IPtr<IToleranceWidget> widget_;
     bool measured_ = false;
+    // Whether this run recorded the objects' colours for undo.
+    bool coloursRecorded_ = false;
 };

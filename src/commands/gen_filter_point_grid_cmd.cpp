@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
@@ -315,13 +317,33 @@ IScriptCommand* GenFilterPointGridCmd::declareScript() {
 }
 
 bool GenFilterPointGridCmd::acceptable(const FilterGridValues& v) const {
-    for (double value : {v.angle, v.ratio, v.edgeLength})
-        if (!std::isfinite(value)) return false;
-    if (isOn(v.angle) && v.angle > 90) return false;
-    if (isOn(v.ratio) && !(v.ratio >= 0.1 && v.ratio <= std::numeric_limits<float>::max()))
-        return false;
+    const std::pair<const char*, double> values[] = {
+        {"angle", v.angle}, {"ratio", v.ratio}, {"edgeLength", v.edgeLength}};
+    for (const auto& [name, value] : values)
+        if (!std::isfinite(value))
+            return refuse("%1: %2 is not a finite number.", LumWString::fromUtf8(name),
+                          numberText(value));
+    // A negative value turns its criterion off; one that is on takes the
+    // range of its dialog field.
+    const auto outside = [](const char* name, double value, double low, double high,
+                            const char* what) {
+        return refuse(
+            (std::string("%1: %2 is outside %3, ") + what + " (a negative value turns it off).")
+                .c_str(),
+            LumWString::fromUtf8(name), numberText(value),
+            LumWString::fromUtf8(
+                (std::string(numberText(low).utf8()) + " to " + numberText(high).utf8()).c_str()));
+    };
+    if (isOn(v.angle) && v.angle > 90)
+        return outside("angle", v.angle, 0, 90, "the angles in degrees the criterion takes");
+    const double most = std::numeric_limits<float>::max();
+    if (isOn(v.ratio) && !(v.ratio >= 0.1 && v.ratio <= most))
+        return outside("ratio", v.ratio, 0.1, most, "the edge ratios the criterion takes");
     const double h = state_ ? state_->maxHalfDiagonal : 0;
-    if (isOn(v.edgeLength) && !(v.edgeLength >= 0.001 * h && v.edgeLength <= h)) return false;
+    if (isOn(v.edgeLength) && !(v.edgeLength >= 0.001 * h && v.edgeLength <= h))
+        return outside("edgeLength", v.edgeLength, 0.001 * h, h,
+                       "the edge lengths the criterion takes on these objects, a thousandth "
+                       "of their largest half diagonal up to it");
     return true;
 }
 

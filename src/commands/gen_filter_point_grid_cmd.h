@@ -100,7 +100,8 @@ private:
     // hidden as asked. False when no arrow was made.
     bool showDirection(INaxDocObject* doc, const NaxVector& direction, const NaxVector& centre,
                        double halfDiagonal, bool show, INaxShapeFactory* shapes);
-    // Whether a script value is one the dialog could hold.
+    // Whether a script value is one the dialog could hold; a value it could
+    // not is refused, named with the range it takes.
     bool acceptable(const FilterGridValues& values) const;
 
     State* state_ = nullptr;

@@ -375,8 +375,15 @@ bool GenProximityFilterCmd::runScript(IScriptArgs* arguments, int, int) {
     const double maximum = arguments->getReal(LumCString::borrowed("max_distance"), 0);
     // The dialog never lets the minimum pass the maximum: a script may not
     // either (every point would go).
-    if (!std::isfinite(minimum) || !std::isfinite(maximum)) return false;
-    if (minimum > 0 && maximum > 0 && minimum > maximum) return false;
+    if (!std::isfinite(minimum))
+        return refuse("min_distance: %1 is not a finite number.", numberText(minimum));
+    if (!std::isfinite(maximum))
+        return refuse("max_distance: %1 is not a finite number.", numberText(maximum));
+    if (minimum > 0 && maximum > 0 && minimum > maximum)
+        return refuse(
+            "min_distance: %1 is above max_distance %2: no point lies within both, every point "
+            "would go (a distance of 0 or less turns its bound off).",
+            numberText(minimum), numberText(maximum));
     if (!beginScriptRun()) return false;
     if (IGuiDialogBuilder* d = dialog()) {
         d->setBool(kMinCheck, minimum > 0);

@@ -78,7 +78,7 @@ bool GenReloadScansCmd::start() {
             full += scan->hasFullData() ? 1 : 0;
             total_ += scan->settings().fullPointCount;
             ++counted;
-        } else {
+        } else if (!isOfType(o, "Polygon")) {  // a mesh holds nothing to reload: skipped
             naxAssert("0", kReloadScansSource, kLineStartType);
         }
     }
@@ -130,7 +130,7 @@ void GenReloadScansCmd::reloadObject(INaxDocObject* o) {
         if (!reloader) return;
         reloader->attach(iNaxScan(o));
         reloader->reload(scanScale_);
-    } else {
+    } else if (!isOfType(o, "Polygon")) {  // a mesh holds nothing to reload: skipped
         naxAssert("0", kReloadScansSource, kLineReloadType);
     }
 }

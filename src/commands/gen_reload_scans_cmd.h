@@ -11,8 +11,8 @@
 // ("IPointGridReloader", which keeps at least one row and one column of
 // each scan). A total below 1 (no object has a file) leaves every object
 // as it is and OK answers true; a target below 1 reloads nothing and OK
-// answers false. Objects that are neither points nor scans
-// are reported and skipped.
+// answers false. Meshes hold nothing to reload and are skipped; objects of
+// any other kind are reported (an assertion) and skipped.
 
 #include "frame/comp_base_cmd_int.h"
 

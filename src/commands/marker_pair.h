@@ -2,9 +2,11 @@
 // Two markers a user places on the model: the dialog's check box turns the
 // placing on, a pair of radio items says whether the next pick places the
 // first or the second marker, a pick on the model places it and the space
-// bar switches to the other one. Grid Sample (the spacing between the two)
-// and Select Overlap (shown only) share it; each command makes the host's
-// markers widget as its Part says and hands it over.
+// bar switches to the other one. Grid Sample and Uniform Sample (the
+// spacing between the two) and Select Overlap (shown only) share it; each
+// command makes the host's markers widget itself (by interface name, or as
+// the host's service) and hands it over through setWidget, which sets it
+// to two markers of the given style.
 
 #include "frame/iptr.h"
 #include "geometry/nax_vector.h"

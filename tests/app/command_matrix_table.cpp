@@ -231,6 +231,10 @@ const std::vector<CommandValues>& commandValues() {
            {{"cloud", 0}, {"scan", 0}}}}},
         // Both run by their script names.
         {"Flip Normals", E::Changes, {""}, {{"", 2}}},
+
+        // Script commands whose dialog has keys the script form lacks.
+        // Colours replace the objects' own, in the command's undo step.
+        {"Compute Distance", E::Finds, {"Radius=0.5 Sampling=1 Color=on Apply=press"}},
     };
     return table;
 }
@@ -305,15 +309,22 @@ MatrixPlan planMatrix(const ScriptCatalog& catalog) {
         listed.push_back(entry);
     }
     // The dialog commands the catalogue lists: those without a script form,
-    // and display names that several commands share (the line runs the one
-    // that can run on the active objects), with the numbers any of them
-    // takes.
+    // display names that several commands share (the line runs the one
+    // that can run on the active objects), and commands with a script form
+    // whose dialog the table runs too (keys only the dialog has), with the
+    // numbers any of them takes.
     std::map<std::string, int> sharing;
     for (const DialogCommandInfo& command : catalog.dialogCommands())
         ++sharing[command.displayName];
+    const auto hasRow = [](const std::string& name) {
+        return std::any_of(commandValues().begin(), commandValues().end(),
+                           [&name](const CommandValues& row) { return row.command == name; });
+    };
     std::map<std::string, size_t> dialogs;
     for (const DialogCommandInfo& command : catalog.dialogCommands()) {
-        if (!command.scriptName.empty() && sharing[command.displayName] < 2) continue;
+        if (!command.scriptName.empty() && sharing[command.displayName] < 2 &&
+            !hasRow(command.displayName))
+            continue;
         auto [at, added] = dialogs.emplace(command.displayName, listed.size());
         if (added)
             listed.push_back({command.displayName, "dialog \"" + command.displayName + "\"", {}});

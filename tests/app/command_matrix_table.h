@@ -2,8 +2,9 @@
 // The command matrix's table: for every command the program's catalogue
 // lists (script commands by their script name, commands without a script
 // form and display names several commands share by their display name, run
-// through a `dialog` line), the values of a typical run and what a success
-// does. The hostile values (0, negative, 1e-300, NaN, infinity, 1e308,
+// through a `dialog` line; a script command's display name too where its
+// dialog has keys the script form lacks), the values of a typical run and
+// what a success does. The hostile values (0, negative, 1e-300, NaN, infinity, 1e308,
 // 2147483647, an empty name, names holding "/") are made from the
 // catalogue: each parameter, or each number or text a dialog takes, in
 // turn, the others as in the typical run. A command of the catalogue without a

@@ -5,13 +5,19 @@
 // `cloudops` and the example generators stand for the built programs. Each
 // command must end with status 0. A command the test cannot run as written
 // (another program, a pipe, a redirection, a variable) fails it, so the
-// tour stays runnable by copying it into a shell.
+// tour stays runnable by copying it into a shell. A ```text block shows what
+// the commands of the ```sh block before it print: each of its lines must
+// be one they print, figures and all (times aside). The examples of
+// docs/commands-notes.md ("$ cloudops ..." and what it prints), run on what
+// the tour made, are held to the same.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -40,29 +46,36 @@ const std::map<std::string, std::string>& programs() {
     return paths;
 }
 
-// The commands of the tour's ```sh blocks: comment and blank lines left
-// out, a line ending in a backslash joined with the next.
-std::vector<std::string> tourCommands(const std::string& readme) {
-    std::vector<std::string> commands;
+// A fenced block of the tour: a ```sh block's commands (comment and blank
+// lines left out, a line ending in a backslash joined with the next), or a
+// ```text block's lines.
+struct TourBlock {
+    bool shell = false;
+    std::vector<std::string> lines;
+};
+
+std::vector<TourBlock> tourBlocks(const std::string& readme) {
+    std::vector<TourBlock> blocks;
     std::istringstream lines(readme);
     std::string line, pending;
-    bool inTour = false, inShell = false, inOtherBlock = false;
+    bool inTour = false, inBlock = false;
     while (std::getline(lines, line)) {
-        if (!inShell && !inOtherBlock && line.rfind("## ", 0) == 0) {
+        if (!inBlock && line.rfind("## ", 0) == 0) {
             inTour = line == kTourHeading;
             continue;
         }
         if (!inTour) continue;
         if (line.rfind("```", 0) == 0) {
-            if (inShell || inOtherBlock) {
-                inShell = inOtherBlock = false;
-            } else {
-                inShell = line == "```sh";
-                inOtherBlock = !inShell;
-            }
+            inBlock = !inBlock;
+            if (inBlock) blocks.push_back({line == "```sh", {}});
             continue;
         }
-        if (!inShell) continue;
+        if (!inBlock) continue;
+        TourBlock& block = blocks.back();
+        if (!block.shell) {
+            block.lines.push_back(line);
+            continue;
+        }
         if (!line.empty() && line.back() == '\\') {
             pending += line.substr(0, line.size() - 1) + " ";
             continue;
@@ -71,9 +84,80 @@ std::vector<std::string> tourCommands(const std::string& readme) {
         pending.clear();
         const size_t first = command.find_first_not_of(" \t");
         if (first == std::string::npos || command[first] == '#') continue;
-        commands.push_back(command.substr(first));
+        block.lines.push_back(command.substr(first));
     }
-    return commands;
+    return blocks;
+}
+
+// A line of output with its time left out: " in 0.15 s" reads " in ? s".
+std::string withoutTime(const std::string& line) {
+    static const std::regex time(R"( in [0-9]+(\.[0-9]+)? s)");
+    return std::regex_replace(line, time, " in ? s");
+}
+
+// Whether a line a document shows is one of the lines printed (times
+// aside); "..." in the shown line stands for any text (a long line cut).
+bool printedLine(const std::string& shown, const std::vector<std::string>& printed) {
+    std::vector<std::string> parts;
+    const std::string pattern = withoutTime(shown);
+    for (size_t from = 0;;) {
+        const size_t dots = pattern.find("...", from);
+        parts.push_back(pattern.substr(from, dots - from));
+        if (dots == std::string::npos) break;
+        from = dots + 3;
+    }
+    return std::any_of(printed.begin(), printed.end(), [&parts](const std::string& line) {
+        if (parts.size() == 1) return line == parts.front();
+        const std::string& last = parts.back();
+        if (line.rfind(parts.front(), 0) != 0 || line.size() < parts.front().size() + last.size() ||
+            line.compare(line.size() - last.size(), last.size(), last) != 0)
+            return false;
+        size_t at = parts.front().size();
+        for (size_t k = 1; k + 1 < parts.size(); ++k) {
+            at = line.find(parts[k], at);
+            if (at == std::string::npos || at + parts[k].size() > line.size() - last.size())
+                return false;
+            at += parts[k].size();
+        }
+        return true;
+    });
+}
+
+// The examples of docs/commands-notes.md: in its ```sh blocks, a line
+// "$ COMMAND" (a line ending in a backslash joined with the next) and the
+// lines it prints after it, up to the next "$ " line or the block's end.
+struct NotesExample {
+    std::string command;
+    std::vector<std::string> shown;
+};
+
+std::vector<NotesExample> notesExamples(const std::string& notes) {
+    std::vector<NotesExample> examples;
+    std::istringstream lines(notes);
+    std::string line;
+    bool inBlock = false, continued = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("```", 0) == 0) {
+            inBlock = !inBlock;
+            continued = false;
+            continue;
+        }
+        if (!inBlock) continue;
+        if (continued) {
+            const size_t first = line.find_first_not_of(" \t");
+            examples.back().command += first == std::string::npos ? "" : line.substr(first);
+        } else if (line.rfind("$ ", 0) == 0) {
+            examples.push_back({line.substr(2), {}});
+        } else if (!examples.empty() && !line.empty()) {
+            examples.back().shown.push_back(line);
+            continue;
+        } else {
+            continue;
+        }
+        continued = !examples.back().command.empty() && examples.back().command.back() == '\\';
+        if (continued) examples.back().command.back() = ' ';
+    }
+    return examples;
 }
 
 // The words the shell makes of `command`: blanks separate words, '...'
@@ -151,13 +235,39 @@ private:
     fs::path before_;
 };
 
+// Runs a command of a document as the shell would (one of the programs the
+// build makes); its output lines, standard output then standard error, go
+// into `printed`. Fails the test when the command cannot run as written.
+ProgramRun runAsWritten(const std::string& command, std::vector<std::string>& printed) {
+    std::string why;
+    const std::optional<std::vector<std::string>> words = shellWords(command, why);
+    EXPECT_TRUE(words.has_value()) << "not runnable as written: " << why;
+    if (!words || words->empty()) return {};
+    const auto program = programs().find(words->front());
+    EXPECT_NE(program, programs().end())
+        << "'" << words->front() << "' is none of the programs the build makes";
+    if (program == programs().end()) return {};
+    const ProgramRun result =
+        runExecutable(program->second, std::vector<std::string>(words->begin() + 1, words->end()));
+    for (const std::string* text : {&result.out, &result.err}) {
+        std::istringstream lines(*text);
+        for (std::string line; std::getline(lines, line);)
+            printed.push_back(withoutTime(line));
+    }
+    return result;
+}
+
 TEST(ReadmeTour, EveryExampleRunsAsWritten) {
     const fs::path root = fs::absolute(sourceRoot());
     const std::string readme = readFile((root / "README.md").string());
     ASSERT_FALSE(readme.empty()) << "no README.md at " << root;
-    const std::vector<std::string> commands = tourCommands(readme);
-    ASSERT_GE(commands.size(), 5u)
+    const std::vector<TourBlock> blocks = tourBlocks(readme);
+    ASSERT_GE(
+        std::count_if(blocks.begin(), blocks.end(), [](const TourBlock& b) { return b.shell; }), 3)
         << "README.md has no tour: ```sh blocks under \"" << kTourHeading << "\"";
+    const std::vector<NotesExample> examples =
+        notesExamples(readFile((root / "docs" / "commands-notes.md").string()));
+    ASSERT_GE(examples.size(), 5u) << "docs/commands-notes.md has no examples";
 
     // What a clone holds for the tour, copied so that a command writing
     // into examples/ cannot change the sources.
@@ -171,26 +281,52 @@ TEST(ReadmeTour, EveryExampleRunsAsWritten) {
             fs::copy_file(entry.path(), folder / "examples" / name);
     }
 
-    int programRuns = 0;
-    {
-        WorkingFolder inFolder(folder);
-        for (const std::string& command : commands) {
+    int programRuns = 0, shownLines = 0;
+    WorkingFolder inFolder(folder);
+    // The output lines of the last ```sh block's commands, times left out.
+    std::vector<std::string> printed;
+    for (const TourBlock& block : blocks) {
+        if (!block.shell) {
+            // A ```text block shows what the commands before it print: every
+            // figure as they print it.
+            for (const std::string& line : block.lines) {
+                SCOPED_TRACE(line);
+                if (line.empty()) continue;
+                EXPECT_TRUE(printedLine(line, printed)) << "not printed by the commands before it";
+                ++shownLines;
+            }
+            continue;
+        }
+        printed.clear();
+        for (const std::string& command : block.lines) {
             SCOPED_TRACE(command);
             if (command == kPathLine) continue;
-            std::string why;
-            const std::optional<std::vector<std::string>> words = shellWords(command, why);
-            ASSERT_TRUE(words.has_value()) << "not runnable as written: " << why;
-            ASSERT_FALSE(words->empty());
-            const auto program = programs().find(words->front());
-            ASSERT_NE(program, programs().end())
-                << "'" << words->front() << "' is none of the programs the build makes";
-            const std::vector<std::string> arguments(words->begin() + 1, words->end());
-            const ProgramRun result = runExecutable(program->second, arguments);
+            const ProgramRun result = runAsWritten(command, printed);
             EXPECT_EQ(result.status, 0) << result.out << result.err;
             ++programRuns;
         }
     }
     EXPECT_GE(programRuns, 5);
+    EXPECT_GE(shownLines, 5) << "the tour shows what a run prints";
+
+    // The examples of docs/commands-notes.md run on what the tour made, with
+    // the sphere the notes name (the generator's default one), and print
+    // what the notes show; an example that shows an error line fails.
+    std::vector<std::string> ignored;
+    ASSERT_EQ(runAsWritten("make_sphere_scan build/sphere.ply", ignored).status, 0);
+    for (const NotesExample& example : examples) {
+        SCOPED_TRACE(example.command);
+        printed.clear();
+        const ProgramRun result = runAsWritten(example.command, printed);
+        const bool fails =
+            std::any_of(example.shown.begin(), example.shown.end(),
+                        [](const std::string& line) { return line.rfind("cloudops: ", 0) == 0; });
+        EXPECT_EQ(result.status != 0, fails) << result.out << result.err;
+        for (const std::string& line : example.shown) {
+            SCOPED_TRACE(line);
+            EXPECT_TRUE(printedLine(line, printed)) << "not printed by the example";
+        }
+    }
 }
 
 }  // namespace

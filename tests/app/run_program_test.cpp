@@ -173,7 +173,8 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
          1,
          "beyond-float.xyz: line 1: nx: '1e300' does not fit a float"},
         {{"run", "-e", "undo"}, 1, "nothing to undo"},
-        {{"run", "/nonexistent/script"}, 1, "cannot read the script"},
+        {{"run", "/nonexistent/script"}, 2, "/nonexistent/script: cannot read the script: No such"},
+        {{"run", "."}, 2, ".: cannot read the script: it is a folder"},
         {{"run"}, 2, "no script given"},
         {{"run", "-e", "undo", "script"}, 2, "not both"},
         {{"run", "--bogus", "-e", "undo"}, 2, "unknown option '--bogus'"},
@@ -186,7 +187,9 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
         EXPECT_EQ(result.status, c.status) << c.part << ": " << result.err;
         EXPECT_TRUE(contains(result.err, c.part)) << result.err;
         EXPECT_EQ(result.err.rfind("cloudops: ", 0), 0u) << result.err;
-        if (c.status == 1) {
+        // A failure, or a script that cannot be read, is one line (a usage
+        // error adds the usage).
+        if (c.status == 1 || contains(c.part, "cannot read the script")) {
             EXPECT_EQ(lineCount(result.err), 1) << result.err;
         }
         EXPECT_FALSE(exists(out));
@@ -1810,7 +1813,10 @@ TEST(RunProgram, MeshAndSplitScanlinesMakeNewObjectsThatUndoTakesBack) {
                                    "-e",  "undo",
                                    "-e",  "save " + undone});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(contains(result.out, "lines-mesh.ply\n")) << result.out;
+    // The mesh is named after the lines, numbered on (the lines stay, hidden).
+    EXPECT_TRUE(
+        contains(result.out, "new: " + std::filesystem::path(in).filename().string() + " 2\n"))
+        << result.out;
     EXPECT_TRUE(contains(result.out, "lines-mesh.ply/1, ")) << result.out;
     EXPECT_TRUE(contains(result.out, "lines-mesh.ply/2\n")) << result.out;
     // The mesh (binary PLY, float vertices, faces of three ints): no
@@ -2359,10 +2365,11 @@ TEST(RunProgram, OrderScanlinesRastersALineScanIntoOneScan) {
              "dialog \"Order Scanlines\" Apply=press OrderMaxEdgeLength=0.07 Apply=press", "-e",
              "save " + wide});
     ASSERT_EQ(result.status, 0) << result.err;
-    // One scan object each time, named after the line scan.
-    EXPECT_TRUE(
-        contains(result.out, "new: " + std::filesystem::path(in).filename().string() + "\n"))
-        << result.out;
+    // One scan object each time, named after the line scan and numbered on
+    // (the line scan stays; the first scan, undone, may come back by redo).
+    const std::string name = std::filesystem::path(in).filename().string();
+    EXPECT_TRUE(contains(result.out, "new: " + name + " 2\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "new: " + name + " 3\n")) << result.out;
     const double proposedCells = static_cast<double>(readCloud(proposed).size());
     EXPECT_NEAR(proposedCells, bridged / (cell * cell), 0.1 * bridged / (cell * cell));
     // An edge of 7s bridges every strip: the whole area between the lines.

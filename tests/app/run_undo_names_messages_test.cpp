@@ -308,7 +308,69 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          2,
          "",
          "set: Advanced/Max Number of Threads: 'abc' is not a whole number"},
+        {"filter_grid with a ratio below the filter's",
+         {"open {plane}", "filter_grid angle=15 avoid_holes=0 ratio=0"},
+         1,
+         "",
+         "filter_grid: ratio: 0 is outside 0.1 to 3.4028234663852886e+38, the edge ratios the "
+         "criterion takes (a negative value turns it off); nothing was changed"},
+        {"filter_by_distance_ordered with the bounds crossed",
+         {"open {plane}", "filter_by_distance_ordered min_distance=2 max_distance=1"},
+         1,
+         "",
+         "filter_by_distance_ordered: min_distance: 2 is above max_distance 1: no point lies "
+         "within both"},
+        {"Merge Scans with a target of one triangle",
+         {"open {ptx}",
+          "merge_grid_objects reload_full_data=0 local_noise_reduction=0 "
+          "global_registration=0 max_deviation=0 max_iterations=1 spacing_enabled=0 "
+          "spacing=0.02 target_enabled=1 target=1 ratio=1 global_noise_reduction=0 "
+          "keep_points=1"},
+         1,
+         "",
+         "merge_grid_objects: Envel yielded no triangles of the "},
+        {"write_cwk to the name of a folder",
+         {"open {lines}", "write_cwk filename=."},
+         1,
+         "",
+         "write_cwk: Can't create file: .; nothing was changed"},
+        {"a setting that nothing reads",
+         {"open {cloud}", "set Directories/Save Dir=sub"},
+         2,
+         "",
+         "set: 'Directories/Save Dir' is no setting the module or the program reads (the "
+         "nearest is 'Directories/Save Directory')"},
+        {"a save that names one file twice",
+         {"open {cloud} {flat}", "save undo_twice.xyz ./undo_twice.xyz"},
+         2,
+         "",
+         "save: './undo_twice.xyz' is named for objects 1 and 2; give each object a file of its "
+         "own"},
+        // Objects a command makes: counted, and named apart from the others.
+        {"Order Scanlines counts the scans it made",
+         {"open {lines}", "dialog \"Order Scanlines\" Apply=press"},
+         0,
+         "2400 -> 2639 points in ",
+         ""},
+        {"a scan made of one pass is named apart from its source",
+         {"open {lines}", "dialog \"Split Scanlines\"", "activate [lines]/1",
+          "dialog \"Order Scanlines\" Apply=press", "activate \"[lines]/1 2\""},
+         0,
+         "; new: [lines]/1 2\nactivate: 1 object, 770 points\n",
+         ""},
         // Objects a command cannot work on, named with the reason.
+        {"Reload Scans on a mesh",
+         {"open {plane}", "grid_envel", "dialog \"Reload Scans\" Target=1"},
+         1,
+         "",
+         "dialog \"Reload Scans\": Target=1: '1' is out of its range (0 to 0)"},
+        {"Reload Scans on a mesh and a scan",
+         {"open {plane}", "grid_envel", "open {ptx}", "activate [plane] \"[ptx] 1\"",
+          "dialog \"Reload Scans\" Target=100"},
+         0,
+         "Full data only available for 0 or 1 scans.\ndialog \"Reload Scans\" Target=100: 624 -> "
+         "300 points in ",
+         ""},
         {"Local Frame on a scan",
          {"open {plane}", "dialog \"Local Frame\""},
          1,
@@ -421,6 +483,63 @@ TEST(RunNamesAndMessages, SettingsOfTheWrongKindAreRefusedBeforeTheRun) {
     std::remove(file.c_str());
     const ProgramRun unread = run({"run", "--settings", file, "-e", "undo"});
     EXPECT_EQ(unread.status, 1) << unread.err;
+}
+
+// A key that neither the module nor the program reads is most likely
+// misspelt: --set refuses it before the run (status 2), a settings file
+// (which may hold keys of other programs) has it told in one warning line;
+// both name the nearest key known.
+TEST(RunNamesAndMessages, SettingsNothingReadsAreRefusedOrToldOf) {
+    const ProgramRun result =
+        run({"run", "--set", "Directories/Save Dir=sub", "-e", "open /nonexistent.ply"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "cloudops: --set: 'Directories/Save Dir' is no setting the module or the program "
+              "reads (the nearest is 'Directories/Save Directory')\n");
+
+    // The host's dialog persistence reads the remembered values of the
+    // Merge Scans dialog: those keys are taken.
+    const ProgramRun remembered =
+        run({"run", "--set", "Merge Scans/Max Iterations=5", "-e", "undo"});
+    EXPECT_EQ(remembered.err, "cloudops: -e:1: undo: nothing to undo\n");
+
+    const std::string file = temp("unknown-keys.settings");
+    std::ofstream(file) << "Other Program/Colour=blue\nmerge scans/max iterations=5\n"
+                           "Advanced/LDH Flag=0\n";
+    const ProgramRun fromFile = run({"run", "--settings", file, "-e", "undo"});
+    EXPECT_EQ(fromFile.status, 1) << "the script ran: " << fromFile.err;
+    EXPECT_EQ(fromFile.err,
+              "cloudops: warning: " + file +
+                  ":1: 'Other Program/Colour' is no setting the module or the program reads (the "
+                  "nearest is 'General/History Mode')\n"
+                  "cloudops: warning: " +
+                  file +
+                  ":2: 'merge scans/max iterations' is no setting the module or the program reads "
+                  "(the nearest is 'Merge Scans/Max Iterations')\n"
+                  "cloudops: -e:1: undo: nothing to undo\n");
+    std::remove(file.c_str());
+}
+
+// What a user gave comes back in an error line on one line and readable: a
+// long value cut (its ends kept, the bytes left out counted), bytes that
+// are no text escaped.
+TEST(RunNamesAndMessages, ErrorLinesCutLongValuesAndEscapeBytesThatAreNoText) {
+    const std::string script = temp("long-name.cloudops"), binary = temp("binary.settings");
+    std::ofstream(script) << "merge_point_objects name=" << std::string(100000, 'n') << "\n";
+    std::ofstream(binary, std::ios::binary) << std::string("\x01\x02\xff=\x1b[2J\n", 8);
+    const ProgramRun cut = run({"run", script});
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_EQ(cut.err, "cloudops: " + script + ":1: merge_point_objects: name (string): '" +
+                           std::string(223, 'n') + "...[99762 bytes left out]..." +
+                           std::string(15, 'n') + "' has 100000 characters (it takes 1 to 500)\n");
+    const ProgramRun escaped = run({"run", "--settings", binary, "-e", "undo"});
+    EXPECT_EQ(escaped.status, 1);
+    EXPECT_EQ(escaped.err.substr(0, escaped.err.find('\n') + 1),
+              "cloudops: warning: " + binary +
+                  ":1: '\\x01\\x02\\xff' is no setting the module or the program reads (the "
+                  "nearest is 'Memory/MemLimit')\n");
+    for (const std::string& path : {script, binary})
+        std::remove(path.c_str());
 }
 
 // A text field is listed as one, with its length bounds.

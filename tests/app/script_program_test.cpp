@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/printable_text.h"
 #include "host/document/dialog_entry.h"
 
 namespace {
@@ -143,6 +144,13 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"select box 0 2 0 1 1 1"}, "test.cloudops:1: select box: YMIN 2 is above YMAX 1"},
         {{"undo 2"}, "test.cloudops:1: undo takes nothing"},
         {{"set novalue"}, "test.cloudops:1: set needs KEY=VALUE"},
+        {{"set Advanced/Max Threads=2"},
+         "test.cloudops:1: set: 'Advanced/Max Threads' is no setting the module or the program "
+         "reads (the nearest is 'Advanced/Max Number of Threads')"},
+        // One file for two objects: the second would replace the first.
+        {{"save a.ply b.ply sub/../a.ply"},
+         "test.cloudops:1: save: 'sub/../a.ply' is named for objects 1 and 3; give each object a "
+         "file of its own"},
         {{"open \"a.ply"}, "test.cloudops:1: unclosed quote"},
     };
     expectRefused(commands, cases);
@@ -344,6 +352,26 @@ TEST(ScriptProgram, ADialogLineOfASharedNameKeepsEveryCommandThatTakesIt) {
                  "filter_scans (see `cloudops commands`)"},
     };
     expectRefused(commands, refused);
+}
+
+// Text shown back in messages: printable text as it is, other bytes as
+// \xNN, runs of non-blank characters past the limit cut to their ends.
+TEST(PrintableText, KeepsTextEscapesOtherBytesAndCutsLongRuns) {
+    const std::string run(kLongestRun + 10, 'a');
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"plain 'text' with blanks", "plain 'text' with blanks"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // UTF-8 stays
+        {std::string("a\0b\tc\nd\x7f", 8), "a\\x00b\\x09c\\x0ad\\x7f"},
+        {"\xff\xc3 \xc0\xaf \xed\xa0\x80", "\\xff\\xc3 \\xc0\\xaf \\xed\\xa0\\x80"},
+        {run, run.substr(0, kLongestRun - 32) + "...[26 bytes left out]..." + run.substr(0, 16)},
+        {run.substr(1) + " b",
+         run.substr(1, kLongestRun - 32) + "...[25 bytes left out]..." + run.substr(0, 16) + " b"},
+        {std::string(kLongestRun, 'z'), std::string(kLongestRun, 'z')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printableText(c.text), c.shown) << c.text.size();
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/known_settings.h"
 #include "app/loaded_module.h"
 #include "app/program_services.h"
 #include "data/points/real_p_array.h"
@@ -159,6 +162,29 @@ TEST_F(SessionTest, SettingsTakeTheTypeTheirValueReads) {
     EXPECT_EQ(reason, file + ":4: 'broken line' is not KEY=VALUE");
     EXPECT_EQ(settings.getInt("Graphics/Max Static Tris", nullptr), 5000);
     std::remove(file.c_str());
+}
+
+// Every settings key the module or the host names in its sources is one the
+// program knows (so `set` and --set take it), of the keys read or written:
+// the notices ("Document/...") are no settings.
+TEST(KnownSettings, EveryKeyTheSourcesNameIsKnown) {
+    static const std::regex key(
+        "\"((Advanced|Directories|General|Model|Graphics|Memory|Accessories)/[^\"\\\\=.\\n]+)\"");
+    int keys = 0;
+    for (const char* folder : {"src", "host"})
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(sourceRoot() + "/" + folder)) {
+            const std::string name = entry.path().string();
+            if (!entry.is_regular_file() || (!name.ends_with(".cpp") && !name.ends_with(".h")))
+                continue;
+            std::ifstream in(name);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), key);
+                 it != std::sregex_iterator(); ++it, ++keys)
+                EXPECT_EQ(unknownSettingText((*it)[1]), "") << name;
+        }
+    EXPECT_GE(keys, 25);
 }
 
 // A sphere of n points with its true normals flipped at random (or none),

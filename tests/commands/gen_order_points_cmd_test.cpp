@@ -301,8 +301,10 @@ TEST_F(OrderScanlinesTest, ApplyReplacesItsScansAndOkOrCancelDecideWhatStays) {
     const Case cases[] = {
         // The second Apply removes the first's scan, Cancel the second's.
         {"apply twice, cancel", 2, false, true, {"lines"}},
-        {"OK keeping the sources", 1, true, true, {"lines", "lines"}},
-        {"OK removing the sources", 1, true, false, {"lines"}},
+        // The scan takes the source's name; the document numbers it on,
+        // as the name is taken.
+        {"OK keeping the sources", 1, true, true, {"lines", "lines 2"}},
+        {"OK removing the sources", 1, true, false, {"lines 2"}},
         // OK without Apply made nothing and keeps the source; after an
         // Apply that made no scan it fails and the source stays.
         {"OK without Apply", 0, true, false, {"lines"}},

@@ -12,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "file_test_support.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -96,22 +98,31 @@ TEST(SafeOutputFile, RefusesFoldersItCannotWriteAndNamesTooLong) {
     }
 }
 
+// Also as the superuser: the checks run where the folder cannot be written
+// (unwritable_folder.h).
 TEST(SafeOutputFile, RefusesAReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
     TestDir dir;
     const std::string folder = dir.file("ro");
     std::filesystem::create_directory(folder);
-    ::chmod(folder.c_str(), 0555);
-    SafeOutputFile file;
-    EXPECT_FALSE(file.open(modulePath(folder + "/out.bin")));
-    ::chmod(folder.c_str(), 0755);
+    const UnwritableFolderRun run = inUnwritableFolder(dir.path(), folder, [&](int error) {
+        std::string failures;
+        SafeOutputFile file;
+        if (file.open(modulePath(folder + "/out.bin"))) failures += "opened in the folder; ";
+        if (!entries(folder).empty()) failures += "left an entry in the folder; ";
+        // A file the user may not write is kept, not replaced (a read-only
+        // mount leaves only the folder to test).
+        if (error == EACCES) {
+            const std::string locked = dir.file("locked.bin");
+            writeWhole(locked, "kept");
+            ::chmod(locked.c_str(), 0444);
+            if (file.open(modulePath(locked))) failures += "opened a read-only file; ";
+            if (readWhole(locked) != "kept") failures += "changed the read-only file; ";
+        }
+        return failures;
+    });
+    if (!run.ran) GTEST_SKIP() << "no way to make a folder unwritable here";
+    EXPECT_EQ(run.failures, "");
     EXPECT_TRUE(entries(folder).empty());
-    // A file the user may not write is kept, not replaced.
-    const std::string locked = dir.file("locked.bin");
-    writeWhole(locked, "kept");
-    ::chmod(locked.c_str(), 0444);
-    EXPECT_FALSE(file.open(modulePath(locked)));
-    EXPECT_EQ(readWhole(locked), "kept");
 }
 
 // A write that fails midway (the file-size limit reached, in a child

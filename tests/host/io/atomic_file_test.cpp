@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "scan_io_fixture.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -83,15 +86,24 @@ TEST_F(AtomicFileTest, MissingDirectoryIsReported) {
     EXPECT_FALSE(file.commit());
 }
 
+// Also as the superuser: the checks run where the directory cannot be
+// written (unwritable_folder.h).
 TEST_F(AtomicFileTest, ReadOnlyDirectoryIsReportedAndKeepsTheFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
     const std::string target = writeFile("scan.ply", "old contents");
-    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-    AtomicFile file(target);
-    EXPECT_FALSE(file.open());
-    EXPECT_EQ(file.error(),
-              target + ": cannot create a temporary file in " + dir_ + ": Permission denied");
-    ::chmod(dir_.c_str(), 0755);
+    const UnwritableFolderRun run = inUnwritableFolder(dir_, dir_, [&](int error) {
+        AtomicFile file(target);
+        if (file.open()) return std::string("opened");
+        // Through a read-only mount the file itself cannot be written: it
+        // is refused before the directory is tried.
+        const std::string expected = error == EROFS
+                                         ? target + ": the file is read-only; it was not replaced"
+                                         : target + ": cannot create a temporary file in " + dir_ +
+                                               ": " + std::strerror(error);
+        return file.error() == expected ? std::string()
+                                        : "reported '" + file.error() + "', not '" + expected + "'";
+    });
+    if (!run.ran) GTEST_SKIP() << "no way to make a directory unwritable here";
+    EXPECT_EQ(run.failures, "");
     EXPECT_EQ(readFile(target), "old contents");
     EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
 }
