@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
@@ -61,6 +62,18 @@ std::map<std::pair<int, int>, int> edgeUses(const MeshData& mesh) {
 
 // Edges join at most two faces and are run once in each direction by two:
 // the surface is consistently wound (no two faces fold over one another).
+// The cross product of face f's edges from its first corner: along the
+// face's normal as its corners wind, as long as twice its area.
+std::array<double, 3> faceNormal(const MeshData& m, std::size_t f) {
+    const double* a = &m.positions[3 * m.faces[3 * f]];
+    const double* b = &m.positions[3 * m.faces[3 * f + 1]];
+    const double* d = &m.positions[3 * m.faces[3 * f + 2]];
+    const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    return {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+            e1[0] * e2[1] - e1[1] * e2[0]};
+}
+
 void expectWound(const MeshData& m) {
     for (const auto& [edge, count] : edgeUses(m))
         ASSERT_LE(count, 2) << edge.first << "-" << edge.second;
@@ -83,13 +96,7 @@ void expectSound(const OrientedSurface& s, const OrientedCloud& c) {
             ASSERT_EQ(m.positions[3 * v + k], c.xyz[3 * s.pointOf[v] + k]) << "vertex " << v;
     expectWound(m);
     for (std::size_t f = 0; f < m.faceCount(); ++f) {
-        const double* a = &m.positions[3 * m.faces[3 * f]];
-        const double* b = &m.positions[3 * m.faces[3 * f + 1]];
-        const double* d = &m.positions[3 * m.faces[3 * f + 2]];
-        const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const double e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
-        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                             e1[0] * e2[1] - e1[1] * e2[0]};
+        const std::array<double, 3> n = faceNormal(m, f);
         const double* na = &m.normals[3 * m.faces[3 * f]];
         ASSERT_GT(n[0] * na[0] + n[1] * na[1] + n[2] * na[2], 0.0) << "face " << f;
     }
@@ -158,13 +165,7 @@ TEST(OrientedSurface, TrianglesThatWouldFoldOverOneAnotherAreNotBothKept) {
     // Each face turned to the sum of its corners' normals.
     const MeshData& m = s.mesh;
     for (std::size_t f = 0; f < m.faceCount(); ++f) {
-        const double* a = &m.positions[3 * m.faces[3 * f]];
-        const double* b = &m.positions[3 * m.faces[3 * f + 1]];
-        const double* d = &m.positions[3 * m.faces[3 * f + 2]];
-        const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const double e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
-        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                             e1[0] * e2[1] - e1[1] * e2[0]};
+        const std::array<double, 3> n = faceNormal(m, f);
         double sum[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (int i = 0; i < 3; ++i)
