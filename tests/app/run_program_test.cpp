@@ -2778,7 +2778,9 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToRelo
         // The step that changed nothing left no undo step: undo takes back
         // the reload before it, or finds nothing to take back.
         EXPECT_EQ(result.status, c.lines.size() == 1 ? 1 : 0) << result.err;
-        if (c.lines.size() == 1) EXPECT_TRUE(contains(result.err, "undo: nothing to undo"));
+        if (c.lines.size() == 1) {
+            EXPECT_TRUE(contains(result.err, "undo: nothing to undo"));
+        }
     }
     for (const std::string& path : {in, full, kept})
         std::remove(path.c_str());
