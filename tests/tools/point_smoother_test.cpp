@@ -248,7 +248,7 @@ TEST_F(PointSmootherTest, DiskObjectsAreSmoothedChunkByChunk) {
     }
     // A chunk that reads back short ends the walk with nothing written.
     std::unique_ptr<StandInDiskObj> cut(StandInDiskObj::create(positions, nullptr));
-    const std::filesystem::path pointsFile = std::filesystem::path(cut->directory()) / "points";
+    const std::filesystem::path pointsFile = std::filesystem::path(cut->pointsPath());
     std::filesystem::resize_file(pointsFile, 12 * 700);
     tool.smoothDiskObject(cut.get(), 0, 2, 500 * 2 * 32);
     EXPECT_TRUE(cut->failed());
