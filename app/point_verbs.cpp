@@ -87,7 +87,11 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
             normals->appendFloats(n);
         }
     }
+    // A Ctrl+C is answered between the stages, each a pass over every point:
+    // false without a reason, nothing changed.
+    if (TerminalProgress::interruptRequested()) return false;
     std::unique_ptr<StandInDiskObj> disk(StandInDiskObj::create(&chunk, normals.get()));
+    if (TerminalProgress::interruptRequested()) return false;
     if (!disk) {
         reason = "cannot write the temporary disk object";
         return false;
@@ -107,6 +111,7 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
             "the temporary disk object failed (" + disk->directory() + "); nothing was changed";
         return false;
     }
+    if (TerminalProgress::interruptRequested()) return false;
     IPtr<IPointHistoryState> state = newHostObject<IPointHistoryState>();
     QueryCast<IHistoryItem> item(state.get());
     if (!state || !item || !state->init(&points, IPointHistoryState::kPositions)) {

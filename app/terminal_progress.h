@@ -44,7 +44,8 @@ public:
     // Ends the bar line of the command.
     void endCommand();
 
-    // Installs the SIGINT handler that sets the interrupted flag.
+    // Installs the SIGINT handler that sets the interrupted flag, and the
+    // flag as the test that stops the host's builds (userStopRequested).
     static void installInterruptHandler();
     static bool interruptRequested();
     // The SIGINTs received so far.

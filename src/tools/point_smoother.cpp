@@ -334,8 +334,9 @@ void PointSmoother::smoothDiskObject(INaxDiskObj* object, int type, int kind,
             IPtr<IComplex0D> view = newHostObject<IComplex0D>();
             if (!view || !view->init(copy.get(), nullptr, nullptr, 0)) break;
             Complex0D_Smoother smoother;
-            smoother.setProgressSink(true);
             smoother.init(view.get(), copy.get(), &points, normals.get(), &selection);
+            // After init, which takes the view's settings (reporting off).
+            smoother.setProgressSink(true);
             const int runType = current.type >= 0 && current.type <= 2 ? current.type : 1;
             if (!smoother.run(runType, current.kind, DBL_MAX, true, 0, 96, 0) ||
                 !passes.step())
