@@ -1,5 +1,6 @@
 #include "modifiers/scan_line_interpolator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -117,6 +118,35 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
     }
     points_ = points;
     lines_ = lines;
+    return true;
+}
+
+bool ScanLine_Interpolator::count(double step, double maxGap, double& total, double& longest) {
+    total = longest = 0.0;
+    if (!input_ || !std::isfinite(step) || !std::isfinite(maxGap) || !(step > 0)) return false;
+    IPtr<IScanLineUtil> util = newHostObject<IScanLineUtil>();
+    if (!util || !util->bind(input_, nullptr)) return false;
+    const RealPArray* source = input_->points();
+    if (!source) return false;
+    for (int i = 1; i <= util->lineCount(); ++i) {
+        IScanLineRecord* line = util->line(i);
+        const int n = line->pointCount();
+        if (n < 1) continue;
+        double onLine = n;
+        for (int j = 1; j < n; ++j) {
+            const double d = (line->point(j + 1) - line->point(j)).length();
+            if (d <= maxGap) onLine += gapParts(d, step) - 1;
+        }
+        total += onLine;
+        longest = std::max(longest, onLine);
+    }
+    const INaxScanLineArray* records = input_->scanLines();
+    const BitVector* exclusion = input_->exclusion();
+    for (int i = 1; i <= source->size(); ++i) {
+        if (exclusion && exclusion->isSet(i)) continue;
+        if (i <= records->pointCount() && records->pointLine(i) != 0) continue;
+        total += 1.0;
+    }
     return true;
 }
 

@@ -8,8 +8,12 @@
 // they hold only the live points, so the deleted, excluded and seed bits
 // are emptied, the selection cleared, and the normals, point groups and
 // extra data, which cannot follow inserted points, dropped. A failed
-// interpolation leaves the object unchanged. Registered; made by the
-// interface name "IPointLineInterpolator".
+// interpolation leaves the object unchanged. Before anything is made the
+// points are counted: a line that would pass 65535 points, or more points
+// than memory holds (kBytesPerPoint each against the host's
+// ISystemUtil::availableMemory), refuses the run (refusal() says why, with
+// the count). Registered; made by the interface name
+// "IPointLineInterpolator".
 
 #include "tools/ipoint_line_tools.h"
 
@@ -23,8 +27,27 @@ public:
     bool attach(INaxUnknown* object) override;
     bool run(double step, double maxGap) override;
 
+    // The most memory a point of the result takes while it is made: its
+    // position, colour and line record in the new arrays and the colour
+    // kept on the way.
+    static constexpr double kBytesPerPoint = 64.0;
+
+    // Why the last run answered false, when it was the count.
+    struct Refusal {
+        enum Kind {
+            kNone,
+            kTooManyOnALine,  // a line would hold `count` points
+            kTooManyPoints,   // the result would hold `count` points, `limit` fit
+        };
+        Kind kind = kNone;
+        double count = 0.0;
+        double limit = 0.0;
+    };
+    const Refusal& refusal() const { return refusal_; }
+
 private:
     INaxPoints* pointSet_ = nullptr;  // not owned
+    Refusal refusal_;
 };
 
 // PointLineSplitter: splits a point object into one compacted copy per scan

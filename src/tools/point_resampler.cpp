@@ -1,5 +1,7 @@
 #include "tools/point_resampler.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
 #include "host_api/iscan_line_util.h"
+#include "host_api/isystem_util.h"
 #include "modifiers/sweep_sampler.h"
 #include "modifiers/sweep_sampler_point_set_input.h"
 #include "modifiers/sweep_sampler_point_set_output.h"
@@ -134,23 +137,62 @@ bool PointResampler::measureLines(double& spacing, double& lineDistance) {
     return spacing > 0.0 && lineDistance > 0.0;
 }
 
+PointResampler::Refusal PointResampler::refusalOf(const FillCount& count) const {
+    Refusal refusal;
+    if (count.mostAcross > kMostPointsAcross) {
+        refusal.kind = Refusal::kTooManyAcross;
+        refusal.count = std::floor(count.mostAcross);
+        refusal.limit = kMostPointsAcross;
+        return refusal;
+    }
+    // The points an object may number, and those the memory holds.
+    double limit = static_cast<double>(INT_MAX) - points_->pointCount();
+    SPtr<ISystemUtil> system;
+    if (system)
+        limit = std::min(limit,
+                         std::floor(static_cast<double>(system->availableMemory()) /
+                                    kBytesPerNewPoint));
+    if (count.points > limit) {
+        refusal.kind = Refusal::kTooManyPoints;
+        refusal.count = count.points;
+        refusal.limit = std::max(limit, 0.0);
+    }
+    return refusal;
+}
+
 bool PointResampler::resample(double h) {
     if (!points_) return false;
+    refusal_ = Refusal();
     restore();
     if (!std::isfinite(h) || h <= 0.0 || !lines_) return false;
-    LumProgressSplit parts(3);
+    LumProgressSplit parts(4);
     BitVector thinned = *points_->deletedBits();
-    const bool done = thinLines(h, thinned) && (parts.step(), fillBetweenLines(h, thinned));
+    FillCount count;
+    bool done = thinLines(h, thinned) && parts.step() &&
+                fillBetweenLines(h, thinned, &count) && parts.step();
+    if (done) {
+        // Refused before a point is made.
+        refusal_ = refusalOf(count);
+        if (refusal_.kind != Refusal::kNone) {
+            restore();
+            return false;
+        }
+        done = fillBetweenLines(h, thinned) && parts.step();
+    }
+    if (done) {
+        sweepSample(0.8 * h);
+        points_->selectedBits()->andNot(*points_->deletedBits());
+        points_->pointsChanged();
+        points_->selectionChanged();
+        done = parts.finish();
+    }
     if (!done) {
+        // Cancelled: every stage stops on a cancel (the count has refused
+        // the spacings too fine for the lines).
+        refusal_.kind = Refusal::kCancelled;
         restore();
         return false;
     }
-    parts.step();
-    sweepSample(0.8 * h);
-    points_->selectedBits()->andNot(*points_->deletedBits());
-    points_->pointsChanged();
-    points_->selectionChanged();
-    parts.finish();
     return true;
 }
 
@@ -177,7 +219,7 @@ bool PointResampler::thinLines(double h, BitVector& deleted) {
     return true;
 }
 
-bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
+bool PointResampler::fillBetweenLines(double h, const BitVector& thinned, FillCount* count) {
     LineProgress progress(*points_);
     RealPArray* positions = points_->positions();
     RealPArray* normals = points_->normals();
@@ -257,6 +299,11 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
                         continue;
                     const double steps = length / h;
                     if (!(steps >= 1.0)) continue;
+                    if (count) {
+                        count->points += std::floor(steps);
+                        count->mostAcross = std::max(count->mostAcross, steps);
+                        continue;
+                    }
                     if (steps > kMostPointsAcross) return false;
                     const int k = static_cast<int>(steps);
                     float rgb0[4] = {0.5f, 0.5f, 0.5f, 1.0f}, rgb1[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -284,6 +331,7 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
         }
         if (!progress.report(i, n - 1)) return false;
     }
+    if (count) return true;
     *points_->deletedBits() = free;
     points_->invalidate();
     points_->compact(0);

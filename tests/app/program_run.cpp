@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/scene_scans.h"
 #include "support/terrain_scans.h"
@@ -95,7 +96,7 @@ ProgramRun runExecutable(const std::string& path, const std::vector<std::string>
 }
 
 ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long long addressSpace,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment, double killAfter) {
     const std::string outPath = temp("stdout");
     const std::string errPath = temp("stderr");
     std::vector<std::string> words = commandWords(arguments);
@@ -132,7 +133,17 @@ ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long l
     }
     if (pid > 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        bool ended = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfter);
+        while (killAfter > 0.0 && !ended) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended && std::chrono::steady_clock::now() > end) {
+                kill(pid, SIGKILL);
+                break;
+            }
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended) waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     result.out = readFile(outPath);

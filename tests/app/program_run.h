@@ -28,9 +28,10 @@ ProgramRun runExecutable(const std::string& path, const std::vector<std::string>
 
 // A run in an environment of its own: the test's environment with
 // `environment`'s NAME=VALUE entries put in, under an address-space limit
-// (RLIMIT_AS) of `addressSpace` bytes (0: none).
+// (RLIMIT_AS) of `addressSpace` bytes (0: none). A run still going after
+// `killAfter` seconds (0: no end) is killed (status -1).
 ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long long addressSpace,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {}, double killAfter = 0.0);
 
 // A run of the program interrupted (SIGINT) once its standard error (no
 // terminal: one line per busy step) shows `trigger`.
