@@ -104,10 +104,10 @@ PointResampler::Refusal refusalOf(IPointResampler* resampler) {
     return found ? static_cast<PointResampler*>(found)->refusal() : PointResampler::Refusal();
 }
 
-// A count of points as a whole number.
+// A count of points as a whole number (in three figures from 1e15 on).
 LumWString countText(double count) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f", count);
+    std::snprintf(text, sizeof text, count < 1e15 ? "%.0f" : "%.3g", count);
     return LumWString::fromUtf8(text);
 }
 

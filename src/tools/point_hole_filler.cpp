@@ -18,7 +18,7 @@ namespace {
 // Room of the arrays for the patch points of a fill.
 constexpr int kPatchCapacity = 16;
 // Points added between two questions whether the user cancelled.
-constexpr int kPointsPerQuestion = 4096;
+constexpr int kPointsPerQuestion = 1024;
 
 }  // namespace
 
@@ -133,9 +133,8 @@ bool PointHoleFiller::fill() {
     const bool cancelled = filler_->isAborted();
     filler_->endReport();
     // The fill goes in unless the user cancelled, before or while it does.
-    const bool added =
-        !cancelled &&
-        fills_->push(std::make_unique<PointHoleFiller_FillHole>(*newPoints_, newNormals_.get()));
+    const bool added = !cancelled && fills_->push(std::make_unique<PointHoleFiller_FillHole>(
+                                         *newPoints_, newNormals_.get()));
     newPoints_->setSize(0);
     if (newNormals_) newNormals_->setSize(0);
     endObjectReport();

@@ -46,12 +46,19 @@ struct InterruptedRun {
 };
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
+// How an interrupted run runs: its standard output too in `err` (interleaved
+// with the standard error as the program writes them), and NAME=VALUE
+// entries put into the test's environment.
+struct InterruptOptions {
+    bool withOutput = false;
+    std::vector<std::string> environment;
+};
 // The same, interrupted `signals` times (back to back) once `ready` answers
 // true; it is asked with the standard error so far whenever the program
 // writes to it, and every few milliseconds.
 InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
                                   const std::function<bool(const std::string& err)>& ready,
-                                  int signals = 1);
+                                  int signals = 1, const InterruptOptions& options = {});
 
 // A path in the test's temporary folder, unique to this test process.
 std::string temp(const std::string& name);
