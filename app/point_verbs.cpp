@@ -49,8 +49,7 @@ unsigned chunkBytesPerPoint(bool withNormals) {
 // the chunk: chunks of fewer points than a fit takes smooth nothing.
 bool budgetFits(StandInPoints& points, const ScriptStep& step, std::string& reason) {
     const RealPArray* own = points.normals();
-    const unsigned perPoint =
-        chunkBytesPerPoint(own && own->size() >= points.positions()->size());
+    const unsigned perPoint = chunkBytesPerPoint(own && own->size() >= points.positions()->size());
     const unsigned chunkPoints = step.smoothMemory / perPoint;
     const unsigned least = leastChunkPoints(step);
     if (chunkPoints >= least || chunkPoints >= static_cast<unsigned>(points.liveCount()))
@@ -58,8 +57,7 @@ bool budgetFits(StandInPoints& points, const ScriptStep& step, std::string& reas
     reason = "memory=" + std::to_string(step.smoothMemory) +
              " is too small for a pass: its chunks hold " + std::to_string(chunkPoints) +
              (chunkPoints == 1 ? " point" : " points") + " and a fit takes " +
-             std::to_string(least) + " (memory=" + std::to_string(least * perPoint) +
-             " or more)";
+             std::to_string(least) + " (memory=" + std::to_string(least * perPoint) + " or more)";
     return false;
 }
 

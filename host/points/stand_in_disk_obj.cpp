@@ -88,8 +88,8 @@ StandInDiskObj* StandInDiskObj::create(const RealPArray* points, const RealPArra
     if (!object->writeHeader()) return nullptr;
 
     object->pointFile_ = std::fopen(object->pointsPath_.c_str(), "w+b");
-    if (!object->pointFile_ || !object->writeTriples(object->pointFile_, 0, points, 1,
-                                                     object->points_, object->origin_))
+    if (!object->pointFile_ ||
+        !object->writeTriples(object->pointFile_, 0, points, 1, object->points_, object->origin_))
         return nullptr;
     if (object->normals_ > 0) {
         object->normalFile_ = std::fopen(object->normalsPath_.c_str(), "w+b");

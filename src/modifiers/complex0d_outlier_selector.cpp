@@ -311,8 +311,7 @@ bool Complex0D_OutlierSelector::refineRing(double threshold) {
     // Neither pass polls for a cancel; one seen between them leaves the
     // ring out (the caller puts the selection back).
     const bool done = runShares(&Complex0D_OutlierSelector::ringDistancePass, false) &&
-                      !isCancelled() &&
-                      runShares(&Complex0D_OutlierSelector::ringScorePass, false);
+                      !isCancelled() && runShares(&Complex0D_OutlierSelector::ringScorePass, false);
     if (done) {
         for (const Share& share : shares_)
             for (int u : share.added)

@@ -51,8 +51,8 @@ bool PointLineInterpolator::run(double step, double maxGap) {
         double limit = INT_MAX;
         SPtr<ISystemUtil> system;
         if (system)
-            limit = std::min(limit, std::floor(static_cast<double>(system->availableMemory()) /
-                                               kBytesPerPoint));
+            limit = std::min(
+                limit, std::floor(static_cast<double>(system->availableMemory()) / kBytesPerPoint));
         if (longest > kMostOnALine)
             refusal_ = {Refusal::kTooManyOnALine, longest, kMostOnALine};
         else if (total > limit)

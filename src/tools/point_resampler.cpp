@@ -149,9 +149,8 @@ PointResampler::Refusal PointResampler::refusalOf(const FillCount& count) const 
     double limit = static_cast<double>(INT_MAX) - points_->pointCount();
     SPtr<ISystemUtil> system;
     if (system)
-        limit = std::min(limit,
-                         std::floor(static_cast<double>(system->availableMemory()) /
-                                    kBytesPerNewPoint));
+        limit = std::min(
+            limit, std::floor(static_cast<double>(system->availableMemory()) / kBytesPerNewPoint));
     if (count.points > limit) {
         refusal.kind = Refusal::kTooManyPoints;
         refusal.count = count.points;
@@ -168,8 +167,8 @@ bool PointResampler::resample(double h) {
     LumProgressSplit parts(4);
     BitVector thinned = *points_->deletedBits();
     FillCount count;
-    bool done = thinLines(h, thinned) && parts.step() &&
-                fillBetweenLines(h, thinned, &count) && parts.step();
+    bool done = thinLines(h, thinned) && parts.step() && fillBetweenLines(h, thinned, &count) &&
+                parts.step();
     if (done) {
         // Refused before a point is made.
         refusal_ = refusalOf(count);

@@ -338,8 +338,7 @@ void PointSmoother::smoothDiskObject(INaxDiskObj* object, int type, int kind,
             // After init, which takes the view's settings (reporting off).
             smoother.setProgressSink(true);
             const int runType = current.type >= 0 && current.type <= 2 ? current.type : 1;
-            if (!smoother.run(runType, current.kind, DBL_MAX, true, 0, 96, 0) ||
-                !passes.step())
+            if (!smoother.run(runType, current.kind, DBL_MAX, true, 0, 96, 0) || !passes.step())
                 return;
         }
         passes.finish();

@@ -225,10 +225,9 @@ TEST(RunOutOfMemory, ALimitNearWhatTheStepNeedsEndsSoon) {
         const Folder out("oom-tight-out");
         const std::string saved = out.file("smoothed.ply");
         const auto started = std::chrono::steady_clock::now();
-        const ProgramRun run =
-            runLimited({"run", "--quiet", "-e", "open " + scan, "-e", "smooth level=2 type=2",
-                        "-e", "save " + saved},
-                       kilobytes * 1024, {"TMPDIR=" + temporary.path()}, kBound);
+        const ProgramRun run = runLimited({"run", "--quiet", "-e", "open " + scan, "-e",
+                                           "smooth level=2 type=2", "-e", "save " + saved},
+                                          kilobytes * 1024, {"TMPDIR=" + temporary.path()}, kBound);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_LT(seconds, kBound) << run.err;
