@@ -7,6 +7,7 @@
 
 #include "data/grid/inax_scan_line_array.h"
 #include "data/points/real_p_array.h"
+#include "frame/inax_progress_object.h"
 #include "frame/query_context.h"
 #include "grid/iscan_line_converter.h"
 #include "grid/line_buffer.h"
@@ -338,6 +339,11 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned, FillCo
 }
 
 void PointResampler::sweepSample(double spacing) {
+    // The input's and the sampler's set-up sort every point, which reports
+    // nothing: a cancel is asked between them (the run then ends as
+    // cancelled; resample puts the snapshot back).
+    QueryCast<INaxProgressObject> progress(points_);
+    const auto cancelled = [&] { return progress && progress->isCancelled(); };
     IComplex0D* set = points_->complexView();
     IPtr<SweepSampler_Input_Complex0D_Curvature> input(
         new SweepSampler_Input_Complex0D_Curvature());
@@ -347,9 +353,9 @@ void PointResampler::sweepSample(double spacing) {
     output->setOutput(set);
     IPtr<SweepSampler> sampler(new SweepSampler());
     sampler->setSingleThreaded(false);
-    sampler->initialize(input.get(), output.get());
+    if (!cancelled()) sampler->initialize(input.get(), output.get());
     copyProgressSettings(*points_, sampler.get());
-    if (input->prepare(spacing, 0.0, 0.0, false)) sampler->run();
+    if (!cancelled() && input->prepare(spacing, 0.0, 0.0, false)) sampler->run();
     points_->invalidate();
 }
 
