@@ -28,8 +28,8 @@ public:
     bool run(double step, double maxGap) override;
 
     // The most memory a point of the result takes while it is made: its
-    // position, colour and line record in the new arrays and the colour
-    // kept on the way.
+    // position (12 bytes), its colour (24: kept on the way and in the new
+    // array) and its line record (8), with room for the arrays' growth.
     static constexpr double kBytesPerPoint = 64.0;
 
     // Why the last run answered false, when it was the count.

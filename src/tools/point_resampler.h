@@ -57,9 +57,11 @@ public:
     void restore() override;
     void restoreAgain() override { restore(); }
 
-    // The most memory a point the fill makes may take while the run goes
-    // on: the object's position, normal, colour, line record and bits,
-    // and the sweep sampler's data over it.
+    // The memory counted for a point the fill makes: a run takes about 50
+    // bytes a point at its peak (the object's position, colour, line record
+    // and bits, and the sweep sampler's data over them; 850 MB for 17
+    // million new points), and what follows it about as much again (the
+    // undo step, a save), with room to spare.
     static constexpr double kBytesPerNewPoint = 160.0;
 
     // Why the last resample answered false.
