@@ -140,7 +140,8 @@ int Complex0D_OutlierSelector::computeScores(BitVector* candidates) {
     buildLocator();
     searchRadius_ = 0.0;
     if (!locator_ || !workingSelection_) return 0;
-    // The locator's build stops on a cancel, the locator then empty.
+    // A cancel seen by now ends the run (the locator may be empty: its
+    // build stops once the program is interrupted).
     if (isCancelled()) return -1;
     locator_->radiusForCount(kRadiusCount, &searchRadius_, kSearchRadiusSamples);
 
