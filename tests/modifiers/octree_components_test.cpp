@@ -132,12 +132,12 @@ TEST_F(OctreeComponentsTest, ACancelStopsTheSearch) {
     octree_ = newHostObject<IOctree>();
     ASSERT_TRUE(octree_->build(set_.get(), 25, 0));
     struct Asked : ProgressCallbackBase {
-        explicit Asked(bool cancel) : cancel(cancel) {}
+        explicit Asked(bool answer) : cancelled(answer) {}
         bool isCancelled() override {
             ++asked;
-            return cancel;
+            return cancelled;
         }
-        bool cancel;
+        bool cancelled;
         int asked = 0;
     };
     for (const bool cancel : {true, false}) {
