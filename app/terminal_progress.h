@@ -15,7 +15,7 @@
 // save under way stops before its file is renamed into place. A second
 // SIGINT ends the program at once with status 130, after removing the
 // temporary file of a save under way and the temporary folders of a
-// triangulation (ScratchFolder).
+// triangulation and of a disk object (ScratchFolder).
 
 #include <chrono>
 #include <cstdio>
