@@ -193,14 +193,17 @@ TEST_F(ResamplerTest, ASpacingTooFineForTheLinesOrTheMemoryIsRefused) {
         system->setAvailableMemory(c.memory);
         EXPECT_EQ(resampler->resample(c.spacing), c.kind == Refusal::kNone);
         EXPECT_EQ(tool.refusal().kind, c.kind);
-        if (c.count > 0) EXPECT_NEAR(tool.refusal().count, c.count, 1.0);
+        if (c.count > 0) {
+            EXPECT_NEAR(tool.refusal().count, c.count, 1.0);
+        }
         if (c.kind == Refusal::kTooManyPoints) {
             EXPECT_GT(tool.refusal().count, 1e6) << "three gaps of edges of 29999 points";
             EXPECT_EQ(tool.refusal().limit,
                       std::floor((1 << 20) / PointResampler::kBytesPerNewPoint));
         }
-        if (c.kind != Refusal::kNone)
+        if (c.kind != Refusal::kNone) {
             EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*points)), "");
+        }
     }
 }
 
