@@ -119,7 +119,7 @@ TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
          "Selecting Primitive...",
          "dialog \"Select Primitive\"" + cancelled + sphereCount},
         {&sphere, {"smooth level=4"}, opened, "smooth level=4 type=2" + cancelled},
-        // Through a disk object in chunks of 31,250 points.
+        // Through a disk object in chunks of 22,727 points (88 bytes each).
         {&sphere,
          {"smooth level=1 memory=2000000"},
          disk,
