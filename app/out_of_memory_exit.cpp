@@ -1,7 +1,12 @@
 #include "app/out_of_memory_exit.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -20,15 +25,39 @@ namespace {
 // there fails at once.
 thread_local bool tReleasing = false;
 
+// The releases this thread's failing allocation has had, and how many it
+// may have: the units the manager held when the allocation first failed,
+// and a few more. A manager that keeps giving units back (its blocks
+// loaded again as fast as they go) cannot keep an allocation trying for
+// ever. A call that finds the manager holding more units than after this
+// thread's last release belongs to a later allocation (the earlier one
+// went through, and the work loaded blocks again): it may try as long.
+struct Retries {
+    int done = 0;
+    int allowed = 0;
+    int unitsAfter = 0;  // the units the manager held after the last release
+};
+thread_local Retries tRetries;
+constexpr int kLeastRetries = 8;
+
 void retryAfterRelease() {
-    if (!tReleasing) {
-        struct Releasing {
-            Releasing() { tReleasing = true; }
-            ~Releasing() { tReleasing = false; }
-        } releasing;
-        NaxMM::INaxMManager* manager = NaxMM::manager();
-        if (manager && manager->releaseMemory()) return;  // the allocation tries again
+    if (tReleasing) throw std::bad_alloc();
+    struct Releasing {
+        Releasing() { tReleasing = true; }
+        ~Releasing() { tReleasing = false; }
+    } releasing;
+    NaxMM::INaxMManager* manager = NaxMM::manager();
+    const int units = manager ? std::max(manager->coreInUse_, 0) : 0;
+    if (tRetries.done == 0 || units > tRetries.unitsAfter) {
+        tRetries.done = 0;
+        tRetries.allowed = units + kLeastRetries;
     }
+    if (manager && tRetries.done < tRetries.allowed && manager->releaseMemory()) {
+        ++tRetries.done;
+        tRetries.unitsAfter = std::max(manager->coreInUse_, 0);
+        return;  // the allocation tries again
+    }
+    tRetries = Retries();
     throw std::bad_alloc();
 }
 
@@ -37,6 +66,17 @@ void retryAfterRelease() {
 void installAllocationRetry() {
     NaxMM::manager();  // looked up now, not while memory is short
     std::set_new_handler(&retryAfterRelease);
+#if defined(__GLIBC__)
+    // Under an address-space limit, one heap for every thread. Each heap of
+    // a thread of its own reserves 64 MB of address space: near the limit
+    // the threads' heaps cannot grow, and the C library then maps every
+    // block of theirs on its own, so that a step close to the limit crawls
+    // for many minutes instead of running out of memory. (Without a limit
+    // the threads keep heaps of their own, which is faster.)
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        ::mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 std::string reportOutOfMemory(const std::bad_alloc& failure) {

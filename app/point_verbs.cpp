@@ -26,24 +26,55 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kSamples = 10000;
+// The fewest points a chunk of the disk path must hold for a pass of a type
+// to fit any point: a plane (type 0) takes a point and more than four
+// neighbours, a quadric (types 1 and 2, and every pass of level=auto) one
+// point more.
+unsigned leastChunkPoints(const ScriptStep& step) {
+    return step.smoothLevel >= 0 && step.smoothType == 0 ? 6u : 7u;
+}
 
 std::string levelText(int level) {
     return level < 0 ? "auto" : std::to_string(level);
 }
 
+// The bytes a point takes in a chunk of the disk path: its record (32
+// bytes, 44 with normals) twice, as the smoother reckons its budget.
+unsigned chunkBytesPerPoint(bool withNormals) {
+    return 2u * (withNormals ? 44u : 32u);
+}
+
+// Whether the disk path's budget gives the object chunks a pass can work
+// on; else why not. A pass fits each point of a chunk to its neighbours in
+// the chunk: chunks of fewer points than a fit takes smooth nothing.
+bool budgetFits(StandInPoints& points, const ScriptStep& step, std::string& reason) {
+    const RealPArray* own = points.normals();
+    const unsigned perPoint = chunkBytesPerPoint(own && own->size() >= points.positions()->size());
+    const unsigned chunkPoints = step.smoothMemory / perPoint;
+    const unsigned least = leastChunkPoints(step);
+    if (chunkPoints >= least || chunkPoints >= static_cast<unsigned>(points.liveCount()))
+        return true;
+    reason = "memory=" + std::to_string(step.smoothMemory) +
+             " is too small for a pass: its chunks hold " + std::to_string(chunkPoints) +
+             (chunkPoints == 1 ? " point" : " points") + " and a fit takes " +
+             std::to_string(least) + " (memory=" + std::to_string(least * perPoint) + " or more)";
+    return false;
+}
+
 // The live points of an object through a temporary disk object smoothed
-// with the budget, written back as one undo item. False with a reason.
+// with the budget, written back as one undo item. False with a reason;
+// false without one when the user cancelled (nothing changed).
 bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::string& reason) {
     RealPArray* positions = points.positions();
     const BitVector* deleted = points.deletedBits();
     std::vector<int> live;
-    FloatPArray chunk;
+    DoublePArray chunk;
     for (int i = 1; i <= positions->size(); ++i) {
         if (deleted && deleted->isSet(i)) continue;
         live.push_back(i);
-        float p[3];
-        positions->getFloats(i, p);
-        chunk.appendFloats(p);
+        double p[3];
+        positions->getDoubles(i, p);
+        chunk.appendDoubles(p);
     }
     std::unique_ptr<FloatPArray> normals;
     if (RealPArray* own = points.normals(); own && own->size() >= positions->size()) {
@@ -54,7 +85,11 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
             normals->appendFloats(n);
         }
     }
+    // A Ctrl+C is answered between the stages, each a pass over every point:
+    // false without a reason, nothing changed.
+    if (TerminalProgress::interruptRequested()) return false;
     std::unique_ptr<StandInDiskObj> disk(StandInDiskObj::create(&chunk, normals.get()));
+    if (TerminalProgress::interruptRequested()) return false;
     if (!disk) {
         reason = "cannot write the temporary disk object";
         return false;
@@ -65,6 +100,8 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
         return false;
     }
     tool->smoothDiskObject(disk.get(), step.smoothType, step.smoothLevel, step.smoothMemory);
+    // A cancelled run leaves chunks half done: nothing comes back.
+    if (TerminalProgress::interruptRequested()) return false;
     FloatPArray back;
     if (disk->failed() || !disk->loadAll(&back, nullptr) ||
         back.size() != static_cast<int>(live.size())) {
@@ -72,19 +109,28 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
             "the temporary disk object failed (" + disk->directory() + "); nothing was changed";
         return false;
     }
+    if (TerminalProgress::interruptRequested()) return false;
     IPtr<IPointHistoryState> state = newHostObject<IPointHistoryState>();
     QueryCast<IHistoryItem> item(state.get());
     if (!state || !item || !state->init(&points, IPointHistoryState::kPositions)) {
         reason = "cannot record the undo step";
         return false;
     }
-    // The disk object holds floats: a point the smoother left where it was
-    // keeps its own bits (a double position is not rounded to a float).
+    // The disk object holds floats relative to its origin: a point the
+    // smoother left where it was keeps its own position, a moved one gets
+    // the origin back in double.
+    const double* origin = disk->origin();
     for (size_t k = 0; k < live.size(); ++k) {
-        float p[3], was[3];
+        float p[3];
+        double was[3];
         back.getFloats(static_cast<int>(k) + 1, p);
-        chunk.getFloats(static_cast<int>(k) + 1, was);
-        if (p[0] != was[0] || p[1] != was[1] || p[2] != was[2]) positions->setFloats(live[k], p);
+        chunk.getDoubles(static_cast<int>(k) + 1, was);
+        bool moved = false;
+        for (int a = 0; a < 3; ++a)
+            moved = moved || p[a] != static_cast<float>(was[a] - origin[a]);
+        if (!moved) continue;
+        const double at[3] = {origin[0] + p[0], origin[1] + p[1], origin[2] + p[2]};
+        positions->setDoubles(live[k], at);
     }
     points.addHistoryItem(item.get());
     points.pointsChanged();
@@ -138,6 +184,12 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
     const std::string line =
         "smooth level=" + levelText(step.smoothLevel) + " type=" + std::to_string(step.smoothType) +
         (step.smoothMemory ? " memory=" + std::to_string(step.smoothMemory) : "");
+    for (StandInDocObject* object : objects) {
+        if (step.smoothMemory && !budgetFits(object->points(), step, reason)) {
+            reason = line + ": " + reason + "; nothing was changed";
+            return false;
+        }
+    }
     const int stepsBefore = document.undoSteps();
     progress.beginCommand("Smooth");
     document.beginStep();
@@ -155,7 +207,7 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
         points += selected > 0 ? selected : cloud.liveCount();
         if (step.smoothMemory) {
             ok = smoothThroughDisk(cloud, step, reason);
-            if (!ok) reason = "smooth " + object->name() + ": " + reason;
+            if (!ok && !reason.empty()) reason = "smooth " + object->name() + ": " + reason;
         } else {
             tool->smoothObject(&cloud, step.smoothType, step.smoothLevel, true, 0, 96, 0);
         }
@@ -171,7 +223,7 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
         // The whole verb is taken back: every pass of every object (a run
         // that moved no point leaves no undo step either).
         if (document.undoSteps() > stepsBefore) document.dropLastStep();
-        if (!ok) return false;
+        if (!ok && !reason.empty()) return false;
         if (TerminalProgress::interruptRequested()) {
             *interrupted = true;
             reason = line + ": cancelled; the objects are as they were";

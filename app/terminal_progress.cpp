@@ -10,6 +10,7 @@
 #include "frame/query_context.h"
 #include "host/io/atomic_file.h"
 #include "host/io/scratch_folder.h"
+#include "host/services/user_stop.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ void TerminalProgress::installInterruptHandler() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+    // An interrupt ends the run (the step's changes taken back, no later
+    // step): the host's builds may stop at once, whatever asked for them.
+    setUserStop(&TerminalProgress::interruptRequested);
 }
 
 bool TerminalProgress::interruptRequested() {

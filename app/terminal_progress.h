@@ -15,7 +15,7 @@
 // save under way stops before its file is renamed into place. A second
 // SIGINT ends the program at once with status 130, after removing the
 // temporary file of a save under way and the temporary folders of a
-// triangulation (ScratchFolder).
+// triangulation and of a disk object (ScratchFolder).
 
 #include <chrono>
 #include <cstdio>
@@ -44,7 +44,8 @@ public:
     // Ends the bar line of the command.
     void endCommand();
 
-    // Installs the SIGINT handler that sets the interrupted flag.
+    // Installs the SIGINT handler that sets the interrupted flag, and the
+    // flag as the test that stops the host's builds (userStopRequested).
     static void installInterruptHandler();
     static bool interruptRequested();
     // The SIGINTs received so far.

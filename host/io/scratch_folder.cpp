@@ -77,14 +77,14 @@ void removeFolder(const char* folder, int files) {
 
 }  // namespace
 
-bool ScratchFolder::create() {
+bool ScratchFolder::create(const char* prefix) {
     if (exists()) return true;
-    std::string pattern = systemDirectory() + "/cloudops-XXXXXX";
+    const std::string directory = systemDirectory();
+    const std::string pattern = directory + "/" + prefix + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data())) {
-        error_ = pattern.substr(0, pattern.size() - 16) +
-                 ": cannot make a temporary folder: " + std::strerror(errno);
+        error_ = directory + ": cannot make a temporary folder: " + std::strerror(errno);
         return false;
     }
     path_ = name.data();

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh folder of temporary files under the system's temporary directory
-// ($TMPDIR, /tmp when it is unset or empty), named "cloudops-XXXXXX", that
-// goes with everything in it when the object does.
+// ($TMPDIR, /tmp when it is unset or empty), named "cloudops-XXXXXX" (or
+// with another prefix), that goes with everything in it when the object
+// does.
 //
 // Its files are made through newFile and named "part-1", "part-2", ... so
 // that a signal handler that ends the process can remove them and the
@@ -18,8 +19,9 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    // Makes the folder (once); false with error() when it cannot.
-    bool create();
+    // Makes the folder "PREFIX-XXXXXX" (once); false with error() when it
+    // cannot.
+    bool create(const char* prefix = "cloudops");
     bool exists() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
     const std::string& error() const { return error_; }

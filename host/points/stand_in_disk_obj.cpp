@@ -1,9 +1,8 @@
 #include "host/points/stand_in_disk_obj.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -29,14 +28,30 @@ bool StandInDiskObj::queryInterface(const char* name, void* context, bool) {
 }
 
 bool StandInDiskObj::makeDirectory() {
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "cloudops-disk-XXXXXX");
-    if (error) return false;
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) return false;
-    directory_ = buffer.data();
+    if (!folder_.create("cloudops-disk")) return false;
+    headerPath_ = folder_.newFile();
+    pointsPath_ = folder_.newFile();
+    normalsPath_ = folder_.newFile();
     return true;
+}
+
+void StandInDiskObj::originOf(const double* low, const double* high, double* origin) {
+    double side = 0.0;
+    for (int a = 0; a < 3; ++a)
+        side = std::max(side, high[a] - low[a]);
+    // The step: the least power of two at least twice the longest side. A
+    // box of one point is its own origin; one that is not finite keeps 0.
+    if (!std::isfinite(side)) {
+        origin[0] = origin[1] = origin[2] = 0.0;
+        return;
+    }
+    if (!(side > 0.0)) {
+        std::copy(low, low + 3, origin);
+        return;
+    }
+    const double step = std::exp2(std::ceil(std::log2(2.0 * side)));
+    for (int a = 0; a < 3; ++a)
+        origin[a] = std::round((low[a] + high[a]) * 0.5 / step) * step;
 }
 
 bool StandInDiskObj::writeHeader() {
@@ -45,8 +60,7 @@ bool StandInDiskObj::writeHeader() {
     byte_order::storeLE32(header + 4, kVersion);
     byte_order::storeLE32(header + 8, static_cast<std::uint32_t>(points_));
     byte_order::storeLE32(header + 12, static_cast<std::uint32_t>(normals_));
-    const std::filesystem::path dir(directory_);
-    std::FILE* headerFile = std::fopen((dir / "header").c_str(), "wb");
+    std::FILE* headerFile = std::fopen(headerPath_.c_str(), "wb");
     if (!headerFile) return false;
     const bool headerOk = std::fwrite(header, 1, sizeof header, headerFile) == sizeof header;
     return std::fclose(headerFile) == 0 && headerOk;
@@ -58,15 +72,27 @@ StandInDiskObj* StandInDiskObj::create(const RealPArray* points, const RealPArra
     if (!object->makeDirectory()) return nullptr;
     object->points_ = points->size();
     object->normals_ = normals ? normals->size() : 0;
-    const std::filesystem::path dir(object->directory_);
+    if (object->points_ > 0) {
+        double low[3], high[3], p[3];
+        points->getDoubles(1, low);
+        std::copy(low, low + 3, high);
+        for (int i = 2; i <= object->points_; ++i) {
+            points->getDoubles(i, p);
+            for (int a = 0; a < 3; ++a) {
+                low[a] = std::min(low[a], p[a]);
+                high[a] = std::max(high[a], p[a]);
+            }
+        }
+        originOf(low, high, object->origin_);
+    }
     if (!object->writeHeader()) return nullptr;
 
-    object->pointFile_ = std::fopen((dir / "points").c_str(), "w+b");
+    object->pointFile_ = std::fopen(object->pointsPath_.c_str(), "w+b");
     if (!object->pointFile_ ||
-        !object->writeTriples(object->pointFile_, 0, points, 1, object->points_))
+        !object->writeTriples(object->pointFile_, 0, points, 1, object->points_, object->origin_))
         return nullptr;
     if (object->normals_ > 0) {
-        object->normalFile_ = std::fopen((dir / "normals").c_str(), "w+b");
+        object->normalFile_ = std::fopen(object->normalsPath_.c_str(), "w+b");
         if (!object->normalFile_ ||
             !object->writeTriples(object->normalFile_, 0, normals, 1, object->normals_))
             return nullptr;
@@ -86,11 +112,10 @@ bool StandInDiskObj::open(int mode, int) {
     close();
     failed_ = false;
     if (!makeDirectory()) return false;
-    const std::filesystem::path dir(directory_);
-    pointFile_ = std::fopen((dir / "points").c_str(), "w+b");
+    pointFile_ = std::fopen(pointsPath_.c_str(), "w+b");
     if (!pointFile_) return fail();
     if (mode & 4) {
-        normalFile_ = std::fopen((dir / "normals").c_str(), "w+b");
+        normalFile_ = std::fopen(normalsPath_.c_str(), "w+b");
         if (!normalFile_) return fail();
     }
     growing_ = true;
@@ -102,11 +127,11 @@ void StandInDiskObj::close() {
     if (pointFile_) std::fclose(pointFile_);
     if (normalFile_) std::fclose(normalFile_);
     pointFile_ = normalFile_ = nullptr;
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
-    directory_.clear();
+    folder_.remove();
+    headerPath_.clear();
+    pointsPath_.clear();
+    normalsPath_.clear();
+    origin_[0] = origin_[1] = origin_[2] = 0.0;
     points_ = normals_ = pointCursor_ = normalCursor_ = 0;
     growing_ = false;
     mode_ = 0;
@@ -130,12 +155,20 @@ bool StandInDiskObj::seekNormals(int index) {
 }
 
 bool StandInDiskObj::writeTriples(std::FILE* file, int at, const RealPArray* array, int first,
-                                  int n) {
+                                  int n, const double* origin) {
     if (n <= 0) return true;
     if (std::fseek(file, static_cast<long>(at) * 12L, SEEK_SET) != 0) return fail();
     std::vector<float> values(static_cast<std::size_t>(n) * 3);
     for (int i = 0; i < n; ++i) {
-        if (!array->getFloats(first + i, &values[3 * static_cast<std::size_t>(i)])) return fail();
+        float* value = &values[3 * static_cast<std::size_t>(i)];
+        if (!origin) {
+            if (!array->getFloats(first + i, value)) return fail();
+            continue;
+        }
+        double p[3];
+        if (!array->getDoubles(first + i, p)) return fail();
+        for (int a = 0; a < 3; ++a)
+            value[a] = static_cast<float>(p[a] - origin[a]);
     }
     if (std::fwrite(values.data(), sizeof(float), values.size(), file) != values.size())
         return fail();

@@ -29,6 +29,7 @@ public:
     // of a larger store names the store's slots).
     KdTree(const double* xyz, std::size_t count, std::size_t leafSize, std::uint32_t slotBase = 0)
         : points_{xyz, count},
+          room_(count, leafSize),
           tree_(3, points_, nanoflann::KDTreeSingleIndexAdaptorParams(leafSize)),
           slotBase_(slotBase) {}
     KdTree(const KdTree&) = delete;
@@ -133,7 +134,25 @@ private:
 
     using Tree = nanoflann::KDTreeSingleIndexAdaptor<ExactL2, PackedPoints, 3, std::uint32_t>;
 
+    // Room for the tree's nodes, asked for (and given back) before the
+    // tree is built. nanoflann's node pool takes its blocks from malloc and,
+    // when malloc fails, prints a line of its own on the standard error
+    // before it throws; asked for here first, a lack of memory fails with a
+    // plain std::bad_alloc (through the process's handler of failed
+    // allocations), and the out-of-memory report stays the host's.
+    struct NodeRoom {
+        NodeRoom(std::size_t count, std::size_t leafSize) {
+            // A leaf holds at least half the leaf size (the split is at the
+            // median), and the tree has fewer inner nodes than leaves; 64
+            // bytes cover a node and its share of the pool's blocks.
+            const std::size_t leaves = 2 * count / (leafSize > 1 ? leafSize : 1) + 1;
+            void* volatile room = ::operator new(2 * leaves * 64 + 8192);  // not elided
+            ::operator delete(room);
+        }
+    };
+
     PackedPoints points_;
+    NodeRoom room_;
     Tree tree_;
     std::uint32_t slotBase_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "host/search/point_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -336,7 +337,14 @@ struct PointIndex::Impl {
     std::vector<int> slotOf;  // per number 0..idRange: its slot, or -1
     std::vector<Part> parts;
 
-    void build(const double* source, int n, const std::span<const int>* liveIds);
+    // Answers false, the index empty, when `stop` (may be null) answered
+    // true on the way.
+    bool build(const double* source, int n, const std::span<const int>* liveIds,
+               const std::function<bool()>* stop);
+    // Whether the build is to end: `stop` answered true (now or before).
+    bool stopped();
+    const std::function<bool()>* stop_ = nullptr;
+    std::atomic<bool> stopped_{false};
     int slotFor(int id) const {
         if (id < 1 || id > idRange) return -1;
         return slotOf[static_cast<std::size_t>(id)];
@@ -384,8 +392,15 @@ struct PointIndex::Impl {
     }
 };
 
+bool PointIndex::Impl::stopped() {
+    if (!stopped_.load(std::memory_order_relaxed) && stop_ && (*stop_)())
+        stopped_.store(true, std::memory_order_relaxed);
+    return stopped_.load(std::memory_order_relaxed);
+}
+
 void PointIndex::Impl::split(const double* source, std::vector<std::uint32_t>& order,
                              std::size_t begin, std::size_t end, int level) {
+    if (stopped()) return;
     const auto position = [&](std::uint32_t slot) {
         return source + 3 * static_cast<std::size_t>(ids[slot] - 1);
     };
@@ -462,38 +477,55 @@ void PointIndex::Impl::buildPart(Part& part) {
     permute(part.first, part.tree->order());
 }
 
-void PointIndex::Impl::build(const double* source, int n, const std::span<const int>* liveIds) {
+bool PointIndex::Impl::build(const double* source, int n, const std::span<const int>* liveIds,
+                             const std::function<bool()>* stop) {
+    stop_ = stop;
+    stopped_.store(false);
     parts.clear();
     idRange = (source != nullptr && n > 0) ? n : 0;
     ids = indexablePointIds(source, idRange, liveIds);
     const std::size_t count = ids.size();
     xyz = std::vector<double>();  // releases an earlier build's storage
-    if (count > 0) {
+    if (count > 0 && !stopped()) {
         std::vector<std::uint32_t> order(count);
         for (std::size_t slot = 0; slot < count; ++slot)
             order[slot] = static_cast<std::uint32_t>(slot);
         split(source, order, 0, count, count >= kSplitMinimum ? 0 : kSplitLevels);
-        // The members copied in part order, each part by a thread of its own.
-        xyz.resize(3 * count);
-        std::vector<int> numbers(count);
-        const auto gather = [&](const Part& part) {
-            for (std::size_t j = part.first; j < part.first + part.count; ++j) {
-                const int id = ids[order[j]];
-                numbers[j] = id;
-                const double* p = source + 3 * static_cast<std::size_t>(id - 1);
-                xyz[3 * j] = p[0];
-                xyz[3 * j + 1] = p[1];
-                xyz[3 * j + 2] = p[2];
-            }
-        };
-        forEachPart(gather);
-        ids = std::move(numbers);
-        forEachPart([this](Part& part) { buildPart(part); });
+        if (!stopped()) {
+            // The members copied in part order, each part by a thread of
+            // its own.
+            xyz.resize(3 * count);
+            std::vector<int> numbers(count);
+            const auto gather = [&](const Part& part) {
+                for (std::size_t j = part.first; j < part.first + part.count; ++j) {
+                    const int id = ids[order[j]];
+                    numbers[j] = id;
+                    const double* p = source + 3 * static_cast<std::size_t>(id - 1);
+                    xyz[3 * j] = p[0];
+                    xyz[3 * j + 1] = p[1];
+                    xyz[3 * j + 2] = p[2];
+                }
+            };
+            forEachPart(gather);
+            ids = std::move(numbers);
+            forEachPart([this](Part& part) {
+                if (!stopped()) buildPart(part);
+            });
+        }
     }
+    const bool built = !stopped();
+    if (!built) {
+        // Stopped: the index holds nothing.
+        parts.clear();
+        ids.clear();
+        xyz = std::vector<double>();
+    }
+    stop_ = nullptr;
     slotOf = std::vector<int>(static_cast<std::size_t>(idRange) + 1, -1);
-    for (std::size_t slot = 0; slot < count; ++slot) {
+    for (std::size_t slot = 0; slot < ids.size(); ++slot) {
         slotOf[static_cast<std::size_t>(ids[slot])] = static_cast<int>(slot);
     }
+    return built;
 }
 
 PointIndex::PointIndex() : impl_(std::make_unique<Impl>()) {}
@@ -502,13 +534,20 @@ PointIndex::PointIndex(PointIndex&&) noexcept = default;
 PointIndex& PointIndex::operator=(PointIndex&&) noexcept = default;
 
 void PointIndex::build(const double* xyz, int n) {
-    impl_->build(xyz, n, nullptr);
+    impl_->build(xyz, n, nullptr, nullptr);
     positions_ = impl_->xyz.data();
 }
 
 void PointIndex::build(const double* xyz, int n, std::span<const int> liveIds) {
-    impl_->build(xyz, n, &liveIds);
+    impl_->build(xyz, n, &liveIds, nullptr);
     positions_ = impl_->xyz.data();
+}
+
+bool PointIndex::build(const double* xyz, int n, std::span<const int> liveIds,
+                       const std::function<bool()>& stop) {
+    const bool built = impl_->build(xyz, n, &liveIds, &stop);
+    positions_ = impl_->xyz.data();
+    return built;
 }
 
 int PointIndex::idRange() const {

@@ -36,6 +36,7 @@
 // own NeighbourList. `build` itself must not run concurrently with queries.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -130,6 +131,12 @@ public:
     // Replaces an earlier build. n <= 0 or a null array gives an empty index.
     void build(const double* xyz, int n);
     void build(const double* xyz, int n, std::span<const int> liveIds);
+    // The same, asking `stop` between the stages of the build (from the
+    // calling thread and from the threads that build the parts, a few
+    // dozen times for millions of points): once it answers true the build
+    // ends with an empty index and answers false (the user cancelled).
+    bool build(const double* xyz, int n, std::span<const int> liveIds,
+               const std::function<bool()>& stop);
 
     // The number range 1..idRange() the index was built for (n).
     int idRange() const;

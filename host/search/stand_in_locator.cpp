@@ -5,6 +5,7 @@
 #include "frame/query_context.h"
 #include "host/points/live_points.h"
 #include "host/points/point_array_access.h"
+#include "host/services/user_stop.h"
 #include "host_api/icomplex0d.h"
 #include "runtime/bit_vector.h"
 
@@ -37,7 +38,8 @@ bool StandInLocator::configure(int candidates) {
     const int n = point_array_access::size(points);
     const std::vector<double> xyz = point_array_access::positions(points);
     const std::vector<int> ids = livePointIds(n, set_->exclusion(), selection_.get());
-    index_.build(xyz.data(), n, ids);
+    // Stops when the program was interrupted, the locator then empty.
+    index_.build(xyz.data(), n, ids, &userStopRequested);
     configured_ = true;
     return index_.size() > 0;
 }

@@ -7,6 +7,7 @@
 #include "host/points/live_points.h"
 #include "host/points/point_array_access.h"
 #include "host/search/stand_in_pt_nbhd.h"
+#include "host/services/user_stop.h"
 #include "host_api/icomplex0d.h"
 #include "runtime/bit_vector.h"
 #include "runtime/thread_shares.h"
@@ -58,17 +59,21 @@ bool StandInOctree::build(IComplex0D* set, int keyBits, int allPoints) {
     const std::vector<int> ids =
         livePointIds(n, allPoints || !set ? nullptr : set->exclusion(), nullptr);
     // The index and the cells read the same positions and nothing of each
-    // other: built at once, the build of millions of points (which reports
-    // nothing, so a Ctrl+C waits for it) takes the time of the index alone.
+    // other: built at once, the build of millions of points takes the time
+    // of the index alone. The index's build stops when the program was
+    // interrupted (userStopRequested): the octree then holds nothing.
+    const std::function<bool()> stop = &userStopRequested;
+    bool built = true;
     runThreadShares(2, [&](int share) {
         if (share == 0) {
-            index_.build(xyz.data(), n, ids);
+            built = index_.build(xyz.data(), n, ids, stop);
         } else if (keyBits < kUnitCubeBelow) {
             cells_.buildInCube(xyz.data(), n, ids, OctreeCells::kMaxDepth, 2.0);
         } else {
             cells_.build(xyz.data(), n, ids, (keyBits - 1) / 3);
         }
     });
+    if (!built) cells_ = OctreeCells();
     resetArrays();
     if (own_) own_->reindex();
     return index_.size() > 0;

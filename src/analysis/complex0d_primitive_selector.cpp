@@ -83,18 +83,23 @@ Complex0D_PrimitiveSelector::Complex0D_PrimitiveSelector(IComplex0D* input,
     normals_ = input ? input->normals() : nullptr;
 }
 
-void Complex0D_PrimitiveSelector::chooseComponentLevel() {
+bool Complex0D_PrimitiveSelector::chooseComponentLevel() {
     buildOctree();
-    setRadiiFromCounts(5, 30, 60, 120);
     componentLevel_ = 2;
-    if (!octree_ || !workingSelection_) return;
+    if (isCancelled()) return false;
+    setRadiiFromCounts(5, 30, 60, 120);
+    if (!octree_ || !workingSelection_) return true;
     for (int level = 7; level >= 2; --level) {
         OctreeComponents parts(octree_.get(), workingSelection_.get(), level, 0);
-        if (parts.find(10) >= 10) {
+        parts.stopOn(this);
+        const int found = parts.find(10);
+        if (parts.stopped()) return false;
+        if (found >= 10) {
             componentLevel_ = level + 1;
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 LumGeomPrimitive* Complex0D_PrimitiveSelector::fitPrimitive(BitVector* set, bool refine) {
@@ -104,10 +109,12 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::fitPrimitive(BitVector* set, bool
     const int passes = refine ? 5 : 1;
     for (int pass = 1;; ++pass) {
         std::unique_ptr<LumGeomPrimitive> primitive(buildPrimitive(*set, out));
+        if (isCancelled()) return new LumUnknown();
         if (points_ && normals_) primitive->removeMisalignedNormals(out, *points_, *normals_);
         primitive->print(stderr);
         if (set->getNumSet() > 0.95 * out.getNumSet() || pass == passes) return primitive.release();
         *set = out;
+        if (isCancelled()) return primitive.release();
     }
 }
 
@@ -129,6 +136,7 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::buildPrimitive(const BitVector& s
     centre_ = sum * (1.0 / set.getNumSet());
     scale_ = 1.0 / diagonal;
     computeSampleNormals(set);
+    if (isCancelled()) return new LumUnknown();
     for (int k = 0; k < 10 && analyzeLineComplex(); ++k) {
     }
     // Samples without normals give no lines: nothing to classify.
@@ -161,7 +169,7 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::buildPrimitive(const BitVector& s
     }
     BitVector nearFirst(out);
     std::unique_ptr<LumGeomPrimitive> a(candidate(first, set, nearFirst));
-    if (!second) {
+    if (!second || isCancelled()) {
         out = nearFirst;
         return a.release();
     }
@@ -591,7 +599,9 @@ void Complex0D_PrimitiveSelector::selectNearPrimitive(const LumGeomPrimitive& pr
         if (primitive.squaredDistance(p) * u * u < limit) near.set(i);
     }
     OctreeComponents parts(octree_.get(), &near, componentLevel_ + 1, 0);
+    parts.stopOn(this);
     parts.findAll();
+    if (parts.stopped()) return;
     parts.sortBySize();
     for (int i = 1; i <= parts.count(); ++i) {
         const BitVector& part = *parts.component(i);

@@ -52,13 +52,16 @@ public:
 
     // The octree, the radii for 5, 30, 60, 120 neighbours and the component
     // level (one above the finest of levels 7..2 that splits the working
-    // points into 10 components; 2 when none does).
-    void chooseComponentLevel();
+    // points into 10 components; 2 when none does). A cancel (asked of the
+    // progress settings) stops the search with level 2; false then.
+    bool chooseComponentLevel();
     // A new primitive for the set (owned by the caller). With `refine`, up
     // to 5 passes, the set becoming the near set of each pass's primitive
     // until it grows by no more than about 5 per cent; without, one pass
     // and the set unchanged. 9 or fewer points, coincident points or samples
-    // without normals: LumUnknown, the set unchanged.
+    // without normals: LumUnknown, the set unchanged. A cancel seen after a
+    // pass ends the passes with that pass's primitive and set; one seen
+    // within a pass gives LumUnknown (the caller puts the selection back).
     LumGeomPrimitive* fitPrimitive(BitVector* set, bool refine);
     // Does nothing (called before the selector is released).
     void detach(int) {}

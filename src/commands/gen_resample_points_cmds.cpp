@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
@@ -20,6 +21,8 @@
 #include "runtime/lum_progress_split.h"
 #include "tools/ipoint_line_tools.h"
 #include "tools/ipoint_resampler.h"
+#include "tools/point_line_interpolator.h"
+#include "tools/point_resampler.h"
 
 namespace {
 
@@ -65,6 +68,24 @@ void GenResamplePointsCmd::buildDialog(IGuiDialogBuilder* builder) {
     builder->endGroup();
     builder->endGroup();
 }
+
+namespace {
+
+// Why the resampler's last run answered false.
+PointResampler::Refusal refusalOf(IPointResampler* resampler) {
+    void* found = nullptr;
+    if (resampler) resampler->queryInterface(PointResampler::kClassName, &found, false);
+    return found ? static_cast<PointResampler*>(found)->refusal() : PointResampler::Refusal();
+}
+
+// A count of points as a whole number (in three figures from 1e15 on).
+LumWString countText(double count) {
+    char text[32];
+    std::snprintf(text, sizeof text, count < 1e15 ? "%.0f" : "%.3g", count);
+    return LumWString::fromUtf8(text);
+}
+
+}  // namespace
 
 void GenResamplePointsCmd::releaseAll() {
     for (int k = resamplers_.count(); k >= 1; --k) {
@@ -134,14 +155,28 @@ void GenResamplePointsCmd::apply() {
         BusyIndicator busy(translated("Resampling..."));
         LumProgressSplit split(resamplers_.count());
         refused_ = LumWString();
+        firstRefused_ = LumWString();
+        refusal_ = PointResampler::Refusal();
+        cancelled_ = false;
         resampled_ = 0;
         for (int k = 1; k <= resamplers_.count(); ++k) {
             // A resampler that answers false left its object as it was: the
-            // spacing is too fine for its lines (or the user cancelled).
+            // spacing is too fine for its lines, or the user cancelled (the
+            // apply then stops).
             if (resamplers_[k] && resamplers_[k]->resample(spacing)) {
                 ++resampled_;
             } else if (resamplers_[k]) {
-                if (!refused_.isEmpty()) refused_.append(LumWString::fromUtf8(", "));
+                const PointResampler::Refusal why = refusalOf(resamplers_[k]);
+                if (why.kind == PointResampler::Refusal::kCancelled) {
+                    cancelled_ = true;
+                    break;
+                }
+                if (refused_.isEmpty()) {
+                    firstRefused_ = objectNameText(object(k));
+                    refusal_ = why;
+                } else {
+                    refused_.append(LumWString::fromUtf8(", "));
+                }
                 refused_.append(objectNameText(object(k)));
             }
             split.step();
@@ -154,15 +189,26 @@ void GenResamplePointsCmd::apply() {
 
 bool GenResamplePointsCmd::ok() {
     apply();
+    // A cancelled run put every object back: nothing to refuse.
+    if (cancelled_) {
+        endEdit(false);
+        return false;
+    }
     // A run that resampled no object changed nothing: it fails and says
     // why, the objects as they were.
     if (resampled_ == 0 && !refused_.isEmpty()) {
         endEdit(false);
         IGuiDialogBuilder* d = dialog();
+        const LumWString spacing = numberText(d ? d->getDouble(kSpacing) : 0.0);
+        if (refusal_.kind == PointResampler::Refusal::kTooManyPoints)
+            return refuse(
+                "spacing: %1 is too fine for the scan lines of %2: the gaps between them would "
+                "take %3 new points, more than memory holds",
+                spacing, firstRefused_, countText(refusal_.count));
         return refuse(
-            "spacing: %1 is too fine for the scan lines of %2 (a gap between two lines would "
-            "take more than 65535 points)",
-            numberText(d ? d->getDouble(kSpacing) : 0.0), refused_);
+            "spacing: %1 is too fine for the scan lines of %2: a gap between two lines would "
+            "take %3 points, more than a line may hold (65535)",
+            spacing, firstRefused_, countText(refusal_.count));
     }
     for (int k = 1; k <= resamplers_.count(); ++k)
         if (resamplers_[k]) resamplers_[k]->commit();
@@ -254,6 +300,7 @@ bool GenInterpolatePointsCmd::ok() {
     // the 65535 points a scan line can number at this spacing): nothing of
     // theirs changes. A run that changed no object fails and says why.
     LumWString refused;
+    PointLineInterpolator::Refusal first;  // the first refusal's count
     int done = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         IPtr<IPointLineInterpolator> interpolator = createByName<IPointLineInterpolator>();
@@ -263,11 +310,27 @@ bool GenInterpolatePointsCmd::ok() {
             ++done;
             continue;
         }
-        if (!refused.isEmpty()) refused.append(LumWString::fromUtf8(", "));
+        if (!refused.isEmpty()) {
+            refused.append(LumWString::fromUtf8(", "));
+        } else {
+            void* found = nullptr;
+            interpolator->queryInterface(PointLineInterpolator::kClassName, &found, false);
+            if (found) first = static_cast<PointLineInterpolator*>(found)->refusal();
+        }
         refused.append(objectNameText(object(i)));
     }
     if (done == 0 && !refused.isEmpty()) {
         endEdit(false);
+        if (first.kind == PointLineInterpolator::Refusal::kTooManyPoints)
+            return refuse(
+                "no object was interpolated: with points %2 apart the lines of %1 would hold "
+                "%3 points, more than memory holds",
+                refused, numberText(spacing), countText(first.count));
+        if (first.kind == PointLineInterpolator::Refusal::kTooManyOnALine)
+            return refuse(
+                "no object was interpolated: the lines of %1 cannot take points %2 apart "
+                "(a line would hold %3; a scan line holds at most 65535 points)",
+                refused, numberText(spacing), countText(first.count));
         return refuse(
             "no object was interpolated: the lines of %1 cannot take points %2 apart "
             "(a scan line holds at most 65535 points)",

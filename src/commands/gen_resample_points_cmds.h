@@ -12,22 +12,28 @@
 // resamples every object (one progress part each); the undo key (event 294)
 // puts the objects back and lets the next apply resample again. OK applies
 // and commits (one undo step per object), cancel restores the objects. A
-// spacing too fine for an object's lines leaves it as it was; when that is
-// every object, OK refuses with the reason (an error message). A spacing
-// that leaves every line as it is (nothing to thin or fill) changes
-// nothing, and OK answers true.
+// spacing too fine for an object's lines (a gap between two lines would
+// take more points than a line may hold, or the fill more than memory
+// holds; the resampler counts before it makes a point) leaves it as it was;
+// when that is every object, OK refuses with the reason and the count (an
+// error message). A spacing that leaves every line as it is (nothing to
+// thin or fill) changes nothing, and OK answers true. A run the user
+// cancelled stops at once, every object as it was, and OK answers false
+// without a message.
 //
 // GenInterpolatePointsCmd, "Interpolate Points" (dialog only): on OK fills
 // the gaps wider than "GapWidth" along the scan lines of every active
 // object with points "Spacing" apart ("IPointLineInterpolator"). An object
-// whose lines cannot take the points (a line would pass 65535) is left as
-// it was and named in a warning; when that is every object, OK refuses
-// with the reason (an error message) and nothing changes.
+// whose lines cannot take the points (a line would pass 65535, or the
+// result would not fit in memory; counted before anything is made) is left
+// as it was and named in a warning; when that is every object, OK refuses
+// with the reason and the count (an error message) and nothing changes.
 
 #include "data/arrays/dyn_array.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
+#include "tools/point_resampler.h"
 
 class IPointResampler;
 
@@ -72,6 +78,11 @@ private:
     // those whose resampler refused the spacing.
     int resampled_ = 0;
     LumWString refused_;
+    // The first object whose resampler refused the spacing, the reason and
+    // the count; whether the user cancelled the apply.
+    LumWString firstRefused_;
+    PointResampler::Refusal refusal_;
+    bool cancelled_ = false;
 };
 
 class GenInterpolatePointsCmd : public virtual CompBaseCmdInt {

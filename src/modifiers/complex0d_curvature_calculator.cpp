@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/points/real_p_array.h"
 #include "frame/iptr.h"
@@ -86,8 +87,25 @@ void Complex0D_CurvatureCalculator::compute(int scale) {
     const int runs = std::clamp(std::min(lumThreadCount(), members), 1, kMaxRuns);
     std::fill(std::begin(runFirst_), std::end(runFirst_), -1);
     std::fill(std::begin(runOrdinal_), std::end(runOrdinal_), 0);
+    // The pass polls for no cancel; one seen before or after it leaves
+    // every value as it was before this computation.
+    if (isCancelled()) return;
+    std::vector<float> before;
+    working->forEachMember(0, [&](int h) {
+        before.push_back(h < curvature_.size() ? curvature_.get(h) : 0.0f);
+        return true;
+    });
     if (members > 0 && working->partition(runs, runFirst_, runOrdinal_))
         runOnPool(this, &Complex0D_CurvatureCalculator::curvaturePass, runs, false, 0, 100);
+    if (isCancelled()) {
+        std::size_t k = 0;
+        working->forEachMember(0, [&](int h) {
+            if (h < curvature_.size()) curvature_[h] = before[k];
+            ++k;
+            return true;
+        });
+        return;
+    }
 
     working->forEachMember(0, [&](int h) {
         if (h < curvature_.size())

@@ -197,13 +197,27 @@ bool Complex0D_DataSelector::mergePass(bool* orientedOut) {
     }
     outPoints_->enableColors(colours);
     const bool concat = threshold_ < 0.0;
+    // The pass polls for no cancel; one seen after a source takes back what
+    // the pass did (the points given out and the sources' selections).
+    const int pointsBefore = outPoints_->size();
+    const int normalsBefore = outNormals_ ? outNormals_->size() : 0;
+    std::vector<std::pair<BitVector*, BitVector>> selectionsBefore;
+    for (const auto& source : sources_)
+        if (source->selection) selectionsBefore.emplace_back(source->selection, *source->selection);
+    const auto takeBack = [&] {
+        outPoints_->setSize(pointsBefore);
+        if (outNormals_) outNormals_->setSize(normalsBefore);
+        for (auto& [selection, before] : selectionsBefore)
+            *selection = before;
+        return false;
+    };
     LumProgressSplit progress(sourceCount());
     for (int i = 1; i <= sourceCount(); ++i) {
         DataSource& source = *sources_[static_cast<size_t>(i - 1)];
         RealPArray* points = source.set ? source.set->writablePoints() : nullptr;
         RealPArray* normals = source.set ? source.set->writableNormals() : nullptr;
         if (!points || (!normals && !concat)) {
-            progress.step();
+            if (!progress.step()) return takeBack();
             continue;
         }
         BitVector live(10);
@@ -255,7 +269,7 @@ bool Complex0D_DataSelector::mergePass(bool* orientedOut) {
             return true;
         });
         if (source.selection) *source.selection = source.kept;
-        progress.step();
+        if (!progress.step()) return takeBack();
     }
     if (orientedOut) *orientedOut = oriented;
     return true;

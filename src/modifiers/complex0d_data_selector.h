@@ -29,7 +29,8 @@
 // the outputs let their data be paged out. Without a memory manager nothing
 // is released.
 //
-// Runs on the caller's thread; only the weight pass can be cancelled.
+// Runs on the caller's thread. The weight pass can be cancelled; the merge
+// pass answers a cancel after each source by taking back what it did.
 
 #include <memory>
 #include <vector>
@@ -81,7 +82,7 @@ public:
     void setThreshold(double t);
     // Merges into the output arrays (normals may be null). *oriented says
     // whether every source counts as consistently oriented. False when
-    // cancelled in the weight pass (nothing written then).
+    // cancelled (the outputs and the sources' selections as they were).
     bool run(RealPArray* points, RealPArray* normals, bool* oriented);
 
     int sourceCount() const { return static_cast<int>(sources_.size()); }

@@ -68,11 +68,13 @@ BitVector* Complex0D_GridDetector::takeValidity() {
 
 bool Complex0D_GridDetector::detect() {
     if (!inPoints_ || !workingSelection_) return false;
-    if (!buildOctree() || !octree_) return false;
+    // The passes poll for no cancel; one seen between them ends the
+    // detection with nothing found.
+    if (!buildOctree() || !octree_ || isCancelled()) return false;
     setRadiiFromCounts(10, 20, 40, 80);
     findDirections();
-    if (!findSpacings()) return false;
-    return assignCells();
+    if (isCancelled() || !findSpacings() || isCancelled()) return false;
+    return assignCells() && !isCancelled();
 }
 
 bool Complex0D_GridDetector::findDirections() {

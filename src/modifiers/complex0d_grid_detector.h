@@ -31,7 +31,8 @@ public:
     ~Complex0D_GridDetector() override;
 
     // Octree, radii for 10, 20, 40 and 80 neighbours, then the three passes;
-    // true when all succeed (the grid and validity set are then made).
+    // true when all succeed (the grid and validity set are then made);
+    // false when the user cancelled (asked between the passes).
     bool detect();
     // The two grid directions from neighbour vectors; always true (the
     // directions stay zero when no point has two suitable neighbours).

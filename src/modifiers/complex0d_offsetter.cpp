@@ -84,6 +84,19 @@ bool Complex0D_Offsetter::offset(double d) {
         runOnPool(this, &Complex0D_Offsetter::offsetRun, threadCount_, false, 0, 100);
     }
     endReport();
+    // The pass polls for no cancel; one seen after it puts every working
+    // point back at its source position, as if no offset had been made.
+    if (working && isCancelled()) {
+        working->forEachMember(0, [&](int q) {
+            double p[3];
+            if (q <= sourcePositions_->size() && sourcePositions_->getDoubles(q, p))
+                positions_->setDoubles(q, p);
+            return true;
+        });
+        flagged_.clearAll();
+        distance_ = DBL_MAX;
+        return false;
+    }
     return true;
 }
 

@@ -140,6 +140,9 @@ int Complex0D_OutlierSelector::computeScores(BitVector* candidates) {
     buildLocator();
     searchRadius_ = 0.0;
     if (!locator_ || !workingSelection_) return 0;
+    // A cancel seen by now ends the run (the locator may be empty: its
+    // build stops once the program is interrupted).
+    if (isCancelled()) return -1;
     locator_->radiusForCount(kRadiusCount, &searchRadius_, kSearchRadiusSamples);
 
     // The domain, the plane distances, the scores and the rest; the list
@@ -306,9 +309,10 @@ bool Complex0D_OutlierSelector::refineRing(double threshold) {
     std::vector<int> ringPoints = membersOf(ring);
     sortSpatially(*inPoints_, ringPoints);
     shareOut(ringPoints);
-    // Neither pass can be cancelled: the selection is always completed.
+    // Neither pass polls for a cancel; one seen between them leaves the
+    // ring out (the caller puts the selection back).
     const bool done = runShares(&Complex0D_OutlierSelector::ringDistancePass, false) &&
-                      runShares(&Complex0D_OutlierSelector::ringScorePass, false);
+                      !isCancelled() && runShares(&Complex0D_OutlierSelector::ringScorePass, false);
     if (done) {
         for (const Share& share : shares_)
             for (int u : share.added)
@@ -377,7 +381,14 @@ int Complex0D_OutlierSelector::findComponents(BitVector* candidates, int level) 
     if (!octree_ || !workingSelection_) return 0;
     components_ =
         std::make_unique<OctreeComponents>(octree_.get(), workingSelection_.get(), level, 0);
+    components_->stopOn(this);
     componentCount_ = components_->findAll();
+    // A cancel, during the octree's build or the search: no components.
+    if (components_->stopped() || isCancelled()) {
+        components_.reset();
+        componentCount_ = 0;
+        return -1;
+    }
     for (int c = 1; c <= componentCount_; ++c)
         componentOrder_.push_back(c);
     // The order of a bubble sort by size that swaps only strictly smaller

@@ -38,8 +38,10 @@
 // each worker over its own share of the points with its own neighbourhood
 // and fitter, writing only its own points' entries; lists are merged in
 // point order, so the outlier list and every selection are the same at any
-// thread count. A cancel during the plane distances or the scoring makes
-// computeScores answer -1.
+// thread count. A cancel during the locator's build, the plane distances or
+// the scoring makes computeScores answer -1, one during the octree's build
+// or the component search makes findComponents answer -1 (no components),
+// and one seen between the ring's two passes leaves the ring out.
 
 #include <memory>
 #include <vector>

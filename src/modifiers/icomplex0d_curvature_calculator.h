@@ -17,7 +17,8 @@ public:
     virtual bool setInput(INaxUnknown* object) = 0;
     // slot 1: Computes every live point's value at neighbourhood scale
     // 0..3 (about 10, 20, 30 and 40 neighbours; below 0 acts as 0, above 3
-    // as 3). Nothing without input.
+    // as 3). Nothing without input; when the user cancels (asked before and
+    // after the pass) every value stays as it was.
     virtual void compute(int scale) = 0;
     // slot 2: The value of point `point`; 0 before compute, for excluded
     // points and past the end.

@@ -30,7 +30,8 @@ public:
     // slot 1: Places every working point at its source position plus
     // `distance` times its direction; the same distance as the last one
     // does nothing (true). False without input, source positions or
-    // normals.
+    // normals, and when the user cancelled (every working point then back
+    // at its source position, no flagged points, no distance held).
     virtual bool offset(double distance) = 0;
     // slot 2: Reflects every working point through its source position and
     // negates the distance held. Nothing without input.

@@ -34,7 +34,9 @@ public:
     virtual void selectByScore(double threshold) = 0;
     // slot 3: Splits the candidates (empty: every live point) into connected
     // components of octree cells coarsened by `level`; the candidate vector
-    // becomes the result vector and is cleared. Answers 0.
+    // becomes the result vector and is cleared. Answers 0, or -1 when the
+    // user cancelled (no components; restoreSelection puts the candidates
+    // back).
     virtual int findComponents(BitVector* candidates, int level) = 0;
     // slot 4: Result := the picked components and every component of at
     // most `percent` of the working points.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/progress_callback_base.h"
 #include "host_api/ioctree.h"
 #include "runtime/lum_alloc.h"
 
@@ -10,6 +11,8 @@ namespace {
 constexpr int kInitialEntries = 21;
 // The last index of the empty vectors a search starts with.
 constexpr int kEmptyLastIndex = 10;
+// Cells expanded between two questions whether the user cancelled.
+constexpr int kCellsPerQuestion = 4096;
 
 }  // namespace
 
@@ -65,6 +68,8 @@ int OctreeComponents::find(int max) {
 int OctreeComponents::search(int max) {
     if (!octree_) return 0;
     visited_.clearAll();
+    stopped_ = false;
+    untilAsked_ = kCellsPerQuestion;
     int found = 0;
     for (int seed = remaining_.nextSet(-1); seed >= 0; seed = remaining_.nextSet(seed)) {
         // A point the octree does not hold has no cell: it stays remaining
@@ -75,6 +80,12 @@ int OctreeComponents::search(int max) {
         push(shift_ > 30 ? 0 : code >> shift_);
         BitVector* grown = appendComponent();
         while (growStep(grown)) {
+            if (--untilAsked_ > 0) continue;
+            untilAsked_ = kCellsPerQuestion;
+            if (progress_ && progress_->isCancelled()) {
+                stopped_ = true;
+                return found + 1;
+            }
         }
         ++found;
         if (max > 0 && found >= max) break;

@@ -17,11 +17,17 @@
 // The flood fill works on cells: a cell's points are one run of the octree's
 // cell-ordered point list, and a cell is expanded at most once per search.
 // A plain object (no reference count), used by one thread at a time.
+//
+// Given a progress object (stopOn), a search asks it whether the user
+// cancelled every few thousand cells and stops when so: the components
+// found so far stay in the list, the last one possibly partial, and
+// stopped() answers true. Without one a search always runs to its end.
 
 #include "runtime/bit_vector.h"
 #include "runtime/nax_mm_array.h"
 
 class IOctree;
+class ProgressCallbackBase;
 
 class OctreeComponents {
 public:
@@ -45,6 +51,10 @@ public:
     // Sorts the list by member count, largest first (equal counts in no
     // particular order).
     void sortBySize();
+    // The progress object whose isCancelled the searches ask (null: none).
+    void stopOn(ProgressCallbackBase* progress) { progress_ = progress; }
+    // Whether a search stopped on a cancel.
+    bool stopped() const { return stopped_; }
 
     const BitVector& remaining() const { return remaining_; }
 
@@ -73,4 +83,7 @@ private:
     int capacity_ = 0;
     BitVector** list_ = nullptr;
     int count_ = 0;
+    ProgressCallbackBase* progress_ = nullptr;
+    int untilAsked_ = 0;  // cells left before the next question
+    bool stopped_ = false;
 };

@@ -148,6 +148,34 @@ NaxVector ScanLine_Interpolator::resultOrigin() const {
     return origin_;
 }
 
+bool ScanLine_Interpolator::count(double step, double maxGap, double& total, double& longest) {
+    total = longest = 0.0;
+    if (!input_ || !std::isfinite(step) || !std::isfinite(maxGap) || !(step > 0)) return false;
+    IPtr<IScanLineUtil> util = newHostObject<IScanLineUtil>();
+    if (!util || !util->bind(input_, nullptr)) return false;
+    const RealPArray* source = input_->points();
+    if (!source) return false;
+    const NaxVector origin = localOrigin(*source, input_->exclusion());
+    for (int i = 1; i <= util->lineCount(); ++i) {
+        IScanLineRecord* line = util->line(i);
+        const int n = line->pointCount();
+        if (n < 1) continue;
+        double onLine = n;
+        for (int j = 1; j < n; ++j)
+            onLine += gapPoints(line->point(j), line->point(j + 1), step, maxGap, origin);
+        total += onLine;
+        longest = std::max(longest, onLine);
+    }
+    const INaxScanLineArray* records = input_->scanLines();
+    const BitVector* exclusion = input_->exclusion();
+    for (int i = 1; i <= source->size(); ++i) {
+        if (exclusion && exclusion->isSet(i)) continue;
+        if (i <= records->pointCount() && records->pointLine(i) != 0) continue;
+        total += 1.0;
+    }
+    return true;
+}
+
 FloatPArray* ScanLine_Interpolator::takeFirstResult() {
     if (!input_ || !points_) return nullptr;
     FloatPArray* taken = points_.get();

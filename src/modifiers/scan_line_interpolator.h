@@ -31,6 +31,11 @@ public:
 
     bool setPoints(INaxUnknown* object) override;
     bool interpolate(double step, double maxGap) override;
+    // What interpolate would make, without making it: `total` the points of
+    // the new array (the lines' with their new points, then the points on
+    // no line), `longest` the most points one line would hold. False, both
+    // 0, where interpolate answers false before it looks at a line.
+    bool count(double step, double maxGap, double& total, double& longest);
     FloatPArray* takeFirstResult() override;
     NaxScanLineArray* takeSecondResult() override;
     NaxVector resultOrigin() const override;

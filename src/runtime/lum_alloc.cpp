@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -95,12 +96,19 @@ size_t byteSize(int elemSize, int count) {
     return static_cast<size_t>(elemSize) * static_cast<size_t>(count);
 }
 
+// Releases an allocation may ask for beyond the units the manager holds.
+constexpr int kLeastReleases = 8;
+
 // malloc, asking the memory manager to release memory while it fails and the
-// manager still has something to give.
+// manager still has something to give: at most as many times as it held
+// units when the allocation first failed, and a few more (a manager whose
+// blocks are loaded again as fast as they go cannot keep it trying).
 void* mallocWithRelease(size_t bytes) {
     void* block = heapMalloc(bytes);
     if (block || bytes == 0) return block;
-    while (NaxMM::INaxMManager* manager = NaxMM::manager()) {
+    NaxMM::INaxMManager* manager = NaxMM::manager();
+    if (!manager) return nullptr;
+    for (int left = std::max(manager->coreInUse_, 0) + kLeastReleases; left > 0; --left) {
         if (!manager->releaseMemory()) break;
         if ((block = heapMalloc(bytes))) return block;
     }

@@ -97,6 +97,21 @@ void addLine(std::string& text, const char* format, Args... args) {
     if (n > 0) text.append(line, static_cast<size_t>(std::min<int>(n, sizeof line - 1)));
 }
 
+// The message box's caption and text at the end of memory.log; false when
+// there is no memory.log to append to.
+bool appendToMemoryLog(const LumWString& message) {
+    const LumWString path = lumMemoryLogPath();
+    if (path.isEmpty()) return false;
+    NaxOfstream log(path, NaxOpenMode::kOut | NaxOpenMode::kApp);
+    if (!log.isOpen()) return false;
+    std::string text = "Out of Memory\n";
+    text += message.narrow();
+    text += '\n';
+    log.write(text.data(), static_cast<std::streamsize>(text.size()));
+    log.close();
+    return true;
+}
+
 // A manager figure in kilobytes: units x 24 as a 32-bit product.
 int kilobytes(int units) {
     return static_cast<int>(static_cast<unsigned>(units) * 24u);
@@ -192,8 +207,9 @@ bool lumOutOfMemory(int code) {
     if (errors) {
         int kind = 1;
         errors->show(message, &kind, lumEmptyCString());
-    } else {
-        // In place of a message box.
+    } else if (!appendToMemoryLog(message)) {
+        // In place of a message box: after the figures in memory.log, which
+        // the host names, else on the standard error.
         std::fprintf(stderr, "Out of Memory\n%s\n", message.narrow());
         std::fflush(stderr);
     }

@@ -59,9 +59,10 @@ LumWString lumMemoryLogPath();
 
 // Shows the out-of-memory message for codes -5 to -1: through the host's
 // error service when the setting "Memory/UseErrorService" is true (nothing
-// when that service is missing), else on the standard error in place of a
-// message box; rendering is suspended while it is up. Answers false: the
-// caller then ends the process.
+// when that service is missing), else, in place of a message box, after
+// the figures of memory.log ("Out of Memory", then the message), or on the
+// standard error without a memory.log; rendering is suspended while it is
+// up. Answers false: the caller then ends the process.
 bool lumOutOfMemory(int code);
 
 // memory.log, then the message, then the end (see the file comment; only

@@ -34,8 +34,8 @@ public:
     virtual bool setThreshold(double threshold) = 0;
     // slot 4: Splits the candidates into components at the octree level
     // (3..5: coarser cells join points across wider gaps; a new algorithm)
-    // and clears the candidate vector; 0, or -1 when refused. (Also called
-    // computeComponents.)
+    // and clears the candidate vector; 0, or -1 when refused or cancelled.
+    // (Also called computeComponents.)
     virtual int selectWith(int level) = 0;
     // slot 5: Selects the components of at most `percent` of the candidates
     // and the picked ones, then tells the object. (Also called

@@ -20,7 +20,8 @@ public:
     // fit. False for null, a non-point object, or when bound already.
     virtual bool attach(INaxUnknown* points, bool refine) = 0;
     // slot 1 (prepare): Normals when the object has none, the selection
-    // kept, the selector made and its component level chosen. True.
+    // kept, the selector made and its component level chosen. True; false
+    // when the user cancelled on the way (cancel then puts things back).
     virtual bool begin() = 0;
     // slot 2 (commit): Keeps the selection made; the selector and the kept
     // copy go; the object's change notices. True.

@@ -71,6 +71,9 @@ public:
                               int serviceArg1, int serviceArg2, int serviceArg3) = 0;
     // slot 17: Smooths a disk-backed point object chunk by chunk within a
     // memory budget in bytes; kind -1 decides the passes on the first chunk.
+    // The passes report progress and answer a cancel: a cancelled call
+    // stops at once, the chunks after the one under way as they were and
+    // the object not finished.
     virtual void smoothDiskObject(INaxDiskObj* object, int type, int kind,
                                   unsigned memoryBudget) = 0;
     // slot 18: Lets the smoother's and the kept positions' paged memory go.

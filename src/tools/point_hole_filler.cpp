@@ -17,6 +17,8 @@ namespace {
 
 // Room of the arrays for the patch points of a fill.
 constexpr int kPatchCapacity = 16;
+// Points added between two questions whether the user cancelled.
+constexpr int kPointsPerQuestion = 1024;
 
 }  // namespace
 
@@ -130,12 +132,13 @@ bool PointHoleFiller::fill() {
     // Asked before the report ends: ending it clears the flag.
     const bool cancelled = filler_->isAborted();
     filler_->endReport();
-    if (!cancelled)
-        fills_->push(std::make_unique<PointHoleFiller_FillHole>(*newPoints_, newNormals_.get()));
+    // The fill goes in unless the user cancelled, before or while it does.
+    const bool added = !cancelled && fills_->push(std::make_unique<PointHoleFiller_FillHole>(
+                                         *newPoints_, newNormals_.get()));
     newPoints_->setSize(0);
     if (newNormals_) newNormals_->setSize(0);
     endObjectReport();
-    return !cancelled;
+    return added;
 }
 
 bool PointHoleFiller::applyFill(PointHoleFiller_FillHole& item) {
@@ -146,6 +149,12 @@ bool PointHoleFiller::applyFill(PointHoleFiller_FillHole& item) {
     BitVector added;
     const int n = item.points_->size();
     for (int i = 1; i <= n; ++i) {
+        // A cancel while the points go in takes back those added.
+        if (i % kPointsPerQuestion == 0 && filler_ && filler_->isCancelled()) {
+            addHistory_->removeLast(addHistory_->count() - item.addCountBefore_);
+            pointSet_->pointsChanged();
+            return false;
+        }
         NaxVector position;
         item.points_->get(i, position);
         NaxVector normal;

@@ -1,6 +1,8 @@
 #include "tools/point_line_interpolator.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "host_api/inax_point_extra_data.h"
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
+#include "host_api/isystem_util.h"
 #include "modifiers/iscan_line_interpolator.h"
+#include "modifiers/scan_line_interpolator.h"
 #include "runtime/bit_vector.h"
 #include "tools/point_tool_frame.h"
 #include "tools/scan_line_walk.h"
@@ -39,6 +43,9 @@ RealPArray* inDataCoordinates(FloatPArray* relative, const NaxVector& origin, bo
     return placed;
 }
 
+// The most points a scan line may number.
+constexpr double kMostOnALine = 65535.0;
+
 }  // namespace
 
 bool PointLineInterpolator::queryInterface(const char* name, void* context, bool) {
@@ -52,11 +59,27 @@ bool PointLineInterpolator::attach(INaxUnknown* object) {
 }
 
 bool PointLineInterpolator::run(double step, double maxGap) {
+    refusal_ = Refusal();
     if (!pointSet_) return false;
     IPtr<IScanLine_Interpolator> interpolator = newHostObject<IScanLine_Interpolator>();
-    if (!interpolator || !interpolator->setPoints(pointSet_->complexView()) ||
-        !interpolator->interpolate(step, maxGap))
-        return false;
+    if (!interpolator || !interpolator->setPoints(pointSet_->complexView())) return false;
+    // Counted before anything is made.
+    void* found = nullptr;
+    interpolator->queryInterface(ScanLine_Interpolator::kClassName, &found, false);
+    double total = 0.0, longest = 0.0;
+    if (found && static_cast<ScanLine_Interpolator*>(found)->count(step, maxGap, total, longest)) {
+        double limit = INT_MAX;
+        SPtr<ISystemUtil> system;
+        if (system)
+            limit = std::min(
+                limit, std::floor(static_cast<double>(system->availableMemory()) / kBytesPerPoint));
+        if (longest > kMostOnALine)
+            refusal_ = {Refusal::kTooManyOnALine, longest, kMostOnALine};
+        else if (total > limit)
+            refusal_ = {Refusal::kTooManyPoints, total, std::max(limit, 0.0)};
+        if (refusal_.kind != Refusal::kNone) return false;
+    }
+    if (!interpolator->interpolate(step, maxGap)) return false;
     // The results come with the caller's reference.
     FloatPArray* relative = interpolator->takeFirstResult();
     INaxScanLineArray* lines = interpolator->takeSecondResult();

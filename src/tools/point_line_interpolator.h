@@ -10,8 +10,11 @@
 // are emptied, the selection cleared, and the normals, point groups and
 // extra data, which cannot follow inserted points, dropped. A run whose
 // gaps take no point (true) and a failed interpolation (false) leave the
-// object unchanged. Registered; made by the
-// interface name "IPointLineInterpolator".
+// object unchanged. Before anything is made the points are counted: a line
+// that would pass 65535 points, or more points than memory holds
+// (kBytesPerPoint each against the host's ISystemUtil::availableMemory),
+// refuses the run (refusal() says why, with the count). Registered; made by
+// the interface name "IPointLineInterpolator".
 
 #include "tools/ipoint_line_tools.h"
 
@@ -25,8 +28,27 @@ public:
     bool attach(INaxUnknown* object) override;
     bool run(double step, double maxGap) override;
 
+    // The most memory a point of the result takes while it is made: its
+    // position (12 bytes), its colour (24: kept on the way and in the new
+    // array) and its line record (8), with room for the arrays' growth.
+    static constexpr double kBytesPerPoint = 64.0;
+
+    // Why the last run answered false, when it was the count.
+    struct Refusal {
+        enum Kind {
+            kNone,
+            kTooManyOnALine,  // a line would hold `count` points
+            kTooManyPoints,   // the result would hold `count` points, `limit` fit
+        };
+        Kind kind = kNone;
+        double count = 0.0;
+        double limit = 0.0;
+    };
+    const Refusal& refusal() const { return refusal_; }
+
 private:
     INaxPoints* pointSet_ = nullptr;  // not owned
+    Refusal refusal_;
 };
 
 // PointLineSplitter: splits a point object into one compacted copy per scan

@@ -28,14 +28,15 @@ bool PointPrimitiveSelector::attach(INaxUnknown* points, bool refine) {
 bool PointPrimitiveSelector::begin() {
     if (!pointSet_) return false;
     if (!pointSet_->hasNormals()) {
+        // Stops on a cancel (the object then has no normals), as does the
+        // choice of the component level after it: false then.
         PointNormalCalculator normals;
-        if (normals.attach(pointSet_)) normals.computeNormals(true, false);
+        if (normals.attach(pointSet_)) normals.computeNormals(true, true);
     }
     savedSelection_ = std::make_unique<BitVector>(*pointSet_->selectedBits());
     selector_ = std::make_unique<Complex0D_PrimitiveSelector>(
         pointSet_->complexView(), regionHandlerOf(pointSet_->pointGroups()));
-    selector_->chooseComponentLevel();
-    return true;
+    return selector_->chooseComponentLevel();
 }
 
 void PointPrimitiveSelector::end() {

@@ -1,11 +1,14 @@
 #include "tools/point_resampler.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 #include "data/grid/inax_scan_line_array.h"
 #include "data/points/local_origin.h"
 #include "data/points/real_p_array.h"
+#include "frame/inax_progress_object.h"
 #include "frame/query_context.h"
 #include "grid/iscan_line_converter.h"
 #include "grid/line_buffer.h"
@@ -16,6 +19,7 @@
 #include "host_api/inax_point_groups.h"
 #include "host_api/inax_points.h"
 #include "host_api/iscan_line_util.h"
+#include "host_api/isystem_util.h"
 #include "modifiers/sweep_sampler.h"
 #include "modifiers/sweep_sampler_point_set_input.h"
 #include "modifiers/sweep_sampler_point_set_output.h"
@@ -142,23 +146,61 @@ bool PointResampler::measureLines(double& spacing, double& lineDistance) {
     return spacing > 0.0 && lineDistance > 0.0;
 }
 
+PointResampler::Refusal PointResampler::refusalOf(const FillCount& count) const {
+    Refusal refusal;
+    if (count.mostAcross > kMostPointsAcross) {
+        refusal.kind = Refusal::kTooManyAcross;
+        refusal.count = std::floor(count.mostAcross);
+        refusal.limit = kMostPointsAcross;
+        return refusal;
+    }
+    // The points an object may number, and those the memory holds.
+    double limit = static_cast<double>(INT_MAX) - points_->pointCount();
+    SPtr<ISystemUtil> system;
+    if (system)
+        limit = std::min(
+            limit, std::floor(static_cast<double>(system->availableMemory()) / kBytesPerNewPoint));
+    if (count.points > limit) {
+        refusal.kind = Refusal::kTooManyPoints;
+        refusal.count = count.points;
+        refusal.limit = std::max(limit, 0.0);
+    }
+    return refusal;
+}
+
 bool PointResampler::resample(double h) {
     if (!points_) return false;
+    refusal_ = Refusal();
     restore();
     if (!std::isfinite(h) || h <= 0.0 || !lines_) return false;
-    LumProgressSplit parts(3);
+    LumProgressSplit parts(4);
     BitVector thinned = *points_->deletedBits();
-    const bool done = thinLines(h, thinned) && (parts.step(), fillBetweenLines(h, thinned));
+    FillCount count;
+    bool done = thinLines(h, thinned) && parts.step() && fillBetweenLines(h, thinned, &count) &&
+                parts.step();
+    if (done) {
+        // Refused before a point is made.
+        refusal_ = refusalOf(count);
+        if (refusal_.kind != Refusal::kNone) {
+            restore();
+            return false;
+        }
+        done = fillBetweenLines(h, thinned) && parts.step();
+    }
+    if (done) {
+        sweepSample(0.8 * h);
+        points_->selectedBits()->andNot(*points_->deletedBits());
+        points_->pointsChanged();
+        points_->selectionChanged();
+        done = parts.finish();
+    }
     if (!done) {
+        // Cancelled: every stage stops on a cancel (the count has refused
+        // the spacings too fine for the lines).
+        refusal_.kind = Refusal::kCancelled;
         restore();
         return false;
     }
-    parts.step();
-    sweepSample(0.8 * h);
-    points_->selectedBits()->andNot(*points_->deletedBits());
-    points_->pointsChanged();
-    points_->selectionChanged();
-    parts.finish();
     return true;
 }
 
@@ -185,7 +227,7 @@ bool PointResampler::thinLines(double h, BitVector& deleted) {
     return true;
 }
 
-bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
+bool PointResampler::fillBetweenLines(double h, const BitVector& thinned, FillCount* count) {
     LineProgress progress(*points_);
     RealPArray* positions = points_->positions();
     RealPArray* normals = points_->normals();
@@ -265,6 +307,11 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
                         continue;
                     const double steps = length / h;
                     if (!(steps >= 1.0)) continue;
+                    if (count) {
+                        count->points += std::floor(steps);
+                        count->mostAcross = std::max(count->mostAcross, steps);
+                        continue;
+                    }
                     if (steps > kMostPointsAcross) return false;
                     const int k = static_cast<int>(steps);
                     float rgb0[4] = {0.5f, 0.5f, 0.5f, 1.0f}, rgb1[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -292,6 +339,7 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
         }
         if (!progress.report(i, n - 1)) return false;
     }
+    if (count) return true;
     *points_->deletedBits() = free;
     points_->invalidate();
     points_->compact(0);
@@ -299,6 +347,11 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned) {
 }
 
 void PointResampler::sweepSample(double spacing) {
+    // The input's and the sampler's set-up sort every point, which reports
+    // nothing: a cancel is asked between them (the run then ends as
+    // cancelled; resample puts the snapshot back).
+    QueryCast<INaxProgressObject> progress(points_);
+    const auto cancelled = [&] { return progress && progress->isCancelled(); };
     IComplex0D* set = points_->complexView();
     IPtr<SweepSampler_Input_Complex0D_Curvature> input(
         new SweepSampler_Input_Complex0D_Curvature());
@@ -308,9 +361,9 @@ void PointResampler::sweepSample(double spacing) {
     output->setOutput(set);
     IPtr<SweepSampler> sampler(new SweepSampler());
     sampler->setSingleThreaded(false);
-    sampler->initialize(input.get(), output.get());
+    if (!cancelled()) sampler->initialize(input.get(), output.get());
     copyProgressSettings(*points_, sampler.get());
-    if (input->prepare(spacing, 0.0, 0.0, false)) sampler->run();
+    if (!cancelled() && input->prepare(spacing, 0.0, 0.0, false)) sampler->run();
     points_->invalidate();
 }
 

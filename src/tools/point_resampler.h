@@ -17,8 +17,13 @@
 //    selected when the object had a selection at attach, and belongs to no
 //    line. The deleted points are then dropped (compact);
 // 4. sweep-samples the result at 0.8 h over the points taking part.
-// Progress: three equal parts, reported per line and per pair of lines; a
-// cancel puts the snapshot back.
+// Before step 3 makes a point, the fill is counted: a spacing at which a
+// cross edge would take more than 65535 points, or the fill more points
+// than the object may number or memory allows (kBytesPerNewPoint each
+// against the host's ISystemUtil::availableMemory), is refused at once, the
+// object as it was (refusal() says why, with the count).
+// Progress: four equal parts (the count the second), reported per line and
+// per pair of lines; a cancel puts the snapshot back.
 //
 // The snapshot (every part) is kept by the tool: restore copies it back, so
 // that it can be repeated; commit hands it to the history. Registered as
@@ -52,12 +57,43 @@ public:
     void restore() override;
     void restoreAgain() override { restore(); }
 
+    // The memory counted for a point the fill makes: a run takes about 50
+    // bytes a point at its peak (the object's position, colour, line record
+    // and bits, and the sweep sampler's data over them; 850 MB for 17
+    // million new points), and what follows it about as much again (the
+    // undo step, a save), with room to spare.
+    static constexpr double kBytesPerNewPoint = 160.0;
+
+    // Why the last resample answered false.
+    struct Refusal {
+        enum Kind {
+            kNone,           // it did not
+            kTooManyAcross,  // a cross edge would take `count` points
+            kTooManyPoints,  // the fill would make `count` points, `limit` fit
+            kCancelled,      // the user cancelled
+        };
+        Kind kind = kNone;
+        double count = 0.0;
+        double limit = 0.0;
+    };
+    const Refusal& refusal() const { return refusal_; }
+
 private:
+    // What the fill of step 3 would make.
+    struct FillCount {
+        double points = 0.0;      // every point it makes
+        double mostAcross = 0.0;  // the most one cross edge takes
+    };
     // Step 2; false when cancelled.
     bool thinLines(double h, BitVector& deleted);
     // Step 3 over the thinned lines; false when cancelled or when the
-    // spacing is too fine for the lines.
-    bool fillBetweenLines(double h, const BitVector& thinned);
+    // spacing is too fine for the lines. With `count` nothing is made: the
+    // points it would make are counted (whatever an edge would take).
+    bool fillBetweenLines(double h, const BitVector& thinned, FillCount* count = nullptr);
+    // The refusal of a fill of `count` (kNone when it may go ahead): a
+    // cross edge of more than 65535 points, or more points than the object
+    // may number or memory holds.
+    Refusal refusalOf(const FillCount& count) const;
     // Step 4.
     void sweepSample(double spacing);
 
@@ -69,4 +105,5 @@ private:
     // The local origin the kernel's float copies of the lines are held
     // relative to (of the object's live points at attach).
     double origin_[3] = {0, 0, 0};
+    Refusal refusal_;
 };

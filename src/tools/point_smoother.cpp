@@ -11,6 +11,7 @@
 #include "host_api/igui_busy_state.h"
 #include "host_api/inax_disk_obj.h"
 #include "host_api/inax_points.h"
+#include "host_api/inax_progress.h"
 #include "modifiers/complex0d_crease_calculator.h"
 #include "modifiers/complex0d_smoother.h"
 #include "modifiers/host_object.h"
@@ -263,6 +264,16 @@ int PointSmoother::chunkLength(unsigned memoryBudget, int recordSize, int pointC
     return static_cast<int>(chunk);
 }
 
+namespace {
+
+// Whether the user asked to stop (the host's progress service).
+bool cancelRequested() {
+    SPtr<INaxProgress> progress;
+    return progress && progress->isCancelled();
+}
+
+}  // namespace
+
 void PointSmoother::smoothDiskObject(INaxDiskObj* object, int type, int kind,
                                      unsigned memoryBudget) {
     if (!object) return;
@@ -283,7 +294,13 @@ void PointSmoother::smoothDiskObject(INaxDiskObj* object, int type, int kind,
     std::vector<Pass> schedule;  // ends with kind -1 once complete
     if (kind != -1) schedule = {{kind, type}, {-1, 0}};
     const double thresholds[3] = {5.0, 10.0, 10.0};
+    // Each chunk has its part of the progress display and each pass its
+    // part of the chunk's; the passes answer a cancel as they report. A
+    // cancelled run stops where it is: the chunks written so far are
+    // smoothed, the rest as they were, and the object is not finished.
+    LumProgressSplit progress((count + chunk - 1) / chunk);
     for (int start = 0; start < count; start += chunk) {
+        if (cancelRequested()) return;
         const int n = std::min(start + chunk, count) - start;
         points.clear();
         object->seekPoints(start);
@@ -296,6 +313,7 @@ void PointSmoother::smoothDiskObject(INaxDiskObj* object, int type, int kind,
         BitVector selection(10);
         selection.setAll(n);
         const bool deciding = schedule.empty();
+        LumProgressSplit passes(kind != -1 ? 1 : 3);
         for (int p = 0; p < 3; ++p) {
             Pass current{-1, 0};
             if (deciding) {
@@ -316,13 +334,17 @@ void PointSmoother::smoothDiskObject(INaxDiskObj* object, int type, int kind,
             IPtr<IComplex0D> view = newHostObject<IComplex0D>();
             if (!view || !view->init(copy.get(), nullptr, nullptr, 0)) break;
             Complex0D_Smoother smoother;
-            smoother.enableReporting(false);
             smoother.init(view.get(), copy.get(), &points, normals.get(), &selection);
+            // After init, which takes the view's settings (reporting off).
+            smoother.setProgressSink(true);
             const int runType = current.type >= 0 && current.type <= 2 ? current.type : 1;
-            smoother.run(runType, current.kind, DBL_MAX, false, 0, 96, 0);
+            if (!smoother.run(runType, current.kind, DBL_MAX, true, 0, 96, 0) || !passes.step())
+                return;
         }
+        passes.finish();
         object->seekPoints(start);
         if (!object->writeChunk(&points, nullptr, n)) return;
+        if (!progress.step()) return;
     }
     object->finishWriting();
 }

@@ -15,6 +15,7 @@
 #include "geometry/lum_cone.h"
 #include "geometry/lum_cylinder.h"
 #include "geometry/lum_sphere.h"
+#include "host/services/stand_in_progress.h"
 #include "host_api/icomplex0d.h"
 #include "modifiers/host_object.h"
 #include "support/normal_shapes.h"
@@ -115,6 +116,25 @@ TEST_F(PrimitiveSelectorTest, ASeedPatchWithTheRefineFlagGrowsToTheWholePrimitiv
     ASSERT_EQ(p->typeId(), LumGeomPrimitive::kCylinder);
     EXPECT_GE(set.countBelow(cylinder + 1), 0.95 * cylinder);
     EXPECT_EQ(set.getNumSet(), set.countBelow(cylinder + 1)) << "no point of the plane";
+}
+
+// A cancel (asked of the progress settings) stops the choice of the
+// component level (false, level 2) and the fit: no primitive, the set as
+// it was.
+TEST_F(PrimitiveSelectorTest, ACancelStopsTheLevelChoiceAndTheFit) {
+    const NormalShape shape = sphereShape(3000, 1.0, 0.0, 0.0, 0.0, kShapeNoise, 7);
+    Complex0D_PrimitiveSelector& s = over(shape);
+    IPtr<StandInProgress> progress(new StandInProgress);
+    host().addService(INaxProgress::kInterfaceName, static_cast<LumProgress*>(progress.get()));
+    s.setProgressSink(true);
+    progress->cancel();
+    EXPECT_FALSE(s.chooseComponentLevel());
+    BitVector set(shape.size() + 1);
+    set.setRange(1, 200);
+    const BitVector before = set;
+    std::unique_ptr<LumGeomPrimitive> p(s.fitPrimitive(&set, true));
+    EXPECT_EQ(p->typeId(), LumGeomPrimitive::kUnknown);
+    EXPECT_TRUE(set == before);
 }
 
 // Small caps of a noisy sphere (about 3 % of its points; the rotation

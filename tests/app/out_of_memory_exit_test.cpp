@@ -88,6 +88,33 @@ TEST_F(OutOfMemoryExitTest, TheRetryAsksTheManagerUntilItHasNothingLeft) {
     EXPECT_EQ(reentering->asked.load(), 1);
 }
 
+// A manager that keeps giving units back (its blocks loaded again as fast
+// as they go) keeps one allocation trying no longer than the units it held
+// when the allocation first failed, and a few more; the next allocation
+// may try as long again.
+TEST_F(OutOfMemoryExitTest, TheRetryOfOneAllocationIsBounded) {
+    auto* manager = new ReleasingManager;
+    host().addService(NaxMM::INaxMManager::kInterfaceName, manager);
+    manager->coreInUse_ = 20;
+    manager->left = 100000;  // never runs out here
+    installAllocationRetry();
+    const std::new_handler retry = std::get_new_handler();
+    for (int allocation = 0; allocation < 2; ++allocation) {
+        manager->asked = 0;
+        int retries = 0;
+        try {
+            while (retries < 1000) {
+                retry();
+                ++retries;
+            }
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_GE(retries, 20);
+        EXPECT_LE(retries, 40);
+        EXPECT_EQ(manager->asked.load(), retries);
+    }
+}
+
 // A step that failed on a plain std::bad_alloc gets memory.log and the
 // message here; one whose report the module made already (OutOfMemoryEnd)
 // gets neither again. Either way the answer is memory.log's path.
@@ -113,9 +140,14 @@ TEST_F(OutOfMemoryExitTest, TheReportIsMadeOnceForEitherKindOfFailure) {
             EXPECT_EQ(err, "");
             EXPECT_EQ(text.str(), "the module's report\n");
         } else {
-            EXPECT_EQ(err, "Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n");
+            // The message follows the figures in memory.log: nothing on
+            // the standard error (the session's one line names the file).
+            EXPECT_EQ(err, "");
             EXPECT_NE(text.str().find("system total:"), std::string::npos) << text.str();
             EXPECT_EQ(text.str().find("attempted:"), std::string::npos) << text.str();
+            EXPECT_NE(text.str().find("Out of Memory\n" + std::string(kOutOfMemoryMessage)),
+                      std::string::npos)
+                << text.str();
         }
     }
     // No memory.log where the directory cannot take one: no path.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/scene_scans.h"
 #include "support/terrain_scans.h"
@@ -33,6 +34,21 @@ std::vector<std::string> commandWords(const std::vector<std::string>& arguments)
 }
 
 // The words as an argument vector ending in null (pointing into `words`).
+// The test's environment with `given`'s NAME=VALUE entries in place of
+// those of the same name.
+std::vector<std::string> spawnEnvironment(const std::vector<std::string>& given) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& g : given)
+            replaced = replaced || entry.compare(0, g.find('=') + 1, g, 0, g.find('=') + 1) == 0;
+        if (!replaced) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), given.begin(), given.end());
+    return entries;
+}
+
 std::vector<char*> argvOf(std::vector<std::string>& words) {
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -95,23 +111,12 @@ ProgramRun runExecutable(const std::string& path, const std::vector<std::string>
 }
 
 ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long long addressSpace,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment, double killAfter) {
     const std::string outPath = temp("stdout");
     const std::string errPath = temp("stderr");
     std::vector<std::string> words = commandWords(arguments);
     std::vector<char*> argv = argvOf(words);
-    // The environment, with the given entries in place of those of the same
-    // name.
-    std::vector<std::string> entries;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& given : environment)
-            replaced = replaced ||
-                       entry.compare(0, given.find('=') + 1, given, 0, given.find('=') + 1) == 0;
-        if (!replaced) entries.push_back(entry);
-    }
-    entries.insert(entries.end(), environment.begin(), environment.end());
+    std::vector<std::string> entries = spawnEnvironment(environment);
     std::vector<char*> envp = argvOf(entries);
     ProgramRun result;
     // Only calls that are safe between fork and exec in the child.
@@ -132,7 +137,18 @@ ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long l
     }
     if (pid > 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        bool ended = false;
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(killAfter);
+        while (killAfter > 0.0 && !ended) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended && std::chrono::steady_clock::now() > end) {
+                kill(pid, SIGKILL);
+                break;
+            }
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended) waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     result.out = readFile(outPath);
@@ -150,19 +166,25 @@ InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::str
 
 InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
                                   const std::function<bool(const std::string& err)>& ready,
-                                  int signals) {
+                                  int signals, const InterruptOptions& options) {
     InterruptedRun result;
     int errPipe[2];
     if (pipe(errPipe) != 0) return result;
     std::vector<std::string> words = commandWords(arguments);
     std::vector<char*> argv = argvOf(words);
+    std::vector<std::string> entries = spawnEnvironment(options.environment);
+    std::vector<char*> envp = argvOf(entries);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (options.withOutput)
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const bool spawned =
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(errPipe[1]);
     char buffer[256];

@@ -28,9 +28,10 @@ ProgramRun runExecutable(const std::string& path, const std::vector<std::string>
 
 // A run in an environment of its own: the test's environment with
 // `environment`'s NAME=VALUE entries put in, under an address-space limit
-// (RLIMIT_AS) of `addressSpace` bytes (0: none).
+// (RLIMIT_AS) of `addressSpace` bytes (0: none). A run still going after
+// `killAfter` seconds (0: no end) is killed (status -1).
 ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long long addressSpace,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {}, double killAfter = 0.0);
 
 // A run of the program interrupted (SIGINT) once its standard error (no
 // terminal: one line per busy step) shows `trigger`.
@@ -45,12 +46,19 @@ struct InterruptedRun {
 };
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
+// How an interrupted run runs: its standard output too in `err` (interleaved
+// with the standard error as the program writes them), and NAME=VALUE
+// entries put into the test's environment.
+struct InterruptOptions {
+    bool withOutput = false;
+    std::vector<std::string> environment;
+};
 // The same, interrupted `signals` times (back to back) once `ready` answers
 // true; it is asked with the standard error so far whenever the program
 // writes to it, and every few milliseconds.
 InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
                                   const std::function<bool(const std::string& err)>& ready,
-                                  int signals = 1);
+                                  int signals = 1, const InterruptOptions& options = {});
 
 // A path in the test's temporary folder, unique to this test process.
 std::string temp(const std::string& name);

@@ -1,9 +1,12 @@
-// Ctrl+C during the long point-cloud commands: `cloudops run` answers it
+// Ctrl+C during the long point commands: `cloudops run` answers it
 // with status 130, the cancel line and nothing saved, within a bound
-// generous enough for a loaded 2-core machine (and the address sanitizer).
-// Each command is interrupted as soon as its busy text shows, so that
+// generous enough for a loaded 2-core machine (and the address sanitizer),
+// and leaves no temporary file or folder behind. Each command is
+// interrupted as soon as it starts (its busy text shows, or the step before
+// it has printed its line, or its temporary disk object is there), so that
 // nearly all of its work is still ahead: the octree or locator build over
-// every point, then the rating, orientation or neighbourhood queries.
+// every point, then the rating, orientation, component or neighbourhood
+// passes.
 //
 // The inputs are small, so that the test stays cheap: a sphere of 100,000
 // points with normals pointing every which way, and a line scan of 2,000
@@ -11,13 +14,16 @@
 // 150,000 (1 mm along the lines, the strips between them filled with
 // points of no line), the kind of cloud on which computing and orienting
 // normals took minutes and could not be cancelled. The unit tests of the
-// orienter, the fixer and the hole filler show where each of them stops.
+// algorithms show where each of them stops; scripts/interrupt-latency
+// measures the latencies on clouds of millions of points.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "program_run.h"
 #include "support/line_sheet_scan.h"
@@ -45,9 +51,18 @@ ScanCloud scatteredSphere() {
     return cloud;
 }
 
+// Whether `folder` holds an entry whose name starts with `prefix`.
+bool holds(const std::string& folder, const std::string& prefix) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
     const std::string sphere = temp("interrupt-sphere.ply"), lines = temp("interrupt-lines.ply");
     const std::string out = temp("interrupt-out.ply");
+    const std::string temporary = temp("interrupt-tmp");
     writeCloud(sphere, scatteredSphere());
     // One pass of 20 lines of 100 points 1 cm apart, the lines 3 to 6 cm
     // apart.
@@ -56,59 +71,100 @@ TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
     sheet.pointsPerLine = 100;
     writeCloud(lines, sheet.make());
     const std::string resample = "interpolate_scanlines spacing=0.001";
+    const std::string sphereCount = " (" + std::to_string(kSpherePoints) + " points)";
+    const std::string cancelled = ": cancelled; the objects are as they were";
+    // Interrupt as soon as the output shows `text`, or the temporary
+    // folder a disk object whose name starts with "cloudops-disk-".
+    const std::string disk = "cloudops-disk-";
     struct Case {
         const std::string* file;
         std::vector<std::string> lines;  // after open, before save
-        const char* busy;                // the busy text that starts the work
-        const char* reason;              // the line that says it was cancelled
+        std::string start;               // the text that starts the work, or `disk`
+        std::string reason;              // what the error says
     };
+    const std::string opened = "open " + sphere + ": " + std::to_string(kSpherePoints) + " points";
     const Case cases[] = {
         {&sphere,
          {"repair_point_normals action=3"},
          "Orienting normals...",
-         "repair_point_normals: cancelled; the objects are as they were"},
+         "repair_point_normals" + cancelled + sphereCount},
         {&sphere,
          {"dialog \"Orient Normals\""},
          "Orienting normals...",
-         "dialog \"Orient Normals\": cancelled; the objects are as they were"},
+         "dialog \"Orient Normals\"" + cancelled + sphereCount},
         {&sphere,
          {"repair_point_normals action=0"},
          "Recomputing normals...",
-         "repair_point_normals: cancelled; the objects are as they were"},
+         "repair_point_normals" + cancelled + sphereCount},
         // The cap above z = -0.4: 70,000 points around the hole.
         {&sphere,
          {"select box -2 -2 -0.4 2 2 2", "dialog \"Fill Point Holes\" Apply=press"},
          "Filling Hole...",
-         "dialog \"Fill Point Holes\": cancelled; the objects are as they were"},
+         "dialog \"Fill Point Holes\"" + cancelled + sphereCount},
+        {&sphere,
+         {"select_outliers sensitivity=50"},
+         "Computing point to model distances...",
+         "select_outliers" + cancelled + sphereCount},
+        {&sphere,
+         {"select_disconnected_components separation=1 size=10"},
+         "Computing point to model distances...",
+         "select_disconnected_components" + cancelled + sphereCount},
+        {&sphere,
+         {"curvature_sample percentage=50"},
+         "Computing local curvature values...",
+         "curvature_sample" + cancelled + sphereCount},
+        // A patch at the top grows to the whole sphere, pass by pass.
+        {&sphere,
+         {"select box -0.3 -0.3 0.8 0.3 0.3 1.2", "dialog \"Select Primitive\" Fill=press"},
+         "Selecting Primitive...",
+         "dialog \"Select Primitive\"" + cancelled + sphereCount},
+        {&sphere, {"smooth level=4"}, opened, "smooth level=4 type=2" + cancelled},
+        // Through a disk object in chunks of 22,727 points (88 bytes each).
+        {&sphere,
+         {"smooth level=1 memory=2000000"},
+         disk,
+         "smooth level=1 type=2 memory=2000000" + cancelled},
+        // The cancel is no refusal of the spacing.
+        {&lines,
+         {"interpolate_scanlines spacing=0.0005"},
+         "Resampling...",
+         "interpolate_scanlines" + cancelled + " (" + std::to_string(sheet.lines * 100) +
+             " points)"},
         // The resampled line scan: its normals computed (the points of no
         // line fitted over large neighbourhoods), then oriented.
         {&lines,
          {resample, "repair_point_normals action=3"},
          "Computing normals...",
-         "repair_point_normals: cancelled; the objects are as they were"},
+         "repair_point_normals" + cancelled + " ("},
         {&lines,
          {resample, "dialog \"Orient Normals\""},
          "Orienting normals...",
-         "dialog \"Orient Normals\": cancelled; the objects are as they were"},
+         "dialog \"Orient Normals\"" + cancelled + " ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.back());
+        std::filesystem::remove_all(temporary);
+        std::filesystem::create_directories(temporary);
         std::vector<std::string> arguments = {"run", "-e", "open " + *c.file};
         for (const std::string& line : c.lines)
             arguments.insert(arguments.end(), {"-e", line});
         arguments.insert(arguments.end(), {"-e", "save " + out});
-        const InterruptedRun result = runInterrupted(arguments, c.busy);
+        const auto started = [&](const std::string& output) {
+            return c.start == disk ? holds(temporary, disk) : contains(output, c.start);
+        };
+        const InterruptedRun result =
+            runInterruptedWhen(arguments, started, 1, {true, {"TMPDIR=" + temporary}});
         ASSERT_TRUE(result.sent) << result.err;
         ASSERT_TRUE(result.exited) << result.err;
         EXPECT_EQ(result.status, 130) << result.err;
         EXPECT_LT(result.secondsToExit, kAnswerBound) << result.err;
-        // The sphere keeps its points; the line scan its resampled ones.
-        const std::string count =
-            c.file == &sphere ? " (" + std::to_string(kSpherePoints) + " points)" : " (";
-        EXPECT_TRUE(contains(result.err, std::string(c.reason) + count)) << result.err;
+        EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
+        EXPECT_FALSE(contains(result.err, "too fine")) << result.err;
         EXPECT_FALSE(exists(out));
+        EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a temporary file or folder is left";
         std::remove(out.c_str());
     }
+    std::filesystem::remove_all(temporary);
     std::remove(sphere.c_str());
     std::remove(lines.c_str());
 }

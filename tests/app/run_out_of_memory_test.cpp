@@ -1,13 +1,16 @@
 // Heavy commands run out of memory as a user meets it: the program under an
 // address-space limit below what the step needs, on generated inputs. It
-// ends with status 1 after the out-of-memory message, with no abort, its
-// inputs unchanged, no file written and nothing left in the temporary
-// directory but the memory report; with the limit lifted the same script
-// succeeds.
+// ends with status 1 and one line on the standard error that names the
+// memory report (the out-of-memory message is in the report), with no
+// abort, its inputs unchanged, no file written and nothing left in the
+// temporary directory but the memory report; with the limit lifted the
+// same script succeeds. Under a limit near what a step needs the program
+// ends soon either way, whatever the machine's processor count.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -182,18 +185,18 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
         const ProgramRun limited =
             runLimited(script(c, outputs), limit, environmentWith(temporary.path()));
         EXPECT_EQ(limited.status, 1) << "limit " << limit << "\n" << limited.err;
-        const std::string message = "Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n";
-        EXPECT_EQ(countOf(limited.err, message), 1) << limited.err;
+        // One line: nothing of the search library's, no message box.
         const std::string failing = c.command.empty() ? "save " + spaceJoined(outputs) : c.command;
-        EXPECT_TRUE(contains(limited.err, "cloudops: -e:2: " + failing +
-                                              ": out of memory; no later step runs (report: " +
-                                              temporary.file("memory.log") + ")\n"))
-            << limited.err;
-        EXPECT_FALSE(contains(limited.err, "terminate")) << limited.err;
+        EXPECT_EQ(limited.err, "cloudops: -e:2: " + failing +
+                                   ": out of memory; no later step runs (report: " +
+                                   temporary.file("memory.log") + ")\n");
         EXPECT_TRUE(out.names().empty()) << spaceJoined(out.names());
         EXPECT_EQ(temporary.names(), std::vector<std::string>{"memory.log"})
             << spaceJoined(temporary.names());
-        EXPECT_TRUE(contains(readFile(temporary.file("memory.log")), "system total:"));
+        const std::string report = readFile(temporary.file("memory.log"));
+        EXPECT_TRUE(contains(report, "system total:")) << report;
+        EXPECT_EQ(countOf(report, "Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n"), 1)
+            << report;
         EXPECT_TRUE(contentsOf(inputs.folder) == before) << "an input changed";
 
         fs::remove(temporary.file("memory.log"));
@@ -202,6 +205,42 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
         EXPECT_EQ(lifted.status, 0) << lifted.err;
         EXPECT_EQ(out.names().size(), static_cast<size_t>(c.outputs)) << spaceJoined(out.names());
         EXPECT_TRUE(temporary.names().empty()) << spaceJoined(temporary.names());
+    }
+}
+
+// The example scan smoothed under address-space limits a little above what
+// the step needs: near the limit the worker threads' own heaps cannot grow,
+// which once made the C library map every small block on its own and the
+// step crawl for many minutes. It ends soon, with status 0 and the file
+// written, or with status 1 and one line.
+TEST(RunOutOfMemory, ALimitNearWhatTheStepNeedsEndsSoon) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+#endif
+    constexpr double kBound = 120.0;  // seconds; the work itself takes a few
+    const std::string scan = sourceRoot() + "/examples/scan.ply";
+    for (const unsigned long long kilobytes : {150000ull, 175000ull}) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+        const Folder temporary("oom-tight");
+        const Folder out("oom-tight-out");
+        const std::string saved = out.file("smoothed.ply");
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramRun run = runLimited({"run", "--quiet", "-e", "open " + scan, "-e",
+                                           "smooth level=2 type=2", "-e", "save " + saved},
+                                          kilobytes * 1024, {"TMPDIR=" + temporary.path()}, kBound);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(seconds, kBound) << run.err;
+        ASSERT_NE(run.status, -1) << "killed after " << kBound << " s";
+        if (run.status == 0) {
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(out.names(), std::vector<std::string>{"smoothed.ply"});
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(lineCount(run.err), 1) << run.err;
+            EXPECT_TRUE(contains(run.err, ": out of memory; no later step runs")) << run.err;
+            EXPECT_TRUE(out.names().empty()) << spaceJoined(out.names());
+        }
     }
 }
 

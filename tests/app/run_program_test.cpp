@@ -1280,6 +1280,72 @@ TEST(RunProgram, SmoothAndMeasureANoisyPlane) {
         std::remove(path.c_str());
 }
 
+// Smoothing through a disk object of floats keeps a cloud's precision
+// wherever it sits: the same sphere at the origin and moved to survey
+// coordinates gives the same points, less the offset, within a millionth
+// of its size. A budget whose chunks hold too few points for a fit is
+// refused with that reason, naming the least budget that works.
+TEST(RunProgram, SmoothThroughADiskObjectKeepsPrecisionAndNamesATooSmallBudget) {
+    const NormalShape shape = sphereShape(3000, 1.0, 0, 0, 0, 0.002, 5);
+    const double offset[3] = {6e6, 4e6, 100.0};
+    ScanCloud near, far;
+    near.positions = shape.xyz;
+    far.positions = shape.xyz;
+    for (size_t i = 0; i < far.positions.size(); ++i)
+        far.positions[i] += offset[i % 3];
+    const std::string inNear = temp("disk-near.ply"), inFar = temp("disk-far.ply");
+    const std::string outNear = temp("disk-near-out.ply"), outFar = temp("disk-far-out.ply");
+    writeCloud(inNear, near);
+    writeCloud(inFar, far);
+    for (const auto& [in, out] : {std::pair(inNear, outNear), std::pair(inFar, outFar)}) {
+        const ProgramRun smoothed =
+            run({"run", "--quiet", "-e", "open " + in, "-e",
+                 "smooth level=1 type=2 memory=100000000", "-e", "save " + out});
+        ASSERT_EQ(smoothed.status, 0) << in << "\n" << smoothed.err;
+    }
+    const ScanCloud a = readCloud(outNear), b = readCloud(outFar);
+    ASSERT_EQ(a.size(), near.size());
+    ASSERT_EQ(b.size(), near.size());
+    double moved = 0.0, apart = 0.0;
+    for (size_t i = 0; i < a.positions.size(); ++i) {
+        moved = std::max(moved, std::fabs(a.positions[i] - near.positions[i]));
+        apart = std::max(apart, std::fabs(b.positions[i] - offset[i % 3] - a.positions[i]));
+    }
+    EXPECT_GT(moved, 0.001) << "the noise is smoothed away";
+    EXPECT_LT(apart, 1e-6 * 2.0) << "the sphere's size is 2";
+
+    struct Budget {
+        const char* line;
+        const char* reason;  // empty: it smooths
+    };
+    const Budget budgets[] = {
+        {"smooth level=1 type=2 memory=1",
+         "memory=1 is too small for a pass: its chunks hold 0 points and a fit takes 7 "
+         "(memory=448 or more)"},
+        {"smooth level=1 type=2 memory=447",
+         "memory=447 is too small for a pass: its chunks hold 6 points and a fit takes 7 "
+         "(memory=448 or more)"},
+        {"smooth level=1 type=0 memory=383",
+         "memory=383 is too small for a pass: its chunks hold 5 points and a fit takes 6 "
+         "(memory=384 or more)"},
+        {"smooth level=1 type=0 memory=384", ""},
+    };
+    for (const Budget& budget : budgets) {
+        SCOPED_TRACE(budget.line);
+        const ProgramRun result =
+            run({"run", "--quiet", "-e", "open " + inNear, "-e", budget.line});
+        if (*budget.reason) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, std::string("cloudops: -e:2: ") + budget.line + ": " +
+                                      budget.reason + "; nothing was changed\n");
+        } else {
+            EXPECT_EQ(result.status, 0) << result.err;
+        }
+    }
+    for (const std::string& path : {inNear, inFar, outNear, outFar})
+        std::remove(path.c_str());
+}
+
 TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
     std::string files[2];
     for (int k = 0; k < 2; ++k) {
@@ -2853,6 +2919,36 @@ TEST(RunProgram, InterruptDuringInterpolateScanlinesLeavesThePointsAsTheyWere) {
     EXPECT_TRUE(contains(result.err, "cancelled; the objects are as they were (" +
                                          std::to_string(sheet.size()) + " points)"))
         << result.err;
+    EXPECT_FALSE(exists(out));
+    std::remove(in.c_str());
+}
+
+// A spacing whose fill would make more points than memory holds is refused
+// before a point is made, in one line that names the spacing and the
+// count: 1e-6 puts up to 60,000 points on each gap between two lines (a
+// line may hold 65,535), a hundred million and more in all.
+TEST(RunProgram, InterpolateScanlinesRefusesASpacingThatMakesTooManyPoints) {
+    LineSheetScan sheet;
+    sheet.lines = 20;
+    sheet.pointsPerLine = 100;
+    const std::string in = temp("too-many.ply"), out = temp("too-many-out.ply");
+    writeCloud(in, sheet.make());
+    const ProgramRun result =
+        runLimited({"run", "--quiet", "-e", "open " + in, "-e",
+                    "interpolate_scanlines spacing=1e-6", "-e", "save " + out},
+                   2ull << 30);
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::string start =
+        "cloudops: -e:2: interpolate_scanlines: spacing: 1e-06 is too fine for the scan lines "
+        "of " +
+        std::filesystem::path(in).filename().string() + ": the gaps between them would take ";
+    const std::string end = " new points, more than memory holds; nothing was changed\n";
+    ASSERT_EQ(result.err.rfind(start, 0), 0u) << result.err;
+    ASSERT_GT(result.err.size(), start.size() + end.size()) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.size() - end.size()), end) << result.err;
+    const std::string count =
+        result.err.substr(start.size(), result.err.size() - start.size() - end.size());
+    EXPECT_GT(std::stod(count), 1e8) << result.err;
     EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
 }

@@ -1,5 +1,6 @@
 // The program's Ctrl+C: a second one ends the program at once with status
-// 130 and takes the temporary folders of a triangulation with it.
+// 130 and takes the temporary folders of a triangulation and of a disk
+// object with it.
 
 #include <gtest/gtest.h>
 
@@ -13,41 +14,65 @@
 
 #include "app/terminal_progress.h"
 #include "host/io/scratch_folder.h"
+#include "host/points/stand_in_disk_obj.h"
 
 namespace {
 
 TEST(TerminalProgress, ASecondInterruptEndsAtOnceAndRemovesTheTemporaryFolders) {
-    int pathPipe[2];
-    ASSERT_EQ(pipe(pathPipe), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    // What makes a temporary folder, in the child: a triangulation's
+    // folder and a disk object of `smooth ... memory=`; both answer its path.
+    struct Case {
+        const char* name;
+        std::string (*make)();
+    };
+    const Case cases[] = {
+        {"a triangulation's folder",
+         []() -> std::string {
+             auto* folder = new ScratchFolder;  // never deleted: the program ends with it
+             if (!folder->create()) return "";
+             for (int k = 0; k < 3; ++k)
+                 if (FILE* f = std::fopen(folder->newFile().c_str(), "w")) std::fclose(f);
+             return folder->path();
+         }},
+        {"a disk object's folder",
+         []() -> std::string {
+             void* disk = nullptr;
+             StandInDiskObj::createEmpty(&disk);  // never released: the program ends with it
+             auto* object = dynamic_cast<StandInDiskObj*>(static_cast<INaxDiskObj*>(disk));
+             return object && object->open(1, 2) ? object->directory() : "";
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        int pathPipe[2];
+        ASSERT_EQ(pipe(pathPipe), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(pathPipe[0]);
+            const std::string path = test.make() + "\n";
+            if (path.size() < 2) _exit(2);
+            if (write(pathPipe[1], path.data(), path.size()) < 0) _exit(3);
+            TerminalProgress::installInterruptHandler();
+            raise(SIGINT);  // the first only marks the run interrupted
+            if (!TerminalProgress::interruptRequested()) _exit(4);
+            raise(SIGINT);  // the second ends the program
+            _exit(5);
+        }
+        close(pathPipe[1]);
+        std::string path;
+        char c = 0;
+        while (read(pathPipe[0], &c, 1) == 1 && c != '\n')
+            path += c;
         close(pathPipe[0]);
-        ScratchFolder folder;
-        if (!folder.create()) _exit(2);
-        for (int k = 0; k < 3; ++k)
-            if (FILE* f = std::fopen(folder.newFile().c_str(), "w")) std::fclose(f);
-        const std::string path = folder.path() + "\n";
-        if (write(pathPipe[1], path.data(), path.size()) < 0) _exit(3);
-        TerminalProgress::installInterruptHandler();
-        raise(SIGINT);  // the first only marks the run interrupted
-        if (!TerminalProgress::interruptRequested()) _exit(4);
-        raise(SIGINT);  // the second ends the program
-        _exit(5);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 130);
+        ASSERT_FALSE(path.empty());
+        struct stat info {};
+        EXPECT_NE(stat(path.c_str(), &info), 0) << path << " is still there";
     }
-    close(pathPipe[1]);
-    std::string path;
-    char c = 0;
-    while (read(pathPipe[0], &c, 1) == 1 && c != '\n')
-        path += c;
-    close(pathPipe[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    ASSERT_FALSE(path.empty());
-    struct stat info {};
-    EXPECT_NE(stat(path.c_str(), &info), 0) << path << " is still there";
 }
 
 }  // namespace

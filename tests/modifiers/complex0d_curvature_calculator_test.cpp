@@ -55,6 +55,32 @@ TEST_F(CurvatureCalculatorTest, SphereOfRadiusTwoGivesItsCurvature) {
     EXPECT_GE(normals->size(), sphere.size());
 }
 
+// The pass polls for no cancel; one seen before or after it leaves every
+// value as it was before the computation.
+TEST_F(CurvatureCalculatorTest, ACancelLeavesTheValuesAsTheyWere) {
+    const NormalShape sphere = sphereShape(4000, 2.0, 0.0, 0.0, 0.0, 0.01);
+    for (const bool during : {false, true}) {
+        SCOPED_TRACE(during ? "cancelled during the pass" : "cancelled before the pass");
+        Complex0D_CurvatureCalculator calculator;
+        ASSERT_TRUE(calculator.setInput(setOf(sphere)));
+        calculator.compute(0);
+        std::vector<float> before;
+        for (int i = 1; i <= sphere.size(); ++i)
+            before.push_back(calculator.curvature(i));
+        // During: the pass's first report (halfway through the points)
+        // cancels; before: the user has cancelled already.
+        auto* sink = new modifier_fakes::CancelWindow(during ? 0.2f : 2.0f, 3.0f);
+        host().addService(INaxProgress::kInterfaceName, sink);
+        calculator.setProgressSink(true);
+        if (!during) sink->update(2.5f);
+        calculator.compute(3);
+        EXPECT_TRUE(sink->cancelled());
+        for (int i = 1; i <= sphere.size(); ++i)
+            ASSERT_EQ(calculator.curvature(i), before[static_cast<size_t>(i - 1)]) << i;
+        host().removeService(INaxProgress::kInterfaceName);
+    }
+}
+
 TEST_F(CurvatureCalculatorTest, PlaneCapAndSparsePoints) {
     struct Case {
         const char* name;

@@ -12,6 +12,7 @@
 
 #include "data/points/typed_p_arrays.h"
 #include "frame/module_seam.h"
+#include "host/services/stand_in_progress.h"
 #include "host_api/icomplex0d.h"
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
@@ -108,6 +109,33 @@ TEST_F(DataSelectorTest, AShiftedCopyMergesIntoOnePointPerPairAtTheMidpoint) {
         EXPECT_NEAR(p[0], q[0], 1e-6) << i;
         EXPECT_NEAR(p[1], q[1], 1e-6) << i;
         EXPECT_NEAR(p[2], 0.5 * shift, 1e-6) << i;
+    }
+}
+
+// The merge pass answers a cancel after each source: what it gave out and
+// the selections it set are taken back, and run answers false; without a
+// cancel it runs to its end.
+TEST_F(DataSelectorTest, ACancelDuringTheMergeTakesBackWhatItDid) {
+    const NormalShape patch = planeShape(400, 1.0, 0.0);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled after the first source" : "not cancelled");
+        IPtr<StandInProgress> progress(new StandInProgress);
+        host().addService(INaxProgress::kInterfaceName, static_cast<LumProgress*>(progress.get()));
+        module_seam::resetCachedLookups();
+        if (cancel) progress->cancelAtUpdate(1);
+        Complex0D_DataSelector merge;
+        BitVector first(10), second(10);
+        merge.addSource(source(patch, 0.0), &first);
+        merge.addSource(source(patch, 0.5), &second);
+        merge.setThreshold(-1.0);
+        FloatPArray out(0), outNormals(0);
+        bool oriented = false;
+        EXPECT_EQ(merge.run(&out, &outNormals, &oriented), !cancel);
+        EXPECT_EQ(out.size(), cancel ? 0 : 2 * patch.size());
+        EXPECT_EQ(outNormals.size(), cancel ? 0 : 2 * patch.size());
+        EXPECT_EQ(first.getNumSet(), cancel ? 0 : patch.size());
+        EXPECT_EQ(second.getNumSet(), cancel ? 0 : patch.size());
+        host().removeService(INaxProgress::kInterfaceName);
     }
 }
 

@@ -150,6 +150,18 @@ TEST_F(GridDetectorTest, TurnedTiltedNoisyLatticeWithGapsGivesItsAxesSpacingsAnd
     }
 }
 
+// The passes poll for no cancel; a cancel seen between them ends the
+// detection with nothing found.
+TEST_F(GridDetectorTest, ACancelEndsTheDetectionWithNothing) {
+    auto* sink = new modifier_fakes::CancelWindow(2.0f, 3.0f);  // cancels when pressed
+    host().addService(INaxProgress::kInterfaceName, sink);
+    sink->update(2.5f);
+    Complex0D_GridDetector detector(over(lattice(20, 0.01, 0.0)));
+    detector.setProgressSink(true);
+    EXPECT_FALSE(detector.detect());
+    EXPECT_EQ(detector.takeGrid(), nullptr);
+}
+
 TEST_F(GridDetectorTest, PointsWithoutTwoSuitableNeighboursContributeNothing) {
     // Points on a line have no neighbour at 60..120 degrees; points far apart
     // have fewer than 3 entries in their neighbourhoods.

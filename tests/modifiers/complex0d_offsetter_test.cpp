@@ -109,6 +109,29 @@ TEST_F(OffsetterTest, APlaneWithUpNormalsMovesExactlyTheDistanceUp) {
     }
 }
 
+// The pass polls for no cancel; one seen after it puts every point back at
+// its source position and forgets the distance, so that the same offset
+// asked again runs again.
+TEST_F(OffsetterTest, ACancelPutsThePointsBackAtTheirSource) {
+    const NormalShape plane = planeShape(900, 1.0, 0.0);
+    auto c = cloudOf(plane);
+    IPtr<Complex0D_Offsetter> o = offsetterOn(*c);
+    // Cancels only when pressed (an update beyond every report).
+    auto* sink = new modifier_fakes::CancelWindow(2.0f, 3.0f);
+    host().addService(INaxProgress::kInterfaceName, sink);
+    o->setProgressSink(true);
+    ASSERT_TRUE(o->offset(0.01));
+    sink->update(2.5f);  // the user cancels
+    EXPECT_FALSE(o->offset(0.02));
+    EXPECT_EQ(o->flaggedCount(), 0);
+    for (int i = 1; i <= c->size(); ++i)
+        ASSERT_EQ(c->at(i).z, c->sourceAt(i).z) << i;
+    o->setProgressSink(false);  // no sink: no cancel
+    ASSERT_TRUE(o->offset(0.02));
+    for (int i = 1; i <= c->size(); ++i)
+        ASSERT_EQ(c->at(i).z, static_cast<float>(c->sourceAt(i).z + 0.02)) << i;
+}
+
 TEST_F(OffsetterTest, ASphereWithOutwardNormalsGrowsByTheDistance) {
     const NormalShape sphere = sphereShape(3000, 1.0, 0.5, -0.25, 2.0, 0.0);
     auto c = cloudOf(sphere);

@@ -244,6 +244,22 @@ TEST_F(OutlierTest, ACancelWhileComputingAnswersMinusOne) {
     EXPECT_TRUE(sink->cancelled());
 }
 
+// The component search answers a cancel too: no components, -1 (the
+// command then puts the selection back).
+TEST_F(OutlierTest, ACancelWhileFindingComponentsAnswersMinusOne) {
+    const SelectionScene scene = planeWithClusters();
+    auto* sink = new CancelWindow(0.2f, 2.0f);
+    host().addService(INaxProgress::kInterfaceName, sink);
+    Complex0D_OutlierSelector& s = select(scene.shape.xyz);
+    s.setProgressSink(true);
+    sink->update(0.5f);  // the user has cancelled
+    BitVector result(10);
+    EXPECT_EQ(s.findComponents(&result, 4), -1);
+    EXPECT_EQ(s.componentCount(), 0);
+    s.restoreSelection();
+    EXPECT_EQ(result.getNumSet(), 0) << "the candidates as they were (none)";
+}
+
 TEST_F(OutlierTest, NothingWithoutInput) {
     Complex0D_OutlierSelector s;
     BitVector result(10);

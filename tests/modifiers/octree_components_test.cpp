@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
+#include "frame/progress_callback_base.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/ioctree.h"
 #include "modifiers/host_object.h"
@@ -114,6 +115,41 @@ TEST_F(OctreeComponentsTest, FindStopsAtItsMaximumAndALaterSearchGoesOn) {
     EXPECT_EQ(components.component(1)->getNumSet(), 8);
     EXPECT_EQ(components.component(2)->getNumSet(), 4);
     EXPECT_EQ(components.component(3)->getNumSet(), 4);
+}
+
+// A search asks its progress object whether the user cancelled every few
+// thousand cells: a cancel stops it (stopped()), the points not reached
+// yet remaining; without a cancel it takes every point.
+TEST_F(OctreeComponentsTest, ACancelStopsTheSearch) {
+    // One sheet of 150 x 150 points: tens of thousands of cells at depth 8.
+    points_ = std::make_unique<FloatPArray>();
+    BitVector selection(10);
+    for (int i = 0; i < 150; ++i)
+        for (int j = 0; j < 150; ++j)
+            selection.set(points_->appendXYZ(0.01 * i, 0.01 * j, 0.0));
+    set_ = newHostObject<IComplex0D>();
+    set_->init(points_.get(), &exclusion_, nullptr, 0);
+    octree_ = newHostObject<IOctree>();
+    ASSERT_TRUE(octree_->build(set_.get(), 25, 0));
+    struct Asked : ProgressCallbackBase {
+        explicit Asked(bool answer) : cancelled(answer) {}
+        bool isCancelled() override {
+            ++asked;
+            return cancelled;
+        }
+        bool cancelled;
+        int asked = 0;
+    };
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "not cancelled");
+        Asked progress(cancel);
+        OctreeComponents components(octree_.get(), &selection, 0, 0);
+        components.stopOn(&progress);
+        components.findAll();
+        EXPECT_GE(progress.asked, 1);
+        EXPECT_EQ(components.stopped(), cancel);
+        EXPECT_EQ(components.remaining().getNumSet() > 0, cancel);
+    }
 }
 
 TEST_F(OctreeComponentsTest, HigherLevelsJoinAcrossLargerGaps) {

@@ -204,6 +204,23 @@ TEST_F(RecoveryTest, MallocAsksTheManagerWhileItFails) {
     lumFree(buffer);
 }
 
+// A manager that keeps giving units back without the allocation ever going
+// through (its blocks loaded again as fast as they go) is asked no more
+// often than the units it held, and a few times more; then the allocation
+// fails.
+TEST_F(RecoveryTest, MallocAsksAManagerThatNeverRunsOutABoundedNumberOfTimes) {
+    FakeMemoryManager* manager = addManager();
+    manager->units = 1000000;
+    manager->coreInUse_ = 5;
+    FakeHeap::mallocLimit = 1000;
+    void* buffer = nullptr;
+    EXPECT_EQ(lumMalloc(&buffer, 1, 5000), 0);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_GE(manager->releaseCalls, 5);
+    EXPECT_LE(manager->releaseCalls, 20);
+    EXPECT_EQ(FakeHeap::exits().size(), 1u);
+}
+
 // ---- spill to disk ------------------------------------------------------------
 
 TEST_F(RecoveryTest, SpillMovesTheContentsThroughARemovedTemporaryFile) {
@@ -451,14 +468,28 @@ TEST_F(ReportTest, FailedMallocReportsThroughTheErrorService) {
     EXPECT_EQ(FakeHeap::exits()[0].code, -1);
 }
 
-TEST_F(ReportTest, WithoutTheErrorServiceSettingTheMessageGoesToStandardError) {
-    FakeHeap::mallocLimit = 1 << 20;
-    void* buffer = nullptr;
-    testing::internal::CaptureStderr();
-    lumMalloc(&buffer, 1, 1 << 21);
-    const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(shown, std::string("Out of Memory\n") + kOutOfMemoryMessage + "\n");
-    EXPECT_EQ(FakeHeap::exits().size(), 1u);
+// Without the error service setting the message takes a message box's
+// place: after the figures in memory.log (the host names that file in its
+// one line), or on the standard error where there is no memory.log.
+TEST_F(ReportTest, WithoutTheErrorServiceSettingTheMessageFollowsTheMemoryLog) {
+    const std::string box = std::string("Out of Memory\n") + kOutOfMemoryMessage + "\n";
+    for (const bool withLog : {true, false}) {
+        SCOPED_TRACE(withLog ? "a logs directory" : "no settings store");
+        if (!withLog) host().removeService(IDataStore::kInterfaceName);
+        FakeHeap::mallocLimit = 1 << 20;
+        void* buffer = nullptr;
+        testing::internal::CaptureStderr();
+        lumMalloc(&buffer, 1, 1 << 21);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown, withLog ? "" : box);
+        if (withLog) {
+            const std::string log = memoryLog();
+            EXPECT_NE(log.find("system total:"), std::string::npos) << log;
+            ASSERT_GE(log.size(), box.size());
+            EXPECT_EQ(log.substr(log.size() - box.size()), box);
+        }
+        EXPECT_EQ(FakeHeap::exits().size(), withLog ? 1u : 2u);
+    }
 }
 
 TEST_F(ReportTest, SettingWithoutServiceShowsNothingButStillEnds) {

@@ -312,6 +312,31 @@ TEST_F(HoleFillerToolTest, AnEmptySelectionOrACancelledFillChangesNothing) {
     EXPECT_TRUE(tool->finish());
 }
 
+// A cancel that comes once the samples are made, while the new points go
+// into the object, takes them back: nothing added, no step.
+TEST_F(HoleFillerToolTest, ACancelWhileThePointsGoInTakesThemBack) {
+    IPtr<StandInProgress> progress(new StandInProgress);
+    host().addService(INaxProgress::kInterfaceName, progress.get());
+    const HoleShape shape = sphereWithHole(1.0, 0.01);  // about 2,000 new points
+    // A fill in full counts the updates: the filler's own end is the last
+    // but one (the object's report ends last).
+    IPtr<StandInPoints> counted = holePoints(shape, true, false);
+    IPtr<IPointHoleFiller> first = attached(*counted);
+    ASSERT_TRUE(first->fill());
+    ASSERT_GT(counted->positions()->size() - shape.size(), 1024);
+    const int updates = progress->updateCount();
+
+    IPtr<StandInPoints> points = holePoints(shape, true, false);
+    const PointFingerprint before = fingerprintOf(*points);
+    IPtr<IPointHoleFiller> tool = attached(*points);
+    progress->clearRecord();
+    progress->cancelAtUpdate(updates - 1);
+    EXPECT_FALSE(tool->fill());
+    EXPECT_EQ(fingerprintOf(*points), before)
+        << fingerprintDifference(fingerprintOf(*points), before);
+    EXPECT_EQ(asClass<PointHoleFiller>(tool.get())->fills()->size(), 0);
+}
+
 TEST_F(HoleFillerToolTest, AFillThatFindsNoRoomStillBecomesAStep) {
     // A triangular lattice of step h without a hole: every sample lies within
     // h / sqrt(3) (below 0.7 h) of a point, so the patch has no points.

@@ -2,14 +2,18 @@
 // filled between lines no farther apart than the spacing allows, nothing
 // filled across an edge shorter than the spacing, repeated runs alike,
 // restore (repeated, colours kept), commit and undo, refused spacings
-// (not above 0, not finite, or too fine for the lines).
+// (not above 0, not finite, or too fine for the lines or the memory).
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "host/points/stand_in_real_p_array_factory.h"
+#include "host/services/stand_in_system_util.h"
+#include "host_api/isystem_util.h"
 #include "support/line_scan_objects.h"
 #include "tools/ipoint_resampler.h"
+#include "tools/point_resampler.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -158,18 +162,49 @@ TEST_F(ResamplerTest, RestoreCommitAndRefusedSpacings) {
 }
 
 // 1e-6 and 1e-300 would put more points on a 0.3 cross edge than a line may
-// hold (65535): too fine for these lines, refused with the object as it was.
-TEST_F(ResamplerTest, ASpacingTooFineForTheLinesIsRefused) {
+// hold (65535): too fine for these lines. 1e-5 puts 29999 points on an
+// edge, within a line's count, but more in all than a small memory holds.
+// Each is refused before a point is made, the object as it was, and the
+// refusal names its count.
+TEST_F(ResamplerTest, ASpacingTooFineForTheLinesOrTheMemoryIsRefused) {
     IPtr<StandInPoints> points = sheet(false);
     const PointFingerprint start = fingerprintOf(*points);
     IPtr<IPointResampler> resampler = make<IPointResampler>();
     ASSERT_TRUE(resampler->attach(points.get()));
-    for (const double fine : {1e-6, 1e-300}) {
-        EXPECT_FALSE(resampler->resample(fine)) << fine;
-        EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*points)), "") << fine;
+    const PointResampler& tool = *asClass<PointResampler>(resampler.get());
+    IPtr<StandInSystemUtil> system(new StandInSystemUtil);
+    host().addService(ISystemUtil::kInterfaceName, system.get());
+    using Refusal = PointResampler::Refusal;
+    struct Case {
+        double spacing;
+        std::int64_t memory;  // bytes the process may still take
+        Refusal::Kind kind;
+        double count;  // 0: not looked at
+    };
+    const Case cases[] = {
+        // The longest cross edge: the diagonal of 0.05 by 0.3.
+        {1e-6, 1 << 30, Refusal::kTooManyAcross, 304138},
+        {1e-300, 1 << 30, Refusal::kTooManyAcross, 0},
+        {1e-5, 1 << 20, Refusal::kTooManyPoints, 0},
+        {1e-5, std::int64_t{1} << 33, Refusal::kNone, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        system->setAvailableMemory(c.memory);
+        EXPECT_EQ(resampler->resample(c.spacing), c.kind == Refusal::kNone);
+        EXPECT_EQ(tool.refusal().kind, c.kind);
+        if (c.count > 0) {
+            EXPECT_NEAR(tool.refusal().count, c.count, 1.0);
+        }
+        if (c.kind == Refusal::kTooManyPoints) {
+            EXPECT_GT(tool.refusal().count, 1e6) << "three gaps of edges of 29999 points";
+            EXPECT_EQ(tool.refusal().limit,
+                      std::floor((1 << 20) / PointResampler::kBytesPerNewPoint));
+        }
+        if (c.kind != Refusal::kNone) {
+            EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*points)), "");
+        }
     }
-    // 1e-5 puts 29999 points on a 0.3 edge: within a line's count.
-    EXPECT_TRUE(resampler->resample(1e-5));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "frame/query_context.h"
 #include "host/points/stand_in_disk_obj.h"
+#include "host/services/stand_in_progress.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/igui_busy_state.h"
 #include "modifiers/complex0d_smoother.h"
@@ -248,7 +249,7 @@ TEST_F(PointSmootherTest, DiskObjectsAreSmoothedChunkByChunk) {
     }
     // A chunk that reads back short ends the walk with nothing written.
     std::unique_ptr<StandInDiskObj> cut(StandInDiskObj::create(positions, nullptr));
-    const std::filesystem::path pointsFile = std::filesystem::path(cut->directory()) / "points";
+    const std::filesystem::path pointsFile = std::filesystem::path(cut->pointsPath());
     std::filesystem::resize_file(pointsFile, 12 * 700);
     tool.smoothDiskObject(cut.get(), 0, 2, 500 * 2 * 32);
     EXPECT_TRUE(cut->failed());
@@ -256,6 +257,32 @@ TEST_F(PointSmootherTest, DiskObjectsAreSmoothedChunkByChunk) {
     const std::string dir = flatDisk->directory();
     flatDisk.reset();
     EXPECT_FALSE(std::filesystem::exists(dir)) << "the files go with the object";
+}
+
+// The passes of the chunked smoothing report into each chunk's part of the
+// progress display and answer a cancel: the walk stops in the chunk under
+// way, which is not written, and the chunks after it stay as they were.
+TEST_F(PointSmootherTest, ACancelStopsTheChunkedSmoothingWhereItIs) {
+    IPtr<StandInPoints> plane = noisyPlane(40, 0.01, 0.003);
+    FloatPArray* positions = static_cast<FloatPArray*>(plane->positions());
+    const int n = positions->size();
+    IPtr<StandInProgress> progress(new StandInProgress);
+    host().addService(INaxProgress::kInterfaceName, static_cast<LumProgress*>(progress.get()));
+    progress->cancelAtUpdate(2);  // within the first chunk's pass
+    std::unique_ptr<StandInDiskObj> disk(StandInDiskObj::create(positions, nullptr));
+    PointSmoother tool;
+    tool.smoothDiskObject(disk.get(), 0, 2, 500 * 2 * 32);
+    EXPECT_TRUE(progress->isCancelled());
+    EXPECT_FALSE(disk->failed());
+    FloatPArray result;
+    ASSERT_TRUE(disk->loadAll(&result, nullptr));
+    ASSERT_EQ(result.size(), n);
+    for (int i = 1; i <= n; ++i) {
+        float a[3], b[3];
+        positions->getFloats(i, a);
+        result.getFloats(i, b);
+        ASSERT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) << i;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -256,6 +257,40 @@ TEST(PointIndex, MatchesBruteForceWhenSplitIntoParts) {
     const IndexedCloud l = indexedLattice(42, 1.0);
     index.build(l.xyz.data(), l.size());
     expectMatchesReference(index, l, queriesFor(l, {1.0, std::sqrt(3.0)}, {7, 27}, 1499, 4));
+}
+
+// A build asks its stop test between its stages (from the part threads
+// too): once it answers true the build ends with nothing in the index and
+// answers false; a later build indexes everything again.
+TEST(PointIndex, ABuildThatIsToldToStopHoldsNothing) {
+    const IndexedCloud c = randomIndexedCloud(80000, 9);
+    std::vector<int> ids(static_cast<size_t>(c.size()));
+    for (int i = 0; i < c.size(); ++i)
+        ids[static_cast<size_t>(i)] = i + 1;
+    struct Case {
+        const char* name;
+        int answersFrom;  // the question from which the test answers true
+        bool built;
+    };
+    const Case cases[] = {
+        {"before the split", 1, false},
+        {"within the split", 4, false},
+        {"never", 1 << 30, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::atomic<int> asked{0};
+        PointIndex index;
+        const bool built =
+            index.build(c.xyz.data(), c.size(), ids, [&]() { return ++asked >= k.answersFrom; });
+        EXPECT_EQ(built, k.built);
+        EXPECT_GE(asked.load(), std::min(k.answersFrom, 8)) << "asked between the stages";
+        EXPECT_EQ(index.size(), k.built ? c.size() : 0);
+        NeighbourList found;
+        EXPECT_EQ(index.findWithin(1, 0.5, found, true), k.built);
+        index.build(c.xyz.data(), c.size(), ids);
+        EXPECT_EQ(index.size(), c.size());
+    }
 }
 
 TEST(PointIndex, MatchesBruteForceOnLatticeWithExactTies) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/services/user_stop.h"
 #include "host_api/ioctree.h"
 #include "host_api/ipt_nbhd.h"
 #include "neighbourhood_fixture.h"
@@ -268,6 +269,25 @@ TEST_F(StandInOctreeTest, NeighbourhoodAtAPositionHasNoCentreEntry) {
     const double broken[3] = {0.0, std::nan(""), 0.0};
     EXPECT_EQ(list->centreAt(broken), 0);
     EXPECT_EQ(list->member(1), 0);
+}
+
+// Once the program is interrupted (its interrupt test installed as the
+// user stop), a build stops and the octree holds nothing; without a stop
+// it always builds in full.
+TEST_F(StandInOctreeTest, AnInterruptedProgramStopsTheBuild) {
+    const Cloud c = randomCloud(2000, 3);
+    static bool interrupted = false;
+    setUserStop([] { return interrupted; });
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "interrupted" : "not interrupted");
+        interrupted = stop;
+        set_ = lookUpNew<IComplex0D>();
+        ASSERT_TRUE(set_->init(c.points.get(), nullptr, nullptr, 0));
+        auto octree = lookUpNew<IOctree>();
+        EXPECT_EQ(octree->build(set_.get(), 25, 0), !stop);
+        EXPECT_EQ(octree->pointCount(), stop ? 0 : 2000);
+    }
+    setUserStop(nullptr);
 }
 
 TEST_F(StandInOctreeTest, BuildWithoutPointsGivesAnEmptyOctree) {
