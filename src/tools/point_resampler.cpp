@@ -176,8 +176,8 @@ bool PointResampler::resample(double h) {
     LumProgressSplit parts(4);
     BitVector thinned = *points_->deletedBits();
     FillCount count;
-    bool done = thinLines(h, thinned) && parts.step() && fillBetweenLines(h, thinned, &count) &&
-                parts.step();
+    bool done =
+        thinLines(h, thinned) && parts.step() && findFillEdges(h, thinned, count) && parts.step();
     if (done) {
         // Refused before a point is made.
         refusal_ = refusalOf(count);
@@ -185,7 +185,7 @@ bool PointResampler::resample(double h) {
             restore();
             return false;
         }
-        done = fillBetweenLines(h, thinned) && parts.step();
+        done = placeFillPoints(thinned, count.edges) && parts.step();
     }
     if (done) {
         sweepSample(0.8 * h);
@@ -227,36 +227,9 @@ bool PointResampler::thinLines(double h, BitVector& deleted) {
     return true;
 }
 
-bool PointResampler::fillBetweenLines(double h, const BitVector& thinned, FillCount* count) {
+bool PointResampler::findFillEdges(double h, const BitVector& thinned, FillCount& count) {
     LineProgress progress(*points_);
     RealPArray* positions = points_->positions();
-    RealPArray* normals = points_->normals();
-    INaxScanLineArray* records = points_->scanLines();
-    const bool colours = points_->hasScanLineData();
-    const bool usable = points_->normalsUsable();
-    BitVector free = thinned;  // the indices a new point may take
-    int lowestFree = 0;
-    auto placePoint = [&](const NaxVector& at, const NaxVector& normal, const float* rgb) {
-        const int reused = free.nextSet(lowestFree);
-        int index;
-        if (reused > 0 && reused <= points_->pointCount()) {
-            index = lowestFree = reused;
-            free.clear(index);
-            positions->set(index, at);
-            if (normals) normals->set(index, normal);
-            if (records) records->setPoint(index, 0, 0, 0);
-            points_->excludedBits()->clear(index);
-        } else {
-            lowestFree = points_->pointCount() + 1;
-            index = points_->addPoint(at, normal, 1);
-        }
-        if (colours) positions->setColorFloats(index, rgb);
-        if (hadSelection_)
-            points_->selectedBits()->set(index);
-        else
-            points_->selectedBits()->clear(index);
-    };
-
     const int n = lines_->lineCount();
     KeptLine first, second;
     ScanHandler::LineZipper zipper;
@@ -307,39 +280,81 @@ bool PointResampler::fillBetweenLines(double h, const BitVector& thinned, FillCo
                         continue;
                     const double steps = length / h;
                     if (!(steps >= 1.0)) continue;
-                    if (count) {
-                        count->points += std::floor(steps);
-                        count->mostAcross = std::max(count->mostAcross, steps);
-                        continue;
-                    }
-                    if (steps > kMostPointsAcross) return false;
-                    const int k = static_cast<int>(steps);
-                    float rgb0[4] = {0.5f, 0.5f, 0.5f, 1.0f}, rgb1[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-                    if (colours) {
-                        positions->colorRGBA(i0, rgb0);
-                        positions->colorRGBA(i1, rgb1);
-                    }
-                    NaxVector n0, n1;
-                    if (normals) {
-                        n0 = normals->point(i0);
-                        n1 = normals->point(i1);
-                        if (!usable && dotProduct(n0, n1) < 0.0) n1 = n1.negated();
-                    }
-                    for (int j = 1; j <= k; ++j) {
-                        const double s = static_cast<double>(j) / (k + 1);
-                        float rgb[3];
-                        for (int c = 0; c < 3; ++c)
-                            rgb[c] = static_cast<float>((1.0 - s) * rgb0[c] + s * rgb1[c]);
-                        NaxVector normal = n0 * (1.0 - s) + n1 * s;
-                        if (normal.length() > 0.0) normal = normal / normal.length();
-                        placePoint(p0 * (1.0 - s) + p1 * s, normal, rgb);
-                    }
+                    count.points += std::floor(steps);
+                    count.mostAcross = std::max(count.mostAcross, steps);
+                    // An edge too long to fill is refused by its count; only
+                    // those that may be filled are kept for the placing.
+                    if (count.mostAcross <= kMostPointsAcross)
+                        count.edges.push_back({i0, i1, static_cast<int>(steps)});
                 }
             }
         }
         if (!progress.report(i, n - 1)) return false;
     }
-    if (count) return true;
+    return true;
+}
+
+bool PointResampler::placeFillPoints(const BitVector& thinned, const std::vector<FillEdge>& edges) {
+    LineProgress progress(*points_);
+    RealPArray* positions = points_->positions();
+    RealPArray* normals = points_->normals();
+    INaxScanLineArray* records = points_->scanLines();
+    const bool colours = points_->hasScanLineData();
+    const bool usable = points_->normalsUsable();
+    BitVector free = thinned;  // the indices a new point may take
+    int lowestFree = 0;
+    auto placePoint = [&](const NaxVector& at, const NaxVector& normal, const float* rgb) {
+        const int reused = free.nextSet(lowestFree);
+        int index;
+        if (reused > 0 && reused <= points_->pointCount()) {
+            index = lowestFree = reused;
+            free.clear(index);
+            positions->set(index, at);
+            if (normals) normals->set(index, normal);
+            if (records) records->setPoint(index, 0, 0, 0);
+            points_->excludedBits()->clear(index);
+        } else {
+            lowestFree = points_->pointCount() + 1;
+            index = points_->addPoint(at, normal, 1);
+        }
+        if (colours) positions->setColorFloats(index, rgb);
+        if (hadSelection_)
+            points_->selectedBits()->set(index);
+        else
+            points_->selectedBits()->clear(index);
+    };
+    // The edges' ends are kept points: no new point takes their places, so
+    // they are read as they were when the edges were found.
+    constexpr size_t kReportEvery = 4096;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        const FillEdge& edge = edges[e];
+        const NaxVector p0 = positions->point(edge.from), p1 = positions->point(edge.to);
+        float rgb0[4] = {0.5f, 0.5f, 0.5f, 1.0f}, rgb1[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        if (colours) {
+            positions->colorRGBA(edge.from, rgb0);
+            positions->colorRGBA(edge.to, rgb1);
+        }
+        NaxVector n0, n1;
+        if (normals) {
+            n0 = normals->point(edge.from);
+            n1 = normals->point(edge.to);
+            if (!usable && dotProduct(n0, n1) < 0.0) n1 = n1.negated();
+        }
+        const int k = edge.points;
+        for (int j = 1; j <= k; ++j) {
+            const double s = static_cast<double>(j) / (k + 1);
+            float rgb[3];
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = static_cast<float>((1.0 - s) * rgb0[c] + s * rgb1[c]);
+            NaxVector normal = n0 * (1.0 - s) + n1 * s;
+            if (normal.length() > 0.0) normal = normal / normal.length();
+            placePoint(p0 * (1.0 - s) + p1 * s, normal, rgb);
+        }
+        if ((e + 1) % kReportEvery == 0 &&
+            !progress.report(static_cast<int>((e + 1) / kReportEvery),
+                             static_cast<int>(edges.size() / kReportEvery + 1)))
+            return false;
+    }
     *points_->deletedBits() = free;
     points_->invalidate();
     points_->compact(0);

@@ -21,13 +21,18 @@
 // cross edge would take more than 65535 points, or the fill more points
 // than the object may number or memory allows (kBytesPerNewPoint each
 // against the host's ISystemUtil::availableMemory), is refused at once, the
-// object as it was (refusal() says why, with the count).
-// Progress: four equal parts (the count the second), reported per line and
-// per pair of lines; a cancel puts the snapshot back.
+// object as it was (refusal() says why, with the count). The count keeps
+// the cross edges it found, and the fill places their points in the same
+// order, so the lines are zipped once.
+// Progress: four equal parts (the count the second, the fill the third),
+// reported per line, per pair of lines and per 4096 edges; a cancel puts
+// the snapshot back.
 //
 // The snapshot (every part) is kept by the tool: restore copies it back, so
 // that it can be repeated; commit hands it to the history. Registered as
 // "PointResampler".
+
+#include <vector>
 
 #include "frame/iptr.h"
 #include "tools/ipoint_history_state.h"
@@ -80,16 +85,24 @@ public:
 
 private:
     // What the fill of step 3 would make.
+    // A cross edge between two kept points of neighbouring lines and the
+    // points it takes.
+    struct FillEdge {
+        int from, to, points;
+    };
     struct FillCount {
-        double points = 0.0;      // every point it makes
-        double mostAcross = 0.0;  // the most one cross edge takes
+        double points = 0.0;          // every point it makes
+        double mostAcross = 0.0;      // the most one cross edge takes
+        std::vector<FillEdge> edges;  // in the order they are filled
     };
     // Step 2; false when cancelled.
     bool thinLines(double h, BitVector& deleted);
-    // Step 3 over the thinned lines; false when cancelled or when the
-    // spacing is too fine for the lines. With `count` nothing is made: the
-    // points it would make are counted (whatever an edge would take).
-    bool fillBetweenLines(double h, const BitVector& thinned, FillCount* count = nullptr);
+    // Step 3 counted over the thinned lines, nothing made: the cross edges
+    // to fill and the points they take (whatever an edge would take); false
+    // when cancelled.
+    bool findFillEdges(double h, const BitVector& thinned, FillCount& count);
+    // Step 3 made: the points of every edge, in order; false when cancelled.
+    bool placeFillPoints(const BitVector& thinned, const std::vector<FillEdge>& edges);
     // The refusal of a fill of `count` (kNone when it may go ahead): a
     // cross edge of more than 65535 points, or more points than the object
     // may number or memory holds.
