@@ -192,6 +192,8 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
     }
     const int stepsBefore = document.undoSteps();
     progress.beginCommand("Smooth");
+    // The stage line a user sees while the points are smoothed.
+    progress.beginBusy("Smoothing points...", true);
     document.beginStep();
     const auto started = std::chrono::steady_clock::now();
     int points = 0;
@@ -216,6 +218,7 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
         moved = moved || coordinatesOf(cloud) != before;
     }
     document.endStep();
+    progress.endBusy();
     progress.endCommand();
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -1,8 +1,12 @@
 #include "modifiers/sweep_input_common.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "geometry/box3.h"
+#include "runtime/lum_thread_count.h"
+#include "runtime/thread_shares.h"
 
 void SweepInputCommon::bounds(Box3& box) {
     box = Box3();
@@ -43,19 +47,34 @@ void SweepInputCommon::setSweepAxis(int axis) {
         point(p, i);
         return p[axis];
     });
+    // The positions in visit order as floats, read on the module's threads
+    // (point only reads); none at all when a coordinate is no float.
     const std::vector<int>& order = order_.order();
-    sorted_.resize(order.size() * 3);
-    for (size_t k = 0; k < order.size(); ++k) {
-        double p[3];
-        point(p, order[k]);
-        for (int c = 0; c < 3; ++c) {
-            const auto f = static_cast<float>(p[c]);
-            if (static_cast<double>(f) != p[c]) {
-                sorted_.clear();
-                sorted_.shrink_to_fit();
-                return;
+    const size_t n = order.size();
+    sorted_.resize(n * 3);
+    constexpr size_t kLeastShare = size_t{1} << 16;
+    const int shares = static_cast<int>(
+        std::clamp<size_t>(n / kLeastShare, 1, static_cast<size_t>(lumThreadCount())));
+    std::atomic<bool> exact = true;
+    const auto copy = [&](int s) {
+        const size_t from = n * static_cast<size_t>(s) / static_cast<size_t>(shares);
+        const size_t to = n * static_cast<size_t>(s + 1) / static_cast<size_t>(shares);
+        for (size_t k = from; k < to && exact.load(std::memory_order_relaxed); ++k) {
+            double p[3];
+            point(p, order[k]);
+            for (int c = 0; c < 3; ++c) {
+                const auto f = static_cast<float>(p[c]);
+                if (static_cast<double>(f) != p[c]) exact.store(false, std::memory_order_relaxed);
+                sorted_[3 * k + static_cast<size_t>(c)] = f;
             }
-            sorted_[3 * k + static_cast<size_t>(c)] = f;
         }
+    };
+    if (shares > 1)
+        runThreadShares(shares, copy);
+    else
+        copy(0);
+    if (!exact) {
+        sorted_.clear();
+        sorted_.shrink_to_fit();
     }
 }

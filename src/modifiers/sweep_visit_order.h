@@ -3,7 +3,9 @@
 // points: a list of point indices (1-based) with each point's position in
 // it, so that the point after any visited point is found at once. Ascending
 // point number until sorted along an axis; then ascending coordinate on that
-// axis, ties by point number.
+// axis, ties by point number (a large list is sorted on the module's
+// threads, in runs merged pairwise: the keys are unique, so the order is the
+// same on any number of threads).
 
 #include <functional>
 #include <vector>

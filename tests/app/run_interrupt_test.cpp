@@ -118,7 +118,7 @@ TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
          {"select box -0.3 -0.3 0.8 0.3 0.3 1.2", "dialog \"Select Primitive\" Fill=press"},
          "Selecting Primitive...",
          "dialog \"Select Primitive\"" + cancelled + sphereCount},
-        {&sphere, {"smooth level=4"}, opened, "smooth level=4 type=2" + cancelled},
+        {&sphere, {"smooth level=4"}, "Smoothing points...", "smooth level=4 type=2" + cancelled},
         // Through a disk object in chunks of 22,727 points (88 bytes each).
         {&sphere,
          {"smooth level=1 memory=2000000"},

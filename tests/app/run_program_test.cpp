@@ -2928,6 +2928,9 @@ TEST(RunProgram, InterruptDuringInterpolateScanlinesLeavesThePointsAsTheyWere) {
 // count: 1e-6 puts up to 60,000 points on each gap between two lines (a
 // line may hold 65,535), a hundred million and more in all.
 TEST(RunProgram, InterpolateScanlinesRefusesASpacingThatMakesTooManyPoints) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+#endif
     LineSheetScan sheet;
     sheet.lines = 20;
     sheet.pointsPerLine = 100;

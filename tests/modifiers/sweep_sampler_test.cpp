@@ -18,6 +18,7 @@
 #include "modifiers/sweep_sampler_arrays.h"
 #include "modifiers/sweep_sampler_point_set_input.h"
 #include "modifiers/sweep_sampler_point_set_output.h"
+#include "modifiers/sweep_visit_order.h"
 #include "runtime/bit_vector.h"
 #include "runtime/thread_seam.h"
 
@@ -457,6 +458,38 @@ TEST_F(SweepInputTest, ArrayOutputTakesColoursOnlyWhenAskedAndPresent) {
         EXPECT_EQ(target->size(), 3);
         EXPECT_EQ(target->hasColors(), withColors);
     }
+}
+
+// A large visit order is sorted in runs on threads and merged: the order is
+// the one a single sort gives (coordinates with many ties, broken by point
+// number, and NaNs last), on any number of threads.
+TEST(SweepVisitOrderTest, ASortOnThreadsGivesTheOrderOfOneSort) {
+    constexpr int kPoints = 300001;  // several runs of the threaded sort, one left over
+    std::mt19937 random(5);
+    std::vector<double> coordinate(kPoints + 1);
+    for (double& c : coordinate)
+        c = static_cast<double>(random() % 1000) * 0.25;
+    coordinate[17] = std::nan("");
+    std::vector<std::vector<int>> orders;
+    for (int threads : {1, 2, 3, 8}) {
+        thread_seam::setProcessorCount(threads);
+        SweepVisitOrder order;
+        order.assignRange(kPoints);
+        order.sortBy([&](int i) { return coordinate[static_cast<size_t>(i)]; });
+        orders.push_back(order.order());
+        EXPECT_EQ(order.order().back(), 17) << "a coordinate that is no number goes last";
+        EXPECT_EQ(order.next(0), order.order().front());
+        EXPECT_EQ(order.position(order.order()[1234]), 1234);
+    }
+    thread_seam::setProcessorCount(1);
+    const std::vector<int>& one = orders.front();
+    for (size_t k = 1; k + 1 < one.size(); ++k) {
+        const double a = coordinate[static_cast<size_t>(one[k - 1])];
+        const double b = coordinate[static_cast<size_t>(one[k])];
+        ASSERT_TRUE(a < b || (a == b && one[k - 1] < one[k])) << k;
+    }
+    for (size_t t = 1; t < orders.size(); ++t)
+        EXPECT_TRUE(orders[t] == one) << "threads case " << t;
 }
 
 }  // namespace
