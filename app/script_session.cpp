@@ -238,6 +238,14 @@ std::vector<std::uint64_t> ScriptSession::documentDigests() const {
     return all;
 }
 
+std::vector<int> ScriptSession::documentLiveCounts() const {
+    std::vector<int> all;
+    all.reserve(static_cast<size_t>(document_.objectCount()));
+    for (int k = 0; k < document_.objectCount(); ++k)
+        all.push_back(document_.object(k)->liveCount());
+    return all;
+}
+
 int ScriptSession::liveCount(const std::vector<StandInDocObject*>& objects) const {
     int live = 0;
     for (StandInDocObject* object : objects)
@@ -553,6 +561,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     // What the command may change (any object of the document: an
     // alignment moves its target), to tell a run that changed nothing.
     const int objectsBefore = document_.objectCount();
+    const std::vector<int> livesBefore = documentLiveCounts();
     const std::vector<std::uint64_t> digestsBefore = documentDigests();
     const auto started = std::chrono::steady_clock::now();
     std::string why;
@@ -589,12 +598,14 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     }
     // A run that left every object as it was made no change to take back:
     // its undo step (a snapshot of objects that stayed the same) goes, so
-    // that `undo` takes back the last step that changed something.
+    // that `undo` takes back the last step that changed something. A
+    // changed point count says so at once; the digests (a pass over every
+    // object) are compared only when the counts are the same.
     const bool unchanged =
         document_.objectCount() == objectsBefore &&
         (document_.undoSteps() == stepsBefore ||
          (document_.createdByLastStep().empty() && document_.removedByLastStep().empty())) &&
-        documentDigests() == digestsBefore;
+        documentLiveCounts() == livesBefore && documentDigests() == digestsBefore;
     if (unchanged && document_.undoSteps() > stepsBefore) document_.dropLastStep();
     // Objects the command made (split parts, meshes) become the active
     // objects, in the order they were made, so that the next lines work on

@@ -126,6 +126,8 @@ private:
     int liveCount(const std::vector<StandInDocObject*>& objects) const;
     // The digests (object_digest.h) of the document's objects, in order.
     std::vector<std::uint64_t> documentDigests() const;
+    // The points each document object holds (a cheap first test of a change).
+    std::vector<int> documentLiveCounts() const;
     // The selected live points of the objects.
     int selectedCount(const std::vector<StandInDocObject*>& objects) const;
     // Copies of the objects' selections, and putting them back.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 #include "geometry/box3.h"
 #include "runtime/lum_thread_count.h"
@@ -48,33 +49,46 @@ void SweepInputCommon::setSweepAxis(int axis) {
         return p[axis];
     });
     // The positions in visit order as floats, read on the module's threads
-    // (point only reads); none at all when a coordinate is no float.
+    // (point only reads); none at all when a coordinate is no float. A
+    // first pass asks whether every coordinate is one (it stops at the
+    // first that is not), so that no buffer is made for nothing.
     const std::vector<int>& order = order_.order();
     const size_t n = order.size();
-    sorted_.resize(n * 3);
     constexpr size_t kLeastShare = size_t{1} << 16;
     const int shares = static_cast<int>(
         std::clamp<size_t>(n / kLeastShare, 1, static_cast<size_t>(lumThreadCount())));
+    const auto onShares = [&](const std::function<void(size_t, size_t)>& work) {
+        const auto share = [&](int s) {
+            work(n * static_cast<size_t>(s) / static_cast<size_t>(shares),
+                 n * static_cast<size_t>(s + 1) / static_cast<size_t>(shares));
+        };
+        if (shares > 1)
+            runThreadShares(shares, share);
+        else
+            share(0);
+    };
     std::atomic<bool> exact = true;
-    const auto copy = [&](int s) {
-        const size_t from = n * static_cast<size_t>(s) / static_cast<size_t>(shares);
-        const size_t to = n * static_cast<size_t>(s + 1) / static_cast<size_t>(shares);
+    onShares([&](size_t from, size_t to) {
         for (size_t k = from; k < to && exact.load(std::memory_order_relaxed); ++k) {
             double p[3];
             point(p, order[k]);
-            for (int c = 0; c < 3; ++c) {
-                const auto f = static_cast<float>(p[c]);
-                if (static_cast<double>(f) != p[c]) exact.store(false, std::memory_order_relaxed);
-                sorted_[3 * k + static_cast<size_t>(c)] = f;
-            }
+            for (int c = 0; c < 3; ++c)
+                if (static_cast<double>(static_cast<float>(p[c])) != p[c])
+                    exact.store(false, std::memory_order_relaxed);
         }
-    };
-    if (shares > 1)
-        runThreadShares(shares, copy);
-    else
-        copy(0);
+    });
+    sorted_.clear();
     if (!exact) {
-        sorted_.clear();
         sorted_.shrink_to_fit();
+        return;
     }
+    sorted_.resize(n * 3);
+    onShares([&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            double p[3];
+            point(p, order[k]);
+            for (int c = 0; c < 3; ++c)
+                sorted_[3 * k + static_cast<size_t>(c)] = static_cast<float>(p[c]);
+        }
+    });
 }

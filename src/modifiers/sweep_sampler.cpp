@@ -224,7 +224,7 @@ bool SweepSampler::runSingle() {
     return ok;
 }
 
-void SweepSampler::buildChunks() {
+bool SweepSampler::buildChunks() {
     chunks_.clear();
     chunks_.resize(1);
     const double r = maxRadius_;
@@ -237,7 +237,16 @@ void SweepSampler::buildChunks() {
     input_->reset();
     int first = 0;
     input_->next(&first);
+    // One pass over every point before the workers start: a cancel is
+    // asked now and then (the bar stays where it is).
+    constexpr int kCheckEvery = 1 << 16;
+    int seen = 0;
+    bool cancelled = false;
     walk(first, 0, [&](int i, const SweepSample& q) {
+        if (++seen % kCheckEvery == 0 && !reportFraction(0.0f)) {
+            cancelled = true;
+            return false;
+        }
         appended = false;
         if (!(q.coordinate(sweepAxis_) >= t)) return true;
         if (mark == 0) {
@@ -265,6 +274,7 @@ void SweepSampler::buildChunks() {
         chunk.recheckEnd = -1;
         chunks_.push_back(chunk);
     }
+    return !cancelled;
 }
 
 bool SweepSampler::runThreaded() {
@@ -275,8 +285,7 @@ bool SweepSampler::runThreaded() {
         before = *mask_;
         *mask_ = maskCopy_;
     }
-    buildChunks();
-    cancelled_ = false;
+    cancelled_ = !buildChunks();
     for (int phase = 1; phase <= 2 && !cancelled_; ++phase) {
         // The end of the first pool run is the step between the phases:
         // every worker's phase-1 drops are complete before phase 2 reads

@@ -85,7 +85,7 @@ public:
     bool accept(const SweepSample& q, int* representative, std::vector<Queue>& queues,
                 double factor);
     bool runSingle();
-    void buildChunks();
+    bool buildChunks();
     bool runThreaded();
     // Worker k's share of phase 1 or 2.
     void sweepChunks(NaxThreadPoolWorker* worker, int phase);

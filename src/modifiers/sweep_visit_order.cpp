@@ -50,40 +50,41 @@ void onShares(int shares, const std::function<void(int)>& work) {
         work(0);
 }
 
-// Sorts keys[0..n) ascending. The keys are unique, so any split of the
-// work gives the one order: runs sorted on threads of their own, then
-// merged pairwise, each round's merges on threads too. Answers where the
-// sorted keys are: `keys` or `spare`.
-SweepKey* sortKeys(SweepKey* keys, SweepKey* spare, size_t n, int shares) {
-    if (shares < 2) {
-        std::sort(keys, keys + n);
-        return keys;
-    }
+// Sorts keys[0..n) ascending and writes their points, in that order, to
+// `points`. The keys are unique, so any split of the work gives the one
+// order: runs sorted on threads of their own, then one merge of the runs
+// that writes the points only (no second buffer of keys).
+void sortKeys(SweepKey* keys, size_t n, int shares, int* points) {
     std::vector<size_t> bounds(static_cast<size_t>(shares) + 1);
     for (int s = 0; s <= shares; ++s)
         bounds[static_cast<size_t>(s)] = n * static_cast<size_t>(s) / static_cast<size_t>(shares);
     onShares(shares, [&](int s) {
         std::sort(keys + bounds[static_cast<size_t>(s)], keys + bounds[static_cast<size_t>(s) + 1]);
     });
-    while (bounds.size() > 2) {
-        const size_t runs = bounds.size() - 1;
-        onShares(static_cast<int>((runs + 1) / 2), [&](int k) {
-            const size_t first = 2 * static_cast<size_t>(k);
-            // A run left without a partner is copied as it is.
-            if (first + 1 == runs)
-                std::copy(keys + bounds[first], keys + bounds[first + 1], spare + bounds[first]);
-            else
-                std::merge(keys + bounds[first], keys + bounds[first + 1], keys + bounds[first + 1],
-                           keys + bounds[first + 2], spare + bounds[first]);
-        });
-        std::swap(keys, spare);
-        std::vector<size_t> next;
-        for (size_t b = 0; b < bounds.size(); b += 2)
-            next.push_back(bounds[b]);
-        if (next.back() != n) next.push_back(n);
-        bounds.swap(next);
+    // The runs' heads in a heap, the smallest key on top.
+    std::vector<std::pair<size_t, size_t>> heads;  // (next, end) of each run
+    for (size_t r = 0; r + 1 < bounds.size(); ++r)
+        if (bounds[r] < bounds[r + 1]) heads.emplace_back(bounds[r], bounds[r + 1]);
+    const auto later = [&](const std::pair<size_t, size_t>& a,
+                           const std::pair<size_t, size_t>& b) {
+        return keys[b.first] < keys[a.first];
+    };
+    std::make_heap(heads.begin(), heads.end(), later);
+    size_t out = 0;
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        std::pair<size_t, size_t>& run = heads.back();
+        // The run's keys below every other head go out in one stretch.
+        const SweepKey* limit = heads.size() > 1 ? &keys[heads.front().first] : nullptr;
+        do {
+            points[out++] = keys[run.first].point;
+            ++run.first;
+        } while (run.first < run.second && (!limit || keys[run.first] < *limit));
+        if (run.first < run.second)
+            std::push_heap(heads.begin(), heads.end(), later);
+        else
+            heads.pop_back();
     }
-    return keys;
 }
 
 }  // namespace
@@ -95,7 +96,6 @@ void SweepVisitOrder::sortBy(const std::function<double(int)>& coordinate) {
         std::clamp<size_t>(n / kLeastRun, 1, static_cast<size_t>(lumThreadCount())));
     // Every key is written before it is read: no buffer is cleared first.
     const auto keys = std::make_unique_for_overwrite<SweepKey[]>(n);
-    const auto spare = std::make_unique_for_overwrite<SweepKey[]>(shares > 1 ? n : 0);
     onShares(shares, [&](int s) {
         const size_t from = n * static_cast<size_t>(s) / static_cast<size_t>(shares);
         const size_t to = n * static_cast<size_t>(s + 1) / static_cast<size_t>(shares);
@@ -104,9 +104,7 @@ void SweepVisitOrder::sortBy(const std::function<double(int)>& coordinate) {
             keys[k] = {std::isnan(c) ? HUGE_VAL : c, order_[k]};
         }
     });
-    const SweepKey* sorted = sortKeys(keys.get(), spare.get(), n, shares);
-    for (size_t k = 0; k < n; ++k)
-        order_[k] = sorted[k].point;
+    sortKeys(keys.get(), n, shares, order_.data());
     rebuildRanks(static_cast<int>(rank_.size()) - 1);
 }
 

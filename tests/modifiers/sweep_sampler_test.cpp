@@ -78,6 +78,9 @@ protected:
         thread_seam::restore();
         objects_.clear();
         arrays_.clear();
+        // Large bit vectors take their blocks from the host's memory
+        // manager: released before the host goes.
+        exclusions_.clear();
         ModifierTest::TearDown();
     }
 
@@ -114,7 +117,7 @@ protected:
     }
     // Samples a point set on `threads` threads; answers the mask after.
     BitVector sampleMasked(const std::vector<SweepPoint>& points, double spacing, int threads,
-                           bool* result = nullptr) {
+                           bool* result = nullptr, SweepSampler** made = nullptr) {
         thread_seam::setProcessorCount(threads);
         auto* exclusion = new BitVector(10);
         exclusions_.emplace_back(exclusion);
@@ -129,6 +132,7 @@ protected:
         sampler->setProgressSink(true);
         const bool ok = sampler->run();
         if (result) *result = ok;
+        if (made) *made = sampler;
         return *exclusion;
     }
 
@@ -276,6 +280,24 @@ TEST_F(SweepSamplerTest, ACancelledRunAnswersFalseAndLeavesTheMask) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(mask.getNumSet(), 0);
     }
+}
+
+// A cancel seen while the threaded run cuts the sweep into chunks (one
+// pass over every point, before a worker starts) stops that pass.
+TEST_F(SweepSamplerTest, ACancelStopsTheChunkPass) {
+    const std::vector<SweepPoint> points = randomSheet(200000, 13);
+    SweepSampler* whole = nullptr;
+    sampleMasked(points, 0.02, 8, nullptr, &whole);
+    ASSERT_GT(whole->chunks().size(), 3u);
+    auto* sink = new CancelWindow(0.3f, 2.0f);
+    sink->update(0.5f);  // cancelled before the run
+    host().addService(INaxProgress::kInterfaceName, sink);
+    bool ok = true;
+    SweepSampler* cut = nullptr;
+    const BitVector mask = sampleMasked(points, 0.02, 8, &ok, &cut);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(mask.getNumSet(), 0);
+    EXPECT_LT(cut->chunks().size(), whole->chunks().size());
 }
 
 // ---- inputs and outputs --------------------------------------------------------
