@@ -65,8 +65,7 @@ void sortKeys(SweepKey* keys, size_t n, int shares, int* points) {
     std::vector<std::pair<size_t, size_t>> heads;  // (next, end) of each run
     for (size_t r = 0; r + 1 < bounds.size(); ++r)
         if (bounds[r] < bounds[r + 1]) heads.emplace_back(bounds[r], bounds[r + 1]);
-    const auto later = [&](const std::pair<size_t, size_t>& a,
-                           const std::pair<size_t, size_t>& b) {
+    const auto later = [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
         return keys[b.first] < keys[a.first];
     };
     std::make_heap(heads.begin(), heads.end(), later);
