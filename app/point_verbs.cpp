@@ -240,9 +240,7 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
     if (!moved) {
         // Nothing to do: the points are smooth already. The step succeeds,
         // so that a script goes on with the objects as they are.
-        std::string names;
-        for (StandInDocObject* object : objects)
-            names += (names.empty() ? "" : ", ") + object->name();
+        const std::string names = objectNamesText(objects);
         out << "; nothing changed: "
             << (passes == 0 && step.smoothLevel < 0
                     ? "level=auto measured the points of " + names +

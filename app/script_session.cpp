@@ -496,10 +496,8 @@ bool ScriptSession::runDialog(const ScriptStep& step, std::string& reason, bool*
     const DialogCommandInfo& info = *chosen.dialogCommand;
     bool cancelled = false;
     const auto body = [&](std::string& why) {
-        std::string names;
-        for (StandInDocObject* object : document_.active())
-            names += (names.empty() ? "" : ", ") + object->name();
-        return runDialogStep(container_, chosen, names, cancelled, why);
+        return runDialogStep(container_, chosen, objectNamesText(document_.active()), cancelled,
+                             why);
     };
     return runModuleCommand(chosen, dialogLineText(step), "dialog \"" + info.displayName + "\"",
                             info.classId, info.className, body, &cancelled, reason, interrupted);
@@ -532,12 +530,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         for (const std::string& state : normalsStates(objects))
             if (seen.insert(state).second) normals += (normals.empty() ? "" : "/") + state;
         // The objects by name (the first few of many).
-        constexpr size_t kNamed = 4;
-        std::string names;
-        for (size_t k = 0; k < objects.size() && k < kNamed; ++k)
-            names += (k ? ", " : "") + objects[k]->name();
-        if (objects.size() > kNamed)
-            names += " and " + std::to_string(objects.size() - kNamed) + " more";
+        const std::string names = objectNamesText(objects, 4);
         reason = name + ": cannot run on the active objects" + (why.empty() ? "" : ": " + why) +
                  " (" + std::to_string(objects.size()) + " active: " + names + "; " +
                  std::to_string(liveCount(objects)) + " live points, " +

@@ -40,6 +40,14 @@ std::string normalsStateOf(const StandInDocObject& object) {
     return points.normalsUsable() ? "oriented" : "unoriented";
 }
 
+std::string objectNamesText(const std::vector<StandInDocObject*>& objects, size_t most) {
+    std::string names;
+    for (size_t k = 0; k < objects.size() && k < most; ++k)
+        names += (k ? ", " : "") + objects[k]->name();
+    if (objects.size() > most) names += " and " + std::to_string(objects.size() - most) + " more";
+    return names;
+}
+
 std::string objectKindText(const StandInDocObject& object) {
     if (object.isScan()) return "an ordered scan";
     if (object.isMesh()) return "a mesh";

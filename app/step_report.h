@@ -4,6 +4,7 @@
 // frames a command left in the objects' scene (the display nodes it hung
 // under them).
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,10 @@ std::string normalsStateOf(const StandInDocObject& object);
 // What the object holds, for messages: "a point object", "an ordered
 // scan", "a mesh" or "an object without points".
 std::string objectKindText(const StandInDocObject& object);
+
+// The objects' names joined with ", "; past `most` names, the rest as
+// " and N more".
+std::string objectNamesText(const std::vector<StandInDocObject*>& objects, size_t most = SIZE_MAX);
 
 // The states of the objects, in order.
 std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& objects);

@@ -1,10 +1,10 @@
 #include "app/unchanged_reason.h"
 
 #include <cctype>
-#include <charconv>
 #include <iterator>
 
 #include "host/document/dialog_entry.h"
+#include "host/document/script_catalog.h"
 #include "host/document/stand_in_dialog.h"
 
 namespace {
@@ -66,12 +66,6 @@ std::string commandName(const ScriptStep& step) {
     return step.command ? step.command->name : "";
 }
 
-std::string numberText(double v) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, written.ptr);
-}
-
 // The value of a parameter or dialog key as the line gave it, else as the
 // dialog holds it; "" when neither has it.
 std::string valueOf(const ScriptStep& step, StandInDialog* dialog, const std::string& key) {
@@ -82,7 +76,10 @@ std::string valueOf(const ScriptStep& step, StandInDialog* dialog, const std::st
     int id = 0;
     if (!dialog || !findDialogKey(*dialog, key, id)) return "";
     const StandInDialog::Control& control = dialog->control(id);
-    return control.wholeNumbers ? std::to_string(control.integer) : numberText(control.number);
+    // A slider and a whole-number edit hold their value as an integer.
+    const bool whole = control.kind == StandInDialog::Kind::Slider || control.wholeNumbers;
+    return scriptValueText(whole ? StandInScriptArgs::Value(control.integer)
+                                 : StandInScriptArgs::Value(control.number));
 }
 
 // The reason with every %KEY replaced by its value; "" when a value is

@@ -13,6 +13,7 @@
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/mesh/stand_in_mesh.h"
+#include "host/points/point_array_access.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/inax_point_extra_data.h"
 #include "host_api/inax_point_groups.h"
@@ -71,10 +72,15 @@ public:
         add(std::string(array->className()));
         const int n = array->size();
         add(n);
-        for (int i = 1; i <= n; ++i) {
-            double p[3];
-            array->getDoubles(i, p);
-            add(p[0]), add(p[1]), add(p[2]);
+        // Read in bulk, a block of points at a time.
+        constexpr int kBlock = 4096;
+        const point_array_access::PointReader reader(array);
+        std::vector<double> xyz(3 * static_cast<size_t>(std::min(n, kBlock)));
+        for (int first = 1; first <= n; first += kBlock) {
+            const int m = std::min(kBlock, n - first + 1);
+            reader.read(first, m, xyz.data());
+            for (size_t k = 0; k < 3 * static_cast<size_t>(m); ++k)
+                add(xyz[k]);
         }
         if (!colours || !array->colorsInUse()) return;
         for (int i = 1; i <= n; ++i) {

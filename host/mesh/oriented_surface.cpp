@@ -263,6 +263,14 @@ std::vector<Edge> edgesOf(const std::vector<Triple>& faces, const std::vector<ch
     return edges;
 }
 
+// Whether the edge's face runs it from a to b (else from b to a).
+bool runsForward(const std::vector<Triple>& faces, const Edge& e) {
+    const Triple& t = faces[static_cast<std::size_t>(e.face)];
+    for (int k = 0; k < 3; ++k)
+        if (t.v[k] == e.a && t.v[(k + 1) % 3] == e.b) return true;
+    return false;
+}
+
 int findRoot(std::vector<std::int32_t>& parent, int x) {
     while (parent[static_cast<std::size_t>(x)] != x) {
         parent[static_cast<std::size_t>(x)] =
@@ -337,11 +345,7 @@ void closeSmallHoles(std::vector<Triple>& faces, std::vector<int>& votes, std::v
             if (j - i >= 2) {
                 joined.push_back(all[i]);
             } else {
-                const Triple& t = faces[static_cast<std::size_t>(all[i].face)];
-                int along = -1;
-                for (int k = 0; k < 3; ++k)
-                    if (t.v[k] == all[i].a && t.v[(k + 1) % 3] == all[i].b) along = 1;
-                border.emplace(edgeKey(all[i].a, all[i].b), along);
+                border.emplace(edgeKey(all[i].a, all[i].b), runsForward(faces, all[i]) ? 1 : -1);
             }
             i = j;
         }
@@ -393,12 +397,6 @@ void closeSmallHoles(std::vector<Triple>& faces, std::vector<int>& votes, std::v
 void dropFoldsAndOverfullEdges(const std::vector<Triple>& faces, const std::vector<int>& votes,
                                std::vector<char>& live) {
     const std::vector<Edge> edges = edgesOf(faces, live);
-    const auto runsForward = [&faces](const Edge& e) {
-        const Triple& t = faces[static_cast<std::size_t>(e.face)];
-        for (int k = 0; k < 3; ++k)
-            if (t.v[k] == e.a && t.v[(k + 1) % 3] == e.b) return true;
-        return false;
-    };
     for (std::size_t i = 0; i < edges.size();) {
         std::size_t j = i + 1;
         while (j < edges.size() && edges[j].a == edges[i].a && edges[j].b == edges[i].b)
@@ -409,7 +407,7 @@ void dropFoldsAndOverfullEdges(const std::vector<Triple>& faces, const std::vect
             for (std::size_t k = i; k < j; ++k) {
                 const std::int32_t f = edges[k].face;
                 if (!live[static_cast<std::size_t>(f)]) continue;
-                std::int32_t& b = best[runsForward(edges[k]) ? 0 : 1];
+                std::int32_t& b = best[runsForward(faces, edges[k]) ? 0 : 1];
                 if (b < 0 ||
                     votes[static_cast<std::size_t>(f)] > votes[static_cast<std::size_t>(b)])
                     b = f;

@@ -31,7 +31,6 @@ public:
     void buildDialog(IGuiDialogBuilder* builder) override;
     bool start() override;
     void apply() override;
-    bool ok() override { return true; }
     void finish() override;
     void onToggle(int id, int state) override;
 

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
-#include "data/grid/inax_grid_array.h"
-#include "data/points/real_p_array.h"
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
 #include "frame/translate_message.h"
@@ -19,8 +15,6 @@
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
-#include "host_api/iscan.h"
-#include "runtime/bit_vector.h"
 #include "runtime/lum_progress_split.h"
 #include "tools/ipoint_grid_reloader.h"
 #include "tools/ipoint_reloader.h"

@@ -113,7 +113,7 @@ bool GenResamplePointsCmd::start() {
     beginActive();
     lastSpacing_ = 0.0;
     resampled_ = 0;
-    refused_ = LumWString();
+    firstRefused_ = LumWString();
     IGuiDialogBuilder* d = dialog();
     const double m = measure(2);
     const double lo = m * 0.00002;
@@ -154,7 +154,6 @@ void GenResamplePointsCmd::apply() {
     {
         BusyIndicator busy(translated("Resampling..."));
         LumProgressSplit split(resamplers_.count());
-        refused_ = LumWString();
         firstRefused_ = LumWString();
         refusal_ = PointResampler::Refusal();
         cancelled_ = false;
@@ -171,13 +170,10 @@ void GenResamplePointsCmd::apply() {
                     cancelled_ = true;
                     break;
                 }
-                if (refused_.isEmpty()) {
+                if (firstRefused_.isEmpty()) {
                     firstRefused_ = objectNameText(object(k));
                     refusal_ = why;
-                } else {
-                    refused_.append(LumWString::fromUtf8(", "));
                 }
-                refused_.append(objectNameText(object(k)));
             }
             split.step();
         }
@@ -196,7 +192,7 @@ bool GenResamplePointsCmd::ok() {
     }
     // A run that resampled no object changed nothing: it fails and says
     // why, the objects as they were.
-    if (resampled_ == 0 && !refused_.isEmpty()) {
+    if (resampled_ == 0 && !firstRefused_.isEmpty()) {
         endEdit(false);
         IGuiDialogBuilder* d = dialog();
         const LumWString spacing = numberText(d ? d->getDouble(kSpacing) : 0.0);

@@ -74,12 +74,10 @@ private:
     DynArray<IPointResampler*> resamplers_;  // one reference each
     double lastSpacing_ = 0.0;
     int runs_ = 0;
-    // The last apply: how many objects it resampled, and the names of
-    // those whose resampler refused the spacing.
-    int resampled_ = 0;
-    LumWString refused_;
-    // The first object whose resampler refused the spacing, the reason and
+    // The last apply: how many objects it resampled; the first object whose
+    // resampler refused the spacing (empty when none did), the reason and
     // the count; whether the user cancelled the apply.
+    int resampled_ = 0;
     LumWString firstRefused_;
     PointResampler::Refusal refusal_;
     bool cancelled_ = false;

@@ -69,7 +69,7 @@ int OctreeComponents::search(int max) {
     if (!octree_) return 0;
     visited_.clearAll();
     stopped_ = false;
-    untilAsked_ = kCellsPerQuestion;
+    int untilAsked = kCellsPerQuestion;  // cells left before the next question
     int found = 0;
     for (int seed = remaining_.nextSet(-1); seed >= 0; seed = remaining_.nextSet(seed)) {
         // A point the octree does not hold has no cell: it stays remaining
@@ -80,8 +80,8 @@ int OctreeComponents::search(int max) {
         push(shift_ > 30 ? 0 : code >> shift_);
         BitVector* grown = appendComponent();
         while (growStep(grown)) {
-            if (--untilAsked_ > 0) continue;
-            untilAsked_ = kCellsPerQuestion;
+            if (--untilAsked > 0) continue;
+            untilAsked = kCellsPerQuestion;
             if (progress_ && progress_->isCancelled()) {
                 stopped_ = true;
                 return found + 1;

@@ -84,6 +84,5 @@ private:
     BitVector** list_ = nullptr;
     int count_ = 0;
     ProgressCallbackBase* progress_ = nullptr;
-    int untilAsked_ = 0;  // cells left before the next question
     bool stopped_ = false;
 };

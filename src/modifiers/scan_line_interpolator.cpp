@@ -48,6 +48,16 @@ double gapPoints(const NaxVector& p, const NaxVector& q, double step, double max
     return std::floor(d / step);
 }
 
+// The points a line holds once its gaps are filled: its own and those of
+// every gap.
+double linePoints(IScanLineRecord* line, double step, double maxGap, const NaxVector& origin) {
+    const int n = line->pointCount();
+    double total = n;
+    for (int j = 1; j < n; ++j)
+        total += gapPoints(line->point(j), line->point(j + 1), step, maxGap, origin);
+    return total;
+}
+
 }  // namespace
 
 ScanLine_Interpolator::ScanLine_Interpolator() = default;
@@ -66,16 +76,30 @@ bool ScanLine_Interpolator::setPoints(INaxUnknown* object) {
     return bindInputObject(object);
 }
 
-bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
-    if (!input_ || !std::isfinite(step) || !std::isfinite(maxGap) || !(step > 0)) return false;
+IPtr<IScanLineUtil> ScanLine_Interpolator::prepare(double step, double maxGap, NaxVector& origin) {
+    if (!input_ || !std::isfinite(step) || !std::isfinite(maxGap) || !(step > 0) ||
+        !input_->points())
+        return IPtr<IScanLineUtil>();
     IPtr<IScanLineUtil> util = newHostObject<IScanLineUtil>();
-    if (!util || !util->bind(input_, nullptr)) return false;
-    const RealPArray* source = input_->points();
-    if (!source) return false;
-    const bool colours = source->colorsInUse();
-
+    if (!util || !util->bind(input_, nullptr)) return IPtr<IScanLineUtil>();
     // The new positions are held relative to the live points' local origin.
-    const NaxVector origin = localOrigin(*source, input_->exclusion());
+    origin = localOrigin(*input_->points(), input_->exclusion());
+    return util;
+}
+
+bool ScanLine_Interpolator::onNoLine(int i) const {
+    const BitVector* exclusion = input_->exclusion();
+    const INaxScanLineArray* records = input_->scanLines();
+    return !(exclusion && exclusion->isSet(i)) &&
+           !(i <= records->pointCount() && records->pointLine(i) != 0);
+}
+
+bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
+    NaxVector origin;
+    IPtr<IScanLineUtil> util = prepare(step, maxGap, origin);
+    if (!util) return false;
+    const RealPArray* source = input_->points();
+    const bool colours = source->colorsInUse();
     IPtr<FloatPArray> points(new FloatPArray(16));
     IPtr<NaxScanLineArray> lines(new NaxScanLineArray());
     std::vector<float> rgbs;  // the colours, given to the array at the end
@@ -90,10 +114,7 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
         const int scan = line->scanNumber(), number = line->lineNumber();
         // The line's points first counted: a line of more than 65535 points
         // has no positions left.
-        double total = n;
-        for (int j = 1; j < n; ++j)
-            total += gapPoints(line->point(j), line->point(j + 1), step, maxGap, origin);
-        if (total > 65535) return false;
+        if (linePoints(line, step, maxGap, origin) > 65535) return false;
         int g = 1;
         for (int j = 1; j <= n; ++j) {
             const NaxVector p = line->point(j);
@@ -122,11 +143,8 @@ bool ScanLine_Interpolator::interpolate(double step, double maxGap) {
     }
     // The live points on no line (scan 0, or beyond the records) follow as
     // they are: filling the lines' gaps takes nothing else away.
-    const INaxScanLineArray* records = input_->scanLines();
-    const BitVector* exclusion = input_->exclusion();
     for (int i = 1; i <= source->size(); ++i) {
-        if (exclusion && exclusion->isSet(i)) continue;
-        if (i <= records->pointCount() && records->pointLine(i) != 0) continue;
+        if (!onNoLine(i)) continue;
         NaxVector p;
         source->get(i, p);
         float c[3] = {0, 0, 0};
@@ -150,29 +168,18 @@ NaxVector ScanLine_Interpolator::resultOrigin() const {
 
 bool ScanLine_Interpolator::count(double step, double maxGap, double& total, double& longest) {
     total = longest = 0.0;
-    if (!input_ || !std::isfinite(step) || !std::isfinite(maxGap) || !(step > 0)) return false;
-    IPtr<IScanLineUtil> util = newHostObject<IScanLineUtil>();
-    if (!util || !util->bind(input_, nullptr)) return false;
-    const RealPArray* source = input_->points();
-    if (!source) return false;
-    const NaxVector origin = localOrigin(*source, input_->exclusion());
+    NaxVector origin;
+    IPtr<IScanLineUtil> util = prepare(step, maxGap, origin);
+    if (!util) return false;
     for (int i = 1; i <= util->lineCount(); ++i) {
         IScanLineRecord* line = util->line(i);
-        const int n = line->pointCount();
-        if (n < 1) continue;
-        double onLine = n;
-        for (int j = 1; j < n; ++j)
-            onLine += gapPoints(line->point(j), line->point(j + 1), step, maxGap, origin);
+        if (line->pointCount() < 1) continue;
+        const double onLine = linePoints(line, step, maxGap, origin);
         total += onLine;
         longest = std::max(longest, onLine);
     }
-    const INaxScanLineArray* records = input_->scanLines();
-    const BitVector* exclusion = input_->exclusion();
-    for (int i = 1; i <= source->size(); ++i) {
-        if (exclusion && exclusion->isSet(i)) continue;
-        if (i <= records->pointCount() && records->pointLine(i) != 0) continue;
-        total += 1.0;
-    }
+    for (int i = 1; i <= input_->points()->size(); ++i)
+        total += onNoLine(i) ? 1.0 : 0.0;
     return true;
 }
 

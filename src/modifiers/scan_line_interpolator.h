@@ -19,6 +19,8 @@
 #include "modifiers/complex0d_modifier.h"
 #include "modifiers/iscan_line_interpolator.h"
 
+class IScanLineUtil;
+
 class ScanLine_Interpolator : public Complex0D_Modifier, public virtual IScanLine_Interpolator {
 public:
     static constexpr const char kClassName[] = "ScanLine_Interpolator";
@@ -41,6 +43,12 @@ public:
     NaxVector resultOrigin() const override;
 
 private:
+    // The checks, the bound scan-line util and the local origin that both
+    // interpolate and count begin with; null where they answer false.
+    IPtr<IScanLineUtil> prepare(double step, double maxGap, NaxVector& origin);
+    // Whether point i is a live point on no line.
+    bool onNoLine(int i) const;
+
     IPtr<FloatPArray> points_;
     IPtr<NaxScanLineArray> lines_;
     NaxVector origin_;

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <functional>
 
 #include "geometry/box3.h"
-#include "runtime/lum_thread_count.h"
-#include "runtime/thread_shares.h"
 
 void SweepInputCommon::bounds(Box3& box) {
     box = Box3();
@@ -54,21 +51,9 @@ void SweepInputCommon::setSweepAxis(int axis) {
     // first that is not), so that no buffer is made for nothing.
     const std::vector<int>& order = order_.order();
     const size_t n = order.size();
-    constexpr size_t kLeastShare = size_t{1} << 16;
-    const int shares = static_cast<int>(
-        std::clamp<size_t>(n / kLeastShare, 1, static_cast<size_t>(lumThreadCount())));
-    const auto onShares = [&](const std::function<void(size_t, size_t)>& work) {
-        const auto share = [&](int s) {
-            work(n * static_cast<size_t>(s) / static_cast<size_t>(shares),
-                 n * static_cast<size_t>(s + 1) / static_cast<size_t>(shares));
-        };
-        if (shares > 1)
-            runThreadShares(shares, share);
-        else
-            share(0);
-    };
+    const std::vector<size_t> bounds = SweepVisitOrder::shareBounds(n);
     std::atomic<bool> exact = true;
-    onShares([&](size_t from, size_t to) {
+    SweepVisitOrder::runShares(bounds, [&](size_t from, size_t to) {
         for (size_t k = from; k < to && exact.load(std::memory_order_relaxed); ++k) {
             double p[3];
             point(p, order[k]);
@@ -83,7 +68,7 @@ void SweepInputCommon::setSweepAxis(int axis) {
         return;
     }
     sorted_.resize(n * 3);
-    onShares([&](size_t from, size_t to) {
+    SweepVisitOrder::runShares(bounds, [&](size_t from, size_t to) {
         for (size_t k = from; k < to; ++k) {
             double p[3];
             point(p, order[k]);

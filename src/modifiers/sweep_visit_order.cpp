@@ -27,10 +27,24 @@ void SweepVisitOrder::assignRange(int n) {
     rebuildRanks(n);
 }
 
-namespace {
+std::vector<size_t> SweepVisitOrder::shareBounds(size_t n) {
+    constexpr size_t kLeastShare = size_t{1} << 16;
+    const size_t shares =
+        std::clamp<size_t>(n / kLeastShare, 1, static_cast<size_t>(lumThreadCount()));
+    std::vector<size_t> bounds(shares + 1);
+    for (size_t s = 0; s <= shares; ++s)
+        bounds[s] = n * s / shares;
+    return bounds;
+}
 
-// The fewest keys a thread reads or sorts.
-constexpr size_t kLeastRun = size_t{1} << 16;
+void SweepVisitOrder::runShares(const std::vector<size_t>& bounds,
+                                const std::function<void(size_t from, size_t to)>& work) {
+    runThreadShares(static_cast<int>(bounds.size()) - 1, [&](int s) {
+        work(bounds[static_cast<size_t>(s)], bounds[static_cast<size_t>(s) + 1]);
+    });
+}
+
+namespace {
 
 // A point's sort key: its coordinate, then its number. No two keys are
 // equal.
@@ -42,25 +56,14 @@ struct SweepKey {
     }
 };
 
-// Runs work(s) for s in 0..shares-1, on threads when there are several.
-void onShares(int shares, const std::function<void(int)>& work) {
-    if (shares > 1)
-        runThreadShares(shares, work);
-    else
-        work(0);
-}
-
-// Sorts keys[0..n) ascending and writes their points, in that order, to
-// `points`. The keys are unique, so any split of the work gives the one
-// order: runs sorted on threads of their own, then one merge of the runs
-// that writes the points only (no second buffer of keys).
-void sortKeys(SweepKey* keys, size_t n, int shares, int* points) {
-    std::vector<size_t> bounds(static_cast<size_t>(shares) + 1);
-    for (int s = 0; s <= shares; ++s)
-        bounds[static_cast<size_t>(s)] = n * static_cast<size_t>(s) / static_cast<size_t>(shares);
-    onShares(shares, [&](int s) {
-        std::sort(keys + bounds[static_cast<size_t>(s)], keys + bounds[static_cast<size_t>(s) + 1]);
-    });
+// Sorts the keys of every share of `bounds` ascending and writes their
+// points, in that order, to `points`. The keys are unique, so any split of
+// the work gives the one order: each share sorted on a thread of its own,
+// then one merge of the shares that writes the points only (no second
+// buffer of keys).
+void sortKeys(SweepKey* keys, const std::vector<size_t>& bounds, int* points) {
+    SweepVisitOrder::runShares(bounds,
+                               [&](size_t from, size_t to) { std::sort(keys + from, keys + to); });
     // The runs' heads in a heap, the smallest key on top.
     std::vector<std::pair<size_t, size_t>> heads;  // (next, end) of each run
     for (size_t r = 0; r + 1 < bounds.size(); ++r)
@@ -91,19 +94,16 @@ void sortKeys(SweepKey* keys, size_t n, int shares, int* points) {
 void SweepVisitOrder::sortBy(const std::function<double(int)>& coordinate) {
     // The keys are read on threads too: the coordinate only reads points.
     const size_t n = order_.size();
-    const int shares = static_cast<int>(
-        std::clamp<size_t>(n / kLeastRun, 1, static_cast<size_t>(lumThreadCount())));
+    const std::vector<size_t> bounds = shareBounds(n);
     // Every key is written before it is read: no buffer is cleared first.
     const auto keys = std::make_unique_for_overwrite<SweepKey[]>(n);
-    onShares(shares, [&](int s) {
-        const size_t from = n * static_cast<size_t>(s) / static_cast<size_t>(shares);
-        const size_t to = n * static_cast<size_t>(s + 1) / static_cast<size_t>(shares);
+    runShares(bounds, [&](size_t from, size_t to) {
         for (size_t k = from; k < to; ++k) {
             const double c = coordinate(order_[k]);
             keys[k] = {std::isnan(c) ? HUGE_VAL : c, order_[k]};
         }
     });
-    sortKeys(keys.get(), n, shares, order_.data());
+    sortKeys(keys.get(), bounds, order_.data());
     rebuildRanks(static_cast<int>(rank_.size()) - 1);
 }
 

@@ -4,7 +4,7 @@
 // it, so that the point after any visited point is found at once. Ascending
 // point number until sorted along an axis; then ascending coordinate on that
 // axis, ties by point number (a large list is sorted on the module's
-// threads, in runs merged pairwise: the keys are unique, so the order is the
+// threads, in runs then merged: the keys are unique, so the order is the
 // same on any number of threads).
 
 #include <functional>
@@ -42,6 +42,15 @@ public:
         return rank_[static_cast<size_t>(i)] - 1;
     }
     const std::vector<int>& order() const { return order_; }
+
+    // Items 0..n-1 split for the module's threads: share s is
+    // [bounds[s], bounds[s + 1]), at least 65,536 items a share (one share
+    // for fewer), at most one share a thread.
+    static std::vector<size_t> shareBounds(size_t n);
+    // Runs work(from, to) for every share of `bounds`, each on a thread of
+    // its own (the first on the calling thread).
+    static void runShares(const std::vector<size_t>& bounds,
+                          const std::function<void(size_t from, size_t to)>& work);
 
 private:
     void rebuildRanks(int limit);

@@ -74,9 +74,9 @@ bool PointLineInterpolator::run(double step, double maxGap) {
             limit = std::min(
                 limit, std::floor(static_cast<double>(system->availableMemory()) / kBytesPerPoint));
         if (longest > kMostOnALine)
-            refusal_ = {Refusal::kTooManyOnALine, longest, kMostOnALine};
+            refusal_ = {Refusal::kTooManyOnALine, longest};
         else if (total > limit)
-            refusal_ = {Refusal::kTooManyPoints, total, std::max(limit, 0.0)};
+            refusal_ = {Refusal::kTooManyPoints, total};
         if (refusal_.kind != Refusal::kNone) return false;
     }
     if (!interpolator->interpolate(step, maxGap)) return false;

@@ -38,11 +38,10 @@ public:
         enum Kind {
             kNone,
             kTooManyOnALine,  // a line would hold `count` points
-            kTooManyPoints,   // the result would hold `count` points, `limit` fit
+            kTooManyPoints,   // the result would hold `count` points, more than fit
         };
         Kind kind = kNone;
         double count = 0.0;
-        double limit = 0.0;
     };
     const Refusal& refusal() const { return refusal_; }
 

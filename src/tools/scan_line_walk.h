@@ -37,8 +37,6 @@ public:
     // Line i into the buffer with the converter's three flags, relative to
     // the walk's origin.
     void convert(int i, ScanHandler::LineBuffer& buffer, bool plane, bool view, bool spacing);
-    // The origin every line of the walk is held relative to.
-    const double* origin() const { return origin_; }
 
 private:
     IPtr<IScanLineUtil> util_;
