@@ -29,6 +29,7 @@
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
 #include "host/document/stand_in_simple_dlg.h"
+#include "host/io/atomic_file.h"
 #include "host/io/scan_file.h"
 #include "host/io/scratch_folder.h"
 #include "tools/ipoint_grid_area_selector.h"
@@ -260,11 +261,18 @@ int ScriptSession::selectedCount(const std::vector<StandInDocObject*>& objects) 
     return selected;
 }
 
-bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
+bool ScriptSession::open(const ScriptStep& step, std::string& reason, bool* interrupted) {
     std::vector<StandInDocObject*> opened;
     for (const std::string& path : step.files) {
         const std::vector<StandInDocObject*> objects = document_.open(path, reason);
-        if (objects.empty()) return false;
+        if (objects.empty()) {
+            // Ctrl+C while a FIFO waited for its writer or streamed in.
+            if (TerminalProgress::interruptRequested()) {
+                *interrupted = true;
+                reason = "open " + path + ": cancelled; it was not opened";
+            }
+            return false;
+        }
         for (size_t k = 0; k < objects.size(); ++k) {
             StandInDocObject* object = objects[k];
             object->setProgressSink(true);
@@ -335,7 +343,11 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
         if (!StandInDocument::save(*active[k], file, reason, cancelled)) {
             if (TerminalProgress::interruptRequested()) {
                 *interrupted = true;
-                reason = "save " + file + ": cancelled; nothing was written";
+                // A FIFO or a device keeps what reached it before the stop.
+                reason = "save " + file + ": cancelled; " +
+                         (reason.find(AtomicFile::kPartlyStreamed) != std::string::npos
+                              ? AtomicFile::kPartlyStreamed
+                              : "nothing was written");
             }
             return false;
         }
@@ -639,7 +651,7 @@ bool ScriptSession::runStep(const ScriptStep& step, std::string& reason, bool* i
     bool ok = true;
     switch (step.kind) {
         case ScriptStep::Kind::Open:
-            ok = open(step, reason);
+            ok = open(step, reason, interrupted);
             break;
         case ScriptStep::Kind::Save:
             ok = save(step, reason, interrupted);

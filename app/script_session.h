@@ -83,7 +83,7 @@ public:
 private:
     // One step of any kind; false with the reason.
     bool runStep(const ScriptStep& step, std::string& reason, bool* interrupted);
-    bool open(const ScriptStep& step, std::string& reason);
+    bool open(const ScriptStep& step, std::string& reason, bool* interrupted);
     bool save(const ScriptStep& step, std::string& reason, bool* interrupted);
     // The named objects of the document become the active ones, in the
     // order named. False, with nothing changed, for a name no object has.

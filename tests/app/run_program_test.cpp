@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "examples/line_scan_example.h"
 #include "host/io/scan_file.h"
 #include "program_run.h"
+#include "support/fifo_peer.h"
 #include "support/line_sheet_scan.h"
 #include "support/normal_shapes.h"
 #include "support/scene_scans.h"
@@ -591,6 +593,85 @@ TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
                               "/link.xyz: the file is read-only; it was not replaced\n");
     EXPECT_EQ(readFile(directory + "/real.xyz"), "1 2 3\n");
     EXPECT_EQ(entriesOf(directory), (std::set<std::string>{"in.xyz", "link.xyz", "real.xyz"}));
+    std::filesystem::remove_all(directory);
+}
+
+// A save never replaces what is not a regular file: a FIFO or a character
+// device behind a link gets the file as a redirection would and stays what
+// it was; a folder (or a link to one) refuses the script before it runs.
+TEST(RunProgram, SaveWritesIntoFifosAndDevicesAndRefusesAFolder) {
+    std::string directory = temp("streams-XXXXXX");
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const auto in = [&](const std::string& name) { return directory + "/" + name; };
+    ScanCloud cloud;
+    cloud.positions = {1, 2, 3, 4, 5, 6};
+    writeCloud(in("in.ply"), cloud);
+    ASSERT_EQ(mkfifo(in("p.ply").c_str(), 0600), 0);
+    // A device of /dev/null's numbers in the test's folder, else a FIFO.
+    const bool device = makeNullDevice(in("null.ply"));
+    if (!device) ASSERT_EQ(mkfifo(in("null.ply").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(in("dir.ply").c_str(), 0755), 0);
+    for (const char* name : {"p.ply", "null.ply", "dir.ply"})
+        ASSERT_EQ(symlink(name, in(std::string("to-") + name).c_str()), 0);
+
+    std::unique_ptr<FifoPeer> reader = FifoPeer::reader(in("p.ply"));
+    std::unique_ptr<FifoPeer> nullReader = device ? nullptr : FifoPeer::reader(in("null.ply"));
+    ProgramRun result = run({"run", "-e", "open " + in("in.ply"), "-e", "save " + in("to-p.ply"),
+                             "-e", "save " + in("to-null.ply"), "-e", "save " + in("copy.ply")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "save " + in("to-p.ply") + ": 2 points\n")) << result.out;
+    const std::string streamed = reader->stop();
+    EXPECT_FALSE(streamed.empty());
+    EXPECT_TRUE(streamed == readFile(in("copy.ply")));
+    if (nullReader) EXPECT_TRUE(nullReader->stop() == streamed);
+    struct stat info {};
+    ASSERT_EQ(lstat(in("p.ply").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(in("null.ply").c_str(), &info), 0);
+    EXPECT_TRUE(device ? S_ISCHR(info.st_mode) : S_ISFIFO(info.st_mode));
+
+    for (const char* name : {"dir.ply", "to-dir.ply"}) {
+        result = run({"run", "-e", "open " + in("in.ply"), "-e", "save " + in(name)});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "cloudops: -e:2: save: '" + in(name) + "' is a folder; name a file to write\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(in("dir.ply")));
+    EXPECT_EQ(entriesOf(directory).size(), 8u);
+    std::filesystem::remove_all(directory);
+}
+
+// A FIFO opens as a stream once its writer comes; while it waits (and while
+// it streams in) the first Ctrl+C ends the run.
+TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
+    std::string directory = temp("fifo-open-XXXXXX");
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const std::string fifo = directory + "/f.xyz";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::unique_ptr<FifoPeer> writer = FifoPeer::writer(fifo, "1 2 3\n4 5 6\n");
+    ProgramRun opened = run({"run", "-e", "open " + fifo});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, "open " + fifo + ": 2 points\n");
+    writer->stop();
+
+    // Ready once the program holds the FIFO open: it then waits for bytes
+    // from this writer, which sends none.
+    int held = -1;
+    const InterruptedRun stopped =
+        runInterruptedWhen({"run", "-e", "open " + fifo}, [&](const std::string&) {
+            if (held < 0) held = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return held >= 0;
+        });
+    if (held >= 0) close(held);
+    EXPECT_TRUE(stopped.sent);
+    EXPECT_TRUE(stopped.exited);
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    EXPECT_LT(stopped.secondsToExit, 1.0);
+    EXPECT_EQ(stopped.err, "cloudops: -e:1: open " + fifo + ": cancelled; it was not opened\n");
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
     std::filesystem::remove_all(directory);
 }
 
