@@ -2852,6 +2852,72 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToRelo
         std::remove(path.c_str());
 }
 
+// The counts a step's line gives ("LINE: A -> B points"); -1 when the
+// output has no such line.
+std::pair<long, long> stepCounts(const std::string& out, const std::string& line) {
+    const size_t at = out.find(line + ": ");
+    if (at == std::string::npos) return {-1, -1};
+    long before = -1, after = -1;
+    std::sscanf(out.c_str() + at + line.size() + 2, "%ld -> %ld", &before, &after);
+    return {before, after};
+}
+
+// Reload Scans after `sample` brings the file's points back toward the
+// target, as after any other sampling, and a reload whose target is at or
+// above what the object holds never ends with fewer points: neither a
+// second reload to the same target nor one after part of the sample was
+// deleted (the file then holds fewer points in the object's cells than
+// the target share, and the object keeps what it has).
+TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer) {
+    const std::string in = temp("reload-sample.ply");
+    ScanCloud sphere;
+    sphere.positions = sphereShape(10000, 1.0, 0, 0, 0, 0.0, 5).xyz;
+    writeCloud(in, sphere);
+    const std::string sample = "sample max_spacing=0.05 curvature=0 preserve_boundary=0";
+    const std::string reload = "dialog \"Reload Scans\" Target=9000";
+    const ProgramRun twice =
+        run({"run", "--quiet", "-e", "open " + in, "-e", sample, "-e", reload, "-e", reload});
+    ASSERT_EQ(twice.status, 0) << twice.err;
+    const auto [full, sampled] = stepCounts(
+        twice.out, "sample max_spacing=0.05 curvature=0 preserve_boundary=false color=-1");
+    ASSERT_EQ(full, 10000) << twice.out;
+    ASSERT_GT(sampled, 1000) << twice.out;
+    ASSERT_LT(sampled, 5000) << twice.out;
+    const size_t first = twice.out.find(reload + ": ");
+    const auto [from, to] = stepCounts(twice.out, reload);
+    EXPECT_EQ(from, sampled);
+    EXPECT_NEAR(to, 9000, 90) << twice.out;
+    const auto [again, same] = stepCounts(twice.out.substr(first + 1), reload);
+    EXPECT_EQ(again, to);
+    EXPECT_EQ(same, to) << twice.out;
+    EXPECT_TRUE(contains(twice.out, "; nothing changed: nothing to reload with a target of 9000"))
+        << twice.out;
+
+    // Half of the sample deleted: a target of 2000 is at or above what is
+    // left, and the file holds fewer points than that share in its cells.
+    const std::string small = "dialog \"Reload Scans\" Target=2000";
+    const ProgramRun cut = run({"run", "--quiet", "-e", "open " + in, "-e", sample, "-e",
+                                "select box -2 -2 -2 0 2 2", "-e", "delete", "-e", small});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    const auto [held, kept] = stepCounts(cut.out, small);
+    EXPECT_GT(held, 0) << cut.out;
+    EXPECT_LT(held, 2000) << cut.out;
+    EXPECT_EQ(kept, held) << cut.out;
+
+    // So with a scan never sampled, half of it deleted: the target is above
+    // what is left, and resampling what is left would thin it.
+    const std::string grid = temp("reload-cut-grid.ply");
+    writeCloud(grid, gridScan(30, 40));
+    const std::string scanReload = "dialog \"Reload Scans\" Target=700";
+    const ProgramRun scan = run({"run", "--quiet", "-e", "open " + grid, "-e",
+                                 "select box -1 -1 -1 19.5 30 1", "-e", "grid_delete", "-e",
+                                 scanReload});
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    EXPECT_EQ(stepCounts(scan.out, scanReload), std::make_pair(600L, 600L)) << scan.out;
+    for (const std::string& path : {in, grid})
+        std::remove(path.c_str());
+}
+
 // Reload Scans to a target of 1 keeps at least one row and one column of
 // every scan (a range-grid PLY scan and a PTX scan) and a point of a point
 // object, whose normals and colours stay; a target below 1 is refused by
