@@ -197,6 +197,45 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
     std::remove(beyondFloat.c_str());
 }
 
+// Six XYZ columns: colours 0..255 (the usual colour export) open as
+// colours and save as PLY colours; unit normals open as normals; numbers
+// that are neither are refused with the file and the line, nothing saved.
+TEST(RunProgram, SixXyzColumnsAreNormalsOrColoursOrRefused) {
+    const std::string colours = temp("six-rgb.xyz"), normals = temp("six-normals.xyz"),
+                      neither = temp("six-neither.xyz"), out = temp("six-out.ply");
+    std::ofstream(colours) << "0 0 0 255 128 0\n1 0 0 0 1 0\n0 1 0 12 34 56\n";
+    std::ofstream(normals) << "0 0 0 0 0 1\n1 0 0 0.6 0.8 0\n0 1 0 -1 0 0\n";
+    std::ofstream(neither) << "0 0 0 0 0 1\n1 0 0 7.9 436 12\n0 1 0 -1 0 0\n";
+
+    ProgramRun result = run({"run", "--quiet", "-e", "open " + colours, "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "six-rgb.xyz: 3 points\n")) << result.out;
+    ScanCloud saved = readCloud(out);
+    EXPECT_FALSE(saved.hasNormals());
+    const std::vector<float> rgb = {1.0f, 128 / 255.0f, 0, 0, 1 / 255.0f, 0,
+                                    12 / 255.0f, 34 / 255.0f, 56 / 255.0f};
+    EXPECT_EQ(saved.colours, rgb);
+
+    result = run({"run", "--quiet", "-e", "open " + normals, "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "six-normals.xyz: 3 points, normals unoriented\n"))
+        << result.out;
+    saved = readCloud(out);
+    EXPECT_FALSE(saved.hasColours());
+    EXPECT_EQ(saved.normals, (std::vector<double>{0, 0, 1, 0.6f, 0.8f, 0, -1, 0, 0}));
+
+    std::remove(out.c_str());
+    result = run({"run", "--quiet", "-e", "open " + neither, "-e", "save " + out});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "six-neither.xyz: line 2: the last three numbers '7.9 436 "
+                                     "12' are neither a normal"))
+        << result.err;
+    EXPECT_EQ(lineCount(result.err), 1) << result.err;
+    EXPECT_FALSE(exists(out));
+    for (const std::string& path : {colours, normals, neither})
+        std::remove(path.c_str());
+}
+
 TEST(RunProgram, HelpForTheProgramAndEachCommand) {
     for (const char* command : {"run", "commands", "classes"}) {
         const ProgramRun help = run({command, "--help"});
