@@ -212,8 +212,8 @@ TEST(RunProgram, SixXyzColumnsAreNormalsOrColoursOrRefused) {
     EXPECT_TRUE(contains(result.out, "six-rgb.xyz: 3 points\n")) << result.out;
     ScanCloud saved = readCloud(out);
     EXPECT_FALSE(saved.hasNormals());
-    const std::vector<float> rgb = {1.0f, 128 / 255.0f, 0, 0, 1 / 255.0f, 0,
-                                    12 / 255.0f, 34 / 255.0f, 56 / 255.0f};
+    const std::vector<float> rgb = {1.0f, 128 / 255.0f, 0,           0,          1 / 255.0f,
+                                    0,    12 / 255.0f,  34 / 255.0f, 56 / 255.0f};
     EXPECT_EQ(saved.colours, rgb);
 
     result = run({"run", "--quiet", "-e", "open " + normals, "-e", "save " + out});
@@ -227,8 +227,9 @@ TEST(RunProgram, SixXyzColumnsAreNormalsOrColoursOrRefused) {
     std::remove(out.c_str());
     result = run({"run", "--quiet", "-e", "open " + neither, "-e", "save " + out});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(contains(result.err, "six-neither.xyz: line 2: the last three numbers '7.9 436 "
-                                     "12' are neither a normal"))
+    EXPECT_TRUE(contains(result.err,
+                         "six-neither.xyz: line 2: the last three numbers '7.9 436 "
+                         "12' are neither a normal"))
         << result.err;
     EXPECT_EQ(lineCount(result.err), 1) << result.err;
     EXPECT_FALSE(exists(out));
@@ -2948,9 +2949,9 @@ TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer)
     const std::string grid = temp("reload-cut-grid.ply");
     writeCloud(grid, gridScan(30, 40));
     const std::string scanReload = "dialog \"Reload Scans\" Target=700";
-    const ProgramRun scan = run({"run", "--quiet", "-e", "open " + grid, "-e",
-                                 "select box -1 -1 -1 19.5 30 1", "-e", "grid_delete", "-e",
-                                 scanReload});
+    const ProgramRun scan =
+        run({"run", "--quiet", "-e", "open " + grid, "-e", "select box -1 -1 -1 19.5 30 1", "-e",
+             "grid_delete", "-e", scanReload});
     ASSERT_EQ(scan.status, 0) << scan.err;
     EXPECT_EQ(stepCounts(scan.out, scanReload), std::make_pair(600L, 600L)) << scan.out;
     for (const std::string& path : {in, grid})
