@@ -637,6 +637,43 @@ TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
 // ---------------------------------------------------------------------------
 // Ordered scans
 
+// A range-grid PLY scan without a scanner position or viewing direction
+// is taken as seen from the origin, and `open` says so; `save` then writes
+// no scanner position, and the file opened again says the same and filters
+// the same (the angle to the scanner taken from the origin again).
+TEST(RunProgram, AGridWithoutAScannerPositionSaysSoAndSavesNone) {
+    SyntheticScan s;
+    s.rows = 30;
+    s.columns = 40;
+    s.step = 0.02;
+    s.centre = NaxVector(0.5, 0, 0);
+    s.planeNormal = NaxVector(0.6, 0, 0.8);
+    ScanCloud cloud = toScanCloud(generateScan(s));
+    cloud.grid.hasScanner = false;
+    const std::string in = temp("no-scanner.ply"), out = temp("no-scanner-saved.ply");
+    writeCloud(in, cloud);
+    const std::string filter = "filter_grid angle=45 avoid_holes=0";
+    ProgramRun first =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "save " + out, "-e", filter});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(contains(first.out, "open " + in + ": scan 40 x 30, 1200 points; no scanner " +
+                                        "position: taken as the origin\n"))
+        << first.out;
+    EXPECT_FALSE(contains(readFile(out), "scanner_position"));
+    EXPECT_FALSE(readCloud(out).grid.hasScanner);
+    ProgramRun again = run({"run", "--quiet", "-e", "open " + out, "-e", filter});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(contains(again.out, "1200 points; no scanner position: taken as the origin\n"))
+        << again.out;
+    const size_t at = first.out.find("filter_grid angle=45 ");
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const std::string counts = first.out.substr(at, first.out.find(" in ", at) - at);
+    EXPECT_TRUE(contains(again.out, counts)) << counts << "\n" << again.out;
+    EXPECT_FALSE(contains(counts, "1200 -> 1200")) << "the filter takes some points";
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
+
 // A 200 x 150 plane seen from the origin, with a hole and five flying
 // pixels, coloured.
 SyntheticScan planeScan() {
