@@ -199,6 +199,46 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
     std::remove(beyondFloat.c_str());
 }
 
+// Six XYZ columns: colours 0..255 (the usual colour export) open as
+// colours and save as PLY colours; unit normals open as normals; numbers
+// that are neither are refused with the file and the line, nothing saved.
+TEST(RunProgram, SixXyzColumnsAreNormalsOrColoursOrRefused) {
+    const std::string colours = temp("six-rgb.xyz"), normals = temp("six-normals.xyz"),
+                      neither = temp("six-neither.xyz"), out = temp("six-out.ply");
+    std::ofstream(colours) << "0 0 0 255 128 0\n1 0 0 0 1 0\n0 1 0 12 34 56\n";
+    std::ofstream(normals) << "0 0 0 0 0 1\n1 0 0 0.6 0.8 0\n0 1 0 -1 0 0\n";
+    std::ofstream(neither) << "0 0 0 0 0 1\n1 0 0 7.9 436 12\n0 1 0 -1 0 0\n";
+
+    ProgramRun result = run({"run", "--quiet", "-e", "open " + colours, "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "six-rgb.xyz: 3 points\n")) << result.out;
+    ScanCloud saved = readCloud(out);
+    EXPECT_FALSE(saved.hasNormals());
+    const std::vector<float> rgb = {1.0f, 128 / 255.0f, 0,           0,          1 / 255.0f,
+                                    0,    12 / 255.0f,  34 / 255.0f, 56 / 255.0f};
+    EXPECT_EQ(saved.colours, rgb);
+
+    result = run({"run", "--quiet", "-e", "open " + normals, "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "six-normals.xyz: 3 points, normals unoriented\n"))
+        << result.out;
+    saved = readCloud(out);
+    EXPECT_FALSE(saved.hasColours());
+    EXPECT_EQ(saved.normals, (std::vector<double>{0, 0, 1, 0.6f, 0.8f, 0, -1, 0, 0}));
+
+    std::remove(out.c_str());
+    result = run({"run", "--quiet", "-e", "open " + neither, "-e", "save " + out});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err,
+                         "six-neither.xyz: line 2: the last three numbers '7.9 436 "
+                         "12' are neither a normal"))
+        << result.err;
+    EXPECT_EQ(lineCount(result.err), 1) << result.err;
+    EXPECT_FALSE(exists(out));
+    for (const std::string& path : {colours, normals, neither})
+        std::remove(path.c_str());
+}
+
 TEST(RunProgram, HelpForTheProgramAndEachCommand) {
     for (const char* command : {"run", "commands", "classes"}) {
         const ProgramRun help = run({command, "--help"});
@@ -677,6 +717,43 @@ TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
 
 // ---------------------------------------------------------------------------
 // Ordered scans
+
+// A range-grid PLY scan without a scanner position or viewing direction
+// is taken as seen from the origin, and `open` says so; `save` then writes
+// no scanner position, and the file opened again says the same and filters
+// the same (the angle to the scanner taken from the origin again).
+TEST(RunProgram, AGridWithoutAScannerPositionSaysSoAndSavesNone) {
+    SyntheticScan s;
+    s.rows = 30;
+    s.columns = 40;
+    s.step = 0.02;
+    s.centre = NaxVector(0.5, 0, 0);
+    s.planeNormal = NaxVector(0.6, 0, 0.8);
+    ScanCloud cloud = toScanCloud(generateScan(s));
+    cloud.grid.hasScanner = false;
+    const std::string in = temp("no-scanner.ply"), out = temp("no-scanner-saved.ply");
+    writeCloud(in, cloud);
+    const std::string filter = "filter_grid angle=45 avoid_holes=0";
+    ProgramRun first =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "save " + out, "-e", filter});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(contains(first.out, "open " + in + ": scan 40 x 30, 1200 points; no scanner " +
+                                        "position: taken as the origin\n"))
+        << first.out;
+    EXPECT_FALSE(contains(readFile(out), "scanner_position"));
+    EXPECT_FALSE(readCloud(out).grid.hasScanner);
+    ProgramRun again = run({"run", "--quiet", "-e", "open " + out, "-e", filter});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(contains(again.out, "1200 points; no scanner position: taken as the origin\n"))
+        << again.out;
+    const size_t at = first.out.find("filter_grid angle=45 ");
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const std::string counts = first.out.substr(at, first.out.find(" in ", at) - at);
+    EXPECT_TRUE(contains(again.out, counts)) << counts << "\n" << again.out;
+    EXPECT_FALSE(contains(counts, "1200 -> 1200")) << "the filter takes some points";
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
 
 // A 200 x 150 plane seen from the origin, with a hole and five flying
 // pixels, coloured.
@@ -2930,6 +3007,72 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToRelo
         }
     }
     for (const std::string& path : {in, full, kept})
+        std::remove(path.c_str());
+}
+
+// The counts a step's line gives ("LINE: A -> B points"); -1 when the
+// output has no such line.
+std::pair<long, long> stepCounts(const std::string& out, const std::string& line) {
+    const size_t at = out.find(line + ": ");
+    if (at == std::string::npos) return {-1, -1};
+    long before = -1, after = -1;
+    std::sscanf(out.c_str() + at + line.size() + 2, "%ld -> %ld", &before, &after);
+    return {before, after};
+}
+
+// Reload Scans after `sample` brings the file's points back toward the
+// target, as after any other sampling, and a reload whose target is at or
+// above what the object holds never ends with fewer points: neither a
+// second reload to the same target nor one after part of the sample was
+// deleted (the file then holds fewer points in the object's cells than
+// the target share, and the object keeps what it has).
+TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer) {
+    const std::string in = temp("reload-sample.ply");
+    ScanCloud sphere;
+    sphere.positions = sphereShape(10000, 1.0, 0, 0, 0, 0.0, 5).xyz;
+    writeCloud(in, sphere);
+    const std::string sample = "sample max_spacing=0.05 curvature=0 preserve_boundary=0";
+    const std::string reload = "dialog \"Reload Scans\" Target=9000";
+    const ProgramRun twice =
+        run({"run", "--quiet", "-e", "open " + in, "-e", sample, "-e", reload, "-e", reload});
+    ASSERT_EQ(twice.status, 0) << twice.err;
+    const auto [full, sampled] = stepCounts(
+        twice.out, "sample max_spacing=0.05 curvature=0 preserve_boundary=false color=-1");
+    ASSERT_EQ(full, 10000) << twice.out;
+    ASSERT_GT(sampled, 1000) << twice.out;
+    ASSERT_LT(sampled, 5000) << twice.out;
+    const size_t first = twice.out.find(reload + ": ");
+    const auto [from, to] = stepCounts(twice.out, reload);
+    EXPECT_EQ(from, sampled);
+    EXPECT_NEAR(to, 9000, 90) << twice.out;
+    const auto [again, same] = stepCounts(twice.out.substr(first + 1), reload);
+    EXPECT_EQ(again, to);
+    EXPECT_EQ(same, to) << twice.out;
+    EXPECT_TRUE(contains(twice.out, "; nothing changed: nothing to reload with a target of 9000"))
+        << twice.out;
+
+    // Half of the sample deleted: a target of 2000 is at or above what is
+    // left, and the file holds fewer points than that share in its cells.
+    const std::string small = "dialog \"Reload Scans\" Target=2000";
+    const ProgramRun cut = run({"run", "--quiet", "-e", "open " + in, "-e", sample, "-e",
+                                "select box -2 -2 -2 0 2 2", "-e", "delete", "-e", small});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    const auto [held, kept] = stepCounts(cut.out, small);
+    EXPECT_GT(held, 0) << cut.out;
+    EXPECT_LT(held, 2000) << cut.out;
+    EXPECT_EQ(kept, held) << cut.out;
+
+    // So with a scan never sampled, half of it deleted: the target is above
+    // what is left, and resampling what is left would thin it.
+    const std::string grid = temp("reload-cut-grid.ply");
+    writeCloud(grid, gridScan(30, 40));
+    const std::string scanReload = "dialog \"Reload Scans\" Target=700";
+    const ProgramRun scan =
+        run({"run", "--quiet", "-e", "open " + grid, "-e", "select box -1 -1 -1 19.5 30 1", "-e",
+             "grid_delete", "-e", scanReload});
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    EXPECT_EQ(stepCounts(scan.out, scanReload), std::make_pair(600L, 600L)) << scan.out;
+    for (const std::string& path : {in, grid})
         std::remove(path.c_str());
 }
 
