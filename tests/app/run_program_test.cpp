@@ -2403,7 +2403,9 @@ TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
     const ProgramRun none = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
                                  "dialog \"Reload Scans\" Target=0"});
     EXPECT_NE(none.status, 0);
-    EXPECT_TRUE(contains(none.err, "refused its values; nothing was changed")) << none.err;
+    EXPECT_TRUE(contains(none.err, "refused its values: Target: '0' is out of its range (1 to "))
+        << none.err;
+    EXPECT_TRUE(contains(none.err, "; nothing was changed")) << none.err;
     for (const std::string& path : {in, full, undone})
         std::remove(path.c_str());
 }
@@ -2932,7 +2934,9 @@ TEST(RunProgram, ReloadToATinyTargetKeepsSomethingOfEveryObjectAndItsAttributes)
         const ProgramRun refused =
             run({"run", "-e", "open " + cloud, "-e", line, "-e", "save " + outs[2]});
         EXPECT_EQ(refused.status, 1) << line << ": " << refused.err;
-        EXPECT_TRUE(contains(refused.err, "refused its values; nothing was changed"))
+        EXPECT_TRUE(contains(refused.err,
+                             "refused its values: Target: '0' is out of its range (1 to 500); "
+                             "nothing was changed"))
             << refused.err;
         EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     }
