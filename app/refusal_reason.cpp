@@ -1,7 +1,5 @@
 #include "app/refusal_reason.h"
 
-#include <cstdlib>
-
 #include "app/step_report.h"
 #include "app/unchanged_reason.h"
 #include "commands/gen_fill_point_holes_auto_cmd.h"
@@ -14,19 +12,6 @@
 #include "host/grid/stand_in_scan_object.h"
 
 namespace {
-
-std::string commandName(const ScriptStep& step) {
-    if (step.kind == ScriptStep::Kind::Dialog && step.dialogCommand)
-        return step.dialogCommand->displayName;
-    return step.command ? step.command->name : "";
-}
-
-bool numberOf(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
-}
 
 // The upper bound of a control's range as the dialog holds it, when it has
 // one.
@@ -51,15 +36,6 @@ std::string belowText(const std::string& key, const std::string& value, double m
     range.hasMax = max ? true : dialogMax(dialog, maxKey, range.max);
     if (max) range.max = *max;
     return key + ": " + outOfRangeText(value, range);
-}
-
-bool mixedKinds(const std::vector<StandInDocObject*>& active) {
-    bool points = false, scans = false;
-    for (const StandInDocObject* object : active) {
-        points = points || object->isPointObject();
-        scans = scans || object->isScan();
-    }
-    return points && scans;
 }
 
 int selectedOf(const std::vector<StandInDocObject*>& active) {
@@ -92,24 +68,24 @@ std::string notStartedReason(const std::string& command,
 
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active) {
-    const std::string command = commandName(step);
+    const std::string command = stepCommandName(step);
     double value = 0;
     if (command == "Reload Points" || command == "Reload Scans") {
         // A target below one point would keep nothing.
         const std::string target = stepValue(step, dialog, "Target");
-        if (numberOf(target, value) && value < 1)
+        if (numberOfText(target, value) && value < 1)
             return belowText("Target", target, 1, false, dialog, "Target");
     }
     if (command == "compute_distance") {
         const std::string radius = stepValue(step, dialog, "radius");
         const std::string sampling = stepValue(step, dialog, "sampling");
-        if (numberOf(radius, value) && !(value > 0))
+        if (numberOfText(radius, value) && !(value > 0))
             return belowText("radius", radius, 0, true, dialog, "Radius");
         // The share of the points measured.
         const double all = 1;
-        if (numberOf(sampling, value) && !(value > 0 && value <= 1))
+        if (numberOfText(sampling, value) && !(value > 0 && value <= 1))
             return belowText("sampling", sampling, 0, true, dialog, "Sampling", &all);
-        if (mixedKinds(active))
+        if (pointObjectsAndScans(active))
             return "it measures point objects or ordered scans, not both at once";
     }
     return "";

@@ -525,10 +525,8 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
         // The last question the test asked the state names what failed.
-        const std::string why = enabledTestReason(state_->questions(), objects,
-                                                  step.kind == ScriptStep::Kind::Dialog
-                                                      ? step.dialogCommand->displayName
-                                                      : step.command->name);
+        const std::string why =
+            enabledTestReason(state_->questions(), objects, stepCommandName(step));
         std::string normals;
         std::set<std::string> seen;
         for (const std::string& state : normalsStates(objects))

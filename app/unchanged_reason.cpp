@@ -43,12 +43,6 @@ bool named(const char* const* list, size_t count, const std::string& name) {
     return false;
 }
 
-std::string commandName(const ScriptStep& step) {
-    if (step.kind == ScriptStep::Kind::Dialog && step.dialogCommand)
-        return step.dialogCommand->displayName;
-    return step.command ? step.command->name : "";
-}
-
 std::string controlValue(StandInDialog& dialog, int id) {
     const StandInDialog::Control& control = dialog.control(id);
     if (control.kind == StandInDialog::Kind::CheckBox ||
@@ -91,11 +85,11 @@ public:
     // The value of a parameter or key as a number; false when it has none.
     bool number(const std::string& key, double& value) const {
         const std::string text = stepValue(*sight_.step, sight_.dialog, key);
-        return readNumber(text, value);
+        return numberOfText(text, value);
     }
     // The same, from the dialog as the command left it.
     bool dialogNumber(const std::string& key, double& value) const {
-        return readNumber(dialogValue(sight_.dialog, key), value);
+        return numberOfText(dialogValue(sight_.dialog, key), value);
     }
     bool on(const std::string& key) const {
         const std::string text = stepValue(*sight_.step, sight_.dialog, key);
@@ -124,14 +118,7 @@ public:
         return any;
     }
     // Whether the active objects are point objects and ordered scans both.
-    bool mixedKinds() const {
-        bool points = false, scans = false;
-        for (const StandInDocObject* object : sight_.objects) {
-            points = points || object->isPointObject();
-            scans = scans || object->isScan();
-        }
-        return points && scans;
-    }
+    bool mixedKinds() const { return pointObjectsAndScans(sight_.objects); }
     bool everyScan(bool (*test)(const StandInDocObject&)) const {
         bool any = false;
         for (const StandInDocObject* object : sight_.objects) {
@@ -143,13 +130,6 @@ public:
     }
 
 private:
-    static bool readNumber(const std::string& text, double& value) {
-        if (text.empty()) return false;
-        char* end = nullptr;
-        value = std::strtod(text.c_str(), &end);
-        return end && *end == '\0';
-    }
-
     const StepSight& sight_;
 };
 
@@ -207,7 +187,7 @@ struct Reason {
 };
 
 // A reason made of the values alone.
-std::function<std::string(const Seen&)> text(const char* reason) {
+std::function<std::string(const Seen&)> fromValues(const char* reason) {
     return [reason](const Seen& seen) { return seen.fill(reason); };
 }
 
@@ -225,20 +205,21 @@ std::string noSelection(const Seen& seen) {
 
 const std::vector<Reason>& reasons() {
     static const std::vector<Reason> table = {
-        {"fill_grid_holes", text("no hole of at most %max_size boundary edges")},
-        {"Fill Holes", text("no hole of at most %MaxSize boundary edges")},
-        {"grid_fill_holes_simple", text("no single empty cell")},
-        {"Resample Scan", text("a step of %Step keeps every row and column")},
-        {"ordered_sample", text("a ratio of %ratio keeps every row and column")},
-        {"Perturb", text("an angle of %Angle turns nothing")},
-        {"Reload Points", text("a target of %Target keeps every point")},
-        {"Reload Scans", text("nothing to reload with a target of %Target")},
-        {"interpolate_scanlines", text("a spacing of %spacing leaves every line as it is")},
-        {"Interpolate Points", text("no gap longer than %Spacing and at most %GapWidth to fill")},
-        {"Split Scanlines", text("every object holds a single pass")},
-        {"random_sample", text("a percentage of %percentage keeps every point")},
-        {"curvature_sample", text("a percentage of %percentage keeps every point")},
-        {"uniform_sample", text("a cell size of %size keeps every point")},
+        {"fill_grid_holes", fromValues("no hole of at most %max_size boundary edges")},
+        {"Fill Holes", fromValues("no hole of at most %MaxSize boundary edges")},
+        {"grid_fill_holes_simple", fromValues("no single empty cell")},
+        {"Resample Scan", fromValues("a step of %Step keeps every row and column")},
+        {"ordered_sample", fromValues("a ratio of %ratio keeps every row and column")},
+        {"Perturb", fromValues("an angle of %Angle turns nothing")},
+        {"Reload Points", fromValues("a target of %Target keeps every point")},
+        {"Reload Scans", fromValues("nothing to reload with a target of %Target")},
+        {"interpolate_scanlines", fromValues("a spacing of %spacing leaves every line as it is")},
+        {"Interpolate Points",
+         fromValues("no gap longer than %Spacing and at most %GapWidth to fill")},
+        {"Split Scanlines", fromValues("every object holds a single pass")},
+        {"random_sample", fromValues("a percentage of %percentage keeps every point")},
+        {"curvature_sample", fromValues("a percentage of %percentage keeps every point")},
+        {"uniform_sample", fromValues("a cell size of %size keeps every point")},
         {"sample",
          [](const Seen& seen) {
              double spacing = 0;
@@ -332,8 +313,8 @@ const std::vector<Reason>& reasons() {
          [](const Seen& seen) {
              return distanceFilterReason(seen, "MinCombo", "MaxCombo", "MinCheck", "MaxCheck");
          }},
-        {"Clean Scanlines", text("no scan line repeats the line kept before it")},
-        {"Remove Outliers Scanlines", text("no isolated point on the scan lines")},
+        {"Clean Scanlines", fromValues("no scan line repeats the line kept before it")},
+        {"Remove Outliers Scanlines", fromValues("no isolated point on the scan lines")},
         {"compute_distance",
          [](const Seen& seen) {
              if (seen.mixedKinds())
@@ -392,6 +373,28 @@ const std::vector<KindOfChange>& kindsOfChange() {
 
 }  // namespace
 
+std::string stepCommandName(const ScriptStep& step) {
+    if (step.kind == ScriptStep::Kind::Dialog && step.dialogCommand)
+        return step.dialogCommand->displayName;
+    return step.command ? step.command->name : "";
+}
+
+bool numberOfText(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool pointObjectsAndScans(const std::vector<StandInDocObject*>& objects) {
+    bool points = false, scans = false;
+    for (const StandInDocObject* object : objects) {
+        points = points || object->isPointObject();
+        scans = scans || object->isScan();
+    }
+    return points && scans;
+}
+
 std::string stepValue(const ScriptStep& step, StandInDialog* dialog, const std::string& key) {
     for (const auto& [name, value] : step.arguments)
         if (name == key) return scriptValueText(value);
@@ -423,7 +426,7 @@ bool scanHasOneRow(const StandInDocObject& object) {
 
 std::string unchangedReason(const StepSight& sight) {
     if (!sight.step) return "";
-    const std::string name = commandName(*sight.step);
+    const std::string name = stepCommandName(*sight.step);
     if (sight.cancelled) return "nothing changed: cancelled";
     if (named(kReportOnly, std::size(kReportOnly), name)) return "";
     if (sight.liveBefore == 0 && !sight.objects.empty())

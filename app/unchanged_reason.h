@@ -47,6 +47,14 @@ std::string unchangedReason(const StepSight& sight);
 // presses no OK).
 bool okBeforeAnyApply(const ScriptStep& step);
 
+// The command's name as the line gives it: its script name, or a dialog
+// line's display name.
+std::string stepCommandName(const ScriptStep& step);
+// The number a value's text holds; false for a text that is none.
+bool numberOfText(const std::string& text, double& value);
+// Whether the objects are point objects and ordered scans both.
+bool pointObjectsAndScans(const std::vector<StandInDocObject*>& objects);
+
 // The value of a parameter or dialog key as the line gave it, else as the
 // dialog holds it; "" when neither has it.
 std::string stepValue(const ScriptStep& step, StandInDialog* dialog, const std::string& key);
