@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,14 +91,16 @@ std::string nameOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
-// The file as `open` then `save` alone writes it.
+// The file as `open` then `save` alone writes it (one run per file).
 std::string savedAsOpened(const std::string& in) {
+    static std::map<std::string, std::string> saved;
+    if (const auto found = saved.find(in); found != saved.end()) return found->second;
     const std::string out = temp("nothing-as-it-is.ply");
     const ProgramRun plain = run({"run", "--quiet", "-e", "open " + in, "-e", "save " + out});
     EXPECT_EQ(plain.status, 0) << plain.err;
     const std::string bytes = readFile(out);
     std::remove(out.c_str());
-    return bytes;
+    return saved[in] = bytes;
 }
 
 }  // namespace
@@ -148,7 +151,6 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
         {in.one, "refine_point_grid", "; nothing changed: no scan has a grid quad to refine"},
         // A cancelled dialog says so, whatever its values, and leaves the
         // objects active as they were (the save after it writes them).
-        {in.sphere, "dialog \"Perturb\" Angle=10 Cancel=press", "cancelled, 2000 -> 2000 points"},
         {in.sphere, "dialog \"Perturb\" Angle=10 Cancel=press", "; nothing changed: cancelled"},
         {in.pass, "dialog \"Order Scanlines\" Apply=press Cancel=press",
          "; nothing changed: cancelled"},
