@@ -112,7 +112,8 @@ private:
     // with the condition that failed (enabled_test_reason.h). A command
     // that succeeds and leaves every object of the document as it was
     // (equal digests, no object made or removed) keeps no undo step, and its line says so with
-    // the reason (unchanged_reason.h).
+    // the reason (unchanged_reason.h). A command that fails, is cancelled or
+    // made no undo step leaves the objects that were active the active ones.
     bool runModuleCommand(const ScriptStep& step, const std::string& lineText,
                           const std::string& name, const NaxID& classId,
                           const std::string& className,

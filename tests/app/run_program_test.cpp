@@ -1533,6 +1533,43 @@ TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
 
 // Grid smoothing and evaluation
 
+// Colouring by distance changes the objects even when it is all it
+// changes (the objects have their normals): the colours stay on them, and
+// one undo step takes them back.
+TEST(RunProgram, ComputeDistanceColoursStayAndOneUndoTakesThemBack) {
+    std::string files[2], coloured[2], undone[2];
+    for (int k = 0; k < 2; ++k) {
+        ScanCloud cloud;
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 20; ++j) {
+                cloud.positions.insert(cloud.positions.end(),
+                                       {0.05 * i, 0.05 * j, 0.1 * k + 0.01 * ((i + j) % 3)});
+                cloud.normals.insert(cloud.normals.end(), {0.0, 0.0, 1.0});
+            }
+        cloud.normalsOriented = true;
+        files[k] = temp("colour-gap" + std::to_string(k) + ".ply");
+        coloured[k] = temp("colour-gap-coloured" + std::to_string(k) + ".ply");
+        undone[k] = temp("colour-gap-undone" + std::to_string(k) + ".ply");
+        writeCloud(files[k], cloud);
+    }
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1], "-e",
+             "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press", "-e",
+             "save " + coloured[0] + " " + coloured[1], "-e", "undo", "-e",
+             "save " + undone[0] + " " + undone[1], "-e", "undo"});
+    EXPECT_FALSE(contains(result.out, "nothing changed")) << result.out;
+    EXPECT_EQ(result.status, 1) << "only the second undo fails: " << result.out;
+    EXPECT_TRUE(contains(result.err, ":6: undo: nothing to undo")) << result.err;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(readCloud(coloured[k]).hasColours()) << "object " << k;
+        const ScanCloud back = readCloud(undone[k]);
+        EXPECT_FALSE(back.hasColours()) << "object " << k;
+        EXPECT_EQ(back.positions, readCloud(files[k]).positions);
+        for (const std::string* path : {&files[k], &coloured[k], &undone[k]})
+            std::remove(path->c_str());
+    }
+}
+
 TEST(RunProgram, ComputeDistanceMeasuresTwoScansThroughTheirSurfaces) {
     std::string files[2];
     for (int k = 0; k < 2; ++k) {
@@ -2524,7 +2561,9 @@ TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
     const ProgramRun none = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
                                  "dialog \"Reload Scans\" Target=0"});
     EXPECT_NE(none.status, 0);
-    EXPECT_TRUE(contains(none.err, "refused its values; nothing was changed")) << none.err;
+    EXPECT_TRUE(contains(none.err, "refused its values: Target: '0' is out of its range (1 to "))
+        << none.err;
+    EXPECT_TRUE(contains(none.err, "; nothing was changed")) << none.err;
     for (const std::string& path : {in, full, undone})
         std::remove(path.c_str());
 }
@@ -3119,7 +3158,9 @@ TEST(RunProgram, ReloadToATinyTargetKeepsSomethingOfEveryObjectAndItsAttributes)
         const ProgramRun refused =
             run({"run", "-e", "open " + cloud, "-e", line, "-e", "save " + outs[2]});
         EXPECT_EQ(refused.status, 1) << line << ": " << refused.err;
-        EXPECT_TRUE(contains(refused.err, "refused its values; nothing was changed"))
+        EXPECT_TRUE(contains(refused.err,
+                             "refused its values: Target: '0' is out of its range (1 to 500); "
+                             "nothing was changed"))
             << refused.err;
         EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     }
