@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "data/points/local_origin.h"
 #include "data/points/real_p_array.h"
 #include "frame/iptr.h"
 #include "frame/translate_message.h"
@@ -236,10 +238,18 @@ void Grid_DataSelector::initialize(double tolerance) {
 void Grid_DataSelector::findOverlaps() {
     const int count = scanCount();
     overlaps_.assign(count, {});
-    if (noOverlap_) return;
     std::vector<std::array<double, 6>> boxes(count);
-    for (int i = 0; i < count; ++i)
+    std::array<double, 6> all = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i < count; ++i) {
         scans_[i]->bounds(boxes[i].data());
+        for (int a = 0; a < 3; ++a)
+            if (boxes[i][a] <= boxes[i][a + 3]) {
+                all[a] = std::min(all[a], boxes[i][a]);
+                all[a + 3] = std::max(all[a + 3], boxes[i][a + 3]);
+            }
+    }
+    origin_ = localOriginOfBox(all.data(), all.data() + 3);
+    if (noOverlap_) return;
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < count; ++j) {
             if (j == i) continue;
