@@ -264,6 +264,44 @@ private:
     std::vector<NaxVector> views_;
 };
 
+// Survey coordinates: where scans moved far from zero are checked.
+constexpr double kFar[3] = {6e6, 4e6, 100};
+
+// The scan or point file `from` moved by kFar (its scanner with it, its
+// viewing directions as they were), written with doubles as survey data
+// are.
+void writeFarCopy(const std::string& from, const std::string& to) {
+    ScanCloud cloud = readCloud(from);
+    for (size_t i = 0; i < cloud.positions.size(); ++i)
+        cloud.positions[i] += kFar[i % 3];
+    if (cloud.grid.hasScanner)
+        for (int k = 0; k < 3; ++k)
+            cloud.grid.scanner[k] += kFar[k];
+    writeCloud(to, cloud);
+}
+
+// A result made of the far copies against the one made at the origin: the
+// same vertices and faces, each vertex within a millionth of the result's
+// size once kFar is taken away, kept in doubles.
+void expectSameFarAway(const std::string& what, const std::string& nearPath,
+                       const std::string& farPath) {
+    const MeshFile near = readMeshFile(nearPath), far = readMeshFile(farPath);
+    EXPECT_TRUE(contains(readFile(farPath).substr(0, 400), "property double x\n")) << what;
+    ASSERT_EQ(near.positions.size(), far.positions.size()) << what;
+    ASSERT_GT(near.positions.size(), 0u) << what;
+    EXPECT_EQ(near.faceCount(), far.faceCount()) << what;
+    double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    double worst = 0;
+    for (size_t i = 0; i < near.positions.size(); ++i) {
+        const double v = near.positions[i];
+        low[i % 3] = std::min(low[i % 3], v);
+        high[i % 3] = std::max(high[i % 3], v);
+        worst = std::max(worst, std::fabs(far.positions[i] - kFar[i % 3] - v));
+    }
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    EXPECT_LE(worst, 1e-6 * size) << what;
+}
+
 std::string mergeLine(bool registration) {
     std::string line = kMergeLine;
     if (registration)
@@ -494,7 +532,11 @@ TEST(MergeChecks, GridEnvelAndMeshScanLinesAreConsistentlyWoundFacingTheScanner)
 // and after, through both paths: the figures those pages give, measured
 // so. The same points and triangles either way, and for the README's the
 // roughness (the median distance of a vertex from the plane of its 8
-// nearest others) of 0.088 mm (the scans are in metres).
+// nearest others) of 0.088 mm (the scans are in metres). The README's
+// merges (Merge Scans through both paths, Combine Point Objects of the
+// scans, and merge_point_objects of two copies of the line scan, in
+// floats as asked) give the same result on the scans moved to survey
+// coordinates.
 TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
     const std::string lines = temp("docs_merge_lines.ply");
     const std::string pass1 = temp("docs_merge_pass1.ply");
@@ -505,6 +547,13 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
         run({"run", "-e", "open " + lines, "-e", "dialog \"Order Scanlines\" Apply=press", "-e",
              "save " + pass1 + " " + pass2});
     ASSERT_EQ(ordered.status, 0) << ordered.err;
+    const std::string farLines = temp("docs_merge_far_lines.ply");
+    const std::string farPass1 = temp("docs_merge_far1.ply");
+    const std::string farPass2 = temp("docs_merge_far2.ply");
+    const std::string farOut = temp("docs_merge_far_merged.ply");
+    writeFarCopy(lines, farLines);
+    writeFarCopy(pass1, farPass1);
+    writeFarCopy(pass2, farPass2);
     struct Case {
         const char* page;
         std::string steps;  // before the merge
@@ -537,13 +586,41 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
             ASSERT_EQ(result.status, 0) << c.page << "\n" << result.err;
             EXPECT_TRUE(contains(result.out, c.saved)) << c.page << "\n" << result.out;
             const MeshFile mesh = readMeshFile(out);
-            std::remove(out.c_str());
             if (c.roughness > 0) {
                 EXPECT_NEAR(roughness(mesh.positions), c.roughness, 0.002e-3)
                     << c.page << ", large data " << largeData;
+                // The same far from zero.
+                arguments[4] = "open " + farPass1 + " " + farPass2;
+                arguments.back() = "save " + farOut;
+                const ProgramRun far = run(arguments);
+                ASSERT_EQ(far.status, 0) << c.page << " far from zero\n" << far.err;
+                expectSameFarAway(std::string(c.page) + ", large data " +
+                                      std::to_string(largeData),
+                                  out, farOut);
             }
+            std::remove(out.c_str());
         }
-    for (const std::string& path : {lines, pass1, pass2})
+    // Combine Point Objects of the README's scans, and merge_point_objects
+    // of two copies of the line scan in floats.
+    struct Combination {
+        std::string near, far;  // the open lines
+        const char* line;
+    };
+    const Combination combinations[] = {
+        {"open " + pass1 + " " + pass2, "open " + farPass1 + " " + farPass2,
+         "merge_point_grid_objects name=Both remove_overlap=1 create_clusters=0 retain_normals=0 "
+         "keep_original_data=0"},
+        {"open " + lines + " " + lines, "open " + farLines + " " + farLines,
+         "merge_point_objects name=M create_clusters=false double_precision=false"},
+    };
+    for (const Combination& c : combinations) {
+        for (const auto& [open, path] : {std::pair(c.near, out), std::pair(c.far, farOut)}) {
+            const ProgramRun result = run({"run", "-e", open, "-e", c.line, "-e", "save " + path});
+            ASSERT_EQ(result.status, 0) << c.line << "\n" << result.err;
+        }
+        expectSameFarAway(c.line, out, farOut);
+    }
+    for (const std::string& path : {lines, pass1, pass2, out, farLines, farPass1, farPass2, farOut})
         std::remove(path.c_str());
 }
 
