@@ -6,6 +6,7 @@
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
 #include "data/points/local_origin.h"
+#include "data/points/typed_p_arrays.h"
 #include "data/points/ireal_p_array.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
@@ -88,7 +89,9 @@ bool StandInGridProjector::bind(INaxUnknown* object, int, int) {
             low[k] = std::fmin(low[k], v);
             high[k] = std::fmax(high[k], v);
         }
-    origin_ = localOriginOfBox(low, high);
+    // Points held in floats sit where floats put them: relative to an
+    // origin they would gain nothing, and answer in other last bits.
+    origin_ = holdsDoubles(points) ? localOriginOfBox(low, high) : NaxVector();
     for (int p : live)
         for (int k = 0; k < 3; ++k)
             xyz_[static_cast<size_t>(p - 1) * 3 + static_cast<size_t>(k)] -= origin_[k];

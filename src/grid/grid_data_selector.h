@@ -35,7 +35,8 @@
 //
 // The merge holds its points in floats relative to a local origin kept in
 // double (origin(): data/points/local_origin.h over the box of every scan,
-// zero for scans near zero), so that they keep the scans' precision
+// zero for scans near zero or when every scan holds floats, whose points
+// floats keep as they are), so that they keep the scans' precision
 // wherever the scans sit; the points leave with the origin added back (a
 // point array of doubles keeps them so; the point sink takes floats).
 //
