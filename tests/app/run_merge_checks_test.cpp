@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/matrix4.h"
 #include "host/search/point_index.h"
 #include "mesh_checks.h"
 #include "program_run.h"
@@ -621,6 +622,59 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
         expectSameFarAway(c.line, out, farOut);
     }
     for (const std::string& path : {lines, pass1, pass2, out, farLines, farPass1, farPass2, farOut})
+        std::remove(path.c_str());
+}
+
+// Two overlapping PTX scans of a plane, noisy along their rays, each seen
+// from its scanner, at the origin and moved to survey coordinates (the
+// same lines, the header's transform moving them): Merge Scans with every
+// stage (noise reduction on the grids, registration, the best data,
+// sampling, noise reduction as a whole), in memory and through temporary
+// files, gives the same surface both ways, less the offset.
+TEST(MergeChecks, MergeScansOfScansFromTheirScannersGivesTheSameSurfaceFarFromZero) {
+    std::string open[2] = {"open", "open"};
+    std::vector<std::string> files;
+    for (int k = 0; k < 2; ++k) {
+        SyntheticScan settings;
+        settings.rows = settings.columns = 40;
+        settings.step = 0.012;
+        settings.noise = 0.002;
+        settings.centre = NaxVector(1.2 * k, 0, 0);
+        settings.seed = 3 + static_cast<uint32_t>(k);
+        const ScanCloud near = toScanCloud(generateScan(settings));
+        ScanCloud far = near;
+        for (size_t i = 0; i < far.positions.size(); ++i)
+            far.positions[i] += kFar[i % 3];
+        for (int a = 0; a < 3; ++a)
+            far.grid.scanner[a] += kFar[a];
+        for (int side = 0; side < 2; ++side) {
+            files.push_back(temp("checks_far_ptx" + std::to_string(side) + std::to_string(k) +
+                                 ".ptx"));
+            ASSERT_TRUE(side ? writeScenePtx(files.back(), far,
+                                             Matrix4::translation(NaxVector(kFar[0], kFar[1],
+                                                                            kFar[2])))
+                             : writeScenePtx(files.back(), near));
+            open[side] += " " + files.back();
+        }
+    }
+    const std::string merge =
+        "merge_grid_objects reload_full_data=false local_noise_reduction=1 "
+        "global_registration=true max_deviation=0.000001 max_iterations=20 spacing_enabled=true "
+        "spacing=0.05 target_enabled=false target=0 ratio=4 global_noise_reduction=1 "
+        "keep_points=false";
+    const std::string out[2] = {temp("checks_far_ptx_near.ply"), temp("checks_far_ptx_far.ply")};
+    for (int largeData : {0, 1}) {
+        for (int side = 0; side < 2; ++side) {
+            const ProgramRun result =
+                run({"run", "--set", "Advanced/LDH Flag=" + std::to_string(largeData), "-e",
+                     open[side], "-e", merge, "-e", "save " + out[side]});
+            ASSERT_EQ(result.status, 0) << open[side] << "\n" << result.err;
+        }
+        expectSameFarAway("large data " + std::to_string(largeData), out[0], out[1]);
+    }
+    for (const std::string& path : files)
+        std::remove(path.c_str());
+    for (const std::string& path : out)
         std::remove(path.c_str());
 }
 
