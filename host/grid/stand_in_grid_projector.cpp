@@ -5,9 +5,9 @@
 
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
+#include "data/points/ireal_p_array.h"
 #include "data/points/local_origin.h"
 #include "data/points/typed_p_arrays.h"
-#include "data/points/ireal_p_array.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"

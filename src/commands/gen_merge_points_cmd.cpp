@@ -171,8 +171,8 @@ void GenMergePointsCmd::apply() {
         INaxDocObject* first = objectCount() >= 1 ? object(1) : nullptr;
         SPtr<INaxObjectBuilder> builder;
         NaxVector origin;
-        IPtr<INaxPoints> combined = combinePoints(d && d->getBool(kDoublePrecision),
-                                                  d && d->getBool(kClusters), origin);
+        IPtr<INaxPoints> combined =
+            combinePoints(d && d->getBool(kDoublePrecision), d && d->getBool(kClusters), origin);
         if (builder && combined) {
             builder->setSourceId(first ? first->id() : 0);
             SPtr<IPhaseService> phases = phaseService();

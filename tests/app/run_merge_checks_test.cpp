@@ -595,8 +595,7 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
                 arguments.back() = "save " + farOut;
                 const ProgramRun far = run(arguments);
                 ASSERT_EQ(far.status, 0) << c.page << " far from zero\n" << far.err;
-                expectSameFarAway(std::string(c.page) + ", large data " +
-                                      std::to_string(largeData),
+                expectSameFarAway(std::string(c.page) + ", large data " + std::to_string(largeData),
                                   out, farOut);
             }
             std::remove(out.c_str());
@@ -648,12 +647,12 @@ TEST(MergeChecks, MergeScansOfScansFromTheirScannersGivesTheSameSurfaceFarFromZe
         for (int a = 0; a < 3; ++a)
             far.grid.scanner[a] += kFar[a];
         for (int side = 0; side < 2; ++side) {
-            files.push_back(temp("checks_far_ptx" + std::to_string(side) + std::to_string(k) +
-                                 ".ptx"));
-            ASSERT_TRUE(side ? writeScenePtx(files.back(), far,
-                                             Matrix4::translation(NaxVector(kFar[0], kFar[1],
-                                                                            kFar[2])))
-                             : writeScenePtx(files.back(), near));
+            files.push_back(
+                temp("checks_far_ptx" + std::to_string(side) + std::to_string(k) + ".ptx"));
+            ASSERT_TRUE(
+                side ? writeScenePtx(files.back(), far,
+                                     Matrix4::translation(NaxVector(kFar[0], kFar[1], kFar[2])))
+                     : writeScenePtx(files.back(), near));
             open[side] += " " + files.back();
         }
     }
