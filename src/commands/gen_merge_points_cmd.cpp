@@ -1,5 +1,6 @@
 #include "commands/gen_merge_points_cmd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -139,7 +140,13 @@ IPtr<INaxPoints> GenMergePointsCmd::combinePoints(bool doublePrecision, bool clu
         transforms.push_back(placement);
         names.push_back(o ? o->objectName() : LumWString());
     }
-    origin = doublePrecision ? NaxVector() : placedOrigin(*this, transforms);
+    // Floats of sources held in floats where they are stay exactly as they
+    // were; other points are held relative to a local origin.
+    const bool placed = std::any_of(transforms.begin(), transforms.end(),
+                                    [](const Matrix4& t) { return !t.isIdentity(); });
+    origin = doublePrecision || !(placed || anySourceInDoubles(*this))
+                 ? NaxVector()
+                 : placedOrigin(*this, transforms);
     if (origin != NaxVector()) {
         const Matrix4 toOrigin = Matrix4::translation(origin.negated());
         for (Matrix4& t : transforms)

@@ -14,7 +14,8 @@
 // of the sources, zero near zero) that becomes its placement: floats so
 // keep the precision of the object's size wherever it sits, and whatever
 // takes the object's points into the world (saving, other objects) adds
-// the origin back.
+// the origin back. Sources of floats that are not moved keep their floats
+// as they are (origin zero).
 //
 // When no new object could be made (the host gives no point set), apply
 // leaves everything as it was; a script run then answers false, and the
