@@ -6,6 +6,8 @@
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
 #include "data/points/ireal_p_array.h"
+#include "data/points/local_origin.h"
+#include "data/points/typed_p_arrays.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"
@@ -79,6 +81,21 @@ bool StandInGridProjector::bind(INaxUnknown* object, int, int) {
         columnMin = std::min<int>(columnMin, cell.col);
         columnMax = std::max<int>(columnMax, cell.col);
     }
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int p : live)
+        for (int k = 0; k < 3; ++k) {
+            const double v = xyz_[static_cast<size_t>(p - 1) * 3 + static_cast<size_t>(k)];
+            low[k] = std::fmin(low[k], v);
+            high[k] = std::fmax(high[k], v);
+        }
+    // Points held in floats sit where floats put them: relative to an
+    // origin they would gain nothing, and answer in other last bits.
+    origin_ = holdsDoubles(points) ? localOriginOfBox(low, high) : NaxVector();
+    for (int p : live)
+        for (int k = 0; k < 3; ++k)
+            xyz_[static_cast<size_t>(p - 1) * 3 + static_cast<size_t>(k)] -= origin_[k];
+    centre_ = centre_ - origin_;
     index_.build(xyz_.data(), n, live);
     rowMin_ = rowMin;
     columnMin_ = columnMin;
@@ -192,10 +209,12 @@ NaxVector StandInGridProjector::nearestOnPatch(const NaxVector c[4], const NaxVe
     return best;
 }
 
-bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& surface,
+bool StandInGridProjector::project(const NaxVector& at, int mode, NaxVector& surface,
                                    double* gridPlace) {
     if (!scan_ || (mode != kNearestSurfacePoint && mode != kAlongViewRay) || index_.size() == 0)
         return false;
+    // Relative to the origin, as the copies are.
+    const NaxVector point = at - origin_;
     NaxVector ray = direction_;
     if (mode == kAlongViewRay && fromCentre_) {
         ray = point - centre_;
@@ -255,7 +274,7 @@ bool StandInGridProjector::project(const NaxVector& point, int mode, NaxVector& 
                 if (found && d >= bestD) continue;
                 found = true;
                 bestD = d;
-                surface = p;
+                surface = p + origin_;
                 if (gridPlace) {
                     gridPlace[0] = snapped(row + t);
                     gridPlace[1] = snapped(column + s);

@@ -15,11 +15,14 @@
 // the projector is bound.
 //
 // At bind the projector also copies what every projection reads: the valid
-// points' positions (as the scan's array answers them in double precision)
-// and cells, and a table from cell to valid point (dense over the grid's
-// extent, or hashed when the grid is sparse), so that a projection makes no
-// call into the scan. After bind projections only read these copies, so
-// several threads may project at once.
+// points' positions (as the scan's array answers them in double precision,
+// relative to the local origin of their box, data/points/local_origin.h,
+// for a scan of doubles, so that the patches and their Newton steps keep
+// the precision they have near zero wherever the scan sits) and cells, and
+// a table from cell to valid point (dense over the grid's extent, or hashed
+// when the grid is sparse), so that a projection makes no call into the
+// scan. After bind projections only read these copies, so several threads
+// may project at once.
 
 #include <cstdint>
 #include <unordered_map>
@@ -70,6 +73,7 @@ private:
 
     IPtr<IScan> scan_;
     bool fromCentre_ = true;
+    NaxVector origin_;  // xyz_ and centre_ are relative to it
     NaxVector centre_;
     NaxVector direction_{0, 0, 1};  // the one direction of a scan along one
     PointIndex index_;

@@ -7,6 +7,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "data/points/local_origin.h"
+#include "geometry/nax_vector.h"
 #include "host/search/point_index.h"
 #include "host/search/spacing_estimate.h"
 #include "runtime/thread_shares.h"
@@ -61,6 +63,22 @@ void cross(const double* a, const double* b, double* out) {
 
 double dot(const double* a, const double* b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The local origin (data/points/local_origin.h) of the box of points
+// order[0..n) (0-based numbers into xyz, three doubles each), or of points
+// 0..n - 1 without an order.
+NaxVector boxOrigin(const double* xyz, std::size_t n, const std::int32_t* order) {
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (std::size_t r = 0; r < n; ++r) {
+        const double* q = &xyz[3 * (order ? static_cast<std::size_t>(order[r]) : r)];
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::fmin(low[k], q[k]);
+            high[k] = std::fmax(high[k], q[k]);
+        }
+    }
+    return localOriginOfBox(low, high);
 }
 
 // The points that take part: finite positions with a usable normal.
@@ -452,13 +470,18 @@ OrientedSurface surfaceOver(const Points& points, double spacing,
     out.spacing = spacing;
     const int n = points.size();
     if (n < 3 || !(spacing > 0.0)) return out;
+    // The jittered copy is relative to the points' local origin: jitter
+    // added to a position far from zero would be rounded to its coarse
+    // step there.
+    const NaxVector origin = boxOrigin(points.xyz.data(), n, nullptr);
     std::vector<double> shifted = points.xyz;
     for (int i = 0; i < n; ++i) {
         std::uint64_t state =
             static_cast<std::uint64_t>(points.source[static_cast<std::size_t>(i)]);
-        for (int k = 0; k < 3; ++k)
-            shifted[3 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k)] +=
-                kJitter * spacing * unitDraw(state);
+        for (int k = 0; k < 3; ++k) {
+            double& v = shifted[3 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k)];
+            v = (v - origin[k]) + kJitter * spacing * unitDraw(state);
+        }
     }
     PointIndex index;
     index.build(shifted.data(), n);
@@ -570,12 +593,23 @@ std::vector<std::int32_t> firstInEachCell(const double* xyz, const std::vector<s
         }
         bool sameCell(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
     };
+    // The cells are counted from a whole number of cells at the points'
+    // local origin, so that a cell is found far from zero to the precision
+    // it has near zero (there the count starts at zero).
+    const NaxVector origin = boxOrigin(xyz, order.size(), order.data());
+    double base[3];
+    std::int64_t first[3];
+    for (int k = 0; k < 3; ++k) {
+        const double whole = std::round(origin[k] / cell);
+        first[k] = static_cast<std::int64_t>(whole);
+        base[k] = whole * cell;
+    }
     std::vector<Key> keys(order.size());
     for (std::size_t r = 0; r < order.size(); ++r) {
         const double* q = &xyz[3 * static_cast<std::size_t>(order[r])];
-        keys[r] = {static_cast<std::int64_t>(std::floor(q[0] / cell)),
-                   static_cast<std::int64_t>(std::floor(q[1] / cell)),
-                   static_cast<std::int64_t>(std::floor(q[2] / cell)),
+        keys[r] = {first[0] + static_cast<std::int64_t>(std::floor((q[0] - base[0]) / cell)),
+                   first[1] + static_cast<std::int64_t>(std::floor((q[1] - base[1]) / cell)),
+                   first[2] + static_cast<std::int64_t>(std::floor((q[2] - base[2]) / cell)),
                    static_cast<std::int32_t>(r)};
     }
     std::sort(keys.begin(), keys.end());

@@ -75,7 +75,10 @@ OrientedSurface triangulateOrientedPoints(const std::vector<double>& xyz,
 
 // Thinning on a grid: of the points `order` names (0-based; point i at
 // xyz[3 i]), the first in `order` of each cell of a grid of that cell size
-// (cells [k c, (k + 1) c) on each axis), in the order given.
+// (cells [k c, (k + 1) c) on each axis), in the order given. A point's cell
+// is counted from the cell nearest the points' local origin
+// (data/points/local_origin.h), so that points far from zero find theirs
+// as precisely as points near zero.
 std::vector<std::int32_t> firstInEachCell(const double* xyz, const std::vector<std::int32_t>& order,
                                           double cell);
 

@@ -102,6 +102,7 @@ bool StandInEnvelUtil::addScan(INaxScan* scan) {
     if (!data || !data->points()) return true;
     if (!folder_.create()) return fail(folder_.error());
     ++scans_;
+    doubles_ = doubles_ || holdsDoubles(data->points());
     views_.push_back(scannerViewOf(data.get()));
     Points points;
     scoreScanPoints(data.get(), scans_, points);
@@ -156,7 +157,7 @@ bool StandInEnvelUtil::smoothPoints(std::vector<double>& xyz, const std::vector<
     IPtr<INaxPoints> points = newHostObject<INaxPoints>();
     if (!smoother || !points) return fail("no point smoother to reduce the noise with");
     const int n = static_cast<int>(xyz.size() / 3);
-    IPtr<RealPArray> positions(new DoublePArray(n));
+    IPtr<RealPArray> positions(newPositionArray(doubles_, n));
     IPtr<RealPArray> directions(new FloatPArray(n));
     for (int i = 0; i < n; ++i) {
         const std::size_t at = 3 * static_cast<std::size_t>(i);
@@ -194,6 +195,10 @@ INaxMesh* StandInEnvelUtil::envel(double spacing, INaxTargetTriWidget* widget, i
                        }))
         return nullptr;
     if (!progress.reportFraction(0.3F)) return nullptr;
+    // Scans of floats give floats, as the merge in memory keeps them.
+    if (!doubles_)
+        for (double& v : points.xyz)
+            v = static_cast<float>(v);
     // Sampled as the widget samples the points of a merge in memory.
     std::vector<std::int32_t> order;
     for (std::size_t i = 0; i < points.size(); ++i)

@@ -27,7 +27,9 @@
 // records is a failure: null), keeps the best data where scans overlap
 // within the maximum distance and moves each kept point onto the mean of
 // the surfaces there (best_data_merge.h: the rule of the module's best-data
-// selection, which the merge in memory uses), samples the kept points as
+// selection, which the merge in memory uses), keeps them in the precision
+// of the scans as the merge in memory does (floats when every scan holds
+// floats, doubles when any holds doubles), samples the kept points as
 // the widget does (sampledToSpacing: the spacing given while the widget's
 // spacing is on, or always without a widget; the widget's target's cap on
 // the points while its target is on), smooths them when asked (above) and
@@ -88,6 +90,7 @@ private:
     int scans_ = 0;
     int smoothLevel_ = 0;  // 0: none
     int smoothType_ = 0;
+    bool doubles_ = false;  // some scan holds its points in doubles
     bool failed_ = false;
     std::string error_;
 };

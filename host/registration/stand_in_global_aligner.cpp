@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/points/local_origin.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "host/grid/scan_motion.h"
@@ -112,6 +113,7 @@ bool StandInGlobalAligner::prepare() {
     for (int a = 0; a < 3; ++a)
         if (lo[a] <= hi[a]) sum += (hi[a] - lo[a]) * (hi[a] - lo[a]);
     diagonal_ = std::sqrt(sum);
+    origin_ = localOriginOfBox(lo, hi);
     rounds_ = 0;
     prepared_ = holding >= 2;
     return prepared_;
@@ -119,10 +121,11 @@ bool StandInGlobalAligner::prepare() {
 
 double StandInGlobalAligner::round(double tolerance) {
     const std::size_t count = scans_.size();
-    // Every scan's frame: own -> world and back.
+    // Every scan's frame: own -> world (relative to the origin) and back.
+    const Matrix4 toRelative = Matrix4::translation(origin_.negated());
     std::vector<Matrix4> toWorld(count), toOwn(count);
     for (std::size_t j = 0; j < count; ++j) {
-        toWorld[j] = scans_[j]->correction * scans_[j]->placement;
+        toWorld[j] = scans_[j]->correction * toRelative * scans_[j]->placement;
         toOwn[j] = toWorld[j].inverse();
     }
     double largest = 0.0;
@@ -173,7 +176,7 @@ double StandInGlobalAligner::round(double tolerance) {
         // The scans after this one pair with it where it now stands.
         e.correction = step * e.correction;
         e.correction.orthonormalize();
-        toWorld[i] = e.correction * e.placement;
+        toWorld[i] = e.correction * toRelative * e.placement;
         toOwn[i] = toWorld[i].inverse();
     }
     lastDeviation_ = largest;
@@ -203,9 +206,14 @@ bool StandInGlobalAligner::align(int maxIterations, double maxDeviation, int con
     return true;
 }
 
+Matrix4 StandInGlobalAligner::worldCorrection(int i) const {
+    return Matrix4::translation(origin_) * scans_[static_cast<std::size_t>(i - 1)]->correction *
+           Matrix4::translation(origin_.negated());
+}
+
 void StandInGlobalAligner::correction(int i, double out[16]) {
     Matrix4 c;
-    if (i >= 1 && i <= scanCount()) c = scans_[static_cast<std::size_t>(i - 1)]->correction;
+    if (i >= 1 && i <= scanCount()) c = worldCorrection(i);
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k)
             out[4 * r + k] = c.m[r][k];

@@ -12,7 +12,12 @@
 // its grid (the scan itself is unchanged). A sample pairs only with a
 // partner whose normal lies within 45 degrees of its own, and the pair is
 // solved along the mean of the two normals, which keeps curved surfaces
-// from pushing the scans apart. preAlign pairs within 10 % down to 2 % of
+// from pushing the scans apart. The scans are paired and solved in world
+// coordinates relative to the scene's local origin (the centre of the
+// scans' placed box, zero near zero: data/points/local_origin.h), so that a
+// step and its deviation are those of the same scans near zero: a turn
+// about a far-away world origin would carry a translation of its angle
+// times that distance. preAlign pairs within 10 % down to 2 % of
 // the scene's diagonal; align's rounds go on from 2 % down to 0.5 %. A round takes the free scans
 // in the order they were added: each is paired with the others where they stand (the ones before it
 // already moved in this round), solved and moved. Pairing runs on up to lumThreadCount() threads
@@ -50,9 +55,7 @@ public:
     int scanCount() const { return static_cast<int>(scans_.size()); }
     INaxScan* scan(int i) const { return scans_[static_cast<std::size_t>(i - 1)]->scan.get(); }
     Matrix4 placement(int i) const { return scans_[static_cast<std::size_t>(i - 1)]->placement; }
-    Matrix4 worldCorrection(int i) const {
-        return scans_[static_cast<std::size_t>(i - 1)]->correction;
-    }
+    Matrix4 worldCorrection(int i) const;
     bool prepared() const { return prepared_; }
     // The largest step deviation of the last round.
     double lastDeviation() const { return lastDeviation_; }
@@ -63,7 +66,7 @@ private:
         IPtr<INaxDocObject> object;
         bool pinned = false;
         Matrix4 placement;
-        Matrix4 correction;
+        Matrix4 correction;  // relative to origin_
         IcpCloud cloud;
         std::vector<NaxVector> samples;  // own coordinates
         std::vector<NaxVector> sampleNormals;
@@ -78,6 +81,7 @@ private:
     bool prepared_ = false;
     bool anyPinned_ = false;
     double diagonal_ = 0.0;
+    NaxVector origin_;  // the scene's local origin
     int rounds_ = 0;
     double lastDeviation_ = 0.0;
 };

@@ -7,6 +7,7 @@
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
 #include "commands/merge_memory_plan.h"
+#include "commands/merged_object.h"
 #include "commands/sub_object_carry_over.h"
 #include "data/points/lum_normal2_array.h"
 #include "data/points/typed_p_arrays.h"
@@ -195,12 +196,14 @@ void GenCombinePointGridsCmd::onToggle(int id, int) {
 double GenCombinePointGridsCmd::estimateSpacing() {
     IPtr<INaxPoints> points = newHostObject<INaxPoints>();
     if (!points || objectCount() < 1) return 0.0;
-    IPtr<RealPArray> positions(new FloatPArray(16));
+    INaxScan* first = iNaxScan(object(1));
+    // In the first scan's precision: floats would hold data far from zero
+    // only to a coarse step, and the spacing with them.
+    IPtr<RealPArray> positions(newPositionArray(first && holdsDoubles(first->points()), 16));
     points->setPositions(positions.get());
     if (IPtr<IPointMerger> merger = createByName<IPointMerger>();
         merger && merger->attach(points.get()))
-        merger->addScanPoints(static_cast<INaxUnknown*>(iNaxScan(object(1))), *Matrix4::identity(),
-                              nullptr);
+        merger->addScanPoints(static_cast<INaxUnknown*>(first), *Matrix4::identity(), nullptr);
     if (INaxProgressObject* progress = QueryCast<INaxProgressObject>(points.get()).get())
         progress->setRangePercent(0, 100);
     SPtr<IPointSpacingFinder> finder;
@@ -452,7 +455,8 @@ bool GenCombinePointGridsCmd::mergeInMemory() {
     const bool smooth = dialog() && dialog()->getInt(kGlobalNoise) > 0;
     WeightedSteps steps({3.0f, 0.5f, smooth ? 1.5f : 0.0f, 4.0f});
     setBusyPrompt("Merging Points, %1 to abort...");
-    IPtr<RealPArray> positions(new FloatPArray(16));
+    // In the scans' precision, so that scans far from zero keep theirs.
+    IPtr<RealPArray> positions(newResultPositions(*this));
     IPtr<IPointGridDataSelector> selector = createByName<IPointGridDataSelector>();
     if (!selector) return false;
     for (int i = 1; i <= objectCount(); ++i)

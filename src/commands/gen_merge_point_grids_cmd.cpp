@@ -104,7 +104,8 @@ IPtr<INaxPoints> GenMergePointGridsCmd::selectBestData(bool retainNormals) {
     for (int i = 1; i <= objectCount(); ++i)
         selector->addScan(iNaxScan(object(i)));
     selector->initialize(-1.0);
-    IPtr<RealPArray> points(new FloatPArray(16));
+    // In the scans' precision, so that scans far from zero keep theirs.
+    IPtr<RealPArray> points(newResultPositions(*this));
     IPtr<RealPArray> normals;
     if (retainNormals) normals = new LumNormal4Array(20);
     selector->select(points.get(), nullptr, normals.get(), false);
@@ -122,6 +123,8 @@ IPtr<INaxPoints> GenMergePointGridsCmd::selectBestData(bool retainNormals) {
 IPtr<INaxPoints> GenMergePointGridsCmd::combineScans(bool clusters, bool retainNormals) {
     IPtr<INaxPoints> combined = newHostObject<INaxPoints>();
     if (!combined) return combined;
+    IPtr<RealPArray> positions(newResultPositions(*this));
+    combined->setPositions(positions.get());
     SPtr<IGenGfxService> gfx;
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* o = object(i);

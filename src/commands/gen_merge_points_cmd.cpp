@@ -1,10 +1,13 @@
 #include "commands/gen_merge_points_cmd.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
 #include "commands/merged_object.h"
+#include "data/points/local_origin.h"
 #include "frame/host_hook.h"
 #include "frame/inax_progress_object.h"
 #include "frame/query_context.h"
@@ -27,6 +30,29 @@
 namespace {
 
 constexpr const char kMergePointsSource[] = "gen/genmergepointscmd";
+
+// The local origin of the command's point objects placed by `transforms`
+// (one per object): by the rule of localOriginOfBox over the box of every
+// object's live points, each box's corners through its transform.
+NaxVector placedOrigin(CompBaseCmdInt& command, const std::vector<Matrix4>& transforms) {
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 1; i <= command.objectCount(); ++i) {
+        INaxPoints* points = iNaxPoints(command.object(i));
+        NaxVector min, max;
+        if (!points || !points->bounds(min, max, 1)) continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const NaxVector c(corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y,
+                              corner & 4 ? max.z : min.z);
+            const NaxVector w = transforms[static_cast<size_t>(i - 1)].transformPoint(c);
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::fmin(low[k], w[k]);
+                high[k] = std::fmax(high[k], w[k]);
+            }
+        }
+    }
+    return localOriginOfBox(low, high);
+}
 
 // OK is usable only while the name is 1 to 500 characters long.
 void enableOk(IGuiDialogBuilder* d) {
@@ -99,7 +125,8 @@ void GenMergePointsCmd::onTextChanged(int, const LumWString&) {
     enableOk(dialog());
 }
 
-IPtr<INaxPoints> GenMergePointsCmd::combinePoints(bool doublePrecision, bool clusters) {
+IPtr<INaxPoints> GenMergePointsCmd::combinePoints(bool doublePrecision, bool clusters,
+                                                  NaxVector& origin) {
     std::vector<INaxUnknown*> sources;
     std::vector<Matrix4> transforms;
     std::vector<LumWString> names;
@@ -112,6 +139,18 @@ IPtr<INaxPoints> GenMergePointsCmd::combinePoints(bool doublePrecision, bool clu
         if (gfx && o) gfx->objectTransform(placement, o);
         transforms.push_back(placement);
         names.push_back(o ? o->objectName() : LumWString());
+    }
+    // Floats of sources held in floats where they are stay exactly as they
+    // were; other points are held relative to a local origin.
+    const bool placed = std::any_of(transforms.begin(), transforms.end(),
+                                    [](const Matrix4& t) { return !t.isIdentity(); });
+    origin = doublePrecision || !(placed || anySourceInDoubles(*this))
+                 ? NaxVector()
+                 : placedOrigin(*this, transforms);
+    if (origin != NaxVector()) {
+        const Matrix4 toOrigin = Matrix4::translation(origin.negated());
+        for (Matrix4& t : transforms)
+            t = toOrigin * t;
     }
     IPtr<INaxPoints> combined = newHostObject<INaxPoints>();
     if (!combined) return combined;
@@ -138,13 +177,16 @@ void GenMergePointsCmd::apply() {
         }
         INaxDocObject* first = objectCount() >= 1 ? object(1) : nullptr;
         SPtr<INaxObjectBuilder> builder;
+        NaxVector origin;
         IPtr<INaxPoints> combined =
-            combinePoints(d && d->getBool(kDoublePrecision), d && d->getBool(kClusters));
+            combinePoints(d && d->getBool(kDoublePrecision), d && d->getBool(kClusters), origin);
         if (builder && combined) {
             builder->setSourceId(first ? first->id() : 0);
             SPtr<IPhaseService> phases = phaseService();
             builder->create(phases ? phases->pointPhase() : nullptr, dialogText(d, kName), 1);
             builder->setGeometry(static_cast<INaxPoints*>(combined.get()));
+            if (SPtr<IGenGfxService> gfx; gfx && origin != NaxVector())
+                gfx->setObjectTransform(builder->object(), Matrix4::translation(origin));
             if (INaxDocObject* made = builder->object(); made && first)
                 made->setDisplaySetting(first->displaySetting());
             for (int i = 1; i <= objectCount(); ++i)

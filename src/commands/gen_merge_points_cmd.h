@@ -9,6 +9,14 @@
 // sources; a second apply replaces the first result. OK removes the
 // sources; cancel removes the result and shows the sources again.
 //
+// Without double precision the new object holds floats, relative to a local
+// origin kept in double (data/points/local_origin.h over the placed boxes
+// of the sources, zero near zero) that becomes its placement: floats so
+// keep the precision of the object's size wherever it sits, and whatever
+// takes the object's points into the world (saving, other objects) adds
+// the origin back. Sources of floats that are not moved keep their floats
+// as they are (origin zero).
+//
 // When no new object could be made (the host gives no point set), apply
 // leaves everything as it was; a script run then answers false, and the
 // host ends it with cancel.
@@ -16,6 +24,7 @@
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
 #include "frame/iscriptable.h"
+#include "geometry/nax_vector.h"
 
 class INaxPoints;
 
@@ -51,8 +60,9 @@ public:
 
 private:
     // The combined point set of every object (a reference held by the
-    // answer); null when the host gives no new point set.
-    IPtr<INaxPoints> combinePoints(bool doublePrecision, bool clusters);
+    // answer), relative to `origin` (zero with double precision); null when
+    // the host gives no new point set.
+    IPtr<INaxPoints> combinePoints(bool doublePrecision, bool clusters, NaxVector& origin);
 
     bool combined_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
+#include "commands/merged_object.h"
 #include "data/points/lum_normal4_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/query_context.h"
@@ -101,7 +102,8 @@ bool GenMergePointsDebugCmd::execute() {
         if (graphics) graphics->prepare();
     }
     IPtr<IPointDataSelector> selector = createByName<IPointDataSelector>();
-    IPtr<FloatPArray> positions(new FloatPArray(16));
+    // In the sources' precision, so that points far from zero keep theirs.
+    IPtr<RealPArray> positions(newResultPositions(*this));
     IPtr<LumNormal4Array> normals(new LumNormal4Array(20));
     bool oriented = false;
     for (int i = 1; i <= objectCount(); ++i) {

@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "commands/command_frame.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iptr.h"
 #include "frame/translate_message.h"
 #include "host_api/icounter_store.h"
 #include "host_api/inax_doc.h"
 #include "host_api/inax_object_remover.h"
+#include "host_api/inax_points.h"
+#include "host_api/inax_scan.h"
 
 NamedCounter* mergedObjectCounter() {
     SPtr<ICounterStore> store;
@@ -43,4 +47,20 @@ void reactivateObjects(CompBaseCmdInt& command) {
         else
             doc->addActive(command.object(i));
     }
+}
+
+bool anySourceInDoubles(CompBaseCmdInt& command) {
+    for (int i = 1; i <= command.objectCount(); ++i) {
+        INaxDocObject* o = command.object(i);
+        if (INaxScan* scan = iNaxScan(o)) {
+            if (holdsDoubles(scan->points())) return true;
+        } else if (INaxPoints* points = iNaxPoints(o); points && points->isDoublePrecision()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+RealPArray* newResultPositions(CompBaseCmdInt& command) {
+    return newPositionArray(anySourceInDoubles(command), 16);
 }

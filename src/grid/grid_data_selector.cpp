@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "data/points/local_origin.h"
 #include "data/points/real_p_array.h"
+#include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "frame/translate_message.h"
 #include "grid/grid_data_selector_threads.h"
@@ -236,10 +239,22 @@ void Grid_DataSelector::initialize(double tolerance) {
 void Grid_DataSelector::findOverlaps() {
     const int count = scanCount();
     overlaps_.assign(count, {});
-    if (noOverlap_) return;
     std::vector<std::array<double, 6>> boxes(count);
-    for (int i = 0; i < count; ++i)
+    std::array<double, 6> all = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    bool doubles = false;
+    for (int i = 0; i < count; ++i) {
         scans_[i]->bounds(boxes[i].data());
+        doubles = doubles || holdsDoubles(scans_[i]->scan()->points());
+        for (int a = 0; a < 3; ++a)
+            if (boxes[i][a] <= boxes[i][a + 3]) {
+                all[a] = std::min(all[a], boxes[i][a]);
+                all[a + 3] = std::max(all[a + 3], boxes[i][a + 3]);
+            }
+    }
+    // Scans of floats hold their points as floats hold them where they sit:
+    // the merged points are kept so too, exactly where they do not move.
+    origin_ = doubles ? localOriginOfBox(all.data(), all.data() + 3) : NaxVector();
+    if (noOverlap_) return;
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < count; ++j) {
             if (j == i) continue;

@@ -33,6 +33,13 @@
 // its merge weighs), and phase 3 only writes them: the same output without
 // projecting every kept point a second time.
 //
+// The merge holds its points in floats relative to a local origin kept in
+// double (origin(): data/points/local_origin.h over the box of every scan,
+// zero for scans near zero or when every scan holds floats, whose points
+// floats keep as they are), so that they keep the scans' precision
+// wherever the scans sit; the points leave with the origin added back (a
+// point array of doubles keeps them so; the point sink takes floats).
+//
 // `select` before `initialize` does nothing. A cancel in phase 1 or in a
 // plain phase-2 batch ends `select` at once without merged output.
 
@@ -50,8 +57,9 @@ class INaxProgress2;
 class NaxCriticalSection;
 class NaxThreadPool;
 
-// The merged points of one scan, in its selection's order: positions,
-// colours (when the scan has them) and normals, three floats each.
+// The merged points of one scan, in its selection's order: positions
+// (relative to the selector's origin), colours (when the scan has them) and
+// normals, three floats each.
 struct Grid_DataSelector_MergedPoints {
     std::vector<float> positions, colours, normals;
     bool ready = false;  // made by the selection
@@ -121,13 +129,16 @@ public:
     // The overlap list of scan i (1-based scans), after select found them.
     const std::vector<int>& overlaps(int i) const { return overlaps_[i - 1]; }
 
-    // Finds the overlap lists (select does, and frees them at its end).
+    // Finds the overlap lists and the origin (select does, and frees the
+    // lists at its end).
     void findOverlaps();
+    // The local origin of the merged points, found by findOverlaps.
+    const NaxVector& origin() const { return origin_; }
 
     // The chunked merge of one scan against one chunk of its overlap list,
     // into the work arrays; then the accumulated points to the sink. The
-    // work arrays hold, per selected point, the weighted position and
-    // colour sums, the own normal and the weight.
+    // work arrays hold, per selected point, the weighted position (relative
+    // to the origin) and colour sums, the own normal and the weight.
     struct MergeSums {
         IPtr<FloatPArray> positions{new FloatPArray(1024)};
         IPtr<FloatPArray> colours{new FloatPArray(1024)};
@@ -167,6 +178,7 @@ private:
     bool noOverlap_ = false;
     bool initialized_ = false;
     double tolerance_ = 0;
+    NaxVector origin_;
     std::vector<Grid_DataSelector_ScanData*> scans_;
     BitVector residentSet_{10};
     std::vector<std::vector<int>> overlaps_;

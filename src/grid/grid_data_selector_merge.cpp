@@ -67,7 +67,7 @@ void Grid_DataSelector::writeAccumulated(Grid_DataSelector_ScanData& record, Mer
         double colour[3] = {0, 0, 0};
         if (weight > 0) {
             sums.positions->get(j, position);
-            position = position / weight;
+            position = position / weight + origin_;
             sums.colours->getDoubles(j, colour);
             for (double& c : colour)
                 c = std::clamp(c / weight, 0.0, 1.0);

@@ -27,7 +27,8 @@ int progressStep(int n) {
 
 // The merge of one kept point: its own place and colour weighted by its
 // score, then each overlapping surface that counts (in overlap-list order)
-// moved onto the point's normal line, weighted by that scan's score.
+// moved onto the point's normal line, weighted by that scan's score. Places
+// are relative to the selector's origin.
 class PointMerge {
 public:
     PointMerge(const Grid_DataSelector_ScanData& record, int i, double score, const NaxVector& p,
@@ -177,14 +178,16 @@ void Grid_DataSelector_SelectThread::run() {
         const double s = record_.score(i);
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
+        const NaxVector& origin = selector_.origin();
         std::optional<PointMerge> merge;
-        if (merged_) merge.emplace(record_, i, s, p, normal, ownColours);
+        if (merged_) merge.emplace(record_, i, s, p - origin, normal, ownColours);
         bool beaten = false;
         forEachSurface(selector_, overlapCount_, overlapList_, p, normal, checkNormals_,
                        [&](const Grid_DataSelector_ScanData& other, int index,
                            const NaxVector& surface, double otherScore) {
                            beaten = s < otherScore;
-                           if (merge && !beaten) merge->add(other, index, surface, otherScore);
+                           if (merge && !beaten)
+                               merge->add(other, index, surface - origin, otherScore);
                            return !beaten;
                        });
         if (beaten) {
@@ -259,11 +262,12 @@ void Grid_DataSelector_MoveThread::run() {
         if (i > slice_.last) return false;
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
-        PointMerge merge(record_, i, record_.score(i), p, normal, ownColours);
+        const NaxVector& origin = selector_.origin();
+        PointMerge merge(record_, i, record_.score(i), p - origin, normal, ownColours);
         forEachSurface(selector_, overlapCount_, overlapList_, p, normal, checkNormals,
                        [&](const Grid_DataSelector_ScanData& other, int index,
                            const NaxVector& surface, double otherScore) {
-                           merge.add(other, index, surface, otherScore);
+                           merge.add(other, index, surface - origin, otherScore);
                            return true;
                        });
         merge.appendTo(points);
@@ -281,14 +285,19 @@ void Grid_DataSelector_MoveThread::write(const Grid_DataSelector_MergedPoints& p
     std::unique_lock<std::mutex> hold(output_.lock);
     output_.turnTaken.wait(hold, [&] { return output_.turn == turn_; });
     const float zero[3] = {0, 0, 0};
+    const NaxVector& origin = selector_.origin();
     for (size_t k = 0; k < positions.size(); k += 3) {
-        const float* p = &positions[k];
+        // The point with the origin added back.
+        const double p[3] = {origin.x + positions[k], origin.y + positions[k + 1],
+                             origin.z + positions[k + 2]};
         if (output_.pointsOut) {
-            const int index = output_.pointsOut->appendFloats(p);
+            const int index = output_.pointsOut->appendDoubles(p);
             if (ownColours) output_.pointsOut->setColorFloats(index, &colours[k]);
         }
         if (output_.pointSink) {
-            output_.pointSink->addPoint(p);
+            const float f[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                static_cast<float>(p[2])};
+            output_.pointSink->addPoint(f);
             if (ownColours)
                 output_.pointSink->addColor(&colours[k]);
             else if (output_.anyColour)
@@ -324,20 +333,21 @@ void Grid_DataSelector_ChunkThread::run() {
         ++j;
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
+        const NaxVector& origin = selector_.origin();
         std::optional<PointMerge> merge;
         if (firstChunk_) {
-            merge.emplace(record_, i, record_.score(i), p, normal, true);
+            merge.emplace(record_, i, record_.score(i), p - origin, normal, true);
         } else {
             NaxVector sum;
             double colourSum[3] = {0, 0, 0};
             sums_.positions->get(j, sum);
             sums_.colours->getDoubles(j, colourSum);
-            merge.emplace(p, normal, sum, sums_.weights.get(j), colourSum);
+            merge.emplace(p - origin, normal, sum, sums_.weights.get(j), colourSum);
         }
         forEachSurface(selector_, chunkCount_, chunkList_, p, normal, true,
                        [&](const Grid_DataSelector_ScanData& other, int index,
                            const NaxVector& surface, double otherScore) {
-                           merge->add(other, index, surface, otherScore);
+                           merge->add(other, index, surface - origin, otherScore);
                            return true;
                        });
         sums_.positions->set(j, merge->sum());

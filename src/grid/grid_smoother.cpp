@@ -8,6 +8,7 @@
 
 #include "data/grid/inax_grid_array.h"
 #include "data/points/ireal_p_array.h"
+#include "data/points/local_origin.h"
 #include "frame/query_context.h"
 #include "grid/grid_smoother_scheme.h"
 #include "grid/grid_window_neighbourhood.h"
@@ -193,11 +194,12 @@ int Grid_Smoother::smooth(int radius, int type, double clampDistance) {
     if (useSelection_) scan_->pointsInMask(smoothSet_, *selection_, 0);
 
     // The depth of every point once, so the workers only read.
+    const NaxVector from = sphericalPoints_ ? centre_ : localOrigin(*points_, nullptr);
     std::vector<double> depth(static_cast<size_t>(n) + 1, 0.0);
     for (int i = 1; i <= n; ++i) {
         NaxVector p;
         points_->get(i, p);
-        depth[static_cast<size_t>(i)] = dotProduct(rayThrough(p), p);
+        depth[static_cast<size_t>(i)] = dotProduct(rayThrough(p), p - from);
     }
     std::vector<float> computed(static_cast<size_t>(n) + 1, 0.0f);
     std::vector<uint8_t> smoothed(static_cast<size_t>(n) + 1, 0);

@@ -6,7 +6,13 @@
 // Ray direction of a point: for a scan seen from a centre (IScan::scanType
 // 1) the unit vector from the scanner's position to the point, otherwise
 // the scan's viewing direction (the normalised cross product of the grid's
-// axes, INaxGridUtil::scanAxes). Depth: ray direction . position.
+// axes, INaxGridUtil::scanAxes). Depth: ray direction . (position - o),
+// o the scanner's position for a scan seen from a centre (the depth is the
+// point's range, as for a scan held in its scanner's own coordinates), else
+// the local origin of the scan's points (data/points/local_origin.h, zero
+// near zero; any o only adds a constant to every depth, which the fit
+// takes up), so that the depths keep the precision of the scan's size
+// wherever it sits.
 //
 // A run (smooth (a, type, D)) first undoes the applied displacements, then
 // hands the grid rows 0 .. R (relative to the first row; every row, the

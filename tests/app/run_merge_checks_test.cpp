@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/matrix4.h"
 #include "host/search/point_index.h"
 #include "mesh_checks.h"
 #include "program_run.h"
@@ -264,6 +265,44 @@ private:
     std::vector<NaxVector> views_;
 };
 
+// Survey coordinates: where scans moved far from zero are checked.
+constexpr double kFar[3] = {6e6, 4e6, 100};
+
+// The scan or point file `from` moved by kFar (its scanner with it, its
+// viewing directions as they were), written with doubles as survey data
+// are.
+void writeFarCopy(const std::string& from, const std::string& to) {
+    ScanCloud cloud = readCloud(from);
+    for (size_t i = 0; i < cloud.positions.size(); ++i)
+        cloud.positions[i] += kFar[i % 3];
+    if (cloud.grid.hasScanner)
+        for (int k = 0; k < 3; ++k)
+            cloud.grid.scanner[k] += kFar[k];
+    writeCloud(to, cloud);
+}
+
+// A result made of the far copies against the one made at the origin: the
+// same vertices and faces, each vertex within a millionth of the result's
+// size once kFar is taken away, kept in doubles.
+void expectSameFarAway(const std::string& what, const std::string& nearPath,
+                       const std::string& farPath) {
+    const MeshFile near = readMeshFile(nearPath), far = readMeshFile(farPath);
+    EXPECT_TRUE(contains(readFile(farPath).substr(0, 400), "property double x\n")) << what;
+    ASSERT_EQ(near.positions.size(), far.positions.size()) << what;
+    ASSERT_GT(near.positions.size(), 0u) << what;
+    EXPECT_EQ(near.faceCount(), far.faceCount()) << what;
+    double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    double worst = 0;
+    for (size_t i = 0; i < near.positions.size(); ++i) {
+        const double v = near.positions[i];
+        low[i % 3] = std::min(low[i % 3], v);
+        high[i % 3] = std::max(high[i % 3], v);
+        worst = std::max(worst, std::fabs(far.positions[i] - kFar[i % 3] - v));
+    }
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    EXPECT_LE(worst, 1e-6 * size) << what;
+}
+
 std::string mergeLine(bool registration) {
     std::string line = kMergeLine;
     if (registration)
@@ -494,7 +533,11 @@ TEST(MergeChecks, GridEnvelAndMeshScanLinesAreConsistentlyWoundFacingTheScanner)
 // and after, through both paths: the figures those pages give, measured
 // so. The same points and triangles either way, and for the README's the
 // roughness (the median distance of a vertex from the plane of its 8
-// nearest others) of 0.088 mm (the scans are in metres).
+// nearest others) of 0.088 mm (the scans are in metres). The README's
+// merges (Merge Scans through both paths, Combine Point Objects of the
+// scans, and merge_point_objects of two copies of the line scan, in
+// floats as asked) give the same result on the scans moved to survey
+// coordinates.
 TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
     const std::string lines = temp("docs_merge_lines.ply");
     const std::string pass1 = temp("docs_merge_pass1.ply");
@@ -505,6 +548,13 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
         run({"run", "-e", "open " + lines, "-e", "dialog \"Order Scanlines\" Apply=press", "-e",
              "save " + pass1 + " " + pass2});
     ASSERT_EQ(ordered.status, 0) << ordered.err;
+    const std::string farLines = temp("docs_merge_far_lines.ply");
+    const std::string farPass1 = temp("docs_merge_far1.ply");
+    const std::string farPass2 = temp("docs_merge_far2.ply");
+    const std::string farOut = temp("docs_merge_far_merged.ply");
+    writeFarCopy(lines, farLines);
+    writeFarCopy(pass1, farPass1);
+    writeFarCopy(pass2, farPass2);
     struct Case {
         const char* page;
         std::string steps;  // before the merge
@@ -537,13 +587,93 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
             ASSERT_EQ(result.status, 0) << c.page << "\n" << result.err;
             EXPECT_TRUE(contains(result.out, c.saved)) << c.page << "\n" << result.out;
             const MeshFile mesh = readMeshFile(out);
-            std::remove(out.c_str());
             if (c.roughness > 0) {
                 EXPECT_NEAR(roughness(mesh.positions), c.roughness, 0.002e-3)
                     << c.page << ", large data " << largeData;
+                // The same far from zero.
+                arguments[4] = "open " + farPass1 + " " + farPass2;
+                arguments.back() = "save " + farOut;
+                const ProgramRun far = run(arguments);
+                ASSERT_EQ(far.status, 0) << c.page << " far from zero\n" << far.err;
+                expectSameFarAway(std::string(c.page) + ", large data " + std::to_string(largeData),
+                                  out, farOut);
             }
+            std::remove(out.c_str());
         }
-    for (const std::string& path : {lines, pass1, pass2})
+    // Combine Point Objects of the README's scans, and merge_point_objects
+    // of two copies of the line scan in floats.
+    struct Combination {
+        std::string near, far;  // the open lines
+        const char* line;
+    };
+    const Combination combinations[] = {
+        {"open " + pass1 + " " + pass2, "open " + farPass1 + " " + farPass2,
+         "merge_point_grid_objects name=Both remove_overlap=1 create_clusters=0 retain_normals=0 "
+         "keep_original_data=0"},
+        {"open " + lines + " " + lines, "open " + farLines + " " + farLines,
+         "merge_point_objects name=M create_clusters=false double_precision=false"},
+    };
+    for (const Combination& c : combinations) {
+        for (const auto& [open, path] : {std::pair(c.near, out), std::pair(c.far, farOut)}) {
+            const ProgramRun result = run({"run", "-e", open, "-e", c.line, "-e", "save " + path});
+            ASSERT_EQ(result.status, 0) << c.line << "\n" << result.err;
+        }
+        expectSameFarAway(c.line, out, farOut);
+    }
+    for (const std::string& path : {lines, pass1, pass2, out, farLines, farPass1, farPass2, farOut})
+        std::remove(path.c_str());
+}
+
+// Two overlapping PTX scans of a plane, noisy along their rays, each seen
+// from its scanner, at the origin and moved to survey coordinates (the
+// same lines, the header's transform moving them): Merge Scans with every
+// stage (noise reduction on the grids, registration, the best data,
+// sampling, noise reduction as a whole), in memory and through temporary
+// files, gives the same surface both ways, less the offset.
+TEST(MergeChecks, MergeScansOfScansFromTheirScannersGivesTheSameSurfaceFarFromZero) {
+    std::string open[2] = {"open", "open"};
+    std::vector<std::string> files;
+    for (int k = 0; k < 2; ++k) {
+        SyntheticScan settings;
+        settings.rows = settings.columns = 40;
+        settings.step = 0.012;
+        settings.noise = 0.002;
+        settings.centre = NaxVector(1.2 * k, 0, 0);
+        settings.seed = 3 + static_cast<uint32_t>(k);
+        const ScanCloud near = toScanCloud(generateScan(settings));
+        ScanCloud far = near;
+        for (size_t i = 0; i < far.positions.size(); ++i)
+            far.positions[i] += kFar[i % 3];
+        for (int a = 0; a < 3; ++a)
+            far.grid.scanner[a] += kFar[a];
+        for (int side = 0; side < 2; ++side) {
+            files.push_back(
+                temp("checks_far_ptx" + std::to_string(side) + std::to_string(k) + ".ptx"));
+            ASSERT_TRUE(
+                side ? writeScenePtx(files.back(), far,
+                                     Matrix4::translation(NaxVector(kFar[0], kFar[1], kFar[2])))
+                     : writeScenePtx(files.back(), near));
+            open[side] += " " + files.back();
+        }
+    }
+    const std::string merge =
+        "merge_grid_objects reload_full_data=false local_noise_reduction=1 "
+        "global_registration=true max_deviation=0.000001 max_iterations=20 spacing_enabled=true "
+        "spacing=0.05 target_enabled=false target=0 ratio=4 global_noise_reduction=1 "
+        "keep_points=false";
+    const std::string out[2] = {temp("checks_far_ptx_near.ply"), temp("checks_far_ptx_far.ply")};
+    for (int largeData : {0, 1}) {
+        for (int side = 0; side < 2; ++side) {
+            const ProgramRun result =
+                run({"run", "--set", "Advanced/LDH Flag=" + std::to_string(largeData), "-e",
+                     open[side], "-e", merge, "-e", "save " + out[side]});
+            ASSERT_EQ(result.status, 0) << open[side] << "\n" << result.err;
+        }
+        expectSameFarAway("large data " + std::to_string(largeData), out[0], out[1]);
+    }
+    for (const std::string& path : files)
+        std::remove(path.c_str());
+    for (const std::string& path : out)
         std::remove(path.c_str());
 }
 

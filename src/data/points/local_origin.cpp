@@ -25,7 +25,16 @@ NaxVector localOrigin(const IRealPArray& points, const BitVector* skip) {
         any = true;
     }
     if (!any) return NaxVector();
-    const double size = std::fmax(high[0] - low[0], std::fmax(high[1] - low[1], high[2] - low[2]));
+    return localOriginOfBox(low, high);
+}
+
+NaxVector localOriginOfBox(const double low[3], const double high[3]) {
+    double size = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        if (!(low[k] <= high[k]) || !std::isfinite(low[k]) || !std::isfinite(high[k]))
+            return NaxVector();
+        size = std::fmax(size, high[k] - low[k]);
+    }
     NaxVector centre;
     bool near = true;
     for (int k = 0; k < 3; ++k) {

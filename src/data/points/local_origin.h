@@ -22,3 +22,8 @@ class IRealPArray;
 // (null: none skipped), points with a coordinate that is not finite left
 // out; zero without such a point.
 NaxVector localOrigin(const IRealPArray& points, const BitVector* skip);
+
+// The origin of positions within the box from `low` to `high` (by the rule
+// above); zero for an empty box (a low above its high) or one that is not
+// finite.
+NaxVector localOriginOfBox(const double low[3], const double high[3]);

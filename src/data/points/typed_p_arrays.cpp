@@ -1,5 +1,7 @@
 #include "data/points/typed_p_arrays.h"
 
+#include <cstring>
+
 #include "frame/query_context.h"
 
 namespace {
@@ -58,4 +60,13 @@ RealPArray* DoublePArray::newArray(int m) const {
 }
 int DoublePArray::matchTag(int tag) const {
     return matchTagOf<DoublePArray>(tag);
+}
+
+bool holdsDoubles(const IRealPArray* points) {
+    return points && std::strcmp(points->className(), DoublePArray::kClassName) == 0;
+}
+
+RealPArray* newPositionArray(bool doubles, int m) {
+    if (doubles) return new DoublePArray(m);
+    return new FloatPArray(m);
 }

@@ -62,3 +62,11 @@ public:
     RealPArray* newArray(int m) const override;
     int matchTag(int tag) const override;
 };
+
+// Whether `points` holds its points as doubles (a DoublePArray, whichever
+// side of the module/host seam made it); false for null.
+bool holdsDoubles(const IRealPArray* points);
+
+// A new empty array for positions with room for m points: doubles when
+// `doubles`, else floats.
+RealPArray* newPositionArray(bool doubles, int m);

@@ -273,6 +273,11 @@ TEST_F(RealPArrayTest, TheLocalOriginIsTheBoxCentreOrZeroForDataNearZero) {
         EXPECT_EQ(origin.y, c.origin.y);
         EXPECT_EQ(origin.z, c.origin.z);
     }
+    // The same rule over a box; an empty box (a low above its high) has
+    // the origin zero.
+    const double low[3] = {6e6, 4e6, 100}, high[3] = {6e6 + 0.4, 4e6 + 0.08, 100.01};
+    EXPECT_EQ(localOriginOfBox(low, high), NaxVector(6e6 + 0.2, 4e6 + 0.04, 100.005));
+    EXPECT_EQ(localOriginOfBox(high, low), NaxVector());
 }
 
 }  // namespace
