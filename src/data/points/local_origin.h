@@ -13,6 +13,8 @@
 // relative to the centre, and data near zero are held exactly as they are
 // (results there stay what they always were).
 
+#include <vector>
+
 #include "geometry/nax_vector.h"
 
 class BitVector;
@@ -22,3 +24,5 @@ class IRealPArray;
 // (null: none skipped), points with a coordinate that is not finite left
 // out; zero without such a point.
 NaxVector localOrigin(const IRealPArray& points, const BitVector* skip);
+// The origin of the points of a list, by the same rule.
+NaxVector localOrigin(const std::vector<NaxVector>& points);
