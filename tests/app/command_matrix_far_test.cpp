@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -307,6 +308,21 @@ std::string runDifference(const CaseRun& near, const CaseRun& far) {
     if (a.undoSteps != b.undoSteps) return "undo steps differ";
     const double size = sizeOf(near.before);
     std::string out;
+    // A frame the line printed: its origin is a position too.
+    double origin[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    int read[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        const std::string& text = side ? far.out : near.out;
+        const size_t at = text.find("; frame at (");
+        if (at != std::string::npos)
+            read[side] = std::sscanf(text.c_str() + at, "; frame at (%lf, %lf, %lf)",
+                                     &origin[side][0], &origin[side][1], &origin[side][2]);
+    }
+    if (read[0] != read[1]) return "a frame printed on one side only";
+    for (int k = 0; k < read[0]; ++k)
+        if (!(std::fabs(origin[1][k] - kOffset[k] - origin[0][k]) <= 1e-6 * size))
+            return "the frame printed at " + std::to_string(origin[0][k]) + " near, " +
+                   std::to_string(origin[1][k]) + " far";
     for (size_t k = 0; k < a.objects.size(); ++k) {
         const std::string difference = objectDifference(a.objects[k], b.objects[k], size);
         if (!difference.empty())
