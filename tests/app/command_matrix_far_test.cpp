@@ -1,13 +1,12 @@
 // The command matrix near and far from the origin: every command's typical
-// lines (command_matrix_table.h) on one small object of each kind a command
-// takes (command_matrix_kinds.h: movedKinds), run as the program runs a
-// script, at the origin and moved by (6e6, 4e6, 100) with positions stored
-// as doubles. The inputs are jittered, so no tie on an exact lattice
-// decides a result. Far away a command must end with the same status and
-// leave the same objects: the same names, counts, selections, deleted and
-// hidden points, cells, line records and faces, and every position (as
-// placed, the offset taken away) within 1e-6 of the object's size, normals
-// and colours as near.
+// lines (command_matrix_table.h) and the program's own smoothing and grid
+// selections on one small object of each kind a command takes
+// (command_matrix_kinds.h: movedKinds), run as the program runs a script, at the origin and moved
+// by (6e6, 4e6, 100) with positions stored as doubles. The inputs are jittered, so no tie on an
+// exact lattice decides a result. Far away a command must end with the same status and leave the
+// same objects: the same names, counts, selections, deleted and hidden points, cells, line records
+// and faces, and every position (as placed, the offset taken away) within 1e-6 of the object's
+// size, normals and colours as near.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -359,11 +358,18 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
     int runs = 0, changes = 0;
     const bool dump = std::getenv("CLOUDOPS_MATRIX_DUMP") != nullptr;
     std::ostringstream faults;
-    for (const MatrixCase& line : plan.lines) {
+    // The module's commands, then the program's own steps on the objects.
+    std::vector<MatrixCase> lines = plan.lines;
+    for (const char* step : {"smooth level=2 type=1", "smooth level=1 memory=100000",
+                             "select slivers 0.15", "select boundary all"})
+        lines.push_back({"(program)", step, Effect::Changes, -1});
+    for (const MatrixCase& line : lines) {
         const auto listed = [&line](const auto& list) {
             return std::find(std::begin(list), std::end(list), line.command) != std::end(list);
         };
-        if (!isTypical(line) || listed(kCheckedElsewhere) || listed(kPlaceBound)) continue;
+        if ((line.command != "(program)" && !isTypical(line)) || listed(kCheckedElsewhere) ||
+            listed(kPlaceBound))
+            continue;
         MatrixCase moved = line;
         moved.line = movedLine(line.line, kOffset);
         for (size_t k = 0; k < kinds[0].size(); ++k) {
