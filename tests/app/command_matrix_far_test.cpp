@@ -23,14 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/loaded_module.h"
-#include "app/program_services.h"
-#include "app/terminal_progress.h"
 #include "command_matrix_kinds.h"
 #include "command_matrix_run.h"
 #include "command_matrix_table.h"
-#include "host/document/script_catalog.h"
-#include "host_api/inax_progress.h"
 #include "program_run.h"
 
 using namespace command_matrix;
@@ -223,6 +218,22 @@ void comparePlaces(Comparison& c, const std::vector<uint64_t>& a, const std::vec
     c.positions(xt, yt, what + " origins");
 }
 
+// The arrays a point object and a scan share: positions (as placed),
+// colours and normals.
+template <class Fingerprint>
+void compareArrays(Comparison& c, const Fingerprint& x, const Fingerprint& y,
+                   const std::vector<uint64_t>& xPlacement,
+                   const std::vector<uint64_t>& yPlacement) {
+    c.same(x.positionsClass == y.positionsClass,
+           "positions held as " + x.positionsClass + " vs " + y.positionsClass);
+    c.positions(placed(doubles(x.positions), xPlacement, kZero),
+                placed(doubles(y.positions), yPlacement, kOffset), "positions");
+    c.same(x.hasColours == y.hasColours, "colours");
+    c.near(floats(x.colours), floats(y.colours), kColourTolerance, "colours");
+    c.same(x.hasNormals == y.hasNormals, "normals");
+    c.near(doubles(x.normals), doubles(y.normals), kNormalTolerance, "normals");
+}
+
 // What differs between the object made near and the one made far.
 std::string objectDifference(const DocumentFingerprint::Object& a,
                              const DocumentFingerprint::Object& b, double size) {
@@ -241,14 +252,8 @@ std::string objectDifference(const DocumentFingerprint::Object& a,
     if (a.isPoints && b.isPoints) {
         const PointFingerprint& x = a.points;
         const PointFingerprint& y = b.points;
-        c.same(x.positionsClass == y.positionsClass,
-               "positions held as " + x.positionsClass + " vs " + y.positionsClass);
-        c.positions(placed(doubles(x.positions), a.placement, kZero),
-                    placed(doubles(y.positions), b.placement, kOffset), "positions");
-        c.same(x.hasColours == y.hasColours, "colours");
-        c.near(floats(x.colours), floats(y.colours), kColourTolerance, "colours");
-        c.same(x.hasNormals == y.hasNormals && x.normalsUsable == y.normalsUsable, "normals");
-        c.near(doubles(x.normals), doubles(y.normals), kNormalTolerance, "normals");
+        compareArrays(c, x, y, a.placement, b.placement);
+        c.same(x.normalsUsable == y.normalsUsable, "usable normals");
         c.same(x.deleted == y.deleted, "deleted points");
         c.same(x.seedsA == y.seedsA && x.seedsB == y.seedsB, "seeds");
         c.same(x.hasScanLines == y.hasScanLines && x.scanLineCount == y.scanLineCount &&
@@ -268,14 +273,7 @@ std::string objectDifference(const DocumentFingerprint::Object& a,
         if (!seenAlong)
             c.positions(placed(doubles(x.centre), {}, kZero),
                         placed(doubles(y.centre), {}, kOffset), "scanner position");
-        c.same(x.positionsClass == y.positionsClass,
-               "positions held as " + x.positionsClass + " vs " + y.positionsClass);
-        c.positions(placed(doubles(x.positions), a.placement, kZero),
-                    placed(doubles(y.positions), b.placement, kOffset), "positions");
-        c.same(x.hasColours == y.hasColours, "colours");
-        c.near(floats(x.colours), floats(y.colours), kColourTolerance, "colours");
-        c.same(x.hasNormals == y.hasNormals, "normals");
-        c.near(doubles(x.normals), doubles(y.normals), kNormalTolerance, "normals");
+        compareArrays(c, x, y, a.placement, b.placement);
         c.same(x.cells == y.cells, "cells");
         c.same(x.sets == y.sets, "point sets");
     } else if (a.isMesh && b.isMesh) {
@@ -340,19 +338,14 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
         std::filesystem::create_directories(sides[side] + "/saved");
         writeMovedKindFiles(sides[side], side ? kOffset : kZero);
     }
+    MatrixProgram program;
+    std::string error;
+    ASSERT_TRUE(program.load(error)) << error;
     // Files the commands write land in the scratch folder.
     const std::filesystem::path workingFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder);
 
-    LoadedModule module;
-    ASSERT_TRUE(module.load(CLOUDOPS_MODULE_PATH, addProgramServices)) << module.error();
-    ScriptCatalog catalog;
-    catalog.build(module.host());
-    IPtr<TerminalProgress> progress(new TerminalProgress(stderr, false, true));
-    module.host().addService(INaxProgress::kInterfaceName,
-                             static_cast<LumProgress*>(progress.get()));
-
-    const MatrixPlan plan = planMatrix(catalog);
+    const MatrixPlan plan = planMatrix(program.catalog());
     const std::vector<ObjectKind> kinds[2] = {movedKinds(sides[0], kZero),
                                               movedKinds(sides[1], kOffset)};
     int runs = 0, changes = 0;
@@ -373,10 +366,8 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
         MatrixCase moved = line;
         moved.line = movedLine(line.line, kOffset);
         for (size_t k = 0; k < kinds[0].size(); ++k) {
-            const CaseRun near = runCase(module.host(), catalog, *progress, kinds[0][k].setup, line,
-                                         sides[0] + "/saved");
-            const CaseRun far = runCase(module.host(), catalog, *progress, kinds[1][k].setup, moved,
-                                        sides[1] + "/saved");
+            const CaseRun near = program.run(kinds[0][k].setup, line, sides[0] + "/saved");
+            const CaseRun far = program.run(kinds[1][k].setup, moved, sides[1] + "/saved");
             ++runs;
             const bool changed = near.status == 0 && dataDiffers(near.before, near.after);
             changes += changed;
@@ -388,7 +379,6 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
                 faults << line.line << " [on " << kinds[0][k].name << "]: " << difference << "\n";
         }
     }
-    module.host().removeService(INaxProgress::kInterfaceName);
     std::filesystem::current_path(workingFolder);
     std::cout << "near and far: " << runs << " runs, " << changes
               << " of them changed their objects" << std::endl;
