@@ -1,15 +1,17 @@
-// The command matrix near and far from the origin: every command's typical
-// lines (command_matrix_table.h) and the program's own smoothing and grid
-// selections on one small object of each kind a command takes
-// (command_matrix_kinds.h: movedKinds), run as the program runs a script, at the origin and moved
-// by (6e6, 4e6, 100) with positions stored as doubles. The inputs are jittered, so no tie on an
-// exact lattice decides a result. Far away a command must end with the same status and leave the
-// same objects: the same names, counts, selections, deleted and hidden points, cells, line records
-// and faces, and every position (as placed, the offset taken away) within 1e-6 of the object's
-// size, normals and colours as near.
+// The command matrix near and far from the origin: every command's
+// typical lines (command_matrix_table.h) and the program's own smoothing
+// and grid selections on one small object of each kind a command takes
+// (command_matrix_kinds.h: movedKinds), run as the program runs a script,
+// at the origin and moved by (6e6, 4e6, 100) with positions stored as
+// doubles. The inputs are jittered, so no tie on an exact lattice decides
+// a result. Far away a command must end with the same status and leave the
+// same objects: the same names, counts, selections, deleted and hidden
+// points, cells, line records and faces, and every position (as placed,
+// the offset taken away; a frame the line prints too) within 1e-6 of the
+// object's size, normals and colours as near. With CLOUDOPS_MATRIX_DUMP
+// set it prints every run's status and keeps the generated files.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -18,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,8 +36,7 @@ namespace {
 const double kOffset[3] = {6e6, 4e6, 100};
 const double kZero[3] = {0, 0, 0};
 
-// Commands another check holds to the same rule far from the origin (the
-// merge checks run them near and far).
+// The merge commands: the merge test covers them far from the origin.
 const char* const kCheckedElsewhere[] = {"merge_grid_objects", "merge_point_grid_objects",
                                          "merge_point_objects", "Merge Points Debug",
                                          "Combine Point Objects"};
