@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "app/refusal_reason.h"
+#include "app/step_report.h"
 #include "app/unchanged_reason.h"
 #include "host/document/dialog_entry.h"
 #include "host/document/recording_command_container.h"
@@ -167,15 +169,22 @@ std::string dialogLineText(const ScriptStep& step) {
 }
 
 bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
-                   const std::string& objectNames, bool& cancelled, std::string& reason) {
+                   const std::vector<StandInDocObject*>& active, bool& cancelled,
+                   std::string& reason) {
     cancelled = false;
+    const std::string& command = step.dialogCommand->displayName;
+    // The condition the program sees, after the module's own words.
+    const auto withCondition = [](std::string text, const std::string& condition) {
+        return condition.empty() ? text : text + ": " + condition;
+    };
     if (step.dialogCommand->immediate) {
         if (container.executeCommand()) return true;
         reason = "the command did not finish; nothing was changed";
         return false;
     }
     if (!container.openDialog()) {
-        reason = "the command did not start; nothing was changed";
+        reason = withCondition("the command did not start", notStartedReason(command, active)) +
+                 "; nothing was changed";
         return false;
     }
     StandInDialog& dialog = *container.dialog();
@@ -193,10 +202,15 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
             const bool ok = found && (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
                                                 : enterDialogValue(dialog, id, value, why));
             if (!ok) {
+                // A greyed control: what it waits for, seen before the
+                // dialog closes.
+                const std::string condition =
+                    found && pass == 1 ? disabledControlReason(command, key, &dialog, active) : "";
                 container.closeDialog(false);
-                reason = key + "=" + value + ": " +
-                         (found ? why : "the dialog has no such control") +
-                         "; the command was cancelled";
+                reason =
+                    key + "=" + value + ": " +
+                    (found ? withCondition(why, condition) : "the dialog has no such control") +
+                    "; the command was cancelled";
                 return false;
             }
         }
@@ -214,7 +228,7 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
     // Apply: the line is refused rather than reported as done.
     if (okBeforeAnyApply(step)) {
         container.closeDialog(false);
-        reason = "OK before any Apply does nothing on " + objectNames +
+        reason = "OK before any Apply does nothing on " + objectNamesText(active) +
                  " (add Apply=press before the dialog's OK); nothing was changed";
         return false;
     }
@@ -229,6 +243,8 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
         reason = "the command did not finish";
         return false;
     }
-    reason = "the command refused its values; nothing was changed";
+    reason = withCondition("the command refused its values",
+                           refusedValuesReason(step, &dialog, active)) +
+             "; nothing was changed";
     return false;
 }

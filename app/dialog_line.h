@@ -26,6 +26,7 @@
 #include "app/script_program.h"
 
 class RecordingCommandContainer;
+class StandInDocObject;
 
 // Reads a dialog line (words[0] is "dialog"). False with the reason.
 bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
@@ -41,6 +42,9 @@ std::string dialogLineText(const ScriptStep& step);
 // command did not start, a value was refused (the command cancelled), OK
 // was refused (the command cancelled), the line presses OK before any
 // Apply in a dialog whose work is done by Apply (the command cancelled; the
-// reason names `objectNames`) or the command answered false.
+// reason names the active objects, `active`) or the command answered
+// false. Where the command shows no message of its own, the reason names
+// the condition the program sees (refusal_reason.h).
 bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
-                   const std::string& objectNames, bool& cancelled, std::string& reason);
+                   const std::vector<StandInDocObject*>& active, bool& cancelled,
+                   std::string& reason);

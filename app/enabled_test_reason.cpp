@@ -51,10 +51,49 @@ std::string objectsText(int count) {
     return std::to_string(count) + (count == 1 ? " object" : " objects");
 }
 
+// What a command looks for in the active objects, said when they lack it.
+std::string objectsReason(const std::string& command,
+                          const std::vector<StandInDocObject*>& active) {
+    const auto anyNormals = [&](const char* state) {
+        for (StandInDocObject* object : active)
+            if (object->isPointObject() && normalsStateOf(*object) == state) return true;
+        return false;
+    };
+    if (command == "flip_point_normals" || command == "Remove_Point_Normals")
+        return anyNormals("oriented") ? "" : "no active point object has oriented normals";
+    if (command == "remove_unoriented_point_normals" || command == "Display Normals")
+        return anyNormals("oriented") || anyNormals("unoriented")
+                   ? ""
+                   : "no active point object has normals";
+    if (command == "offset_points") {
+        for (StandInDocObject* object : active) {
+            if (!object->isPointObject() || normalsStateOf(*object) == "oriented") continue;
+            return "it moves points along oriented normals; " + object->name() +
+                   (normalsStateOf(*object) == "none" ? " has no normals"
+                                                      : "'s normals are not oriented");
+        }
+        return "";
+    }
+    if (command == "merge_point_objects" || command == "Combine Point Objects") {
+        for (StandInDocObject* object : active)
+            if (!object->isPointObject())
+                return "it combines point objects; " + object->name() + " is " +
+                       objectKindText(*object);
+        return "";
+    }
+    if (command == "select_overlap") {
+        for (StandInDocObject* object : active)
+            if (object->liveCount() > 0) return "";
+        return "the objects hold no points";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string enabledTestReason(const std::vector<Question>& questions,
-                              const std::vector<StandInDocObject*>& active) {
+                              const std::vector<StandInDocObject*>& active,
+                              const std::string& command) {
     if (questions.empty()) return "";
     const Question& last = questions.back();
     const int count = static_cast<int>(active.size());
@@ -66,7 +105,7 @@ std::string enabledTestReason(const std::vector<Question>& questions,
         case Question::Kind::ObjectCount:
             return "it does not run with " + objectsText(last.count) + " open";
         case Question::Kind::Objects:
-            return "";
+            return objectsReason(command, active);
         case Question::Kind::Flag:
             break;
     }
@@ -82,5 +121,9 @@ std::string enabledTestReason(const std::vector<Question>& questions,
     if (name == "inCommand" && last.answer) return "another command is running";
     if (name == "sectionCurrent" && last.answer) return "a section is current";
     if (name == "recordingMacro" && last.answer) return "it cannot run while a macro is recorded";
+    // A flag answered as the command wants it: the test looked into the
+    // objects before, when it asked for them.
+    for (const Question& question : questions)
+        if (question.kind == Question::Kind::Objects) return objectsReason(command, active);
     return "";
 }

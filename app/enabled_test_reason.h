@@ -6,7 +6,10 @@
 // of type questions at the end: every type the command takes), one object
 // at a time, objects without points, no selection, no scan lines, the
 // number of objects. A test that ended on the objects themselves (it
-// looked into them) or on an answer a command wants tells nothing.
+// looked into them) is told by what the command looks for there (oriented
+// normals, normals, point objects, points), named only when the active
+// objects lack it; one that ended on an answer a command wants tells
+// nothing.
 
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ class StandInDocObject;
 
 // The reason ("it works on point objects; two.ptx 1 is an ordered scan"),
 // or "" when the questions do not tell. `active` are the objects the test
-// was asked about.
+// was asked about; `command` is the command's script or display name.
 std::string enabledTestReason(const std::vector<StandInCommandState::Question>& questions,
-                              const std::vector<StandInDocObject*>& active);
+                              const std::vector<StandInDocObject*>& active,
+                              const std::string& command);

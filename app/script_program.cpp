@@ -7,6 +7,7 @@
 
 #include "app/dialog_line.h"
 #include "app/known_settings.h"
+#include "data/io/output_target.h"
 
 const char kScriptVerbsHelp[] =
     "Script lines (one step per line; '#' starts a comment):\n"
@@ -290,6 +291,14 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
                              "; give each object a file of its own";
                     return false;
                 }
+        // Only a file, a FIFO or a character device takes a save.
+        for (const std::string& file : step.files) {
+            const std::string refusal = refusedOutputText(file);
+            if (!refusal.empty()) {
+                reason = "save: '" + file + "' " + refusal + "; name a file to write";
+                return false;
+            }
+        }
         return true;
     }
     if (verb == "select") {

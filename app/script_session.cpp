@@ -19,6 +19,7 @@
 #include "app/out_of_memory_exit.h"
 #include "app/point_verbs.h"
 #include "app/printable_text.h"
+#include "app/refusal_reason.h"
 #include "app/step_report.h"
 #include "app/unchanged_reason.h"
 #include "data/grid/inax_grid_array.h"
@@ -29,6 +30,7 @@
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
 #include "host/document/stand_in_simple_dlg.h"
+#include "host/io/atomic_file.h"
 #include "host/io/scan_file.h"
 #include "host/io/scratch_folder.h"
 #include "tools/ipoint_grid_area_selector.h"
@@ -260,11 +262,18 @@ int ScriptSession::selectedCount(const std::vector<StandInDocObject*>& objects) 
     return selected;
 }
 
-bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
+bool ScriptSession::open(const ScriptStep& step, std::string& reason, bool* interrupted) {
     std::vector<StandInDocObject*> opened;
     for (const std::string& path : step.files) {
         const std::vector<StandInDocObject*> objects = document_.open(path, reason);
-        if (objects.empty()) return false;
+        if (objects.empty()) {
+            // Ctrl+C while a FIFO waited for its writer or streamed in.
+            if (TerminalProgress::interruptRequested()) {
+                *interrupted = true;
+                reason = "open " + path + ": cancelled; it was not opened";
+            }
+            return false;
+        }
         for (size_t k = 0; k < objects.size(); ++k) {
             StandInDocObject* object = objects[k];
             object->setProgressSink(true);
@@ -279,6 +288,8 @@ bool ScriptSession::open(const ScriptStep& step, std::string& reason) {
                      << pointsText(object->liveCount());
                 if (object->leftOut() > 0)
                     out_ << ", " << object->leftOut() << " in no cell left out";
+                if (object->scanObject().scan().centreAssumed())
+                    out_ << "; no scanner position: taken as the origin";
             } else {
                 out_ << pointsText(object->liveCount());
                 if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);
@@ -335,7 +346,11 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
         if (!StandInDocument::save(*active[k], file, reason, cancelled)) {
             if (TerminalProgress::interruptRequested()) {
                 *interrupted = true;
-                reason = "save " + file + ": cancelled; nothing was written";
+                // A FIFO or a device keeps what reached it before the stop.
+                reason = "save " + file + ": cancelled; " +
+                         (reason.find(AtomicFile::kPartlyStreamed) != std::string::npos
+                              ? AtomicFile::kPartlyStreamed
+                              : "nothing was written");
             }
             return false;
         }
@@ -464,9 +479,10 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
     const auto body = [&](std::string& why) {
         container_.checkAtScriptEnd(checks);
         if (container_.runScript(arguments.get())) return true;
-        why = container_.scriptRefusal().empty()
-                  ? "the command refused its values or did not finish; nothing was changed"
-                  : container_.scriptRefusal() + "; nothing was changed";
+        why = container_.scriptRefusal();
+        if (why.empty()) why = refusedValuesReason(step, container_.dialog(), document_.active());
+        if (why.empty()) why = "the command refused its values or did not finish";
+        why += "; nothing was changed";
         return false;
     };
     return runModuleCommand(step, info.name + argumentsText(step), info.name, info.classId,
@@ -496,8 +512,7 @@ bool ScriptSession::runDialog(const ScriptStep& step, std::string& reason, bool*
     const DialogCommandInfo& info = *chosen.dialogCommand;
     bool cancelled = false;
     const auto body = [&](std::string& why) {
-        return runDialogStep(container_, chosen, objectNamesText(document_.active()), cancelled,
-                             why);
+        return runDialogStep(container_, chosen, document_.active(), cancelled, why);
     };
     return runModuleCommand(chosen, dialogLineText(step), "dialog \"" + info.displayName + "\"",
                             info.classId, info.className, body, &cancelled, reason, interrupted);
@@ -524,7 +539,8 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
         // The last question the test asked the state names what failed.
-        const std::string why = enabledTestReason(state_->questions(), objects);
+        const std::string why =
+            enabledTestReason(state_->questions(), objects, stepCommandName(step));
         std::string normals;
         std::set<std::string> seen;
         for (const std::string& state : normalsStates(objects))
@@ -543,6 +559,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     const LumWString* text = command->text();
     progress_.beginCommand(text ? text->utf8() : name);
     const int before = liveCount(objects);
+    const int selectedBefore = selectedCount(objects);
     // Selections make no undo step: kept here, so that an interrupt puts
     // them back.
     const std::vector<BitVector> selectionsBefore = selections(objects);
@@ -573,6 +590,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
         restoreSelections(objects, selectionsBefore);
         restoreHiddenMasks(objects, hiddenBefore);
+        document_.setActive(objects);
         reason = name + ": cancelled; the objects are as they were (" +
                  pointsText(liveCount(objects)) + ")";
         return false;
@@ -585,6 +603,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
         restoreSelections(objects, selectionsBefore);
         restoreHiddenMasks(objects, hiddenBefore);
+        document_.setActive(objects);
         const std::string told = lastErrorSince(messagesBefore);
         reason = name + ": " + (told.empty() ? why : told + "; nothing was changed");
         return false;
@@ -600,6 +619,9 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
          (document_.createdByLastStep().empty() && document_.removedByLastStep().empty())) &&
         documentLiveCounts() == livesBefore && documentDigests() == digestsBefore;
     if (unchanged && document_.undoSteps() > stepsBefore) document_.dropLastStep();
+    // A run that made nothing (a cancelled dialog whose objects went again)
+    // leaves the objects that were active the active ones.
+    if (unchanged || document_.undoSteps() == stepsBefore) document_.setActive(objects);
     // Objects the command made (split parts, meshes) become the active
     // objects, in the order they were made, so that the next lines work on
     // them.
@@ -626,7 +648,15 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
          << newMeshesText(objects, meshesBefore) << createdText;
     if (unchanged) {
-        const std::string note = unchangedReason(step, container_.dialog());
+        StepSight sight;
+        sight.step = &step;
+        sight.dialog = container_.dialog();
+        sight.cancelled = cancelled && *cancelled;
+        sight.objects = objects;
+        sight.liveBefore = before;
+        sight.selectedBefore = selectedBefore;
+        sight.normalsBefore = normalsBefore;
+        const std::string note = unchangedReason(sight);
         if (!note.empty()) out_ << "; " << note;
     }
     out_ << "\n"
@@ -639,7 +669,7 @@ bool ScriptSession::runStep(const ScriptStep& step, std::string& reason, bool* i
     bool ok = true;
     switch (step.kind) {
         case ScriptStep::Kind::Open:
-            ok = open(step, reason);
+            ok = open(step, reason, interrupted);
             break;
         case ScriptStep::Kind::Save:
             ok = save(step, reason, interrupted);

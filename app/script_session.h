@@ -83,7 +83,7 @@ public:
 private:
     // One step of any kind; false with the reason.
     bool runStep(const ScriptStep& step, std::string& reason, bool* interrupted);
-    bool open(const ScriptStep& step, std::string& reason);
+    bool open(const ScriptStep& step, std::string& reason, bool* interrupted);
     bool save(const ScriptStep& step, std::string& reason, bool* interrupted);
     // The named objects of the document become the active ones, in the
     // order named. False, with nothing changed, for a name no object has.
@@ -112,7 +112,8 @@ private:
     // with the condition that failed (enabled_test_reason.h). A command
     // that succeeds and leaves every object of the document as it was
     // (equal digests, no object made or removed) keeps no undo step, and its line says so with
-    // the reason (unchanged_reason.h).
+    // the reason (unchanged_reason.h). A command that fails, is cancelled or
+    // made no undo step leaves the objects that were active the active ones.
     bool runModuleCommand(const ScriptStep& step, const std::string& lineText,
                           const std::string& name, const NaxID& classId,
                           const std::string& className,

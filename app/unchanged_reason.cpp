@@ -1,11 +1,16 @@
 #include "app/unchanged_reason.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <iterator>
 
 #include "host/document/dialog_entry.h"
 #include "host/document/script_catalog.h"
 #include "host/document/stand_in_dialog.h"
+#include "host/document/stand_in_doc_object.h"
+#include "host/grid/stand_in_scan_object.h"
 
 namespace {
 
@@ -32,50 +37,17 @@ const char* const kWorkByApply[] = {
     "Fill Point Holes", "Filter By Distance",    "Order Scanlines",      "Smooth Scanlines",
 };
 
-// The reasons by command (script name or display name); %KEY stands for
-// the value of that parameter or dialog key.
-struct Reason {
-    const char* command;
-    const char* text;
-};
-const Reason kReasons[] = {
-    {"fill_grid_holes", "no hole of at most %max_size boundary edges"},
-    {"Fill Holes", "no hole of at most %MaxSize boundary edges"},
-    {"grid_fill_holes_simple", "no single empty cell"},
-    {"Resample Scan", "a step of %Step keeps every row and column"},
-    {"ordered_sample", "a ratio of %ratio keeps every row and column"},
-    {"Perturb", "an angle of %Angle turns nothing"},
-    {"Reload Points", "a target of %Target keeps every point"},
-    {"Reload Scans", "nothing to reload with a target of %Target"},
-    {"interpolate_scanlines", "a spacing of %spacing leaves every line as it is"},
-    {"Interpolate Points", "no gap longer than %Spacing and at most %GapWidth to fill"},
-    {"Split Scanlines", "every object holds a single pass"},
-    {"random_sample", "a percentage of %percentage keeps every point"},
-    {"curvature_sample", "a percentage of %percentage keeps every point"},
-};
-
 bool named(const char* const* list, size_t count, const std::string& name) {
     for (size_t k = 0; k < count; ++k)
         if (name == list[k]) return true;
     return false;
 }
 
-std::string commandName(const ScriptStep& step) {
-    if (step.kind == ScriptStep::Kind::Dialog && step.dialogCommand)
-        return step.dialogCommand->displayName;
-    return step.command ? step.command->name : "";
-}
-
-// The value of a parameter or dialog key as the line gave it, else as the
-// dialog holds it; "" when neither has it.
-std::string valueOf(const ScriptStep& step, StandInDialog* dialog, const std::string& key) {
-    for (const auto& [name, value] : step.arguments)
-        if (name == key) return scriptValueText(value);
-    for (const auto& [name, value] : step.entries)
-        if (name == key) return value;
-    int id = 0;
-    if (!dialog || !findDialogKey(*dialog, key, id)) return "";
-    const StandInDialog::Control& control = dialog->control(id);
+std::string controlValue(StandInDialog& dialog, int id) {
+    const StandInDialog::Control& control = dialog.control(id);
+    if (control.kind == StandInDialog::Kind::CheckBox ||
+        control.kind == StandInDialog::Kind::CheckGroup)
+        return control.on ? "on" : "off";
     // A slider and a whole-number edit hold their value as an integer.
     const bool whole = control.kind == StandInDialog::Kind::Slider || control.wholeNumbers;
     return scriptValueText(whole ? StandInScriptArgs::Value(control.integer)
@@ -95,7 +67,7 @@ std::string filled(const std::string& text, const ScriptStep& step, StandInDialo
         while (end < text.size() &&
                (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
             ++end;
-        const std::string value = valueOf(step, dialog, text.substr(k + 1, end - k - 1));
+        const std::string value = stepValue(step, dialog, text.substr(k + 1, end - k - 1));
         if (value.empty()) return "";
         out += value;
         k = end;
@@ -103,17 +75,372 @@ std::string filled(const std::string& text, const ScriptStep& step, StandInDialo
     return out;
 }
 
+// What a step saw, asked by the reasons.
+class Seen {
+public:
+    explicit Seen(const StepSight& sight) : sight_(sight) {}
+
+    const StepSight& sight() const { return sight_; }
+    std::string fill(const char* text) const { return filled(text, *sight_.step, sight_.dialog); }
+    // The value of a parameter or key as a number; false when it has none.
+    bool number(const std::string& key, double& value) const {
+        const std::string text = stepValue(*sight_.step, sight_.dialog, key);
+        return numberOfText(text, value);
+    }
+    // The same, from the dialog as the command left it.
+    bool dialogNumber(const std::string& key, double& value) const {
+        return numberOfText(dialogValue(sight_.dialog, key), value);
+    }
+    bool on(const std::string& key) const {
+        const std::string text = stepValue(*sight_.step, sight_.dialog, key);
+        return text == "true" || text == "on" || text == "1";
+    }
+    // Whether every point object among the active objects has normals in
+    // that state ("none", "unoriented", "oriented") before the step; false
+    // without a point object.
+    bool everyPointObjectsNormals(const std::string& state) const {
+        bool any = false;
+        for (size_t k = 0; k < sight_.objects.size() && k < sight_.normalsBefore.size(); ++k) {
+            if (!sight_.objects[k]->isPointObject()) continue;
+            if (sight_.normalsBefore[k] != state) return false;
+            any = true;
+        }
+        return any;
+    }
+    bool noPointObjectHasNormals() const { return everyPointObjectsNormals("none"); }
+    bool everyPointObjectHasNormals() const {
+        bool any = false;
+        for (size_t k = 0; k < sight_.objects.size() && k < sight_.normalsBefore.size(); ++k) {
+            if (!sight_.objects[k]->isPointObject()) continue;
+            if (sight_.normalsBefore[k] == "none") return false;
+            any = true;
+        }
+        return any;
+    }
+    // Whether the active objects are point objects and ordered scans both.
+    bool mixedKinds() const { return pointObjectsAndScans(sight_.objects); }
+    bool everyScan(bool (*test)(const StandInDocObject&)) const {
+        bool any = false;
+        for (const StandInDocObject* object : sight_.objects) {
+            if (!object->isScan()) continue;
+            if (!test(*object)) return false;
+            any = true;
+        }
+        return any;
+    }
+
+private:
+    const StepSight& sight_;
+};
+
+// A distance bound of the distance filters: on when above 0.
+std::string distanceBounds(double low, double high) {
+    const bool lowOn = low > 0, highOn = high > 0;
+    if (!lowOn && !highOn) return "both bounds are off (a distance of 0 or less)";
+    const auto text = [](double v) { return scriptValueText(StandInScriptArgs::Value(v)); };
+    if (lowOn && highOn)
+        return "every point lies " + text(low) + " to " + text(high) + " from the axis";
+    return lowOn ? "no point lies nearer than " + text(low) + " to the axis"
+                 : "no point lies farther than " + text(high) + " from the axis";
+}
+
+std::string distanceFilterReason(const Seen& seen, const char* low, const char* high,
+                                 const char* lowSwitch = nullptr,
+                                 const char* highSwitch = nullptr) {
+    double min = 0, max = 0;
+    if (!seen.number(low, min) || !seen.number(high, max)) return "";
+    // The dialog's check boxes switch a bound off whatever its value.
+    if (lowSwitch && !seen.on(lowSwitch)) min = 0;
+    if (highSwitch && !seen.on(highSwitch)) max = 0;
+    return distanceBounds(min, max);
+}
+
+// filter_grid: each criterion on when its value is not negative.
+std::string filterGridReason(const Seen& seen) {
+    double angle = -1, ratio = -1, length = -1;
+    seen.number("angle", angle);
+    seen.number("ratio", ratio);
+    seen.number("edgeLength", length);
+    if (angle < 0 && ratio < 0 && length < 0)
+        return "every criterion is off (angle, ratio and edgeLength negative)";
+    bool anyQuad = false;
+    for (const StandInDocObject* object : seen.sight().objects)
+        anyQuad = anyQuad || scanHasQuad(*object);
+    if (!anyQuad) return "no scan has a grid quad to filter";
+    std::vector<std::string> parts;
+    if (angle >= 0) parts.push_back(seen.fill("faces the scanner within %angle°"));
+    if (ratio >= 0) parts.push_back(seen.fill("has edges within a ratio of %ratio"));
+    if (length >= 0) parts.push_back(seen.fill("has no edge longer than %edgeLength"));
+    std::string text = "every quad";
+    for (size_t k = 0; k < parts.size(); ++k)
+        text += (k == 0 ? " " : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+    if (angle >= 0 && seen.on("avoid_holes"))
+        text += ", or lies in a region inside the grid that avoid_holes keeps";
+    return text;
+}
+
+// The reasons by command (script name or display name), each "" when it
+// does not hold for the step.
+struct Reason {
+    const char* command;
+    std::function<std::string(const Seen&)> reason;
+};
+
+// A reason made of the values alone.
+std::function<std::string(const Seen&)> fromValues(const char* reason) {
+    return [reason](const Seen& seen) { return seen.fill(reason); };
+}
+
+// A reason that holds when a value is 0.
+std::function<std::string(const Seen&)> atZero(const char* key, const char* reason) {
+    return [key, reason](const Seen& seen) {
+        double value = 1;
+        return seen.number(key, value) && value == 0 ? seen.fill(reason) : std::string();
+    };
+}
+
+std::string noSelection(const Seen& seen) {
+    return seen.sight().selectedBefore == 0 ? "no point selected" : "";
+}
+
+const std::vector<Reason>& reasons() {
+    static const std::vector<Reason> table = {
+        {"fill_grid_holes", fromValues("no hole of at most %max_size boundary edges")},
+        {"Fill Holes", fromValues("no hole of at most %MaxSize boundary edges")},
+        {"grid_fill_holes_simple", fromValues("no single empty cell")},
+        {"Resample Scan", fromValues("a step of %Step keeps every row and column")},
+        {"ordered_sample", fromValues("a ratio of %ratio keeps every row and column")},
+        {"Perturb", fromValues("an angle of %Angle turns nothing")},
+        {"Reload Points", fromValues("a target of %Target keeps every point")},
+        {"Reload Scans", fromValues("nothing to reload with a target of %Target")},
+        {"interpolate_scanlines", fromValues("a spacing of %spacing leaves every line as it is")},
+        {"Interpolate Points",
+         fromValues("no gap longer than %Spacing and at most %GapWidth to fill")},
+        {"Split Scanlines", fromValues("every object holds a single pass")},
+        {"random_sample", fromValues("a percentage of %percentage keeps every point")},
+        {"curvature_sample", fromValues("a percentage of %percentage keeps every point")},
+        {"uniform_sample", fromValues("a cell size of %size keeps every point")},
+        {"sample",
+         [](const Seen& seen) {
+             double spacing = 0;
+             return seen.number("max_spacing", spacing) && spacing > 0
+                        ? seen.fill("a spacing of %max_spacing keeps every point")
+                        : std::string();
+         }},
+        {"delete", noSelection},
+        {"erase", noSelection},
+        {"crop",
+         [](const Seen& seen) {
+             return seen.sight().selectedBefore == seen.sight().liveBefore
+                        ? std::string("every point is selected")
+                        : std::string();
+         }},
+        {"Add Noise",
+         [](const Seen& seen) {
+             if (seen.sight().selectedBefore == 0) return std::string("no point selected");
+             double amount = 1;
+             return seen.dialogNumber("NoiseAmountEdit", amount) && amount == 0
+                        ? std::string("a noise amount of 0 moves no point")
+                        : std::string();
+         }},
+        {"offset_points", atZero("offset", "an offset of 0 moves no point")},
+        {"select_outliers",
+         [](const Seen& seen) {
+             return seen.fill(seen.sight().selectedBefore == 0
+                                  ? "no outlier found at a sensitivity of %sensitivity"
+                                  : "every selected point is an outlier at a sensitivity of "
+                                    "%sensitivity");
+         }},
+        {"select_disconnected_components",
+         [](const Seen& seen) {
+             return seen.sight().selectedBefore == 0
+                        ? seen.fill(
+                              "no disconnected component of at most %size percent of the points "
+                              "at separation %separation")
+                        : std::string();
+         }},
+        {"select_overlap",
+         [](const Seen& seen) {
+             return seen.sight().selectedBefore == 0
+                        ? seen.fill("the two objects do not overlap at level %level")
+                        : std::string();
+         }},
+        {"shade_points",
+         [](const Seen& seen) {
+             return seen.everyPointObjectHasNormals() ? "every active object has normals already"
+                                                      : "";
+         }},
+        {"unshade_points",
+         [](const Seen& seen) {
+             return seen.noPointObjectHasNormals() ? "no active object has normals" : "";
+         }},
+        {"Orient Normals",
+         [](const Seen& seen) {
+             return seen.everyPointObjectsNormals("oriented")
+                        ? "the normals are consistently oriented already"
+                        : "";
+         }},
+        {"repair_point_normals",
+         [](const Seen& seen) {
+             double action = 0;
+             if (seen.number("action", action) && action < 0)
+                 return std::string("action=-1 applies no action");
+             return action == 3 && seen.everyPointObjectsNormals("oriented")
+                        ? std::string("the normals are consistently oriented already")
+                        : std::string();
+         }},
+        {"flip_point_grid_normals",
+         [](const Seen& seen) {
+             return seen.everyScan(scanHasOneRow) ? "a scan of a single row is the same mirrored"
+                                                  : "";
+         }},
+        {"refine_point_grid",
+         [](const Seen& seen) {
+             return seen.everyScan([](const StandInDocObject& o) { return !scanHasQuad(o); })
+                        ? "no scan has a grid quad to refine"
+                        : "";
+         }},
+        {"filter_grid", filterGridReason},
+        {"filter_by_distance_unordered",
+         [](const Seen& seen) {
+             return distanceFilterReason(seen, "min_distance", "max_distance");
+         }},
+        {"filter_by_distance_ordered",
+         [](const Seen& seen) {
+             return distanceFilterReason(seen, "min_distance", "max_distance");
+         }},
+        {"Filter By Distance",
+         [](const Seen& seen) {
+             return distanceFilterReason(seen, "MinCombo", "MaxCombo", "MinCheck", "MaxCheck");
+         }},
+        {"Clean Scanlines", fromValues("no scan line repeats the line kept before it")},
+        {"Remove Outliers Scanlines", fromValues("no isolated point on the scan lines")},
+        {"compute_distance",
+         [](const Seen& seen) {
+             if (seen.mixedKinds())
+                 return std::string("it measures point objects or ordered scans, not both at once");
+             return seen.on("select")
+                        ? std::string()
+                        : std::string("the distances are only measured (select=false)");
+         }},
+        {"Compute Distance",
+         [](const Seen& seen) {
+             return seen.mixedKinds()
+                        ? "it measures point objects or ordered scans, not both at once"
+                        : "";
+         }},
+    };
+    return table;
+}
+
+// What a command certainly did not do when nothing changed, by its kind.
+struct KindOfChange {
+    const char* what;
+    std::vector<const char*> commands;
+};
+
+const std::vector<KindOfChange>& kindsOfChange() {
+    static const std::vector<KindOfChange> kinds = {
+        {"no point removed",
+         {"sample", "uniform_sample", "random_sample", "curvature_sample", "Reload Points",
+          "delete", "erase", "crop", "filter_grid", "filter_by_distance_unordered",
+          "filter_by_distance_ordered", "Filter By Distance", "Clean Scanlines",
+          "Remove Outliers Scanlines", "grid_crop", "grid_delete", "grid_erase", "ordered_sample",
+          "Resample Scan"}},
+        {"no point moved",
+         {"Add Noise", "Perturb", "offset_points", "Align Point Grid", "Smooth Scanlines",
+          "fit_to_plane", "fit_to_cylinder"}},
+        {"the selection is as it was",
+         {"select_outliers", "select_disconnected_components", "select_overlap", "Select Primitive",
+          "grid_select_best_data"}},
+        {"the normals are as they were",
+         {"shade_points", "unshade_points", "Orient Normals", "repair_point_normals",
+          "flip_point_normals", "remove_unoriented_point_normals", "Remove_Point_Normals",
+          "Recompute Normals", "flip_point_grid_normals", "Flip Normals", "Shade Scanlines"}},
+        {"no point added",
+         {"refine_point_grid", "fill_grid_holes", "grid_fill_holes_simple", "Fill Point Holes",
+          "Fill Holes", "interpolate_scanlines", "Interpolate Points", "Reload Scans",
+          "Add Points"}},
+        {"no point's colour or selection changed",
+         {"compute_distance", "Compute Distance", "Evaluate Point Grids"}},
+        {"no object made",
+         {"merge_point_objects", "merge_point_grid_objects", "merge_grid_objects",
+          "Merge Points Debug", "Combine Point Objects", "grid_envel", "Mesh Scan Lines",
+          "Split Scanlines", "Order Scanlines"}},
+    };
+    return kinds;
+}
+
 }  // namespace
 
-std::string unchangedReason(const ScriptStep& step, StandInDialog* dialog) {
-    const std::string name = commandName(step);
+std::string stepCommandName(const ScriptStep& step) {
+    if (step.kind == ScriptStep::Kind::Dialog && step.dialogCommand)
+        return step.dialogCommand->displayName;
+    return step.command ? step.command->name : "";
+}
+
+bool numberOfText(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool pointObjectsAndScans(const std::vector<StandInDocObject*>& objects) {
+    bool points = false, scans = false;
+    for (const StandInDocObject* object : objects) {
+        points = points || object->isPointObject();
+        scans = scans || object->isScan();
+    }
+    return points && scans;
+}
+
+std::string stepValue(const ScriptStep& step, StandInDialog* dialog, const std::string& key) {
+    for (const auto& [name, value] : step.arguments)
+        if (name == key) return scriptValueText(value);
+    for (const auto& [name, value] : step.entries)
+        if (name == key) return value;
+    return dialogValue(dialog, key);
+}
+
+std::string dialogValue(StandInDialog* dialog, const std::string& key) {
+    int id = 0;
+    if (!dialog || !findDialogKey(*dialog, key, id) || !dialog->hasControl(id)) return "";
+    return controlValue(*dialog, id);
+}
+
+bool scanHasQuad(const StandInDocObject& object) {
+    if (!object.isScan()) return false;
+    int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
+    auto& scan = const_cast<StandInDocObject&>(object).scanObject();
+    return scan.gridExtent(rowMin, rowMax, columnMin, columnMax) && rowMax > rowMin &&
+           columnMax > columnMin;
+}
+
+bool scanHasOneRow(const StandInDocObject& object) {
+    if (!object.isScan()) return false;
+    int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
+    auto& scan = const_cast<StandInDocObject&>(object).scanObject();
+    return scan.gridExtent(rowMin, rowMax, columnMin, columnMax) && rowMax == rowMin;
+}
+
+std::string unchangedReason(const StepSight& sight) {
+    if (!sight.step) return "";
+    const std::string name = stepCommandName(*sight.step);
+    if (sight.cancelled) return "nothing changed: cancelled";
     if (named(kReportOnly, std::size(kReportOnly), name)) return "";
-    for (const Reason& reason : kReasons) {
+    if (sight.liveBefore == 0 && !sight.objects.empty())
+        return "nothing changed: the active objects hold no points";
+    const Seen seen(sight);
+    for (const Reason& reason : reasons()) {
         if (name != reason.command) continue;
-        const std::string text = filled(reason.text, step, dialog);
+        const std::string text = reason.reason(seen);
         if (!text.empty()) return "nothing changed: " + text;
     }
-    return "nothing changed";
+    for (const KindOfChange& kind : kindsOfChange())
+        for (const char* command : kind.commands)
+            if (name == command) return std::string("nothing changed: ") + kind.what;
+    return "nothing changed: the objects' points, normals and colours are as they were";
 }
 
 bool okBeforeAnyApply(const ScriptStep& step) {

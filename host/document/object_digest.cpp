@@ -23,6 +23,36 @@
 
 namespace {
 
+// Where each point of a point object stands among its live points. Points
+// deleted but still held leave no trace in the digest: an object whose
+// deleted points were dropped (compacted away) digests as it did while it
+// held them, since the user sees the same points either way.
+class LivePlaces {
+public:
+    explicit LivePlaces(const BitVector& deleted)
+        : deleted_(deleted.getNumSet() > 0 ? &deleted : nullptr) {}
+
+    bool live(int i) const { return !deleted_ || !deleted_->isSet(i); }
+    // The place of live point i among the live points (i itself when none
+    // is deleted). Asked with rising i; restart() begins a new walk.
+    int place(int i) {
+        while (nextDeleted_ > 0 && nextDeleted_ < i) {
+            ++deletedBelow_;
+            nextDeleted_ = deleted_->nextSet(nextDeleted_);
+        }
+        return i - deletedBelow_;
+    }
+    void restart() {
+        deletedBelow_ = 0;
+        nextDeleted_ = deleted_ ? deleted_->nextSet(0) : -1;
+    }
+
+private:
+    const BitVector* deleted_;
+    int deletedBelow_ = 0;
+    int nextDeleted_ = -1;
+};
+
 // Word by word: a multiply and a shift per 64-bit value, fast enough to run
 // over every point before and after each command.
 class Digest {
@@ -52,13 +82,24 @@ public:
             for (double v : row)
                 add(v);
     }
-    void add(const BitVector* bits) {
+    // The members, by their places among the live points (deleted members
+    // left out), then their count.
+    void add(const BitVector* bits, LivePlaces& places) {
         if (!bits) return add(false);
-        add(bits->getNumSet());
-        bits->forEachMember(0, [this](int i) {
-            add(i);
+        int count = 0;
+        places.restart();
+        bits->forEachMember(0, [&](int i) {
+            if (!places.live(i)) return true;
+            add(places.place(i));
+            ++count;
             return true;
         });
+        add(count);
+    }
+    void add(const BitVector* bits) {
+        const BitVector none;
+        LivePlaces all(none);
+        add(bits, all);
     }
     template <class T>
     void add(const std::vector<T>& values) {
@@ -66,12 +107,13 @@ public:
         for (const T& v : values)
             add(v);
     }
-    // x, y, z of every point, and the colours when the array has them.
-    void add(const RealPArray* array, bool colours) {
+    // x, y, z of the live points, and their colours when the array has
+    // them; then their count.
+    void add(const RealPArray* array, bool colours, const LivePlaces& places) {
         if (!array) return add(false);
         add(std::string(array->className()));
         const int n = array->size();
-        add(n);
+        int live = 0;
         // Read in bulk, a block of points at a time.
         constexpr int kBlock = 4096;
         const point_array_access::PointReader reader(array);
@@ -79,15 +121,26 @@ public:
         for (int first = 1; first <= n; first += kBlock) {
             const int m = std::min(kBlock, n - first + 1);
             reader.read(first, m, xyz.data());
-            for (size_t k = 0; k < 3 * static_cast<size_t>(m); ++k)
-                add(xyz[k]);
+            for (int k = 0; k < m; ++k) {
+                if (!places.live(first + k)) continue;
+                add(xyz[3 * static_cast<size_t>(k)]);
+                add(xyz[3 * static_cast<size_t>(k) + 1]);
+                add(xyz[3 * static_cast<size_t>(k) + 2]);
+                ++live;
+            }
         }
+        add(live);
         if (!colours || !array->colorsInUse()) return;
         for (int i = 1; i <= n; ++i) {
+            if (!places.live(i)) continue;
             float rgb[3];
             array->getColorFloats(i, rgb);
             add(rgb[0]), add(rgb[1]), add(rgb[2]);
         }
+    }
+    void add(const RealPArray* array, bool colours) {
+        const BitVector none;
+        add(array, colours, LivePlaces(none));
     }
     std::uint64_t value() const { return hash_; }
 
@@ -96,22 +149,23 @@ private:
 };
 
 void addPoints(Digest& d, StandInPoints& points) {
+    LivePlaces places(*points.deletedBits());
     d.part(10);
-    d.add(static_cast<const RealPArray*>(points.positions()), true);
+    d.add(static_cast<const RealPArray*>(points.positions()), true, places);
     d.part(11);
     d.add(points.normalsUsable());
-    d.add(static_cast<const RealPArray*>(points.normals()), false);
+    d.add(static_cast<const RealPArray*>(points.normals()), false, places);
     d.part(12);
     for (const BitVector* bits : {static_cast<const BitVector*>(points.selectedBits()),
-                                  static_cast<const BitVector*>(points.deletedBits()),
                                   static_cast<const BitVector*>(points.excludedBits()),
                                   static_cast<const BitVector*>(points.seedBitsA()),
                                   static_cast<const BitVector*>(points.seedBitsB())})
-        d.add(bits);
+        d.add(bits, places);
     d.part(13);
     if (INaxScanLineArray* lines = points.scanLines()) {
         d.add(lines->lineCount());
         for (int i = 1; i <= lines->pointCount(); ++i) {
+            if (!places.live(i)) continue;
             int line = 0, position = 0, value = 0;
             lines->getPoint(i, line, position, value);
             d.add(line), d.add(position), d.add(value);
@@ -123,13 +177,13 @@ void addPoints(Digest& d, StandInPoints& points) {
         for (int g = 1; g <= groups->count(); ++g) {
             const char* name = groups->name(g).utf8();
             d.add(std::string(name ? name : ""));
-            d.add(static_cast<const BitVector*>(groups->members(g)));
+            d.add(static_cast<const BitVector*>(groups->members(g)), places);
         }
     }
     d.part(15);
     if (INaxPointExtraData* extra = points.extraData())
         for (int i = 1; i <= extra->pointCount(); ++i)
-            d.add(extra->value(i));
+            if (places.live(i)) d.add(extra->value(i));
     d.part(16);
     const NaxPointsInfo& info = *points.info();
     d.add(info.stateValue());
@@ -151,9 +205,21 @@ void addScan(Digest& d, StandInScanObject& object) {
     d.part(21);
     d.add(static_cast<const RealPArray*>(scan.normalArray()), false);
     d.part(22);
-    if (const NaxGridArray* grid = scan.gridArray())
-        for (int i = 1; i <= grid->size(); ++i)
-            d.word(grid->at(i).packed());
+    if (const NaxGridArray* grid = scan.gridArray()) {
+        // The cells from the grid's first row and column: a grid numbered
+        // from elsewhere (every cell moved alike) is the same grid to a
+        // user, and saves as the same range grid.
+        int rowMin = 0, columnMin = 0;
+        for (int i = 1; i <= grid->size(); ++i) {
+            const NaxGridPoint cell = grid->at(i);
+            rowMin = i == 1 ? cell.row : std::min<int>(rowMin, cell.row);
+            columnMin = i == 1 ? cell.col : std::min<int>(columnMin, cell.col);
+        }
+        for (int i = 1; i <= grid->size(); ++i) {
+            const NaxGridPoint cell = grid->at(i);
+            d.add(cell.row - rowMin), d.add(cell.col - columnMin);
+        }
+    }
     d.part(23);
     d.add(static_cast<const BitVector*>(scan.dataPoints()));
     d.add(static_cast<const BitVector*>(scan.validPoints()));

@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "data/io/stream_file.h"
 #include "frame/query_context.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/grid/scan_cloud_io.h"
@@ -108,6 +109,8 @@ StandInDocObject* StandInDocument::added(IPtr<StandInDocObject> object) {
 std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, std::string& error) {
     std::vector<ScanCloud> clouds;
     if (!readScanFile(path, clouds, error)) return {};
+    // A FIFO's or device's stream is gone once read: nothing reloads from it.
+    const bool rereadable = !StreamFile::isStream(path);
     // Every scan of the file is loaded before any object is added.
     std::vector<IPtr<StandInPoints>> points;
     std::vector<IPtr<StandInScanObject>> scans;
@@ -118,14 +121,14 @@ std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, st
             loaded = loadScanFromCloud(*scan, cloud);
             scans.emplace_back(new StandInScanObject(scan.get()));
             // Only a file of one scan can give that scan's data back.
-            if (clouds.size() == 1)
+            if (clouds.size() == 1 && rereadable)
                 scans.back()->setSourceFile(LumWString::fromUtf8(path.c_str()),
                                             static_cast<int>(cloud.size()));
             points.emplace_back();
         } else {
             points.emplace_back(new StandInPoints);
             loaded = loadPointsFromCloud(*points.back(), cloud);
-            points.back()->setLoadedFrom(LumWString::fromUtf8(path.c_str()));
+            if (rereadable) points.back()->setLoadedFrom(LumWString::fromUtf8(path.c_str()));
             scans.emplace_back();
         }
         if (!loaded) {

@@ -61,6 +61,9 @@ bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud) {
     scan.setColourType(cloud.hasColours() ? cloud.colourType : ScanColourType::None);
     const double* c = cloud.grid.scanner;
     scan.setCentre(NaxVector(c[0], c[1], c[2]));
+    // Neither a scanner position nor a viewing direction: seen from the
+    // origin, for lack of a better guess, which a save does not write.
+    scan.setCentreAssumed(!cloud.grid.hasScanner && !cloud.grid.hasViewDirection);
     if (cloud.grid.hasViewDirection) {
         // Seen along one direction, with the planar locators such a scan
         // gets when it is made.
@@ -136,7 +139,7 @@ void saveScanToCloud(StandInScan& scan, ScanCloud& cloud) {
         const ScanColourType type = scan.colourType();
         cloud.colourType = type == ScanColourType::None ? ScanColourType::Float : type;
     }
-    out.hasScanner = scan.scanType() == IScan::kFromCentre;
+    out.hasScanner = scan.scanType() == IScan::kFromCentre && !scan.centreAssumed();
     const NaxVector centre = scan.centre();
     out.scanner[0] = centre.x;
     out.scanner[1] = centre.y;

@@ -7,14 +7,16 @@
 // exactly (a file of floats), else a double array; cell (r, c) of the
 // record (0-based) becomes grid cell (r + 1, c + 1); normals a float array;
 // colours the positions' colour store. The scan is seen from a centre: the
-// record's scanner (the origin when it has none), with its axes; or, when
-// the record has a viewing direction, along that direction (with planar
-// locators). Every point is valid and a point with data.
+// record's scanner (the origin when it has none, which the scan then
+// remembers as assumed), with its axes; or, when the record has a viewing
+// direction, along that direction (with planar locators). Every point is
+// valid and a point with data.
 //
 // Saving writes the points with data in grid order with their normals and
 // colours, and the grid over the rows and columns they span (the first row
 // and column written as 0); a scan seen from a centre gives its centre as
-// the scanner's position, a scan seen along one direction that direction.
+// the scanner's position unless that centre was assumed, a scan seen along
+// one direction that direction.
 
 #include "host/io/scan_cloud.h"
 

@@ -345,12 +345,14 @@ bool StandInScan::releasePages() {
 
 void StandInScan::copyFrameInto(StandInScan& copy) const {
     copy.centre_ = centre_;
+    copy.centreAssumed_ = centreAssumed_;
     copy.axes_ = axes_;
     copy.direction_ = direction_;
 }
 
 void StandInScan::swapFrame(StandInScan& other) {
     std::swap(centre_, other.centre_);
+    std::swap(centreAssumed_, other.centreAssumed_);
     std::swap(axes_, other.axes_);
     std::swap(direction_, other.direction_);
 }
@@ -389,6 +391,7 @@ void StandInScan::transformBy(const Matrix4& transform) {
 void StandInScan::exchangeWith(StandInScan& other) {
     swapContents(other);
     std::swap(centre_, other.centre_);
+    std::swap(centreAssumed_, other.centreAssumed_);
     std::swap(axes_, other.axes_);
     std::swap(direction_, other.direction_);
     std::swap(colourType_, other.colourType_);

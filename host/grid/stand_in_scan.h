@@ -77,6 +77,12 @@ public:
     // Holds the normal array (one reference); null removes it.
     void setNormals(RealPArray* normals);
     void setCentre(const NaxVector& centre) { centre_ = centre; }
+    // Whether the centre is no known scanner position but the origin,
+    // taken for lack of one (a scan file that gives neither a scanner
+    // position nor a viewing direction): a save then writes none. Part of
+    // the scanner's frame.
+    bool centreAssumed() const { return centreAssumed_; }
+    void setCentreAssumed(bool assumed) { centreAssumed_ = assumed; }
     // The scanner's axes (columns of the rotation part).
     void setAxes(const Matrix4& axes) { axes_ = axes; }
     // Type 1 brings the spherical locators; type 0 drops every locator.
@@ -153,8 +159,8 @@ public:
     void exchangeWith(StandInScan& other);
     // A snapshot of every array and set (the scalars are the scan's).
     void copyContentsInto(StandInScan& copy) const;
-    // The scanner's frame (centre, axes, direction) alone: copied into, or
-    // swapped with, another scan's.
+    // The scanner's frame (centre, whether it is assumed, axes, direction)
+    // alone: copied into, or swapped with, another scan's.
     void copyFrameInto(StandInScan& copy) const;
     void swapFrame(StandInScan& other);
 
@@ -260,6 +266,7 @@ private:
     // The points that were valid when they left the scan (markPoints).
     BitVector leftValid_;
     NaxVector centre_;
+    bool centreAssumed_ = false;
     Matrix4 axes_;
     NaxVector direction_{0, 0, 1};
     int scanType_ = kFromCentre;

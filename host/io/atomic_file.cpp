@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
+
+#include "data/io/output_target.h"
 
 namespace {
 
@@ -46,33 +47,6 @@ std::string temporaryName(const std::string& path) {
     std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%08x-%u", static_cast<long>(::getpid()), salt,
                   counter.fetch_add(1));
     return directoryPrefixOf(path) + "." + baseNameOf(path) + suffix;
-}
-
-// The file that writing to `path` reaches: `path` itself, or the end of the
-// chain of symbolic links it starts (a relative link read from its own
-// directory). It need not exist. False with errno's reason for a chain that
-// loops or a link that cannot be read.
-bool followLinks(const std::string& path, std::string& target, int& err) {
-    constexpr int kMaxLinks = 40;  // as the system's own lookup
-    target = path;
-    for (int hops = 0; hops < kMaxLinks; ++hops) {
-        struct stat info;
-        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        std::vector<char> text(PATH_MAX + 1);
-        const ssize_t n = ::readlink(target.c_str(), text.data(), text.size());
-        if (n < 0) {
-            err = errno;
-            return false;
-        }
-        if (static_cast<std::size_t>(n) >= text.size() || n == 0) {
-            err = n == 0 ? ENOENT : ENAMETOOLONG;
-            return false;
-        }
-        const std::string link(text.data(), static_cast<std::size_t>(n));
-        target = link[0] == '/' ? link : directoryPrefixOf(target) + link;
-    }
-    err = ELOOP;
-    return false;
 }
 
 // The temporary files of the process, for removal from a signal handler.
@@ -136,17 +110,36 @@ bool AtomicFile::fail(const std::string& what, int err) {
     return false;
 }
 
+bool AtomicFile::failInterrupted() {
+    // What went into a stream cannot be taken back.
+    return fail(stream_.written() > 0 ? std::string("interrupted; ") + kPartlyStreamed
+                                      : std::string("interrupted; not written"),
+                0);
+}
+
 bool AtomicFile::checkCancel() {
-    if (cancelled_ && cancelled_()) return fail("interrupted; not written", 0);
-    return true;
+    return !(cancelled_ && cancelled_()) || failInterrupted();
 }
 
 bool AtomicFile::open() {
-    if (fd_ >= 0) return true;
+    if (fd_ >= 0 || stream_.isOpen()) return true;
     if (path_.empty()) return fail("no file name", 0);
     if (path_.back() == '/') return fail("is a directory name", 0);
     int err = 0;
-    if (!followLinks(path_, target_, err)) return fail("cannot follow the symbolic link", err);
+    OutputTarget target;
+    if (!findOutputTarget(path_, target, err)) return fail("cannot follow the symbolic link", err);
+    if (target.kind == OutputKind::Refused)
+        return fail(target.refusal + "; nothing was written", 0);
+    target_ = target.path;
+    if (target.kind == OutputKind::Stream) {
+        // Written into as it stands; a FIFO first waits for its reader.
+        if (!stream_.openForWriting(target_, [this] { return cancelled_ && cancelled_(); })) {
+            return stream_.cancelled() ? failInterrupted() : fail(stream_.reason(), 0);
+        }
+        buffer_.resize(kFirstBufferSize);
+        used_ = 0;
+        return true;
+    }
     struct stat existing;
     if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         // Replacing needs only the directory's permission; the file's own
@@ -178,6 +171,12 @@ bool AtomicFile::flushBuffer() {
         used_ = 0;
         return false;
     }
+    if (stream_.isOpen()) {
+        const bool written = used_ == 0 || stream_.write(buffer_.data(), used_);
+        used_ = 0;
+        if (written) return true;
+        return stream_.cancelled() ? failInterrupted() : fail(stream_.reason(), 0);
+    }
     std::size_t done = 0;
     while (done < used_) {
         const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
@@ -194,7 +193,7 @@ bool AtomicFile::flushBuffer() {
 
 bool AtomicFile::write(const void* data, std::size_t size) {
     if (failed()) return false;
-    if (fd_ < 0) return fail("write to a file that is not open", 0);
+    if (fd_ < 0 && !stream_.isOpen()) return fail("write to a file that is not open", 0);
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         if (used_ == buffer_.size()) {
@@ -214,10 +213,16 @@ bool AtomicFile::write(const void* data, std::size_t size) {
 }
 
 bool AtomicFile::commit() {
-    if (fd_ < 0 && !failed()) fail("commit of a file that is not open", 0);
+    if (fd_ < 0 && !stream_.isOpen() && !failed()) fail("commit of a file that is not open", 0);
     if (failed()) {
         discard();
         return false;
+    }
+    if (stream_.isOpen()) {
+        const bool flushed = flushBuffer();
+        if (!stream_.close() && flushed) fail(stream_.reason(), 0);
+        buffer_ = {};
+        return !failed();
     }
     bool ok = flushBuffer();
     if (ok) {
@@ -263,6 +268,7 @@ void AtomicFile::removeTemporary() {
 }
 
 void AtomicFile::discard() {
+    stream_.close();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

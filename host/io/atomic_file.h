@@ -10,6 +10,13 @@
 // stays. An existing file the user may not write (no write permission for
 // the user, or none for anyone) is refused, not replaced.
 //
+// Only regular files are replaced (data/io/output_target.h). A FIFO or a
+// character device, named directly or through links, is written into as
+// it stands, with no temporary file (a FIFO first waits for its reader,
+// asking the cancel check); a cancelled or failed write then ends the
+// stream where it stopped. A folder, a block device or a socket is refused
+// by open, before anything is written.
+//
 // Every temporary file is known process-wide while it exists, so that a
 // signal handler that ends the process can remove them
 // (removeTemporaryFiles).
@@ -20,6 +27,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "data/io/stream_file.h"
 
 class AtomicFile {
 public:
@@ -33,16 +42,16 @@ public:
     // commit fails ("<path>: interrupted; not written").
     void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
 
-    // Creates the temporary file. False (with error()) when it cannot or the
-    // target may not be replaced.
+    // Creates the temporary file (opens the stream). False (with error())
+    // when it cannot or the target may not be replaced.
     bool open();
     // Appends bytes (buffered). After a failure further writes do nothing and
     // commit fails with the first error.
     bool write(const void* data, std::size_t size);
     bool write(const std::string& text) { return write(text.data(), text.size()); }
     // Flushes, syncs and closes the temporary file and renames it over the
-    // target. The new file gets the target's permission bits when it exists
-    // already, otherwise those of a new file under the process umask.
+    // target (flushes and closes a stream). The new file gets the target's permission bits when it
+    // exists already, otherwise those of a new file under the process umask.
     bool commit();
     // Drops the temporary file; the target stays as it was.
     void discard();
@@ -56,19 +65,25 @@ public:
     // process, so that no partial file is left behind.
     static void removeTemporaryFiles() noexcept;
 
+    // How the message of a write into a stream interrupted after some of
+    // its bytes went out ends ("<path>: interrupted; " and this).
+    static constexpr char kPartlyStreamed[] = "the reader got part of the file";
+
 private:
     bool fail(const std::string& what, int err);
+    bool failInterrupted();
     bool flushBuffer();
     bool checkCancel();
     void removeTemporary();
 
     std::string path_;    // as given, for messages
-    std::string target_;  // the file replaced: path_ with its links followed
+    std::string target_;  // the file replaced: path_ with its links followed; a stream: path_
     std::string tempPath_;
     std::string error_;
     std::function<bool()> cancelled_;
     int fd_ = -1;
-    int slot_ = -1;  // in the process-wide list of temporary files
+    StreamFile stream_;  // open instead of fd_ for a FIFO or a character device
+    int slot_ = -1;      // in the process-wide list of temporary files
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "data/io/bin_input.h"
+#include "data/io/stream_file.h"
+#include "host/services/user_stop.h"
 
 namespace {
 constexpr std::size_t kChunk = 1u << 20;
@@ -37,9 +39,26 @@ ScanInput::~ScanInput() {
 }
 
 bool ScanInput::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (StreamFile::isStream(path)) {
+        // A FIFO or a character device is a stream: taken whole (a FIFO
+        // waits for its writer), then read like a file's bytes.
+        StreamFile stream;
+        std::vector<unsigned char> bytes;
+        if (!stream.openForReading(path, userStopRequested) || !stream.readAll(bytes)) {
+            error_ = stream.reason();
+            return false;
+        }
+        openBytes(std::move(bytes));
+        return true;
+    }
+    // Without blocking, should a FIFO have taken the name meanwhile.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error_ = std::string("cannot open: ") + std::strerror(errno);
+        const int error = errno;
+        struct stat info;
+        error_ = ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)
+                     ? "is a socket"
+                     : std::string("cannot open: ") + std::strerror(error);
         return false;
     }
     struct stat info;
@@ -49,7 +68,9 @@ bool ScanInput::open(const std::string& path) {
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error_ = S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
+        error_ = S_ISDIR(info.st_mode)   ? "is a directory"
+                 : S_ISBLK(info.st_mode) ? "is a block device"
+                                         : "not a regular file";
         ::close(fd);
         return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Buffered reading of a scan file: bulk reads into one buffer, byte access for
 // binary bodies and line access for text, with the absolute byte offset and
-// the line number for error messages. Only regular files are read, and only
-// as many bytes as the file had when it was opened, so that every count a
+// the line number for error messages. A regular file is read up to as many
+// bytes as it had when it was opened; a FIFO or a character device (a pipe)
+// is read whole into memory first, never sought. Either way every count a
 // header announces can be checked against `remaining()` before anything is
 // allocated.
 
@@ -29,8 +30,11 @@ public:
     ScanInput(const ScanInput&) = delete;
     ScanInput& operator=(const ScanInput&) = delete;
 
-    // Opens a regular file. False with error() ("cannot open: ...", "not a
-    // regular file") otherwise.
+    // Opens a regular file, or takes a FIFO's or character device's whole
+    // stream (waiting for a FIFO's writer while the user does not stop the
+    // program, host/services/user_stop.h). False with error() ("cannot
+    // open: ...", "is a directory", "is a block device", "interrupted")
+    // otherwise.
     bool open(const std::string& path);
     // Reads from bytes already in memory (a scan handed over as a stream):
     // the input is exactly those bytes.

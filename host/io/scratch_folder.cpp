@@ -1,5 +1,6 @@
 #include "host/io/scratch_folder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -105,7 +106,17 @@ std::string ScratchFolder::newFile() {
     if (!exists()) return {};
     ++files_;
     if (slot_ >= 0) gFolders[slot_].files.store(files_);
-    return path_ + "/part-" + std::to_string(files_);
+    std::string path = path_ + "/part-" + std::to_string(files_);
+    // Made here, empty and exclusively, so that what the caller opens is a
+    // new regular file of this folder and never anything put in its place.
+    const int made =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made < 0) {
+        error_ = path + ": cannot make a temporary file: " + std::strerror(errno);
+        return {};
+    }
+    ::close(made);
+    return path;
 }
 
 void ScratchFolder::remove() {

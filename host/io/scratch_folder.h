@@ -26,8 +26,9 @@ public:
     const std::string& path() const { return path_; }
     const std::string& error() const { return error_; }
 
-    // The path of the next file of the folder (not created); empty without
-    // a folder.
+    // The path of the next file of the folder, made empty (a new regular
+    // file, created exclusively); empty without a folder or when it cannot
+    // be made (error()).
     std::string newFile();
     // Removes the files made and the folder.
     void remove();

@@ -73,6 +73,48 @@ bool isSkipped(std::string_view line) {
 constexpr const char* kColumnNames[kMaxXyzValues] = {"x",  "y",   "z",     "nx",  "ny",
                                                      "nz", "red", "green", "blue"};
 
+// A normal component is at most 1 in size; a written normal may pass that
+// by its rounding.
+constexpr double kLargestNormalComponent = 1.001;
+
+bool isColourByte(double value) {
+    return value >= 0.0 && value <= 255.0 && value == std::floor(value);
+}
+
+// What the last three of six columns held over the file: a line whose
+// three numbers cannot be a normal (a component above 1 in size), and a
+// value that cannot be a colour (not a whole number 0..255), the first of
+// each. Such numbers are colours when every value can be one; else the
+// file is refused at the first line that holds no normal.
+struct SixColumnCheck {
+    std::uint64_t noNormalLine = 0;  // 0: every line can hold a normal
+    std::string noNormalText;
+    std::uint64_t noColourLine = 0;  // 0: every value can be a colour
+    std::string noColourText;
+
+    void take(std::uint64_t line, const std::string_view* words, const double* values) {
+        for (int c = 3; c < 6; ++c) {
+            if (noNormalLine == 0 && std::fabs(values[c]) > kLargestNormalComponent) {
+                noNormalLine = line;
+                noNormalText = std::string(words[3]) + " " + std::string(words[4]) + " " +
+                               std::string(words[5]);
+            }
+            if (noColourLine == 0 && !isColourByte(values[c])) {
+                noColourLine = line;
+                noColourText = std::string(words[c]);
+            }
+        }
+    }
+    bool areColours() const { return noNormalLine != 0 && noColourLine == 0; }
+    bool refused() const { return noNormalLine != 0 && noColourLine != 0; }
+    std::string reason() const {
+        return "the last three numbers " + quoted(noNormalText) +
+               " are neither a normal (a component is above 1 in size) nor colours (line " +
+               std::to_string(noColourLine) + ": " + quoted(noColourText) +
+               " is not a whole number 0..255)";
+    }
+};
+
 class XyzReader {
 public:
     explicit XyzReader(const std::string& path) : path_(path) {}
@@ -112,6 +154,7 @@ bool XyzReader::readAll(ScanCloud& cloud) {
     int columns = 0;
     std::uint64_t firstDataLine = 0;
     bool anyNormal = false;
+    SixColumnCheck sixColumns;
     std::string_view line;
     std::string_view words[kMaxXyzValues];
     double values[kMaxXyzValues];
@@ -155,6 +198,7 @@ bool XyzReader::readAll(ScanCloud& cloud) {
                                                   " is not a whole number 0..255");
             }
         }
+        if (columns == 6) sixColumns.take(lineNumber, words, values);
         loaded.positions.insert(loaded.positions.end(), values, values + 3);
         if (columns >= 6) {
             loaded.normals.insert(loaded.normals.end(), values + 3, values + 6);
@@ -170,6 +214,15 @@ bool XyzReader::readAll(ScanCloud& cloud) {
     if (input_.lineTooLong()) {
         return failAtLine(input_.lineNumber() + 1,
                           "line longer than " + std::to_string(kMaxXyzLine) + " bytes");
+    }
+    if (sixColumns.refused()) return failAtLine(sixColumns.noNormalLine, sixColumns.reason());
+    if (sixColumns.areColours()) {
+        // The usual colour export: x y z r g b.
+        loaded.colours.reserve(loaded.normals.size());
+        for (double value : loaded.normals)
+            loaded.colours.push_back(static_cast<float>(value / 255.0));
+        loaded.normals.clear();
+        anyNormal = false;
     }
     if (!anyNormal) loaded.normals.clear();
     if (loaded.hasColours()) loaded.colourType = ScanColourType::UChar;

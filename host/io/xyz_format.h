@@ -2,11 +2,15 @@
 // Reading and writing plain-text XYZ scan files: one point per line.
 //
 //   3 numbers: x y z
-//   6 numbers: x y z nx ny nz
+//   6 numbers: x y z nx ny nz, or x y z r g b
 //   9 numbers: x y z nx ny nz r g b
 //
-// Six numbers are always a normal, never a colour. Colours are whole numbers
-// 0..255 (read as 1/255 steps; 0..1 fractions are refused, not guessed).
+// The last three of six numbers are a normal, unless some line's cannot be
+// one (a component above 1 in size, beyond what rounding gives) and every
+// one of them is a whole number 0..255: then they are colours (the usual
+// colour export). Six numbers that are neither are refused at the first
+// line that holds no normal. Colours are whole numbers 0..255 (read as
+// 1/255 steps; 0..1 fractions are refused, not guessed).
 // Normal columns that are 0 0 0 on every line mean "no normals": that is how
 // the writer stores colours of points without normals. Numbers are separated
 // by spaces and tabs, or by commas (with optional spaces around them), not by

@@ -106,6 +106,7 @@ bool StandInEnvelUtil::addScan(INaxScan* scan) {
     Points points;
     scoreScanPoints(data.get(), scans_, points);
     const std::string path = folder_.newFile();
+    if (path.empty()) return fail(folder_.error());
     files_.push_back(path);
     return write(path, points);
 }

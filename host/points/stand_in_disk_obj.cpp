@@ -32,7 +32,7 @@ bool StandInDiskObj::makeDirectory() {
     headerPath_ = folder_.newFile();
     pointsPath_ = folder_.newFile();
     normalsPath_ = folder_.newFile();
-    return true;
+    return !headerPath_.empty() && !pointsPath_.empty() && !normalsPath_.empty();
 }
 
 void StandInDiskObj::originOf(const double* low, const double* high, double* origin) {

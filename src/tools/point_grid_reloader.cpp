@@ -62,7 +62,12 @@ bool PointGridReloader::reload(double step) {
         recordScanHistory(scan_);
         scan_->prepareReload();
         scan_->clearSelection();
-        if (step > 1.0) {
+        // A scan that holds no more points than its file's full data
+        // resampled at this step would give (parts of it were removed) holds
+        // no more than its share of the points asked for: resampling it
+        // would take away points it was asked to keep.
+        const double share = scan_->settings().fullPointCount / (step * step);
+        if (step > 1.0 && share < scan_->usedPointCount()) {
             resample(step);
             scan_->resampled(1);
         }

@@ -8,7 +8,9 @@
 //   - a scan without a source file, or one never sampled (step factor 1):
 //     the scan is told prepareReload, its selection cleared and, for a step
 //     above 1, its grid resampled (Grid_Resampler) and the scan told
-//     `resampled`;
+//     `resampled`, unless the scan holds no more points than its full
+//     data resampled at that step would (parts of it were removed): those
+//     it holds are no more than its share, and it keeps them;
 //   - otherwise the source file is read into a new scan data object (made
 //     by the name "IScan", IScan::read); when that fails the scan's data
 //     stays as it was (only its selection is cleared) and reload answers

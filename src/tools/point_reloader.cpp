@@ -27,14 +27,22 @@ bool PointReloader::attach(INaxPoints* points) {
     return true;
 }
 
-void PointReloader::thinTo(INaxPoints& points, double fraction) {
+int PointReloader::keptCount(double fraction, int live, int atLeast) {
+    if (fraction >= 1.0) return live;
+    // A positive share never empties an object: at least one point stays.
+    const auto share = static_cast<int>(std::llround(fraction * live));
+    const int keep = fraction > 0.0 && live > 0 ? std::max(share, 1) : share;
+    return std::min(std::max(keep, atLeast), live);
+}
+
+void PointReloader::thinTo(INaxPoints& points, double fraction, int atLeast) {
     if (fraction >= 1.0) return;
     const int n = points.pointCount();
     BitVector kept = livePoints(points);
-    // A positive share never empties an object: at least one point stays.
     const int live = kept.getNumSet();
-    const auto share = static_cast<int>(std::llround(fraction * live));
-    kept.reduceTo(fraction > 0.0 && live > 0 ? std::max(share, 1) : share);
+    const int keep = keptCount(fraction, live, atLeast);
+    if (keep >= live) return;
+    kept.reduceTo(keep);
     BitVector deleted(n + 1);
     deleted.setAll(n);
     deleted.andNot(kept);
@@ -44,17 +52,23 @@ void PointReloader::thinTo(INaxPoints& points, double fraction) {
 
 bool PointReloader::reload(double fraction, int keepAttributes) {
     if (!points_ || std::isnan(fraction) || fraction < 0.0) return false;
+    // The object's share of the points asked for: the share of its file's
+    // points. When that is at least what the object holds, a reload is
+    // asked to bring points back, and it ends with no fewer than it holds.
+    const int live = points_->liveCount();
+    const double wanted = fraction * points_->fullDataInfo().fullPointCount;
+    const int atLeast = wanted >= live - 0.5 ? live : 0;
     if (points_->canReload() && points_->info()->sampleRatio() != 1.0)
-        return reloadFromSource(fraction, keepAttributes != 0);
+        return reloadFromSource(fraction, keepAttributes != 0, atLeast);
     if (points_->historyEnabled()) recordPointHistoryState(points_, IPointHistoryState::kAllParts);
     if (!keepAttributes) points_->clearAttributes();
     points_->clearSelection();
-    thinTo(*points_, fraction);
+    thinTo(*points_, fraction, atLeast);
     points_->pointsChanged();
     return true;
 }
 
-bool PointReloader::reloadFromSource(double fraction, bool keepAttributes) {
+bool PointReloader::reloadFromSource(double fraction, bool keepAttributes, int atLeast) {
     // An unset box (no resolution, or no box) would give cells that hold
     // none of the file's points, and every point would be deleted.
     const NaxReloadBox stored = points_->info()->reloadBox();
@@ -67,17 +81,23 @@ bool PointReloader::reloadFromSource(double fraction, bool keepAttributes) {
         file.close();
         if (!read) return false;
     }
-    if (points_->historyEnabled()) recordPointHistoryState(points_, IPointHistoryState::kAllParts);
-    points_->clearSelection();
-    copyProgressSettings(*points_, fresh.get());
 
-    // The file's points are in the frame of the file: the object's points
-    // go there too while the cells are compared.
+    // The file's points are in the frame of the file: the cells the object
+    // occupies are found there, on a copy of the object when it is placed
+    // elsewhere, so that the object itself is left alone until the reload
+    // is sure to go ahead.
     const Matrix4 placement = points_->info()->transform();
-    points_->applyTransform(placement.inverse(), 1);
+    const bool placed = !placement.isIdentity();
+    IPtr<INaxPoints> inFileFrame;
+    if (placed) {
+        inFileFrame = IPtr<INaxPoints>(points_->copy());
+        if (!inFileFrame) return false;
+        inFileFrame->applyTransform(placement.inverse(), 1);
+    }
+    int inCells = 0;
     {
         PointReloadSampler sampler;
-        sampler.attach(points_);
+        sampler.attach(placed ? inFileFrame.get() : points_);
         ReloadBox box;
         for (int a = 0; a < 3; ++a) {
             box.min[a] = stored.box.min[a];
@@ -90,18 +110,29 @@ bool PointReloader::reloadFromSource(double fraction, bool keepAttributes) {
         BitVector* deleted = fresh->deletedBits();
         const int n = read->size();
         for (int i = 1; i <= n; ++i) {
-            if (sampler.isCellOccupied(read->point(i)))
+            if (sampler.isCellOccupied(read->point(i))) {
                 deleted->clear(i);
-            else
+                ++inCells;
+            } else {
                 deleted->set(i);
+            }
         }
         deleted->recountNumSet();
     }
+    inFileFrame.release();
+    // A reload asked to bring points back that would end with no more
+    // points than the object holds (its file holds no more in the cells the
+    // object occupies) has nothing to bring back: the object stays.
+    if (atLeast > 0 && keptCount(fraction, inCells, atLeast) <= points_->liveCount()) return true;
+
+    if (points_->historyEnabled()) recordPointHistoryState(points_, IPointHistoryState::kAllParts);
+    points_->clearSelection();
+    copyProgressSettings(*points_, fresh.get());
     if (!keepAttributes) points_->clearAttributes();
     points_->assignFrom(fresh.get());
     if (keepAttributes) points_->copyAttributesFrom(fresh.get());
-    thinTo(*points_, fraction);
-    points_->applyTransform(placement, 1);
+    thinTo(*points_, fraction, atLeast);
+    if (placed) points_->applyTransform(placement, 1);
     points_->update();
     points_->pointsChanged();
     points_->selectionChanged();

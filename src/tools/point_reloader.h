@@ -8,6 +8,13 @@
 // thinned to the share asked for, evenly in index order. Otherwise only the
 // thinning runs on the points the object holds.
 //
+// A reload never leaves fewer points than the object holds when the
+// object's share of the points asked for (the share times the points of
+// its file) is at least that many: the thinning keeps at least as many,
+// and a reload from the file that would end with no more points than the
+// object holds (the file has no more in the object's cells) leaves the
+// object as it is.
+//
 // The whole object is recorded (every part) in its history before it
 // changes, so undo brings the points back. A failed reload (no readable
 // source, an unset reload box, a bad share) changes nothing.
@@ -35,12 +42,15 @@ public:
     bool reload(double fraction, int keepAttributes) override;
 
     // Keeps about `fraction` x the live points of the object (at least one
-    // for a positive share), spread evenly in index order, and deletes every
-    // other point (nothing for 1 or more).
-    static void thinTo(INaxPoints& points, double fraction);
+    // for a positive share, and at least `atLeast`), spread evenly in index
+    // order, and deletes every other point (nothing for 1 or more).
+    static void thinTo(INaxPoints& points, double fraction, int atLeast = 0);
+    // The number of `live` points thinTo keeps.
+    static int keptCount(double fraction, int live, int atLeast);
 
 private:
-    bool reloadFromSource(double fraction, bool keepAttributes);
+    // The reload from the object's file; `atLeast` as for thinTo.
+    bool reloadFromSource(double fraction, bool keepAttributes, int atLeast);
 
     INaxPoints* points_ = nullptr;  // not owned
 };

@@ -12,6 +12,7 @@
 #include "host_api/inax_disk_obj.h"
 #include "host_api/inax_point_source.h"
 #include "host_api/inax_points.h"
+#include "host_api/nax_points_info.h"
 #include "modifiers/icomplex0d_boundary_detector.h"
 #include "runtime/lum_progress_split.h"
 #include "tools/point_tool_frame.h"
@@ -94,8 +95,20 @@ void PointSweepSampler::setUp(int noAxisHint) {
     if (points_) {
         mask_ = *points_->selectedBits();
         if (mask_.getNumSet() > 0) mask_ = livePoints(*points_);
+        countAtAttach_ = points_->liveCount();
+        ratioAtAttach_ = points_->info()->sampleRatio();
     }
     boundaryDone_ = false;
+}
+
+void PointSweepSampler::recordSampleRatio() {
+    if (!points_) return;
+    const int live = points_->liveCount();
+    // The same count gives the ratio at attach exactly (no rounding), so
+    // that an object given back is the object it was.
+    double ratio = ratioAtAttach_;
+    if (live != countAtAttach_) ratio *= static_cast<double>(live) / std::max(countAtAttach_, 1);
+    points_->info()->setSampleRatio(ratio);
 }
 
 void PointSweepSampler::reset() {
@@ -103,6 +116,7 @@ void PointSweepSampler::reset() {
     lastSpacing_ = 0.0;
     input_->restorePoints();
     if (points_) {
+        recordSampleRatio();
         points_->pointsChanged();
         points_->selectionChanged();
     }
@@ -117,6 +131,7 @@ void PointSweepSampler::cancel() {
         if (ran_ && input_) input_->restorePoints();
     } else {
         if (ran_) points_->dropLastItem();
+        recordSampleRatio();
         points_->update();
         points_->pointsChanged();
         points_->selectionChanged();
@@ -164,6 +179,7 @@ bool PointSweepSampler::run(double spacing, double curvatureWeight, double color
         else
             input_->restorePoints();
         if (points_) {
+            recordSampleRatio();
             points_->pointsChanged();
             points_->selectionChanged();
         }
@@ -194,6 +210,7 @@ bool PointSweepSampler::run(double spacing, double curvatureWeight, double color
     lastFlag_ = boundary;
     if (points_) {
         points_->selectedBits()->andNot(*points_->deletedBits());
+        recordSampleRatio();
         points_->update();
         points_->pointsChanged();
         points_->selectionChanged();

@@ -13,6 +13,12 @@
 // that fails or is cancelled puts the object back from that step at once;
 // the step still counts as recorded, so cancel or the next run removes it.
 //
+// A sampling as the other samplers': the object's sample ratio follows the
+// points the last run kept (the ratio at attach times the live count over
+// the live count at attach), and goes back with them on cancel, reset or a
+// failed run, so that a reloader knows the points left out can come back
+// from the object's file.
+//
 // Registered as "PointSweepSampler".
 
 #include "frame/iptr.h"
@@ -91,6 +97,8 @@ private:
     void setUp(int noAxisHint);
     // The live count (selected count when there is a selection).
     int sampledCount();
+    // The object's sample ratio for the points it holds now (above).
+    void recordSampleRatio();
 
     INaxPoints* points_ = nullptr;  // not owned
     std::unique_ptr<PointSetView> view_;
@@ -108,4 +116,7 @@ private:
     IPtr<PointUniformSampleHistory> history_;  // the last run's step (also the history's)
     int runsDone_ = 0;
     int searchRuns_ = 0;
+    // The object's live count and sample ratio at attach.
+    int countAtAttach_ = 0;
+    double ratioAtAttach_ = 1.0;
 };

@@ -1,5 +1,6 @@
 #include "command_matrix_run.h"
 
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -27,6 +28,27 @@ int lineCount(const std::string& text) {
     for (char c : text)
         count += c == '\n';
     return count + (!text.empty() && text.back() != '\n');
+}
+
+// What a failure line says after "cloudops: -e:N: NAME: ", or why it names
+// no condition ("" when it does): a failure names what failed, not only
+// that the command failed.
+std::string namesNoCondition(const MatrixCase& matrixCase, const std::string& err) {
+    std::string text = err.substr(0, err.find('\n'));
+    const std::string name = matrixCase.line.rfind("dialog ", 0) == 0
+                                 ? "dialog \"" + matrixCase.command + "\": "
+                                 : matrixCase.command + ": ";
+    const size_t at = text.find(name);
+    if (at == std::string::npos) return "";  // a refusal of the script names its line
+    text = text.substr(at + name.size());
+    if (text.find_first_not_of(' ') == std::string::npos) return "it says no more than the name";
+    // Words that say a command failed without saying what failed.
+    for (const char* vague :
+         {"cannot run on the active objects (", "greyed out now;", "the control is disabled;",
+          "did not start;", "refused its values;", "refused its values or did not finish"})
+        if (text.find(vague) != std::string::npos)
+            return "\"" + std::string(vague) + "\" names no condition";
+    return "";
 }
 
 // The live points, now, of the objects active before.
@@ -94,6 +116,8 @@ std::string judge(const MatrixCase& matrixCase, const std::string& kind, const C
         if (!change.empty())
             return "status " + std::to_string(run.status) + " (" +
                    run.err.substr(0, run.err.size() - 1) + ") but the objects changed: " + change;
+        if (const std::string vague = namesNoCondition(matrixCase, run.err); !vague.empty())
+            return "a failure that names no condition (" + vague + "): " + run.err;
         return "";
     }
     if (!run.err.empty()) return "status 0 with an error line: " + run.err;
@@ -117,6 +141,12 @@ std::string judge(const MatrixCase& matrixCase, const std::string& kind, const C
         return "the line reports " + std::to_string(reportedAfter) +
                " points after, the objects have " + std::to_string(run.after.activeLive()) + ": " +
                first;
+    // "nothing changed" always says why.
+    if (const size_t at = first.find("; nothing changed"); at != std::string::npos) {
+        const std::string rest = first.substr(at + std::strlen("; nothing changed"));
+        if (rest.rfind(": ", 0) != 0 || rest.find_first_not_of(' ', 2) == std::string::npos)
+            return "\"nothing changed\" without a reason: " + first;
+    }
     const bool dataChanged = dataDiffers(run.before, run.after);
     switch (matrixCase.effect) {
         case Effect::Changes:

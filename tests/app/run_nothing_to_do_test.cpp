@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct NothingInputs {
     std::string pass = temp("nothing-pass.ply");            // a line scan of one pass
     std::string line = temp("nothing-line.ply");            // a single scan line
     std::string collinear = temp("nothing-collinear.ply");  // points on one line
+    std::string one = temp("nothing-one.ply");              // a scan of one point
 
     NothingInputs() {
         writeCloud(clean, flatLatticeScan(20, 20));
@@ -65,9 +67,16 @@ struct NothingInputs {
         for (int i = 0; i < 50; ++i)
             straight.positions.insert(straight.positions.end(), {0.01 * i, 0.02 * i, 0.0});
         writeCloud(collinear, straight);
+        ScanCloud point;
+        point.grid.rows = point.grid.columns = 1;
+        point.grid.hasScanner = true;
+        point.positions = {0.0, 0.0, 2.0};
+        point.grid.cells = {0};
+        writeCloud(one, point);
     }
     ~NothingInputs() {
-        for (const std::string* path : {&clean, &holed, &single, &sphere, &pass, &line, &collinear})
+        for (const std::string* path :
+             {&clean, &holed, &single, &sphere, &pass, &line, &collinear, &one})
             std::remove(path->c_str());
     }
 };
@@ -82,14 +91,16 @@ std::string nameOf(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
-// The file as `open` then `save` alone writes it.
+// The file as `open` then `save` alone writes it (one run per file).
 std::string savedAsOpened(const std::string& in) {
+    static std::map<std::string, std::string> saved;
+    if (const auto found = saved.find(in); found != saved.end()) return found->second;
     const std::string out = temp("nothing-as-it-is.ply");
     const ProgramRun plain = run({"run", "--quiet", "-e", "open " + in, "-e", "save " + out});
     EXPECT_EQ(plain.status, 0) << plain.err;
     const std::string bytes = readFile(out);
     std::remove(out.c_str());
-    return bytes;
+    return saved[in] = bytes;
 }
 
 }  // namespace
@@ -125,6 +136,24 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
          "; nothing changed: no gap longer than 0.0006 and at most 0.001 to fill"},
         {in.pass, "dialog \"Split Scanlines\"",
          "; nothing changed: every object holds a single pass"},
+        // What the step saw before it ran, and the line's values.
+        {in.sphere, "delete", "; nothing changed: no point selected"},
+        {in.sphere, "dialog \"Add Noise\" NoiseAmountSlider=3",
+         "; nothing changed: no point selected"},
+        {in.sphere, "unshade_points", "; nothing changed: no active object has normals"},
+        {in.sphere, "select_outliers sensitivity=0",
+         "; nothing changed: no outlier found at a sensitivity of 0"},
+        {in.clean, "filter_grid angle=80 avoid_holes=0",
+         "; nothing changed: every quad faces the scanner within 80°"},
+        {in.clean, "filter_by_distance_ordered min_distance=0 max_distance=0",
+         "; nothing changed: both bounds are off (a distance of 0 or less)"},
+        // A 1 x 1 grid has no quad to refine: its one point stays where it is.
+        {in.one, "refine_point_grid", "; nothing changed: no scan has a grid quad to refine"},
+        // A cancelled dialog says so, whatever its values, and leaves the
+        // objects active as they were (the save after it writes them).
+        {in.sphere, "dialog \"Perturb\" Angle=10 Cancel=press", "; nothing changed: cancelled"},
+        {in.pass, "dialog \"Order Scanlines\" Apply=press Cancel=press",
+         "; nothing changed: cancelled"},
     };
     const std::string out = temp("nothing-out.ply");
     for (const Case& c : cases) {
@@ -139,6 +168,21 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
         EXPECT_TRUE(readFile(out) == savedAsOpened(c.file)) << "the object as it was";
     }
     std::remove(out.c_str());
+}
+
+// A sampling whose only work is to drop the points an earlier delete left
+// deleted changes nothing a user sees: it says so and leaves no undo step,
+// so that the first undo takes back the delete.
+TEST(RunNothingToDo, DroppingDeletedPointsIsNoChange) {
+    const NothingInputs& in = nothingInputs();
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + in.sphere, "-e", "select box -2 -2 -2 0 2 2", "-e",
+             "delete", "-e", "sample max_spacing=1e-9 curvature=0 preserve_boundary=0", "-e",
+             "undo", "-e", "undo"});
+    EXPECT_TRUE(contains(result.out, "keeps every point\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "undo: 2000 points\n")) << result.out;
+    EXPECT_EQ(result.status, 1) << "the second undo has nothing to undo";
+    EXPECT_TRUE(contains(result.err, ":6: undo: nothing to undo")) << result.err;
 }
 
 // A single empty cell in the last column it can be filled in (the cell's
@@ -172,6 +216,18 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
         {in.clean, {"grid_crop"}, "nothing-clean.ply"},
         {in.sphere, {"repair_point_normals action=1"}, "Flip Normals is greyed out"},
         {in.sphere, {"flip_point_normals"}, "nothing-sphere.ply"},
+        {in.sphere, {"flip_point_normals"}, ": no active point object has oriented normals ("},
+        {in.sphere, {"Remove_Point_Normals"}, ": no active point object has oriented normals ("},
+        {in.sphere,
+         {"offset_points offset=0.01 flip=0 delete_outliers=0"},
+         "it moves points along oriented normals; "},
+        {in.sphere,
+         {"dialog \"Fill Point Holes\" Apply=press"},
+         "Apply is greyed out now: it needs at least 10 selected points; 0 are selected"},
+        // A value the dialog takes that the command refuses: its range.
+        {in.sphere,
+         {"dialog \"Reload Points\" Target=0"},
+         "Target: '0' is out of its range (1 to "},
         // No surface through the points, no triangle of the grid, no pick.
         {in.collinear, {"fit_to_plane"}, "plane"},
         {in.sphere, {"dialog \"Add Points\" PickPoint=on"}, "No point was added"},

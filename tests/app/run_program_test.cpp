@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "examples/line_scan_example.h"
 #include "host/io/scan_file.h"
 #include "program_run.h"
+#include "support/fifo_peer.h"
 #include "support/line_sheet_scan.h"
 #include "support/normal_shapes.h"
 #include "support/scene_scans.h"
@@ -195,6 +197,46 @@ TEST(RunProgram, FailuresAreOneLineAndNonZero) {
         EXPECT_FALSE(exists(out));
     }
     std::remove(beyondFloat.c_str());
+}
+
+// Six XYZ columns: colours 0..255 (the usual colour export) open as
+// colours and save as PLY colours; unit normals open as normals; numbers
+// that are neither are refused with the file and the line, nothing saved.
+TEST(RunProgram, SixXyzColumnsAreNormalsOrColoursOrRefused) {
+    const std::string colours = temp("six-rgb.xyz"), normals = temp("six-normals.xyz"),
+                      neither = temp("six-neither.xyz"), out = temp("six-out.ply");
+    std::ofstream(colours) << "0 0 0 255 128 0\n1 0 0 0 1 0\n0 1 0 12 34 56\n";
+    std::ofstream(normals) << "0 0 0 0 0 1\n1 0 0 0.6 0.8 0\n0 1 0 -1 0 0\n";
+    std::ofstream(neither) << "0 0 0 0 0 1\n1 0 0 7.9 436 12\n0 1 0 -1 0 0\n";
+
+    ProgramRun result = run({"run", "--quiet", "-e", "open " + colours, "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "six-rgb.xyz: 3 points\n")) << result.out;
+    ScanCloud saved = readCloud(out);
+    EXPECT_FALSE(saved.hasNormals());
+    const std::vector<float> rgb = {1.0f, 128 / 255.0f, 0,           0,          1 / 255.0f,
+                                    0,    12 / 255.0f,  34 / 255.0f, 56 / 255.0f};
+    EXPECT_EQ(saved.colours, rgb);
+
+    result = run({"run", "--quiet", "-e", "open " + normals, "-e", "save " + out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "six-normals.xyz: 3 points, normals unoriented\n"))
+        << result.out;
+    saved = readCloud(out);
+    EXPECT_FALSE(saved.hasColours());
+    EXPECT_EQ(saved.normals, (std::vector<double>{0, 0, 1, 0.6f, 0.8f, 0, -1, 0, 0}));
+
+    std::remove(out.c_str());
+    result = run({"run", "--quiet", "-e", "open " + neither, "-e", "save " + out});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err,
+                         "six-neither.xyz: line 2: the last three numbers '7.9 436 "
+                         "12' are neither a normal"))
+        << result.err;
+    EXPECT_EQ(lineCount(result.err), 1) << result.err;
+    EXPECT_FALSE(exists(out));
+    for (const std::string& path : {colours, normals, neither})
+        std::remove(path.c_str());
 }
 
 TEST(RunProgram, HelpForTheProgramAndEachCommand) {
@@ -594,8 +636,124 @@ TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
     std::filesystem::remove_all(directory);
 }
 
+// A save never replaces what is not a regular file: a FIFO or a character
+// device behind a link gets the file as a redirection would and stays what
+// it was; a folder (or a link to one) refuses the script before it runs.
+TEST(RunProgram, SaveWritesIntoFifosAndDevicesAndRefusesAFolder) {
+    std::string directory = temp("streams-XXXXXX");
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const auto in = [&](const std::string& name) { return directory + "/" + name; };
+    ScanCloud cloud;
+    cloud.positions = {1, 2, 3, 4, 5, 6};
+    writeCloud(in("in.ply"), cloud);
+    ASSERT_EQ(mkfifo(in("p.ply").c_str(), 0600), 0);
+    // A device of /dev/null's numbers in the test's folder, else a FIFO.
+    const bool device = makeNullDevice(in("null.ply"));
+    if (!device) ASSERT_EQ(mkfifo(in("null.ply").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(in("dir.ply").c_str(), 0755), 0);
+    for (const char* name : {"p.ply", "null.ply", "dir.ply"})
+        ASSERT_EQ(symlink(name, in(std::string("to-") + name).c_str()), 0);
+
+    std::unique_ptr<FifoPeer> reader = FifoPeer::reader(in("p.ply"));
+    std::unique_ptr<FifoPeer> nullReader = device ? nullptr : FifoPeer::reader(in("null.ply"));
+    ProgramRun result = run({"run", "-e", "open " + in("in.ply"), "-e", "save " + in("to-p.ply"),
+                             "-e", "save " + in("to-null.ply"), "-e", "save " + in("copy.ply")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "save " + in("to-p.ply") + ": 2 points\n")) << result.out;
+    const std::string streamed = reader->stop();
+    EXPECT_FALSE(streamed.empty());
+    EXPECT_TRUE(streamed == readFile(in("copy.ply")));
+    if (nullReader) EXPECT_TRUE(nullReader->stop() == streamed);
+    struct stat info {};
+    ASSERT_EQ(lstat(in("p.ply").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(in("null.ply").c_str(), &info), 0);
+    EXPECT_TRUE(device ? S_ISCHR(info.st_mode) : S_ISFIFO(info.st_mode));
+
+    for (const char* name : {"dir.ply", "to-dir.ply"}) {
+        result = run({"run", "-e", "open " + in("in.ply"), "-e", "save " + in(name)});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "cloudops: -e:2: save: '" + in(name) + "' is a folder; name a file to write\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(in("dir.ply")));
+    EXPECT_EQ(entriesOf(directory).size(), 8u);
+    std::filesystem::remove_all(directory);
+}
+
+// A FIFO opens as a stream once its writer comes; while it waits (and while
+// it streams in) the first Ctrl+C ends the run.
+TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
+    std::string directory = temp("fifo-open-XXXXXX");
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const std::string fifo = directory + "/f.xyz";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::unique_ptr<FifoPeer> writer = FifoPeer::writer(fifo, "1 2 3\n4 5 6\n");
+    ProgramRun opened = run({"run", "-e", "open " + fifo});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, "open " + fifo + ": 2 points\n");
+    writer->stop();
+
+    // Ready once the program holds the FIFO open: it then waits for bytes
+    // from this writer, which sends none.
+    int held = -1;
+    const InterruptedRun stopped =
+        runInterruptedWhen({"run", "-e", "open " + fifo}, [&](const std::string&) {
+            if (held < 0) held = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return held >= 0;
+        });
+    if (held >= 0) close(held);
+    EXPECT_TRUE(stopped.sent);
+    EXPECT_TRUE(stopped.exited);
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    EXPECT_LT(stopped.secondsToExit, 1.0);
+    EXPECT_EQ(stopped.err, "cloudops: -e:1: open " + fifo + ": cancelled; it was not opened\n");
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    std::filesystem::remove_all(directory);
+}
+
 // ---------------------------------------------------------------------------
 // Ordered scans
+
+// A range-grid PLY scan without a scanner position or viewing direction
+// is taken as seen from the origin, and `open` says so; `save` then writes
+// no scanner position, and the file opened again says the same and filters
+// the same (the angle to the scanner taken from the origin again).
+TEST(RunProgram, AGridWithoutAScannerPositionSaysSoAndSavesNone) {
+    SyntheticScan s;
+    s.rows = 30;
+    s.columns = 40;
+    s.step = 0.02;
+    s.centre = NaxVector(0.5, 0, 0);
+    s.planeNormal = NaxVector(0.6, 0, 0.8);
+    ScanCloud cloud = toScanCloud(generateScan(s));
+    cloud.grid.hasScanner = false;
+    const std::string in = temp("no-scanner.ply"), out = temp("no-scanner-saved.ply");
+    writeCloud(in, cloud);
+    const std::string filter = "filter_grid angle=45 avoid_holes=0";
+    ProgramRun first =
+        run({"run", "--quiet", "-e", "open " + in, "-e", "save " + out, "-e", filter});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(contains(first.out, "open " + in + ": scan 40 x 30, 1200 points; no scanner " +
+                                        "position: taken as the origin\n"))
+        << first.out;
+    EXPECT_FALSE(contains(readFile(out), "scanner_position"));
+    EXPECT_FALSE(readCloud(out).grid.hasScanner);
+    ProgramRun again = run({"run", "--quiet", "-e", "open " + out, "-e", filter});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(contains(again.out, "1200 points; no scanner position: taken as the origin\n"))
+        << again.out;
+    const size_t at = first.out.find("filter_grid angle=45 ");
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const std::string counts = first.out.substr(at, first.out.find(" in ", at) - at);
+    EXPECT_TRUE(contains(again.out, counts)) << counts << "\n" << again.out;
+    EXPECT_FALSE(contains(counts, "1200 -> 1200")) << "the filter takes some points";
+    for (const std::string& path : {in, out})
+        std::remove(path.c_str());
+}
 
 // A 200 x 150 plane seen from the origin, with a hole and five flying
 // pixels, coloured.
@@ -1374,6 +1532,43 @@ TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
 }
 
 // Grid smoothing and evaluation
+
+// Colouring by distance changes the objects even when it is all it
+// changes (the objects have their normals): the colours stay on them, and
+// one undo step takes them back.
+TEST(RunProgram, ComputeDistanceColoursStayAndOneUndoTakesThemBack) {
+    std::string files[2], coloured[2], undone[2];
+    for (int k = 0; k < 2; ++k) {
+        ScanCloud cloud;
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 20; ++j) {
+                cloud.positions.insert(cloud.positions.end(),
+                                       {0.05 * i, 0.05 * j, 0.1 * k + 0.01 * ((i + j) % 3)});
+                cloud.normals.insert(cloud.normals.end(), {0.0, 0.0, 1.0});
+            }
+        cloud.normalsOriented = true;
+        files[k] = temp("colour-gap" + std::to_string(k) + ".ply");
+        coloured[k] = temp("colour-gap-coloured" + std::to_string(k) + ".ply");
+        undone[k] = temp("colour-gap-undone" + std::to_string(k) + ".ply");
+        writeCloud(files[k], cloud);
+    }
+    const ProgramRun result =
+        run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1], "-e",
+             "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press", "-e",
+             "save " + coloured[0] + " " + coloured[1], "-e", "undo", "-e",
+             "save " + undone[0] + " " + undone[1], "-e", "undo"});
+    EXPECT_FALSE(contains(result.out, "nothing changed")) << result.out;
+    EXPECT_EQ(result.status, 1) << "only the second undo fails: " << result.out;
+    EXPECT_TRUE(contains(result.err, ":6: undo: nothing to undo")) << result.err;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(readCloud(coloured[k]).hasColours()) << "object " << k;
+        const ScanCloud back = readCloud(undone[k]);
+        EXPECT_FALSE(back.hasColours()) << "object " << k;
+        EXPECT_EQ(back.positions, readCloud(files[k]).positions);
+        for (const std::string* path : {&files[k], &coloured[k], &undone[k]})
+            std::remove(path->c_str());
+    }
+}
 
 TEST(RunProgram, ComputeDistanceMeasuresTwoScansThroughTheirSurfaces) {
     std::string files[2];
@@ -2366,7 +2561,9 @@ TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
     const ProgramRun none = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
                                  "dialog \"Reload Scans\" Target=0"});
     EXPECT_NE(none.status, 0);
-    EXPECT_TRUE(contains(none.err, "refused its values; nothing was changed")) << none.err;
+    EXPECT_TRUE(contains(none.err, "refused its values: Target: '0' is out of its range (1 to "))
+        << none.err;
+    EXPECT_TRUE(contains(none.err, "; nothing was changed")) << none.err;
     for (const std::string& path : {in, full, undone})
         std::remove(path.c_str());
 }
@@ -2852,6 +3049,72 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToRelo
         std::remove(path.c_str());
 }
 
+// The counts a step's line gives ("LINE: A -> B points"); -1 when the
+// output has no such line.
+std::pair<long, long> stepCounts(const std::string& out, const std::string& line) {
+    const size_t at = out.find(line + ": ");
+    if (at == std::string::npos) return {-1, -1};
+    long before = -1, after = -1;
+    std::sscanf(out.c_str() + at + line.size() + 2, "%ld -> %ld", &before, &after);
+    return {before, after};
+}
+
+// Reload Scans after `sample` brings the file's points back toward the
+// target, as after any other sampling, and a reload whose target is at or
+// above what the object holds never ends with fewer points: neither a
+// second reload to the same target nor one after part of the sample was
+// deleted (the file then holds fewer points in the object's cells than
+// the target share, and the object keeps what it has).
+TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer) {
+    const std::string in = temp("reload-sample.ply");
+    ScanCloud sphere;
+    sphere.positions = sphereShape(10000, 1.0, 0, 0, 0, 0.0, 5).xyz;
+    writeCloud(in, sphere);
+    const std::string sample = "sample max_spacing=0.05 curvature=0 preserve_boundary=0";
+    const std::string reload = "dialog \"Reload Scans\" Target=9000";
+    const ProgramRun twice =
+        run({"run", "--quiet", "-e", "open " + in, "-e", sample, "-e", reload, "-e", reload});
+    ASSERT_EQ(twice.status, 0) << twice.err;
+    const auto [full, sampled] = stepCounts(
+        twice.out, "sample max_spacing=0.05 curvature=0 preserve_boundary=false color=-1");
+    ASSERT_EQ(full, 10000) << twice.out;
+    ASSERT_GT(sampled, 1000) << twice.out;
+    ASSERT_LT(sampled, 5000) << twice.out;
+    const size_t first = twice.out.find(reload + ": ");
+    const auto [from, to] = stepCounts(twice.out, reload);
+    EXPECT_EQ(from, sampled);
+    EXPECT_NEAR(to, 9000, 90) << twice.out;
+    const auto [again, same] = stepCounts(twice.out.substr(first + 1), reload);
+    EXPECT_EQ(again, to);
+    EXPECT_EQ(same, to) << twice.out;
+    EXPECT_TRUE(contains(twice.out, "; nothing changed: nothing to reload with a target of 9000"))
+        << twice.out;
+
+    // Half of the sample deleted: a target of 2000 is at or above what is
+    // left, and the file holds fewer points than that share in its cells.
+    const std::string small = "dialog \"Reload Scans\" Target=2000";
+    const ProgramRun cut = run({"run", "--quiet", "-e", "open " + in, "-e", sample, "-e",
+                                "select box -2 -2 -2 0 2 2", "-e", "delete", "-e", small});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    const auto [held, kept] = stepCounts(cut.out, small);
+    EXPECT_GT(held, 0) << cut.out;
+    EXPECT_LT(held, 2000) << cut.out;
+    EXPECT_EQ(kept, held) << cut.out;
+
+    // So with a scan never sampled, half of it deleted: the target is above
+    // what is left, and resampling what is left would thin it.
+    const std::string grid = temp("reload-cut-grid.ply");
+    writeCloud(grid, gridScan(30, 40));
+    const std::string scanReload = "dialog \"Reload Scans\" Target=700";
+    const ProgramRun scan =
+        run({"run", "--quiet", "-e", "open " + grid, "-e", "select box -1 -1 -1 19.5 30 1", "-e",
+             "grid_delete", "-e", scanReload});
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    EXPECT_EQ(stepCounts(scan.out, scanReload), std::make_pair(600L, 600L)) << scan.out;
+    for (const std::string& path : {in, grid})
+        std::remove(path.c_str());
+}
+
 // Reload Scans to a target of 1 keeps at least one row and one column of
 // every scan (a range-grid PLY scan and a PTX scan) and a point of a point
 // object, whose normals and colours stay; a target below 1 is refused by
@@ -2895,7 +3158,9 @@ TEST(RunProgram, ReloadToATinyTargetKeepsSomethingOfEveryObjectAndItsAttributes)
         const ProgramRun refused =
             run({"run", "-e", "open " + cloud, "-e", line, "-e", "save " + outs[2]});
         EXPECT_EQ(refused.status, 1) << line << ": " << refused.err;
-        EXPECT_TRUE(contains(refused.err, "refused its values; nothing was changed"))
+        EXPECT_TRUE(contains(refused.err,
+                             "refused its values: Target: '0' is out of its range (1 to 500); "
+                             "nothing was changed"))
             << refused.err;
         EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     }

@@ -437,7 +437,9 @@ TEST_F(SessionTest, OffsetPointsMovesEveryPointAlongItsNormal) {
         // Not before the normals are oriented: one line, nothing changed.
         EXPECT_EQ(
             session.run(steps({"offset_points offset=0.01 flip=0 delete_outliers=0"}), "test"), 1);
-        EXPECT_NE(err.str().find("offset_points: cannot run on the active objects (1 active: "),
+        EXPECT_NE(err.str().find("offset_points: cannot run on the active objects: it moves "
+                                 "points along oriented normals; session_offset.ply's normals "
+                                 "are not oriented (1 active: "),
                   std::string::npos)
             << err.str();
         EXPECT_NE(err.str().find("; 10000 live points, 0 selected, normals unoriented)"),

@@ -106,6 +106,41 @@ TEST_F(ReloaderTest, ReloadBringsBackTheFilePointsOfOccupiedCells) {
     EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");
 }
 
+// A reload whose share of the file's points (the fraction times the
+// file's count) is at least what the object holds never ends with fewer
+// points: from the file, a reload that would end with no more than the
+// object holds leaves it alone; on a complete set the thinning keeps them.
+// A share below what it holds thins as ever.
+TEST_F(ReloaderTest, AShareAtLeastWhatTheObjectHoldsNeverLeavesFewerPoints) {
+    std::string path;
+    IPtr<StandInPoints> sampled = loadedPlane(path);
+    for (int i = 1; i <= 10000; ++i)
+        if (at(*sampled, i).x > 0.385 || i % 2 != 0) sampled->deletedBits()->set(i);
+    sampled->compact(0);
+    sampled->info()->setSampleRatio(0.2);
+    ASSERT_EQ(sampled->liveCount(), 1950);
+    const PointFingerprint before = fingerprintOf(*sampled);
+    IPtr<IPointReloader> reloader = make<IPointReloader>();
+    ASSERT_TRUE(reloader->attach(sampled.get()));
+    ASSERT_TRUE(reloader->reload(0.3, 1)) << "3000 of the file's points: its cells hold 4000";
+    EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*sampled)), "");
+    EXPECT_EQ(sampled->history().size(), 0);
+    ASSERT_TRUE(reloader->reload(0.6, 1));
+    EXPECT_EQ(sampled->liveCount(), 2400) << "0.6 of the 4000 points in its cells";
+    ASSERT_TRUE(reloader->reload(0.1, 1));
+    EXPECT_EQ(sampled->liveCount(), 400) << "a share below what it holds thins";
+
+    IPtr<StandInPoints> complete = loadedPlane(path);
+    for (int i = 1; i <= 10000; i += 2)
+        complete->deletedBits()->set(i);
+    IPtr<IPointReloader> thinner = make<IPointReloader>();
+    ASSERT_TRUE(thinner->attach(complete.get()));
+    ASSERT_TRUE(thinner->reload(0.6, 1));
+    EXPECT_EQ(complete->liveCount(), 5000);
+    ASSERT_TRUE(thinner->reload(0.3, 1));
+    EXPECT_EQ(complete->liveCount(), 1500);
+}
+
 // Nothing changes, and no file stays open, when the source cannot be read
 // or the reload box was never set.
 TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {

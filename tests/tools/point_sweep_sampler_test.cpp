@@ -33,6 +33,7 @@ protected:
 
 TEST_F(SweepSamplerToolTest, RunsRecordOneItemAndCancelRestores) {
     IPtr<StandInPoints> points = cloud(kCount, true, true);
+    points->info()->setSampleRatio(0.5);  // sampled before
     const PointFingerprint before = fingerprintOf(*points);
     const int live = points->liveCount();
     IPtr<IPointSweepSampler> sampler = make<IPointSweepSampler>();
@@ -59,10 +60,14 @@ TEST_F(SweepSamplerToolTest, RunsRecordOneItemAndCancelRestores) {
     EXPECT_EQ(tool->runsDone(), 2);
     EXPECT_LT(points->liveCount(), kept);
     EXPECT_EQ(points->history().size(), 1) << "only the last run's item";
+    // The object records the thinning: the share of its points kept.
+    EXPECT_DOUBLE_EQ(points->info()->sampleRatio(),
+                     0.5 * points->liveCount() / static_cast<double>(live));
 
     sampler->cancel();
     EXPECT_EQ(fingerprintOf(*points), before);
     EXPECT_EQ(points->history().undoCount(), 0);
+    EXPECT_EQ(points->info()->sampleRatio(), 0.5) << "the ratio at attach, exactly";
 }
 
 TEST_F(SweepSamplerToolTest, KeepBoundaryDeletesNoBoundaryPoint) {

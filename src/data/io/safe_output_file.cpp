@@ -6,12 +6,17 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "data/io/byte_order.h"
 #include "data/io/file_ops.h"
+#include "data/io/lum_path.h"
 #include "data/io/os_path.h"
+#include "data/io/output_target.h"
+#include "frame/iptr.h"
+#include "host_api/inax_progress.h"
 
 namespace {
 
@@ -41,6 +46,33 @@ bool writeAll(int descriptor, const unsigned char* data, std::size_t size) {
     return true;
 }
 
+// Whether the user asked the running command to stop (the host's progress
+// service); never without one.
+bool userCancelled() {
+    SPtr<INaxProgress> progress;
+    return progress && progress->isCancelled();
+}
+
+// A file to hold the output for a stream until it is complete: unnamed once
+// made (removed at once), in the module's temporary folder, else in the
+// system's. -1 when neither can be made.
+int openSpool() {
+    const LumWString folder = tempDirectory();
+    if (!folder.isEmpty()) {
+        const LumWString path = folder.pathAppended(temporaryName());
+        const int descriptor = openPath(path, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (descriptor != -1) {
+            removeFile(path);
+            return descriptor;
+        }
+    }
+    std::FILE* file = std::tmpfile();
+    if (!file) return -1;
+    const int descriptor = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+    std::fclose(file);
+    return descriptor;
+}
+
 }  // namespace
 
 SafeOutputFile::~SafeOutputFile() {
@@ -54,22 +86,38 @@ bool SafeOutputFile::open(const LumWString& target) {
     used_ = 0;
     target_ = LumWString::normalizedPathCopy(target);
     if (target_.isEmpty() || target_.pathFileName(true).isEmpty()) return fail();
-    LumWString folder = target_.pathDirectory();
-    temporary_ = folder.pathAppended(temporaryName());
+    std::string osTarget;
+    OutputTarget where;
+    int error = 0;
+    if (!pathToOs(target_, &osTarget) || !findOutputTarget(osTarget, where, error) ||
+        where.kind == OutputKind::Refused)
+        return fail();
+    if (where.kind == OutputKind::Stream) {
+        // The bytes wait in a spool, where fields can still be filled in,
+        // and go to the stream (which a FIFO's reader opens meanwhile) once
+        // complete.
+        if (!stream_.openForWriting(osTarget, userCancelled)) return fail();
+        descriptor_ = openSpool();
+        if (descriptor_ == -1) return fail();
+        buffer_.resize(kBufferSize);
+        return true;
+    }
+    // A link's file is replaced, beside itself; the link stays.
+    LumWString replaced;
+    if (!pathFromOs(where.path.c_str(), &replaced)) return fail();
+    struct stat existing;
+    const bool exists = statPath(replaced, &existing) == 0;
+    // Only a plain file the user may write is replaced.
+    if (exists && (!S_ISREG(existing.st_mode) || ::access(where.path.c_str(), W_OK) != 0))
+        return fail();
+    replaced_ = replaced;
+    temporary_ = replaced.pathDirectory().pathAppended(temporaryName());
     descriptor_ = openPath(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (descriptor_ == -1) {
         temporary_.clear();
         return fail();
     }
-    struct stat existing;
-    if (statPath(target_, &existing) == 0) {
-        // Only a plain file the user may write is replaced.
-        std::string osTarget;
-        if (!S_ISREG(existing.st_mode) || !pathToOs(target_, &osTarget) ||
-            ::access(osTarget.c_str(), W_OK) != 0)
-            return fail();
-        ::fchmod(descriptor_, existing.st_mode & 07777);
-    }
+    if (exists) ::fchmod(descriptor_, existing.st_mode & 07777);
     buffer_.resize(kBufferSize);
     return true;
 }
@@ -162,11 +210,25 @@ bool SafeOutputFile::seek(int64_t position) {
 
 bool SafeOutputFile::commit() {
     if (!flush()) return false;
+    if (stream_.isOpen()) {
+        // The spool's bytes, from the start, into the stream.
+        if (::lseek(descriptor_, 0, SEEK_SET) != 0) return fail();
+        for (;;) {
+            const ssize_t got = ::read(descriptor_, buffer_.data(), buffer_.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return fail();
+            if (got == 0) break;
+            if (!stream_.write(buffer_.data(), static_cast<std::size_t>(got))) return fail();
+        }
+        ::close(descriptor_);
+        descriptor_ = -1;
+        return stream_.close() || fail();
+    }
     if (::fsync(descriptor_) != 0) return fail();
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (::close(descriptor) != 0) return fail();
-    if (renamePath(temporary_, target_) != 0) return fail();
+    if (renamePath(temporary_, replaced_) != 0) return fail();
     temporary_.clear();
     return true;
 }
@@ -176,6 +238,7 @@ void SafeOutputFile::discard() {
         ::close(descriptor_);
         descriptor_ = -1;
     }
+    stream_.close();
     if (!temporary_.isEmpty()) {
         removeFile(temporary_);
         temporary_.clear();

@@ -14,12 +14,21 @@
 // Paths are in the module's form and reach the system through
 // data/io/os_path.h. The file takes the permissions of an existing target,
 // else those of a new file under the process umask.
+//
+// Only a regular file is replaced (data/io/output_target.h): a symbolic
+// link is written through (the file at the end of its chain is replaced,
+// the link stays); a FIFO or a character device is written into as it
+// stands, at the commit, from a spool file that is removed as it is made
+// (a FIFO waits for its reader at the open; the wait stops when the host's
+// progress service says the user cancelled); a folder, a block device or a
+// socket is refused by open, before anything is made.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/io/stream_file.h"
 #include "frame/lum_wstring.h"
 
 class SafeOutputFile {
@@ -29,9 +38,10 @@ public:
     SafeOutputFile(const SafeOutputFile&) = delete;
     SafeOutputFile& operator=(const SafeOutputFile&) = delete;
 
-    // Creates the temporary file beside `target`. False when the folder is
-    // missing or cannot be written, the path has no system form, or the
-    // target exists but is no plain file or one the user may not write.
+    // Creates the temporary file beside `target` (the file its links reach).
+    // False when the folder is missing or cannot be written, the path has no
+    // system form, or the target exists but is a plain file the user may not
+    // write or nothing a file can be written into.
     bool open(const LumWString& target);
     // Appends bytes (buffered). After any failure every later operation does
     // nothing and answers false.
@@ -52,6 +62,7 @@ public:
     bool seek(int64_t position);
     // Flushes, syncs and closes the temporary file and renames it over the
     // target. False (nothing left behind, target untouched) on any failure.
+    // A stream gets the bytes now; a failure may leave it with part of them.
     bool commit();
     // Removes the temporary file; the target stays as it was.
     void discard();
@@ -65,7 +76,9 @@ private:
     bool writeBuffer();
 
     LumWString target_;
+    LumWString replaced_;  // the file renamed over: target_ with its links followed
     LumWString temporary_;
+    StreamFile stream_;  // a FIFO's or device's, fed from the spool at descriptor_
     int descriptor_ = -1;
     bool failed_ = false;
     int64_t position_ = 0;               // of the first buffered byte

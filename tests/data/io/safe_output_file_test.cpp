@@ -17,6 +17,7 @@
 #include <string>
 
 #include "file_test_support.h"
+#include "support/fifo_peer.h"
 #include "support/unwritable_folder.h"
 
 namespace {
@@ -149,6 +150,49 @@ TEST(SafeOutputFile, AWriteThatFailsMidwayLeavesTheTargetAsItWas) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write past the limit must fail";
     EXPECT_EQ(readWhole(target), "before");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"limited.bin"});
+}
+
+// Only a regular file is replaced: through a link its file is (the link
+// stays), while a FIFO or a character device, named through a link, gets
+// the bytes (fields filled in as in a file) and stays what it is.
+TEST(SafeOutputFile, ReplacesOnlyRegularFilesAndWritesIntoFifosAndDevices) {
+    TestDir dir;
+    writeWhole(dir.file("real.bin"), "old");
+    ASSERT_EQ(::mkfifo(dir.file("p.bin").c_str(), 0600), 0);
+    // A device of /dev/null's numbers in the test's folder, else a FIFO.
+    const bool device = makeNullDevice(dir.file("null.bin"));
+    if (!device) ASSERT_EQ(::mkfifo(dir.file("null.bin").c_str(), 0600), 0);
+    for (const char* name : {"real.bin", "p.bin", "null.bin"})
+        ASSERT_EQ(::symlink(name, dir.file(std::string("to-") + name).c_str()), 0);
+    const auto write = [](const std::string& path) {
+        SafeOutputFile file;
+        if (!file.open(modulePath(path)) || !file.write("head:", 5)) return false;
+        const int64_t field = file.tell();
+        const std::string big(100000, 'x');  // past the buffer
+        return file.write("....", 4) && file.write(big.data(), big.size()) && file.seek(field) &&
+               file.write("PTCH", 4) && file.seek(field + 4 + 100000) && file.write("!", 1) &&
+               file.commit();
+    };
+    const std::string expected = "head:PTCH" + std::string(100000, 'x') + "!";
+    EXPECT_TRUE(write(dir.file("to-real.bin")));
+    EXPECT_EQ(readWhole(dir.file("real.bin")), expected);
+    for (const char* name : {"to-p.bin", "to-null.bin"}) {
+        SCOPED_TRACE(name);
+        const bool fifo = name == std::string("to-p.bin") || !device;
+        std::unique_ptr<FifoPeer> reader = fifo ? FifoPeer::reader(dir.file(name)) : nullptr;
+        EXPECT_TRUE(write(dir.file(name)));
+        if (reader) EXPECT_TRUE(reader->stop() == expected);
+    }
+    struct stat info;
+    for (const char* name : {"to-real.bin", "to-p.bin", "to-null.bin"}) {
+        ASSERT_EQ(::lstat(dir.file(name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+    }
+    ASSERT_EQ(::lstat(dir.file("p.bin").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::lstat(dir.file("null.bin").c_str(), &info), 0);
+    EXPECT_TRUE(device ? S_ISCHR(info.st_mode) : S_ISFIFO(info.st_mode));
+    EXPECT_EQ(entries(dir.path()).size(), 6u);
 }
 
 }  // namespace

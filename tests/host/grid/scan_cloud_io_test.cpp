@@ -86,6 +86,42 @@ TEST_F(ScanCloudIoTest, ARecordLoadsAsAScanAndSavesBack) {
     EXPECT_EQ(scan->validPoints()->getNumSet(), 59);
 }
 
+// A record with neither a scanner position nor a viewing direction loads
+// as a scan seen from the origin that knows the origin was assumed: it
+// saves back without a scanner position, and the assumption goes with the
+// scanner's frame (undo snapshots, an exchange of data) until a known
+// frame replaces it.
+TEST_F(ScanCloudIoTest, AnAssumedScannerPositionIsNotSaved) {
+    SyntheticScan s;
+    s.rows = 4;
+    s.columns = 5;
+    ScanCloud record = toScanCloud(generateScan(s));
+    record.grid.hasScanner = false;
+    IPtr<StandInScan> scan(new StandInScan);
+    ASSERT_TRUE(loadScanFromCloud(*scan, record));
+    EXPECT_EQ(scan->scanType(), IScan::kFromCentre);
+    EXPECT_EQ(scan->centre(), NaxVector(0, 0, 0));
+    EXPECT_TRUE(scan->centreAssumed());
+    ScanCloud back;
+    saveScanToCloud(*scan, back);
+    EXPECT_FALSE(back.grid.hasScanner);
+    EXPECT_FALSE(back.grid.hasViewDirection);
+    EXPECT_EQ(back.positions, record.positions);
+
+    IPtr<StandInScan> saved(new StandInScan);
+    scan->copyFrameInto(*saved);
+    EXPECT_TRUE(saved->centreAssumed());
+    record.grid.hasScanner = true;
+    IPtr<StandInScan> known(new StandInScan);
+    ASSERT_TRUE(loadScanFromCloud(*known, record));
+    EXPECT_FALSE(known->centreAssumed());
+    scan->exchangeWith(*known);
+    EXPECT_FALSE(scan->centreAssumed());
+    EXPECT_TRUE(known->centreAssumed());
+    scan->swapFrame(*saved);
+    EXPECT_TRUE(scan->centreAssumed());
+}
+
 // A scan made of lines is seen along the lines' view (column axis x row
 // axis): saved, it gives that direction instead of a scanner, and loaded
 // back it is seen along it again, every point's view the same.

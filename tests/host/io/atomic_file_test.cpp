@@ -2,15 +2,18 @@
 // abandoned one leaves the target as it was and no temporary file behind.
 
 #include "host/io/atomic_file.h"
+#include "host/io/scratch_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "scan_io_fixture.h"
+#include "support/fifo_peer.h"
 #include "support/unwritable_folder.h"
 
 namespace {
@@ -66,15 +69,67 @@ TEST_F(AtomicFileTest, FailedWriteLeavesNoNewFile) {
     EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(AtomicFileTest, RenameOntoADirectoryFailsCleanly) {
-    const std::string target = path("taken");
-    ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
-    AtomicFile file(target);
-    ASSERT_TRUE(file.open());
-    file.write("data");
-    EXPECT_FALSE(file.commit());
-    EXPECT_EQ(file.error().rfind(target + ": cannot rename ", 0), 0u) << file.error();
-    EXPECT_EQ(entries(), std::set<std::string>{"taken"});
+TEST_F(AtomicFileTest, RefusesAFolderBeforeWritingAnything) {
+    ASSERT_EQ(::mkdir(path("taken").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("taken", path("link").c_str()), 0);
+    for (const std::string& target : {path("taken"), path("link")}) {
+        AtomicFile file(target);
+        EXPECT_FALSE(file.open());
+        EXPECT_EQ(file.error(), target + ": is a folder; nothing was written");
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"link", "taken"}));
+    EXPECT_TRUE(std::filesystem::is_empty(path("taken")));
+}
+
+// A FIFO or a character device, named through a link, is written into as it
+// stands: no temporary file, and the node stays what it was.
+TEST_F(AtomicFileTest, WritesIntoAFifoOrADeviceInPlace) {
+    ASSERT_EQ(::mkfifo(path("p.ply").c_str(), 0600), 0);
+    // A device of /dev/null's numbers in the test's folder, else a FIFO.
+    const bool device = makeNullDevice(path("null.ply"));
+    if (!device) ASSERT_EQ(::mkfifo(path("null.ply").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("p.ply", path("to-p.ply").c_str()), 0);
+    ASSERT_EQ(::symlink("null.ply", path("to-null.ply").c_str()), 0);
+    const std::string big(3 * 1024 * 1024 + 17, 'x');  // several blocks
+    for (const char* name : {"to-p.ply", "to-null.ply"}) {
+        SCOPED_TRACE(name);
+        const bool fifo = name == std::string("to-p.ply") || !device;
+        std::unique_ptr<FifoPeer> reader = fifo ? FifoPeer::reader(path(name)) : nullptr;
+        AtomicFile file(path(name));
+        ASSERT_TRUE(file.open()) << file.error();
+        EXPECT_EQ(entries().size(), 4u);  // no temporary file
+        file.write(big);
+        EXPECT_TRUE(file.commit()) << file.error();
+        if (reader) EXPECT_TRUE(reader->stop() == big);
+    }
+    struct stat info;
+    ASSERT_EQ(::lstat(path("p.ply").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::lstat(path("null.ply").c_str(), &info), 0);
+    EXPECT_TRUE(device ? S_ISCHR(info.st_mode) : S_ISFIFO(info.st_mode));
+
+    // Stopped without a reader, and after part of the file went out.
+    int asked = 0;
+    AtomicFile waiting(path("p.ply"));
+    waiting.setCancelCheck([&] { return ++asked == 3; });
+    EXPECT_FALSE(waiting.open());
+    EXPECT_EQ(waiting.error(), path("p.ply") + ": interrupted; not written");
+    std::unique_ptr<FifoPeer> reader = FifoPeer::reader(path("p.ply"));
+    bool armed = false;
+    asked = 0;
+    AtomicFile stopped(path("p.ply"));
+    stopped.setCancelCheck([&] { return armed && ++asked == 3; });
+    ASSERT_TRUE(stopped.open());
+    armed = true;  // the third question comes inside the first block
+    stopped.write(big);
+    EXPECT_FALSE(stopped.commit());
+    EXPECT_EQ(stopped.error(), path("p.ply") + ": interrupted; " + AtomicFile::kPartlyStreamed);
+    bool complete = false;
+    const std::string part = reader->stop(&complete);
+    EXPECT_TRUE(complete);
+    EXPECT_GT(part.size(), 0u);
+    EXPECT_LT(part.size(), big.size());
 }
 
 TEST_F(AtomicFileTest, MissingDirectoryIsReported) {
@@ -213,6 +268,31 @@ TEST_F(AtomicFileTest, TemporaryFilesCanBeRemovedAtOnce) {
     EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
     EXPECT_FALSE(first.commit());
     EXPECT_EQ(readFile(target), "old contents");
+}
+
+// The files of a scratch folder are made new: a name taken meanwhile (a
+// link planted in the folder) is refused, not written through.
+TEST_F(AtomicFileTest, ScratchFolderFilesAreMadeNewAndEmpty) {
+    const char* const before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", dir_.c_str(), 1);
+    ScratchFolder folder;
+    const bool made = folder.create();
+    if (before)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_TRUE(made) << folder.error();
+    const std::string first = folder.newFile();
+    struct stat info;
+    ASSERT_EQ(::lstat(first.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode) && info.st_size == 0);
+    ASSERT_EQ(::symlink(path("outside").c_str(), (folder.path() + "/part-2").c_str()), 0);
+    EXPECT_EQ(folder.newFile(), "");
+    EXPECT_EQ(folder.error(),
+              folder.path() + "/part-2: cannot make a temporary file: " + std::strerror(EEXIST));
+    folder.remove();
+    EXPECT_TRUE(entries().empty());
 }
 
 }  // namespace

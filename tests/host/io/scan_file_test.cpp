@@ -3,10 +3,15 @@
 
 #include "host/io/scan_file.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "host/services/user_stop.h"
 #include "scan_io_fixture.h"
+#include "support/fifo_peer.h"
 #include "support/source_root.h"
 
 namespace {
@@ -118,6 +123,40 @@ TEST_F(ScanFileTest, FailedWriteKeepsTheExistingFile) {
         EXPECT_EQ(readFile(file), "old contents");
     }
     EXPECT_EQ(entries(), (std::set<std::string>{"scan.ply", "scan.xyz"}));
+}
+
+// A FIFO is read as a stream: whole, once its writer comes; while none
+// comes the wait answers the user's stop. Kinds no file is read from are
+// refused by name.
+TEST_F(ScanFileTest, ReadsFifosAsStreamsAndRefusesWhatIsNoFile) {
+    ScanCloud cloud;
+    cloud.positions = {0.1, 0.2, 0.3, -1, -2, -3};
+    std::string error;
+    ASSERT_TRUE(writeScanFile(path("a.ply"), cloud, {}, error)) << error;
+    for (const char* name : {"f.ply", "f.xyz"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0);
+        const std::string bytes =
+            name == std::string("f.ply") ? readFile(path("a.ply")) : "0.1 0.2 0.3\n-1 -2 -3\n";
+        std::unique_ptr<FifoPeer> writer = FifoPeer::writer(path(name), bytes);
+        ScanCloud back;
+        EXPECT_TRUE(readScanFile(path(name), back, error)) << error;
+        EXPECT_EQ(back.positions, cloud.positions);
+        bool complete = false;
+        writer->stop(&complete);
+        EXPECT_TRUE(complete);
+    }
+    static int asked;
+    asked = 0;
+    setUserStop([] { return ++asked >= 3; });
+    ScanCloud kept = sentinelCloud();
+    EXPECT_FALSE(readScanFile(path("f.ply"), kept, error));
+    setUserStop(nullptr);
+    EXPECT_EQ(error, path("f.ply") + ": interrupted");
+    ASSERT_EQ(::mkdir(path("dir.ply").c_str(), 0755), 0);
+    EXPECT_FALSE(readScanFile(path("dir.ply"), kept, error));
+    EXPECT_EQ(error, path("dir.ply") + ": is a directory");
+    EXPECT_TRUE(isSentinel(kept));
 }
 
 // The committed example scan (made by examples/make_example_scan) reads as

@@ -1,6 +1,7 @@
-// XYZ text files: the 3/6/9-column forms with comments, blank lines and all
-// separators, malformed lines refused with file, line and reason and with
-// nothing loaded, and exact write-read round trips.
+// XYZ text files: the 3/6/9-column forms (six columns of normals or of
+// colours) with comments, blank lines and all separators, malformed lines
+// refused with file, line and reason and with nothing loaded, and exact
+// write-read round trips.
 
 #include "host/io/xyz_format.h"
 
@@ -48,6 +49,16 @@ TEST_F(XyzFormatTest, ReadsThreeSixAndNineColumns) {
          {1, 2, 3, 4, 5, 6},
          {},
          {10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 40 / 255.0f, 50 / 255.0f, 60 / 255.0f}},
+        {"six columns of colours 0..255 (the usual colour export)",
+         "1 2 3 200 10 30\n4 5 6 0 0 1\n",
+         {1, 2, 3, 4, 5, 6},
+         {},
+         {200 / 255.0f, 10 / 255.0f, 30 / 255.0f, 0, 0, 1 / 255.0f}},
+        {"unit normals, rounded just past 1",
+         "1 2 3 1.0000001 0 0\n4 5 6 0 0 -1\n",
+         {1, 2, 3, 4, 5, 6},
+         {1.0000001, 0, 0, 0, 0, -1},
+         {}},
         {"nothing but comments", "# empty\n\n", {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -103,6 +114,12 @@ TEST_F(XyzFormatTest, RefusesMalformedLinesWithLineAndReasonAndLoadsNothing) {
          "line 1: colour red '0.5' is not a whole number 0..255"},
         {"a negative colour", "1 2 3 0 0 1 1 1 -1\n",
          "line 1: colour blue '-1' is not a whole number 0..255"},
+        {"six columns neither a normal nor colours", "1 2 3 0 0 1\n4 5 6 7 8 2.5\n",
+         "line 2: the last three numbers '7 8 2.5' are neither a normal (a component is "
+         "above 1 in size) nor colours (line 2: '2.5' is not a whole number 0..255)"},
+        {"a long normal after a negative component", "0 0 0 0.6 -0.8 0\n0 0 0 0 3 0\n",
+         "line 2: the last three numbers '0 3 0' are neither a normal (a component is "
+         "above 1 in size) nor colours (line 1: '0.6' is not a whole number 0..255)"},
         {"a binary file", "1 2 3\n" + std::string(5000, '\x01'),
          "line 2: line longer than 4096 bytes"},
     };

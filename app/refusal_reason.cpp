@@ -1,0 +1,108 @@
+#include "app/refusal_reason.h"
+
+#include "app/step_report.h"
+#include "app/unchanged_reason.h"
+#include "commands/gen_fill_point_holes_auto_cmd.h"
+#include "commands/gen_select_primitive_cmd.h"
+#include "host/document/dialog_entry.h"
+#include "host/document/script_catalog.h"
+#include "host/document/stand_in_dialog.h"
+#include "host/document/stand_in_doc_object.h"
+#include "host/grid/stand_in_scan.h"
+#include "host/grid/stand_in_scan_object.h"
+
+namespace {
+
+// The upper bound of a control's range as the dialog holds it, when it has
+// one.
+bool dialogMax(StandInDialog* dialog, const std::string& key, double& max) {
+    int id = 0;
+    if (!dialog || !findDialogKey(*dialog, key, id) || !dialog->hasControl(id)) return false;
+    const ScriptValueRange range = dialogRange(dialog->control(id));
+    max = range.max;
+    return range.hasMax;
+}
+
+// "KEY: 'V' is out of its range (...)" for a value the command takes only
+// above `min` (excluded) or from it (included), up to the dialog's bound
+// (or `max` when given).
+std::string belowText(const std::string& key, const std::string& value, double min,
+                      bool minExcluded, StandInDialog* dialog, const std::string& maxKey,
+                      const double* max = nullptr) {
+    ScriptValueRange range;
+    range.hasMin = true;
+    range.min = min;
+    range.minExcluded = minExcluded;
+    range.hasMax = max ? true : dialogMax(dialog, maxKey, range.max);
+    if (max) range.max = *max;
+    return key + ": " + outOfRangeText(value, range);
+}
+
+int selectedOf(const std::vector<StandInDocObject*>& active) {
+    int selected = 0;
+    for (const StandInDocObject* object : active)
+        selected += object->selectedCount();
+    return selected;
+}
+
+// "it needs at least N selected points; M are selected".
+std::string selectedPointsText(int least, const std::vector<StandInDocObject*>& active) {
+    const int selected = selectedOf(active);
+    return "it needs at least " + std::to_string(least) + " selected points; " +
+           std::to_string(selected) + (selected == 1 ? " is" : " are") + " selected";
+}
+
+}  // namespace
+
+std::string notStartedReason(const std::string& command,
+                             const std::vector<StandInDocObject*>& active) {
+    if (command == "Spherical Scan Debug" && !active.empty()) {
+        StandInDocObject& object = *active.front();
+        const std::string wanted = "it shows an ordered scan seen from its scanner's centre; ";
+        if (!object.isScan()) return wanted + object.name() + " is " + objectKindText(object);
+        if (object.scanObject().scan().scanType() != IScan::kFromCentre)
+            return wanted + object.name() + " is seen along one direction";
+    }
+    return "";
+}
+
+std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
+                                const std::vector<StandInDocObject*>& active) {
+    const std::string command = stepCommandName(step);
+    double value = 0;
+    if (command == "Reload Points" || command == "Reload Scans") {
+        // A target below one point would keep nothing.
+        const std::string target = stepValue(step, dialog, "Target");
+        if (numberOfText(target, value) && value < 1)
+            return belowText("Target", target, 1, false, dialog, "Target");
+    }
+    if (command == "compute_distance") {
+        const std::string radius = stepValue(step, dialog, "radius");
+        const std::string sampling = stepValue(step, dialog, "sampling");
+        if (numberOfText(radius, value) && !(value > 0))
+            return belowText("radius", radius, 0, true, dialog, "Radius");
+        // The share of the points measured.
+        const double all = 1;
+        if (numberOfText(sampling, value) && !(value > 0 && value <= 1))
+            return belowText("sampling", sampling, 0, true, dialog, "Sampling", &all);
+        if (pointObjectsAndScans(active))
+            return "it measures point objects or ordered scans, not both at once";
+    }
+    return "";
+}
+
+std::string disabledControlReason(const std::string& command, const std::string& key,
+                                  StandInDialog* dialog,
+                                  const std::vector<StandInDocObject*>& active) {
+    if (command == "Fill Point Holes" && key == kApplyKey)
+        return selectedPointsText(GenFillPointHolesAutoCmd::kMinimumSelection, active) +
+               " (a fill clears the ring it used)";
+    if (command == "Select Primitive" && key == "Fill")
+        return selectedPointsText(GenSelectPrimitiveCmd::kFewestPoints, active);
+    if (command == "Filter By Distance" && key == kApplyKey &&
+        dialogValue(dialog, "MinCheck") == "off" && dialogValue(dialog, "MaxCheck") == "off")
+        return "neither MinCheck nor MaxCheck is on";
+    if (command == "Order Scanlines" && key == "OrderMaxEdgeLength")
+        return "it takes a value once the first Apply=press has ordered the lines";
+    return "";
+}

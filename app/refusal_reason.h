@@ -1,0 +1,28 @@
+#pragma once
+// Why a module command refused what a script line asked where the module
+// showed no message of its own: the condition the program can see in the
+// line's values, the command's dialog and the active objects, in the
+// user's terms and with the range a value is out of. Each answers "" when
+// the program sees no condition that certainly failed.
+
+#include <string>
+#include <vector>
+
+#include "app/script_program.h"
+
+class StandInDialog;
+class StandInDocObject;
+
+// A dialog command whose start refused the active objects.
+std::string notStartedReason(const std::string& command,
+                             const std::vector<StandInDocObject*>& active);
+
+// A command that refused the line's values: its OK, or its script run.
+std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
+                                const std::vector<StandInDocObject*>& active);
+
+// A control the dialog greys out now (key "Apply" for its Apply button):
+// what it waits for.
+std::string disabledControlReason(const std::string& command, const std::string& key,
+                                  StandInDialog* dialog,
+                                  const std::vector<StandInDocObject*>& active);
