@@ -1,5 +1,6 @@
 #include "app/step_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -22,6 +23,25 @@ std::string shortNumber(double v) {
 
 std::string vectorText(const NaxVector& v) {
     return "(" + shortNumber(v.x) + ", " + shortNumber(v.y) + ", " + shortNumber(v.z) + ")";
+}
+
+// A coordinate to the nanometre, in at least 6 significant digits (at
+// most the 17 a double holds), so that a position far from zero (survey
+// coordinates) keeps what it holds.
+std::string coordinateText(double v) {
+    const double magnitude = std::fabs(v);
+    const int whole = magnitude > 0.0 && std::isfinite(magnitude)
+                          ? static_cast<int>(std::floor(std::log10(magnitude))) + 1
+                          : 0;
+    char text[48];
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::general,
+                                       std::clamp(whole + 9, 6, 17));
+    return std::string(text, written.ptr);
+}
+
+std::string positionText(const NaxVector& v) {
+    return "(" + coordinateText(v.x) + ", " + coordinateText(v.y) + ", " + coordinateText(v.z) +
+           ")";
 }
 
 }  // namespace
@@ -139,7 +159,7 @@ std::string placedFramesText(const std::vector<StandInDocObject*>& objects,
             auto* node = dynamic_cast<StandInMatrixNode*>(children[k].get());
             if (!node || !node->visible()) continue;
             const Matrix4& m = node->matrix();
-            text += "; frame at " + vectorText(m.translationPart()) + " axes " +
+            text += "; frame at " + positionText(m.translationPart()) + " axes " +
                     vectorText(m.column(0)) + " " + vectorText(m.column(1)) + " " +
                     vectorText(m.column(2));
         }

@@ -32,6 +32,16 @@ inline double widen(double bound) {
     return std::max(bound + bound * 1e-12, std::numeric_limits<double>::min());
 }
 
+// The radius that reaches a member at squared distance d2: its distance,
+// one step longer when that distance squared rounds below d2, so that a
+// query at the radius (which squares it) finds the member.
+double radiusReaching(double d2) {
+    double r = std::sqrt(d2);
+    while (r * r < d2)
+        r = std::nextafter(r, std::numeric_limits<double>::infinity());
+    return r;
+}
+
 // Strict order of entries: squared distance, then point number.
 struct ComesBefore {
     bool operator()(const Neighbour& a, const Neighbour& b) const {
@@ -636,7 +646,7 @@ double PointIndex::radiusForCount(int k, int samples) const {
     for (int j = 0; j < taken; ++j) {
         const auto slot = static_cast<int>(static_cast<std::int64_t>(j) * count / taken);
         findNearest(idAt(slot), k, list);
-        distances.push_back(std::sqrt(list[list.size() - 1].squaredDistance));
+        distances.push_back(radiusReaching(list[list.size() - 1].squaredDistance));
     }
     return lowerMedian(distances);
 }
@@ -650,7 +660,7 @@ double PointIndex::radiusForCount(int k, int samples, std::span<const int> centr
     NeighbourList list;
     for (std::size_t j = 0; j < taken; ++j) {
         if (!findNearest(centreIds[j * available / taken], k, list)) continue;
-        distances.push_back(std::sqrt(list[list.size() - 1].squaredDistance));
+        distances.push_back(radiusReaching(list[list.size() - 1].squaredDistance));
     }
     return lowerMedian(distances);
 }

@@ -178,7 +178,10 @@ public:
     // is min(samples, size()) members taken at a fixed stride through the
     // index's storage order, which follows space, so the sample spreads over
     // the whole cloud; the same index gives the same answer every time. Of an
-    // even number of sampled distances the lower median is taken. With fewer
+    // even number of sampled distances the lower median is taken. Each
+    // distance is the least double whose square (as a query squares a
+    // radius) is not below the entry's squared distance, so a query at the
+    // radius finds the entry it came from, wherever the points lie. With fewer
     // than k members each sample uses its farthest member. 0 when the index
     // is empty, k <= 1 or samples <= 0.
     double radiusForCount(int k, int samples = 500) const;

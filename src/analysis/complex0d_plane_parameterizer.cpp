@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/arrays/sorting.h"
+#include "data/points/local_origin.h"
 #include "data/points/real_p_array.h"
 #include "frame/host_hook.h"
 #include "geometry/plane_fit.h"
@@ -18,6 +19,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The turns tried: i pi / 20 for i = 0..20.
 constexpr int kTurns = 21;
+// Box sums within this share of each other are equal: far above the
+// rounding of the turned coordinates (held relative to the points' local
+// origin), far below any difference of two turns' boxes.
+constexpr double kTieMargin = 1e-9;
 // The weight record handed to the surface-patch service.
 constexpr double kFitWeights[3] = {0.0, 0.4, 1.0};
 constexpr int kFirstCapacity = 129;
@@ -65,9 +70,10 @@ void Complex0D_PlaneParameterizer::planeCoordinates(const NaxVector& p, double& 
                                                     double& V) const {
     // With the exchanged basis x and y trade places before the projection
     // and U and V after it.
-    const double x = swapped_ ? p.y : p.x;
-    const double y = swapped_ ? p.x : p.y;
-    const double z = p.z;
+    const NaxVector q = p - origin_;
+    const double x = swapped_ ? q.y : q.x;
+    const double y = swapped_ ? q.x : q.y;
+    const double z = q.z;
     const double a = (nx_ * z - nz_ * x) / d_;
     const double b = (d_ * y - ny_ * (nx_ * x + nz_ * z) / d_) / length_;
     U = swapped_ ? b : a;
@@ -91,6 +97,7 @@ bool Complex0D_PlaneParameterizer::initialize(const BitVector* set) {
         return true;
     });
     count_ = static_cast<int>(xyz_.size());
+    origin_ = localOrigin(xyz_);
 
     // The plane and its basis; the normal is used as single precision gives it.
     plane_ = fitPlane(*positions_, &pointSet_);
@@ -124,7 +131,9 @@ bool Complex0D_PlaneParameterizer::initialize(const BitVector* set) {
     }
 
     // The turn whose box has the smallest sum of sides; a later angle wins
-    // only when strictly smaller.
+    // only when smaller beyond rounding. Turns a half turn apart (and a
+    // quarter turn apart) give boxes of the same sides, so of such equal
+    // sums the smaller angle wins, wherever the points lie.
     double best = std::numeric_limits<double>::infinity();
     int bestTurn = 0;
     for (int t = 0; t < kTurns; ++t) {
@@ -144,7 +153,7 @@ bool Complex0D_PlaneParameterizer::initialize(const BitVector* set) {
             vHigh = std::max(vHigh, tv);
         }
         const double sum = (uHigh - uLow) + (vHigh - vLow);
-        if (sum < best) {
+        if (sum < best * (1.0 - kTieMargin)) {
             best = sum;
             bestTurn = t;
         }

@@ -11,8 +11,11 @@
 // patch through the points over those parameters, checkFit judges it, and
 // parametersOf maps any 3-D point to the same (u, v).
 //
-// The plane coordinates of p = (x, y, z), with the plane normal n = (nx, ny,
-// nz) rounded to single precision: d = sqrt(nz^2 + nx^2), U = (nx z - nz x)
+// The plane coordinates of p = (x, y, z), taken relative to the local
+// origin of the parameterised points (the centre of their box, zero for
+// points near zero: data/points/local_origin.h, so that the turn and the
+// parameters far from zero are those near it), with the plane normal n =
+// (nx, ny, nz) rounded to single precision: d = sqrt(nz^2 + nx^2), U = (nx z - nz x)
 // / d, V = (d y - ny (nx x + nz z) / d) / |n|. A normal without x and z
 // components (d = 0) exchanges x and y (and nx and ny) before the
 // projection and U and V after it.
@@ -113,7 +116,8 @@ public:
     double fitSeconds() const { return fitSeconds_; }
 
 private:
-    // The plane coordinates (U, V) of a point before the turn.
+    // The plane coordinates (U, V) of a point before the turn, relative to
+    // the local origin of the parameterised points.
     void planeCoordinates(const NaxVector& p, double& U, double& V) const;
     // Drops the points and the parameters.
     void reset();
@@ -127,6 +131,8 @@ private:
     std::vector<int> uOrder_;
     std::vector<int> vOrder_;
     std::vector<NaxVector> xyz_;
+    // The local origin of the parameterised points (data/points/local_origin.h).
+    NaxVector origin_;
     BitVector pointSet_;
     IntHashMap indexOf_;
     double angle_ = 0.0;

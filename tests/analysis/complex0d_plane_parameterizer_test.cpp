@@ -92,6 +92,45 @@ TEST_F(PlaneParameterizerTest, BasisTurnAndScaleGiveTheUnitSquare) {
     }
 }
 
+// Patches of a bumpy surface, their points moved off the lattice, whose
+// boxes turned by 0 and by a half turn (or a quarter turn apart) have equal
+// sums of sides, which rounding alone told apart: the smaller angle wins,
+// and the same set moved far from zero gets the same turn and the same
+// parameters.
+TEST_F(PlaneParameterizerTest, EqualSumsTakeTheSmallerAngleAlsoFarFromZero) {
+    struct Patch {
+        int n, m, phase;
+    };
+    for (const Patch& patch :
+         {Patch{3, 8, 0}, Patch{3, 6, 1}, Patch{3, 7, 2}, Patch{3, 11, 0}, Patch{10, 10, 0}}) {
+        SCOPED_TRACE(testing::Message() << patch.n << " x " << patch.m << ", " << patch.phase);
+        double angle[2] = {-1, -1};
+        std::vector<double> u[2], v[2];
+        for (int side = 0; side < 2; ++side) {
+            const double shift[3] = {side * 6e6, side * 4e6, side * 100.0};
+            Complex0D_PlaneParameterizer& p =
+                over(patch.n, patch.m, [&patch, &shift](double i, double j) {
+                    const double x = (i + 0.3 * std::sin(7 * j + i + patch.phase)) / (patch.n - 1);
+                    const double y =
+                        (j + 0.3 * std::cos(5 * i + 2 * j + patch.phase)) / (patch.m - 1);
+                    return NaxVector(shift[0] + x, shift[1] + y,
+                                     shift[2] + 0.05 * std::sin(3 * x) * std::cos(2 * y));
+                });
+            ASSERT_TRUE(p.initialize(&set_));
+            angle[side] = p.angle();
+            u[side] = p.u();
+            v[side] = p.v();
+        }
+        // A turn by a quarter more gives a box of the same sides.
+        EXPECT_LT(angle[0], std::numbers::pi / 2);
+        EXPECT_EQ(angle[0], angle[1]);
+        for (size_t k = 0; k < u[0].size(); ++k) {
+            EXPECT_NEAR(u[0][k], u[1][k], 1e-9);
+            EXPECT_NEAR(v[0][k], v[1][k], 1e-9);
+        }
+    }
+}
+
 TEST_F(PlaneParameterizerTest, PointsOnALineGetOneParameterZeroAndEmptySetsAreRefused) {
     Complex0D_PlaneParameterizer& line =
         over(6, 1, [](double i, double) { return NaxVector(i, 0, 0); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -102,6 +103,48 @@ std::string smallLineScan() {
     return text.str();
 }
 
+// A line scan of two passes of six lines each, 40 points a line 0.5 mm
+// apart (dense lines, as the line-scan commands expect), every third line
+// with a gap.
+ScanCloud twoPassLines() {
+    LineSheetScan lines;
+    lines.lines = 12;
+    lines.pointsPerLine = 40;
+    lines.gapEvery = 3;
+    lines.spacing = 0.0005;
+    ScanCloud twoPasses = lines.make();
+    for (size_t i = 0; i < twoPasses.scanLines.records.size(); i += 3)
+        if (twoPasses.scanLines.records[i + 1] > 6) {
+            twoPasses.scanLines.records[i] = 2;
+            twoPasses.scanLines.records[i + 1] -= 6;
+        }
+    for (ScanLineDirection& direction : twoPasses.scanLines.directions)
+        if (direction.line > 6) {
+            direction.scan = 2;
+            direction.line -= 6;
+        }
+    return twoPasses;
+}
+
+// Every coordinate moved by up to `amount` either way (a fixed
+// pseudo-random draw per coordinate, from `seed`: files of one kind draw
+// from seeds of their own, so their points do not coincide), then by
+// `offset`; a scanner position moves with the points.
+ScanCloud jitteredAndMoved(ScanCloud cloud, double amount, std::uint32_t seed,
+                           const double offset[3]) {
+    std::uint32_t state = 2463534242u ^ (seed * 2654435761u);
+    for (size_t i = 0; i < cloud.positions.size(); ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        const double draw = static_cast<double>(state) / 4294967295.0 * 2 - 1;
+        cloud.positions[i] += amount * draw + offset[i % 3];
+    }
+    for (int k = 0; k < 3; ++k)
+        cloud.grid.scanner[k] += offset[k];
+    return cloud;
+}
+
 }  // namespace
 
 void writeKindFiles(const std::string& folder) {
@@ -117,25 +160,7 @@ void writeKindFiles(const std::string& folder) {
     second.rows = 10;
     second.azimuth0 = 0.05;
     writeText(folder + "/two.ptx", first.text() + second.text());
-    LineSheetScan lines;
-    lines.lines = 12;
-    lines.pointsPerLine = 40;
-    lines.gapEvery = 3;
-    // Dense lines, as the line-scan commands expect (points 0.5 mm apart).
-    lines.spacing = 0.0005;
-    // Two passes of six lines each.
-    ScanCloud twoPasses = lines.make();
-    for (size_t i = 0; i < twoPasses.scanLines.records.size(); i += 3)
-        if (twoPasses.scanLines.records[i + 1] > 6) {
-            twoPasses.scanLines.records[i] = 2;
-            twoPasses.scanLines.records[i + 1] -= 6;
-        }
-    for (ScanLineDirection& direction : twoPasses.scanLines.directions)
-        if (direction.line > 6) {
-            direction.scan = 2;
-            direction.line -= 6;
-        }
-    writeCloud(folder + "/lines.ply", twoPasses);
+    writeCloud(folder + "/lines.ply", twoPassLines());
     writeText(folder + "/fewlines.ply", smallLineScan());
     ScanCloud collinear;
     for (int i = 0; i < 50; ++i)
@@ -181,6 +206,42 @@ std::vector<ObjectKind> objectKinds(const std::string& folder) {
         {"1x1", {open("one.ply")}},
         {"emptygrid", {open("emptygrid.ply")}},
         {"emptycloud", {open("empty.xyz")}},
+    };
+}
+
+void writeMovedKindFiles(const std::string& folder, const double offset[3]) {
+    using program_test::writeCloud;
+    // Each jitter is a fiftieth of the kind's spacing.
+    writeCloud(folder + "/cloud.ply",
+               jitteredAndMoved(bumpyCloud(15, false, true), 0.0015, 1, offset));
+    writeCloud(folder + "/normals.ply",
+               jitteredAndMoved(bumpyCloud(14, true, false), 0.0015, 2, offset));
+    writeCloud(folder + "/scan.ply", jitteredAndMoved(gridScan(12, 16, 5, 2), 0.002, 3, offset));
+    writeCloud(folder + "/grid.ply", jitteredAndMoved(gridScan(6, 8), 0.002, 4, offset));
+    writeCloud(folder + "/lines.ply", jitteredAndMoved(twoPassLines(), 0.00001, 5, offset));
+}
+
+std::vector<ObjectKind> movedKinds(const std::string& folder, const double offset[3]) {
+    const auto open = [&folder](const std::string& file) {
+        return "open \"" + folder + "/" + file + "\"";
+    };
+    // "select box" with the corners moved by the offset.
+    const auto box = [offset](std::vector<double> corners) {
+        std::ostringstream line;
+        line.precision(17);
+        line << "select box";
+        for (size_t k = 0; k < corners.size(); ++k)
+            line << ' ' << corners[k] + offset[k % 3];
+        return line.str();
+    };
+    return {
+        {"cloud", {open("cloud.ply")}},
+        {"normals", {open("normals.ply"), box({-1, -1, -1, 0.5, 2, 2})}},
+        {"scan", {open("grid.ply"), open("scan.ply"), box({-1, -1, 0, 0.7, 2, 3})}},
+        {"lines", {open("lines.ply")}},
+        // Two of a kind, both active (overlaps, distances, best data).
+        {"pair", {open("cloud.ply") + " \"" + folder + "/normals.ply\""}},
+        {"scans", {open("grid.ply") + " \"" + folder + "/scan.ply\""}},
     };
 }
 

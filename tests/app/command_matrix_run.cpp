@@ -4,9 +4,11 @@
 #include <regex>
 #include <sstream>
 
+#include "app/program_services.h"
 #include "app/script_program.h"
 #include "app/script_session.h"
 #include "host/document/stand_in_host.h"
+#include "host_api/inax_progress.h"
 
 namespace command_matrix {
 
@@ -183,6 +185,27 @@ std::string judge(const MatrixCase& matrixCase, const std::string& kind, const C
                    fingerprintDifference(run.before, undone);
     }
     return "";
+}
+
+MatrixProgram::~MatrixProgram() {
+    if (progress_) module_.host().removeService(INaxProgress::kInterfaceName);
+}
+
+bool MatrixProgram::load(std::string& error) {
+    if (!module_.load(CLOUDOPS_MODULE_PATH, addProgramServices)) {
+        error = module_.error();
+        return false;
+    }
+    catalog_.build(module_.host());
+    progress_ = new TerminalProgress(stderr, false, true);
+    module_.host().addService(INaxProgress::kInterfaceName,
+                              static_cast<LumProgress*>(progress_.get()));
+    return true;
+}
+
+CaseRun MatrixProgram::run(const std::vector<std::string>& setup, const MatrixCase& matrixCase,
+                           const std::string& saveFolder) {
+    return runCase(module_.host(), catalog_, *progress_, setup, matrixCase, saveFolder);
 }
 
 }  // namespace command_matrix

@@ -18,12 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "app/loaded_module.h"
+#include "app/terminal_progress.h"
 #include "command_matrix_table.h"
+#include "host/document/script_catalog.h"
 #include "support/document_fingerprint.h"
 
-class ScriptCatalog;
 class StandInHost;
-class TerminalProgress;
 
 namespace command_matrix {
 
@@ -50,5 +51,28 @@ CaseRun runCase(StandInHost& host, const ScriptCatalog& catalog, TerminalProgres
 // The rules above, and the status the table expects on the kind: "" when
 // the run kept them, else what went wrong.
 std::string judge(const MatrixCase& matrixCase, const std::string& kind, const CaseRun& run);
+
+// The program the cases run in: the built module loaded as the program
+// loads it, its catalogue, and a progress display without a terminal,
+// offered to the host while the program lives.
+class MatrixProgram {
+public:
+    MatrixProgram() = default;
+    MatrixProgram(const MatrixProgram&) = delete;
+    MatrixProgram& operator=(const MatrixProgram&) = delete;
+    ~MatrixProgram();
+
+    // False with the reason when the module does not load.
+    bool load(std::string& error);
+    const ScriptCatalog& catalog() const { return catalog_; }
+    // runCase in this program.
+    CaseRun run(const std::vector<std::string>& setup, const MatrixCase& matrixCase,
+                const std::string& saveFolder);
+
+private:
+    LoadedModule module_;
+    ScriptCatalog catalog_;
+    IPtr<TerminalProgress> progress_;
+};
 
 }  // namespace command_matrix

@@ -36,14 +36,9 @@
 #include <string>
 #include <vector>
 
-#include "app/loaded_module.h"
-#include "app/program_services.h"
-#include "app/terminal_progress.h"
 #include "command_matrix_kinds.h"
 #include "command_matrix_run.h"
 #include "command_matrix_table.h"
-#include "host/document/script_catalog.h"
-#include "host_api/inax_progress.h"
 #include "program_run.h"
 
 extern char** environ;
@@ -98,15 +93,11 @@ TEST(CommandMatrix, DISABLED_Worker) {
     const rlimit memory{rlim_t{4} << 30, rlim_t{4} << 30};
     setrlimit(RLIMIT_AS, &memory);
 #endif
-    LoadedModule module;
-    ASSERT_TRUE(module.load(CLOUDOPS_MODULE_PATH, addProgramServices)) << module.error();
-    ScriptCatalog catalog;
-    catalog.build(module.host());
-    IPtr<TerminalProgress> progress(new TerminalProgress(stderr, false, true));
-    module.host().addService(INaxProgress::kInterfaceName,
-                             static_cast<LumProgress*>(progress.get()));
+    MatrixProgram program;
+    std::string error;
+    ASSERT_TRUE(program.load(error)) << error;
 
-    const MatrixPlan plan = planMatrix(catalog);
+    const MatrixPlan plan = planMatrix(program.catalog());
     const std::vector<ObjectKind> kinds = objectKinds(folder);
     tell("PLAN " + std::to_string(plan.commands) + " " + std::to_string(kinds.size()) + " " +
          std::to_string(plan.lines.size()));
@@ -133,14 +124,12 @@ TEST(CommandMatrix, DISABLED_Worker) {
         const MatrixCase& matrixCase = plan.lines[index / kinds.size()];
         const ObjectKind& kind = kinds[index % kinds.size()];
         tell("BEGIN " + std::to_string(index) + " [on " + kind.name + "] " + matrixCase.line);
-        const CaseRun run =
-            runCase(module.host(), catalog, *progress, kind.setup, matrixCase, saveFolder);
+        const CaseRun run = program.run(kind.setup, matrixCase, saveFolder);
         if (!run.err.empty()) tell("ERR " + std::to_string(index) + " " + oneLine(run.err));
         if (run.undone) tell("UNDONE " + std::to_string(index));
         tell("END " + std::to_string(index) + " " + std::to_string(run.status) + " " + mark(run) +
              " " + oneLine(judge(matrixCase, kind.name, run)));
     }
-    module.host().removeService(INaxProgress::kInterfaceName);
     tell("DONE");
 }
 

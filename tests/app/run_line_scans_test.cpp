@@ -347,4 +347,78 @@ TEST(RunLineScans, EveryLineCommandGivesTheSameResultFarFromZero) {
     std::remove(farIn.c_str());
 }
 
+// The line commands that smooth (Smooth Scanlines, and Mesh Scan Lines and
+// Order Scanlines, which smooth the lines they zip) move each point by its
+// neighbours within a radius. A neighbour that lies within float rounding of
+// the radius is taken on one side of the origin and left on the other, so
+// far from zero a few points of the example scan (60,300 points, 3 m
+// across) move differently; this measures how many and by how much (the
+// figures the docs give), and every other point stays within 1e-6 of the
+// scan's size.
+TEST(RunLineScans, SmoothingFarFromZeroMovesFewPointsOfTheExampleDifferently) {
+    struct Case {
+        const char* line;
+        int outputs;
+        size_t differing;  // points beyond 1e-6 of the size, at most
+        double worst;      // their largest difference (m), at most
+    };
+    const Case cases[] = {
+        {"dialog \"Smooth Scanlines\" Apply=press", 1, 18, 0.00025},
+        {"dialog \"Mesh Scan Lines\"", 1, 9, 0.00025},
+        {"dialog \"Order Scanlines\" Apply=press", 2, 51, 0.00018},
+    };
+    const double far[3] = {6e6, 4e6, 100};
+    const double size = 3.0;
+    ScanCloud example = line_scan_example::makeLineScan();
+    const std::string nearIn = temp("example-near.ply"), farIn = temp("example-far.ply");
+    writeCloud(nearIn, example);
+    for (size_t i = 0; i < example.positions.size(); ++i)
+        example.positions[i] += far[i % 3];
+    writeCloud(farIn, example);
+    // One run per side: each command, its results saved, then undone.
+    std::vector<ScanCloud> results[2];
+    for (int side = 0; side < 2; ++side) {
+        std::vector<std::string> arguments = {"run", "--quiet", "-e",
+                                              "open " + (side ? farIn : nearIn)};
+        std::vector<std::string> saved;
+        for (const Case& c : cases) {
+            std::string save = "save";
+            for (int k = 0; k < c.outputs; ++k) {
+                saved.push_back(temp("example-out" + std::to_string(saved.size()) + ".ply"));
+                save += " " + saved.back();
+            }
+            arguments.insert(arguments.end(), {"-e", c.line, "-e", save, "-e", "undo"});
+        }
+        const ProgramRun result = run(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        for (const std::string& path : saved) {
+            results[side].push_back(readCloud(path));
+            std::remove(path.c_str());
+        }
+    }
+    size_t output = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        size_t differing = 0;
+        double worst = 0;
+        for (int k = 0; k < c.outputs; ++k, ++output) {
+            const ScanCloud& a = results[0][output];
+            const ScanCloud& b = results[1][output];
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                double d = 0;
+                for (int j = 0; j < 3; ++j)
+                    d = std::max(
+                        d, std::fabs(b.positions[3 * i + j] - far[j] - a.positions[3 * i + j]));
+                differing += d > 1e-6 * size;
+                worst = std::max(worst, d);
+            }
+        }
+        EXPECT_LE(differing, c.differing) << "up to " << worst << " m";
+        EXPECT_LE(worst, c.worst) << differing << " points";
+    }
+    std::remove(nearIn.c_str());
+    std::remove(farIn.c_str());
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 // relative to the centre, and data near zero are held exactly as they are
 // (results there stay what they always were).
 
+#include <vector>
+
 #include "geometry/nax_vector.h"
 
 class BitVector;
@@ -27,3 +29,6 @@ NaxVector localOrigin(const IRealPArray& points, const BitVector* skip);
 // above); zero for an empty box (a low above its high) or one that is not
 // finite.
 NaxVector localOriginOfBox(const double low[3], const double high[3]);
+
+// The origin of the points of a list, by the same rule.
+NaxVector localOrigin(const std::vector<NaxVector>& points);

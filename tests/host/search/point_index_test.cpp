@@ -530,6 +530,20 @@ TEST(PointIndex, RadiusForCountIsTheMedianKthDistance) {
     EXPECT_EQ(two.radiusForCount(10), 5.0);
 }
 
+// Two points sqrt 3 apart, whose distance squared rounds below 3: the
+// radius is one step longer, so a query at it finds the other point.
+TEST(PointIndex, AQueryAtTheRadiusForCountFindsTheEntryItCameFrom) {
+    const std::vector<double> xyz = {0, 0, 0, 1, 1, 1};
+    PointIndex index;
+    index.build(xyz.data(), 2);
+    ASSERT_LT(std::sqrt(3.0) * std::sqrt(3.0), 3.0);
+    const double r = index.radiusForCount(2);
+    EXPECT_EQ(r, std::nextafter(std::sqrt(3.0), 4.0));
+    NeighbourList list;
+    ASSERT_TRUE(index.findWithin(1, r, list));
+    EXPECT_EQ(list.size(), 2);
+}
+
 TEST(PointIndex, KeepsItsOwnCopyAndRebuilds) {
     std::vector<double> xyz = {0, 0, 0, 1, 0, 0, 5, 0, 0};
     PointIndex index;
