@@ -36,11 +36,6 @@ namespace {
 const double kOffset[3] = {6e6, 4e6, 100};
 const double kZero[3] = {0, 0, 0};
 
-// The merge commands: the merge test covers them far from the origin.
-const char* const kCheckedElsewhere[] = {"merge_grid_objects", "merge_point_grid_objects",
-                                         "merge_point_objects", "Merge Points Debug",
-                                         "Combine Point Objects"};
-
 // Commands whose result depends on where the data lie, by design.
 const char* const kPlaceBound[] = {
     // Distances from an axis through the origin of the object's frame (or
@@ -360,9 +355,7 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
         const auto listed = [&line](const auto& list) {
             return std::find(std::begin(list), std::end(list), line.command) != std::end(list);
         };
-        if ((line.command != "(program)" && !isTypical(line)) || listed(kCheckedElsewhere) ||
-            listed(kPlaceBound))
-            continue;
+        if ((line.command != "(program)" && !isTypical(line)) || listed(kPlaceBound)) continue;
         MatrixCase moved = line;
         moved.line = movedLine(line.line, kOffset);
         for (size_t k = 0; k < kinds[0].size(); ++k) {
