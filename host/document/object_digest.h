@@ -13,8 +13,8 @@
 // the user can see: deleted points an object still holds, or dropped
 // (compacted away), and a grid numbered from another first row and column
 // are not seen. A program that finds them equal takes the command's step
-// back whole, so that the objects are exactly as they were. The digest streams over the data (no copy), so
-// it costs a pass over the object and no memory.
+// back whole, so that the objects are exactly as they were. The digest streams over the data (no
+// copy), so it costs a pass over the object and no memory.
 
 #include <cstdint>
 
