@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "data/io/os_path.h"
@@ -18,6 +19,10 @@
 #include "host_api/inax_mmanager.h"
 #include "runtime/nax_mm_manager.h"
 #include "runtime/out_of_memory.h"
+
+const char kMemoryHelpLine[] =
+    "The help about \"Memory Optimization\" is the section of that name in the README "
+    "(README.md of cloudops).";
 
 namespace {
 
@@ -89,6 +94,13 @@ std::string reportOutOfMemory(const std::bad_alloc& failure) {
     std::string path;
     struct stat info {};
     if (!pathToOs(lumMemoryLogPath(), &path) || ::stat(path.c_str(), &info) != 0) return "";
+    // The message sends the user to the help about "Memory Optimization":
+    // this program's is the README's section of that name. (Memory still
+    // too short for the stream leaves the report as the module wrote it.)
+    try {
+        std::ofstream(path, std::ios::app) << kMemoryHelpLine << "\n";
+    } catch (const std::bad_alloc&) {
+    }
     return path;
 }
 

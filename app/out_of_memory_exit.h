@@ -22,9 +22,11 @@
 void installAllocationRetry();
 
 // memory.log and the out-of-memory message for a step that failed with
-// `failure`, unless the module has made them (an OutOfMemoryEnd). Answers
-// memory.log's path when the file is there, else "".
+// `failure`, unless the module has made them (an OutOfMemoryEnd), and after
+// them kMemoryHelpLine, which says where the help the message names is.
+// Answers memory.log's path when the file is there, else "".
 std::string reportOutOfMemory(const std::bad_alloc& failure);
+extern const char kMemoryHelpLine[];
 
 // Removes the temporary files of saves under way and the temporary folders,
 // flushes the output and ends the process with status 1, without running

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 #include "host/io/scan_file.h"
 #include "host/points/box_point_selection.h"
 #include "host/points/points_cloud_io.h"
+#include "host/services/user_stop.h"
 
 namespace {
 
@@ -379,8 +381,14 @@ bool StandInDocument::endStep(bool cancelled) {
             const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
             while (cancelled && scan == model.scan.get() && scan->history().undoCount() > before)
                 scan->history().dropLast();
-            // The points that left the scan during the command leave its arrays now.
-            scan->canonicalize();
+            // The points that left the scan during the command leave its
+            // arrays now. A program interrupted meanwhile takes the step
+            // back, which puts the scan's snapshot of this step back in
+            // place: the canonical form of a scan with one then stops at
+            // the interrupt.
+            const bool snapshot = scan == model.scan.get() && scan->history().undoCount() > before;
+            scan->canonicalize(snapshot ? std::function<bool()>(&userStopRequested)
+                                        : std::function<bool()>());
         }
     }
     Step step;

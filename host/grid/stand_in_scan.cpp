@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "data/grid/nax_grid_array_gather.h"
 #include "data/io/bin_input.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/host_hook.h"
@@ -278,9 +279,43 @@ bool StandInScan::needsCanonicalForm() const {
     return dataCount() != pointCount() || !grid_->isSorted();
 }
 
-void StandInScan::canonicalize() {
+namespace {
+
+// Reorders a point array by `order` (element i becomes the one at
+// order[i]), asking `stop` as it goes; false once it answered true, the
+// positions then in no useful order. Colours follow the positions.
+template <class T>
+bool permuteTyped(RealPointArray<T>& points, const INaxGridArray::IndexArray& order,
+                  const std::function<bool()>& stop) {
+    NaxMM::Array<T>& store = points.storage();
+    const int n = std::min(order.size() - 1, points.size());
+    if (!gatherCyclesUnless<T>(
+            n, order, [&](int i) { return store.get(i); },
+            [&](int i, const T& p) { store.set(i, p); }, stop))
+        return false;
+    if (stop()) return false;
+    if (INaxPointExtraInfo* colours = points.colorInfo()) colours->permute(order, points.size());
+    return true;
+}
+
+bool permutePoints(RealPArray& points, const INaxGridArray::IndexArray& order,
+                   const std::function<bool()>& stop) {
+    if (auto* typed = dynamic_cast<RealPointArray<DoublePoint>*>(&points))
+        return permuteTyped(*typed, order, stop);
+    if (auto* typed = dynamic_cast<RealPointArray<FloatPoint>*>(&points))
+        return permuteTyped(*typed, order, stop);
+    if (stop()) return false;
+    points.permute(order);
+    return true;
+}
+
+}  // namespace
+
+bool StandInScan::canonicalize(const std::function<bool()>& stop) {
     const int n = pointCount();
-    if (!needsCanonicalForm()) return;
+    if (!needsCanonicalForm()) return true;
+    const std::function<bool()> never = [] { return false; };
+    const std::function<bool()>& stopped = stop ? stop : never;
     BitVector kept(n);
     kept.setAll(n);
     kept &= data_;
@@ -295,17 +330,19 @@ void StandInScan::canonicalize() {
         if (normals_) normals_->keep(kept);
         grid_->keep(kept);
     }
+    if (stopped()) return false;
     if (!grid_->isSorted()) {
         std::unique_ptr<INaxGridArray::IndexArray> order(grid_->sortPermutation());
-        points_->permute(*order);
-        if (normals_) normals_->permute(*order);
-        grid_->permute(*order);
+        if (stopped() || !permutePoints(*points_, *order, stopped)) return false;
+        if (normals_ && !permutePoints(*normals_, *order, stopped)) return false;
+        if (!grid_->permuteUnless(*order, stopped)) return false;
         NaxMM::IntArray inverse(k + 1);
         for (int j = 1; j <= k; ++j)
             inverse.set(order->get(j), j);
         for (int i = 1; i <= n; ++i)
             if (map.get(i) > 0) map.set(i, inverse.get(map.get(i)));
     }
+    if (stopped()) return false;
     for (BitVector* set : allSets()) {
         // Stray members beyond the points name nothing.
         if (set->lastIndex() > n) set->clearBits(n + 1, set->lastIndex());
@@ -313,6 +350,7 @@ void StandInScan::canonicalize() {
     }
     known_ = k;
     mapValid_ = false;
+    return true;
 }
 
 void StandInScan::copyContentsInto(StandInScan& copy) const {

@@ -33,6 +33,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -148,8 +149,12 @@ public:
     // Whether some cell holds no point with data or the points are not in
     // grid order: canonicalize would change something.
     bool needsCanonicalForm() const;
-    // Brings the scan into its canonical form (above).
-    void canonicalize();
+    // Brings the scan into its canonical form (above). With `stop` it is
+    // asked between the stages and every few ten thousand points moved:
+    // once it answers true the work ends, false is answered and the scan's
+    // contents are in no useful state (only for a scan whose snapshot,
+    // taken before, is about to be put back).
+    bool canonicalize(const std::function<bool()>& stop = {});
     // Swaps every array's and set's contents with another scan's, each
     // object staying where it is (the undo snapshot's exchange).
     void swapContents(StandInScan& other);

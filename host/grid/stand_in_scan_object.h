@@ -13,6 +13,7 @@
 // its canonical form (canonicalize) when the command that removed them
 // ends; the command's undo step then restores the scan exactly.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,9 @@ public:
     void setHistoryEnabled(bool on) { history_.setEnabled(on); }
     bool undo() { return history_.undo(); }
     bool redo() { return history_.redo(); }
-    // Drops the points that left the scan and renumbers the rest (see above).
-    void canonicalize() { data_->canonicalize(); }
+    // Drops the points that left the scan and renumbers the rest (see above;
+    // `stop` as StandInScan::canonicalize asks it).
+    bool canonicalize(const std::function<bool()>& stop = {}) { return data_->canonicalize(stop); }
     // The points the last markFiltered handed over.
     int filteredCount() const { return filtered_; }
     // The file the scan was opened from (holding this one scan) and the

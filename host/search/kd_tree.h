@@ -14,11 +14,50 @@
 // The newer searches also read the result set's DistanceType and call its
 // sort(); the adaptor between a search and our result sets supplies both.
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <istream>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
+// nanoflann's node pool takes its blocks from ::malloc and, when that
+// fails, prints a line of its own on the standard error before it throws,
+// once per tree (several when trees are built at once). Its blocks come from
+// here instead: still malloc's (the pool gives them back with ::free), but
+// a failure goes through the process's handler of failed allocations as
+// every other allocation does (the host's memory manager asked to give
+// memory back, then std::bad_alloc), so that the out-of-memory report stays
+// the host's and nothing of the library's reaches the standard error. The
+// library's own headers are all included above, so that the name below
+// reaches its pool alone.
+inline void* kdTreePoolBlock(std::size_t bytes) {
+    for (;;) {
+        if (void* block = std::malloc(bytes > 0 ? bytes : 1)) return block;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
+}
+
+#define malloc(bytes) kdTreePoolBlock(bytes)
 #include <nanoflann.hpp>
+#undef malloc
 
 class KdTree {
 public:
@@ -29,7 +68,6 @@ public:
     // of a larger store names the store's slots).
     KdTree(const double* xyz, std::size_t count, std::size_t leafSize, std::uint32_t slotBase = 0)
         : points_{xyz, count},
-          room_(count, leafSize),
           tree_(3, points_, nanoflann::KDTreeSingleIndexAdaptorParams(leafSize)),
           slotBase_(slotBase) {}
     KdTree(const KdTree&) = delete;
@@ -134,25 +172,7 @@ private:
 
     using Tree = nanoflann::KDTreeSingleIndexAdaptor<ExactL2, PackedPoints, 3, std::uint32_t>;
 
-    // Room for the tree's nodes, asked for (and given back) before the
-    // tree is built. nanoflann's node pool takes its blocks from malloc and,
-    // when malloc fails, prints a line of its own on the standard error
-    // before it throws; asked for here first, a lack of memory fails with a
-    // plain std::bad_alloc (through the process's handler of failed
-    // allocations), and the out-of-memory report stays the host's.
-    struct NodeRoom {
-        NodeRoom(std::size_t count, std::size_t leafSize) {
-            // A leaf holds at least half the leaf size (the split is at the
-            // median), and the tree has fewer inner nodes than leaves; 64
-            // bytes cover a node and its share of the pool's blocks.
-            const std::size_t leaves = 2 * count / (leafSize > 1 ? leafSize : 1) + 1;
-            void* volatile room = ::operator new(2 * leaves * 64 + 8192);  // not elided
-            ::operator delete(room);
-        }
-    };
-
     PackedPoints points_;
-    NodeRoom room_;
     Tree tree_;
     std::uint32_t slotBase_ = 0;
 };

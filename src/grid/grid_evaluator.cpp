@@ -22,19 +22,42 @@ bool Grid_Evaluator::setScan(INaxUnknown* scan, INaxGridAttribute* attribute) {
 bool Grid_Evaluator::evaluate(bool boundary, bool normalQuality, int levels) {
     if (!scan_ || !target_) return false;
     IScan* scan = target_->scan();
+    beginReport();
+    // The progress: the boundary distances, then the normal quality; a
+    // report answered false (the user cancelled) ends the work.
+    float share = 0.0f;
+    const auto stop = [&] { return !reportFraction(share); };
     target_->fill(1.0f);
     bool done = true;
     if (boundary) {
         NaxGridBoundaryDistance distance(scan);
-        done = distance.compute() && target_->multiply(distance) && done;
+        if (!distance.compute(stop)) {
+            if (isAborted()) return cancelled();
+            done = false;
+        } else {
+            done = target_->multiply(distance) && done;
+        }
     }
+    share = 0.5f;
     if (normalQuality) {
         NaxGridNormalQuality quality(scan, 1);
-        done = quality.compute() && target_->multiply(quality) && done;
+        if (!quality.compute(stop)) {
+            if (isAborted()) return cancelled();
+            done = false;
+        } else {
+            done = target_->multiply(quality) && done;
+        }
     }
     if (levels != 0) {
         NaxGridAttributeDiscretize discretize(1.0f / static_cast<float>(levels));
         discretize.apply(*target_);
     }
+    endReport();
     return done;
+}
+
+bool Grid_Evaluator::cancelled() {
+    endReport();
+    setAborted(true);
+    return false;
 }

@@ -5,7 +5,10 @@
 // times its normal quality (NaxGridNormalQuality over the host normal
 // calculator's quad normals, mode 1: |n . d|^3), optionally rounded to
 // multiples of 1 / levels (NaxGridAttributeDiscretize). It works on the scan
-// the attribute belongs to.
+// the attribute belongs to. Progress is reported as the boundary distances
+// and the normal quality are computed; a report answered false (the user
+// cancelled) ends the work with false, the attribute partly filled and the
+// aborted flag set (isAborted) for the caller.
 //
 // Registered; made by the interface name "IGrid_Evaluator".
 
@@ -24,5 +27,8 @@ public:
     bool evaluate(bool boundary, bool normalQuality, int levels) override;
 
 private:
+    // Ends the report of a cancelled run, the aborted flag set; false.
+    bool cancelled();
+
     INaxGridAttribute* target_ = nullptr;  // borrowed
 };

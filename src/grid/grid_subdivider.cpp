@@ -19,6 +19,9 @@ struct Quad {
     bool right, lower;
 };
 
+// Points (or quads) between two progress reports.
+constexpr int kReportEvery = 1 << 16;
+
 }  // namespace
 
 bool Grid_Subdivider::queryInterface(const char* name, void* context, bool flag) {
@@ -37,9 +40,19 @@ bool Grid_Subdivider::setScan(INaxUnknown* scan) {
 void Grid_Subdivider::subdivide() {
     if (!scan_) return;
     const int n = grid_->size();
+    beginReport();
+    // The progress: the quads found (the first tenth), then their points
+    // made; a report answered false (the user cancelled) ends the work.
     std::vector<Quad> quads;
+    int seen = 0;
+    bool going = true;
     valid_->forEachMember(1, [&](int a) {
         if (a > n) return false;
+        if (++seen % kReportEvery == 0 &&
+            !reportFraction(0.1f * static_cast<float>(seen) / static_cast<float>(n))) {
+            going = false;
+            return false;
+        }
         const int b = scan_->nextColumnNeighbour(a, 0);
         const int g = b > 0 ? scan_->nextRowNeighbour(b, 0) : 0;
         const int d = g > 0 ? scan_->prevColumnNeighbour(g, 0) : 0;
@@ -49,6 +62,10 @@ void Grid_Subdivider::subdivide() {
                          scan_->nextRowNeighbour(a, 1) <= 0});
         return true;
     });
+    if (!going) {
+        stopped();
+        return;
+    }
 
     RealPArray* real = realArray(points_);
     const bool colours = real && points_->hasColors();
@@ -78,7 +95,17 @@ void Grid_Subdivider::subdivide() {
         }
         grid_->append(NaxGridPoint(row, column));
     };
-    for (const Quad& quad : quads) {
+    for (size_t q = 0; q < quads.size(); ++q) {
+        if ((q + 1) % kReportEvery == 0 &&
+            !reportFraction(0.1f +
+                            0.9f * static_cast<float>(q) / static_cast<float>(quads.size()))) {
+            // The points made so far go: the scan stays as it was.
+            points_->setSize(n);
+            grid_->setSize(n);
+            stopped();
+            return;
+        }
+        const Quad& quad = quads[q];
         const NaxGridPoint cell = grid_->at(quad.a);
         const int r = 2 * cell.row;
         const int k = 2 * cell.col;
@@ -95,6 +122,12 @@ void Grid_Subdivider::subdivide() {
     grid_->setIndexInvalid(true);
     scan_->gridChanged();
     scan_->pointsChanged(1, 0, 0);
+    endReport();
+}
+
+void Grid_Subdivider::stopped() {
+    endReport();
+    setAborted(true);
 }
 
 void Grid_Subdivider::mapSelection(BitVector& out, INaxGridSubSet* coarse) {

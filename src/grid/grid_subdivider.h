@@ -20,6 +20,10 @@
 //      pointsChanged (1, 0, 0) (the appended points become points of the
 //      scan).
 // Every quad is judged on the old grid before anything is appended.
+// Progress is reported as the quads are found and their points made; a
+// report answered false (the user cancelled) ends the work with the points
+// made so far taken away again, nothing else changed, and the aborted flag
+// set (isAborted) for the caller.
 //
 // mapSelection(out, coarse): out := the valid points whose cell (r, k) has
 // (r / 2, k / 2) in the coarse cell set; empty for an empty or null set.
@@ -44,4 +48,8 @@ public:
     bool setScan(INaxUnknown* scan) override;
     void subdivide() override;
     void mapSelection(BitVector& out, INaxGridSubSet* coarse) override;
+
+private:
+    // Ends the report of a cancelled run, the aborted flag set.
+    void stopped();
 };

@@ -11,8 +11,10 @@ namespace {
 constexpr int kInitialEntries = 21;
 // The last index of the empty vectors a search starts with.
 constexpr int kEmptyLastIndex = 10;
-// Cells expanded between two questions whether the user cancelled.
+// Cells expanded, or points looked at in them (the cells of a coarse level
+// hold many), between two questions whether the user cancelled.
 constexpr int kCellsPerQuestion = 4096;
+constexpr int kPointsPerQuestion = 1 << 16;
 
 }  // namespace
 
@@ -80,8 +82,9 @@ int OctreeComponents::search(int max) {
         push(shift_ > 30 ? 0 : code >> shift_);
         BitVector* grown = appendComponent();
         while (growStep(grown)) {
-            if (--untilAsked > 0) continue;
+            if (--untilAsked > 0 && scanned_ < kPointsPerQuestion) continue;
             untilAsked = kCellsPerQuestion;
+            scanned_ = 0;
             if (progress_ && progress_->isCancelled()) {
                 stopped_ = true;
                 return found + 1;
@@ -126,6 +129,7 @@ bool OctreeComponents::collectCell(BitVector* component, int key) {
     if (i < 0 || i >= n) return false;
     bool moved = false;
     for (; i < n; ++i) {
+        ++scanned_;
         const int b = octree_->pointAt(i);
         const int code = octree_->cellCode(b);
         const int cell = code < 0 ? -1 : (shift_ > 30 ? 0 : code >> shift_);

@@ -85,4 +85,5 @@ private:
     int count_ = 0;
     ProgressCallbackBase* progress_ = nullptr;
     bool stopped_ = false;
+    int scanned_ = 0;  // points collectCell looked at since the last question
 };

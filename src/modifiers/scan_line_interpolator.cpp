@@ -21,31 +21,43 @@ bool isFloat(const NaxVector& p) {
     return true;
 }
 
-// The rounding the length of the gap from p to q may carry from the way its
-// ends are held: two steps of a double at their largest coordinate, and two
-// steps of a float at their largest coordinate when both ends are floats (a
-// float file, an object of floats), else at their largest coordinate taken
-// from the origin (the float copies the results are held in).
-double positionRounding(const NaxVector& p, const NaxVector& q, const NaxVector& origin) {
+// Half the step of a float at v: how far a coordinate held as a float
+// there may lie from the value it stands for.
+double halfFloatStep(double v) {
+    const float f = static_cast<float>(std::fabs(v));
+    return 0.5 * (static_cast<double>(std::nextafter(f, FLT_MAX)) - static_cast<double>(f));
+}
+
+// How far the length d of the gap from p to q may be off from the way its
+// ends are held: each coordinate's rounding at both ends, weighed by how
+// much of the gap runs along that axis (a coordinate the ends share adds
+// nothing). A coordinate is rounded to a double, and to a float as well:
+// from zero when both ends are floats (a float file, an object of floats),
+// else from the origin (the float copies the results are held in).
+double gapRounding(const NaxVector& p, const NaxVector& q, double d, const NaxVector& origin) {
     const NaxVector from = isFloat(p) && isFloat(q) ? NaxVector() : origin;
-    double largest = 0, fromFloats = 0;
+    double rounding = 0;
     for (int k = 0; k < 3; ++k) {
-        largest = std::max({largest, std::fabs(p[k]), std::fabs(q[k])});
-        fromFloats = std::max({fromFloats, std::fabs(p[k] - from[k]), std::fabs(q[k] - from[k])});
+        const double ends = halfFloatStep(p[k] - from[k]) + halfFloatStep(q[k] - from[k]) +
+                            DBL_EPSILON * (std::fabs(p[k]) + std::fabs(q[k]));
+        rounding += std::fabs(q[k] - p[k]) / d * ends;
     }
-    return 2 * (largest * DBL_EPSILON + fromFloats * FLT_EPSILON);
+    return rounding;
 }
 
 // The points the gap from p to q gets: floor(d / step) for a length d
 // longer than the step and at most maxGap, so that the spacing made stays
-// below the step; none otherwise. A gap equal to the step within the
-// rounding of its ends' positions is no longer than the step: lines already
+// below the step; none otherwise. The last of them is left out when it
+// would land within the rounding of the gap's ends (gapRounding) of its far
+// end: a gap of a whole number of steps keeps the step, so lines already
 // spaced at the step stay as they are.
 double gapPoints(const NaxVector& p, const NaxVector& q, double step, double maxGap,
                  const NaxVector& origin) {
     const double d = (q - p).length();
-    if (!(d <= maxGap) || d <= step + positionRounding(p, q, origin)) return 0;
-    return std::floor(d / step);
+    if (!(d <= maxGap) || !(d > step)) return 0;
+    double n = std::floor(d / step);
+    if (n >= 1 && d - n * step <= gapRounding(p, q, d, origin)) n -= 1;
+    return n;
 }
 
 // The points a line holds once its gaps are filled: its own and those of

@@ -4,8 +4,10 @@
 // new point array holds the lines' live points in line order with the new
 // points inside their gaps (a gap longer than the step and at most the
 // largest gap gets floor(length / step) evenly spaced points, so that no
-// spacing made is above the step; a gap equal to the step within the
-// rounding of float positions stays as it is), relative to the local origin
+// spacing made is above the step; the last of them is left out where it
+// would land, within the rounding of the gap's ends' positions, on the
+// gap's far end, so that a gap of a whole number of steps keeps the step
+// wherever the line lies), relative to the local origin
 // of the live points (resultOrigin), so that its floats keep the data's
 // precision wherever the data sit; each point keeps
 // its line's scan and line number and gets its position along the line from

@@ -2,6 +2,7 @@
 
 #include "data/grid/nax_grid_attribute.h"
 #include "data/points/real_p_array.h"
+#include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "grid/igrid_attribute_algorithms.h"
@@ -30,6 +31,10 @@ void PointGridEvaluator::evaluate(int boundary, int normalQuality, int levels) {
     IPtr<IGrid_Evaluator> evaluator = newHostObject<IGrid_Evaluator>();
     if (!evaluator || !evaluator->setScan(scan_->scanData(), score.get())) return;
     evaluator->evaluate(boundary != 0, normalQuality != 0, levels);
+    // A cancelled evaluation colours nothing (the scan's undo step puts
+    // back what the command changed).
+    if (QueryCast<INaxProgressObject> progress(evaluator.get()); progress && progress->isAborted())
+        return;
     points->enableColors(true);
     const int n = points->size();
     for (int i = 1; i <= n; ++i) {

@@ -1,6 +1,7 @@
 #include "tools/point_grid_subdivider.h"
 
 #include "data/arrays/dyn_array.h"
+#include "frame/inax_progress_object.h"
 #include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "grid/igrid_subdivider.h"
@@ -40,9 +41,13 @@ void PointGridSubdivider::subdivide() {
     IPtr<IGrid_Subdivider> subdivider = newHostObject<IGrid_Subdivider>();
     if (!subdivider || !subdivider->setScan(data)) return;
     subdivider->subdivide();
+    // A cancelled refinement left the grid as it was: so are the sets.
+    QueryCast<INaxProgressObject> progress(subdivider.get());
+    const bool cancelled = progress && progress->isAborted();
     for (int i = 1; i <= sets.count(); ++i) {
-        if (sets[i] && subsets[i]) subdivider->mapSelection(*sets[i], subsets[i].get());
+        if (!cancelled && sets[i] && subsets[i])
+            subdivider->mapSelection(*sets[i], subsets[i].get());
         subsets[i].release();
     }
-    scan_->notifyChanged(1, 0, nullptr);
+    if (!cancelled) scan_->notifyChanged(1, 0, nullptr);
 }

@@ -117,7 +117,8 @@ TEST_F(OutOfMemoryExitTest, TheRetryOfOneAllocationIsBounded) {
 
 // A step that failed on a plain std::bad_alloc gets memory.log and the
 // message here; one whose report the module made already (OutOfMemoryEnd)
-// gets neither again. Either way the answer is memory.log's path.
+// gets neither again; either way the line saying where the help the
+// message names is follows, and the answer is memory.log's path.
 TEST_F(OutOfMemoryExitTest, TheReportIsMadeOnceForEitherKindOfFailure) {
     const std::string log = logs_ + "/memory.log";
     struct Case {
@@ -136,17 +137,21 @@ TEST_F(OutOfMemoryExitTest, TheReportIsMadeOnceForEitherKindOfFailure) {
         std::ifstream in(log);
         std::stringstream text;
         text << in.rdbuf();
+        // After the report, the line that says where the help the message
+        // names is.
+        const std::string help = kMemoryHelpLine + std::string("\n");
         if (c.reported) {
             EXPECT_EQ(err, "");
-            EXPECT_EQ(text.str(), "the module's report\n");
+            EXPECT_EQ(text.str(), "the module's report\n" + help);
         } else {
             // The message follows the figures in memory.log: nothing on
             // the standard error (the session's one line names the file).
             EXPECT_EQ(err, "");
             EXPECT_NE(text.str().find("system total:"), std::string::npos) << text.str();
             EXPECT_EQ(text.str().find("attempted:"), std::string::npos) << text.str();
-            EXPECT_NE(text.str().find("Out of Memory\n" + std::string(kOutOfMemoryMessage)),
-                      std::string::npos)
+            EXPECT_NE(
+                text.str().find("Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n" + help),
+                std::string::npos)
                 << text.str();
         }
     }

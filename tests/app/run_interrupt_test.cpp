@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -28,6 +30,7 @@
 #include "program_run.h"
 #include "support/line_sheet_scan.h"
 #include "support/normal_shapes.h"
+#include "support/synthetic_scanner.h"
 
 using namespace program_test;
 
@@ -167,6 +170,63 @@ TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
     std::filesystem::remove_all(temporary);
     std::remove(sphere.c_str());
     std::remove(lines.c_str());
+}
+
+// The seconds a step's line reports ("LINE: A -> B points in T s"); -1
+// without it.
+double stepSeconds(const std::string& out, const std::string& line) {
+    const size_t at = out.find(line + ": ");
+    const size_t in = at == std::string::npos ? at : out.find(" in ", at);
+    return in == std::string::npos ? -1.0 : std::atof(out.c_str() + in + 4);
+}
+
+// refine_point_grid on a scan whose refinement takes seconds (a plane of
+// 800 x 1000 points, four times as many after): Ctrl+C as the quads are
+// found, and halfway through (the refined points being renumbered in grid
+// order), ends the program long before the step would have finished, the
+// scan as it was and nothing saved. scripts/interrupt-latency measures the
+// wait itself.
+TEST(RunInterrupt, RefineEndsLongBeforeItWouldHaveFinished) {
+    SyntheticScan s;
+    s.rows = 800;
+    s.columns = 1000;
+    s.fromCentre = false;
+    s.step = 0.001;
+    const size_t count = static_cast<size_t>(s.rows) * static_cast<size_t>(s.columns);
+    const std::string in = temp("refine-plane.ply"), out = temp("refine-plane-out.ply");
+    writeCloud(in, toScanCloud(generateScan(s)));
+    const ProgramRun whole = run({"run", "--quiet", "-e", "open " + in, "-e", "refine_point_grid"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const double took = stepSeconds(whole.out, "refine_point_grid");
+    ASSERT_GT(took, 0.0) << whole.out;
+    for (const double share : {0.0, 0.5}) {
+        SCOPED_TRACE("Ctrl+C after " + std::to_string(share) + " of the step");
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point began;
+        bool begun = false;
+        const auto ready = [&](const std::string& err) {
+            if (!begun && contains(err, "Refining...")) {
+                begun = true;
+                began = Clock::now();
+            }
+            return begun &&
+                   std::chrono::duration<double>(Clock::now() - began).count() >= share * took;
+        };
+        const InterruptedRun result = runInterruptedWhen(
+            {"run", "-e", "open " + in, "-e", "refine_point_grid", "-e", "save " + out}, ready);
+        ASSERT_TRUE(result.sent) << result.err;
+        ASSERT_TRUE(result.exited) << result.err;
+        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_TRUE(
+            contains(result.err, "refine_point_grid: cancelled; the objects are as they were (" +
+                                     std::to_string(count) + " points)"))
+            << result.err;
+        // Half of what was left of the step: a generous bound.
+        EXPECT_LT(result.secondsToExit, (1 - share) * took / 2)
+            << "uninterrupted, the step took " << took << " s";
+        EXPECT_FALSE(exists(out));
+    }
+    std::remove(in.c_str());
 }
 
 }  // namespace

@@ -190,6 +190,36 @@ TEST(RunLineScans, InterpolatePointsMakesTheSpacingAskedFor) {
     std::remove(filled.c_str());
 }
 
+// Interpolate Points on a line scan of floats (every coordinate one a float
+// holds, as read from a float file) across x at 0, 100 and 1000 m
+// (its lines along y, points 0.305 mm apart): a spacing of 0.14 mm gives
+// every gap floor(0.305 / 0.14) = 2 points wherever the lines lie; the
+// rounding of the floats at 1000 m along x takes no step from a gap that
+// runs across it.
+TEST(RunLineScans, InterpolatePointsFillsTheGapsAlikeWhereverTheLinesLie) {
+    const std::string fill = "dialog \"Interpolate Points\" Spacing=0.00014 GapWidth=0.001";
+    const auto asFloat = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+    for (const double x : {0.0, 100.0, 1000.0}) {
+        SCOPED_TRACE(x);
+        ScanCloud cloud;
+        for (int line = 1; line <= 2; ++line)
+            for (int k = 0; k < 4; ++k) {
+                const double y = asFloat(k * 0.000305), z = asFloat(line * 0.001);
+                cloud.positions.insert(cloud.positions.end(), {x, y, z});
+                cloud.scanLines.records.insert(
+                    cloud.scanLines.records.end(),
+                    {1, static_cast<std::uint16_t>(line), static_cast<std::uint16_t>(k + 1)});
+            }
+        const std::string in = temp("float-lines.ply");
+        writeCloud(in, cloud);
+        const ProgramRun result = run({"run", "-e", "open " + in, "-e", fill});
+        ASSERT_EQ(result.status, 0) << result.err;
+        // Three gaps a line, two points each.
+        EXPECT_TRUE(contains(result.out, fill + ": 8 -> 20 points in ")) << result.out;
+        std::remove(in.c_str());
+    }
+}
+
 // `sample ... preserve_boundary=1` on a line scan keeps the border the
 // lines give: the first and the last point of every line. The lines along
 // the sheet's edges are no border of their own: a sample thins them as it

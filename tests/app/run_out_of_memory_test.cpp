@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/out_of_memory_exit.h"
 #include "program_run.h"
 #include "runtime/out_of_memory.h"
 #include "support/normal_shapes.h"
@@ -161,7 +162,11 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
 #endif
     const Inputs inputs;
     const std::vector<OomCase> cases = {
+        // The normals and outlier commands each build the neighbourhood
+        // search over every point: nothing of its library is printed.
         {"repair point normals", {inputs.sphere}, "repair_point_normals action=3", 1},
+        {"shade points", {inputs.sphere}, "shade_points", 1},
+        {"select outliers", {inputs.sphere}, "select_outliers sensitivity=50", 1},
         {"smooth", {inputs.sphere}, "smooth level=2", 1},
         {"sample", {inputs.sphere}, "sample max_spacing=0.01 curvature=5 preserve_boundary=0", 1},
         {"merge scans", inputs.scenes, kMergeLine, 1},
@@ -170,6 +175,8 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
         // No command: the save is the step that runs out of memory.
         {"save", {inputs.sphere}, "", 1},
     };
+    // The section the report's last line names is there.
+    EXPECT_TRUE(contains(readFile(sourceRoot() + "/README.md"), "\n## Memory Optimization\n"));
     const std::vector<std::string> before = contentsOf(inputs.folder);
     std::map<std::vector<std::string>, unsigned long long> opening;
     for (const OomCase& c : cases) {
@@ -195,7 +202,10 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
             << spaceJoined(temporary.names());
         const std::string report = readFile(temporary.file("memory.log"));
         EXPECT_TRUE(contains(report, "system total:")) << report;
-        EXPECT_EQ(countOf(report, "Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n"), 1)
+        // The message, then where the help it names is.
+        EXPECT_EQ(countOf(report, "Out of Memory\n" + std::string(kOutOfMemoryMessage) + "\n" +
+                                      kMemoryHelpLine + "\n"),
+                  1)
             << report;
         EXPECT_TRUE(contentsOf(inputs.folder) == before) << "an input changed";
 

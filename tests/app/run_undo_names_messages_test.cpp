@@ -443,7 +443,7 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          1,
          "",
          "dialog \"Interpolate Points\": no object was interpolated: the lines of [line] cannot "
-         "take points 1e-05 apart (a line would hold 181132; a scan line holds at most 65535 "
+         "take points 1e-05 apart (a line would hold 179911; a scan line holds at most 65535 "
          "points); nothing was changed"},
         {"Interpolate Points on one line it can and one it cannot",
          {"open {line} {lines}", "dialog \"Interpolate Points\" Spacing=0.00001 GapWidth=0.001"},

@@ -206,4 +206,29 @@ TEST_F(GridSubdividerTest, MapSelectionTakesTheFineCellsOfTheCoarseOnes) {
     EXPECT_EQ(cells, expected);
 }
 
+// A refinement cancelled while it finds the quads leaves the scan exactly as
+// it was and says so (the aborted flag, for the tool that carries the point
+// sets); a stop while the document renumbers the refined points in grid
+// order ends that work too (the scan's snapshot is then put back).
+TEST_F(GridSubdividerTest, ACancelStopsTheRefinementAndItsRenumbering) {
+    // Enough points for a report while the quads are found.
+    IPtr<StandInScan> scan = lattice(300, 300);
+    scan->setProgressSink(true);
+    const ScanFingerprint before = fingerprintOf(*scan);
+    IPtr<IGrid_Subdivider> subdivider = make<IGrid_Subdivider>();
+    ASSERT_TRUE(subdivider->setScan(scan.get()));
+    progress().setCancelling(true);
+    subdivider->subdivide();
+    progress().setCancelling(false);
+    EXPECT_TRUE(asClass<Grid_Subdivider>(subdivider.get())->isAborted());
+    EXPECT_EQ(fingerprintOf(*scan), before);
+
+    subdivider->subdivide();
+    EXPECT_FALSE(asClass<Grid_Subdivider>(subdivider.get())->isAborted());
+    ASSERT_TRUE(scan->needsCanonicalForm());
+    int asked = 0;
+    EXPECT_FALSE(scan->canonicalize([&] { return ++asked > 2; }));
+    EXPECT_EQ(asked, 3) << "asked between the stages and within the moves";
+}
+
 }  // namespace

@@ -48,6 +48,12 @@ IPtr<StandInPoints> lineObject(const std::vector<LinePoint>& points, bool colour
     return object;
 }
 
+// The value as a float holds it.
+double asFloat(double v) {
+    const float rounded = static_cast<float>(v);
+    return rounded;
+}
+
 class ScanLineSourcesTest : public GridTest {
 protected:
     void SetUp() override {
@@ -172,12 +178,15 @@ TEST_F(ScanLineSourcesTest, InterpolatorFillsGapsWithinStepAndMaxGap) {
 }
 
 TEST_F(ScanLineSourcesTest, InterpolatorGivesAGapAPointPerWholeStepItHolds) {
-    // One line along x from `base`, gaps up to 1 mm: a gap longer than the
-    // step gets floor(length / step) evenly spaced points, so that no
-    // spacing made is above the step; a gap equal to the step (within the
-    // rounding of its ends, in doubles or in floats) gets none, so lines
-    // spaced at the step stay as they are. The result is held relative to
-    // its origin and lies where the line lies, near zero or far from it.
+    // One line from (base, 0, 0) along x (or along y), gaps up to 1 mm: a gap
+    // longer than the step gets floor(length / step) evenly spaced points, so
+    // that no spacing made is above the step; the last of them is left out
+    // where it would land within the rounding of the gap's ends (in doubles,
+    // or in floats) on its far end, so lines spaced at a whole number of
+    // steps keep the step. The rounding is that of the coordinates the gap
+    // runs along: a line across x at 1000 m gets what it gets at 3 m. The
+    // result is held relative to its origin and lies where the line lies,
+    // near zero or far from it.
     constexpr double kStep = 0.0001;
     struct Case {
         const char* what;
@@ -186,7 +195,8 @@ TEST_F(ScanLineSourcesTest, InterpolatorGivesAGapAPointPerWholeStepItHolds) {
         double slope;            // z rises by this times the offset
         bool floats;             // the positions rounded to floats
         double step;
-        int made;  // the points the line then has
+        int made;             // the points the line then has
+        bool alongY = false;  // the line runs along y, x stays at base
     };
     const std::vector<double> even = {0, kStep, 2 * kStep, 3 * kStep, 4 * kStep};
     const Case cases[] = {
@@ -196,17 +206,38 @@ TEST_F(ScanLineSourcesTest, InterpolatorGivesAGapAPointPerWholeStepItHolds) {
         {"spaced at the step 6e6 from zero", 6e6, even, 0, false, kStep, 5},
         {"spaced at the step along x, 5 % slanted: a point each", 3, even, 0.05, false, kStep, 9},
         {"a gap of 1.3 steps: one point", 3, {0, 1.3 * kStep}, 0, false, kStep, 3},
+        {"a gap of two steps: one point", 3, {0, 2 * kStep}, 0, false, kStep, 3},
         {"a gap of 2.5 steps: two points", 3, {0, 2.5 * kStep}, 0, false, kStep, 4},
         {"a gap of 2.5 steps 6e6 from zero", 6e6, {0, 2.5 * kStep}, 0, false, kStep, 4},
         {"a gap above the largest: none", 3, {0, 11 * kStep}, 0, false, kStep, 2},
+        {"0.305 mm at 0.14 mm in floats across x at 1000 m: two points",
+         1000,
+         {0, 0.000305},
+         0,
+         true,
+         0.00014,
+         4,
+         true},
+        {"the same at 0 m", 0, {0, 0.000305}, 0, true, 0.00014, 4, true},
+        // Floats along x at 1000 m are 0.061 mm apart: the gap is 0.30518 mm,
+        // its ends each rounded by up to 0.031 mm; the second point would
+        // land 0.025 mm before the far end.
+        {"0.305 mm at 0.14 mm in floats along x at 1000 m: one point",
+         1000,
+         {0, 0.000305},
+         0,
+         true,
+         0.00014,
+         3},
     };
     // One case; a failed assertion ends only its own case.
     auto check = [&](const Case& c) {
+        const auto held = [&](double v) { return c.floats ? asFloat(v) : v; };
         std::vector<LinePoint> line;
         for (size_t k = 0; k < c.xs.size(); ++k) {
-            const double x = c.base + c.xs[k], z = c.slope * c.xs[k];
-            line.push_back(
-                {c.floats ? static_cast<float>(x) : x, 0, z, 1, 1, static_cast<int>(k + 1)});
+            const double x = held(c.alongY ? c.base : c.base + c.xs[k]);
+            const double y = held(c.alongY ? c.xs[k] : 0);
+            line.push_back({x, y, c.slope * c.xs[k], 1, 1, static_cast<int>(k + 1)});
         }
         IPtr<StandInPoints> object = lineObject(line);
         IPtr<IScanLine_Interpolator> interpolator = make<IScanLine_Interpolator>();
@@ -218,11 +249,14 @@ TEST_F(ScanLineSourcesTest, InterpolatorGivesAGapAPointPerWholeStepItHolds) {
         lines->release();
         ASSERT_EQ(points->size(), c.made);
         const NaxVector origin = interpolator->resultOrigin();
-        const double part = (c.xs.back() - c.xs.front()) / (c.made - 1);
+        const auto along = [&](const NaxVector& p) { return c.alongY ? p.y : p.x; };
+        const NaxVector first(line.front().x, line.front().y, line.front().z);
+        const NaxVector last(line.back().x, line.back().y, line.back().z);
+        const double part = (along(last) - along(first)) / (c.made - 1);
         for (int i = 1; i <= points->size(); ++i) {
             NaxVector p;
             points->get(i, p);
-            EXPECT_NEAR(origin.x + p.x, line[0].x + (i - 1) * part, 1e-6) << i;
+            EXPECT_NEAR(along(origin + p), along(first) + (i - 1) * part, 1e-6) << i;
         }
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
@@ -118,14 +119,16 @@ TEST_F(OctreeComponentsTest, FindStopsAtItsMaximumAndALaterSearchGoesOn) {
 }
 
 // A search asks its progress object whether the user cancelled every few
-// thousand cells: a cancel stops it (stopped()), the points not reached
-// yet remaining; without a cancel it takes every point.
+// thousand cells, or every few ten thousand points looked at in them (at a
+// coarse level a cell holds many): a cancel stops it (stopped()), the points
+// not reached yet remaining; without a cancel it takes every point.
 TEST_F(OctreeComponentsTest, ACancelStopsTheSearch) {
-    // One sheet of 150 x 150 points: tens of thousands of cells at depth 8.
+    // One sheet of 300 x 300 points: tens of thousands of cells at depth 8,
+    // a handful at level 9.
     points_ = std::make_unique<FloatPArray>();
     BitVector selection(10);
-    for (int i = 0; i < 150; ++i)
-        for (int j = 0; j < 150; ++j)
+    for (int i = 0; i < 300; ++i)
+        for (int j = 0; j < 300; ++j)
             selection.set(points_->appendXYZ(0.01 * i, 0.01 * j, 0.0));
     set_ = newHostObject<IComplex0D>();
     set_->init(points_.get(), &exclusion_, nullptr, 0);
@@ -140,16 +143,21 @@ TEST_F(OctreeComponentsTest, ACancelStopsTheSearch) {
         bool cancelled;
         int asked = 0;
     };
-    for (const bool cancel : {true, false}) {
-        SCOPED_TRACE(cancel ? "cancelled" : "not cancelled");
-        Asked progress(cancel);
-        OctreeComponents components(octree_.get(), &selection, 0, 0);
-        components.stopOn(&progress);
-        components.findAll();
-        EXPECT_GE(progress.asked, 1);
-        EXPECT_EQ(components.stopped(), cancel);
-        EXPECT_EQ(components.remaining().getNumSet() > 0, cancel);
-    }
+    for (const int level : {0, 9})
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(std::string(cancel ? "cancelled" : "not cancelled") + " at level " +
+                         std::to_string(level));
+            Asked progress(cancel);
+            OctreeComponents components(octree_.get(), &selection, level, 0);
+            components.stopOn(&progress);
+            components.findAll();
+            EXPECT_GE(progress.asked, 1);
+            EXPECT_EQ(components.stopped(), cancel);
+            // (Level 9's one cell is taken whole before the question.)
+            if (level == 0) {
+                EXPECT_EQ(components.remaining().getNumSet() > 0, cancel);
+            }
+        }
 }
 
 TEST_F(OctreeComponentsTest, HigherLevelsJoinAcrossLargerGaps) {

@@ -145,19 +145,21 @@ INaxGridArray::IndexArray* NaxGridArray::quickSortPermutation() const {
 bool NaxGridArray::mergeSortedTail(IndexArray& perm) const {
     const int n = count_;
     if (n < 1) return false;
-    // Cells are compared where they lie: the only copy is the tail's
-    // indices (at most one int per cell, the size of the cells themselves).
     auto less = [this](int a, int b) { return at(a) < at(b); };
     int head = 1;
     while (head < n && less(head, head + 1))
         ++head;
-    std::vector<int> tail;
+    // The tail sorted by its cells' keys, each with its index in the low
+    // half: plain integers sort many times faster than cells read through
+    // the paged storage at every comparison.
+    std::vector<std::uint64_t> tail;
     tail.reserve(static_cast<size_t>(n - head));
     for (int i = head + 1; i <= n; ++i)
-        tail.push_back(i);
-    std::sort(tail.begin(), tail.end(), less);
+        tail.push_back(static_cast<std::uint64_t>(cellKey(i)) << 32 |
+                       static_cast<std::uint32_t>(i));
+    std::sort(tail.begin(), tail.end());
     for (size_t k = 1; k < tail.size(); ++k)
-        if (!less(tail[k - 1], tail[k])) return false;
+        if (tail[k - 1] >> 32 == tail[k] >> 32) return false;
     // Two passes of the merge: the first looks for a cell in both the head
     // and the tail before anything is written, the second writes.
     for (int pass = 0; pass < 2; ++pass) {
@@ -166,10 +168,12 @@ bool NaxGridArray::mergeSortedTail(IndexArray& perm) const {
         int k = 1;
         while (i <= head || j < tail.size()) {
             int next;
-            if (j == tail.size() || (i <= head && less(i, tail[j]))) {
+            const std::uint32_t headKey = i <= head ? cellKey(i) : 0;
+            const std::uint32_t tailKey = j < tail.size() ? tail[j] >> 32 : 0;
+            if (j == tail.size() || (i <= head && headKey < tailKey)) {
                 next = i++;
-            } else if (i > head || less(tail[j], i)) {
-                next = tail[j++];
+            } else if (i > head || tailKey < headKey) {
+                next = static_cast<int>(tail[j++] & 0xFFFFFFFFu);
             } else {
                 return false;
             }
@@ -197,10 +201,14 @@ void NaxGridArray::sortCellIndices(IndexArray& perm) const {
 }
 
 void NaxGridArray::permute(const IndexArray& perm) {
-    gatherCycles<uint32_t>(
-        count_, perm, [this](int i) { return cells_.get(i); },
-        [this](int i, uint32_t word) { cells_.set(i, word); });
+    permuteUnless(perm, [] { return false; });
+}
+
+bool NaxGridArray::permuteUnless(const IndexArray& perm, const std::function<bool()>& stop) {
     indexValid_ = false;
+    return gatherCyclesUnless<uint32_t>(
+        count_, perm, [this](int i) { return cells_.get(i); },
+        [this](int i, uint32_t word) { cells_.set(i, word); }, stop);
 }
 
 void NaxGridArray::swapContents(NaxGridArray& other) {

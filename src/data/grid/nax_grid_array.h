@@ -13,6 +13,7 @@
 // then n cells, each as two signed 32-bit integers (row, column).
 
 #include <cstdint>
+#include <functional>
 
 #include "data/grid/inax_grid_array.h"
 
@@ -66,6 +67,9 @@ public:
     // short ranges by exchange).
     IndexArray* quickSortPermutation() const;
     void permute(const IndexArray& perm) override;
+    // The same, asking `stop` every few ten thousand cells moved: false once
+    // it answered true, the cells then in no useful order.
+    bool permuteUnless(const IndexArray& perm, const std::function<bool()>& stop);
     void buildIndex() override;
     bool isIndexInvalid() const override { return !indexValid_; }
     bool setIndexInvalid(bool invalid) override;
@@ -120,6 +124,9 @@ private:
     // unchanged, when two entries name one cell (their order is the quick
     // sort's to fix) or there is nothing to sort.
     bool mergeSortedTail(IndexArray& perm) const;
+    // The cell of entry i as an unsigned key in the cells' order (row, then
+    // column, both signed).
+    std::uint32_t cellKey(int i) const { return cells_.get(i) ^ 0x80008000u; }
     // Reads the cells 1..n into storage in batches; false on a short read.
     bool readCells(BinInput& in, int n);
 

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Points reached between two questions to the stop test.
+constexpr int kDistanceStopEvery = 1 << 16;
+
 // A first-in first-out queue of point numbers in a ring that doubles when
 // full (initial capacity 10).
 class PointQueue {
@@ -47,7 +50,7 @@ private:
 NaxGridBoundaryDistance::NaxGridBoundaryDistance(IScan* scan)
     : NaxGridAttribute(scan, 0.0f, 1.0f) {}
 
-bool NaxGridBoundaryDistance::compute() {
+bool NaxGridBoundaryDistance::compute(const std::function<bool()>& stop) {
     IScan* target = scan();
     if (!target) return false;
     SPtr<INaxGridUtil> util;
@@ -66,7 +69,9 @@ bool NaxGridBoundaryDistance::compute() {
             queue.push(p);
         }
     }
+    int reached = 0;
     while (!queue.isEmpty()) {
+        if (stop && ++reached % kDistanceStopEvery == 0 && stop()) return false;
         const int p = queue.pop();
         for (int direction = 0; direction < 4; ++direction) {
             const int q = target->neighbour(p, direction, 0);

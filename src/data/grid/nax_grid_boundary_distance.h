@@ -7,6 +7,8 @@
 // hold 1.0. Points the walk never reaches (those outside the valid region)
 // keep 0.
 
+#include <functional>
+
 #include "data/grid/nax_grid_attribute.h"
 
 class NaxGridBoundaryDistance : public NaxGridAttribute {
@@ -14,6 +16,8 @@ public:
     explicit NaxGridBoundaryDistance(IScan* scan);
 
     // Fills the attribute. False, with nothing changed, without a scan or
-    // without the host grid utility ("INaxGridUtil").
-    bool compute();
+    // without the host grid utility ("INaxGridUtil"). `stop` (when given) is
+    // asked every few ten thousand points reached: once it answers true the
+    // walk ends and false is answered, the values then partly filled.
+    bool compute(const std::function<bool()>& stop = {});
 };

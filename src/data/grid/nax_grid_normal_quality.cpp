@@ -8,13 +8,20 @@
 #include "host_api/inax_grid_util.h"
 #include "host_api/iscan.h"
 
+namespace {
+
+// Points between two questions to the stop test.
+constexpr int kQualityStopEvery = 1 << 16;
+
+}  // namespace
+
 NaxGridNormalQuality::NaxGridNormalQuality(IScan* scan, int mode)
     : NaxGridAttribute(scan, 0.0f, 1.0f), mode_(static_cast<uint8_t>(mode)) {}
 
 NaxGridNormalQuality::NaxGridNormalQuality(IScan* scan, IRealPArray* normals)
     : NaxGridAttribute(scan, 0.0f, 1.0f), normals_(normals) {}
 
-bool NaxGridNormalQuality::compute() {
+bool NaxGridNormalQuality::compute(const std::function<bool()>& stop) {
     IScan* target = scan();
     if (!target) return false;
     SPtr<INaxGridUtil> util;
@@ -32,6 +39,7 @@ bool NaxGridNormalQuality::compute() {
         normals = computed.get();
     }
     for (int i = 1; i <= size(); ++i) {
+        if (stop && i % kQualityStopEvery == 1 && stop()) return false;
         double d[3] = {0.0, 0.0, 0.0};
         double n[3] = {0.0, 0.0, 0.0};
         util->viewDirection(i, d);

@@ -10,6 +10,8 @@
 // (0: compute, otherwise computeFromQuads) into a float point array made
 // for the purpose.
 
+#include <functional>
+
 #include "data/grid/nax_grid_attribute.h"
 
 class IRealPArray;
@@ -22,8 +24,11 @@ public:
 
     // Fills the attribute. False, with nothing changed, without a scan or
     // without the host services it needs ("INaxGridUtil", and
-    // "IGrid_NormalCalculator" when no normals were given).
-    bool compute();
+    // "IGrid_NormalCalculator" when no normals were given). `stop` (when
+    // given) is asked after the normals are computed and every few ten
+    // thousand points: once it answers true false is answered, the values
+    // then partly filled.
+    bool compute(const std::function<bool()>& stop = {});
 
 private:
     IRealPArray* normals_ = nullptr;

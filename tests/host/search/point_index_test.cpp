@@ -1,15 +1,22 @@
 #include "host/search/point_index.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "host/search/kd_tree.h"
 
 namespace {
 
@@ -583,6 +590,45 @@ TEST(PointIndex, ListKeepsAndRemovesInOrder) {
     EXPECT_EQ(list.size(), 3);
     list.keepFirst(0);
     EXPECT_TRUE(list.empty());
+}
+
+// The process's address space in bytes, from /proc/self/status.
+unsigned long long addressSpaceNow() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    unsigned long long kilobytes = 0;
+    while (status >> key)
+        if (key == "VmSize:" && status >> kilobytes) break;
+    return kilobytes * 1024;
+}
+
+// Memory running out while the tree's nodes are made (under an address-space
+// limit with room for the tree's order of the points, not for its nodes, in
+// a fresh process of its own): the build fails with std::bad_alloc, and
+// nothing of the search library's reaches the standard error, so that the
+// one out-of-memory line a user sees stays the program's.
+TEST(PointIndex, ATreeOutOfMemoryFailsWithoutALineOfItsOwn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
+#endif
+    // The test binary run again for this test alone: a heap without what
+    // the earlier tests left, so that the nodes need address space.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    constexpr int kPoints = 300000;
+    const IndexedCloud c = randomIndexedCloud(kPoints, 5);
+    // Exits 0 when the build ran out of memory, 3 when it fitted.
+    const auto build = [&] {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = addressSpaceNow() + 4 * kPoints + (1u << 20);
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+        try {
+            const KdTree tree(c.xyz.data(), kPoints, 10);
+        } catch (const std::bad_alloc&) {
+            std::_Exit(0);
+        }
+        std::_Exit(3);
+    };
+    EXPECT_EXIT(build(), ::testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "frame/iptr.h"
 #include "host/points/box_point_selection.h"
 #include "host/search/stand_in_complex0d.h"
+#include "host/services/user_stop.h"
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/icomplex0d_locator_nbhd.h"
 #include "host_api/idist_tree.h"
@@ -126,6 +127,27 @@ TEST_F(StandInPointSetTest, BoxSelection) {
     EXPECT_TRUE(box->contains(0.5, 0, 1));
     EXPECT_FALSE(box->contains(1.0000001, 1, 1));
     EXPECT_FALSE(box->contains(0.5, 1, -1e-9));
+}
+
+// An interrupted program (the host's user stop) stops the locator's build:
+// it then holds nothing and its configure answers false; without a stop it
+// always builds in full.
+TEST_F(StandInPointSetTest, AnInterruptedProgramStopsTheLocatorBuild) {
+    const Cloud c = randomCloud(2000, 4);
+    static bool interrupted = false;
+    setUserStop([] { return interrupted; });
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "interrupted" : "not interrupted");
+        interrupted = stop;
+        auto set = lookUpNew<IComplex0D>();
+        ASSERT_TRUE(set->init(c.points.get(), nullptr, nullptr, 0));
+        auto locator = lookUpNew<IComplex0D_Locator>();
+        ASSERT_TRUE(locator->bind(set.get(), nullptr));
+        EXPECT_EQ(locator->configure(16), !stop);
+        double radius = 0;
+        EXPECT_EQ(locator->radiusForCount(7, &radius, 100), !stop);
+    }
+    setUserStop(nullptr);
 }
 
 TEST_F(StandInPointSetTest, LocatorEstimatesAndCounterparts) {
