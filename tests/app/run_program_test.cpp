@@ -649,7 +649,9 @@ TEST(RunProgram, SaveWritesIntoFifosAndDevicesAndRefusesAFolder) {
     ASSERT_EQ(mkfifo(in("p.ply").c_str(), 0600), 0);
     // A device of /dev/null's numbers in the test's folder, else a FIFO.
     const bool device = makeNullDevice(in("null.ply"));
-    if (!device) ASSERT_EQ(mkfifo(in("null.ply").c_str(), 0600), 0);
+    if (!device) {
+        ASSERT_EQ(mkfifo(in("null.ply").c_str(), 0600), 0);
+    }
     ASSERT_EQ(mkdir(in("dir.ply").c_str(), 0755), 0);
     for (const char* name : {"p.ply", "null.ply", "dir.ply"})
         ASSERT_EQ(symlink(name, in(std::string("to-") + name).c_str()), 0);
@@ -663,7 +665,9 @@ TEST(RunProgram, SaveWritesIntoFifosAndDevicesAndRefusesAFolder) {
     const std::string streamed = reader->stop();
     EXPECT_FALSE(streamed.empty());
     EXPECT_TRUE(streamed == readFile(in("copy.ply")));
-    if (nullReader) EXPECT_TRUE(nullReader->stop() == streamed);
+    if (nullReader) {
+        EXPECT_TRUE(nullReader->stop() == streamed);
+    }
     struct stat info {};
     ASSERT_EQ(lstat(in("p.ply").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

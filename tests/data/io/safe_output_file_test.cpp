@@ -161,7 +161,9 @@ TEST(SafeOutputFile, ReplacesOnlyRegularFilesAndWritesIntoFifosAndDevices) {
     ASSERT_EQ(::mkfifo(dir.file("p.bin").c_str(), 0600), 0);
     // A device of /dev/null's numbers in the test's folder, else a FIFO.
     const bool device = makeNullDevice(dir.file("null.bin"));
-    if (!device) ASSERT_EQ(::mkfifo(dir.file("null.bin").c_str(), 0600), 0);
+    if (!device) {
+        ASSERT_EQ(::mkfifo(dir.file("null.bin").c_str(), 0600), 0);
+    }
     for (const char* name : {"real.bin", "p.bin", "null.bin"})
         ASSERT_EQ(::symlink(name, dir.file(std::string("to-") + name).c_str()), 0);
     const auto write = [](const std::string& path) {
@@ -181,7 +183,9 @@ TEST(SafeOutputFile, ReplacesOnlyRegularFilesAndWritesIntoFifosAndDevices) {
         const bool fifo = name == std::string("to-p.bin") || !device;
         std::unique_ptr<FifoPeer> reader = fifo ? FifoPeer::reader(dir.file(name)) : nullptr;
         EXPECT_TRUE(write(dir.file(name)));
-        if (reader) EXPECT_TRUE(reader->stop() == expected);
+        if (reader) {
+            EXPECT_TRUE(reader->stop() == expected);
+        }
     }
     struct stat info;
     for (const char* name : {"to-real.bin", "to-p.bin", "to-null.bin"}) {

@@ -120,7 +120,9 @@ TEST(OutputTarget, OnlyRegularFilesAreReplacedAndLinksDecideNothing) {
         int error = 0;
         ASSERT_TRUE(findOutputTarget(given, target, error));
         EXPECT_EQ(target.kind, c.kind);
-        if (c.kind != OutputKind::Refused) EXPECT_EQ(target.path, c.path);
+        if (c.kind != OutputKind::Refused) {
+            EXPECT_EQ(target.path, c.path);
+        }
         EXPECT_EQ(target.refusal, c.refusal);
         EXPECT_EQ(refusedOutputText(given), c.refusal);
     }

@@ -88,7 +88,9 @@ TEST_F(AtomicFileTest, WritesIntoAFifoOrADeviceInPlace) {
     ASSERT_EQ(::mkfifo(path("p.ply").c_str(), 0600), 0);
     // A device of /dev/null's numbers in the test's folder, else a FIFO.
     const bool device = makeNullDevice(path("null.ply"));
-    if (!device) ASSERT_EQ(::mkfifo(path("null.ply").c_str(), 0600), 0);
+    if (!device) {
+        ASSERT_EQ(::mkfifo(path("null.ply").c_str(), 0600), 0);
+    }
     ASSERT_EQ(::symlink("p.ply", path("to-p.ply").c_str()), 0);
     ASSERT_EQ(::symlink("null.ply", path("to-null.ply").c_str()), 0);
     const std::string big(3 * 1024 * 1024 + 17, 'x');  // several blocks
@@ -101,7 +103,9 @@ TEST_F(AtomicFileTest, WritesIntoAFifoOrADeviceInPlace) {
         EXPECT_EQ(entries().size(), 4u);  // no temporary file
         file.write(big);
         EXPECT_TRUE(file.commit()) << file.error();
-        if (reader) EXPECT_TRUE(reader->stop() == big);
+        if (reader) {
+            EXPECT_TRUE(reader->stop() == big);
+        }
     }
     struct stat info;
     ASSERT_EQ(::lstat(path("p.ply").c_str(), &info), 0);
