@@ -11,6 +11,11 @@ LoadedModule::~LoadedModule() {
 
 void LoadedModule::unload() {
     host_->releaseComponent();
+    // This program's own copies of the once-per-process look-ups (the
+    // memory manager among them) forget this host, so that a module loaded
+    // again finds the next host's: arrays made by either side then share
+    // the manager whose parallel sections the thread pools open.
+    module_seam::resetCachedLookups();
     host_->removeAllServices();
     module_seam::clearHostHook();
     handle_ = nullptr;  // not closed: see the class comment

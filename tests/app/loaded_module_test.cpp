@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program_services.h"
+#include "frame/iptr.h"
 #include "host_api/inax_component.h"
+#include "host_api/inax_mmanager.h"
 #include "module/class_manifest.h"
+#include "runtime/nax_mm_manager.h"
 
 namespace {
 
@@ -87,9 +91,17 @@ TEST(BuiltModule, LoadsAttachesAndIdentifiesItself) {
                                                  {ClassList::algorithm, 49},
                                                  {ClassList::operation, 70}}));
 
-    // Loading again (another component of the same library) works as well.
-    ASSERT_TRUE(module.load(CLOUDOPS_MODULE_PATH)) << module.error();
+    // Loading again (another component of the same library) works as well,
+    // and this program's block memory manager is then the new host's (the
+    // manager whose parallel sections the thread pools open): with the
+    // first host's kept, blocks made by two workers at once were lost.
+    ASSERT_TRUE(module.load(CLOUDOPS_MODULE_PATH, addProgramServices)) << module.error();
+    ASSERT_NE(NaxMM::manager(), nullptr);
+    ASSERT_TRUE(module.load(CLOUDOPS_MODULE_PATH, addProgramServices)) << module.error();
     EXPECT_EQ(module.version(), 100);
+    const SPtr<NaxMM::INaxMManager> hosts;
+    ASSERT_NE(hosts.get(), nullptr);
+    EXPECT_EQ(NaxMM::manager(), hosts.get());
 }
 
 TEST(BuiltModule, LoadFailuresGiveOneLineReasons) {
