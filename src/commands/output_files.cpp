@@ -13,6 +13,7 @@
 #include "host_api/igui_simple_dlg.h"
 #include "host_api/igui_util.h"
 #include "host_api/inax_doc_object.h"
+#include "host_api/inax_progress.h"
 #include "host_api/irecent_file_handler.h"
 
 bool saveDirectory(LumWString* folder) {
@@ -52,6 +53,10 @@ LumWString shownPath(const LumWString& path) {
 }
 
 void reportCantCreate(const LumWString& path, const char* sourceFile, int line) {
+    // A file the user's Ctrl+C kept from being made (a FIFO whose reader
+    // never came) is no failure to create it: the step ends cancelled.
+    SPtr<INaxProgress> progress;
+    if (progress && progress->isCancelled()) return;
     SPtr<IGuiSimpleDlg> messages;
     if (!messages) {
         naxAssert("theSimpleDlg", sourceFile, line);

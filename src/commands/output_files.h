@@ -32,7 +32,8 @@ LumWString shownPath(const LumWString& path);
 
 // Shows "Can't create file: %1" for the path through the host's message
 // dialog (an error, caption " "); without a dialog the assertion
-// "theSimpleDlg" is reported at the given source file and line.
+// "theSimpleDlg" is reported at the given source file and line. Nothing is
+// shown once the user has cancelled the step.
 void reportCantCreate(const LumWString& path, const char* sourceFile, int line);
 
 // Adds a completed file to the host's recent files (nothing without the

@@ -2289,6 +2289,19 @@ TEST(RunProgram, WriteCwkWritesTheLinesOfALineScan) {
     EXPECT_NE(refused.status, 0);
     EXPECT_TRUE(contains(refused.out, "Can't create file: " + missing)) << refused.out;
     EXPECT_FALSE(exists(missing));
+
+    // Into a FIFO no reader opens, stopped by Ctrl+C while it waits: the
+    // step says cancelled, and no "Can't create file" line comes before.
+    const std::string fifo = folder + "/pipe.cwk";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    InterruptOptions withOutput;
+    withOutput.withOutput = true;
+    const InterruptedRun stopped = runInterruptedWhen(
+        {"run", "-e", "open " + in, "-e", "write_cwk filename=" + fifo},
+        [](const std::string& err) { return contains(err, "Writing files"); }, 1, withOutput);
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    EXPECT_TRUE(contains(stopped.err, "write_cwk: cancelled")) << stopped.err;
+    EXPECT_FALSE(contains(stopped.err, "Can't create file")) << stopped.err;
     std::filesystem::remove_all(folder);
     std::remove(in.c_str());
 }
