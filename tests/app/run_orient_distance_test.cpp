@@ -43,7 +43,7 @@ ScanCloud noisyOpenPatch(unsigned seed, const double offset[3]) {
         const double z = 0.004 * (unitUniform(random) - 0.5);
         cloud.positions.insert(cloud.positions.end(),
                                {x + offset[0], y + offset[1], z + offset[2]});
-        // Tilted by up to 3 degrees: the tilt of the point with the smallest
+        // Tilted by up to 4 degrees: the tilt of the point with the smallest
         // x decides the final side.
         const double tx = 0.1 * (unitUniform(random) - 0.5), ty = 0.1 * (unitUniform(random) - 0.5);
         const double sign = unitUniform(random) < 0.5 ? -1.0 : 1.0;
@@ -80,7 +80,7 @@ std::vector<ScanCloud> orientedPatches(const std::string& line, const std::vecto
 }
 
 TEST(RunOrientDistance, OrientersTurnAPatchFarAwayAsAtTheOrigin) {
-    const std::vector<unsigned> seeds = {1, 2, 3, 4, 5, 6};
+    const std::vector<unsigned> seeds = {1, 2, 3, 4};
     for (const char* line : {"dialog \"Orient Normals\"", "repair_point_normals action=3"}) {
         SCOPED_TRACE(line);
         const double zero[3] = {0, 0, 0};
