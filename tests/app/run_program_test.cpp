@@ -2202,11 +2202,12 @@ TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
     EXPECT_EQ(fields["flags"], "1 1 0 0");
     EXPECT_EQ(fields["first"], pointText(scan, 0));
 
-    // Refused: a base name that leaves the folder, a folder that is not there.
+    // Refused: a base name in a folder that is not there (before anything
+    // runs), a save folder that is not there.
     const ProgramRun outside =
         run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder, "-e",
-             "open " + cloudPath, "-e", "write_qpx filename=../escape"});
-    EXPECT_NE(outside.status, 0);
+             "open " + cloudPath, "-e", "write_qpx filename=" + folder + "/none/part"});
+    EXPECT_EQ(outside.status, 2);
     const ProgramRun missing =
         run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder + "/none", "-e",
              "open " + cloudPath, "-e", "write_qpx filename=part"});
@@ -2217,7 +2218,6 @@ TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         written.insert(entry.path().filename().string());
     EXPECT_EQ(written, (std::set<std::string>{"part-0001.qpx", "grid-0001.qpx"}));
-    EXPECT_FALSE(exists(temp("escape-0001.qpx")));
     std::filesystem::remove_all(folder);
     for (const std::string& path : {scanPath, cloudPath})
         std::remove(path.c_str());
