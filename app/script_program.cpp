@@ -175,14 +175,16 @@ std::string folderProblem(const std::string& followed) {
 }
 
 // A written name checked before anything runs: its links can be followed
-// and its folder is there. Empty when it is, else the reason, naming the
-// link's target when the name is a link.
-std::string outputNameProblem(const std::string& name, std::string& followed) {
+// and its folder is there. Empty when it is, else what follows the quoted
+// name in the message (": the folder 'out' does not exist", for a link
+// " (a link to 'sub/a.ply'): the folder 'sub' does not exist").
+std::string outputNameProblem(const std::string& name) {
+    std::string followed;
     std::string reason;
-    if (!followedOutput(name, followed, reason)) return reason;
+    if (!followedOutput(name, followed, reason)) return ": " + reason;
     const std::string problem = folderProblem(followed);
     if (problem.empty()) return "";
-    return followed == name ? problem : "it is a link to '" + followed + "': " + problem;
+    return (followed == name ? "" : " (a link to '" + followed + "')") + ": " + problem;
 }
 
 // The exchange writers whose script gives a file name, and how the name
@@ -202,7 +204,7 @@ constexpr NamedWriter kNamedWriters[] = {
 };
 
 // The exchange writer's file name checked as a save's is: its folder is
-// there (an empty name asks the save dialog).
+// there, and it holds no "\\" (an empty name asks the save dialog).
 bool checkWriterName(const ScriptStep& step, std::string& reason) {
     for (const NamedWriter& writer : kNamedWriters) {
         if (step.command->name != writer.command) continue;
@@ -210,11 +212,17 @@ bool checkWriterName(const ScriptStep& step, std::string& reason) {
             const std::u16string* text = std::get_if<std::u16string>(&argument.second);
             if (argument.first != writer.parameter || !text || text->empty()) continue;
             const std::string name = LumWString::copyOf(text->c_str()).utf8();
+            // The module's paths separate folders by "\\": a name holding one
+            // has no path of its own there.
+            if (name.find('\\') != std::string::npos) {
+                reason = step.command->name + ": " + argument.first + " '" + name +
+                         "' holds '\\', which the module reads as a folder separator";
+                return false;
+            }
             if (writer.bareInSaveFolder && name.find('/') == std::string::npos) continue;
-            std::string followed;
-            const std::string problem = outputNameProblem(name + writer.firstSuffix, followed);
+            const std::string problem = outputNameProblem(name + writer.firstSuffix);
             if (!problem.empty()) {
-                reason = step.command->name + ": " + argument.first + " '" + name + "': " + problem;
+                reason = step.command->name + ": " + argument.first + " '" + name + "'" + problem;
                 return false;
             }
         }
@@ -394,10 +402,9 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         // Each goes into a folder that is there, and only a file, a FIFO or
         // a character device takes a save.
         for (const std::string& file : step.files) {
-            std::string ignored;
-            const std::string problem = outputNameProblem(file, ignored);
+            const std::string problem = outputNameProblem(file);
             if (!problem.empty()) {
-                reason = "save: '" + file + "': " + problem;
+                reason = "save: '" + file + "'" + problem;
                 return false;
             }
             const std::string refusal = refusedOutputText(file);

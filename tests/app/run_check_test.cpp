@@ -169,12 +169,23 @@ TEST(RunCheck, ExchangeWritersWriteWhereANameWithAFolderSays) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder("saves")));
 
-    // A folder that is not there is refused at the check, named.
-    for (const std::string& line : {"write_qpx filename=" + folder("none/part"),
-                                    "write_cwk filename=" + folder("none/l.cwk")}) {
-        SCOPED_TRACE(line);
-        const ProgramRun refused = run({"run", "-e", "open " + lines, "-e", line});
-        expectRefusedAtCheck(refused, "the folder '" + folder("none") + "' does not exist");
+    // A folder that is not there, or a "\\" the module reads as a folder
+    // separator, is refused at the check.
+    const struct {
+        std::string line, reason;
+    } refusals[] = {
+        {"write_qpx filename=" + folder("none/part"), "write_qpx: filename '" +
+                                                          folder("none/part") + "': the folder '" +
+                                                          folder("none") + "' does not exist"},
+        {"write_cwk filename=" + folder("none/l.cwk"),
+         "write_cwk: filename '" + folder("none/l.cwk") + "': the folder '" + folder("none") +
+             "' does not exist"},
+        {"write_qpx filename=a\\b",
+         "write_qpx: filename 'a\\b' holds '\\', which the module reads as a folder separator"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.line);
+        expectRefusedAtCheck(run({"run", "-e", "open " + lines, "-e", r.line}), r.reason);
     }
 }
 
