@@ -230,8 +230,8 @@ TEST(RunProgram, SixXyzColumnsAreNormalsOrColoursOrRefused) {
     result = run({"run", "--quiet", "-e", "open " + neither, "-e", "save " + out});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(contains(result.err,
-                         "six-neither.xyz: line 2: the last three numbers '7.9 436 "
-                         "12' are neither a normal"))
+                         "six-neither.xyz: line 2: the last three numbers are neither unit "
+                         "normals (line 2: '7.9 436 12' has length 436)"))
         << result.err;
     EXPECT_EQ(lineCount(result.err), 1) << result.err;
     EXPECT_FALSE(exists(out));
@@ -2282,12 +2282,14 @@ TEST(RunProgram, WriteCwkWritesTheLinesOfALineScan) {
     EXPECT_EQ(fields["points"], "150");
     EXPECT_EQ(fields["first"], pointText(cloud, 50)) << "line 1 comes first";
 
-    // A folder that is not there: the message, a failure, no file.
+    // A folder that is not there: refused before anything runs, named, no
+    // file.
     const std::string missing = folder + "/none/lines.cwk";
     const ProgramRun refused =
         run({"run", "--quiet", "-e", "open " + in, "-e", "write_cwk filename=" + missing});
-    EXPECT_NE(refused.status, 0);
-    EXPECT_TRUE(contains(refused.out, "Can't create file: " + missing)) << refused.out;
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(contains(refused.err, "the folder '" + folder + "/none' does not exist"))
+        << refused.err;
     EXPECT_FALSE(exists(missing));
 
     // Into a FIFO no reader opens, stopped by Ctrl+C while it waits: the
