@@ -1,6 +1,10 @@
 #include "app/script_program.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <variant>
@@ -8,6 +12,8 @@
 #include "app/dialog_line.h"
 #include "app/known_settings.h"
 #include "data/io/output_target.h"
+#include "frame/lum_wstring.h"
+#include "host/io/scan_file.h"
 
 const char kScriptVerbsHelp[] =
     "Script lines (one step per line; '#' starts a comment):\n"
@@ -128,19 +134,100 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// Whether two file names name the same file: the same path once made
-// absolute, with the links of its folders and of an existing file followed
-// ("o.ply", "./o.ply", "sub/../o.ply", a link to o.ply).
-bool sameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    const auto resolved = [](const std::string& name, std::filesystem::path& path) {
-        std::error_code failed;
-        path = std::filesystem::absolute(name, failed);
-        if (!failed) path = std::filesystem::weakly_canonical(path, failed);
-        return !failed;
-    };
-    std::filesystem::path x, y;
-    return resolved(a, x) && resolved(b, y) && x == y;
+// Where a written name lands: the end of its chain of symbolic links (of a
+// name not taken too: a dangling link's target, read from the link's
+// folder), as the writers follow it. False with the reason when the chain
+// cannot be followed (a loop).
+bool followedOutput(const std::string& name, std::string& followed, std::string& reason) {
+    OutputTarget target;
+    int error = 0;
+    if (!findOutputTarget(name, target, error)) {
+        reason = std::string("its links cannot be followed (") + std::strerror(error) + ")";
+        return false;
+    }
+    followed = target.path;
+    return true;
+}
+
+// The file a followed name writes, for comparing names: made absolute, the
+// links of its folders followed ("o.ply", "./o.ply", "sub/../o.ply", a link
+// to o.ply, a link to a name not taken yet all give one file).
+std::filesystem::path fileIdentity(const std::string& followed) {
+    std::error_code failed;
+    std::filesystem::path path = std::filesystem::absolute(followed, failed);
+    if (failed) return followed;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, failed);
+    return failed ? path.lexically_normal() : canonical;
+}
+
+// Why the folder a followed name writes into cannot take it ("the folder
+// 'out' does not exist", "'notes.txt' is not a folder"); empty when it can
+// or when the write itself is left to say why (a folder that cannot be
+// looked at).
+std::string folderProblem(const std::string& followed) {
+    const std::string folder = std::filesystem::path(followed).parent_path().string();
+    if (folder.empty()) return "";
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? "" : "'" + folder + "' is not a folder";
+    if (errno == ENOENT || errno == ENOTDIR) return "the folder '" + folder + "' does not exist";
+    return "";
+}
+
+// A written name checked before anything runs: its links can be followed
+// and its folder is there. Empty when it is, else what follows the quoted
+// name in the message (": the folder 'out' does not exist", for a link
+// " (a link to 'sub/a.ply'): the folder 'sub' does not exist").
+std::string outputNameProblem(const std::string& name) {
+    std::string followed;
+    std::string reason;
+    if (!followedOutput(name, followed, reason)) return ": " + reason;
+    const std::string problem = folderProblem(followed);
+    if (problem.empty()) return "";
+    return (followed == name ? "" : " (a link to '" + followed + "')") + ": " + problem;
+}
+
+// The exchange writers whose script gives a file name, and how the name
+// becomes the first file: write_cwk writes the name as given; write_qpx
+// writes "<name>-0001.qpx", in the save folder for a bare name (unknown
+// before the settings apply: left to the write) and where it names for one
+// that holds a folder.
+struct NamedWriter {
+    const char* command;
+    const char* parameter;
+    const char* firstSuffix;
+    bool bareInSaveFolder;
+};
+constexpr NamedWriter kNamedWriters[] = {
+    {"write_cwk", "filename", "", false},
+    {"write_qpx", "filename", "-0001.qpx", true},
+};
+
+// The exchange writer's file name checked as a save's is: its folder is
+// there, and it holds no "\\" (an empty name asks the save dialog).
+bool checkWriterName(const ScriptStep& step, std::string& reason) {
+    for (const NamedWriter& writer : kNamedWriters) {
+        if (step.command->name != writer.command) continue;
+        for (const auto& argument : step.arguments) {
+            const std::u16string* text = std::get_if<std::u16string>(&argument.second);
+            if (argument.first != writer.parameter || !text || text->empty()) continue;
+            const std::string name = LumWString::copyOf(text->c_str()).utf8();
+            // The module's paths separate folders by "\\": a name holding one
+            // has no path of its own there.
+            if (name.find('\\') != std::string::npos) {
+                reason = step.command->name + ": " + argument.first + " '" + name +
+                         "' holds '\\', which the module reads as a folder separator";
+                return false;
+            }
+            if (writer.bareInSaveFolder && name.find('/') == std::string::npos) continue;
+            const std::string problem = outputNameProblem(name + writer.firstSuffix);
+            if (!problem.empty()) {
+                reason = step.command->name + ": " + argument.first + " '" + name + "'" + problem;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The line without its comment.
@@ -282,17 +369,44 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         }
         step.kind = ScriptStep::Kind::Save;
         step.files.assign(words.begin() + 1, words.end());
-        // One file for two objects: the second would replace the first.
+        // Each name is written as one of the types the writers know.
+        std::vector<std::string> followed(step.files.size());
+        for (size_t i = 0; i < step.files.size(); ++i) {
+            ScanFileType type;
+            std::string why;
+            if (!writtenScanFileTypeOf(step.files[i], type, why)) {
+                reason = "save: " + why;
+                return false;
+            }
+            if (!followedOutput(step.files[i], followed[i], why)) {
+                reason = "save: '" + step.files[i] + "': " + why;
+                return false;
+            }
+        }
+        // One file for two objects, also through links (a link to a name
+        // not taken yet included): the second would replace the first.
+        std::vector<std::filesystem::path> identities;
+        for (const std::string& name : followed)
+            identities.push_back(fileIdentity(name));
         for (size_t i = 0; i < step.files.size(); ++i)
             for (size_t k = 0; k < i; ++k)
-                if (sameFile(step.files[k], step.files[i])) {
+                if (step.files[k] == step.files[i] || identities[k] == identities[i]) {
+                    const bool linked =
+                        followed[k] != step.files[k] || followed[i] != step.files[i];
                     reason = "save: '" + step.files[i] + "' is named for objects " +
                              std::to_string(k + 1) + " and " + std::to_string(i + 1) +
+                             (linked ? " (both lead to '" + identities[i].string() + "')" : "") +
                              "; give each object a file of its own";
                     return false;
                 }
-        // Only a file, a FIFO or a character device takes a save.
+        // Each goes into a folder that is there, and only a file, a FIFO or
+        // a character device takes a save.
         for (const std::string& file : step.files) {
+            const std::string problem = outputNameProblem(file);
+            if (!problem.empty()) {
+                reason = "save: '" + file + "'" + problem;
+                return false;
+            }
             const std::string refusal = refusedOutputText(file);
             if (!refusal.empty()) {
                 reason = "save: '" + file + "' " + refusal + "; name a file to write";
@@ -428,7 +542,7 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
     }
     if (verb == "dialog") return parseDialogLine(words, catalog, step, reason);
     if (const ScriptCommandInfo* command = catalog.find(verb))
-        return parseCommand(words, *command, step, reason);
+        return parseCommand(words, *command, step, reason) && checkWriterName(step, reason);
     reason = "unknown command '" + verb + "' (see `cloudops commands`)";
     return false;
 }

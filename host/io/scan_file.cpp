@@ -14,40 +14,76 @@ namespace {
 struct Extension {
     const char* text;
     ScanFileType type;
+    bool written;  // a writer makes files of it
 };
 
+// The one list of scan file types: what `open` reads and what `save` writes.
 constexpr Extension kExtensions[] = {
-    {".ply", ScanFileType::Ply}, {".xyz", ScanFileType::Xyz}, {".txt", ScanFileType::Xyz},
-    {".asc", ScanFileType::Xyz}, {".ptx", ScanFileType::Ptx},
+    {".ply", ScanFileType::Ply, true},  {".xyz", ScanFileType::Xyz, true},
+    {".txt", ScanFileType::Xyz, true},  {".asc", ScanFileType::Xyz, true},
+    {".ptx", ScanFileType::Ptx, false},
 };
 
-}  // namespace
-
-const char* knownScanFileExtensions() {
-    return ".ply, .xyz, .txt, .asc, .ptx";
+std::string extensionList(bool writtenOnly) {
+    std::string list;
+    for (const Extension& known : kExtensions)
+        if (known.written || !writtenOnly)
+            list += (list.empty() ? "" : ", ") + std::string(known.text);
+    return list;
 }
 
-bool scanFileTypeOf(const std::string& path, ScanFileType& type, std::string& error) {
+// The entry of the name's extension; null with the refusal ending in
+// `known` ("known: .ply, ...") otherwise.
+const Extension* extensionOf(const std::string& path, const std::string& known,
+                             std::string& error) {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) {
-        error = path + ": no file name extension to tell the scan file type (known: " +
-                knownScanFileExtensions() + ")";
-        return false;
+        error = path + ": no file name extension to tell the scan file type (" + known + ")";
+        return nullptr;
     }
     std::string extension = name.substr(dot);
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const Extension& known : kExtensions) {
-        if (extension == known.text) {
-            type = known.type;
-            return true;
-        }
+    for (const Extension& candidate : kExtensions)
+        if (extension == candidate.text) return &candidate;
+    error = path + ": unknown scan file type " + quoted(name.substr(dot)) + " (" + known + ")";
+    return nullptr;
+}
+
+}  // namespace
+
+const char* knownScanFileExtensions() {
+    static const std::string list = extensionList(false);
+    return list.c_str();
+}
+
+const char* writtenScanFileExtensions() {
+    static const std::string list = extensionList(true);
+    return list.c_str();
+}
+
+bool scanFileTypeOf(const std::string& path, ScanFileType& type, std::string& error) {
+    const Extension* known =
+        extensionOf(path, std::string("known: ") + knownScanFileExtensions(), error);
+    if (known) type = known->type;
+    return known != nullptr;
+}
+
+bool writtenScanFileTypeOf(const std::string& path, ScanFileType& type, std::string& error) {
+    const std::string written = std::string("known for writing: ") + writtenScanFileExtensions();
+    const Extension* known = extensionOf(path, written, error);
+    if (!known) return false;
+    if (!known->written) {
+        std::string name = known->text + 1;
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        error = path + ": " + name + " files are read, not written (" + written + ")";
+        return false;
     }
-    error = path + ": unknown scan file type " + quoted(name.substr(dot)) +
-            " (known: " + knownScanFileExtensions() + ")";
-    return false;
+    type = known->type;
+    return true;
 }
 
 bool readScanFile(const std::string& path, std::vector<ScanCloud>& clouds, std::string& error) {
@@ -77,7 +113,7 @@ bool readScanFile(const std::string& path, ScanCloud& cloud, std::string& error)
 bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWriteOptions& options,
                    std::string& error) {
     ScanFileType type;
-    if (!scanFileTypeOf(path, type, error)) return false;
+    if (!writtenScanFileTypeOf(path, type, error)) return false;
     switch (type) {
         case ScanFileType::Ply: {
             PlyWriteOptions ply;
@@ -96,8 +132,7 @@ bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWr
             return true;
         }
         case ScanFileType::Ptx:
-            error = path + ": PTX files are read, not written (save to .ply or .xyz)";
-            return false;
+            return false;  // refused by writtenScanFileTypeOf
         case ScanFileType::Xyz: {
             XyzWriteOptions xyz;
             xyz.keep = options.keep;

@@ -19,6 +19,13 @@ bool scanFileTypeOf(const std::string& path, ScanFileType& type, std::string& er
 // The known extensions, for messages and help texts: ".ply, .xyz, .txt, .asc,
 // .ptx".
 const char* knownScanFileExtensions();
+// Those a file is written to: ".ply, .xyz, .txt, .asc".
+const char* writtenScanFileExtensions();
+// The type a file of this name is written as. False with the reason
+// ("<file>: unknown scan file type '.las' (known for writing: ...)", a PTX
+// name: "<file>: PTX files are read, not written (...)") otherwise: what
+// writeScanFile refuses, so that a script is checked before it runs.
+bool writtenScanFileTypeOf(const std::string& path, ScanFileType& type, std::string& error);
 
 // Reads a scan file of any known type: one cloud, or one per scan of a PTX
 // file. On failure `clouds` is left as it was.

@@ -1,7 +1,9 @@
 #include "host/io/xyz_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "host/io/atomic_file.h"
 #include "host/io/scan_input.h"
@@ -73,45 +75,65 @@ bool isSkipped(std::string_view line) {
 constexpr const char* kColumnNames[kMaxXyzValues] = {"x",  "y",   "z",     "nx",  "ny",
                                                      "nz", "red", "green", "blue"};
 
-// A normal component is at most 1 in size; a written normal may pass that
-// by its rounding.
-constexpr double kLargestNormalComponent = 1.001;
+// A unit normal as a file gives it: its length within this of 1 (a normal
+// written to two decimals or more, or kept as floats, is).
+constexpr double kUnitLengthTolerance = 0.01;
 
 bool isColourByte(double value) {
     return value >= 0.0 && value <= 255.0 && value == std::floor(value);
 }
 
-// What the last three of six columns held over the file: a line whose
-// three numbers cannot be a normal (a component above 1 in size), and a
-// value that cannot be a colour (not a whole number 0..255), the first of
-// each. Such numbers are colours when every value can be one; else the
-// file is refused at the first line that holds no normal.
+// What the last three of six columns hold, decided over the whole file: unit
+// normals when every line's three numbers have unit length within rounding
+// (or are 0 0 0); else colours of 0..1 when every number is within 0..1;
+// else colours 0..255 when every number is a whole number 0..255; else the
+// file is refused at the line where the last of these readings fails. For
+// each reading, the first line that breaks it.
 struct SixColumnCheck {
-    std::uint64_t noNormalLine = 0;  // 0: every line can hold a normal
-    std::string noNormalText;
-    std::uint64_t noColourLine = 0;  // 0: every value can be a colour
-    std::string noColourText;
+    enum class Reading { Normals, UnitColours, ByteColours, Refused };
+
+    struct Break {
+        std::uint64_t line = 0;  // 0: no line breaks the reading
+        std::string text;        // what breaks it, for the message
+    };
+    Break notUnit, notUnitRange, notByte;
 
     void take(std::uint64_t line, const std::string_view* words, const double* values) {
-        for (int c = 3; c < 6; ++c) {
-            if (noNormalLine == 0 && std::fabs(values[c]) > kLargestNormalComponent) {
-                noNormalLine = line;
-                noNormalText = std::string(words[3]) + " " + std::string(words[4]) + " " +
-                               std::string(words[5]);
-            }
-            if (noColourLine == 0 && !isColourByte(values[c])) {
-                noColourLine = line;
-                noColourText = std::string(words[c]);
+        if (notUnit.line == 0) {
+            const double length =
+                std::sqrt(values[3] * values[3] + values[4] * values[4] + values[5] * values[5]);
+            if (length != 0.0 && std::fabs(length - 1.0) > kUnitLengthTolerance) {
+                char shown[32];
+                std::snprintf(shown, sizeof shown, "%.3g", length);
+                notUnit = {line, quoted(std::string(words[3]) + " " + std::string(words[4]) + " " +
+                                        std::string(words[5])) +
+                                     " has length " + shown};
             }
         }
+        for (int c = 3; c < 6; ++c) {
+            if (notUnitRange.line == 0 && !(values[c] >= 0.0 && values[c] <= 1.0))
+                notUnitRange = {line, quoted(words[c]) + " is outside 0..1"};
+            if (notByte.line == 0 && !isColourByte(values[c]))
+                notByte = {line, quoted(words[c]) + " is not a whole number 0..255"};
+        }
     }
-    bool areColours() const { return noNormalLine != 0 && noColourLine == 0; }
-    bool refused() const { return noNormalLine != 0 && noColourLine != 0; }
+    Reading reading() const {
+        if (notUnit.line == 0) return Reading::Normals;
+        if (notUnitRange.line == 0) return Reading::UnitColours;
+        if (notByte.line == 0) return Reading::ByteColours;
+        return Reading::Refused;
+    }
+    // Refused: the line where the last reading fails, and why.
+    std::uint64_t refusedLine() const {
+        return std::max({notUnit.line, notUnitRange.line, notByte.line});
+    }
     std::string reason() const {
-        return "the last three numbers " + quoted(noNormalText) +
-               " are neither a normal (a component is above 1 in size) nor colours (line " +
-               std::to_string(noColourLine) + ": " + quoted(noColourText) +
-               " is not a whole number 0..255)";
+        const auto at = [](const Break& b) {
+            return "line " + std::to_string(b.line) + ": " + b.text;
+        };
+        return "the last three numbers are neither unit normals (" + at(notUnit) +
+               ") nor colours of 0..1 (" + at(notUnitRange) + ") nor colours 0..255 (" +
+               at(notByte) + ")";
     }
 };
 
@@ -215,14 +237,25 @@ bool XyzReader::readAll(ScanCloud& cloud) {
         return failAtLine(input_.lineNumber() + 1,
                           "line longer than " + std::to_string(kMaxXyzLine) + " bytes");
     }
-    if (sixColumns.refused()) return failAtLine(sixColumns.noNormalLine, sixColumns.reason());
-    if (sixColumns.areColours()) {
-        // The usual colour export: x y z r g b.
-        loaded.colours.reserve(loaded.normals.size());
-        for (double value : loaded.normals)
-            loaded.colours.push_back(static_cast<float>(value / 255.0));
-        loaded.normals.clear();
-        anyNormal = false;
+    switch (sixColumns.reading()) {
+        case SixColumnCheck::Reading::Refused:
+            return failAtLine(sixColumns.refusedLine(), sixColumns.reason());
+        case SixColumnCheck::Reading::UnitColours:
+        case SixColumnCheck::Reading::ByteColours: {
+            // x y z r g b, with channels of 0..1 or of 0..255: colours of
+            // 1/255 steps either way, as the files the writers make hold.
+            const bool unitChannels = sixColumns.reading() == SixColumnCheck::Reading::UnitColours;
+            loaded.colours.reserve(loaded.normals.size());
+            for (double value : loaded.normals) {
+                const double byte = unitChannels ? colourToByte(static_cast<float>(value)) : value;
+                loaded.colours.push_back(static_cast<float>(byte / 255.0));
+            }
+            loaded.normals.clear();
+            anyNormal = false;
+            break;
+        }
+        case SixColumnCheck::Reading::Normals:
+            break;
     }
     if (!anyNormal) loaded.normals.clear();
     if (loaded.hasColours()) loaded.colourType = ScanColourType::UChar;

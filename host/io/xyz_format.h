@@ -5,12 +5,13 @@
 //   6 numbers: x y z nx ny nz, or x y z r g b
 //   9 numbers: x y z nx ny nz r g b
 //
-// The last three of six numbers are a normal, unless some line's cannot be
-// one (a component above 1 in size, beyond what rounding gives) and every
-// one of them is a whole number 0..255: then they are colours (the usual
-// colour export). Six numbers that are neither are refused at the first
-// line that holds no normal. Colours are whole numbers 0..255 (read as
-// 1/255 steps; 0..1 fractions are refused, not guessed).
+// The last three of six numbers are read as the whole file holds them:
+// normals when every line's three have unit length within rounding (or are
+// 0 0 0); else colours of 0..1 (scaled to 0..255) when every one of them is
+// within 0..1; else colours 0..255 (the usual colour export) when every one
+// is a whole number 0..255. Six numbers that are none of these are refused
+// at the line where the last of these readings fails, naming the first line
+// that breaks each. Colours of nine numbers are whole numbers 0..255.
 // Normal columns that are 0 0 0 on every line mean "no normals": that is how
 // the writer stores colours of points without normals. Numbers are separated
 // by spaces and tabs, or by commas (with optional spaces around them), not by

@@ -96,14 +96,10 @@ bool writeRecords(SafeOutputFile& file, const QpxSource& source, bool colours) {
     return true;
 }
 
-bool hasSeparator(const LumWString& name) {
-    return name.findChar(u'/') >= 0 || name.findChar(u'\\') >= 0;
-}
-
-// A base name the files can be made of: no folder, so that the files stay
-// in the save folder. An empty one gives "-0001.qpx" and on.
-bool usableBase(const LumWString& name) {
-    return !hasSeparator(name);
+// A base name that holds a folder ("out/part", "/data/part") names where
+// its files go; a bare one ("part", or empty) puts them in the save folder.
+bool namesItsFolder(const LumWString& base) {
+    return base.findChar(u'/') >= 0 || base.findChar(u'\\') >= 0;
 }
 
 int currentUnitCode() {
@@ -111,14 +107,38 @@ int currentUnitCode() {
     return qpxUnitCode(units ? units->currentUnit() : kUnitWithoutService);
 }
 
-// "<base>-<number>.qpx" in the folder.
-LumWString qpxPath(const LumWString& folder, const LumWString& base, int i) {
+// "<base>-<number>.qpx".
+LumWString qpxName(const LumWString& base, int i) {
     char number[16];
     std::snprintf(number, sizeof number, "%04d", i);
     const LumWString numberText(number);
     LumWString name;
-    translateMessage(name, "%1-%2.qpx", &base, &numberText);
-    return folder.pathAppended(name);
+    return translateMessage(name, "%1-%2.qpx", &base, &numberText);
+}
+
+// The i-th file's path: the name in `folder` (the save folder) for a bare
+// base, the name as a path the user gives for a base that holds a folder
+// (relative to the working directory, as every such path). False when that
+// has no path (a "\" in it, which the system's paths read as a separator);
+// `path` then holds the name for the message.
+bool qpxPath(const LumWString& folder, const LumWString& base, int i, LumWString* path) {
+    const LumWString name = qpxName(base, i);
+    if (!namesItsFolder(base)) {
+        *path = folder.pathAppended(name);
+        return true;
+    }
+    if (enteredPath(name, path)) return true;
+    *path = name;
+    return false;
+}
+
+// Where the files of `base` go, for the busy text: the save folder, or the
+// folder the base names.
+LumWString shownFolderOf(const LumWString& folder, const LumWString& base) {
+    LumWString first;
+    if (!namesItsFolder(base)) return shownPath(folder);
+    if (!qpxPath(folder, base, 1, &first)) return base;
+    return shownPath(first.pathDirectory());
 }
 
 }  // namespace
@@ -185,22 +205,19 @@ bool GenWriteQPXCmd::ok() {
     LumWString folder;
     LumWString base;
     if (dialog()) dialog()->getText(base, kBaseName, 0);
-    if (!saveDirectory(&folder)) {
-        reportCantCreate(qpxPath(LumWString(), base, 1), kWriteQpxSource, __LINE__);
+    if (!namesItsFolder(base) && !saveDirectory(&folder)) {
+        reportCantCreate(qpxName(base, 1), kWriteQpxSource, __LINE__);
         return false;
     }
-    if (!usableBase(base)) {
-        reportCantCreate(qpxPath(folder, base, 1), kWriteQpxSource, __LINE__);
-        return false;
-    }
-    const LumWString shown = shownPath(folder);
+    const LumWString shown = shownFolderOf(folder, base);
     LumWString busyText;
     BusyIndicator busy(translateMessage(busyText, "Saving data in %1...", &shown));
     const int unitCode = currentUnitCode();
     LumProgressSplit split(objectCount());
     for (int i = 1; i <= objectCount(); ++i) {
-        const LumWString path = qpxPath(folder, base, i);
-        if (writeQPXFile(object(i), path, unitCode) == QpxWrite::Failed) {
+        LumWString path;
+        if (!qpxPath(folder, base, i, &path) ||
+            writeQPXFile(object(i), path, unitCode) == QpxWrite::Failed) {
             reportCantCreate(path, kWriteQpxSource, __LINE__);
             return false;
         }
@@ -218,12 +235,6 @@ IScriptCommand* GenWriteQPXCmd::declareScript() {
 bool GenWriteQPXCmd::runScript(IScriptArgs* arguments, int, int) {
     LumWString base;
     if (arguments) arguments->getString(LumCString::borrowed("filename"), base);
-    if (!usableBase(base)) {
-        LumWString folder;
-        saveDirectory(&folder);
-        reportCantCreate(qpxPath(folder, base, 1), kWriteQpxSource, __LINE__);
-        return false;
-    }
     beginScriptRun();
     if (dialog()) dialog()->setText(kBaseName, base);
     return endScriptRun();

@@ -230,8 +230,8 @@ TEST(RunProgram, SixXyzColumnsAreNormalsOrColoursOrRefused) {
     result = run({"run", "--quiet", "-e", "open " + neither, "-e", "save " + out});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(contains(result.err,
-                         "six-neither.xyz: line 2: the last three numbers '7.9 436 "
-                         "12' are neither a normal"))
+                         "six-neither.xyz: line 2: the last three numbers are neither unit "
+                         "normals (line 2: '7.9 436 12' has length 436)"))
         << result.err;
     EXPECT_EQ(lineCount(result.err), 1) << result.err;
     EXPECT_FALSE(exists(out));
@@ -2202,11 +2202,12 @@ TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
     EXPECT_EQ(fields["flags"], "1 1 0 0");
     EXPECT_EQ(fields["first"], pointText(scan, 0));
 
-    // Refused: a base name that leaves the folder, a folder that is not there.
+    // Refused: a base name in a folder that is not there (before anything
+    // runs), a save folder that is not there.
     const ProgramRun outside =
         run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder, "-e",
-             "open " + cloudPath, "-e", "write_qpx filename=../escape"});
-    EXPECT_NE(outside.status, 0);
+             "open " + cloudPath, "-e", "write_qpx filename=" + folder + "/none/part"});
+    EXPECT_EQ(outside.status, 2);
     const ProgramRun missing =
         run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder + "/none", "-e",
              "open " + cloudPath, "-e", "write_qpx filename=part"});
@@ -2217,7 +2218,6 @@ TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         written.insert(entry.path().filename().string());
     EXPECT_EQ(written, (std::set<std::string>{"part-0001.qpx", "grid-0001.qpx"}));
-    EXPECT_FALSE(exists(temp("escape-0001.qpx")));
     std::filesystem::remove_all(folder);
     for (const std::string& path : {scanPath, cloudPath})
         std::remove(path.c_str());
@@ -2282,12 +2282,14 @@ TEST(RunProgram, WriteCwkWritesTheLinesOfALineScan) {
     EXPECT_EQ(fields["points"], "150");
     EXPECT_EQ(fields["first"], pointText(cloud, 50)) << "line 1 comes first";
 
-    // A folder that is not there: the message, a failure, no file.
+    // A folder that is not there: refused before anything runs, named, no
+    // file.
     const std::string missing = folder + "/none/lines.cwk";
     const ProgramRun refused =
         run({"run", "--quiet", "-e", "open " + in, "-e", "write_cwk filename=" + missing});
-    EXPECT_NE(refused.status, 0);
-    EXPECT_TRUE(contains(refused.out, "Can't create file: " + missing)) << refused.out;
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(contains(refused.err, "the folder '" + folder + "/none' does not exist"))
+        << refused.err;
     EXPECT_FALSE(exists(missing));
 
     // Into a FIFO no reader opens, stopped by Ctrl+C while it waits: the

@@ -4,8 +4,9 @@
 // Grid reaches the last row and column, Filter Points starts from its own
 // values on a first use, Evaluate Point Grids is one undo step,
 // fill_grid_holes puts each new point at its own cell, object names holding
-// "/" give files in the save folder, and write_qpx refuses an empty base
-// name. Undo gives the bytes of the scan as it was opened.
+// "/" give files in the save folder, and write_qpx takes an empty base name
+// and refuses a folder that is not there. Undo gives the bytes of the scan
+// as it was opened.
 
 #include <gtest/gtest.h>
 
@@ -286,16 +287,18 @@ TEST(RunScanEdit, ObjectNamesWithSeparatorsGiveFilesInTheSaveFolder) {
 }
 
 // An empty base name names the files by their numbers alone ("-0001.qpx");
-// a base naming a folder is refused, nothing written.
-TEST(RunScanEdit, WriteQpxTakesAnEmptyBaseNameAndRefusesAFolder) {
+// a base in a folder that is not there is refused before anything runs,
+// nothing written.
+TEST(RunScanEdit, WriteQpxTakesAnEmptyBaseNameAndRefusesAMissingFolder) {
     Files files;
     const std::string in = files("qpx-grid.ply");
     writeCloud(in, editLattice(4, 5));
     const std::string folder = files("qpx-out");
     std::filesystem::create_directories(folder);
     const ProgramRun refused = run({"run", "--set", "Directories/Save Directory=" + folder, "-e",
-                                    "open " + in, "-e", "write_qpx filename=a/b"});
-    EXPECT_EQ(refused.status, 1);
+                                    "open " + in, "-e", "write_qpx filename=" + folder + "/a/b"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
     EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     const ProgramRun unnamed = run({"run", "--set", "Directories/Save Directory=" + folder, "-e",

@@ -151,6 +151,13 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
         {{"save a.ply b.ply sub/../a.ply"},
          "test.cloudops:1: save: 'sub/../a.ply' is named for objects 1 and 3; give each object a "
          "file of its own"},
+        // A type no writer knows, before any step runs.
+        {{"save a.ply out.las"},
+         "test.cloudops:1: save: out.las: unknown scan file type '.las' (known for writing: "
+         ".ply, .xyz, .txt, .asc)"},
+        {{"save out.PTX"},
+         "test.cloudops:1: save: out.PTX: PTX files are read, not written (known for writing: "
+         ".ply, .xyz, .txt, .asc)"},
         {{"open \"a.ply"}, "test.cloudops:1: unclosed quote"},
     };
     expectRefused(commands, cases);

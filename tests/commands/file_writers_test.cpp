@@ -459,8 +459,16 @@ TEST_F(FileWriters, QpxDialogAndItsOk) {
     dialog().setText(0, LumWString("typed"));
     EXPECT_TRUE(command.ok());
     EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
-    dialog().setText(0, LumWString("a/b"));
-    EXPECT_FALSE(command.ok()) << "a base name with a separator is refused";
+    // A base that holds a folder names where the files go.
+    std::filesystem::create_directories(file("sub"));
+    dialog().setText(0, LumWString(file("sub/placed").c_str()));
+    EXPECT_TRUE(command.ok());
+    EXPECT_EQ(files(), (std::vector<std::string>{"sub", "sub/placed-0001.qpx", "typed-0001.qpx"}));
+    std::filesystem::remove_all(file("sub"));
+    dialog().setText(0, LumWString(file("none/b").c_str()));
+    EXPECT_FALSE(command.ok()) << "a folder that is not there";
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"Can't create file: " + file("none/b-0001.qpx")});
     EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
     dialog().setText(0, LumWString(""));
     EXPECT_TRUE(command.ok()) << "an empty base name names the file by its number";
@@ -476,11 +484,19 @@ TEST_F(FileWriters, QpxNamesInTheSaveFolder) {
     EXPECT_EQ(files(), (std::vector<std::string>{"part-0001.qpx", "part-0002.qpx"}));
     EXPECT_EQ(logLines("busy"),
               (std::vector<std::string>{"busy begin Saving data in " + dir_ + "...", "busy end"}));
-    // A base naming a folder would leave the save folder.
-    for (const char* refused : {"a/b", "../x", "a\\b"}) {
-        GenWriteQPXCmd command2;
-        EXPECT_FALSE(runScript(command2, refused)) << refused;
-    }
+    // A base that holds a folder writes there, numbered the same way; a
+    // "\\" has no system path.
+    std::filesystem::create_directories(file("sub"));
+    GenWriteQPXCmd placed;
+    ASSERT_TRUE(runScript(placed, (dir_ + "/sub/../sub/p").c_str()));
+    EXPECT_EQ(files(), (std::vector<std::string>{"part-0001.qpx", "part-0002.qpx", "sub",
+                                                 "sub/p-0001.qpx", "sub/p-0002.qpx"}));
+    EXPECT_EQ(logLines("busy"),
+              (std::vector<std::string>{"busy begin Saving data in " + dir_ + "/sub/../sub...",
+                                        "busy end"}));
+    std::filesystem::remove_all(file("sub"));
+    GenWriteQPXCmd backslash;
+    EXPECT_FALSE(runScript(backslash, "a\\b"));
     EXPECT_EQ(files().size(), 2u);
     // An empty base names the files by their numbers alone.
     GenWriteQPXCmd unnamed;

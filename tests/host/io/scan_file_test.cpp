@@ -63,6 +63,21 @@ TEST(ScanFileType, RefusesUnknownAndMissingExtensions) {
     }
 }
 
+TEST(ScanFileType, WrittenTypesAreThoseAWriterMakes) {
+    ScanFileType type;
+    std::string error;
+    for (const char* name : {"a.ply", "b.XYZ", "c.txt", "d.asc"})
+        EXPECT_TRUE(writtenScanFileTypeOf(name, type, error)) << name << ": " << error;
+    EXPECT_STREQ(writtenScanFileExtensions(), ".ply, .xyz, .txt, .asc");
+    EXPECT_FALSE(writtenScanFileTypeOf("scan.ptx", type, error));
+    EXPECT_EQ(error,
+              "scan.ptx: PTX files are read, not written (known for writing: .ply, .xyz, .txt, "
+              ".asc)");
+    EXPECT_FALSE(writtenScanFileTypeOf("out.las", type, error));
+    EXPECT_EQ(error,
+              "out.las: unknown scan file type '.las' (known for writing: .ply, .xyz, .txt, .asc)");
+}
+
 TEST_F(ScanFileTest, ReadsAndWritesThroughTheFormatOfTheName) {
     ScanCloud cloud;
     cloud.positions = {0.1, 0.2, 0.3, -1, -2, -3};
@@ -102,7 +117,8 @@ TEST_F(ScanFileTest, UnknownTypesAreNeitherReadNorWritten) {
     EXPECT_TRUE(isSentinel(cloud));
     EXPECT_FALSE(writeScanFile(path("out.e57"), cloud, {}, error));
     EXPECT_EQ(error, path("out.e57") +
-                         ": unknown scan file type '.e57' (known: .ply, .xyz, .txt, .asc, .ptx)");
+                         ": unknown scan file type '.e57' (known for writing: .ply, "
+                         ".xyz, .txt, .asc)");
     EXPECT_EQ(entries(), std::set<std::string>{"scan.las"});
 }
 

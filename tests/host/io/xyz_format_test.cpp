@@ -59,6 +59,21 @@ TEST_F(XyzFormatTest, ReadsThreeSixAndNineColumns) {
          {1, 2, 3, 4, 5, 6},
          {1.0000001, 0, 0, 0, 0, -1},
          {}},
+        {"unit normals written to three decimals, and a zero one",
+         "0 0 0 0.577 0.577 0.577\n0 0 0 0 0 0\n0 0 0 -0.707 0 0.707\n",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0.577, 0.577, 0.577, 0, 0, 0, -0.707, 0, 0.707},
+         {}},
+        {"six columns of colours 0..1, scaled to 0..255",
+         "1 2 3 0.1 0.5 0.36\n4 5 6 1 1 1\n7 8 9 0 0 1\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         {},
+         {26 / 255.0f, 128 / 255.0f, 92 / 255.0f, 1, 1, 1, 0, 0, 1}},
+        {"grey 0.3 0.3 0.3 is a colour of 0..1, not a normal of length 0.52",
+         "1 2 3 0.3 0.3 0.3\n",
+         {1, 2, 3},
+         {},
+         {77 / 255.0f, 77 / 255.0f, 77 / 255.0f}},
         {"nothing but comments", "# empty\n\n", {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -115,11 +130,21 @@ TEST_F(XyzFormatTest, RefusesMalformedLinesWithLineAndReasonAndLoadsNothing) {
         {"a negative colour", "1 2 3 0 0 1 1 1 -1\n",
          "line 1: colour blue '-1' is not a whole number 0..255"},
         {"six columns neither a normal nor colours", "1 2 3 0 0 1\n4 5 6 7 8 2.5\n",
-         "line 2: the last three numbers '7 8 2.5' are neither a normal (a component is "
-         "above 1 in size) nor colours (line 2: '2.5' is not a whole number 0..255)"},
+         "line 2: the last three numbers are neither unit normals (line 2: '7 8 2.5' has "
+         "length 10.9) nor colours of 0..1 (line 2: '7' is outside 0..1) nor colours 0..255 "
+         "(line 2: '2.5' is not a whole number 0..255)"},
         {"a long normal after a negative component", "0 0 0 0.6 -0.8 0\n0 0 0 0 3 0\n",
-         "line 2: the last three numbers '0 3 0' are neither a normal (a component is "
-         "above 1 in size) nor colours (line 1: '0.6' is not a whole number 0..255)"},
+         "line 2: the last three numbers are neither unit normals (line 2: '0 3 0' has length "
+         "3) nor colours of 0..1 (line 1: '-0.8' is outside 0..1) nor colours 0..255 (line 1: "
+         "'0.6' is not a whole number 0..255)"},
+        {"colours of 0..1, then of 0..255", "0 0 0 0.3 0.3 0.3\n0 0 0 200 100 50\n",
+         "line 2: the last three numbers are neither unit normals (line 1: '0.3 0.3 0.3' has "
+         "length 0.52) nor colours of 0..1 (line 2: '200' is outside 0..1) nor colours 0..255 "
+         "(line 1: '0.3' is not a whole number 0..255)"},
+        {"normals not of unit length", "0 0 0 0 0 1\n0 0 0 0.5 -0.5 0\n",
+         "line 2: the last three numbers are neither unit normals (line 2: '0.5 -0.5 0' has "
+         "length 0.707) nor colours of 0..1 (line 2: '-0.5' is outside 0..1) nor colours "
+         "0..255 (line 2: '0.5' is not a whole number 0..255)"},
         {"a binary file", "1 2 3\n" + std::string(5000, '\x01'),
          "line 2: line longer than 4096 bytes"},
     };
@@ -149,11 +174,16 @@ ScanCloud randomScanCloud(std::size_t n, bool normals, bool colours) {
         return (std::bit_cast<double>(random() >> 12 | 0x3ff0000000000000ull) - 1.5) * 1e4;
     };
     for (std::size_t i = 0; i < n; ++i) {
+        double normal[3];
         for (int c = 0; c < 3; ++c) {
             cloud.positions.push_back(awkward());
-            if (normals) cloud.normals.push_back(awkward() * 1e-4);
+            normal[c] = awkward();
             if (colours) cloud.colours.push_back(static_cast<float>(random() % 256) / 255.0f);
         }
+        // Unit normals of every bit pattern a division gives.
+        const double length = std::hypot(normal[0], normal[1], normal[2]);
+        for (int c = 0; normals && c < 3; ++c)
+            cloud.normals.push_back(normal[c] / length);
     }
     cloud.positions[0] = -0.0;
     cloud.positions[1] = std::numeric_limits<double>::denorm_min();

@@ -1,0 +1,264 @@
+// What `cloudops run` refuses before anything runs, and what it reads and
+// writes where the names or numbers could mean two things: one file named
+// twice through symbolic links (a link to a name not taken yet included), a
+// save name of a type no writer knows or in a folder that is not there
+// (status 2, no step's line, nothing written), the exchange writers' names
+// that hold a folder (written where they name), and the last three of six
+// XYZ columns read as normals, colours of 0..1 or colours 0..255 as the
+// whole file says, or refused at the line that leaves no reading.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "support/line_sheet_scan.h"
+#include "support/synthetic_scanner.h"
+
+using namespace program_test;
+
+namespace {
+
+// A folder of the test's own (named for the run), removed at its end.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& name) : path_(temp(name)) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~RunFolder() { std::filesystem::remove_all(path_); }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    std::string operator()(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Two small point clouds to save.
+std::vector<std::string> twoClouds(const RunFolder& folder) {
+    std::vector<std::string> paths = {folder("one.xyz"), folder("two.xyz")};
+    writeText(paths[0], "0 0 0\n1 0 0\n");
+    writeText(paths[1], "0 0 1\n1 0 1\n2 0 1\n");
+    return paths;
+}
+
+// A run refused at the check: status 2, one line naming the reason, no
+// step's line on standard output.
+void expectRefusedAtCheck(const ProgramRun& result, const std::string& reason) {
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(program_test::lineCount(result.err), 1) << result.err;
+    EXPECT_TRUE(contains(result.err, reason)) << result.err;
+}
+
+TEST(RunCheck, OneFileNamedTwiceThroughLinksIsRefusedWithNothingWritten) {
+    const RunFolder folder("check_links");
+    const std::vector<std::string> clouds = twoClouds(folder);
+    std::filesystem::create_directories(folder("sub"));
+    // A link to a name not taken yet; a chain of two; a relative link read
+    // from its own folder; a link to a file that is there.
+    std::filesystem::create_symlink("a.ply", folder("alink.ply"));
+    std::filesystem::create_symlink("chain2.ply", folder("chain1.ply"));
+    std::filesystem::create_symlink("b.ply", folder("chain2.ply"));
+    std::filesystem::create_symlink("../c.ply", folder("sub/up.ply"));
+    writeText(folder("d.ply"), "kept");
+    std::filesystem::create_symlink(folder("d.ply"), folder("dlink.ply"));
+    const struct {
+        const char* what;
+        std::string first, second;
+    } cases[] = {
+        {"a link to a name not taken", folder("a.ply"), folder("alink.ply")},
+        {"the link first", folder("alink.ply"), folder("a.ply")},
+        {"a chain of links", folder("b.ply"), folder("chain1.ply")},
+        {"a relative link in another folder", folder("sub/up.ply"), folder("c.ply")},
+        {"a link to a file that is there", folder("dlink.ply"), folder("sub/../d.ply")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun result = run({"run", "-e", "open " + clouds[0] + " " + clouds[1], "-e",
+                                       "save " + c.first + " " + c.second});
+        expectRefusedAtCheck(result, "is named for objects 1 and 2");
+    }
+    for (const char* name : {"a.ply", "b.ply", "c.ply", "sub/c.ply"})
+        EXPECT_FALSE(exists(folder(name))) << name;
+    EXPECT_EQ(readFile(folder("d.ply")), "kept");
+
+    // The relative link names sub/../c.ply, not sub/c.ply: two files.
+    const ProgramRun apart = run({"run", "-e", "open " + clouds[0] + " " + clouds[1], "-e",
+                                  "save " + folder("sub/up.ply") + " " + folder("sub/c.ply")});
+    ASSERT_EQ(apart.status, 0) << apart.err;
+    EXPECT_EQ(readCloud(folder("c.ply")).size(), 2u);
+    EXPECT_EQ(readCloud(folder("sub/c.ply")).size(), 3u);
+}
+
+TEST(RunCheck, SaveNamesAWriterCannotTakeAreRefusedBeforeAnyStep) {
+    const RunFolder folder("check_types");
+    const std::string cloud = twoClouds(folder)[0];
+    writeText(folder("notes.txt"), "not a folder");
+    const struct {
+        const char* what;
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {"a type no writer knows", folder("out.las"),
+         "save: " + folder("out.las") +
+             ": unknown scan file type '.las' (known for writing: .ply, .xyz, .txt, .asc)"},
+        {"no extension", folder("out"),
+         "no file name extension to tell the scan file type (known for writing: .ply, .xyz, "
+         ".txt, .asc)"},
+        {"a type that is read only", folder("out.ptx"),
+         "PTX files are read, not written (known for writing: .ply, .xyz, .txt, .asc)"},
+        {"a folder that is not there", folder("none/out.ply"),
+         "the folder '" + folder("none") + "' does not exist"},
+        {"a file for a folder", folder("notes.txt/out.ply"),
+         "'" + folder("notes.txt") + "' is not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun result = run(
+            {"run", "-e", "open " + cloud, "-e", "smooth level=1 type=0", "-e", "save " + c.name});
+        expectRefusedAtCheck(result, c.reason);
+        EXPECT_FALSE(contains(result.err, "smooth")) << result.err;
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "one.xyz", "two.xyz"}));
+}
+
+TEST(RunCheck, ExchangeWritersWriteWhereANameWithAFolderSays) {
+    const RunFolder folder("check_exchange");
+    const std::string lines = folder("lines.ply");
+    LineSheetScan sheet;
+    sheet.lines = 4;
+    sheet.pointsPerLine = 20;
+    writeCloud(lines, sheet.make());
+    SyntheticScan grid;
+    grid.rows = 6;
+    grid.columns = 7;
+    const std::string scan = folder("grid.ply");
+    writeCloud(scan, toScanCloud(generateScan(grid)));
+    for (const char* sub : {"cwk", "qpx", "ac", "saves"})
+        std::filesystem::create_directories(folder(sub));
+
+    // The save folder holds none of them: each goes where its name says
+    // (write_ac's name is the save folder's, given absolute).
+    const ProgramRun written = run({"run", "--set", "Directories/Save Directory=" + folder("saves"),
+                                    "-e", "open " + lines + " " + scan, "-e", "activate lines.ply",
+                                    "-e", "write_qpx filename=" + folder("qpx/lines"), "-e",
+                                    "write_cwk filename=" + folder("cwk/lines.cwk"), "-e",
+                                    "set \"Directories/Save Directory=" + folder("ac") + "\"", "-e",
+                                    "activate grid.ply", "-e", "write_ac"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    for (const std::string& file :
+         {folder("qpx/lines-0001.qpx"), folder("cwk/lines.cwk"), folder("ac/grid.ply.ac")}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        EXPECT_TRUE(contains(written.out, "wrote " + file + "\n")) << written.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder("saves")));
+
+    // A folder that is not there, or a "\\" the module reads as a folder
+    // separator, is refused at the check.
+    const struct {
+        std::string line, reason;
+    } refusals[] = {
+        {"write_qpx filename=" + folder("none/part"), "write_qpx: filename '" +
+                                                          folder("none/part") + "': the folder '" +
+                                                          folder("none") + "' does not exist"},
+        {"write_cwk filename=" + folder("none/l.cwk"),
+         "write_cwk: filename '" + folder("none/l.cwk") + "': the folder '" + folder("none") +
+             "' does not exist"},
+        {"write_qpx filename=a\\b",
+         "write_qpx: filename 'a\\b' holds '\\', which the module reads as a folder separator"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.line);
+        expectRefusedAtCheck(run({"run", "-e", "open " + lines, "-e", r.line}), r.reason);
+    }
+}
+
+// The last three of six numbers, over the whole file: unit normals (or 0 0
+// 0), else colours of 0..1, else colours 0..255, else refused at the line
+// that leaves no reading.
+TEST(RunCheck, XyzSixColumnsAreReadAsTheWholeFileSays) {
+    const RunFolder folder("check_xyz");
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<double> normals;  // as saved
+        std::vector<int> colours;     // bytes as saved
+        std::string refusal;          // after "<file>: "
+    };
+    const std::vector<Case> cases = {
+        {"unit normals",
+         "0 0 0 0 0 1\n1 0 0 0.6 0.8 0\n2 0 0 0.577 -0.577 0.577\n",
+         {0, 0, 1, 0.6, 0.8, 0, 0.577, -0.577, 0.577},
+         {},
+         ""},
+        {"unit normals and zero ones", "0 0 0 0 0 0\n1 0 0 0 -1 0\n", {0, 0, 0, 0, -1, 0}, {}, ""},
+        {"zero normals only: none", "0 0 0 0 0 0\n1 0 0 0 0 0\n", {}, {}, ""},
+        {"colours of 0..1", "0 0 0 0.1 0.5 0.36\n1 0 0 0 0 1\n", {}, {26, 128, 92, 0, 0, 255}, ""},
+        {"colours 0..255", "0 0 0 200 10 30\n1 0 0 0 0 1\n", {}, {200, 10, 30, 0, 0, 1}, ""},
+        {"0.3 0.3 0.3 is grey", "0 0 0 0.3 0.3 0.3\n", {}, {77, 77, 77}, ""},
+        {"1 1 1 is white", "0 0 0 1 1 1\n", {}, {255, 255, 255}, ""},
+        {"colours of 0..1, then of 0..255",
+         "0 0 0 0.3 0.3 0.3\n# a comment\n1 0 0 200 100 50\n",
+         {},
+         {},
+         "line 3: the last three numbers are neither unit normals (line 1: '0.3 0.3 0.3' has "
+         "length 0.52) nor colours of 0..1 (line 3: '200' is outside 0..1) nor colours 0..255 "
+         "(line 1: '0.3' is not a whole number 0..255)"},
+        {"a normal of another length",
+         "0 0 0 0 0 1\n1 0 0 0.5 -0.5 0\n2 0 0 0 1 0\n",
+         {},
+         {},
+         "line 2: the last three numbers are neither unit normals (line 2: '0.5 -0.5 0' has "
+         "length 0.707) nor colours of 0..1 (line 2: '-0.5' is outside 0..1) nor colours 0..255 "
+         "(line 2: '0.5' is not a whole number 0..255)"},
+    };
+    // Every file read in one run and saved as PLY; each refused one alone.
+    std::string open = "open";
+    std::string save = "save";
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string in = folder("in" + std::to_string(k) + ".xyz");
+        writeText(in, cases[k].text);
+        if (!cases[k].refusal.empty()) {
+            SCOPED_TRACE(cases[k].what);
+            const ProgramRun refused = run({"run", "-e", "open " + in});
+            EXPECT_EQ(refused.status, 1) << refused.err;
+            EXPECT_EQ(program_test::lineCount(refused.err), 1) << refused.err;
+            EXPECT_TRUE(contains(refused.err, in + ": " + cases[k].refusal)) << refused.err;
+            continue;
+        }
+        open += " " + in;
+        save += " " + folder("out" + std::to_string(k) + ".ply");
+    }
+    const ProgramRun result = run({"run", "-e", open, "-e", save});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        if (!cases[k].refusal.empty()) continue;
+        SCOPED_TRACE(cases[k].what);
+        const ScanCloud saved = readCloud(folder("out" + std::to_string(k) + ".ply"));
+        ASSERT_EQ(saved.normals.size(), cases[k].normals.size());
+        for (size_t i = 0; i < saved.normals.size(); ++i)
+            EXPECT_NEAR(saved.normals[i], cases[k].normals[i], 1e-6) << i;
+        std::vector<int> colours;
+        for (float channel : saved.colours)
+            colours.push_back(colourToByte(channel));
+        EXPECT_EQ(colours, cases[k].colours);
+    }
+}
+
+}  // namespace
