@@ -7,6 +7,7 @@
 #include "app/unchanged_reason.h"
 #include "host/document/dialog_entry.h"
 #include "host/document/recording_command_container.h"
+#include "host/document/script_catalog.h"
 
 namespace {
 
@@ -202,6 +203,13 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
             const bool ok = found && (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
                                                 : enterDialogValue(dialog, id, value, why));
             if (!ok) {
+                // A number out of the range the command takes names that
+                // range, which may be narrower than its control's.
+                ScriptValueRange taken;
+                double number = 0;
+                if (found && commandValueRange(command, key, &dialog, taken) &&
+                    numberOfText(value, number) && !taken.contains(number))
+                    why = outOfRangeText(value, taken);
                 // A greyed control: what it waits for, seen before the
                 // dialog closes.
                 const std::string condition =

@@ -70,11 +70,11 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active) {
     const std::string command = stepCommandName(step);
     double value = 0;
-    if (command == "Reload Points" || command == "Reload Scans") {
-        // A target below one point would keep nothing.
+    ScriptValueRange taken;
+    if (commandValueRange(command, "Target", dialog, taken)) {
         const std::string target = stepValue(step, dialog, "Target");
-        if (numberOfText(target, value) && value < 1)
-            return belowText("Target", target, 1, false, dialog, "Target");
+        if (numberOfText(target, value) && !taken.contains(value))
+            return "Target: " + outOfRangeText(target, taken);
     }
     if (command == "compute_distance") {
         const std::string radius = stepValue(step, dialog, "radius");
@@ -89,6 +89,17 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
             return "it measures point objects or ordered scans, not both at once";
     }
     return "";
+}
+
+bool commandValueRange(const std::string& command, const std::string& key, StandInDialog* dialog,
+                       ScriptValueRange& range) {
+    if ((command != "Reload Points" && command != "Reload Scans") || key != "Target") return false;
+    range = ScriptValueRange();
+    range.hasMin = true;
+    range.min = 1;
+    range.hasMax = dialogMax(dialog, key, range.max);
+    // Objects without a point to reload or keep: the control's own range.
+    return !range.hasMax || range.max >= range.min;
 }
 
 std::string disabledControlReason(const std::string& command, const std::string& key,

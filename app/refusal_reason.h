@@ -12,6 +12,7 @@
 
 class StandInDialog;
 class StandInDocObject;
+struct ScriptValueRange;
 
 // A dialog command whose start refused the active objects.
 std::string notStartedReason(const std::string& command,
@@ -20,6 +21,14 @@ std::string notStartedReason(const std::string& command,
 // A command that refused the line's values: its OK, or its script run.
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active);
+
+// The range a command takes a dialog value in where it is narrower than
+// its control's, so that every refusal of the value names the one range:
+// Reload Points and Reload Scans take a Target of at least 1 (a target
+// below one point would keep nothing), up to the control's bound when
+// that is at least 1. False where the control's range is the command's.
+bool commandValueRange(const std::string& command, const std::string& key, StandInDialog* dialog,
+                       ScriptValueRange& range);
 
 // A control the dialog greys out now (key "Apply" for its Apply button):
 // what it waits for.
