@@ -7,7 +7,6 @@
 #include "app/unchanged_reason.h"
 #include "host/document/dialog_entry.h"
 #include "host/document/recording_command_container.h"
-#include "host/document/script_catalog.h"
 
 namespace {
 
@@ -205,11 +204,10 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
             if (!ok) {
                 // A number out of the range the command takes names that
                 // range, which may be narrower than its control's.
-                ScriptValueRange taken;
-                double number = 0;
-                if (found && commandValueRange(command, key, &dialog, taken) &&
-                    numberOfText(value, number) && !taken.contains(number))
-                    why = outOfRangeText(value, taken);
+                if (const std::string narrower =
+                        found ? outOfCommandRangeText(command, key, value, &dialog) : "";
+                    !narrower.empty())
+                    why = narrower;
                 // A greyed control: what it waits for, seen before the
                 // dialog closes.
                 const std::string condition =

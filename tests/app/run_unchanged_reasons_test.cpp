@@ -418,20 +418,31 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
 }
 
 // Reload Points takes a target of 1 up to the object's points: a target
-// above them and one below 1 are refused, each naming that one range.
+// above them and one below 1 are refused, each naming that one range; an
+// object without points takes none.
 TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
     const ReasonFiles files;
     MatrixProgram program;
     std::string error;
     ASSERT_TRUE(program.load(error)) << error;
-    for (const char* target : {"0", "227", "-5"}) {
-        const std::string line = std::string("dialog \"Reload Points\" Target=") + target;
-        SCOPED_TRACE(line);
+    struct Case {
+        const char* file;
+        const char* target;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cloud.ply", "0", "'0' is out of its range (1 to 226)"},
+        {"cloud.ply", "227", "'227' is out of its range (1 to 226)"},
+        {"cloud.ply", "-5", "'-5' is out of its range (1 to 226)"},
+        {"empty.xyz", "0", "'0' is refused: it takes at least 1, these objects allow at most 0"},
+        {"empty.xyz", "1", "'1' is refused: it takes at least 1, these objects allow at most 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string("dialog \"Reload Points\" Target=") + c.target;
+        SCOPED_TRACE(std::string(c.file) + ": " + line);
         const MatrixCase matrixCase{"Reload Points", line, Effect::Changes, 1};
-        const CaseRun run = program.run({files.open("cloud.ply")}, matrixCase, files.folder);
+        const CaseRun run = program.run({files.open(c.file)}, matrixCase, files.folder);
         EXPECT_EQ(judge(matrixCase, "", run), "");
-        EXPECT_TRUE(program_test::contains(
-            run.err, std::string("'") + target + "' is out of its range (1 to 226)"))
-            << run.err;
+        EXPECT_TRUE(program_test::contains(run.err, c.says)) << run.err;
     }
 }
