@@ -202,6 +202,12 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
             const bool ok = found && (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
                                                 : enterDialogValue(dialog, id, value, why));
             if (!ok) {
+                // A number out of the range the command takes names that
+                // range, which may be narrower than its control's.
+                if (const std::string narrower =
+                        found ? outOfCommandRangeText(command, key, value, &dialog) : "";
+                    !narrower.empty())
+                    why = narrower;
                 // A greyed control: what it waits for, seen before the
                 // dialog closes.
                 const std::string condition =

@@ -70,12 +70,10 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active) {
     const std::string command = stepCommandName(step);
     double value = 0;
-    if (command == "Reload Points" || command == "Reload Scans") {
-        // A target below one point would keep nothing.
-        const std::string target = stepValue(step, dialog, "Target");
-        if (numberOfText(target, value) && value < 1)
-            return belowText("Target", target, 1, false, dialog, "Target");
-    }
+    if (const std::string why =
+            outOfCommandRangeText(command, "Target", stepValue(step, dialog, "Target"), dialog);
+        !why.empty())
+        return "Target: " + why;
     if (command == "compute_distance") {
         const std::string radius = stepValue(step, dialog, "radius");
         const std::string sampling = stepValue(step, dialog, "sampling");
@@ -89,6 +87,28 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
             return "it measures point objects or ordered scans, not both at once";
     }
     return "";
+}
+
+std::string outOfCommandRangeText(const std::string& command, const std::string& key,
+                                  const std::string& value, StandInDialog* dialog) {
+    if ((command != "Reload Points" && command != "Reload Scans") || key != "Target") return "";
+    double number = 0;
+    if (!numberOfText(value, number)) return "";
+    ScriptValueRange range;
+    range.hasMin = true;
+    range.min = 1;
+    range.hasMax = dialogMax(dialog, key, range.max);
+    if (range.contains(number)) return "";
+    if (range.hasMax && range.max < range.min) {
+        // Objects without a point to keep or reload take no target.
+        ScriptValueRange least, most;
+        least.hasMin = most.hasMax = true;
+        least.min = range.min;
+        most.max = range.max;
+        return "'" + value + "' is refused: it takes " + least.text() + ", these objects allow " +
+               most.text();
+    }
+    return outOfRangeText(value, range);
 }
 
 std::string disabledControlReason(const std::string& command, const std::string& key,

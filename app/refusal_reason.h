@@ -21,6 +21,16 @@ std::string notStartedReason(const std::string& command,
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active);
 
+// Why a command refuses a dialog value outside the range it takes, where
+// that range is narrower than its control's, so that every refusal of the
+// value names the one range: Reload Points and Reload Scans take a Target
+// of at least 1 (a target below one point would keep nothing) up to the
+// control's bound ("'0' is out of its range (1 to 226)"; objects that
+// allow at most 0 take none). "" for a value it takes, or a key without
+// such a range.
+std::string outOfCommandRangeText(const std::string& command, const std::string& key,
+                                  const std::string& value, StandInDialog* dialog);
+
 // A control the dialog greys out now (key "Apply" for its Apply button):
 // what it waits for.
 std::string disabledControlReason(const std::string& command, const std::string& key,

@@ -207,7 +207,9 @@ const std::vector<Reason>& reasons() {
     static const std::vector<Reason> table = {
         {"fill_grid_holes", fromValues("no hole of at most %max_size boundary edges")},
         {"Fill Holes", fromValues("no hole of at most %MaxSize boundary edges")},
-        {"grid_fill_holes_simple", fromValues("no single empty cell")},
+        // It fills an empty cell only when the cells above, below, left and
+        // right of it all hold a point.
+        {"grid_fill_holes_simple", fromValues("no empty cell has points on all four sides")},
         {"Resample Scan", fromValues("a step of %Step keeps every row and column")},
         {"ordered_sample", fromValues("a ratio of %ratio keeps every row and column")},
         {"Perturb", fromValues("an angle of %Angle turns nothing")},
@@ -220,21 +222,21 @@ const std::vector<Reason>& reasons() {
         {"random_sample", fromValues("a percentage of %percentage keeps every point")},
         {"curvature_sample", fromValues("a percentage of %percentage keeps every point")},
         {"uniform_sample", fromValues("a cell size of %size keeps every point")},
+        // With preserve_boundary the sampler keeps the boundary points
+        // whatever the spacing (100 points at one place are all boundary).
         {"sample",
          [](const Seen& seen) {
              double spacing = 0;
-             return seen.number("max_spacing", spacing) && spacing > 0
-                        ? seen.fill("a spacing of %max_spacing keeps every point")
-                        : std::string();
+             if (!seen.number("max_spacing", spacing) || !(spacing > 0)) return std::string();
+             return seen.fill(seen.on("preserve_boundary")
+                                  ? "preserve_boundary=1 keeps the boundary points and a spacing "
+                                    "of %max_spacing keeps the others"
+                                  : "a spacing of %max_spacing keeps every point");
          }},
         {"delete", noSelection},
         {"erase", noSelection},
-        {"crop",
-         [](const Seen& seen) {
-             return seen.sight().selectedBefore == seen.sight().liveBefore
-                        ? std::string("every point is selected")
-                        : std::string();
-         }},
+        // crop with every point selected keeps them and clears the
+        // selection: a change, so it has no reason here.
         {"Add Noise",
          [](const Seen& seen) {
              if (seen.sight().selectedBefore == 0) return std::string("no point selected");
@@ -256,7 +258,7 @@ const std::vector<Reason>& reasons() {
              return seen.sight().selectedBefore == 0
                         ? seen.fill(
                               "no disconnected component of at most %size percent of the points "
-                              "at separation %separation")
+                              "found at separation %separation")
                         : std::string();
          }},
         {"select_overlap",
@@ -313,8 +315,12 @@ const std::vector<Reason>& reasons() {
          [](const Seen& seen) {
              return distanceFilterReason(seen, "MinCombo", "MaxCombo", "MinCheck", "MaxCheck");
          }},
-        {"Clean Scanlines", fromValues("no scan line repeats the line kept before it")},
-        {"Remove Outliers Scanlines", fromValues("no isolated point on the scan lines")},
+        // The object's last line is never tested, nor is a line's first or
+        // last point (an end's nearest neighbour is weighed against itself).
+        {"Clean Scanlines",
+         fromValues("no scan line before the last repeats the line kept before it")},
+        {"Remove Outliers Scanlines",
+         fromValues("no scan line has an isolated point between its ends")},
         {"compute_distance",
          [](const Seen& seen) {
              if (seen.mixedKinds())

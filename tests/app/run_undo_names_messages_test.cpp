@@ -363,7 +363,8 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          {"open {plane}", "grid_envel", "dialog \"Reload Scans\" Target=1"},
          1,
          "",
-         "dialog \"Reload Scans\": Target=1: '1' is out of its range (0 to 0)"},
+         "dialog \"Reload Scans\": Target=1: '1' is refused: it takes at least 1, these objects "
+         "allow at most 0"},
         {"Reload Scans on a mesh and a scan",
          {"open {plane}", "grid_envel", "open {ptx}", "activate [plane] \"[ptx] 1\"",
           "dialog \"Reload Scans\" Target=100"},

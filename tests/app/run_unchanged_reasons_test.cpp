@@ -1,0 +1,448 @@
+// The reasons the program gives when a step changed nothing
+// (app/unchanged_reason.h), one row each: the lines that open and prepare
+// the objects, the step, and the reason its line ends with, exactly
+// ("; nothing changed: REASON"). Each row is the case that makes its
+// reason, so that a reason replaced by another text, or one that names a
+// condition that did not hold, fails here. Where the command can change
+// something, a step of it that does so on the row's objects (or on objects
+// of its own) says no such thing. The rows run in-process, as the command
+// matrix runs its cases (command_matrix_run.h), on small generated files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "command_matrix_kinds.h"
+#include "command_matrix_run.h"
+#include "program_run.h"
+#include "support/line_sheet_scan.h"
+
+using namespace command_matrix;
+
+namespace {
+
+// An ordered scan of rows x columns cells 0.1 apart at z = 2 + lift, seen
+// by a scanner at the origin, without the points of the cells listed (row,
+// column).
+ScanCloud latticeScan(int rows, int columns, const std::vector<std::pair<int, int>>& empty,
+                      double lift = 0) {
+    ScanCloud cloud;
+    cloud.grid.rows = rows;
+    cloud.grid.columns = columns;
+    cloud.grid.hasScanner = true;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (std::find(empty.begin(), empty.end(), std::make_pair(r, c)) != empty.end())
+                continue;
+            cloud.positions.insert(cloud.positions.end(), {0.1 * c, 0.1 * r, 2.0 + lift});
+            cloud.grid.cells.push_back(static_cast<std::uint32_t>(r * columns + c));
+        }
+    return cloud;
+}
+
+// A line scan of one pass: a line of 20 points 0.5 mm apart along x over a
+// wavy profile at each y given; `moved` shifts points (line, position, both
+// from 1) by dx along x and dz up.
+struct Shift {
+    int line, position;
+    double dx, dz;
+};
+ScanCloud profileLines(const std::vector<double>& ys, const std::vector<Shift>& moved = {}) {
+    ScanCloud cloud;
+    for (size_t line = 1; line <= ys.size(); ++line)
+        for (int k = 1; k <= 20; ++k) {
+            double x = 0.0005 * k, z = 0.002 * std::sin(300 * x);
+            for (const Shift& s : moved)
+                if (s.line == static_cast<int>(line) && s.position == k) {
+                    x += s.dx;
+                    z += s.dz;
+                }
+            cloud.positions.insert(cloud.positions.end(), {x, ys[line - 1], z});
+            cloud.scanLines.records.insert(
+                cloud.scanLines.records.end(),
+                {1, static_cast<std::uint16_t>(line), static_cast<std::uint16_t>(k)});
+        }
+    return cloud;
+}
+
+// The files the rows open: the command matrix's kinds and a few of the
+// reasons' own; removed at the end, also when a row fails.
+struct ReasonFiles {
+    std::string folder = program_test::temp("unchanged_reasons");
+
+    ReasonFiles() {
+        using program_test::writeCloud;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        writeKindFiles(folder);
+        // 6 x 6 scans whose only empty cell is a corner, or inside.
+        writeCloud(path("corner.ply"), latticeScan(6, 6, {{0, 0}}));
+        writeCloud(path("inside.ply"), latticeScan(6, 6, {{2, 3}}));
+        // A flat scan, the same again and lifted by 1 cm; flat clouds, the
+        // second with upward normals far away.
+        writeCloud(path("flat.ply"), latticeScan(6, 6, {}));
+        writeCloud(path("flat2.ply"), latticeScan(6, 6, {}));
+        writeCloud(path("lifted.ply"), latticeScan(6, 6, {}, 0.01));
+        ScanCloud flat = latticeScan(6, 6, {});
+        flat.grid = ScanGrid();
+        writeCloud(path("flat.xyz"), flat);
+        for (size_t k = 0; k < flat.positions.size(); k += 3) {
+            flat.positions[k] += 50;
+            flat.normals.insert(flat.normals.end(), {0.0, 0.0, 1.0});
+        }
+        flat.normalsOriented = true;
+        writeCloud(path("far.ply"), flat);
+        // 100 points at one place.
+        ScanCloud same;
+        for (int i = 0; i < 100; ++i)
+            same.positions.insert(same.positions.end(), {0.25, 0.5, 1.0});
+        writeCloud(path("same.xyz"), same);
+        // A single scan line, 50 points 0.5 mm apart.
+        LineSheetScan one;
+        one.lines = 1;
+        one.pointsPerLine = 50;
+        one.spacing = 0.0005;
+        writeCloud(path("line.ply"), one.make());
+        // Lines 2 mm apart whose last (or third) line lies on the one
+        // before; lines whose ends (or one point inside) stand 1 cm off.
+        writeCloud(path("repeatlast.ply"), profileLines({0.002, 0.004, 0.006, 0.008, 0.008}));
+        writeCloud(path("repeatthird.ply"), profileLines({0.002, 0.004, 0.004, 0.008, 0.010}));
+        std::vector<Shift> ends;
+        for (int line = 1; line <= 3; ++line) {
+            ends.push_back({line, 1, -0.01, 0});
+            ends.push_back({line, 20, 0.01, 0});
+        }
+        writeCloud(path("farends.ply"), profileLines({0.002, 0.004, 0.006}, ends));
+        writeCloud(path("farinside.ply"), profileLines({0.002, 0.004, 0.006}, {{2, 10, 0, 0.01}}));
+    }
+    ~ReasonFiles() { std::filesystem::remove_all(folder); }
+
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+    // "open" with the files named (separated by blanks).
+    std::string open(const std::string& names) const {
+        std::string line = "open";
+        size_t from = 0;
+        while (from < names.size()) {
+            const size_t to = std::min(names.find(' ', from), names.size());
+            line += " \"" + path(names.substr(from, to - from)) + "\"";
+            from = to + 1;
+        }
+        return line;
+    }
+};
+
+// The command a line runs, as the matrix names it: the script name, or a
+// dialog's display name.
+std::string commandOf(const std::string& line) {
+    if (line.rfind("dialog \"", 0) == 0) return line.substr(8, line.find('"', 8) - 8);
+    return line.substr(0, line.find(' '));
+}
+
+// What follows "; nothing changed: " up to the end of its line; "-" when
+// no line says it.
+std::string reasonOf(const std::string& out) {
+    const std::string mark = "; nothing changed: ";
+    const size_t at = out.find(mark);
+    if (at == std::string::npos) return "-";
+    const size_t from = at + mark.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+const char kDistanceRest[] =
+    " unknown_00=0 unknown_01=0 unknown_02=0 unknown_03=0 unknown_04=0 unknown_05=0 "
+    "unknown_06=0 unknown_07=0";
+
+}  // namespace
+
+TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
+    const ReasonFiles files;
+    const auto open = [&files](const std::string& names) { return files.open(names); };
+    struct Row {
+        std::vector<std::string> setup;
+        std::string step;  // "" for a row that only changes
+        std::string reason;
+        // The command changing the objects ("" when it cannot).
+        std::string changing = "";
+    };
+    const std::string distance = "compute_distance radius=0.5 sampling=1 select=";
+    const Row rows[] = {
+        // Before any command's own reasons.
+        {{open("cloud.ply")},
+         "dialog \"Perturb\" Angle=10 Cancel=press",
+         "cancelled",
+         "dialog \"Perturb\" Angle=10"},
+        {{open("empty.xyz")}, "unshade_points", "the active objects hold no points"},
+
+        // Holes and grids.
+        {{open("grid.ply")},
+         "fill_grid_holes max_size=100",
+         "no hole of at most 100 boundary edges"},
+        // The 2 x 2 hole has 8 edges.
+        {{open("scan.ply")},
+         "fill_grid_holes max_size=4",
+         "no hole of at most 4 boundary edges",
+         "fill_grid_holes max_size=8"},
+        {{open("scan.ply")},
+         "dialog \"Fill Holes\" MaxSize=4 Apply=press",
+         "no hole of at most 4 boundary edges",
+         "dialog \"Fill Holes\" MaxSize=8 Apply=press"},
+        // An empty corner lacks two of the four neighbours a fill takes.
+        {{open("corner.ply")},
+         "grid_fill_holes_simple",
+         "no empty cell has points on all four sides"},
+        {{open("inside.ply")}, "", "", "grid_fill_holes_simple"},
+        {{open("scan.ply")},
+         "dialog \"Resample Scan\" Step=1",
+         "a step of 1 keeps every row and column",
+         "dialog \"Resample Scan\" Step=2"},
+        {{open("scan.ply")},
+         "ordered_sample ratio=1",
+         "a ratio of 1 keeps every row and column",
+         "ordered_sample ratio=2"},
+        {{open("one.ply")},
+         "flip_point_grid_normals",
+         "a scan of a single row is the same mirrored"},
+        {{open("grid.ply")}, "", "", "flip_point_grid_normals"},
+        {{open("one.ply")}, "refine_point_grid", "no scan has a grid quad to refine"},
+        {{open("grid.ply")}, "", "", "refine_point_grid"},
+
+        // filter_grid names the criteria that are on.
+        {{open("grid.ply")},
+         "filter_grid angle=-1 avoid_holes=0",
+         "every criterion is off (angle, ratio and edgeLength negative)"},
+        {{open("one.ply")},
+         "filter_grid angle=80 avoid_holes=0",
+         "no scan has a grid quad to filter"},
+        {{open("grid.ply")},
+         "filter_grid angle=80 avoid_holes=0",
+         "every quad faces the scanner within 80°",
+         "filter_grid angle=10 avoid_holes=0"},
+        {{open("grid.ply")},
+         "filter_grid angle=80 avoid_holes=0 ratio=10 edgeLength=0.4",
+         "every quad faces the scanner within 80°, has edges within a ratio of 10 and has no "
+         "edge longer than 0.4",
+         "filter_grid angle=80 avoid_holes=0 ratio=10 edgeLength=0.05"},
+        {{open("grid.ply")},
+         "filter_grid angle=-1 avoid_holes=0 ratio=1.5",
+         "every quad has edges within a ratio of 1.5",
+         "filter_grid angle=-1 avoid_holes=0 ratio=1.01"},
+        {{open("scan.ply")},
+         "filter_grid angle=80 avoid_holes=1",
+         "every quad faces the scanner within 80°, or lies in a region inside the grid that "
+         "avoid_holes keeps",
+         "filter_grid angle=10 avoid_holes=1"},
+
+        // Distances from the axis (points exactly at a bound stay).
+        {{open("cloud.ply")},
+         "filter_by_distance_unordered min_distance=0 max_distance=0",
+         "both bounds are off (a distance of 0 or less)"},
+        {{open("cloud.ply")},
+         "filter_by_distance_unordered min_distance=0.01 max_distance=0",
+         "no point lies nearer than 0.01 to the axis",
+         "filter_by_distance_unordered min_distance=0.3 max_distance=0"},
+        {{open("cloud.ply")},
+         "filter_by_distance_unordered min_distance=0 max_distance=100",
+         "no point lies farther than 100 from the axis",
+         "filter_by_distance_unordered min_distance=0 max_distance=0.3"},
+        // The corner on the axis is empty.
+        {{open("corner.ply")},
+         "filter_by_distance_ordered min_distance=0.05 max_distance=100",
+         "every point lies 0.05 to 100 from the axis",
+         "filter_by_distance_ordered min_distance=0.15 max_distance=100"},
+        {{open("cloud.ply")},
+         "dialog \"Filter By Distance\" MinCheck=off MaxCheck=on MaxCombo=1.6 Apply=press",
+         "no point lies farther than 1.6 from the axis",
+         "dialog \"Filter By Distance\" MinCheck=on MinCombo=0.1 MaxCheck=on MaxCombo=0.6 "
+         "Apply=press"},
+
+        // Samplings.
+        {{open("cloud.ply")},
+         "dialog \"Perturb\" Angle=0",
+         "an angle of 0 turns nothing",
+         "dialog \"Perturb\" Angle=10"},
+        {{open("cloud.ply")},
+         "dialog \"Reload Points\" Target=226",
+         "a target of 226 keeps every point",
+         "dialog \"Reload Points\" Target=100"},
+        {{open("cloud.ply")},
+         "random_sample percentage=100",
+         "a percentage of 100 keeps every point",
+         "random_sample percentage=50"},
+        {{open("cloud.ply")},
+         "curvature_sample percentage=100",
+         "a percentage of 100 keeps every point",
+         "curvature_sample percentage=50"},
+        {{open("cloud.ply")},
+         "uniform_sample size=1e-06",
+         "a cell size of 1e-06 keeps every point",
+         "uniform_sample size=0.2"},
+        {{open("cloud.ply")},
+         "sample max_spacing=1e-06 curvature=0 preserve_boundary=0",
+         "a spacing of 1e-06 keeps every point",
+         "sample max_spacing=0.2 curvature=0 preserve_boundary=0"},
+        // Without the boundary the spacing keeps one of these points.
+        {{open("same.xyz")},
+         "sample max_spacing=0.05 curvature=0 preserve_boundary=1",
+         "preserve_boundary=1 keeps the boundary points and a spacing of 0.05 keeps the others",
+         "sample max_spacing=0.05 curvature=0 preserve_boundary=0"},
+
+        // What the step saw before it ran, and the line's values.
+        {{open("cloud.ply")}, "delete", "no point selected"},
+        {{open("cloud.ply"), "select box -1 -1 -1 0.5 2 2"}, "", "", "delete"},
+        {{open("cloud.ply")}, "erase", "no point selected"},
+        {{open("cloud.ply")}, "dialog \"Add Noise\" NoiseAmountSlider=3", "no point selected"},
+        {{open("cloud.ply"), "select all"},
+         "dialog \"Add Noise\" NoiseAmountEdit=0",
+         "a noise amount of 0 moves no point",
+         "dialog \"Add Noise\" NoiseAmountSlider=3"},
+        {{open("normals.ply")},
+         "offset_points offset=0 flip=0 delete_outliers=0",
+         "an offset of 0 moves no point",
+         "offset_points offset=0.01 flip=0 delete_outliers=0"},
+
+        // Selections.
+        {{open("cloud.ply")},
+         "select_outliers sensitivity=0",
+         "no outlier found at a sensitivity of 0",
+         "select_outliers sensitivity=50"},
+        // The one point far above the surface, selected.
+        {{open("cloud.ply"), "select box 0.4 0.4 0.9 0.6 0.6 1.1"},
+         "select_outliers sensitivity=50",
+         "every selected point is an outlier at a sensitivity of 50"},
+        // On a cloud this small the octree's cells join the point far above
+        // the surface to the rest.
+        {{open("cloud.ply")},
+         "select_disconnected_components separation=1 size=10",
+         "no disconnected component of at most 10 percent of the points found at separation 1"},
+        {{open("cloud.ply sphere.xyz")},
+         "select_overlap level=5",
+         "the two objects do not overlap at level 5"},
+        {{open("cloud.ply normals.ply")}, "", "", "select_overlap level=5"},
+
+        // Normals.
+        {{open("normals.ply")}, "shade_points", "every active object has normals already"},
+        {{open("cloud.ply")}, "", "", "shade_points"},
+        {{open("cloud.ply")}, "unshade_points", "no active object has normals"},
+        {{open("normals.ply")}, "", "", "unshade_points"},
+        {{open("normals.ply")},
+         "dialog \"Orient Normals\"",
+         "the normals are consistently oriented already"},
+        {{open("normals.ply")}, "repair_point_normals action=-1", "action=-1 applies no action"},
+        {{open("normals.ply")},
+         "repair_point_normals action=3",
+         "the normals are consistently oriented already",
+         "repair_point_normals action=1"},
+
+        // Line scans.
+        {{open("line.ply")},
+         "interpolate_scanlines spacing=0.0002",
+         "a spacing of 2e-04 leaves every line as it is",
+         "interpolate_scanlines spacing=0.001"},
+        {{open("lines.ply")},
+         "dialog \"Interpolate Points\" Spacing=0.0006 GapWidth=0.001",
+         "no gap longer than 0.0006 and at most 0.001 to fill",
+         "dialog \"Interpolate Points\" Spacing=0.0002 GapWidth=0.001"},
+        {{open("lines.ply"), "dialog \"Split Scanlines\""},
+         "dialog \"Split Scanlines\"",
+         "every object holds a single pass"},
+        {{open("lines.ply")}, "", "", "dialog \"Split Scanlines\""},
+        // The object's last line is never tested.
+        {{open("repeatlast.ply")},
+         "dialog \"Clean Scanlines\"",
+         "no scan line before the last repeats the line kept before it"},
+        {{open("repeatthird.ply")}, "", "", "dialog \"Clean Scanlines\""},
+        // Nor is a line's first or last point.
+        {{open("farends.ply")},
+         "dialog \"Remove Outliers Scanlines\"",
+         "no scan line has an isolated point between its ends"},
+        {{open("farinside.ply")}, "", "", "dialog \"Remove Outliers Scanlines\""},
+
+        // Distances between objects.
+        {{open("normals.ply normals.ply")},
+         distance + "false" + kDistanceRest,
+         "the distances are only measured (select=false)",
+         distance + "true" + kDistanceRest},
+        {{open("grid.ply"), "grid_envel", open("normals.ply scan.ply"),
+          "activate normals.ply scan.ply"},
+         "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press",
+         "it measures point objects or ordered scans, not both at once"},
+
+        // What a command, by its kind, certainly did not do.
+        {{open("grid.ply"), "select all"}, "grid_crop", "no point removed"},
+        {{open("flat.ply flat2.ply"), "activate flat.ply"},
+         "dialog \"Align Point Grid\" Target=flat2.ply Apply=press",
+         "no point moved"},
+        {{open("flat.ply lifted.ply"), "activate flat.ply"},
+         "",
+         "",
+         "dialog \"Align Point Grid\" Target=lifted.ply Apply=press"},
+        {{open("flat.xyz"), "shade_points", "select all"},
+         "dialog \"Select Primitive\" Fill=press",
+         "the selection is as it was"},
+        {{open("flat.xyz"), "shade_points", "select box -1 -1 -1 0.35 0.25 3"},
+         "",
+         "",
+         "dialog \"Select Primitive\" Fill=press"},
+        {{open("normals.ply")},
+         "repair_point_normals action=2",
+         "the normals are as they were",
+         "repair_point_normals action=1"},
+        {{open("normals.ply far.ply")},
+         distance + "true" + kDistanceRest,
+         "no point's colour or selection changed"},
+        {{open("grid.ply")},
+         "dialog \"Filter Points\" ShowArrows=off Apply=press",
+         "the objects' points, normals and colours are as they were"},
+    };
+    MatrixProgram program;
+    std::string error;
+    ASSERT_TRUE(program.load(error)) << error;
+    for (const Row& row : rows) {
+        for (const bool changes : {false, true}) {
+            const std::string& step = changes ? row.changing : row.step;
+            if (step.empty()) continue;
+            SCOPED_TRACE(step);
+            const MatrixCase matrixCase{commandOf(step), step, Effect::Changes, 0};
+            const CaseRun run = program.run(row.setup, matrixCase, files.folder);
+            EXPECT_EQ(judge(matrixCase, "", run), "");
+            EXPECT_EQ(run.before.objects == run.after.objects, !changes) << run.out;
+            EXPECT_EQ(reasonOf(run.out), changes ? "-" : row.reason) << run.out;
+        }
+    }
+}
+
+// Reload Points takes a target of 1 up to the object's points: a target
+// above them and one below 1 are refused, each naming that one range; an
+// object without points takes none.
+TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
+    const ReasonFiles files;
+    MatrixProgram program;
+    std::string error;
+    ASSERT_TRUE(program.load(error)) << error;
+    struct Case {
+        const char* file;
+        const char* target;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cloud.ply", "0", "'0' is out of its range (1 to 226)"},
+        {"cloud.ply", "227", "'227' is out of its range (1 to 226)"},
+        {"cloud.ply", "-5", "'-5' is out of its range (1 to 226)"},
+        {"empty.xyz", "0", "'0' is refused: it takes at least 1, these objects allow at most 0"},
+        {"empty.xyz", "1", "'1' is refused: it takes at least 1, these objects allow at most 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string("dialog \"Reload Points\" Target=") + c.target;
+        SCOPED_TRACE(std::string(c.file) + ": " + line);
+        const MatrixCase matrixCase{"Reload Points", line, Effect::Changes, 1};
+        const CaseRun run = program.run({files.open(c.file)}, matrixCase, files.folder);
+        EXPECT_EQ(judge(matrixCase, "", run), "");
+        EXPECT_TRUE(program_test::contains(run.err, c.says)) << run.err;
+    }
+}
