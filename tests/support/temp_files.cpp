@@ -30,7 +30,9 @@ void removeTree(const std::string& path) {
 }
 
 // The process's folder; removed by the process that made it only, not by a
-// child forked from it that ends with exit().
+// child forked from it that ends with exit(), and kept when
+// CLOUDOPS_MATRIX_DUMP is set: the command matrices then keep their
+// generated files for a look.
 class ProcessFolder {
 public:
     ProcessFolder() : owner_(::getpid()) {
@@ -43,7 +45,7 @@ public:
         path_ = pattern;
     }
     ~ProcessFolder() {
-        if (::getpid() == owner_) removeTree(path_);
+        if (::getpid() == owner_ && !std::getenv("CLOUDOPS_MATRIX_DUMP")) removeTree(path_);
     }
 
     std::string path_;

@@ -1,7 +1,8 @@
 #pragma once
 // The files and folders the tests write. Each test process has a folder of
 // its own in the temporary folder (TEST_TMPDIR or TMPDIR, else /tmp), made
-// on first use and removed with everything in it when the process ends, so
+// on first use and removed with everything in it when the process ends
+// (unless CLOUDOPS_MATRIX_DUMP asks to keep the matrices' files), so
 // that two runs at once never share a file and a test that fails (its
 // clean-up skipped by a failed assertion) leaves nothing behind. tempPath
 // names a file in that folder; TempFolder is a fresh folder in it, removed
