@@ -24,6 +24,7 @@
 #include "runtime/thread_seam.h"
 #include "support/normal_shapes.h"
 #include "support/paged_fixture.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -279,9 +280,8 @@ TEST_F(ComponentFinderTest, TwoPerpendicularCylindersGiveThreeAxes) {
     shape.add(cylinderShape(4000, 0.3, 1.5, kNoise, 22).permuted(2, 0, 1), 2.0, 0.0, 0.0);
     const int n = shape.size();
     Complex0D_ComponentFinder& f = finderOver(shape);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("finder_axes_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const TempFolder axesFolder("finder_axes");
+    const std::filesystem::path folder = axesFolder.path();
     f.setDiagnosticsFolder(folder.string().c_str());
     BitVector work = allOf(n);
     f.init(&work, nullptr);
@@ -304,7 +304,6 @@ TEST_F(ComponentFinderTest, TwoPerpendicularCylindersGiveThreeAxes) {
     std::filesystem::create_symlink(folder / "victim.txt", folder / "dbg.txt");
     EXPECT_EQ(f.findAxes(0.0), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "victim.txt"));
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ComponentFinderTest, PerPointPassesAreAlikeOnOneAndEightThreads) {

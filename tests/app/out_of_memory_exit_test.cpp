@@ -15,6 +15,7 @@
 #include "runtime/out_of_memory.h"
 #include "runtime/section_counting_manager.h"
 #include "support/host_fixture.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         HostTest::TearDown();
     }
 
-    std::string logs_ = ::testing::TempDir() + "oom_exit_" + std::to_string(::getpid());
+    std::string logs_ = tempPath("oom_exit");
     StandInSettingsStore* store_ = nullptr;
 };
 

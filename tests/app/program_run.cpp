@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/scene_scans.h"
+#include "support/temp_files.h"
 #include "support/terrain_scans.h"
 
 extern char** environ;
@@ -72,7 +73,7 @@ bool exists(const std::string& path) {
 }
 
 std::string temp(const std::string& name) {
-    return ::testing::TempDir() + "run_program_" + std::to_string(getpid()) + "_" + name;
+    return tempPath(name);
 }
 
 // Runs the program with the arguments (no shell), standard input from
@@ -188,7 +189,6 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
     posix_spawn_file_actions_destroy(&actions);
     close(errPipe[1]);
     char buffer[256];
-    std::chrono::steady_clock::time_point sentAt;
     while (spawned) {
         pollfd waiting{errPipe[0], POLLIN, 0};
         if (poll(&waiting, 1, 2) < 0 && errno != EINTR) break;
@@ -201,15 +201,11 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
             for (int k = 0; k < signals; ++k)
                 kill(pid, SIGINT);
             result.sent = true;
-            sentAt = std::chrono::steady_clock::now();
         }
     }
     close(errPipe[0]);
     int status = 0;
     if (spawned) waitpid(pid, &status, 0);
-    if (result.sent)
-        result.secondsToExit =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - sentAt).count();
     result.exited = spawned && WIFEXITED(status);
     result.status = result.exited ? WEXITSTATUS(status) : -1;
     return result;

@@ -40,9 +40,6 @@ struct InterruptedRun {
     bool exited = false;  // the program exited (not killed)
     int status = -1;
     std::string err;
-    // Seconds from sending the interrupt to the program's exit (-1 when
-    // none was sent): how long a user waits after Ctrl+C.
-    double secondsToExit = -1.0;
 };
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
@@ -60,7 +57,8 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
                                   const std::function<bool(const std::string& err)>& ready,
                                   int signals = 1, const InterruptOptions& options = {});
 
-// A path in the test's temporary folder, unique to this test process.
+// A path in the test process's own temporary folder (tempPath), removed
+// with the folder when the process ends.
 std::string temp(const std::string& name);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);

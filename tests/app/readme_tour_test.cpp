@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "support/temp_files.h"
 
 using namespace program_test;
 
@@ -202,25 +203,6 @@ std::optional<std::vector<std::string>> shellWords(const std::string& command, s
     return words;
 }
 
-// A fresh folder, removed with the object.
-class TempFolder {
-public:
-    explicit TempFolder(const fs::path& path) : path_(path) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // Changes the working folder for the lifetime of the object.
 class WorkingFolder {
 public:
@@ -271,8 +253,8 @@ TEST(ReadmeTour, EveryExampleRunsAsWritten) {
 
     // What a clone holds for the tour, copied so that a command writing
     // into examples/ cannot change the sources.
-    const TempFolder tourFolder(temp("readme_tour"));
-    const fs::path& folder = tourFolder.path();
+    const TempFolder tourFolder("readme_tour");
+    const fs::path folder = tourFolder.path();
     fs::create_directories(folder / "build");
     fs::create_directories(folder / "examples");
     for (const fs::directory_entry& entry : fs::directory_iterator(root / "examples")) {

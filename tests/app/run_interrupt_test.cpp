@@ -1,27 +1,23 @@
-// Ctrl+C during the long point commands: `cloudops run` answers it
-// with status 130, the cancel line and nothing saved, within a bound
-// generous enough for a loaded 2-core machine (and the address sanitizer),
-// and leaves no temporary file or folder behind. Each command is
-// interrupted as soon as it starts (its busy text shows, or the step before
-// it has printed its line, or its temporary disk object is there), so that
-// nearly all of its work is still ahead: the octree or locator build over
-// every point, then the rating, orientation, component or neighbourhood
-// passes.
+// Ctrl+C during the long point commands: `cloudops run` answers it with
+// status 130 and the cancel line, runs no later stage of the step, saves
+// nothing and leaves no temporary file or folder behind. Each command is
+// interrupted as soon as it shows that it runs (its busy text, or its
+// temporary disk object is there), so that nearly all of its work is still
+// ahead: the octree or locator build over every point, then the rating,
+// orientation, component or neighbourhood passes. Nothing here is timed:
+// the unit tests of the algorithms show where each of them stops, and
+// scripts/interrupt-latency measures how long a user waits.
 //
 // The inputs are small, so that the test stays cheap: a sphere of 100,000
 // points with normals pointing every which way, and a line scan of 2,000
 // points that `interpolate_scanlines spacing=0.001` turns into about
 // 150,000 (1 mm along the lines, the strips between them filled with
 // points of no line), the kind of cloud on which computing and orienting
-// normals took minutes and could not be cancelled. The unit tests of the
-// algorithms show where each of them stops; scripts/interrupt-latency
-// measures the latencies on clouds of millions of points.
+// normals took minutes and could not be cancelled.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -36,8 +32,6 @@ using namespace program_test;
 
 namespace {
 
-// Seconds a user may wait after Ctrl+C.
-constexpr double kAnswerBound = 10.0;
 constexpr int kSpherePoints = 100000;
 
 // The sphere with every normal reversed or not at random (unoriented).
@@ -62,7 +56,7 @@ bool holds(const std::string& folder, const std::string& prefix) {
     return false;
 }
 
-TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
+TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
     const std::string sphere = temp("interrupt-sphere.ply"), lines = temp("interrupt-lines.ply");
     const std::string out = temp("interrupt-out.ply");
     const std::string temporary = temp("interrupt-tmp");
@@ -84,6 +78,7 @@ TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
         std::vector<std::string> lines;  // after open, before save
         std::string start;               // the text that starts the work, or `disk`
         std::string reason;              // what the error says
+        std::string later = "";          // a later stage's text, never shown
     };
     const std::string opened = "open " + sphere + ": " + std::to_string(kSpherePoints) + " points";
     const Case cases[] = {
@@ -138,7 +133,8 @@ TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
         {&lines,
          {resample, "repair_point_normals action=3"},
          "Computing normals...",
-         "repair_point_normals" + cancelled + " ("},
+         "repair_point_normals" + cancelled + " (",
+         "Orienting normals..."},
         {&lines,
          {resample, "dialog \"Orient Normals\""},
          "Orienting normals...",
@@ -160,8 +156,10 @@ TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
         ASSERT_TRUE(result.sent) << result.err;
         ASSERT_TRUE(result.exited) << result.err;
         EXPECT_EQ(result.status, 130) << result.err;
-        EXPECT_LT(result.secondsToExit, kAnswerBound) << result.err;
         EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
+        if (!c.later.empty()) {
+            EXPECT_FALSE(contains(result.err, c.later)) << result.err;
+        }
         EXPECT_FALSE(contains(result.err, "too fine")) << result.err;
         EXPECT_FALSE(exists(out));
         EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a temporary file or folder is left";
@@ -172,21 +170,13 @@ TEST(RunInterrupt, CtrlCIsAnsweredSoonInTheLongPointCommands) {
     std::remove(lines.c_str());
 }
 
-// The seconds a step's line reports ("LINE: A -> B points in T s"); -1
-// without it.
-double stepSeconds(const std::string& out, const std::string& line) {
-    const size_t at = out.find(line + ": ");
-    const size_t in = at == std::string::npos ? at : out.find(" in ", at);
-    return in == std::string::npos ? -1.0 : std::atof(out.c_str() + in + 4);
-}
-
-// refine_point_grid on a scan whose refinement takes seconds (a plane of
-// 800 x 1000 points, four times as many after): Ctrl+C as the quads are
-// found, and halfway through (the refined points being renumbered in grid
-// order), ends the program long before the step would have finished, the
-// scan as it was and nothing saved. scripts/interrupt-latency measures the
-// wait itself.
-TEST(RunInterrupt, RefineEndsLongBeforeItWouldHaveFinished) {
+// refine_point_grid on a scan whose refinement takes a while (a plane of
+// 800 x 1000 points, four times as many after), interrupted as soon as it
+// shows that it runs: the step says it was cancelled, the scan is as it was
+// and nothing is saved. The unit tests of the refinement show that each of
+// its passes (the quads found, their points made, the renumbering in grid
+// order) stops at a cancel.
+TEST(RunInterrupt, RefineIsCancelledAndLeavesTheScanAsItWas) {
     SyntheticScan s;
     s.rows = 800;
     s.columns = 1000;
@@ -195,37 +185,16 @@ TEST(RunInterrupt, RefineEndsLongBeforeItWouldHaveFinished) {
     const size_t count = static_cast<size_t>(s.rows) * static_cast<size_t>(s.columns);
     const std::string in = temp("refine-plane.ply"), out = temp("refine-plane-out.ply");
     writeCloud(in, toScanCloud(generateScan(s)));
-    const ProgramRun whole = run({"run", "--quiet", "-e", "open " + in, "-e", "refine_point_grid"});
-    ASSERT_EQ(whole.status, 0) << whole.err;
-    const double took = stepSeconds(whole.out, "refine_point_grid");
-    ASSERT_GT(took, 0.0) << whole.out;
-    for (const double share : {0.0, 0.5}) {
-        SCOPED_TRACE("Ctrl+C after " + std::to_string(share) + " of the step");
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point began;
-        bool begun = false;
-        const auto ready = [&](const std::string& err) {
-            if (!begun && contains(err, "Refining...")) {
-                begun = true;
-                began = Clock::now();
-            }
-            return begun &&
-                   std::chrono::duration<double>(Clock::now() - began).count() >= share * took;
-        };
-        const InterruptedRun result = runInterruptedWhen(
-            {"run", "-e", "open " + in, "-e", "refine_point_grid", "-e", "save " + out}, ready);
-        ASSERT_TRUE(result.sent) << result.err;
-        ASSERT_TRUE(result.exited) << result.err;
-        EXPECT_EQ(result.status, 130) << result.err;
-        EXPECT_TRUE(
-            contains(result.err, "refine_point_grid: cancelled; the objects are as they were (" +
-                                     std::to_string(count) + " points)"))
-            << result.err;
-        // Half of what was left of the step: a generous bound.
-        EXPECT_LT(result.secondsToExit, (1 - share) * took / 2)
-            << "uninterrupted, the step took " << took << " s";
-        EXPECT_FALSE(exists(out));
-    }
+    const InterruptedRun result = runInterrupted(
+        {"run", "-e", "open " + in, "-e", "refine_point_grid", "-e", "save " + out}, "Refining...");
+    ASSERT_TRUE(result.sent) << result.err;
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_TRUE(
+        contains(result.err, "refine_point_grid: cancelled; the objects are as they were (" +
+                                 std::to_string(count) + " points)"))
+        << result.err;
+    EXPECT_FALSE(exists(out));
     std::remove(in.c_str());
 }
 

@@ -9,9 +9,7 @@
 // path, grid_envel, Mesh Scan Lines) are consistently wound and face the
 // scanners that saw them.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +26,7 @@
 #include "support/line_sheet_scan.h"
 #include "support/scene_scans.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -91,46 +90,18 @@ Doubling doubledSurface(const std::vector<double>& xyz, const FourSceneScans& sc
     return d;
 }
 
-std::vector<std::string> folderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
 // A fresh, empty folder as the temporary directory of the programs this
 // test runs ($TMPDIR), for as long as the object lives.
 class FreshTmpDir {
 public:
-    explicit FreshTmpDir(const std::string& name) : path_(temp(name)) {
-        ::mkdir(path_.c_str(), 0700);
-        const char* was = std::getenv("TMPDIR");
-        had_ = was != nullptr;
-        if (had_) before_ = was;
-        ::setenv("TMPDIR", path_.c_str(), 1);
-    }
-    ~FreshTmpDir() {
-        if (had_)
-            ::setenv("TMPDIR", before_.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        ::rmdir(path_.c_str());
-    }
-    FreshTmpDir(const FreshTmpDir&) = delete;
-    FreshTmpDir& operator=(const FreshTmpDir&) = delete;
+    explicit FreshTmpDir(const std::string& name) : folder_(name), setting_(folder_.path()) {}
 
-    const std::string& path() const { return path_; }
-    std::vector<std::string> entries() const { return folderEntries(path_); }
+    const std::string& path() const { return folder_.path(); }
+    std::vector<std::string> entries() const { return folder_.names(); }
 
 private:
-    std::string path_;
-    std::string before_;
-    bool had_ = false;
+    TempFolder folder_;
+    TmpdirSetting setting_;
 };
 
 std::string joined(const std::vector<std::string>& names) {

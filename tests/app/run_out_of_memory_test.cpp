@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +20,7 @@
 #include "runtime/out_of_memory.h"
 #include "support/normal_shapes.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -29,32 +29,9 @@ namespace fs = std::filesystem;
 
 constexpr unsigned long long kMegabyte = 1ull << 20;
 
-// A folder of the test's own, removed with everything in it.
-class Folder {
-public:
-    explicit Folder(const std::string& name) : path_(temp(name)) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Folder() { fs::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // The names in the folder, sorted.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path_))
-            found.push_back(entry.path().filename());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-private:
-    std::string path_;
-};
-
 // The inputs of the cases, written once.
 struct Inputs {
-    Folder folder{"oom-inputs"};
+    TempFolder folder{"oom-inputs"};
     std::string sphere = folder.file("sphere.ply");
     std::vector<std::string> scenes;
     std::string holes = folder.file("holes.ply");
@@ -116,7 +93,7 @@ std::vector<std::string> environmentWith(const std::string& temporary) {
 // The smallest address space (to a quarter megabyte) under which the inputs
 // open.
 unsigned long long openingLimit(const std::vector<std::string>& inputs) {
-    const Folder temporary("oom-search");
+    const TempFolder temporary("oom-search");
     const OomCase open{"open", inputs, "", 0};
     const auto opens = [&](unsigned long long limit) {
         return runLimited(script(open, {}), limit, environmentWith(temporary.path())).status == 0;
@@ -140,7 +117,7 @@ int countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
-std::vector<std::string> contentsOf(const Folder& folder) {
+std::vector<std::string> contentsOf(const TempFolder& folder) {
     std::vector<std::string> contents;
     for (const std::string& name : folder.names())
         contents.push_back(readFile(folder.file(name)));
@@ -183,8 +160,8 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
         SCOPED_TRACE(c.name);
         if (!opening.count(c.inputs)) opening[c.inputs] = openingLimit(c.inputs);
         const unsigned long long limit = opening[c.inputs] + kMegabyte / 4;
-        const Folder temporary("oom-tmp");
-        const Folder out("oom-out");
+        const TempFolder temporary("oom-tmp");
+        const TempFolder out("oom-out");
         std::vector<std::string> outputs;
         for (int k = 0; k < c.outputs; ++k)
             outputs.push_back(out.file("out" + std::to_string(k) + ".ply"));
@@ -221,27 +198,25 @@ TEST(RunOutOfMemory, HeavyCommandsEndWithTheMessageAndWriteNothing) {
 // The example scan smoothed under address-space limits a little above what
 // the step needs: near the limit the worker threads' own heaps cannot grow,
 // which once made the C library map every small block on its own and the
-// step crawl for many minutes. It ends soon, with status 0 and the file
-// written, or with status 1 and one line.
+// step crawl for many minutes. It ends, with status 0 and the file
+// written, or with status 1 and one line. (The work takes a few seconds; a
+// run still going after a hang's bound is killed, so that a crawl fails the
+// test rather than holding it.)
 TEST(RunOutOfMemory, ALimitNearWhatTheStepNeedsEndsSoon) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer build cannot run under an address-space limit";
 #endif
-    constexpr double kBound = 120.0;  // seconds; the work itself takes a few
+    constexpr double kHang = 120.0;  // seconds
     const std::string scan = sourceRoot() + "/examples/scan.ply";
     for (const unsigned long long kilobytes : {150000ull, 175000ull}) {
         SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
-        const Folder temporary("oom-tight");
-        const Folder out("oom-tight-out");
+        const TempFolder temporary("oom-tight");
+        const TempFolder out("oom-tight-out");
         const std::string saved = out.file("smoothed.ply");
-        const auto started = std::chrono::steady_clock::now();
         const ProgramRun run = runLimited({"run", "--quiet", "-e", "open " + scan, "-e",
                                            "smooth level=2 type=2", "-e", "save " + saved},
-                                          kilobytes * 1024, {"TMPDIR=" + temporary.path()}, kBound);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        EXPECT_LT(seconds, kBound) << run.err;
-        ASSERT_NE(run.status, -1) << "killed after " << kBound << " s";
+                                          kilobytes * 1024, {"TMPDIR=" + temporary.path()}, kHang);
+        ASSERT_NE(run.status, -1) << "killed after " << kHang << " s";
         if (run.status == 0) {
             EXPECT_EQ(run.err, "");
             EXPECT_EQ(out.names(), std::vector<std::string>{"smoothed.ply"});

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +34,7 @@
 #include "support/scene_scans.h"
 #include "support/selection_scenes.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 using namespace program_test;
 
@@ -526,8 +526,8 @@ TEST(RunProgram, InterruptedSaveEndsWithNoFileOnceOrTwice) {
     // The program's test hook holds the save once its temporary file exists
     // and waits for Ctrl+C: once (the save notices and stops), or twice
     // (the second ends the program from the signal handler).
-    std::string directory = temp("save-XXXXXX");
-    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const TempFolder folder("save");
+    const std::string& directory = folder.path();
     ScanCloud cloud;
     for (int i = 0; i < 1000; ++i)
         cloud.positions.insert(cloud.positions.end(), {i * 1.0, 2.0, 3.0});
@@ -605,12 +605,11 @@ TEST(RunProgram, InterruptedSaveEndsWithNoFileOnceOrTwice) {
             EXPECT_EQ(readFile(directory + "/old.ply"), "old contents");
         }
     }
-    std::filesystem::remove_all(directory);
 }
 
 TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
-    std::string directory = temp("links-XXXXXX");
-    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const TempFolder folder("links");
+    const std::string& directory = folder.path();
     ScanCloud cloud;
     cloud.positions = {1, 2, 3};
     writeCloud(directory + "/in.xyz", cloud);
@@ -633,15 +632,14 @@ TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
                               "/link.xyz: the file is read-only; it was not replaced\n");
     EXPECT_EQ(readFile(directory + "/real.xyz"), "1 2 3\n");
     EXPECT_EQ(entriesOf(directory), (std::set<std::string>{"in.xyz", "link.xyz", "real.xyz"}));
-    std::filesystem::remove_all(directory);
 }
 
 // A save never replaces what is not a regular file: a FIFO or a character
 // device behind a link gets the file as a redirection would and stays what
 // it was; a folder (or a link to one) refuses the script before it runs.
 TEST(RunProgram, SaveWritesIntoFifosAndDevicesAndRefusesAFolder) {
-    std::string directory = temp("streams-XXXXXX");
-    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const TempFolder folder("streams");
+    const std::string& directory = folder.path();
     const auto in = [&](const std::string& name) { return directory + "/" + name; };
     ScanCloud cloud;
     cloud.positions = {1, 2, 3, 4, 5, 6};
@@ -683,14 +681,13 @@ TEST(RunProgram, SaveWritesIntoFifosAndDevicesAndRefusesAFolder) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(in("dir.ply")));
     EXPECT_EQ(entriesOf(directory).size(), 8u);
-    std::filesystem::remove_all(directory);
 }
 
 // A FIFO opens as a stream once its writer comes; while it waits (and while
 // it streams in) the first Ctrl+C ends the run.
 TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
-    std::string directory = temp("fifo-open-XXXXXX");
-    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const TempFolder folder("fifo-open");
+    const std::string& directory = folder.path();
     const std::string fifo = directory + "/f.xyz";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::unique_ptr<FifoPeer> writer = FifoPeer::writer(fifo, "1 2 3\n4 5 6\n");
@@ -700,7 +697,8 @@ TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
     writer->stop();
 
     // Ready once the program holds the FIFO open: it then waits for bytes
-    // from this writer, which sends none.
+    // from this writer, which sends none, so that only the Ctrl+C ends the
+    // run.
     int held = -1;
     const InterruptedRun stopped =
         runInterruptedWhen({"run", "-e", "open " + fifo}, [&](const std::string&) {
@@ -711,12 +709,10 @@ TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
     EXPECT_TRUE(stopped.sent);
     EXPECT_TRUE(stopped.exited);
     EXPECT_EQ(stopped.status, 130) << stopped.err;
-    EXPECT_LT(stopped.secondsToExit, 1.0);
     EXPECT_EQ(stopped.err, "cloudops: -e:1: open " + fifo + ": cancelled; it was not opened\n");
     struct stat info {};
     ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    std::filesystem::remove_all(directory);
 }
 
 // ---------------------------------------------------------------------------

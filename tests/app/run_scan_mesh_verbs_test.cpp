@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -271,12 +270,7 @@ TEST(RunScanMeshVerbs, EachKindOfObjectGetsASelectionARefusalOrItsResult) {
             arguments.push_back("-e");
             arguments.push_back(files.expand(line));
         }
-        // A generous bound on a hang: every case takes well under a second.
-        const auto started = std::chrono::steady_clock::now();
         const ProgramRun result = run(arguments);
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        EXPECT_LT(took, 60.0);
         ASSERT_EQ(result.status, c.status) << result.out << result.err;
         if (!c.outPart.empty()) {
             EXPECT_TRUE(contains(result.out, files.expand(c.outPart))) << result.out;

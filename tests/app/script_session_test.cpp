@@ -30,6 +30,7 @@
 #include "support/point_fingerprint.h"
 #include "support/selection_scenes.h"
 #include "support/source_root.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(SessionTest, SettingsTakeTheTypeTheirValueReads) {
     EXPECT_EQ(std::u16string(settings.getString("Directories/Save Directory", nullptr).text()),
               u"/tmp/a b");
 
-    const std::string file = ::testing::TempDir() + "session_settings.txt";
+    const std::string file = tempPath("session_settings.txt");
     std::ofstream(file) << "# saved settings\n\nGraphics/Max Static Tris=5000\nbroken line\n";
     EXPECT_FALSE(session.applySettingsFile(file, reason));
     EXPECT_EQ(reason, file + ":4: 'broken line' is not KEY=VALUE");
@@ -191,7 +192,7 @@ TEST(KnownSettings, EveryKeyTheSourcesNameIsKnown) {
 // written as a PLY file.
 // The cloud as a PLY file in the test's folder.
 std::string cloudFile(const std::string& name, const ScanCloud& cloud) {
-    const std::string path = ::testing::TempDir() + "session_" + name;
+    const std::string path = tempPath("session_" + name);
     std::string error;
     EXPECT_TRUE(writeScanFile(path, cloud, ScanWriteOptions(), error)) << error;
     return path;
@@ -282,7 +283,7 @@ std::string sceneFile(const std::string& name, const NormalShape& shape, int fro
     part.xyz.assign(shape.xyz.begin() + 3 * (from - 1), shape.xyz.begin() + 3 * (to - 1));
     part.normals.assign(shape.normals.begin() + 3 * (from - 1),
                         shape.normals.begin() + 3 * (to - 1));
-    const std::string path = ::testing::TempDir() + "session_" + name;
+    const std::string path = tempPath("session_" + name);
     writeXyz(part, path.c_str());
     return path;
 }
@@ -350,8 +351,8 @@ TEST_F(SessionTest, SelectionCommandsFindWhatTheGeneratedScansHold) {
         const std::string a = sceneFile("patch_a.xyz", scene.shape, 1, firstCount + 1);
         const std::string b =
             sceneFile("patch_b.xyz", scene.shape, firstCount + 1, scene.size() + 1);
-        const std::string savedA = ::testing::TempDir() + "session_saved_a.ply";
-        const std::string savedB = ::testing::TempDir() + "session_saved_b.ply";
+        const std::string savedA = tempPath("session_saved_a.ply");
+        const std::string savedB = tempPath("session_saved_b.ply");
         std::ostringstream out, err;
         ScriptSession session(module_.host(), catalog_, *progress_, out, err);
         ASSERT_EQ(session.run(steps({"open " + a + " " + b, "select_overlap level=6"}), "test"), 0)
@@ -565,7 +566,7 @@ TEST_F(SessionTest, AFailedFitStopsTheRunAndSavesNothing) {
     };
     for (const Case& c : cases) {
         const std::string file = shapeFile("unfit.ply", c.shape);
-        const std::string saved = ::testing::TempDir() + "session_unfit_saved.ply";
+        const std::string saved = tempPath("session_unfit_saved.ply");
         std::remove(saved.c_str());  // a file left by an earlier run is no save of this one
         std::ostringstream out, err;
         ScriptSession session(module_.host(), catalog_, *progress_, out, err);

@@ -34,6 +34,7 @@
 #include "host_api/inax_points.h"
 #include "host_api/iscan_line_util.h"
 #include "host_api/iunit_service.h"
+#include "support/temp_files.h"
 
 using namespace command_test;
 
@@ -215,16 +216,10 @@ class FileWriters : public CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
-        std::string pattern = ::testing::TempDir() + "writers_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         StandInClock::setFixedInstant(ClockReading{2011, 3, 5, 7, 4, 9});
     }
     void TearDown() override {
         StandInClock::setFixedInstant(std::nullopt);
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::remove_all(dir_);
         scans_.clear();
         container().objects.clear();
         container().current = nullptr;
@@ -311,7 +306,8 @@ protected:
         return texts;
     }
 
-    std::string dir_;
+    const TempFolder folder_{"writers"};
+    const std::string dir_ = folder_.path();
     std::vector<IPtr<INaxPoints>> held_;
     std::vector<IPtr<StandInDocObject>> scans_;
     IPtr<FixedUnits> units_;

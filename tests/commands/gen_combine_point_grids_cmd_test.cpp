@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "host_api/ipoint_enveler.h"
 #include "host_api/sub_object_kinds.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 using namespace command_test;
 
@@ -182,11 +184,9 @@ namespace {
 TEST_F(MergeScansCommand, LargeDataThatCannotBeWrittenGivesTheSourcesBack) {
     ASSERT_TRUE(addMeshServices(host()));
     attachModule();
-    const std::string blocker = ::testing::TempDir() + "merge_scans_blocker";
+    const std::string blocker = tempPath("merge_scans_blocker");
     std::ofstream(blocker) << "x";
-    const char* was = std::getenv("TMPDIR");
-    const std::string before = was ? was : "";
-    ::setenv("TMPDIR", blocker.c_str(), 1);
+    std::optional<TmpdirSetting> below(std::in_place, blocker);
     services().settings().setInt(0, "Advanced/LDH Flag", 1);
     std::vector<StandInDocObject*> sources = {&addScan(0), &addScan(1)};
     std::vector<std::vector<double>> points;
@@ -197,10 +197,7 @@ TEST_F(MergeScansCommand, LargeDataThatCannotBeWrittenGivesTheSourcesBack) {
     ASSERT_TRUE(command.start());
     EXPECT_TRUE(command.largeData());
     EXPECT_TRUE(command.ok());
-    if (was)
-        ::setenv("TMPDIR", before.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    below.reset();
     std::remove(blocker.c_str());
     EXPECT_FALSE(command.merged());
     ASSERT_FALSE(services().simpleDlg().messages().empty());

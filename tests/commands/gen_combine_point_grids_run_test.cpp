@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "support/scan_fingerprint.h"
 #include "support/scene_scans.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 #include "tools/point_smoother.h"
 
 namespace {
@@ -308,8 +310,8 @@ TEST_F(MergeScansRun, EachStepGetsItsShareOfTheProgressBar) {
         SCOPED_TRACE(::testing::Message() << "large " << c.options.largeData << " local "
                                           << c.options.local << " global " << c.options.global);
         document_.setActive({});
-        const std::string files[] = {::testing::TempDir() + "merge_run_progress0.ptx",
-                                     ::testing::TempDir() + "merge_run_progress1.ptx"};
+        const std::string files[] = {tempPath("merge_run_progress0.ptx"),
+                                     tempPath("merge_run_progress1.ptx")};
         for (int k = 0; k < 2; ++k) {
             StandInDocObject* o = scan(k ? "b" : "a", k);
             if (c.reload) {
@@ -541,11 +543,9 @@ TEST_F(MergeScansRun, TemporaryFilesGoWhateverTheEnd) {
     display_.abortAt.clear();
     display_.requestAbort(false);
 
-    const std::string blocker = ::testing::TempDir() + "merge_run_blocker";
+    const std::string blocker = tempPath("merge_run_blocker");
     std::ofstream(blocker) << "x";
-    const char* was = std::getenv("TMPDIR");
-    const std::string before = was ? was : "";
-    ::setenv("TMPDIR", blocker.c_str(), 1);
+    std::optional<TmpdirSetting> below(std::in_place, blocker);
     seen_ = Seen();
     services_->simpleDlg().clear();
     document_.setActive({});
@@ -558,10 +558,7 @@ TEST_F(MergeScansRun, TemporaryFilesGoWhateverTheEnd) {
     };
     const std::string sources = fingerprints();
     const bool merged = run(large);
-    if (was)
-        ::setenv("TMPDIR", before.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    below.reset();
     std::remove(blocker.c_str());
     EXPECT_FALSE(merged);
     ASSERT_EQ(services_->simpleDlg().messages().size(), 1u);
@@ -620,8 +617,7 @@ TEST_F(MergeScansRun, ACancelAtEveryStepOrNoTrianglesGivesTheSourcesBack) {
                 shiftedPlaneScan(0.7 * k, 20, 20, 0.001, static_cast<uint32_t>(k + 1));
             IPtr<StandInScanObject> object(new StandInScanObject(data.get()));
             if (c.reload) {
-                files.push_back(::testing::TempDir() + "merge_run_source" + std::to_string(k) +
-                                ".ptx");
+                files.push_back(tempPath("merge_run_source" + std::to_string(k) + ".ptx"));
                 ASSERT_TRUE(giveSourceFile(*object, files.back()));
             }
             sources.push_back(document.add("s" + std::to_string(k), object.get()));

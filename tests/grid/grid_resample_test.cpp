@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "data/grid/nax_grid_array.h"
 #include "grid/grid_resampler.h"
@@ -204,6 +205,49 @@ TEST_F(GridSubdividerTest, MapSelectionTakesTheFineCellsOfTheCoarseOnes) {
     std::sort(cells.begin(), cells.end());
     const std::vector<NaxGridPoint> expected = {{4, 4}, {4, 5}, {5, 4}, {5, 5}};
     EXPECT_EQ(cells, expected);
+}
+
+// A progress display that answers "cancel" from its `from`-th update on.
+class CancellingFrom : public RecordingProgress {
+public:
+    explicit CancellingFrom(size_t from) : from_(from) {}
+    bool update(float fraction) override {
+        RecordingProgress::update(fraction);
+        return updates().size() < from_;
+    }
+
+private:
+    size_t from_;
+};
+
+// A cancel ends the refinement in the pass that sees it: answered at the
+// first report of the quad search, or of the pass that makes the quads'
+// points, it is followed by the closing report alone, and the scan is as it
+// was.
+TEST_F(GridSubdividerTest, ACancelEndsThePassThatSeesIt) {
+    struct Case {
+        const char* pass;
+        size_t from;  // the update answered "cancel"
+    };
+    // 300 x 300 points: the opening 0, one report as the quads are found
+    // (0.07), one as their points are made (0.76), the closing 1.
+    for (const Case& c : {Case{"quads found", 2}, Case{"points made", 3}}) {
+        SCOPED_TRACE(c.pass);
+        auto* shown = new CancellingFrom(c.from);
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+        IPtr<StandInScan> scan = lattice(300, 300);
+        scan->setProgressSink(true);
+        const ScanFingerprint before = fingerprintOf(*scan);
+        IPtr<IGrid_Subdivider> subdivider = make<IGrid_Subdivider>();
+        ASSERT_TRUE(subdivider->setScan(scan.get()));
+        subdivider->subdivide();
+        EXPECT_TRUE(asClass<Grid_Subdivider>(subdivider.get())->isAborted());
+        EXPECT_EQ(fingerprintOf(*scan), before);
+        const std::vector<float> updates = shown->updates();
+        ASSERT_EQ(updates.size(), c.from + 1) << ::testing::PrintToString(updates);
+        EXPECT_LT(updates[1], 0.1f) << "the quad search reports first";
+        EXPECT_EQ(updates.back(), 1.0f);
+    }
 }
 
 // A refinement cancelled while it finds the quads leaves the scan exactly as

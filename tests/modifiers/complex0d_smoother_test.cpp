@@ -27,6 +27,7 @@
 #include "modifier_fakes.h"
 #include "modifiers/host_object.h"
 #include "runtime/thread_seam.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -408,7 +409,7 @@ TEST_F(SmootherTest, NeighbourGrowthStopsAtTheBound) {
 }
 
 TEST_F(SmootherTest, DebugFileHasOneLinePerWorkingPoint) {
-    const std::string file = ::testing::TempDir() + "/smoother_debug.txt";
+    const std::string file = tempPath("smoother_debug.txt");
     setenv("DEBUG_NR", file.c_str(), 1);
     thread_seam::setProcessorCount(8);
     SmoothedCloud c = noisySphere(1500, 0.005, 8);
@@ -447,15 +448,13 @@ TEST_F(SmootherTest, TheWorkerPathWritesNoMarkerFile) {
     // Binding on the worker threads writes nothing (no "c:/tmp" file
     // relative to the working directory either).
     const std::filesystem::path before = std::filesystem::current_path();
-    const std::filesystem::path here = std::filesystem::path(::testing::TempDir()) / "smoother_cwd";
-    std::filesystem::create_directories(here);
-    std::filesystem::current_path(here);
+    const TempFolder here("smoother_cwd");
+    std::filesystem::current_path(here.path());
     SmoothedCloud c = noisyPlane(10, 0.1, 0.0, 1);
     Complex0D_Smoother& s = bind(c);
     EXPECT_FALSE(s.usesGpu());
-    EXPECT_TRUE(std::filesystem::is_empty(here));
+    EXPECT_TRUE(here.names().empty());
     std::filesystem::current_path(before);
-    std::filesystem::remove_all(here);
 }
 
 TEST_F(SmootherTest, ClampPassLimitsAndRecordsEveryMove) {

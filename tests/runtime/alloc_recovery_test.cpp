@@ -29,6 +29,7 @@
 #include "runtime/lum_alloc.h"
 #include "runtime/out_of_memory.h"
 #include "support/host_fixture.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -47,26 +48,6 @@ public:
     void requestRedraw(int) override {}
     int suspended = 0;
     int resumed = 0;
-};
-
-// A directory of its own, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/cloudops-test-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_))
-            names.push_back(entry.path().filename());
-        return names;
-    }
-
-private:
-    std::string path_;
 };
 
 std::string readFile(const std::string& path) {
@@ -122,7 +103,7 @@ protected:
     std::string memoryLog() const { return readFile(logs_.path() + "/memory.log"); }
 
     StandInSettingsStore* store_ = nullptr;
-    TempDir logs_, temp_;
+    TempFolder logs_{"logs"}, temp_{"temp"};
 };
 
 // ---- retry ladder -----------------------------------------------------------
@@ -252,7 +233,7 @@ TEST_F(RecoveryTest, SpillMovesTheContentsThroughARemovedTemporaryFile) {
     const std::regex name(temp_.path() + "/nax-[0-9a-f]{8}-[0-9a-f]{8}-temp \\(deleted\\)");
     EXPECT_TRUE(std::regex_match(during[0], name)) << during[0];
     EXPECT_EQ(sizeDuring, 4 * current);
-    EXPECT_TRUE(temp_.entries().empty());
+    EXPECT_TRUE(temp_.names().empty());
     EXPECT_TRUE(openSpillFiles().empty());
     EXPECT_TRUE(keeps(buffer, current));
     EXPECT_TRUE(zeroFrom(buffer, current, minimum));
@@ -302,7 +283,7 @@ TEST_F(RecoveryTest, SpillFileNames) {
 }
 
 TEST_F(RecoveryTest, SpillGoesToTheHostTemporaryDirectoryWithoutTheSetting) {
-    TempDir scratch;
+    TempFolder scratch("scratch");
     auto* dirs = new StandInDirService;
     host().addService(INaxDirService::kInterfaceName, dirs);
     ASSERT_TRUE(dirs->setDirectory("temp", scratch.path().c_str()));
@@ -317,7 +298,7 @@ TEST_F(RecoveryTest, SpillGoesToTheHostTemporaryDirectoryWithoutTheSetting) {
     FakeHeap::onMalloc = nullptr;
     ASSERT_EQ(during.size(), 1u);
     EXPECT_EQ(during[0].rfind(scratch.path() + "/nax-", 0), 0u) << during[0];
-    EXPECT_TRUE(scratch.entries().empty());
+    EXPECT_TRUE(scratch.names().empty());
     EXPECT_TRUE(keeps(buffer, 100));
     lumFree(buffer);
 }
@@ -361,7 +342,7 @@ TEST_F(RecoveryTest, SpillFailuresReportTheirCode) {
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(FakeHeap::exits().size(), 1u);
     EXPECT_EQ(errors->count(), 2u);
-    EXPECT_TRUE(temp_.entries().empty());
+    EXPECT_TRUE(temp_.names().empty());
 }
 
 // ---- the report -----------------------------------------------------------------

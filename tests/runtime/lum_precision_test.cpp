@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -203,28 +202,31 @@ TEST_F(LumPrecisionTest, UnusableStoredValuesLeaveTheDescriptorEmpty) {
     EXPECT_TRUE(p.isEmpty());
 }
 
+// A huge count is clamped before a power of ten is built from it: the
+// value of the largest exponent, made in at most that many steps.
 TEST_F(LumPrecisionTest, HugeDigitCountsCostNothingAndStayFinite) {
-    const auto start = std::chrono::steady_clock::now();
+    const double largest = LumPrecision::powerOfTen(LumPrecision::kMaxPowerExponent);
+    const double smallest = LumPrecision::powerOfTen(LumPrecision::kMinPowerExponent);
+    EXPECT_EQ(LumPrecision::powerOfTen(2147483000), largest);
+    EXPECT_EQ(LumPrecision::powerOfTen(-2147483000), smallest);
     const std::string bytes = bigEndianInts(2147483000, 2147483000);
     BinMemoryInput in(bytes.data(), static_cast<int64_t>(bytes.size()));
     LumPrecision read;
     EXPECT_TRUE(read.read(in));
-    EXPECT_TRUE(std::isfinite(read.maximum()));
-    EXPECT_GT(read.resolution(), 0.0);
+    EXPECT_EQ(read.maximum(), largest);
+    EXPECT_EQ(read.resolution(), smallest);
     EXPECT_EQ(read.lMax(), 2147483000);  // fixed: answered as stored
 
     LumPrecision built(2147483647, 0);
-    EXPECT_TRUE(std::isfinite(built.maximum()));
+    EXPECT_EQ(built.maximum(), largest);
     LumPrecision tiny(0, 2147483647);
-    EXPECT_GT(tiny.resolution(), 0.0);
+    EXPECT_EQ(tiny.resolution(), smallest);
 
     LumPrecision text(0.0, 1e42);
     text.addText("1e-2147483000");
     EXPECT_GT(text.resolution(), 0.0);
     text.addText("1e2147483000");
     EXPECT_TRUE(std::isfinite(text.maximum()));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(1));  // a guard against the old loop, not a timing
 }
 
 TEST_F(LumPrecisionTest, DigitsOfValuesWithoutALogarithm) {

@@ -21,6 +21,7 @@
 #include "runtime/bit_vector.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 #include "tools/ipoint_grid_curvature_sampler.h"
 #include "tools/ipoint_grid_reloader.h"
 #include "tools/ipoint_grid_resampler.h"
@@ -225,8 +226,7 @@ TEST_F(GridResampleToolTest, ReloadReplaysTheRecordedHoleFillingAndSmoothing) {
     s.noise = 0.01;
     s.holes = {{5, 5, 2, 2}, {12, 12, 6, 6}};
     const SyntheticPoints points = generateScan(s);
-    const std::string path =
-        ::testing::TempDir() + "reload_replay_" + std::to_string(getpid()) + ".ply";
+    const std::string path = tempPath("reload_replay.ply");
     std::string error;
     ASSERT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
     const LumWString source = LumWString::fromUtf8(path.c_str());

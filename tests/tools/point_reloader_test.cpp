@@ -11,6 +11,7 @@
 
 #include "host/io/scan_file.h"
 #include "host/points/points_cloud_io.h"
+#include "support/temp_files.h"
 #include "tools/ipoint_reloader.h"
 #include "tools_fixture.h"
 
@@ -25,8 +26,7 @@ protected:
     }
 
     std::string tempFile(const std::string& name) {
-        files_.push_back(::testing::TempDir() + "reloader_" + std::to_string(getpid()) + "_" +
-                         name);
+        files_.push_back(tempPath("reloader_" + name));
         return files_.back();
     }
 

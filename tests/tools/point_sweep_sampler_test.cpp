@@ -20,6 +20,7 @@
 #include "tools/point_set_view.h"
 
 #include "runtime/bit_vector.h"
+#include "support/temp_files.h"
 #include "tools/ipoint_sweep_sampler.h"
 #include "tools/point_sweep_sampler.h"
 #include "tools_fixture.h"
@@ -158,10 +159,8 @@ protected:
         for (const auto& p : points)
             positions_->appendDoubles(p.data());
         // One file per test: the tests of this fixture run side by side.
-        path_ = (std::filesystem::temp_directory_path() /
-                 (std::string("sweep-source-test-") +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cops"))
-                    .string();
+        path_ = tempPath(std::string("sweep-source-test-") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cops");
         std::string error;
         EXPECT_TRUE(StandInPointSource::write(path_, *positions_, nullptr, true, error)) << error;
         StandInPointSource* s = StandInPointSource::open(path_, error);

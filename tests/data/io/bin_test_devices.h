@@ -16,6 +16,7 @@
 
 #include "data/io/bin_input.h"
 #include "data/io/bin_output.h"
+#include "support/temp_files.h"
 
 // Bytes as a vector, for comparisons that print well.
 inline std::vector<unsigned char> byteVector(const void* data, size_t n) {
@@ -95,7 +96,7 @@ private:
 class TempFile {
 public:
     TempFile() {
-        std::string pattern = ::testing::TempDir() + "binio_XXXXXX";
+        std::string pattern = tempPath("binio_XXXXXX");
         const int fd = mkstemp(pattern.data());
         EXPECT_GE(fd, 0);
         if (fd >= 0) ::close(fd);

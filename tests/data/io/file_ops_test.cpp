@@ -29,7 +29,7 @@ LumWString withLoneSurrogate() {
 }
 
 TEST(FileOpsTest, CopyFile) {
-    TestDir dir;
+    TempFolder dir;
     struct Case {
         const char* what;
         int size;
@@ -46,7 +46,7 @@ TEST(FileOpsTest, CopyFile) {
 }
 
 TEST(FileOpsTest, CopyFileFailures) {
-    TestDir dir;
+    TempFolder dir;
     const std::string bytes = counting(20000);
     writeWhole(dir.file("from"), bytes);
     const LumWString from = modulePath(dir.file("from"));
@@ -64,7 +64,7 @@ TEST(FileOpsTest, CopyFileFailures) {
 }
 
 TEST(FileOpsTest, OpeningStandardFiles) {
-    TestDir dir;
+    TempFolder dir;
     errno = 0;
     EXPECT_EQ(wfopenPath(LumWString(), "rb"), nullptr);
     EXPECT_EQ(wfopenPath(LumWString(u""), "wb"), nullptr);
@@ -97,7 +97,7 @@ TEST(FileOpsTest, OpeningStandardFiles) {
 }
 
 TEST(FileOpsTest, TestsRenamesAndRemovals) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("a"), "12345");
     const LumWString a = modulePath(dir.file("a"));
     const LumWString b = modulePath(dir.file("b"));
@@ -124,7 +124,7 @@ TEST(FileOpsTest, TestsRenamesAndRemovals) {
 }
 
 TEST(FileOpsTest, BinaryFilesByPath) {
-    TestDir dir;
+    TempFolder dir;
     const LumWString path = modulePath(dir.file("bin"));
     {
         BinOutputFile out(path);

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for the path and file stream tests: a temporary directory removed
-// with its contents, module paths made from system paths, and whole-file
-// reads and writes done with the standard library.
+// Helpers for the path and file stream tests: module paths made from system
+// paths, and whole-file reads and writes done with the standard library. The
+// tests' folders are TempFolders (support/temp_files.h).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,26 +13,7 @@
 
 #include "data/io/os_path.h"
 #include "frame/lum_wstring.h"
-
-class TestDir {
-public:
-    TestDir() {
-        std::string pattern = ::testing::TempDir() + "paths_XXXXXX";
-        const char* made = ::mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        path_ = pattern;
-    }
-    ~TestDir() { std::filesystem::remove_all(path_); }
-    TestDir(const TestDir&) = delete;
-    TestDir& operator=(const TestDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    // A file name inside the directory, in the system's form.
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+#include "support/temp_files.h"
 
 // The module form of a system path (the test fails when it is refused).
 inline LumWString modulePath(const std::string& osPath) {

@@ -219,7 +219,7 @@ TEST(LumPathTest, PrintedPathsCompleteABareDrive) {
 }
 
 TEST(LumPathTest, MakeDirectory) {
-    TestDir dir;
+    TempFolder dir;
     const LumWString made = modulePath(dir.file("new"));
     EXPECT_TRUE(made.makeDirectory());
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("new")));

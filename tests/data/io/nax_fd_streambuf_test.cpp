@@ -68,7 +68,7 @@ TEST(NaxFdStreambufTest, TheBufferGoesOutInOneWriteWhenItFills) {
 }
 
 TEST(NaxFdStreambufTest, ByteFFReadsAs255) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("ff"), std::string("\xFF\x00\xFF", 3));
     NaxFdStreambuf buffer;
     ASSERT_TRUE(buffer.open(modulePath(dir.file("ff")), kIn));
@@ -80,7 +80,7 @@ TEST(NaxFdStreambufTest, ByteFFReadsAs255) {
 }
 
 TEST(NaxFdStreambufTest, PeekThenReadGivesTheBytesInOrder) {
-    TestDir dir;
+    TempFolder dir;
     const std::string bytes = countingBytes(5000);
     writeWhole(dir.file("data"), bytes);
     NaxIfstream in(modulePath(dir.file("data")));
@@ -99,7 +99,7 @@ TEST(NaxFdStreambufTest, PeekThenReadGivesTheBytesInOrder) {
 }
 
 TEST(NaxFdStreambufTest, PositionsCountTheBytesReadAhead) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("digits"), "0123456789");
     NaxIfstream in(modulePath(dir.file("digits")));
     EXPECT_EQ(in.get(), '0');
@@ -117,7 +117,7 @@ TEST(NaxFdStreambufTest, PositionsCountTheBytesReadAhead) {
 }
 
 TEST(NaxFdStreambufTest, OffsetsAreSixtyFourBitsWide) {
-    TestDir dir;
+    TempFolder dir;
     NaxFdStreambuf buffer;
     ASSERT_TRUE(buffer.open(modulePath(dir.file("far")), kIn | kOut));
     const int64_t far = int64_t{5} << 30;
@@ -127,7 +127,7 @@ TEST(NaxFdStreambufTest, OffsetsAreSixtyFourBitsWide) {
 }
 
 TEST(NaxFdStreambufTest, PuttingBack) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("abc"), "abc");
     NaxFdStreambuf buffer;
     ASSERT_TRUE(buffer.open(modulePath(dir.file("abc")), kIn));
@@ -148,7 +148,7 @@ TEST(NaxFdStreambufTest, PuttingBack) {
 }
 
 TEST(NaxFdStreambufTest, LongWritesFollowThePendingBytes) {
-    TestDir dir;
+    TempFolder dir;
     const std::string big = countingBytes(3000);
     {
         NaxOfstream out(modulePath(dir.file("order")), kOut | kBinary);
@@ -189,7 +189,7 @@ TEST(NaxFdStreambufTest, AFullDeviceReportsFailure) {
 }
 
 TEST(NaxFdStreambufTest, OutputTruncatesAndAppendAppends) {
-    TestDir dir;
+    TempFolder dir;
     const std::string name = dir.file("log");
     writeWhole(name, "an earlier and longer text");
     { NaxOfstream(modulePath(name), kOut) << "new"; }
@@ -212,7 +212,7 @@ TEST(NaxFdStreambufTest, OutputTruncatesAndAppendAppends) {
 }
 
 TEST(NaxFdStreambufTest, FailedOpens) {
-    TestDir dir;
+    TempFolder dir;
     NaxIfstream missing(modulePath(dir.file("missing")));
     EXPECT_FALSE(missing.isOpen());
     EXPECT_TRUE(missing.fail());
@@ -233,7 +233,7 @@ TEST(NaxFdStreambufTest, FailedOpens) {
 }
 
 TEST(NaxFdStreambufTest, NewFilesGetReadWritePermissionsLessTheUmask) {
-    TestDir dir;
+    TempFolder dir;
     const mode_t saved = ::umask(022);
     { NaxOfstream(modulePath(dir.file("a")), kOut); }
     ::umask(0);
@@ -248,7 +248,7 @@ TEST(NaxFdStreambufTest, NewFilesGetReadWritePermissionsLessTheUmask) {
 }
 
 TEST(NaxFdStreambufTest, ChangingDirectionTakesASeek) {
-    TestDir dir;
+    TempFolder dir;
     NaxFstream file(modulePath(dir.file("rw")), kIn | kOut | kTrunc);
     file << "abc";
     EXPECT_EQ(file.get(), std::char_traits<char>::eof());  // still writing
@@ -268,7 +268,7 @@ TEST(NaxFdStreambufTest, ChangingDirectionTakesASeek) {
 }
 
 TEST(NaxFdStreambufTest, ACallersBufferKeepsThePosition) {
-    TestDir dir;
+    TempFolder dir;
     const std::string bytes = countingBytes(3000);
     writeWhole(dir.file("data"), bytes);
     NaxFdStreambuf buffer;
@@ -291,7 +291,7 @@ TEST(NaxFdStreambufTest, ACallersBufferKeepsThePosition) {
 }
 
 TEST(NaxFdStreambufTest, UnbufferedReading) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("abc"), "abc");
     NaxIfstream in(modulePath(dir.file("abc")));
     in.buffer()->setBuffer(nullptr, 0);
@@ -304,7 +304,7 @@ TEST(NaxFdStreambufTest, UnbufferedReading) {
 }
 
 TEST(NaxFdStreambufTest, NothingIsKnownToBeAvailableBeforeTheFirstRead) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("abc"), "abc");
     NaxIfstream in(modulePath(dir.file("abc")));
     char got[4] = {};
@@ -318,7 +318,7 @@ TEST(NaxFdStreambufTest, NothingIsKnownToBeAvailableBeforeTheFirstRead) {
 class NaxFdStreambufHostTest : public HostTest {};
 
 TEST_F(NaxFdStreambufHostTest, AModeWithoutInOrOutIsReportedAndLeavesTheFileAlone) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("keep"), "contents");
     NaxFdStreambuf buffer;
     EXPECT_TRUE(buffer.open(modulePath(dir.file("keep")), kBinary | kTrunc));

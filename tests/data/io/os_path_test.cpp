@@ -85,7 +85,7 @@ TEST(OsPathTest, PathsWithoutASystemFormAreRefused) {
 }
 
 TEST(OsPathTest, WorkingDirectoryHasNoLengthLimit) {
-    TestDir dir;
+    TempFolder dir;
     // A directory name far longer than 256 units, nested below the limit of one name.
     std::string deep = dir.path();
     for (int i = 0; i < 6; ++i)

@@ -31,7 +31,7 @@ std::vector<std::string> entries(const std::string& folder) {
 }
 
 TEST(SafeOutputFile, CommitsEveryByteWithPatchedFields) {
-    TestDir dir;
+    TempFolder dir;
     const std::string target = dir.file("out.bin");
     SafeOutputFile file;
     ASSERT_TRUE(file.open(modulePath(target)));
@@ -54,7 +54,7 @@ TEST(SafeOutputFile, CommitsEveryByteWithPatchedFields) {
 }
 
 TEST(SafeOutputFile, DiscardKeepsTheExistingTargetAndItsPermissions) {
-    TestDir dir;
+    TempFolder dir;
     const std::string target = dir.file("keep.bin");
     writeWhole(target, "old contents");
     ::chmod(target.c_str(), 0640);
@@ -77,7 +77,7 @@ TEST(SafeOutputFile, DiscardKeepsTheExistingTargetAndItsPermissions) {
 }
 
 TEST(SafeOutputFile, RefusesFoldersItCannotWriteAndNamesTooLong) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("plain"), "a file, not a folder");
     struct Case {
         const char* what;
@@ -102,7 +102,7 @@ TEST(SafeOutputFile, RefusesFoldersItCannotWriteAndNamesTooLong) {
 // Also as the superuser: the checks run where the folder cannot be written
 // (unwritable_folder.h).
 TEST(SafeOutputFile, RefusesAReadOnlyFolder) {
-    TestDir dir;
+    TempFolder dir;
     const std::string folder = dir.file("ro");
     std::filesystem::create_directory(folder);
     const UnwritableFolderRun run = inUnwritableFolder(dir.path(), folder, [&](int error) {
@@ -129,7 +129,7 @@ TEST(SafeOutputFile, RefusesAReadOnlyFolder) {
 // A write that fails midway (the file-size limit reached, in a child
 // process that ignores SIGXFSZ) fails the commit and leaves the old target.
 TEST(SafeOutputFile, AWriteThatFailsMidwayLeavesTheTargetAsItWas) {
-    TestDir dir;
+    TempFolder dir;
     const std::string target = dir.file("limited.bin");
     writeWhole(target, "before");
     const pid_t child = ::fork();
@@ -156,7 +156,7 @@ TEST(SafeOutputFile, AWriteThatFailsMidwayLeavesTheTargetAsItWas) {
 // stays), while a FIFO or a character device, named through a link, gets
 // the bytes (fields filled in as in a file) and stays what it is.
 TEST(SafeOutputFile, ReplacesOnlyRegularFilesAndWritesIntoFifosAndDevices) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("real.bin"), "old");
     ASSERT_EQ(::mkfifo(dir.file("p.bin").c_str(), 0600), 0);
     // A device of /dev/null's numbers in the test's folder, else a FIFO.

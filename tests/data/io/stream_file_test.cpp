@@ -32,7 +32,7 @@ StreamFile::CancelCheck cancelAt(int n) {
 }
 
 TEST(StreamFile, WaitsForTheOtherEndUntilCancelled) {
-    TestDir dir;
+    TempFolder dir;
     const std::string fifo = dir.file("p.ply");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // No reader ever comes; then no writer ever comes.
@@ -52,7 +52,7 @@ TEST(StreamFile, WaitsForTheOtherEndUntilCancelled) {
 }
 
 TEST(StreamFile, CarriesEveryByteAndFailsWhenTheReaderGoes) {
-    TestDir dir;
+    TempFolder dir;
     const std::string fifo = dir.file("p.ply");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // More than a pipe holds, so that the writer waits for the reader.
@@ -84,7 +84,7 @@ TEST(StreamFile, CarriesEveryByteAndFailsWhenTheReaderGoes) {
 }
 
 TEST(OutputTarget, OnlyRegularFilesAreReplacedAndLinksDecideNothing) {
-    TestDir dir;
+    TempFolder dir;
     writeWhole(dir.file("real.ply"), "old");
     ASSERT_EQ(::mkfifo(dir.file("p.ply").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir(dir.file("dir.ply").c_str(), 0755), 0);

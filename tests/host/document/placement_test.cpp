@@ -35,6 +35,7 @@
 #include "support/point_fingerprint.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -494,7 +495,7 @@ TEST_F(PlacementTest, SaveWritesThePointsAsPlacedAndAnUnmovedObjectAsHeld) {
     a->setNormals(normals, true);
     StandInDocObject* object = document.add("a", a.get());
     for (const char* name : {"placed.ply", "placed.xyz"}) {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = tempPath(name);
         const std::string pathAgain =
             path + ".again" + (std::string(name).ends_with("ply") ? ".ply" : ".xyz");
         ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
@@ -537,7 +538,7 @@ TEST_F(PlacementTest, SaveTurnsAScansViewingDirectionWithItsPoints) {
     ASSERT_TRUE(data.setDirection(NaxVector(2, 0, 0)));
     StandInDocObject* object = document.add("along", scan.get());
     object->setPlacement(aPlacement());
-    const std::string path = ::testing::TempDir() + "along.ply";
+    const std::string path = tempPath("along.ply");
     ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
     const std::vector<StandInDocObject*> opened = document.open(path, error);
     ASSERT_EQ(opened.size(), 1u) << error;

@@ -21,6 +21,7 @@
 #include "host_api/ihistory_item.h"
 #include "host_api/inax_object_iter.h"
 #include "support/paged_fixture.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
     IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 2, 3}, {4, 5, 6}});
     a->deletedBits()->set(2);
     StandInDocObject* object = document.add("a", a.get());
-    const std::string path = ::testing::TempDir() + "document_test.xyz";
+    const std::string path = tempPath("document_test.xyz");
     ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
     const std::vector<StandInDocObject*> opened = document.open(path, error);
     ASSERT_EQ(opened.size(), 1u) << error;
@@ -293,7 +294,7 @@ TEST_F(DocumentTest, EveryObjectOpenedGetsANameOfItsOwn) {
     StandInDocument document;
     std::string error;
     IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 2, 3}});
-    const std::string path = ::testing::TempDir() + "document_names.xyz";
+    const std::string path = tempPath("document_names.xyz");
     ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
     std::vector<std::string> names;
     for (int k = 0; k < 3; ++k) {
@@ -338,7 +339,7 @@ TEST_F(DocumentTest, RedoMakesActiveWhatTheHostMadeActiveAfterTheStep) {
 TEST_F(DocumentTest, SavedPlyKeepsFloatsOnlyWhenTheyHoldTheCoordinates) {
     StandInDocument document;
     std::string error;
-    const std::string path = ::testing::TempDir() + "document_test.ply";
+    const std::string path = tempPath("document_test.ply");
     for (const double x : {0.5, 0.1}) {  // 0.1 is no float
         IPtr<StandInPoints> a = pointsAt({{x, 2, 3}, {1e6, -0.25, 8}});
         ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
@@ -365,7 +366,7 @@ TEST_F(DocumentTest, OnlyPlyFilesKeepThatNormalsAreOriented) {
         normals->append(NaxVector(0, 1, 0));
         for (bool oriented : {true, false}) {
             a->setNormals(normals, oriented);
-            const std::string path = ::testing::TempDir() + "document_test_" + name;
+            const std::string path = tempPath(std::string("document_test_") + name);
             ASSERT_TRUE(StandInDocument::save(*document.add("a", a.get()), path, error)) << error;
             const std::vector<StandInDocObject*> opened = document.open(path, error);
             ASSERT_EQ(opened.size(), 1u) << error;

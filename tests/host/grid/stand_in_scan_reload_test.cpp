@@ -16,6 +16,7 @@
 #include "host/io/ply_format.h"
 #include "support/paged_fixture.h"
 #include "support/scan_fingerprint.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(StandInScanReloadTest, ReadTakesARangeGridPlyOrOnePtxScanAndRefusesTheRes
             cloud.positions.insert(cloud.positions.end(), {double(c), double(r), 1.0});
             cloud.grid.cells.push_back(static_cast<uint32_t>(r * 4 + c));
         }
-    const std::string path = ::testing::TempDir() + "reload_" + std::to_string(getpid()) + ".ply";
+    const std::string path = tempPath("reload.ply");
     std::string error;
     ASSERT_TRUE(writePly(path, cloud, PlyWriteOptions(), error)) << error;
     std::string bytes;

@@ -14,6 +14,7 @@
 
 #include "scan_io_fixture.h"
 #include "support/fifo_peer.h"
+#include "support/temp_files.h"
 #include "support/unwritable_folder.h"
 
 namespace {
@@ -277,15 +278,12 @@ TEST_F(AtomicFileTest, TemporaryFilesCanBeRemovedAtOnce) {
 // The files of a scratch folder are made new: a name taken meanwhile (a
 // link planted in the folder) is refused, not written through.
 TEST_F(AtomicFileTest, ScratchFolderFilesAreMadeNewAndEmpty) {
-    const char* const before = std::getenv("TMPDIR");
-    const std::string kept = before ? before : "";
-    ::setenv("TMPDIR", dir_.c_str(), 1);
     ScratchFolder folder;
-    const bool made = folder.create();
-    if (before)
-        ::setenv("TMPDIR", kept.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    bool made = false;
+    {
+        const TmpdirSetting here(dir_);
+        made = folder.create();
+    }
     ASSERT_TRUE(made) << folder.error();
     const std::string first = folder.newFile();
     struct stat info;

@@ -17,21 +17,10 @@
 #include <string>
 
 #include "host/io/scan_cloud.h"
+#include "support/temp_files.h"
 
 class ScanIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scanio-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     std::string writeFile(const std::string& name, const std::string& bytes) const {
@@ -69,7 +58,8 @@ protected:
                cloud.colours == s.colours && cloud.colourType == s.colourType;
     }
 
-    std::string dir_;
+    const TempFolder folder_{"scanio"};
+    const std::string dir_ = folder_.path();
 };
 
 // Bitwise equality of two double arrays (tells -0.0 from 0.0 and compares NaN

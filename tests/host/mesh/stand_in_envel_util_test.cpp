@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "frame/iptr.h"
 #include "host/grid/stand_in_scan.h"
@@ -23,6 +24,7 @@
 #include "support/module_fixture.h"
 #include "support/paged_fixture.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -30,25 +32,6 @@ bool exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
-
-// $TMPDIR set for the test's life, then put back.
-class TemporaryDirectory {
-public:
-    explicit TemporaryDirectory(const std::string& path) {
-        if (const char* was = std::getenv("TMPDIR")) before_ = was, had_ = true;
-        ::setenv("TMPDIR", path.c_str(), 1);
-    }
-    ~TemporaryDirectory() {
-        if (had_)
-            ::setenv("TMPDIR", before_.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
-private:
-    std::string before_;
-    bool had_ = false;
-};
 
 class EnvelUtilTest : public PagedTest {
 protected:
@@ -138,12 +121,11 @@ TEST_F(EnvelUtilTest, SmoothingSmoothsThePointsTriangulatedAndAMangledFileGivesN
 }
 
 TEST_F(EnvelUtilTest, ATemporaryDirectoryThatCannotBeWrittenFailsTheInput) {
-    char base[] = "/tmp/cloudops-envel-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(base), nullptr);
-    const std::string blocker = std::string(base) + "/file";
+    const TempFolder base("envel");
+    const std::string blocker = base.file("file");
     std::ofstream(blocker) << "x";
     {
-        TemporaryDirectory below(blocker + "/tmp");
+        const TmpdirSetting below(blocker + "/tmp");
         IPtr<StandInScanObject> a = planeScan(0.0);
         IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
         EXPECT_FALSE(util->addScan(a.get()));
@@ -152,22 +134,20 @@ TEST_F(EnvelUtilTest, ATemporaryDirectoryThatCannotBeWrittenFailsTheInput) {
         EXPECT_EQ(util->envel(0.0, nullptr, 0), nullptr);
         EXPECT_NE(util->error().find("cannot make a temporary folder"), std::string::npos);
     }
-    std::remove(blocker.c_str());
-    EXPECT_EQ(::rmdir(base), 0) << "nothing was left in the directory";
+    EXPECT_EQ(base.names(), std::vector<std::string>{"file"}) << "nothing else was left";
 }
 
 TEST_F(EnvelUtilTest, AnUnfinishedRunLeavesNoFiles) {
-    char base[] = "/tmp/cloudops-envel-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(base), nullptr);
+    const TempFolder base("envel");
     {
-        TemporaryDirectory here(base);
+        const TmpdirSetting here(base.path());
         IPtr<StandInScanObject> a = planeScan(0.0);
         IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
         ASSERT_TRUE(util->addScan(a.get()));
-        EXPECT_EQ(util->folder().rfind(std::string(base) + "/cloudops-", 0), 0u);
+        EXPECT_EQ(util->folder().rfind(base.path() + "/cloudops-", 0), 0u);
         // Cancelled before the surface: the utility is let go.
     }
-    EXPECT_EQ(::rmdir(base), 0) << "the folder went with the utility";
+    EXPECT_TRUE(base.names().empty()) << "the folder went with the utility";
 }
 
 TEST_F(EnvelUtilTest, ACancelledTriangulationGivesNothingAndLeavesNoFiles) {

@@ -28,6 +28,7 @@
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
 #include "support/point_fingerprint.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ TEST_F(MeshTest, SavedPlyHoldsVerticesAndFacesXyzTheVertices) {
     IPtr<StandInMesh> mesh = squareMesh(true);
     StandInDocObject* object = document.add("mesh", mesh.get());
     std::string error;
-    const std::string ply = ::testing::TempDir() + "stand_in_mesh_test.ply";
+    const std::string ply = tempPath("stand_in_mesh_test.ply");
     ASSERT_TRUE(StandInDocument::save(*object, ply, error)) << error;
     const std::string text = fileText(ply);
     const size_t end = text.find("end_header\n");
@@ -249,7 +250,7 @@ TEST_F(MeshTest, SavedPlyHoldsVerticesAndFacesXyzTheVertices) {
     ASSERT_EQ(clouds.size(), 1u);
     EXPECT_EQ(clouds[0].size(), 4u);
 
-    const std::string xyz = ::testing::TempDir() + "stand_in_mesh_test.xyz";
+    const std::string xyz = tempPath("stand_in_mesh_test.xyz");
     ASSERT_TRUE(StandInDocument::save(*object, xyz, error)) << error;
     std::istringstream lines(fileText(xyz));
     std::string line;

@@ -14,6 +14,7 @@
 #include "frame/iptr.h"
 #include "host/points/stand_in_disk_obj.h"
 #include "support/paged_fixture.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -25,10 +26,8 @@ protected:
     }
     // One file per test: the tests of this fixture run side by side.
     std::string path_ =
-        (std::filesystem::temp_directory_path() /
-         (std::string("point-source-test-") +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cops"))
-            .string();
+        tempPath(std::string("point-source-test-") +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cops");
 };
 
 TEST_F(PointSourceTest, DiskObjectWrittenBackIntoTheSource) {

@@ -7,30 +7,9 @@
 
 #include "frame/iptr.h"
 #include "support/host_fixture.h"
+#include "support/temp_files.h"
 
 namespace {
-
-// Sets or clears TMPDIR for the life of the object.
-class ScopedTmpdir {
-public:
-    explicit ScopedTmpdir(const char* value) {
-        if (const char* old = std::getenv("TMPDIR")) saved_ = old, hadValue_ = true;
-        if (value)
-            ::setenv("TMPDIR", value, 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-    ~ScopedTmpdir() {
-        if (hadValue_)
-            ::setenv("TMPDIR", saved_.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
-private:
-    std::string saved_;
-    bool hadValue_ = false;
-};
 
 using DirServiceTest = HostTest;
 
@@ -47,7 +26,7 @@ TEST_F(DirServiceTest, TempStartsAsTheSystemsTemporaryDirectory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tmpdir ? c.tmpdir : "unset");
-        ScopedTmpdir tmpdir(c.tmpdir);
+        const TmpdirSetting tmpdir(c.tmpdir);
         IPtr<StandInDirService> dirs(new StandInDirService);
         EXPECT_TRUE(dirs->directory("temp").equals(LumWString(c.temp)))
             << dirs->directory("temp").utf8();
