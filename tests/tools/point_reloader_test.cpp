@@ -88,7 +88,9 @@ TEST_F(ReloaderTest, ReloadBringsBackTheFilePointsOfOccupiedCells) {
     points->compact(0);
     points->info()->setSampleRatio(0.1);
     points->selectAll();
-    const PointFingerprint before = fingerprintOf(*points);
+    // The reload sets the sample ratio as a sampler scales it, outside the
+    // object's undo item (the host's undo step puts it back).
+    const PointFingerprint before = fingerprintOf(*points, false);
 
     IPtr<IPointReloader> reloader = make<IPointReloader>();
     ASSERT_TRUE(reloader);
@@ -96,6 +98,7 @@ TEST_F(ReloaderTest, ReloadBringsBackTheFilePointsOfOccupiedCells) {
     EXPECT_FALSE(reloader->attach(points.get()));
     ASSERT_TRUE(reloader->reload(1.0, 0));
     EXPECT_EQ(points->liveCount(), 4000);
+    EXPECT_EQ(points->info()->sampleRatio(), 1.0) << "every file point of its cells: complete";
     EXPECT_EQ(points->selectedCount(), 0);
     for (int i = 1; i <= points->pointCount(); ++i)
         if (!points->deletedBits()->isSet(i)) {
@@ -103,7 +106,7 @@ TEST_F(ReloaderTest, ReloadBringsBackTheFilePointsOfOccupiedCells) {
         }
 
     ASSERT_TRUE(points->undo());
-    EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");
+    EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points, false)), "");
 }
 
 // A reload whose share of the file's points (the fraction times the
@@ -127,6 +130,7 @@ TEST_F(ReloaderTest, AShareAtLeastWhatTheObjectHoldsNeverLeavesFewerPoints) {
     EXPECT_EQ(sampled->history().size(), 0);
     ASSERT_TRUE(reloader->reload(0.6, 1));
     EXPECT_EQ(sampled->liveCount(), 2400) << "0.6 of the 4000 points in its cells";
+    EXPECT_DOUBLE_EQ(sampled->info()->sampleRatio(), 0.6) << "the share of its cells it holds";
     ASSERT_TRUE(reloader->reload(0.1, 1));
     EXPECT_EQ(sampled->liveCount(), 400) << "a share below what it holds thins";
 
