@@ -64,6 +64,9 @@ bool PointReloader::reload(double fraction, int keepAttributes) {
     if (!keepAttributes) points_->clearAttributes();
     points_->clearSelection();
     thinTo(*points_, fraction, atLeast);
+    // A thinning is a sampling: the ratio follows, so that a later reload
+    // brings the points back from the file.
+    scaleSampleRatio(*points_, live);
     points_->pointsChanged();
     return true;
 }

@@ -138,10 +138,11 @@ TEST(RunReload, ReloadScansTakesTheFileDataTowardEachTargetFromEitherSide) {
 
 // A reload never empties a scan: scans made of lines (no file behind
 // them) reloaded to a target of 1 keep a point each, and a second such
-// reload has nothing to do; a merge of two clouds (no file either) is
+// reload has nothing to do. A cloud thinned by Reload Scans gets its file's
+// points back from a higher target. A merge of two clouds (no file) is
 // thinned by Reload Points, never below one point, and Reload Scans has
 // nothing to reload on it.
-TEST(RunReload, EveryKindOfObjectKeepsAPointAndWithoutAFileNothingIsReloaded) {
+TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     ReloadTestFiles files;
     const std::string lines = files("reload-lines.ply");
     const ProgramRun made = runExecutable(MAKE_LINE_SCAN_PATH, {lines});
@@ -170,6 +171,15 @@ TEST(RunReload, EveryKindOfObjectKeepsAPointAndWithoutAFileNothingIsReloaded) {
     writeCloud(a, sphere);
     sphere.positions = sphereShape(2000, 1.0, 3, 0, 0, 0.0, 6).xyz;
     writeCloud(b, sphere);
+    // A cloud with its file: down and back up to the file's points.
+    const std::string opened = files("reload-a-opened.ply"), back = files("reload-a-back.ply");
+    const ProgramRun cloud = run({"run", "--quiet", "-e", "open " + a, "-e", "save " + opened, "-e",
+                                  reloadScans(500), "-e", reloadScans(3000), "-e", "save " + back});
+    ASSERT_EQ(cloud.status, 0) << cloud.err;
+    EXPECT_EQ(reloadCounts(cloud.out, reloadScans(500)), std::make_pair(3000L, 500L)) << cloud.out;
+    EXPECT_EQ(reloadCounts(cloud.out, reloadScans(3000)), std::make_pair(500L, 3000L)) << cloud.out;
+    EXPECT_TRUE(readFile(back) == readFile(opened)) << "the file's points, byte for byte";
+
     const ProgramRun merged =
         run({"run", "--quiet", "-e", "open " + a + " " + b, "-e",
              "merge_point_objects name=M create_clusters=0 double_precision=1", "-e",

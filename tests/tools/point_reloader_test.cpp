@@ -200,7 +200,8 @@ TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
 
 // Without a reload (a complete set) only the thinning runs: f >= 1 changes
 // the selection and, without keepAttributes, the attributes; 0.5 on 10
-// live points keeps 5, every other one; a tiny share keeps one point.
+// live points keeps 5, every other one, and halves the sample ratio; a
+// tiny share keeps one point.
 TEST_F(ReloaderTest, ACompleteSetIsOnlyThinned) {
     IPtr<StandInPoints> points = cloud(12, true, false);
     points->deletedBits()->set(3);
@@ -225,6 +226,7 @@ TEST_F(ReloaderTest, ACompleteSetIsOnlyThinned) {
     ASSERT_EQ(live.size(), 5u);
     for (size_t k = 1; k < live.size(); ++k)
         EXPECT_LE(live[k] - live[k - 1], 3) << "spread evenly in index order";
+    EXPECT_DOUBLE_EQ(points->info()->sampleRatio(), 0.5) << "scaled as a sampler scales it";
 
     // A share too small for one point still keeps one.
     ASSERT_TRUE(keep->reload(1e-6, 1));
