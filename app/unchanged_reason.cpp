@@ -11,6 +11,7 @@
 #include "host/document/stand_in_dialog.h"
 #include "host/document/stand_in_doc_object.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/points/stand_in_points.h"
 
 namespace {
 
@@ -179,6 +180,45 @@ std::string filterGridReason(const Seen& seen) {
     return text;
 }
 
+// Reload Scans: a reload reads the file of every object that was thinned
+// and thins the others by the target's step. Objects that all hold their
+// file's data (or have none), with a target at or above their points,
+// keep every point; else each already holds what the target keeps.
+std::string reloadScansReason(const Seen& seen) {
+    double target = 0;
+    if (!seen.number("Target", target)) return "";
+    double total = 0;
+    bool withFile = false, withoutFile = false, thinned = false;
+    for (const StandInDocObject* object : seen.sight().objects) {
+        bool file = false;
+        if (object->isScan()) {
+            StandInScanObject& scan = object->scanObject();
+            const INaxScanSettings settings = scan.settings();
+            total += settings.fullPointCount;
+            file = scan.hasSourceFile();
+            thinned = thinned || (file && settings.sampling != 1);
+        } else if (object->isPointObject()) {
+            StandInPoints& points = object->points();
+            total += points.fullDataInfo().fullPointCount;
+            file = points.canReload();
+            thinned = thinned || (file && points.info()->sampleRatio() != 1.0);
+        } else {
+            continue;
+        }
+        (file ? withFile : withoutFile) = true;
+    }
+    if (!withFile && !withoutFile) return "";
+    // Point objects without a file count no points to reload.
+    if (total < 1) return "no object has a file to reload from";
+    if (!thinned && target >= total) {
+        const char* held = !withoutFile ? "every object holds its file's data"
+                           : !withFile  ? "no object has a file to reload from"
+                                        : "every object holds its file's data or has no file";
+        return std::string(held) + seen.fill(", and a target of %Target keeps every point");
+    }
+    return seen.fill("every object already holds what a target of %Target keeps");
+}
+
 // The reasons by command (script name or display name), each "" when it
 // does not hold for the step.
 struct Reason {
@@ -214,7 +254,7 @@ const std::vector<Reason>& reasons() {
         {"ordered_sample", fromValues("a ratio of %ratio keeps every row and column")},
         {"Perturb", fromValues("an angle of %Angle turns nothing")},
         {"Reload Points", fromValues("a target of %Target keeps every point")},
-        {"Reload Scans", fromValues("nothing to reload with a target of %Target")},
+        {"Reload Scans", reloadScansReason},
         {"interpolate_scanlines", fromValues("a spacing of %spacing leaves every line as it is")},
         {"Interpolate Points",
          fromValues("no gap longer than %Spacing and at most %GapWidth to fill")},

@@ -311,10 +311,16 @@ void StandInDocument::beginStep() {
     activeBefore_ = active_;
     removedDuring_.clear();
     scanSelectionsBefore_.clear();
+    ratiosBefore_.clear();
     subObjectsBefore_ = SubObjectRecord();
     stepOpen_ = true;
     for (const auto& object : objects_) {
         subObjectsBefore_.note(*object);
+        if (object->isPointObject()) {
+            StandInPoints& points = object->points();
+            ratiosBefore_.push_back(
+                {IPtr<StandInPoints>(&points), points.info()->sampleRatio(), 0});
+        }
         if (object->isScan() && object->selectedBits())
             scanSelectionsBefore_.emplace_back(object.get(), *object->selectedBits());
         shownBefore_.push_back(object->isVisible());
@@ -445,6 +451,12 @@ bool StandInDocument::endStep(bool cancelled) {
         if (before == *now) continue;
         step.selections.push_back({object, std::move(before), *now});
     }
+    // Sample ratios, by point object (removed ones included).
+    for (RatioChange& change : ratiosBefore_) {
+        change.after = change.points->info()->sampleRatio();
+        if (change.after != change.before) step.ratios.push_back(std::move(change));
+    }
+    ratiosBefore_.clear();
     if (!step.created.empty() || !step.removed.empty()) {
         step.activeBefore = activeBefore_;
         step.activeAfter = active_;
@@ -547,6 +559,8 @@ bool StandInDocument::undo() {
             it->first->history().undo();
     for (const Move& move : step.moves)
         move.object->setPlacement(move.before);
+    for (const RatioChange& change : step.ratios)
+        change.points->info()->setSampleRatio(change.before);
     --done_;
     return true;
 }
@@ -562,6 +576,8 @@ bool StandInDocument::dropLastStep() {
             it->first->history().dropLast();
     for (const Move& move : step.moves)
         move.object->setPlacement(move.before);
+    for (const RatioChange& change : step.ratios)
+        change.points->info()->setSampleRatio(change.before);
     steps_.pop_back();
     --done_;
     return true;
@@ -577,6 +593,8 @@ bool StandInDocument::redo() {
         change.object->setModel(change.after);
     for (const Move& move : step.moves)
         move.object->setPlacement(move.after);
+    for (const RatioChange& change : step.ratios)
+        change.points->info()->setSampleRatio(change.after);
     reinstate(step);
     ++done_;
     return true;

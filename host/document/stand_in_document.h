@@ -19,7 +19,11 @@
 // sub-objects (datums, features, coordinate systems) that moved between its
 // objects' managers or changed place or display (sub_object_record.h): undo
 // gives each back to the manager it came from, in its place and order; redo
-// moves it again.
+// moves it again. It records the sample ratio of every point object whose
+// ratio the command changed (a sampling or a reload scales it; the
+// module's undo items leave it alone): undo puts back the ratio before,
+// redo the ratio after, so that a later reload sees the object as the
+// step left it.
 //
 // Placements. A command sees every object where it is: when a step begins
 // (after it noted the objects' items, placements and sub-objects), every
@@ -190,6 +194,11 @@ private:
     // Gives an object baked when the step began back as it was when the
     // command left it unchanged (see above).
     void unbakeIfUnchanged(Bake& bake, const StandInDocObject::Model& modelBefore, int doneBefore);
+    // A point object's sample ratio (NaxPointsInfo::sampleRatio).
+    struct RatioChange {
+        IPtr<StandInPoints> points;
+        double before, after;
+    };
     // An object of the step's start removed while the step is open, with
     // what beginStep noted of it.
     struct RemovedDuring {
@@ -208,12 +217,13 @@ private:
         std::vector<Shown> shown;
         std::vector<Removed> removed;  // in the order they went
         std::vector<SelectionChange> selections;
+        std::vector<RatioChange> ratios;
         std::vector<StandInDocObject*> activeBefore;  // when it made or removed objects
         std::vector<StandInDocObject*> activeAfter;
         SubObjectRecord subObjectsBefore, subObjectsAfter;  // what changed
         bool empty() const {
             return items.empty() && moves.empty() && models.empty() && created.empty() &&
-                   shown.empty() && removed.empty() && selections.empty() &&
+                   shown.empty() && removed.empty() && selections.empty() && ratios.empty() &&
                    subObjectsBefore.empty();
         }
     };
@@ -243,6 +253,7 @@ private:
     std::vector<StandInDocObject*> activeBefore_;
     std::vector<RemovedDuring> removedDuring_;
     std::vector<std::pair<StandInDocObject*, BitVector>> scanSelectionsBefore_;
+    std::vector<RatioChange> ratiosBefore_;  // every point object's, `after` unused
     SubObjectRecord subObjectsBefore_;
     std::vector<Bake> bakes_;
     bool stepOpen_ = false;

@@ -36,12 +36,12 @@ bool Grid_Resampler::setScan(INaxUnknown* scan) {
     return true;
 }
 
-void Grid_Resampler::resample(double s) {
+bool Grid_Resampler::walk(double s, Samples* out) {
     // A step below 1 would give at most one sample per column and divide by
     // zero at 0; an infinite one would cut every point.
-    if (!scan_ || !std::isfinite(s) || s < 1) return;
+    if (!scan_ || !std::isfinite(s) || s < 1) return false;
     GridWalk window(grid_, mask_, 2);
-    if (!window.ok() || grid_->size() == 0) return;
+    if (!window.ok() || grid_->size() == 0) return false;
     int rmin = 0, rmax = 0, cmin = 0, cmax = 0;
     grid_->rowRange(rmin, rmax);
     grid_->columnRange(cmin, cmax);
@@ -50,11 +50,7 @@ void Grid_Resampler::resample(double s) {
     double y = rmin + (rowSpan - s * std::floor(rowSpan / s));
     const double x0 = columnSpan - s * std::floor(columnSpan / s);
 
-    RealPArray* real = realArray(points_);
-    const bool colours = real && points_->hasColors();
-    std::vector<double> positions;
-    std::vector<float> rgb;
-    std::vector<NaxGridPoint> cells;
+    const bool colours = out && realArray(points_) && points_->hasColors();
     int row = 0;
     for (window->begin(0); !window->atEnd(0); window->next(1)) {
         const int g = window->rowNumber(0);
@@ -86,6 +82,11 @@ void Grid_Resampler::resample(double s) {
                     ++column;
                     continue;
                 }
+                ++samples_;
+                if (!out) {
+                    ++column;
+                    continue;
+                }
                 double p[3] = {0, 0, 0};
                 float q[3] = {0, 0, 0};
                 for (int c = 0; c < 4; ++c) {
@@ -101,27 +102,40 @@ void Grid_Resampler::resample(double s) {
                             q[k] += static_cast<float>(weights[c]) * colour[k];
                     }
                 }
-                positions.insert(positions.end(), p, p + 3);
+                out->positions.insert(out->positions.end(), p, p + 3);
                 if (colours)
                     for (float v : q)
-                        rgb.push_back(std::clamp(v, 0.0f, 1.0f));
-                cells.emplace_back(row, column++);
+                        out->rgb.push_back(std::clamp(v, 0.0f, 1.0f));
+                out->cells.emplace_back(row, column++);
             }
             ++row;
             y += s;
         }
     }
+    return true;
+}
 
-    const int count = static_cast<int>(cells.size());
+int Grid_Resampler::sampleCount(double s) {
+    samples_ = 0;
+    return walk(s, nullptr) ? samples_ : 0;
+}
+
+void Grid_Resampler::resample(double s) {
+    Samples out;
+    samples_ = 0;
+    if (!walk(s, &out)) return;
+    RealPArray* real = realArray(points_);
+    const bool colours = !out.rgb.empty();
+    const int count = static_cast<int>(out.cells.size());
     const int held = points_->size();
     for (int j = 1; j <= count; ++j) {
-        const double* p = &positions[3 * static_cast<size_t>(j - 1)];
+        const double* p = &out.positions[3 * static_cast<size_t>(j - 1)];
         if (j <= held)
             points_->setDoubles(j, p);
         else
             points_->appendDoubles(p);
-        if (colours) real->setColorFloats(j, &rgb[3 * static_cast<size_t>(j - 1)]);
-        grid_->set(j, cells[static_cast<size_t>(j - 1)]);
+        if (colours) real->setColorFloats(j, &out.rgb[3 * static_cast<size_t>(j - 1)]);
+        grid_->set(j, out.cells[static_cast<size_t>(j - 1)]);
     }
     points_->setSize(count);
     if (normals_ && normals_->size() > count) normals_->setSize(count);

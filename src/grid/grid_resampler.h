@@ -31,9 +31,15 @@
 // never overwrites a point still to be read. With s = 1 every valid point
 // keeps its position; a step at or above the row count (column count)
 // leaves the last row (column) alone.
+// sampleCount(s) walks the grid as resample(s) does and answers how many
+// samples it would produce, changing nothing (0 for a step resample leaves
+// alone): a caller picks a step that keeps points with it.
 //
 // Registered; made by the interface name "IGrid_Resampler".
 
+#include <vector>
+
+#include "data/grid/nax_grid_point.h"
 #include "grid/grid_modifier.h"
 #include "grid/igrid_resampler.h"
 
@@ -53,6 +59,21 @@ public:
     bool setScan(INaxUnknown* scan) override;
     void resample(double step) override;
 
+    // The samples resample(step) would produce, nothing changed.
+    int sampleCount(double step);
+
 private:
+    // One walk's samples: positions, colours (when the points have them)
+    // and cells, in the order they are produced.
+    struct Samples {
+        std::vector<double> positions;
+        std::vector<float> rgb;
+        std::vector<NaxGridPoint> cells;
+    };
+    // Walks the grid with the step, counting the samples in samples_ and,
+    // with `out`, gathering them; false for a step or scan it leaves alone.
+    bool walk(double step, Samples* out);
+
     BitVector* mask_ = nullptr;
+    int samples_ = 0;
 };

@@ -8,7 +8,8 @@
 //   meaning is the host's (the stand-in host changes it only when asked).
 // - sampleRatio: the share of the originally loaded points that the object
 //   still holds, 1 for a complete set. Samplers scale it when they finish;
-//   no undo item restores it.
+//   no undo item of the module's restores it: the host's undo step puts it
+//   back with the points (the stand-in's document step records it).
 // - transform: the placement of the object's points relative to the frame
 //   of its source file (row-major, the identity by default).
 // - reloadBox: the box and cell resolution that a reloading sampler uses to

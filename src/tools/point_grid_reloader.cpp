@@ -1,6 +1,8 @@
 #include "tools/point_grid_reloader.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
@@ -29,14 +31,22 @@ bool PointGridReloader::attach(INaxUnknown* object) {
     return true;
 }
 
-void PointGridReloader::resample(double step) {
-    if (!(step > 1.0)) return;
+namespace {
+
+// A bisection of the step stops when its bounds lie this close.
+constexpr double kStepTolerance = 1e-3;
+constexpr int kStepTries = 24;
+
+}  // namespace
+
+double PointGridReloader::resample(double step, int atLeast) {
+    if (!(step > 1.0)) return 1.0;
     // A step beyond the grid's rows or columns would leave no sample row or
     // column: the step is cut to the smaller span, so at least one row and
     // one column stay, and a scan of a single row or column is left whole.
     IScan* data = QueryCast<IScan>(scan_->scanData()).get();
     INaxGridArray* grid = data ? data->grid() : nullptr;
-    if (!grid || grid->size() == 0) return;
+    if (!grid || grid->size() == 0) return 1.0;
     // The spans of the cells themselves: the grid's index may be stale.
     NaxGridPoint first = grid->at(1);
     int rmin = first.row, rmax = first.row, cmin = first.col, cmax = first.col;
@@ -48,16 +58,49 @@ void PointGridReloader::resample(double step) {
         cmax = std::max<int>(cmax, cell.col);
     }
     const int span = std::min(rmax - rmin, cmax - cmin);
-    if (span < 1) return;
+    if (span < 1) return 1.0;
     IPtr<Grid_Resampler> resampler(new Grid_Resampler);
     resampler->setScan(scan_->scanData());
-    resampler->resample(std::min(step, static_cast<double>(span)));
+    step = std::min(step, static_cast<double>(span));
+    // A sample needs the grid points around it: where they lie in the
+    // scan's holes (a corner of the grid in the sky) a large step may keep
+    // none, or fewer than asked. The largest step that keeps `atLeast`
+    // samples is taken then; a step of 1 keeps every valid point.
+    if (resampler->sampleCount(step) < atLeast) {
+        double low = 1.0, high = step;
+        for (int k = 0; k < kStepTries && high - low > kStepTolerance; ++k) {
+            const double middle = 0.5 * (low + high);
+            (resampler->sampleCount(middle) >= atLeast ? low : high) = middle;
+        }
+        step = low;
+    }
+    if (!(step > 1.0)) return 1.0;
+    resampler->resample(step);
+    return step;
+}
+
+void PointGridReloader::recordStep(double step) {
+    if (!(step > 1.0)) return;
+    INaxProcessingRecord* record = QueryCast<INaxProcessingRecord>(scan_->processingRecord()).get();
+    if (!record) return;
+    // A resampled cell spans about `step` cells of the grid before: the
+    // record's step factor follows, as a sampling's does, and is at least 2
+    // so that the record tells a thinned scan from its file's full data (a
+    // later reload then reads the file again).
+    const long long factor =
+        static_cast<long long>(record->stepFactor()) * std::max(2L, std::lround(step));
+    record->setStepFactor(static_cast<int>(std::min<long long>(factor, INT_MAX)));
 }
 
 bool PointGridReloader::reload(double step) {
     if (!scan_) return false;
     INaxProcessingRecord* record = QueryCast<INaxProcessingRecord>(scan_->processingRecord()).get();
     const bool hasSource = scan_->hasSourceFile();
+    // The scan's share of the points asked for, in its file's points: a
+    // reload whose share is at least what the scan holds is asked to bring
+    // points back, and never ends with fewer than it holds.
+    const int held = scan_->usedPointCount();
+    const double share = scan_->settings().fullPointCount / (step * step);
     if (!hasSource || !record || record->stepFactor() == 1) {
         recordScanHistory(scan_);
         scan_->prepareReload();
@@ -66,13 +109,18 @@ bool PointGridReloader::reload(double step) {
         // resampled at this step would give (parts of it were removed) holds
         // no more than its share of the points asked for: resampling it
         // would take away points it was asked to keep.
-        const double share = scan_->settings().fullPointCount / (step * step);
-        if (step > 1.0 && share < scan_->usedPointCount()) {
-            resample(step);
-            scan_->resampled(1);
+        if (step > 1.0 && share < held) {
+            const double used = resample(step, 1);
+            if (used > 1.0) {
+                scan_->resampled(1);
+                recordStep(used);
+            }
         }
         return true;
     }
+    // A scan thinned before (a sampling, or a reload at a larger step):
+    // its file's full data are read and thinned afresh, so that the points
+    // the file holds come back toward the target.
     scan_->clearSelection();
     const LumWString path = scan_->sourceFile().pathWithDriveRoot();
     BinInputFile file(path);
@@ -104,7 +152,7 @@ bool PointGridReloader::reload(double step) {
     reloader->setScanParameter(parameter);
     if (holes > 0) reloader->fillHoles(holes);
     if (smoothing > 0) reloader->smooth(smoothing, scheme);
-    resample(step);
+    recordStep(resample(step, share >= held ? std::max(held, 1) : 1));
     scan_->notifyChanged(1, 0, nullptr);
     return true;
 }

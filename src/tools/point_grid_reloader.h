@@ -4,21 +4,30 @@
 // reload(step) with a scan:
 // A step is cut to the smaller of the grid's row and column spans, so that
 // at least one row and one column of the scan stay (a scan of one row or
-// column is not resampled).
-//   - a scan without a source file, or one never sampled (step factor 1):
-//     the scan is told prepareReload, its selection cleared and, for a step
-//     above 1, its grid resampled (Grid_Resampler) and the scan told
-//     `resampled`, unless the scan holds no more points than its full
-//     data resampled at that step would (parts of it were removed): those
-//     it holds are no more than its share, and it keeps them;
-//   - otherwise the source file is read into a new scan data object (made
+// column is not resampled), and made smaller where the samples it gives
+// would all fall into the scan's holes: a reload never empties a scan.
+//   - a scan without a source file, or one that holds its file's full data
+//     (step factor 1): the scan is told prepareReload, its selection
+//     cleared and, for a step above 1, its grid resampled (Grid_Resampler)
+//     and the scan told `resampled`, unless the scan holds no more points
+//     than its full data resampled at that step would (parts of it were
+//     removed): those it holds are no more than its share, and it keeps
+//     them;
+//   - a scan thinned before (a sampling or a reload multiplied its step
+//     factor): the source file is read into a new scan data object (made
 //     by the name "IScan", IScan::read); when that fails the scan's data
 //     stays as it was (only its selection is cleared) and reload answers
 //     false. Else the new data takes the scan's progress settings and
-//     replaces the scan's data (exchangeData), the scan parameter, hole
-//     filling and smoothing of the processing record are replayed
-//     (Grid_Reloader), a step above 1 resamples, and the scan is told
-//     (1, 0).
+//     replaces the scan's data (exchangeData, step factor 1), the scan
+//     parameter, hole filling and smoothing of the processing record are
+//     replayed (Grid_Reloader), a step above 1 resamples, and the scan is
+//     told (1, 0). Where the scan's share of the file (its full point count
+//     over the step squared) is at least what it held, the step is made
+//     smaller as needed so that it ends with no fewer points.
+// A resampling multiplies the record's step factor by the step rounded (at
+// least 2), so that a later reload with a smaller step reads the file
+// again and brings its points back; a step of 1 on a thinned scan gives
+// the file's data.
 // Before its first change the scan's undo step is recorded (when it records
 // history), so `undo` brings the reduced data back.
 //
@@ -42,8 +51,12 @@ public:
 
 private:
     // Resamples the scan's data with the step when it is above 1, the step
-    // cut so that at least one row and one column stay.
-    void resample(double step);
+    // cut so that at least one row and one column stay and made smaller
+    // while it would keep fewer than `atLeast` points; answers the step
+    // used (1 when nothing was resampled).
+    double resample(double step, int atLeast);
+    // Multiplies the record's step factor for a resampling at the step.
+    void recordStep(double step);
 
     INaxScan* scan_ = nullptr;  // not owned
 };

@@ -64,6 +64,9 @@ bool PointReloader::reload(double fraction, int keepAttributes) {
     if (!keepAttributes) points_->clearAttributes();
     points_->clearSelection();
     thinTo(*points_, fraction, atLeast);
+    // A thinning is a sampling: the ratio follows, so that a later reload
+    // brings the points back from the file.
+    scaleSampleRatio(*points_, live);
     points_->pointsChanged();
     return true;
 }
@@ -132,6 +135,11 @@ bool PointReloader::reloadFromSource(double fraction, bool keepAttributes, int a
     points_->assignFrom(fresh.get());
     if (keepAttributes) points_->copyAttributesFrom(fresh.get());
     thinTo(*points_, fraction, atLeast);
+    // The object now holds this share of the file's points in its cells:
+    // all of them is a complete object again, whose later edits a reload
+    // keeps.
+    const int kept = points_->liveCount();
+    points_->info()->setSampleRatio(kept >= inCells ? 1.0 : static_cast<double>(kept) / inCells);
     if (placed) points_->applyTransform(placement, 1);
     points_->update();
     points_->pointsChanged();

@@ -5,8 +5,12 @@
 // points are read into a new point object; those lying in the cells the
 // object's current points occupy (the cells of the reload box kept in its
 // information record) replace the object's points, and the result is
-// thinned to the share asked for, evenly in index order. Otherwise only the
-// thinning runs on the points the object holds.
+// thinned to the share asked for, evenly in index order; the object's
+// sample ratio becomes the share of the file's points in those cells that
+// it keeps (1 when it keeps them all, so that a later reload keeps what was
+// done to them since, as on an object never sampled). Otherwise only the
+// thinning runs on the points the object holds, and scales its sample ratio
+// as a sampler does (a later reload then brings the points back).
 //
 // A reload never leaves fewer points than the object holds when the
 // object's share of the points asked for (the share times the points of

@@ -174,15 +174,10 @@ std::string judge(const MatrixCase& matrixCase, const std::string& kind, const C
     if (run.undone) {
         if (!run.undoErr.empty()) return "undo failed: " + run.undoErr;
         // A point object's sample ratio (the share of its loaded points it
-        // holds, which samplers scale) is no part of an undo item.
-        DocumentFingerprint undone = run.afterUndo;
-        for (size_t k = 0; k < undone.objects.size() && k < run.before.objects.size(); ++k) {
-            undone.objects[k].points.withSampleRatio = run.before.objects[k].points.withSampleRatio;
-            undone.objects[k].points.sampleRatio = run.before.objects[k].points.sampleRatio;
-        }
-        if (dataDiffers(run.before, undone))
+        // holds, which samplers scale) comes back with the document's step.
+        if (dataDiffers(run.before, run.afterUndo))
             return "undo did not give the objects back: " +
-                   fingerprintDifference(run.before, undone);
+                   fingerprintDifference(run.before, run.afterUndo);
     }
     return "";
 }

@@ -130,7 +130,9 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
         {in.sphere, "dialog \"Perturb\" Angle=0", "; nothing changed: an angle of 0 turns nothing"},
         {in.sphere, "dialog \"Reload Points\" Target=2000",
          "; nothing changed: a target of 2000 keeps every point"},
-        {in.sphere, "dialog \"Reload Scans\"", "; nothing changed: nothing to reload"},
+        {in.sphere, "dialog \"Reload Scans\"",
+         "; nothing changed: every object holds its file's data, and a target of 2000 keeps "
+         "every point"},
         {in.line, "interpolate_scanlines spacing=0.0002",
          "; nothing changed: a spacing of 2e-04 leaves every line as it is"},
         {in.line, "dialog \"Interpolate Points\" Spacing=0.0006 GapWidth=0.001",

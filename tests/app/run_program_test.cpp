@@ -3049,8 +3049,8 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToRelo
         EXPECT_TRUE(contains(result.out, c.says)) << result.out;
         const std::string note = c.lines.back().find("Points") != std::string::npos
                                      ? "; nothing changed: a target of 30000 keeps every point\n"
-                                     : "; nothing changed: nothing to reload with a target of "
-                                       "30000\n";
+                                     : "; nothing changed: every object holds its file's "
+                                       "data, and a target of 30000 keeps every point\n";
         EXPECT_TRUE(contains(result.out, note)) << result.out;
         EXPECT_EQ(readCloud(kept).positions, plane.positions) << "saved as they are";
         // The step that changed nothing left no undo step: undo takes back
@@ -3102,7 +3102,8 @@ TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer)
     const auto [again, same] = stepCounts(twice.out.substr(first + 1), reload);
     EXPECT_EQ(again, to);
     EXPECT_EQ(same, to) << twice.out;
-    EXPECT_TRUE(contains(twice.out, "; nothing changed: nothing to reload with a target of 9000"))
+    EXPECT_TRUE(contains(
+        twice.out, "; nothing changed: every object already holds what a target of 9000 keeps"))
         << twice.out;
 
     // Half of the sample deleted: a target of 2000 is at or above what is

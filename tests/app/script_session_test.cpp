@@ -105,11 +105,8 @@ TEST_F(SessionTest, InterruptedCommandsLeaveTheObjectExactlyAsItWas) {
         EXPECT_NE(err.str().find("cancelled; the objects are as they were (301730 points)"),
                   std::string::npos)
             << err.str();
-        const PointFingerprint after = fingerprintOf(points, false);
-        PointFingerprint expected = before;
-        expected.withSampleRatio = false;
-        expected.sampleRatio = after.sampleRatio;
-        EXPECT_EQ(after, expected) << command << ": " << fingerprintDifference(expected, after);
+        const PointFingerprint after = fingerprintOf(points);
+        EXPECT_EQ(after, before) << command << ": " << fingerprintDifference(before, after);
         EXPECT_TRUE(after.hasColours);
     }
 }
@@ -119,20 +116,26 @@ TEST_F(SessionTest, ACompletedCommandIsOneUndoStep) {
     ScriptSession session(module_.host(), catalog_, *progress_, out, err);
     ASSERT_EQ(session.run(steps({"open " + exampleScan()}), "test"), 0) << err.str();
     StandInPoints& points = session.document().current()->points();
-    const PointFingerprint before = fingerprintOf(points, false);
+    const PointFingerprint before = fingerprintOf(points);
     ASSERT_EQ(
         session.run(steps({"random_sample percentage=10", "random_sample percentage=50"}), "test"),
         0)
         << err.str();
     EXPECT_EQ(points.liveCount(), 15087);  // half of a tenth, rounded
+    const PointFingerprint sampled = fingerprintOf(points);
+    EXPECT_NE(sampled.sampleRatio, before.sampleRatio);
     EXPECT_EQ(session.document().undoSteps(), 2);
     // The commands told the document's listeners and asked for redraws.
     EXPECT_GE(session.services().settings().noticeCount("Document/ModelInfo"), 2);
     EXPECT_FALSE(session.services().renderer().redraws().empty());
     EXPECT_EQ(session.document().current()->endChanges(), 2);  // one per OK
+    // Undo and redo give the points back with the sample ratio they had.
     ASSERT_EQ(session.run(steps({"undo", "undo"}), "test"), 0) << err.str();
-    EXPECT_EQ(fingerprintOf(points, false), before)
-        << fingerprintDifference(before, fingerprintOf(points, false));
+    EXPECT_EQ(fingerprintOf(points), before)
+        << fingerprintDifference(before, fingerprintOf(points));
+    ASSERT_EQ(session.run(steps({"redo", "redo"}), "test"), 0) << err.str();
+    EXPECT_EQ(fingerprintOf(points), sampled)
+        << fingerprintDifference(sampled, fingerprintOf(points));
 }
 
 TEST_F(SessionTest, SettingsTakeTheTypeTheirValueReads) {

@@ -110,9 +110,16 @@ TEST_F(GridResamplerTest, FractionalStepsInterpolateOnlyBetweenPoints) {
     IPtr<StandInScan> full = lattice(16, 20, plane);
     IPtr<StandInScan> holed = lattice(16, 20, plane, hole);
     for (StandInScan* scan : {full.get(), holed.get()}) {
-        IPtr<IGrid_Resampler> resampler = make<IGrid_Resampler>();
+        IPtr<Grid_Resampler> resampler(new Grid_Resampler);
         ASSERT_TRUE(resampler->setScan(scan));
+        // The count of a walk changes nothing and is what the resampling
+        // makes.
+        const ScanFingerprint before = fingerprintOf(*scan);
+        const int count = resampler->sampleCount(1.5);
+        EXPECT_EQ(resampler->sampleCount(0.5), 0) << "a step resample leaves alone";
+        EXPECT_EQ(fingerprintOf(*scan), before);
         resampler->resample(1.5);
+        EXPECT_EQ(scan->points()->size(), count);
         for (int k = 1; k <= scan->points()->size(); ++k) {
             const NaxVector p = scan->pointArray()->point(k);
             EXPECT_NEAR(p.z, 0.3 * p.x + 0.2 * p.y + 1, 1e-5) << k;

@@ -201,6 +201,54 @@ TEST_F(GridResampleToolTest, ReloadToATinyTargetKeepsARowAndAColumn) {
     }
 }
 
+// A reload that resamples multiplies the record's step factor (by at
+// least 2), so that a later reload at a smaller step reads the file again:
+// a step of 1 then gives the file's points. A step whose samples would all
+// fall in the scan's holes (the corners of its grid) is made smaller: the
+// scan keeps points.
+TEST_F(GridResampleToolTest, AThinnedScanIsReloadedFromItsFileAndNeverEmptied) {
+    SyntheticScan s;
+    s.rows = 20;
+    s.columns = 24;
+    s.fromCentre = false;
+    s.step = 0.1;
+    s.holes = {{1, 1, 7, 7}, {1, 18, 7, 7}, {14, 1, 7, 7}, {14, 18, 7, 7}};
+    const SyntheticPoints points = generateScan(s);
+    const std::string path =
+        ::testing::TempDir() + "reload_thinned_" + std::to_string(getpid()) + ".ply";
+    struct RemovedAtEnd {
+        const std::string& path;
+        ~RemovedAtEnd() { std::remove(path.c_str()); }
+    } removed{path};
+    std::string error;
+    ASSERT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
+    const LumWString source = LumWString::fromUtf8(path.c_str());
+    IPtr<StandInScan> data(new StandInScan);
+    {
+        BinInputFile file(source);
+        file.setWideLengths();
+        ASSERT_TRUE(data->read(file));
+    }
+    IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
+    scan->setSourceFile(source, points.size());
+    const ScanFingerprint original = fingerprintOf(scan->scan());
+    const auto reload = [&scan](double step) {
+        IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+        ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
+        EXPECT_TRUE(reloader->reload(step));
+    };
+    reload(3.0);
+    EXPECT_EQ(stepFactor(*scan), 3);
+    EXPECT_LT(scan->pointCount(), points.size() / 4);
+    reload(1000.0);
+    EXPECT_GE(scan->pointCount(), 1) << "the corners' samples fall in holes: a smaller step";
+    EXPECT_GE(stepFactor(*scan), 2);
+    reload(1.0);
+    EXPECT_EQ(stepFactor(*scan), 1);
+    EXPECT_EQ(scan->pointCount(), points.size());
+    EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
+}
+
 }  // namespace
 
 namespace {

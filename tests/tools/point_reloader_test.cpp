@@ -88,7 +88,9 @@ TEST_F(ReloaderTest, ReloadBringsBackTheFilePointsOfOccupiedCells) {
     points->compact(0);
     points->info()->setSampleRatio(0.1);
     points->selectAll();
-    const PointFingerprint before = fingerprintOf(*points);
+    // The reload sets the sample ratio as a sampler scales it, outside the
+    // object's undo item (the host's undo step puts it back).
+    const PointFingerprint before = fingerprintOf(*points, false);
 
     IPtr<IPointReloader> reloader = make<IPointReloader>();
     ASSERT_TRUE(reloader);
@@ -96,6 +98,7 @@ TEST_F(ReloaderTest, ReloadBringsBackTheFilePointsOfOccupiedCells) {
     EXPECT_FALSE(reloader->attach(points.get()));
     ASSERT_TRUE(reloader->reload(1.0, 0));
     EXPECT_EQ(points->liveCount(), 4000);
+    EXPECT_EQ(points->info()->sampleRatio(), 1.0) << "every file point of its cells: complete";
     EXPECT_EQ(points->selectedCount(), 0);
     for (int i = 1; i <= points->pointCount(); ++i)
         if (!points->deletedBits()->isSet(i)) {
@@ -103,7 +106,7 @@ TEST_F(ReloaderTest, ReloadBringsBackTheFilePointsOfOccupiedCells) {
         }
 
     ASSERT_TRUE(points->undo());
-    EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points)), "");
+    EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*points, false)), "");
 }
 
 // A reload whose share of the file's points (the fraction times the
@@ -127,6 +130,7 @@ TEST_F(ReloaderTest, AShareAtLeastWhatTheObjectHoldsNeverLeavesFewerPoints) {
     EXPECT_EQ(sampled->history().size(), 0);
     ASSERT_TRUE(reloader->reload(0.6, 1));
     EXPECT_EQ(sampled->liveCount(), 2400) << "0.6 of the 4000 points in its cells";
+    EXPECT_DOUBLE_EQ(sampled->info()->sampleRatio(), 0.6) << "the share of its cells it holds";
     ASSERT_TRUE(reloader->reload(0.1, 1));
     EXPECT_EQ(sampled->liveCount(), 400) << "a share below what it holds thins";
 
@@ -196,7 +200,8 @@ TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
 
 // Without a reload (a complete set) only the thinning runs: f >= 1 changes
 // the selection and, without keepAttributes, the attributes; 0.5 on 10
-// live points keeps 5, every other one; a tiny share keeps one point.
+// live points keeps 5, every other one, and halves the sample ratio; a
+// tiny share keeps one point.
 TEST_F(ReloaderTest, ACompleteSetIsOnlyThinned) {
     IPtr<StandInPoints> points = cloud(12, true, false);
     points->deletedBits()->set(3);
@@ -221,6 +226,7 @@ TEST_F(ReloaderTest, ACompleteSetIsOnlyThinned) {
     ASSERT_EQ(live.size(), 5u);
     for (size_t k = 1; k < live.size(); ++k)
         EXPECT_LE(live[k] - live[k - 1], 3) << "spread evenly in index order";
+    EXPECT_DOUBLE_EQ(points->info()->sampleRatio(), 0.5) << "scaled as a sampler scales it";
 
     // A share too small for one point still keeps one.
     ASSERT_TRUE(keep->reload(1e-6, 1));

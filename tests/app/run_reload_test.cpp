@@ -1,0 +1,256 @@
+// Reload Scans and Reload Points from `cloudops run` as a user runs them,
+// on a generated range scan (holes at the grid's corners, as the sky leaves
+// them), on point clouds, on objects made by a merge (no file behind them)
+// and on scans made of lines: a reload takes the scan's file data and
+// moves toward each target from either side, never empties a scan, gives
+// the file's data for a target at or above what the file holds; and a
+// sampling taken back with `undo` (or done again with `redo`) leaves the
+// sample ratio and step factor it found, so that a later reload writes the
+// same bytes as it would without the sampling.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/io/scan_file.h"
+#include "program_run.h"
+#include "support/normal_shapes.h"
+#include "support/synthetic_scanner.h"
+
+using namespace program_test;
+
+namespace {
+
+// The files a test writes, removed at its end.
+class ReloadTestFiles {
+public:
+    ~ReloadTestFiles() {
+        for (const std::string& path : paths_)
+            std::remove(path.c_str());
+    }
+    std::string operator()(const std::string& name) {
+        paths_.push_back(temp(name));
+        return paths_.back();
+    }
+
+private:
+    std::vector<std::string> paths_;
+};
+
+// A range scan of a plane seen from a centre: 200 x 250 cells, wide blocks
+// at the four corners of the grid and one in the middle without returns
+// (the samples of a step as large as the grid all fall into the corners),
+// moved by `offset` (the scanner too).
+ScanCloud reloadRangeScan(const double offset[3]) {
+    SyntheticScan s;
+    s.rows = 200;
+    s.columns = 250;
+    s.step = 0.003;
+    s.colours = true;
+    s.noise = 0.002;
+    s.holes = {
+        {1, 1, 70, 90}, {1, 161, 70, 90}, {131, 1, 70, 90}, {131, 161, 70, 90}, {90, 110, 20, 30}};
+    ScanCloud cloud = toScanCloud(generateScan(s));
+    for (size_t i = 0; i < cloud.positions.size(); ++i)
+        cloud.positions[i] += offset[i % 3];
+    for (int k = 0; k < 3; ++k)
+        cloud.grid.scanner[k] += offset[k];
+    return cloud;
+}
+
+// The counts a step's line gives ("LINE: 1200 -> 300 points"), after `from`.
+std::pair<long, long> reloadCounts(const std::string& out, const std::string& line,
+                                   size_t from = 0) {
+    const size_t at = out.find(line + ": ", from);
+    if (at == std::string::npos) return {-1, -1};
+    long before = -1, after = -1;
+    std::sscanf(out.c_str() + at + line.size() + 2, "%ld -> %ld", &before, &after);
+    return {before, after};
+}
+
+std::string reloadScans(long target) {
+    return "dialog \"Reload Scans\" Target=" + std::to_string(target);
+}
+
+// Runs the lines on the opened file, saving the result to `out`.
+ProgramRun runAndSave(const std::string& in, const std::vector<std::string>& lines,
+                      const std::string& out) {
+    std::vector<std::string> arguments = {"run", "--quiet", "-e", "open " + in};
+    for (const std::string& line : lines)
+        arguments.insert(arguments.end(), {"-e", line});
+    arguments.insert(arguments.end(), {"-e", "save " + out});
+    return run(arguments);
+}
+
+}  // namespace
+
+// Down to 5000, to 1, up to the file's points, down to 2000 and up to
+// 10000 again: each reload reads the file and ends near its target (the
+// holes cost a few samples at the corners), a target of 1 keeps a grid of
+// at least one row and one column with a point in it, and the file's count
+// gives the file's points, the bytes a save right after opening writes.
+// Near the origin and at survey coordinates alike.
+TEST(RunReload, ReloadScansTakesTheFileDataTowardEachTargetFromEitherSide) {
+    const double origin[3] = {0, 0, 0}, survey[3] = {6e6, 4e6, 100};
+    for (const double* offset : {origin, survey}) {
+        SCOPED_TRACE(offset[0]);
+        ReloadTestFiles files;
+        const std::string in = files("reload-range.ply"), opened = files("reload-opened.ply"),
+                          one = files("reload-one.ply"), full = files("reload-full.ply");
+        const ScanCloud scan = reloadRangeScan(offset);
+        writeCloud(in, scan);
+        const long points = static_cast<long>(scan.size());
+        ASSERT_GT(points, 20000);
+        const ProgramRun result =
+            run({"run", "--quiet",           "-e", "open " + in,          "-e", "save " + opened,
+                 "-e",  reloadScans(5000),   "-e", reloadScans(1),        "-e", "save " + one,
+                 "-e",  reloadScans(points), "-e", "save " + full,        "-e", reloadScans(2000),
+                 "-e",  reloadScans(10000),  "-e", "dialog \"Scan Info\""});
+        ASSERT_EQ(result.status, 0) << result.err;
+        struct Expected {
+            long target, low, high;
+        };
+        const Expected steps[] = {
+            {5000, 4500, 5300},   {1, 1, 4}, {points, points, points}, {2000, 1800, 2150},
+            {10000, 9000, 10600},
+        };
+        size_t from = 0;
+        long held = points;
+        for (const Expected& step : steps) {
+            SCOPED_TRACE(step.target);
+            const auto [before, after] = reloadCounts(result.out, reloadScans(step.target), from);
+            EXPECT_EQ(before, held) << result.out;
+            EXPECT_GE(after, step.low) << result.out;
+            EXPECT_LE(after, step.high) << result.out;
+            from = result.out.find(reloadScans(step.target) + ": ", from) + 1;
+            held = after;
+        }
+        const ScanCloud kept = readCloud(one);
+        EXPECT_GE(kept.size(), 1u);
+        EXPECT_GE(kept.grid.rows, 1);
+        EXPECT_GE(kept.grid.columns, 1);
+        EXPECT_TRUE(readFile(full) == readFile(opened)) << "the file's data, byte for byte";
+        EXPECT_TRUE(contains(result.out, "Sampling: 2\n")) << "a thinned scan says so";
+    }
+}
+
+// A reload never empties a scan: scans made of lines (no file behind
+// them) reloaded to a target of 1 keep a point each, and a second such
+// reload has nothing to do. A cloud thinned by Reload Scans gets its file's
+// points back from a higher target. A merge of two clouds (no file) is
+// thinned by Reload Points, never below one point, and Reload Scans has
+// nothing to reload on it.
+TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
+    ReloadTestFiles files;
+    const std::string lines = files("reload-lines.ply");
+    const ProgramRun made = runExecutable(MAKE_LINE_SCAN_PATH, {lines});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ProgramRun ordered = run({"run", "--quiet", "-e", "open " + lines, "-e",
+                                    "dialog \"Order Scanlines\" Apply=press", "-e",
+                                    reloadScans(500), "-e", reloadScans(1), "-e", reloadScans(1)});
+    ASSERT_EQ(ordered.status, 0) << ordered.err;
+    const auto [scans, thinned] = reloadCounts(ordered.out, reloadScans(500));
+    EXPECT_GT(scans, 10000) << ordered.out;
+    EXPECT_GE(thinned, 450) << ordered.out;
+    EXPECT_LE(thinned, 600) << ordered.out;
+    const size_t first = ordered.out.find(reloadScans(1) + ": ");
+    const auto [before, least] = reloadCounts(ordered.out, reloadScans(1));
+    EXPECT_EQ(before, thinned);
+    EXPECT_GE(least, 2) << "a point in each of the two scans: " << ordered.out;
+    EXPECT_LE(least, 8) << ordered.out;
+    EXPECT_EQ(reloadCounts(ordered.out, reloadScans(1), first + 1), std::make_pair(least, least));
+    EXPECT_TRUE(contains(ordered.out,
+                         "; nothing changed: every object already holds what a target of 1 keeps"))
+        << ordered.out;
+
+    const std::string a = files("reload-a.ply"), b = files("reload-b.ply");
+    ScanCloud sphere;
+    sphere.positions = sphereShape(3000, 1.0, 0, 0, 0, 0.0, 5).xyz;
+    writeCloud(a, sphere);
+    sphere.positions = sphereShape(2000, 1.0, 3, 0, 0, 0.0, 6).xyz;
+    writeCloud(b, sphere);
+    // A cloud with its file: down and back up to the file's points.
+    const std::string opened = files("reload-a-opened.ply"), back = files("reload-a-back.ply");
+    const ProgramRun cloud = run({"run", "--quiet", "-e", "open " + a, "-e", "save " + opened, "-e",
+                                  reloadScans(500), "-e", reloadScans(3000), "-e", "save " + back});
+    ASSERT_EQ(cloud.status, 0) << cloud.err;
+    EXPECT_EQ(reloadCounts(cloud.out, reloadScans(500)), std::make_pair(3000L, 500L)) << cloud.out;
+    EXPECT_EQ(reloadCounts(cloud.out, reloadScans(3000)), std::make_pair(500L, 3000L)) << cloud.out;
+    EXPECT_TRUE(readFile(back) == readFile(opened)) << "the file's points, byte for byte";
+
+    const ProgramRun merged =
+        run({"run", "--quiet", "-e", "open " + a + " " + b, "-e",
+             "merge_point_objects name=M create_clusters=0 double_precision=1", "-e",
+             "dialog \"Reload Points\" Target=1000", "-e", "dialog \"Reload Points\" Target=1",
+             "-e", "dialog \"Reload Scans\""});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(reloadCounts(merged.out, "dialog \"Reload Points\" Target=1000"),
+              std::make_pair(5000L, 1000L))
+        << merged.out;
+    EXPECT_EQ(reloadCounts(merged.out, "dialog \"Reload Points\" Target=1"),
+              std::make_pair(1000L, 1L))
+        << merged.out;
+    EXPECT_TRUE(contains(merged.out, "; nothing changed: no object has a file to reload from\n"))
+        << merged.out;
+}
+
+// A sampling and its undo leave the object as it found it, sample ratio
+// (point objects) and step factor (scans) included: a reload afterwards
+// writes the bytes the reload alone writes, keeping what was done to the
+// object before (smoothing, deleted points) rather than reading the file
+// again. Redo of the sampling gives its ratio back: the reload then writes
+// what it writes right after the sampling.
+TEST(RunReload, ASamplingTakenBackOrDoneAgainLeavesTheReloadItsBytes) {
+    ReloadTestFiles files;
+    const std::string cloud = files("reload-sphere.ply"), scan = files("reload-scan.ply");
+    ScanCloud sphere;
+    sphere.positions = sphereShape(5000, 1.0, 0, 0, 0, 0.002, 7).xyz;
+    writeCloud(cloud, sphere);
+    const double origin[3] = {0, 0, 0};
+    writeCloud(scan, reloadRangeScan(origin));
+    struct Input {
+        std::string path;
+        std::vector<std::string> edit;  // what the user did first
+        std::string reload;
+        std::vector<std::string> samplings;  // each taken back and done again
+    };
+    const Input inputs[] = {
+        {cloud,
+         {"smooth level=1 type=0"},
+         reloadScans(4000),
+         {"sample max_spacing=0.05 curvature=0 preserve_boundary=0", "uniform_sample size=0.05",
+          "random_sample percentage=25", "dialog \"Reload Points\" Target=1500"}},
+        {scan,
+         {"select box -10 -10 -10 10 0 10", "grid_delete"},
+         reloadScans(8000),
+         {"ordered_sample ratio=2", reloadScans(3000)}},
+    };
+    const std::string alone = files("reload-alone.ply"), undone = files("reload-undone.ply"),
+                      sampled = files("reload-sampled.ply"), redone = files("reload-redone.ply");
+    for (const Input& input : inputs) {
+        const auto with = [&input](std::vector<std::string> lines) {
+            lines.insert(lines.begin(), input.edit.begin(), input.edit.end());
+            return lines;
+        };
+        const ProgramRun first = runAndSave(input.path, with({input.reload}), alone);
+        ASSERT_EQ(first.status, 0) << first.err;
+        for (const std::string& sampling : input.samplings) {
+            SCOPED_TRACE(sampling);
+            // Sampled and reloaded; both taken back, the sampling done
+            // again and reloaded; both taken back and reloaded.
+            const ProgramRun result =
+                runAndSave(input.path,
+                           with({sampling, input.reload, "save " + sampled, "undo", "undo", "redo",
+                                 input.reload, "save " + redone, "undo", "undo", input.reload}),
+                           undone);
+            ASSERT_EQ(result.status, 0) << result.err;
+            EXPECT_TRUE(readFile(undone) == readFile(alone)) << "undo leaves the reload its bytes";
+            EXPECT_TRUE(readFile(redone) == readFile(sampled))
+                << "redo gives the sampling's ratio back";
+            EXPECT_FALSE(readFile(sampled) == readFile(alone))
+                << "the sampling matters to the reload";
+        }
+    }
+}
