@@ -8,11 +8,13 @@
 #include <limits>
 #include <unordered_map>
 
+#include "data/grid/nax_scan_line_array.h"
 #include "host/io/atomic_file.h"
 #include "host/io/scan_input.h"
 #include "host/io/scan_text.h"
 
 const char kPlyOrientedNormalsComment[] = "normals oriented";
+const char kPlyNormalCodesComment[] = "normals packed in 32-bit codes";
 
 namespace {
 
@@ -347,8 +349,10 @@ std::string appendVertex(const double* values, const VertexLayout& layout, ScanC
     return {};
 }
 
-// Every line's direction: the normalised mean of its points' view vectors
-// (none when that mean is zero).
+// Every line's direction: the mean of its points' view vectors as a line
+// record holds it (NaxScanLineArray::heldDirection: of unit length, in
+// floats), so that a direction written for every point of its line comes
+// back as it was held; none when that mean is zero.
 void finishLineDirections(const LineSums& lines, ScanCloud& cloud) {
     std::vector<std::uint32_t> keys;
     keys.reserve(lines.size());
@@ -357,14 +361,15 @@ void finishLineDirections(const LineSums& lines, ScanCloud& cloud) {
     std::sort(keys.begin(), keys.end());
     for (std::uint32_t key : keys) {
         const LineSum& sum = lines.at(key);
-        const double length = std::sqrt(sum.view[0] * sum.view[0] + sum.view[1] * sum.view[1] +
-                                        sum.view[2] * sum.view[2]);
-        if (!(length > 0)) continue;
+        const NaxVector mean = NaxVector(sum.view[0], sum.view[1], sum.view[2]) / sum.count;
+        if (!(mean.length() > 0)) continue;
+        const NaxVector held = NaxScanLineArray::heldDirection(mean);
         ScanLineDirection d;
         d.scan = static_cast<std::uint16_t>(key >> 16);
         d.line = static_cast<std::uint16_t>(key & 0xffff);
-        for (int c = 0; c < 3; ++c)
-            d.direction[c] = sum.view[c] / length;
+        d.direction[0] = held.x;
+        d.direction[1] = held.y;
+        d.direction[2] = held.z;
         cloud.scanLines.directions.push_back(d);
     }
 }
@@ -539,8 +544,11 @@ bool PlyReader::readAll(ScanCloud& cloud) {
     if (layout.colours) {
         loaded.colourType = layout.floatColours ? ScanColourType::Float : ScanColourType::UChar;
     }
-    for (const std::string& comment : header_.comments)
-        if (layout.normals && comment == kPlyOrientedNormalsComment) loaded.normalsOriented = true;
+    for (const std::string& comment : header_.comments) {
+        if (!layout.normals) break;
+        if (comment == kPlyOrientedNormalsComment) loaded.normalsOriented = true;
+        if (comment == kPlyNormalCodesComment) loaded.normalCodes = true;
+    }
     cloud = std::move(loaded);
     return true;
 }
@@ -1026,6 +1034,8 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count, std::uint64_
     text += " 1.0\ncomment written by cloudops\n";
     if (cloud.hasNormals() && cloud.normalsOriented)
         text += "comment " + std::string(kPlyOrientedNormalsComment) + "\n";
+    if (cloud.hasNormals() && cloud.normalCodes)
+        text += "comment " + std::string(kPlyNormalCodesComment) + "\n";
     if (cloud.hasGrid()) {
         text += "obj_info num_cols " + std::to_string(cloud.grid.columns) + "\n";
         text += "obj_info num_rows " + std::to_string(cloud.grid.rows) + "\n";

@@ -3,15 +3,20 @@
 // binary_big_endian).
 //
 // Read: the "vertex" element's x, y, z (any scalar type, as double), the
-// optional nx, ny, nz (all three or none; kept as floats) and the optional
+// optional nx, ny, nz (all three or none; a header comment "normals
+// oriented" says they are oriented, "normals packed in 32-bit codes" that
+// they were held so) and the optional
 // red, green, blue (all three or none; uchar 0..255, or float/double 0..1).
 // Line scans: the optional scan and line (any integer type, values
 // 0..65535; both or neither), line_order (the same; when absent, a point's
 // rank among the points of its line in file order, from 1) and view_x,
 // view_y, view_z (float or double, all three or none; finite): a point's
 // scan, line and position along the line, and a line's viewing direction,
-// the normalised mean of its points' view vectors (none when that mean is
-// zero). A file with scan lines and a range grid is refused.
+// the mean of its points' view vectors as a line record holds it
+// (NaxScanLineArray::heldDirection: normalised unless of length 1 within
+// 1e-6, in floats; none when that mean is zero), so that the direction
+// written for every point of a line reads back as it was held. A file with
+// scan lines and a range grid is refused.
 // alpha and every other vertex property are skipped. Every other element,
 // before or after the vertices, is read in full and checked against its
 // declaration (list properties included), then dropped. An ASCII body holds
@@ -70,6 +75,9 @@ bool readPlyBytes(const std::string& name, std::vector<unsigned char> bytes, Sca
 // oriented: written with oriented normals, read back into
 // ScanCloud::normalsOriented.
 extern const char kPlyOrientedNormalsComment[];
+// The header comment that says the object saved held its normals as codes
+// (ScanCloud::normalCodes): written so, read back.
+extern const char kPlyNormalCodesComment[];
 
 struct PlyWriteOptions {
     PlyEncoding encoding = PlyEncoding::BinaryLittleEndian;

@@ -15,6 +15,7 @@ void ScanCloud::clear() {
     colours.clear();
     colourType = ScanColourType::None;
     normalsOriented = false;
+    normalCodes = false;
     grid = ScanGrid();
     faces.clear();
     scanLines = ScanLineRecords();

@@ -75,6 +75,13 @@ struct ScanCloud {
     // The normals are consistently oriented (PLY files say so in a header
     // comment; every other file loads them as unoriented).
     bool normalsOriented = false;
+    // The point object saved held its normals as 32-bit codes (the module's
+    // LumNormal4Array, data/points/lum_normal_codes.h), as the normals the
+    // commands compute are held: the record holds each code's direction,
+    // and an object read from it holds the codes again, so that a normal a
+    // command writes into it is coded as it was in the object saved. PLY
+    // files say so in a header comment.
+    bool normalCodes = false;
     ScanGrid grid;
     // Triangles of a mesh: three 0-based point indices each, or empty.
     std::vector<std::int32_t> faces;

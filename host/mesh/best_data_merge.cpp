@@ -231,6 +231,7 @@ bool mergeBestData(BestDataPoints& points, const std::vector<ScannerView>& views
                 const double s = points.score[i];
                 double weight = s;
                 NaxVector sum = p * s;
+                bool joined = false;
                 for (int b : overlaps[static_cast<std::size_t>(own - 1)]) {
                     NaxVector surface;
                     std::size_t at = 0;
@@ -243,10 +244,12 @@ bool mergeBestData(BestDataPoints& points, const std::vector<ScannerView>& views
                         kept[i] = 0;
                         break;
                     }
+                    joined = true;
                     weight += theirs;
                     sum = sum + (p + normal * dotProduct(surface - p, normal)) * theirs;
                 }
-                if (!kept[i] || !(weight > 0)) continue;
+                // A point no surface joined stays exactly where it is.
+                if (!kept[i] || !joined || !(weight > 0)) continue;
                 const NaxVector r = sum / weight;
                 merged[3 * i] = r.x;
                 merged[3 * i + 1] = r.y;

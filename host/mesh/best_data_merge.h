@@ -19,7 +19,8 @@
 // p is dropped when a counting scan's score is strictly above s (equal
 // scores keep both). A kept point moves to the score-weighted mean of its
 // own position (weight s) and of each counting surface point taken onto
-// p's normal line (weight that scan's score); a point without weight stays.
+// p's normal line (weight that scan's score); a point without weight, or
+// that no counting surface joined, stays exactly where it is.
 //
 // The work runs on `threads` threads over blocks of points, each point's
 // answer its own, so the answer does not depend on the thread count.

@@ -18,7 +18,9 @@
 // reduction of the points the triangulation takes: envel smooths them, once
 // the overlap is gone and they are sampled, with the module's point
 // smoother ("IPointSmoother", smoothObject) as the merge in memory smooths
-// its sampled points, so that both give the same surface. Only those
+// its sampled points, so that both smooth by the same rule (on a merge of
+// many scans about 1 % of the points still move differently: the figures
+// are in docs/commands-notes.md, Merge Scans). Only those
 // points are in memory then, as for the triangulation itself. It answers
 // false, with nothing recorded, when the files failed or there is no point
 // smoother.

@@ -1,13 +1,45 @@
 #include "host/points/points_cloud_io.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "data/grid/nax_scan_line_array.h"
+#include "data/points/lum_normal4_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
 #include "host/points/point_array_access.h"
 #include "host/points/stand_in_points.h"
+
+namespace {
+
+// A decoded code read back from a file differs from the code's direction
+// by at most a float's rounding (a file of float normals).
+constexpr double kCodeReadBack = 1e-6;
+
+// The record's n normals as 32-bit codes when it says they were held so and
+// every one is a code's direction (a file written from such an array),
+// else in floats. One reference for the caller.
+IPtr<RealPArray> normalArrayOf(const ScanCloud& cloud, int n) {
+    if (cloud.normalCodes) {
+        IPtr<RealPArray> codes(new LumNormal4Array(n));
+        bool coded = true;
+        for (int i = 0; i < n && coded; ++i) {
+            const double* v = &cloud.normals[3 * static_cast<size_t>(i)];
+            double back[3];
+            coded = codes->setDoubles(i + 1, v) && codes->getDoubles(i + 1, back);
+            for (int c = 0; c < 3 && coded; ++c)
+                coded = std::fabs(back[c] - v[c]) <= kCodeReadBack;
+        }
+        if (coded) return codes;
+    }
+    auto* floats = new FloatPArray(n);
+    floats->copyIn(1, n, cloud.normals.data());
+    floats->setSize(n);
+    return IPtr<RealPArray>(floats);
+}
+
+}  // namespace
 
 bool loadPointsFromCloud(StandInPoints& points, const ScanCloud& cloud) {
     if (!cloud.isConsistent()) return false;
@@ -19,12 +51,7 @@ bool loadPointsFromCloud(StandInPoints& points, const ScanCloud& cloud) {
     points.resetObject();
     points.setPositions(positions);
     points.enableScanLineData(false);
-    if (cloud.hasNormals()) {
-        auto* normals = new FloatPArray(n);
-        normals->copyIn(1, n, cloud.normals.data());
-        normals->setSize(n);
-        points.setNormals(normals, cloud.normalsOriented);
-    }
+    if (cloud.hasNormals()) points.setNormals(normalArrayOf(cloud, n).get(), cloud.normalsOriented);
     if (cloud.hasColours()) {
         points.enableScanLineData(true);
         for (int i = 0; i < n; ++i)
@@ -57,6 +84,7 @@ void saveLivePoints(StandInPoints& points, ScanCloud& cloud) {
     cloud.positions.reserve(3 * live);
     if (normals) cloud.normals.reserve(3 * live);
     cloud.normalsOriented = normals && points.normalsUsable();
+    cloud.normalCodes = normals && normals->typeTag() == LumNormal4Array::kTypeTag;
     if (colours) cloud.colours.reserve(3 * live);
     // Positions and normals block by block.
     constexpr int kBlock = 4096;

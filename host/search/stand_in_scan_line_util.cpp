@@ -86,11 +86,15 @@ bool StandInScanLineUtil::bind(INaxUnknown* pointSet, const BitVector* mask) {
     // one sort orders the points line by line.
     std::vector<std::pair<std::uint64_t, int>> keyed;
     keyed.reserve(static_cast<size_t>(std::max(n, 0)));
+    // The (scan, line) of every live point, in or out of the subset.
+    std::unordered_set<std::uint32_t> liveLines;
     for (int i = 1; i <= n; ++i) {
-        if ((exclusion && exclusion->isSet(i)) || (subset && !subset->isSet(i))) continue;
+        if (exclusion && exclusion->isSet(i)) continue;
         int scan = 0, line = 0, position = 0;
         lines->getPoint(i, scan, line, position);
         if (scan == 0) continue;
+        liveLines.insert(static_cast<std::uint32_t>(scan) << 16 | static_cast<std::uint32_t>(line));
+        if (subset && !subset->isSet(i)) continue;
         const std::uint64_t key = (static_cast<std::uint64_t>(scan) << 32) |
                                   (static_cast<std::uint64_t>(line) << 16) |
                                   static_cast<std::uint64_t>(position);
@@ -105,18 +109,22 @@ bool StandInScanLineUtil::bind(INaxUnknown* pointSet, const BitVector* mask) {
     }
     if (!order_.empty()) starts_.push_back(static_cast<int>(order_.size()));
     records_.resize(static_cast<size_t>(lineCount()));
-    readLineViews(*lines);
+    readLineViews(*lines, liveLines);
     return true;
 }
 
-void StandInScanLineUtil::readLineViews(const INaxScanLineArray& lines) {
-    // Per scan the sum of its lines' recorded directions: the fallback.
+void StandInScanLineUtil::readLineViews(const INaxScanLineArray& lines,
+                                        const std::unordered_set<std::uint32_t>& liveLines) {
+    // Per scan the sum of the recorded directions of its lines that hold a
+    // live point: the fallback. A line whose points are all deleted has
+    // no say (a saved file keeps no record of it).
     std::map<int, NaxVector> scanSums;
     if (const NaxScanLineArray* array =
             NaxScanLineArray::queryFrom(const_cast<INaxScanLineArray*>(&lines))) {
         for (int k = 1; k <= array->lineRecordCount(); ++k) {
             const NaxScanLineArray::Line record = array->lineRecord(k);
-            scanSums[record.line] += record.direction;
+            if (liveLines.count(static_cast<std::uint32_t>(record.line) << 16 | record.position))
+                scanSums[record.line] += record.direction;
         }
     }
     info_.resize(static_cast<size_t>(lineCount()));

@@ -6,7 +6,9 @@
 // and read the positions from the point set's array. Made anew on every
 // look-up of "IScanLineUtil" (count 0, owned by the caller).
 
+#include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/nax_vector.h"
@@ -36,7 +38,10 @@ public:
 
 private:
     class Record;
-    void readLineViews(const INaxScanLineArray& lines);
+    // The lines' recorded views and their scans' fallbacks, from the
+    // records of the lines in `liveLines` (scan << 16 | line).
+    void readLineViews(const INaxScanLineArray& lines,
+                       const std::unordered_set<std::uint32_t>& liveLines);
 
     const RealPArray* points_ = nullptr;
     std::vector<int> order_;   // point numbers, line after line

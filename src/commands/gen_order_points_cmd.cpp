@@ -134,7 +134,7 @@ bool GenOrderPointsCmd::start() {
             dropObject(*k);
     }
     // The proposed cell size: the geometric mean over the objects of
-    // extent / sqrt(point count). An object without extent (a single
+    // extent / sqrt(live point count). An object without extent (a single
     // position) has no say.
     double logSum = 0.0;
     int counted = 0;
@@ -143,7 +143,7 @@ bool GenOrderPointsCmd::start() {
         INaxPoints* points = iNaxPoints(worked);
         const double extent = worked ? worked->extent(1) : 0.0;
         if (!points || !(extent > 0.0) || !std::isfinite(extent)) continue;
-        const double n = points->pointCount();
+        const double n = points->liveCount();
         logSum += std::log(extent / std::max(1.0, std::sqrt(n)));
         ++counted;
     }

@@ -33,12 +33,14 @@
 // its merge weighs), and phase 3 only writes them: the same output without
 // projecting every kept point a second time.
 //
-// The merge holds its points in floats relative to a local origin kept in
-// double (origin(): data/points/local_origin.h over the box of every scan,
-// zero for scans near zero or when every scan holds floats, whose points
-// floats keep as they are), so that they keep the scans' precision
-// wherever the scans sit; the points leave with the origin added back (a
-// point array of doubles keeps them so; the point sink takes floats).
+// The merge sums its points in doubles relative to a local origin
+// (origin(): data/points/local_origin.h over the box of every scan, zero
+// for scans near zero or when every scan holds floats), so that they keep
+// the scans' precision wherever the scans sit, and the merged points leave
+// in the data's coordinates, a kept point that no overlapping surface
+// joined exactly where its scan holds it (a point array of doubles keeps
+// them so, one of floats rounds them as its scans' floats are; the point
+// sink takes floats).
 //
 // `select` before `initialize` does nothing. A cancel in phase 1 or in a
 // plain phase-2 batch ends `select` at once without merged output.
@@ -57,11 +59,12 @@ class INaxProgress2;
 class NaxCriticalSection;
 class NaxThreadPool;
 
-// The merged points of one scan, in its selection's order: positions
-// (relative to the selector's origin), colours (when the scan has them) and
-// normals, three floats each.
+// The merged points of one scan, in its selection's order: positions (in
+// the data's coordinates, three doubles each), colours (when the scan has
+// them) and normals, three floats each.
 struct Grid_DataSelector_MergedPoints {
-    std::vector<float> positions, colours, normals;
+    std::vector<double> positions;
+    std::vector<float> colours, normals;
     bool ready = false;  // made by the selection
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "data/grid/nax_grid_boundary_distance.h"
@@ -28,25 +29,36 @@ int progressStep(int n) {
 // The merge of one kept point: its own place and colour weighted by its
 // score, then each overlapping surface that counts (in overlap-list order)
 // moved onto the point's normal line, weighted by that scan's score. Places
-// are relative to the selector's origin.
+// are summed relative to the selector's origin, in doubles; the merged
+// point leaves in the data's coordinates, and a point no surface joined
+// keeps its own position exactly.
 class PointMerge {
 public:
+    // `p`: the point's own position, in the data's coordinates.
     PointMerge(const Grid_DataSelector_ScanData& record, int i, double score, const NaxVector& p,
-               const NaxVector& normal, bool ownColours)
-        : p_(p), normal_(normal), weight_(score), sum_(p * score), ownColours_(ownColours) {
-        if (ownColours_ && record.colour(i, own_))
+               const NaxVector& origin, const NaxVector& normal, bool ownColours)
+        : ownPosition_(p),
+          origin_(origin),
+          p_(p - origin),
+          normal_(normal),
+          weight_(score),
+          sum_(p_ * score),
+          ownColours_(ownColours) {
+        if (ownColours_ && record.colour(i, ownColour_))
             for (int c = 0; c < 3; ++c)
-                colourSum_[c] = std::clamp(own_[c] * score, 0.0, 1.0);
+                colourSum_[c] = std::clamp(ownColour_[c] * score, 0.0, 1.0);
     }
-    // A merge resumed from sums kept so far (the chunked merge).
+    // A merge resumed from sums kept so far (the chunked merge); `p`
+    // relative to the selector's origin.
     PointMerge(const NaxVector& p, const NaxVector& normal, const NaxVector& sum, double weight,
                const double colourSum[3])
-        : p_(p), normal_(normal), weight_(weight), sum_(sum), ownColours_(true) {
+        : ownPosition_(p), p_(p), normal_(normal), weight_(weight), sum_(sum), ownColours_(true) {
         std::copy(colourSum, colourSum + 3, colourSum_);
     }
     void add(const Grid_DataSelector_ScanData& other, int index, const NaxVector& surface,
              double otherScore) {
         const NaxVector onNormal = p_ + normal_ * dotProduct(surface - p_, normal_);
+        joined_ = true;
         weight_ += otherScore;
         sum_ = sum_ + onNormal * otherScore;
         float theirs[3];
@@ -55,15 +67,13 @@ public:
                 colourSum_[c] += std::clamp(theirs[c] * otherScore, 0.0, 1.0);
     }
     void appendTo(Grid_DataSelector_MergedPoints& out) const {
-        const NaxVector merged = weight_ > 0 ? sum_ / weight_ : p_;
-        out.positions.insert(out.positions.end(),
-                             {static_cast<float>(merged.x), static_cast<float>(merged.y),
-                              static_cast<float>(merged.z)});
+        const NaxVector merged = joined_ && weight_ > 0 ? sum_ / weight_ + origin_ : ownPosition_;
+        out.positions.insert(out.positions.end(), {merged.x, merged.y, merged.z});
         if (ownColours_)
             for (int c = 0; c < 3; ++c)
                 out.colours.push_back(
                     weight_ > 0 ? static_cast<float>(std::clamp(colourSum_[c] / weight_, 0.0, 1.0))
-                                : own_[c]);
+                                : ownColour_[c]);
         out.normals.insert(out.normals.end(),
                            {static_cast<float>(normal_.x), static_cast<float>(normal_.y),
                             static_cast<float>(normal_.z)});
@@ -74,11 +84,13 @@ public:
     const double* colourSum() const { return colourSum_; }
 
 private:
-    NaxVector p_, normal_;
+    NaxVector ownPosition_, origin_;  // in the data's coordinates; the selector's origin
+    NaxVector p_, normal_;            // relative to the origin
     double weight_;
     NaxVector sum_;
     bool ownColours_;
-    float own_[3] = {0, 0, 0};
+    bool joined_ = false;  // a surface weighs in
+    float ownColour_[3] = {0, 0, 0};
     double colourSum_[3] = {0, 0, 0};
 };
 
@@ -180,7 +192,7 @@ void Grid_DataSelector_SelectThread::run() {
         const NaxVector normal = record_.normal(i);
         const NaxVector& origin = selector_.origin();
         std::optional<PointMerge> merge;
-        if (merged_) merge.emplace(record_, i, s, p - origin, normal, ownColours);
+        if (merged_) merge.emplace(record_, i, s, p, origin, normal, ownColours);
         bool beaten = false;
         forEachSurface(selector_, overlapCount_, overlapList_, p, normal, checkNormals_,
                        [&](const Grid_DataSelector_ScanData& other, int index,
@@ -216,15 +228,16 @@ void Grid_DataSelector_SelectThread::finish() {
     if (!merged_) return;
     // Ready once every slice of the scan ran to its end.
     const bool ready = done_ && (slice_.first == 1 || merged_->ready);
-    for (auto [to, from] : {std::pair(&merged_->positions, &own_.positions),
-                            std::pair(&merged_->colours, &own_.colours),
-                            std::pair(&merged_->normals, &own_.normals)}) {
-        if (to->empty())
-            to->swap(*from);
+    auto join = [](auto& to, auto& from) {
+        if (to.empty())
+            to.swap(from);
         else
-            to->insert(to->end(), from->begin(), from->end());
-        *from = std::vector<float>();
-    }
+            to.insert(to.end(), from.begin(), from.end());
+        from = std::remove_reference_t<decltype(from)>();
+    };
+    join(merged_->positions, own_.positions);
+    join(merged_->colours, own_.colours);
+    join(merged_->normals, own_.normals);
     merged_->ready = ready;
 }
 
@@ -263,7 +276,7 @@ void Grid_DataSelector_MoveThread::run() {
         const NaxVector p = record_.position(i);
         const NaxVector normal = record_.normal(i);
         const NaxVector& origin = selector_.origin();
-        PointMerge merge(record_, i, record_.score(i), p - origin, normal, ownColours);
+        PointMerge merge(record_, i, record_.score(i), p, origin, normal, ownColours);
         forEachSurface(selector_, overlapCount_, overlapList_, p, normal, checkNormals,
                        [&](const Grid_DataSelector_ScanData& other, int index,
                            const NaxVector& surface, double otherScore) {
@@ -279,17 +292,14 @@ void Grid_DataSelector_MoveThread::run() {
 
 void Grid_DataSelector_MoveThread::write(const Grid_DataSelector_MergedPoints& points,
                                          bool ownColours) {
-    const std::vector<float>& positions = points.positions;
+    const std::vector<double>& positions = points.positions;
     const std::vector<float>& colours = points.colours;
     const std::vector<float>& normals = points.normals;
     std::unique_lock<std::mutex> hold(output_.lock);
     output_.turnTaken.wait(hold, [&] { return output_.turn == turn_; });
     const float zero[3] = {0, 0, 0};
-    const NaxVector& origin = selector_.origin();
     for (size_t k = 0; k < positions.size(); k += 3) {
-        // The point with the origin added back.
-        const double p[3] = {origin.x + positions[k], origin.y + positions[k + 1],
-                             origin.z + positions[k + 2]};
+        const double* p = &positions[k];
         if (output_.pointsOut) {
             const int index = output_.pointsOut->appendDoubles(p);
             if (ownColours) output_.pointsOut->setColorFloats(index, &colours[k]);
@@ -336,7 +346,7 @@ void Grid_DataSelector_ChunkThread::run() {
         const NaxVector& origin = selector_.origin();
         std::optional<PointMerge> merge;
         if (firstChunk_) {
-            merge.emplace(record_, i, record_.score(i), p - origin, normal, true);
+            merge.emplace(record_, i, record_.score(i), p, origin, normal, true);
         } else {
             NaxVector sum;
             double colourSum[3] = {0, 0, 0};

@@ -51,7 +51,8 @@ public:
     // record of (scan, line), the zero vector when there is none.
     virtual NaxVector viewDirection() const = 0;
     // slot 6: The fallback viewing direction: the normalised mean of the
-    // recorded directions of the lines of the same scan; zero when none.
+    // recorded directions of the lines of the same scan that hold a live
+    // point; zero when none.
     virtual NaxVector fallbackViewDirection() const = 0;
 };
 

@@ -301,7 +301,12 @@ bool PointResampler::placeFillPoints(const BitVector& thinned, const std::vector
     INaxScanLineArray* records = points_->scanLines();
     const bool colours = points_->hasScanLineData();
     const bool usable = points_->normalsUsable();
-    BitVector free = thinned;  // the indices a new point may take
+    // The indices a new point may take: those the thinning freed. Points
+    // deleted before the run keep their places (the compaction below drops
+    // them), so the new points land among the live points as they would
+    // in the object saved and opened again, which holds none of them.
+    BitVector free = thinned;
+    free.andNot(*points_->deletedBits());
     int lowestFree = 0;
     auto placePoint = [&](const NaxVector& at, const NaxVector& normal, const float* rgb) {
         const int reused = free.nextSet(lowestFree);
@@ -355,7 +360,7 @@ bool PointResampler::placeFillPoints(const BitVector& thinned, const std::vector
                              static_cast<int>(edges.size() / kReportEvery + 1)))
             return false;
     }
-    *points_->deletedBits() = free;
+    *points_->deletedBits() |= free;
     points_->invalidate();
     points_->compact(0);
     return true;

@@ -13,7 +13,9 @@
 //    h) evenly spaced points, blending colour and normal of its ends (an
 //    edge that would take more than 65535, as many as a line may hold,
 //    makes the run fail: the spacing is too fine for the lines). A new
-//    point takes the lowest deleted index, else it is appended; it is
+//    point takes the lowest index the thinning deleted, else it is
+//    appended (never the index of a point deleted before the run, which
+//    a saved file does not hold: the result is the same in either); it is
 //    selected when the object had a selection at attach, and belongs to no
 //    line. The deleted points are then dropped (compact);
 // 4. sweep-samples the result at 0.8 h over the points taking part.

@@ -1,8 +1,9 @@
 // `cloudops run` on line scans whose passes are numbered from 0 and from 1:
 // every scan-line command sees every pass, the files save back as read,
 // Interpolate Points makes the spacing asked for, the border a sample
-// keeps is the ends of the lines, and every line command gives the same
-// result far from zero.
+// keeps is the ends of the lines, every line command gives the same
+// result far from zero, and a line scan saved and opened again answers
+// every line command as the one in memory.
 
 #include <gtest/gtest.h>
 
@@ -449,6 +450,126 @@ TEST(RunLineScans, SmoothingFarFromZeroMovesFewPointsOfTheExampleDifferently) {
     }
     std::remove(nearIn.c_str());
     std::remove(farIn.c_str());
+}
+
+// The lines of a run's standard output after its first line starting with
+// `marker`, without the saves (they name the files): each step's line with
+// its time left out and the names of the objects it made counted ("; new:
+// 2 objects"), since those depend on what the document made before.
+std::vector<std::string> stepLines(const std::string& out, const std::string& marker) {
+    std::vector<std::string> lines;
+    bool after = false;
+    size_t from = 0;
+    while (from < out.size()) {
+        const size_t end = std::min(out.find('\n', from), out.size());
+        std::string line = out.substr(from, end - from);
+        from = end + 1;
+        if (!after) {
+            after = line.rfind(marker, 0) == 0;
+            continue;
+        }
+        if (line.rfind("save ", 0) == 0) continue;
+        const size_t time = line.find(" in ");
+        if (time != std::string::npos) {
+            const size_t unit = line.find(" s", time + 4);
+            if (unit != std::string::npos) line.erase(time, unit + 2 - time);
+        }
+        const size_t made = line.find("; new: ");
+        if (made != std::string::npos) {
+            const std::string names = line.substr(made + 7);
+            line = line.substr(0, made) +
+                   "; new: " + std::to_string(std::count(names.begin(), names.end(), ',') + 1) +
+                   " objects";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Files of one check, removed when it ends, also when it fails.
+struct TourFiles {
+    std::vector<std::string> paths;
+    std::string add(const std::string& name) {
+        paths.push_back(temp(name));
+        return paths.back();
+    }
+    ~TourFiles() {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+};
+
+// The README tour's line scan as the tour leaves it in memory (cleaned,
+// shaded, smoothed, meshed and the mesh taken back, then evened out with
+// interpolate_scanlines) and the same scan saved and opened again: every
+// line step answers both alike, with the same counts, the same "nothing
+// changed" and reason, and byte for byte the same files. The saved file
+// leaves out what no step may depend on: the points deleted in memory (Clean
+// Scanlines deletes whole lines, the even-out's sweep deletes points and
+// keeps their places), the records of the lines left without a point, and
+// how the normals are held (Shade Scanlines packs them into codes: the file
+// keeps the codes' directions and says so).
+TEST(RunLineScans, ASavedAndReopenedLineScanAnswersEveryStepAsInMemory) {
+    struct Step {
+        std::string line;
+        int outputs;   // the objects saved after it (none: the scan as it was)
+        bool changes;  // else "nothing changed" (and no undo after it)
+    };
+    const std::string clean = "dialog \"Clean Scanlines\"",
+                      outliers = "dialog \"Remove Outliers Scanlines\"",
+                      shade = "dialog \"Shade Scanlines\"",
+                      smooth = "dialog \"Smooth Scanlines\" Smooth=3 Apply=press",
+                      mesh = "dialog \"Mesh Scan Lines\"",
+                      even = "interpolate_scanlines spacing=0.01";
+    const std::vector<std::string> tour = {clean, outliers, shade, smooth, mesh, "undo", even};
+    const std::vector<Step> steps = {
+        {clean, 1, true},
+        {outliers, 1, true},
+        {shade, 1, true},
+        {smooth, 1, true},
+        {mesh, 1, true},
+        {"dialog \"Split Scanlines\"", 3, true},  // two passes and the points between lines
+        {"dialog \"Order Scanlines\" Apply=press", 2, true},
+        {even, 1, true},
+        {"dialog \"Interpolate Points\" Spacing=0.0001 GapWidth=0.001", 0, false},
+    };
+    TourFiles files;
+    const std::string in = files.add("tour-lines.ply"), saved = files.add("tour-evened.ply");
+    writeCloud(in, line_scan_example::makeLineScan());
+    std::vector<std::string> outputs[2];
+    ProgramRun runs[2];
+    for (int side = 0; side < 2; ++side) {
+        std::vector<std::string> arguments = {"run", "-e", "open " + (side ? saved : in)};
+        for (const std::string& line : tour)
+            if (side == 0) arguments.insert(arguments.end(), {"-e", line});
+        if (side == 0) arguments.insert(arguments.end(), {"-e", "save " + saved});
+        for (const Step& step : steps) {
+            arguments.insert(arguments.end(), {"-e", step.line});
+            std::string save = "save";
+            for (int k = 0; k < step.outputs; ++k) {
+                outputs[side].push_back(files.add("tour-out" + std::to_string(side) + "-" +
+                                                  std::to_string(outputs[side].size()) + ".ply"));
+                save += " " + outputs[side].back();
+            }
+            if (step.outputs > 0) arguments.insert(arguments.end(), {"-e", save});
+            if (step.changes) arguments.insert(arguments.end(), {"-e", "undo"});
+        }
+        runs[side] = run(arguments);
+        ASSERT_EQ(runs[side].status, 0) << runs[side].err;
+    }
+    const std::vector<std::string> reopened = stepLines(runs[1].out, "open " + saved);
+    EXPECT_EQ(stepLines(runs[0].out, "save " + saved), reopened);
+    // Each step's line, and whether it changed the scan.
+    size_t at = 0;
+    for (const Step& step : steps) {
+        ASSERT_LT(at, reopened.size());
+        EXPECT_EQ(reopened[at].rfind(step.line + ": ", 0), 0u) << reopened[at];
+        EXPECT_EQ(contains(reopened[at], "; nothing changed: "), !step.changes) << reopened[at];
+        at += step.changes ? 2 : 1;  // and the undo's line
+    }
+    for (size_t k = 0; k < outputs[0].size(); ++k)
+        EXPECT_TRUE(readFile(outputs[0][k]) == readFile(outputs[1][k]))
+            << "output " << k << " differs";
 }
 
 }  // namespace

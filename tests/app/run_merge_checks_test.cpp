@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -646,6 +648,59 @@ TEST(MergeChecks, MergeScansOfScansFromTheirScannersGivesTheSameSurfaceFarFromZe
         std::remove(path.c_str());
     for (const std::string& path : out)
         std::remove(path.c_str());
+}
+
+// Scans of doubles near zero (the scene's PTX scans: coordinates a float
+// does not hold) merge in doubles: Combine Point Objects with Remove
+// Overlap, and Merge Scans in memory and through temporary files, keep the
+// doubles. A kept point that no other scan's surface joined is its scan's
+// point bit for bit, one that was joined lies at the mean of the surfaces
+// in doubles: no merged point is a scan's point rounded to floats (three
+// coordinates a float holds, the low 29 bits of each double zero).
+TEST(MergeChecks, MergesOfDoublesNearZeroKeepTheirPointsBitForBit) {
+    const FourSceneScans scenes("checks_doubles");
+    std::vector<double> sources;
+    for (const std::string& path : scenes.paths) {
+        const std::vector<double> xyz = readCloud(path).positions;
+        sources.insert(sources.end(), xyz.begin(), xyz.end());
+    }
+    PointIndex index;
+    index.build(sources.data(), static_cast<int>(sources.size() / 3));
+    const std::string out = temp("checks_doubles_out.ply");
+    struct Case {
+        std::string line;
+        int largeData;
+    };
+    const Case cases[] = {
+        {"merge_point_grid_objects name=all remove_overlap=1 create_clusters=0 "
+         "retain_normals=0 keep_original_data=0",
+         0},
+        {kMergeLine, 0},
+        {kMergeLine, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 24) + ", large data " + std::to_string(c.largeData));
+        const ProgramRun result =
+            run({"run", "--set", "Advanced/LDH Flag=" + std::to_string(c.largeData), "-e",
+                 scenes.open, "-e", c.line, "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(contains(readFile(out).substr(0, 400), "property double x\n"));
+        const std::vector<double> merged = readMeshFile(out).positions;
+        std::remove(out.c_str());
+        ASSERT_FALSE(merged.empty());
+        size_t same = 0, floats = 0;
+        for (size_t i = 0; i < merged.size(); i += 3) {
+            const NearestPoint q = index.nearest(&merged[i]);
+            ASSERT_TRUE(q.found());
+            const double* s = &sources[3 * static_cast<size_t>(q.id - 1)];
+            same += std::equal(s, s + 3, &merged[i]);
+            floats += std::all_of(&merged[i], &merged[i] + 3, [](double v) {
+                return (std::bit_cast<std::uint64_t>(v) & ((std::uint64_t{1} << 29) - 1)) == 0;
+            });
+        }
+        EXPECT_EQ(floats, 0u) << same << " of " << merged.size() / 3 << " kept bit for bit";
+        EXPECT_GT(same, merged.size() / 3 / 10);
+    }
 }
 
 // Ctrl+C while a large-data merge has its temporary files: the merge is

@@ -63,14 +63,14 @@ NaxVector sceneCentre() {
     return NaxVector(0, 0, 0.3);
 }
 
-NaxVector sceneScanner(int k) {
-    const double angle = (0.25 + 0.5 * k) * std::acos(-1.0);
+NaxVector sceneScanner(int k, int scanners) {
+    const double angle = (0.25 + 2.0 * k / scanners) * std::acos(-1.0);
     return NaxVector(kScannerDistance * std::cos(angle), kScannerDistance * std::sin(angle),
                      kScannerHeight);
 }
 
 ScanCloud sceneScan(int k, const SceneScanSettings& s) {
-    const NaxVector scanner = sceneScanner(k);
+    const NaxVector scanner = sceneScanner(k, s.scanners);
     const NaxVector ahead = (sceneCentre() - scanner).normalized();
     const double heading = std::atan2(ahead.y, ahead.x);
     const double pitch = std::asin(ahead.z);

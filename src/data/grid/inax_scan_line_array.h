@@ -65,7 +65,8 @@ public:
     virtual int lineCount() const = 0;
     // [17] Clears `out`, then sets every point with that line and position.
     virtual void selectKeyPair(BitVector& out, int line, int position) const = 0;
-    // [18] Appends a line record with the direction normalised; false, and
+    // [18] Appends a line record with the direction normalised (one of
+    // length 1 within 1e-6 kept as it is) and held in floats; false, and
     // nothing stored, unless (line, position) comes after the last record.
     virtual bool appendLineDirection(int line, int position, const NaxVector& direction) = 0;
     // [19] The direction of the record (line, position), or the zero vector.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_array_gather.h"
@@ -185,7 +186,7 @@ bool NaxScanLineArray::appendLineDirection(int line, int position, const NaxVect
     Line record;
     record.line = static_cast<uint16_t>(line);
     record.position = static_cast<uint16_t>(position);
-    record.direction = direction.normalized();
+    record.direction = heldDirection(direction);
     const int k = lineRecordCount_ + 1;
     if (k >= lines_.size()) {
         int capacity = lines_.size();
@@ -195,6 +196,25 @@ bool NaxScanLineArray::appendLineDirection(int line, int position, const NaxVect
     lines_.set(k, record);
     lineRecordCount_ = k;
     return true;
+}
+
+namespace {
+
+// v rounded to a float. Through a volatile float: GCC 12.2 at -O2 drops the
+// rounding of two such conversions side by side (its SLP vectoriser turns
+// double -> float -> double into nothing), which would keep the doubles.
+double roundedToFloat(double v) {
+    volatile float rounded = static_cast<float>(v);
+    return rounded;
+}
+
+}  // namespace
+
+NaxVector NaxScanLineArray::heldDirection(const NaxVector& direction) {
+    const double length = direction.length();
+    const NaxVector unit =
+        std::fabs(length - 1.0) <= kUnitTolerance ? direction : direction.normalized();
+    return NaxVector(roundedToFloat(unit.x), roundedToFloat(unit.y), roundedToFloat(unit.z));
 }
 
 NaxVector NaxScanLineArray::lineDirection(int line, int position) const {

@@ -105,6 +105,14 @@ public:
     // class name; no reference added), else null.
     static NaxScanLineArray* queryFrom(INaxUnknown* object);
 
+    // A direction as a line record holds it: of length 1 (normalised unless
+    // it is within kUnitTolerance of that already), each component rounded
+    // to a float, as the scan-line kernel takes it and a PLY file stores it.
+    // A held direction is held as it is, so one saved and read back (the
+    // mean of its points' copies) is the same direction again.
+    static NaxVector heldDirection(const NaxVector& direction);
+    static constexpr double kUnitTolerance = 1e-6;
+
     // Whether the top 24 bits of a word are the scan-line array's magic type.
     static bool isScanLineArrayTag(uint32_t word) { return (word >> 8) == kMagicType; }
 

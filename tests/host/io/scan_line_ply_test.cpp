@@ -6,10 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 
+#include "data/grid/inax_scan_line_array.h"
+#include "data/points/lum_normal4_array.h"
+#include "data/points/typed_p_arrays.h"
 #include "host/io/ply_format.h"
 #include "host/io/scan_file.h"
 #include "host/points/points_cloud_io.h"
@@ -80,6 +86,115 @@ TEST_F(ScanLinePlyTest, RanksAndDirectionsReadAndKeptThroughSaveAndOpen) {
         EXPECT_TRUE(sameLines(reread, cloud));
         EXPECT_TRUE(sameBits(reread.positions, cloud.positions));
     }
+}
+
+// What a line command reads of a line scan comes back from its file as the
+// object held it: each line's direction (held in floats, normalised), and
+// normals held as 32-bit codes as codes again (the file keeps the codes'
+// directions and says they were codes; positions written as doubles or,
+// when every coordinate is a float, as floats), float normals as floats.
+// Saved again, the same bytes.
+// A file whose normals are not the directions of codes (whatever its
+// comment says) loads them as floats.
+TEST_F(ScanLinePlyTest, DirectionsAndPackedNormalsReadBackAsHeld) {
+    ScopedMemoryManager paged;
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    constexpr int kLines = 40, kPerLine = 5;
+    // The bits of a double's mantissa that a float does not hold.
+    constexpr std::uint64_t kBelowAFloat = (std::uint64_t{1} << 29) - 1;
+    for (const bool floatCoordinates : {false, true}) {
+        for (const bool codes : {true, false}) {
+            SCOPED_TRACE(std::to_string(floatCoordinates) + " " + std::to_string(codes));
+            ScanCloud cloud;
+            for (int line = 1; line <= kLines; ++line) {
+                for (int k = 1; k <= kPerLine; ++k) {
+                    const double x = 0.01 * k + 1e-9 * line, y = 0.1 * line;
+                    cloud.positions.insert(cloud.positions.end(),
+                                           {floatCoordinates ? static_cast<float>(x) : x, y, 0.5});
+                    cloud.scanLines.records.insert(
+                        cloud.scanLines.records.end(),
+                        {1, static_cast<std::uint16_t>(line), static_cast<std::uint16_t>(k)});
+                }
+                // Directions of any length, in doubles.
+                ScanLineDirection d;
+                d.scan = 1;
+                d.line = static_cast<std::uint16_t>(line);
+                for (double& c : d.direction)
+                    c = normal(random) * (line % 3 == 0 ? 1.0 : 3.0);
+                cloud.scanLines.directions.push_back(d);
+            }
+            IPtr<StandInPoints> points(new StandInPoints());
+            ASSERT_TRUE(loadPointsFromCloud(*points, cloud));
+            const int n = kLines * kPerLine;
+            IPtr<RealPArray> normals(codes ? static_cast<RealPArray*>(new LumNormal4Array(n))
+                                           : static_cast<RealPArray*>(new FloatPArray(n)));
+            for (int i = 1; i <= n; ++i) {
+                const double v[3] = {normal(random), normal(random), normal(random)};
+                const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                const double unit[3] = {v[0] / length, v[1] / length, v[2] / length};
+                normals->setDoubles(i, unit);
+            }
+            points->setNormals(normals.get(), true);
+
+            std::string error, first;
+            IPtr<StandInPoints> reopened;
+            for (int round = 0; round < 2; ++round) {
+                StandInPoints& from = round == 0 ? *points : *reopened;
+                ScanCloud saved;
+                saveLivePoints(from, saved);
+                EXPECT_EQ(saved.normalCodes, codes);
+                PlyWriteOptions options;
+                options.floatPositions = floatCoordinates;
+                const std::string file = path("held.ply");
+                ASSERT_TRUE(writePly(file, saved, options, error)) << error;
+                if (round == 1) {
+                    EXPECT_EQ(readFile(file), first) << "saved again, the same bytes";
+                    break;
+                }
+                first = readFile(file);
+                ScanCloud read;
+                ASSERT_TRUE(readPly(file, read, error)) << error;
+                reopened = new StandInPoints();
+                ASSERT_TRUE(loadPointsFromCloud(*reopened, read));
+            }
+            INaxScanLineArray* heldLines = points->scanLines();
+            INaxScanLineArray* readLines = reopened->scanLines();
+            for (int line = 1; line <= kLines; ++line) {
+                const NaxVector held = heldLines->lineDirection(1, line);
+                EXPECT_NEAR(held.length(), 1.0, 1e-6);
+                for (double c : {held.x, held.y, held.z})
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(c) & kBelowAFloat, 0u) << "a float";
+                EXPECT_EQ(readLines->lineDirection(1, line), held) << line;
+            }
+            RealPArray* readNormals = reopened->normals();
+            ASSERT_NE(readNormals, nullptr);
+            EXPECT_EQ(readNormals->typeTag(), normals->typeTag());
+            for (int i = 1; i <= n; ++i) {
+                double a[3], b[3];
+                normals->getDoubles(i, a);
+                readNormals->getDoubles(i, b);
+                EXPECT_TRUE(std::equal(a, a + 3, b)) << i;
+            }
+        }
+    }
+    // Normals that are no code's directions, beside a comment that says
+    // they are: floats.
+    const std::string file = writeFile(
+        "not-packed.ply",
+        "ply\nformat ascii 1.0\ncomment normals packed in 32-bit codes\nelement vertex 1\n"
+        "property float x\nproperty float y\nproperty float z\nproperty float nx\n"
+        "property float ny\nproperty float nz\nend_header\n0 0 0 0.6 0.48 0.64\n");
+    ScanCloud read;
+    std::string error;
+    ASSERT_TRUE(readPly(file, read, error)) << error;
+    EXPECT_TRUE(read.normalCodes);
+    IPtr<StandInPoints> loaded(new StandInPoints());
+    ASSERT_TRUE(loadPointsFromCloud(*loaded, read));
+    EXPECT_EQ(loaded->normals()->typeTag(), FloatPArray(1).typeTag());
+    double v[3];
+    loaded->normals()->getDoubles(1, v);
+    EXPECT_EQ(v[0], static_cast<double>(0.6f));
 }
 
 TEST_F(ScanLinePlyTest, PassesFromZeroAreHeldFromOneAndSavedAsTheyCame) {

@@ -368,13 +368,22 @@ TEST_F(StandInPointSetTest, ScanLineWalkAgreesWithABruteForce) {
         records[i] = {scanOf(random), lineOf(random), positionOf(random)};
         lines->setPoint(i, records[i][0], records[i][1], records[i][2]);
     }
-    // Directions for lines (1, 1), (1, 3) and (3, 2) only.
+    // Directions for lines (1, 1), (1, 3) and (3, 2), and for (2, 9), which
+    // holds no point, and (3, 5), whose points are all excluded: these two
+    // give no fallback.
     lines->appendLineDirection(1, 1, NaxVector(1, 0, 0));
     lines->appendLineDirection(1, 3, NaxVector(0, 1, 0));
+    lines->appendLineDirection(2, 9, NaxVector(1, 0, 0));
     lines->appendLineDirection(3, 2, NaxVector(0, 0, -2));
+    lines->appendLineDirection(3, 5, NaxVector(0, 1, 0));
     BitVector excluded(kPoints + 1);
     for (int i = 5; i <= kPoints; i += 7)
         excluded.set(i);
+    for (int i = kPoints - 2; i <= kPoints; ++i) {
+        records[i] = {3, 5, i};
+        lines->setPoint(i, 3, 5, i);
+        excluded.set(i);
+    }
     IPtr<StandInComplex0D> set(new StandInComplex0D());
     ASSERT_TRUE(set->init(c.points.get(), &excluded, nullptr, 0));
     set->setScanLines(lines.get());
