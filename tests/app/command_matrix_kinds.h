@@ -36,4 +36,23 @@ std::vector<ObjectKind> objectKinds(const std::string& folder);
 void writeMovedKindFiles(const std::string& folder, const double offset[3]);
 std::vector<ObjectKind> movedKinds(const std::string& folder, const double offset[3]);
 
+// Objects held relative to a placement, each beside the same points in
+// doubles: two clouds with normals and colours (on a lattice of 2^-20 m, so
+// that floats relative to their centre hold them exactly) merged far from
+// the origin in floats (placed at their local origin) or in doubles; and
+// objects turned by Perturb, beside the same objects saved as placed and
+// opened again. Every file lies at (6e6, 4e6, 100).
+struct PlacedKind {
+    ObjectKind placed;
+    ObjectKind doubles;
+    // A line that, after the placed kind's setup, writes the files the
+    // doubles open ("" when they open the placed kind's own).
+    std::string saveLine;
+};
+
+void writePlacedKindFiles(const std::string& folder);
+// The kinds, opening the files of `folder`; the saved ones go to its
+// subfolder "turned" (which must exist).
+std::vector<PlacedKind> placedKinds(const std::string& folder);
+
 }  // namespace command_matrix
