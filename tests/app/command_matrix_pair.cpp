@@ -639,4 +639,14 @@ PairMatrixResult runPairMatrix(MatrixProgram& program, const std::vector<MatrixC
     return result;
 }
 
+std::string idleBeyond(const PairMatrixResult& result, const std::vector<std::string>& expected) {
+    std::string out;
+    for (const std::string& line : result.idle)
+        if (std::none_of(expected.begin(), expected.end(), [&line](const std::string& start) {
+                return line.rfind(start, 0) == 0;
+            }))
+            out += line + "\n";
+    return out;
+}
+
 }  // namespace command_matrix

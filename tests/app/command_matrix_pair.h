@@ -61,6 +61,10 @@ struct PairMatrixResult {
     std::string dump;    // per run: status, w (did its work) or u, kind, line
 };
 
+// The lines of `result.idle` that start with none of `expected`, one a
+// line ("" when none).
+std::string idleBeyond(const PairMatrixResult& result, const std::vector<std::string>& expected);
+
 // Runs every line on every kind on both sides and compares them. Lines
 // "save" (the program's own) get a file name per active object
 // ("saved_1.ply" ...).
