@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/points/local_origin.h"
 #include "data/points/real_p_array.h"
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
@@ -293,14 +294,21 @@ void Complex0D_NormalOrienter::orientNext() {
 int Complex0D_NormalOrienter::referencePoint() const {
     const BitVector* working = workingSelection_.get();
     if (!working || !inPoints_) return 0;
+    // The x coordinates are compared in single precision, relative to the
+    // working points' local origin: a float keeps steps of 0.5 m at 6e6, so
+    // read absolutely, points far from zero would tie by the dozen and the
+    // first in point order would decide instead of the one with the smallest
+    // x. Near zero the origin is zero and the floats are the positions'.
+    const NaxVector origin = localOriginOfMembers(*inPoints_, *working);
     int best = 0;
     float bestX = 0.0f;
     working->forEachMember(1, [&](int i) {
-        float p[3];
-        inPoints_->getFloats(i, p);
-        if (best == 0 || p[0] < bestX) {
+        double p[3] = {0.0, 0.0, 0.0};
+        inPoints_->getDoubles(i, p);
+        const float x = static_cast<float>(p[0] - origin.x);
+        if (best == 0 || x < bestX) {
             best = i;
-            bestX = p[0];
+            bestX = x;
         }
         return true;
     });

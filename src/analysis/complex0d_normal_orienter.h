@@ -7,7 +7,10 @@
 // turning each newly reached normal to agree with the sum of its oriented
 // neighbours' normals. Finally every normal is reversed when the point with
 // the smallest x has a normal with a positive first non-zero component, so
-// the normals point outward on a closed surface.
+// the normals point outward on a closed surface. The x coordinates are
+// compared as floats relative to the working points' local origin
+// (data/points/local_origin.h), so that a cloud far from zero picks the
+// same point as the same cloud at zero (ties: the first in point order).
 //
 // A modifier without an interface or registration: the normal tools and the
 // normal repairer build it directly over a point set.
@@ -91,7 +94,8 @@ public:
     const PointData& record(int point) const { return *data_.at(point); }
     const OrientHeap& heap() const { return heap_; }
     int seed() const { return seed_; }
-    // The point with the smallest x among the working points (0: none).
+    // The point with the smallest x among the working points, relative to
+    // their local origin (0: none).
     int referencePoint() const;
     // Reverses every working point's normal.
     void flipAll();

@@ -30,6 +30,7 @@
 #include "runtime/bit_vector.h"
 #include "runtime/distance_info.h"
 #include "runtime/distribution_info_list.h"
+#include "runtime/histogram_bin_extremes.h"
 #include "runtime/histogram_info.h"
 #include "runtime/lum_progress_split.h"
 #include "runtime/nax_mm_array.h"
@@ -48,15 +49,34 @@ constexpr const char kReport[] =
     "Minimum Distance: %1 %2\nAverage Distance: %3 %4\nMedian Distance: %9 %10\nMaximum "
     "Distance: %5 %6\nStandard Deviation: %7 %8\nSamples: %11";
 
-// One object's statistics: every distance added to the list reaches both.
+// A histogram of the distances and the extremes of each of its bins: the
+// median is interpolated between the values its bin holds, so that it lies
+// within the measured minimum and maximum (a bin is often far wider than
+// the spread of the distances in it).
+struct DistanceHistogram {
+    HistogramInfo counts;
+    HistogramBinExtremes extremes;
+    explicit DistanceHistogram(double top) : extremes(setUp(counts, top)) {}
+    static const HistogramInfo& setUp(HistogramInfo& histogram, double top) {
+        histogram.setup(GenComputeDistanceCmd::kBins, 0.0, top);
+        return histogram;
+    }
+    void merge(const DistanceHistogram& other) {
+        counts.merge(other.counts);
+        extremes.merge(other.extremes);
+    }
+    double median() const { return extremes.median(); }
+};
+
+// One object's statistics: every distance added to the list reaches all.
 struct ObjectStatistics {
     DistanceInfo info;
-    HistogramInfo histogram;
+    DistanceHistogram histogram;
     DistributionInfoList list;
-    explicit ObjectStatistics(double top) {
-        histogram.setup(GenComputeDistanceCmd::kBins, 0.0, top);
+    explicit ObjectStatistics(double top) : histogram(top) {
         list.append(&info);
-        list.append(&histogram);
+        list.append(&histogram.counts);
+        list.append(&histogram.extremes);
     }
 };
 
@@ -312,8 +332,7 @@ void GenComputeDistanceCmd::apply() {
     }
 
     DistanceInfo total;
-    HistogramInfo totalHistogram;
-    totalHistogram.setup(kBins, 0.0, top);
+    DistanceHistogram totalHistogram(top);
     for (const auto& s : statistics) {
         total.merge(&s->info);
         totalHistogram.merge(s->histogram);

@@ -26,12 +26,14 @@ std::uint64_t spread(std::uint32_t v) {
 
 void sortSpatially(const RealPArray& points, std::vector<int>& ids) {
     if (ids.size() < 2) return;
-    float lo[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                   std::numeric_limits<float>::max()};
-    float hi[3] = {-lo[0], -lo[1], -lo[2]};
+    // Read as doubles: floats keep steps of 0.5 m at 6e6, which would put a
+    // cloud far from zero into a handful of cells and lose the order.
+    double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                    std::numeric_limits<double>::max()};
+    double hi[3] = {-lo[0], -lo[1], -lo[2]};
     for (int id : ids) {
-        float p[3];
-        points.getFloats(id, p);
+        double p[3] = {0.0, 0.0, 0.0};
+        points.getDoubles(id, p);
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], p[a]);
@@ -40,20 +42,20 @@ void sortSpatially(const RealPArray& points, std::vector<int>& ids) {
     }
     double scale[3];
     for (int a = 0; a < 3; ++a) {
-        const double extent = static_cast<double>(hi[a]) - lo[a];
-        scale[a] = extent > 0.0 ? (kCells - 1) / extent : 0.0;
+        const double extent = hi[a] - lo[a];
+        scale[a] = extent > 0.0 && std::isfinite(extent) ? (kCells - 1) / extent : 0.0;
     }
     // Key above the number: 33 key bits and 31 number bits fill 64.
     constexpr std::uint64_t kLast = std::uint64_t{1} << (3 * kBitsPerAxis);
     std::vector<std::uint64_t> packed(ids.size());
     for (std::size_t j = 0; j < ids.size(); ++j) {
-        float p[3];
-        points.getFloats(ids[j], p);
+        double p[3] = {0.0, 0.0, 0.0};
+        points.getDoubles(ids[j], p);
         std::uint64_t key = kLast - 1;
         if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) {
             std::uint32_t c[3];
             for (int a = 0; a < 3; ++a) {
-                const double t = (static_cast<double>(p[a]) - lo[a]) * scale[a];
+                const double t = (p[a] - lo[a]) * scale[a];
                 c[a] = static_cast<std::uint32_t>(std::clamp(t, 0.0, double(kCells - 1)));
             }
             key = spread(c[0]) | spread(c[1]) << 1 | spread(c[2]) << 2;

@@ -1,6 +1,5 @@
 #include "runtime/histogram_info.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "frame/query_context.h"
@@ -28,18 +27,19 @@ void HistogramInfo::add(double value) {
         below_ += 1;
     } else if (value > hi_) {
         above_ += 1;
-    } else if (binCount_ > 0) {
-        int i = 0;
-        if (hi_ > lo_) {
-            const double t = (value - lo_) * binCount_ / (hi_ - lo_);
-            // Compared as doubles: t may be huge or NaN for an infinite range.
-            if (t >= binCount_)
-                i = binCount_ - 1;
-            else if (t > 0)
-                i = static_cast<int>(t);
-        }
+    } else if (const int i = binOf(value); i >= 0) {
         bins_[i] += 1;
     }
+}
+
+int HistogramInfo::binOf(double value) const {
+    if (binCount_ <= 0 || !(value >= lo_ && value <= hi_)) return -1;
+    if (!(hi_ > lo_)) return 0;
+    const double t = (value - lo_) * binCount_ / (hi_ - lo_);
+    // Compared as doubles: t may be huge or NaN for an infinite range.
+    if (t >= binCount_) return binCount_ - 1;
+    if (t > 0) return static_cast<int>(t);
+    return 0;
 }
 
 void HistogramInfo::reset() {
@@ -82,23 +82,6 @@ double HistogramInfo::binStart(int i) const {
     if (binCount_ <= 0) return lo_;
     const double f = double(i) / binCount_;
     return (1.0 - f) * lo_ + f * hi_;
-}
-
-double HistogramInfo::median() const {
-    if (total_ == 0) return 0.0;
-    const double h = total_ / 2;
-    if (h < below_) return -DBL_MAX;
-    double b = below_;
-    int i = 0;
-    while (i < binCount_ && h > b + bins_[i]) {
-        b += bins_[i];
-        ++i;
-    }
-    if (i >= binCount_) return DBL_MAX;
-    // The half lies at the very start of an empty bin.
-    if (bins_[i] == 0) return binStart(i);
-    const double t = (h - b) / bins_[i];
-    return binStart(i) * (1 - t) + binStart(i + 1) * t;
 }
 
 void HistogramInfo::scaleDown(double f) {

@@ -3,6 +3,8 @@
 // separate counts of the values below and above it. All counters are
 // doubles, so a histogram can be scaled and normalised in place.
 
+#include <cfloat>
+
 #include "runtime/idistribution_info.h"
 
 class HistogramInfo : public virtual IDistributionInfo {
@@ -45,10 +47,25 @@ public:
     // (1 - i/n) lo + (i/n) hi; lo without bins.
     double binStart(int i) const;
 
+    // The bin a value counts in: -1 for a value outside the range, NaN, or
+    // without bins.
+    int binOf(double value) const;
+
     // The value with half the total below it, interpolated inside its bin:
     // 0 for an empty histogram, -DBL_MAX when it lies below the range,
     // +DBL_MAX above it, and the bin's start when that bin is empty.
-    double median() const;
+    double median() const {
+        return medianWithin([this](int i) { return Interval{binStart(i), binStart(i + 1)}; });
+    }
+    // The same, interpolated inside the median's bin (which then holds
+    // values) between the two ends `ends(bin)` answers instead of the bin's
+    // limits.
+    struct Interval {
+        double low;
+        double high;
+    };
+    template <class Ends>
+    double medianWithin(Ends ends) const;
     // Divides every counter (total too) by f; nothing for f <= 0.
     void scaleDown(double f);
     // Fractions of all values: scaleDown(total).
@@ -70,3 +87,22 @@ private:
     double below_ = 0.0;
     double total_ = 0.0;
 };
+
+template <class Ends>
+double HistogramInfo::medianWithin(Ends ends) const {
+    if (total_ == 0) return 0.0;
+    const double h = total_ / 2;
+    if (h < below_) return -DBL_MAX;
+    double b = below_;
+    int i = 0;
+    while (i < binCount_ && h > b + bins_[i]) {
+        b += bins_[i];
+        ++i;
+    }
+    if (i >= binCount_) return DBL_MAX;
+    // The half lies at the very start of an empty bin.
+    if (bins_[i] == 0) return binStart(i);
+    const double t = (h - b) / bins_[i];
+    const Interval bin = ends(i);
+    return bin.low * (1 - t) + bin.high * t;
+}

@@ -215,6 +215,32 @@ TEST_F(OrienterTest, FinalFlipFollowsTheFirstPointWithTheSmallestX) {
     EXPECT_EQ(normals_->point(200).z, -1.0);
 }
 
+// Far from zero the x coordinates are compared relative to the points'
+// local origin: at 6e6 a float keeps steps of 0.5 m, so every point of a
+// patch 0.2 m deep would tie and the first in point order would decide.
+// The point with the smallest x is found far away as at zero, and of two
+// points with the same x the smaller number still wins.
+TEST_F(OrienterTest, TheReferencePointFarFromZeroIsTheOneAtZero) {
+    for (const double offset : {0.0, 6e6}) {
+        SCOPED_TRACE(offset);
+        DoublePArray points;
+        FloatPArray normals;
+        // A 10 x 10 lattice 0.02 apart in x (x from 0.02), point 57 moved
+        // to x = 0.005 and point 90 to the same x.
+        for (int i = 0; i < 100; ++i) {
+            double x = 0.02 * (1 + i % 10);
+            if (i + 1 == 57 || i + 1 == 90) x = 0.005;
+            points.appendXYZ(offset + x, 4e6 * (offset != 0) + 0.02 * (i / 10), 0.0);
+            normals.appendXYZ(0.0, 0.0, 1.0);
+        }
+        IPtr<IComplex0D> set = newHostObject<IComplex0D>();
+        set->init(&points, nullptr, &normals, 0);
+        Complex0D_NormalOrienter orienter(set.get());
+        ASSERT_TRUE(orienter.prepare(1));
+        EXPECT_EQ(orienter.referencePoint(), 57);
+    }
+}
+
 // Ctrl+C while millions of normals are rated or oriented: a cancel seen by
 // a progress report stops the preparation (most points are never rated,
 // the heap stays empty) or the orientation (its reports stop at the

@@ -52,4 +52,22 @@ TEST_F(SpatialOrderTest, KeepsTheNumbersAndGroupsNeighbours) {
     EXPECT_EQ(at[2], 103);
 }
 
+TEST_F(SpatialOrderTest, ACloudFarFromZeroKeepsTheOrderItHasAtZero) {
+    // Read as floats, the points of a cloud 1 m wide at 6e6 would fall on a
+    // few steps of 0.5 m and lose their order.
+    std::vector<int> orders[2];
+    for (int k = 0; k < 2; ++k) {
+        const double offset[3] = {6e6 * k, 4e6 * k, 100.0 * k};
+        DoublePArray points;
+        for (int i = 0; i < 400; ++i)
+            points.appendXYZ(offset[0] + std::fmod(0.618034 * i, 1.0),
+                             offset[1] + std::fmod(0.414214 * i, 1.0),
+                             offset[2] + 0.01 * std::sin(i));
+        for (int i = points.size(); i >= 1; --i)
+            orders[k].push_back(i);
+        sortSpatially(points, orders[k]);
+    }
+    EXPECT_EQ(orders[1], orders[0]);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// HistogramInfo and DistributionInfoList.
+// HistogramInfo, HistogramBinExtremes and DistributionInfoList.
 
 #include "runtime/histogram_info.h"
 
@@ -11,6 +11,7 @@
 #include "frame/iptr.h"
 #include "runtime/distance_info.h"
 #include "runtime/distribution_info_list.h"
+#include "runtime/histogram_bin_extremes.h"
 
 namespace {
 
@@ -143,6 +144,64 @@ TEST(HistogramInfoTest, MergeNeedsTheSameBins) {
     EXPECT_FALSE(a.merge(c));
     EXPECT_TRUE(a.merge(a));
     EXPECT_EQ(binsOf(a), (std::vector<double>{8, 12}));
+}
+
+// The median interpolated between the values its bin holds: within the
+// smallest and largest value, where the bin's limits would put it outside
+// them; the histogram's own answer where nothing is interpolated.
+TEST(HistogramInfoTest, MedianWithinTheExtremesOfItsBin) {
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        double median;
+    };
+    const Case cases[] = {
+        {"all zero: not a quarter of the first bin", {0, 0, 0, 0}, 0},
+        {"all alike inside a bin", {0.3, 0.3, 0.3}, 0.3},
+        // Bin [0.25, 0.5) holds 0.3 and 0.4; the half of 3 lies three
+        // quarters into it.
+        {"between the bin's extremes", {0.3, 0.4, 0.9}, 0.375},
+        {"the half at the end of a bin", {0.1, 0.1, 0.9, 0.9}, 0.1},
+        {"the half at the start of the range", {-1, -1, 0.9, 0.9}, 0},
+        {"empty", {}, 0},
+        {"beyond the range", {2, 3, 0.5}, DBL_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HistogramInfo h;
+        h.setup(4, 0, 1);
+        HistogramBinExtremes extremes(h);
+        DistributionInfoList list;
+        list.append(&h);
+        list.append(&extremes);
+        for (double v : c.values)
+            list.add(v);
+        EXPECT_DOUBLE_EQ(extremes.median(), c.median);
+    }
+    // Each bin's extremes; values outside the bins change none.
+    HistogramInfo h;
+    h.setup(2, 0, 2);
+    HistogramBinExtremes a(h);
+    for (double v : {0.5, 0.25, 1.5, -1.0, 3.0, std::nan("")})
+        a.add(v);
+    EXPECT_EQ(a.low(0), 0.25);
+    EXPECT_EQ(a.high(0), 0.5);
+    EXPECT_EQ(a.low(1), 1.5);
+    EXPECT_EQ(a.high(1), 1.5);
+    EXPECT_EQ(a.low(2), INFINITY);
+    // Merged: the extremes of both; other bins are refused.
+    HistogramBinExtremes b(h);
+    b.add(0.1);
+    b.add(1.9);
+    EXPECT_TRUE(a.merge(b));
+    EXPECT_EQ(a.low(0), 0.1);
+    EXPECT_EQ(a.high(1), 1.9);
+    HistogramInfo other;
+    other.setup(2, 0, 3);
+    EXPECT_FALSE(a.merge(HistogramBinExtremes(other)));
+    a.reset();
+    EXPECT_EQ(a.low(0), INFINITY);
+    EXPECT_EQ(a.high(0), -INFINITY);
 }
 
 TEST(DistributionInfoListTest, FeedsEveryItemInOrder) {

@@ -53,6 +53,18 @@ NaxVector localOrigin(const IRealPArray& points, const BitVector* skip) {
     return box.origin();
 }
 
+NaxVector localOriginOfMembers(const IRealPArray& points, const BitVector& members) {
+    OriginBox box;
+    const int n = points.size();
+    members.forEachMember(1, [&](int i) {
+        if (i > n) return false;
+        double p[3];
+        if (points.getDoubles(i, p)) box.add(p);
+        return true;
+    });
+    return box.origin();
+}
+
 NaxVector localOriginOfBox(const double low[3], const double high[3]) {
     for (int k = 0; k < 3; ++k)
         if (!(low[k] <= high[k]) || !std::isfinite(low[k]) || !std::isfinite(high[k]))

@@ -25,6 +25,10 @@ class IRealPArray;
 // out; zero without such a point.
 NaxVector localOrigin(const IRealPArray& points, const BitVector* skip);
 
+// The origin of the points of `points` that are members of `members`, by
+// the same rule (points with a coordinate that is not finite left out).
+NaxVector localOriginOfMembers(const IRealPArray& points, const BitVector& members);
+
 // The origin of positions within the box from `low` to `high` (by the rule
 // above); zero for an empty box (a low above its high) or one that is not
 // finite.

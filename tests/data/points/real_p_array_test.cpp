@@ -272,6 +272,14 @@ TEST_F(RealPArrayTest, TheLocalOriginIsTheBoxCentreOrZeroForDataNearZero) {
         EXPECT_EQ(origin.x, c.origin.x);
         EXPECT_EQ(origin.y, c.origin.y);
         EXPECT_EQ(origin.z, c.origin.z);
+        // The same over the members of a set: the points not skipped (a
+        // member beyond the points counts for nothing).
+        BitVector members;
+        members.setAll(points.size());
+        for (int i : c.skipped)
+            members.clear(i);
+        members.set(points.size() + 3);
+        EXPECT_EQ(localOriginOfMembers(points, members), origin);
     }
     // The same rule over a box; an empty box (a low above its high) has
     // the origin zero.
