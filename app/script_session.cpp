@@ -529,6 +529,10 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         reason = name + ": no active object (open a scan file first)";
         return false;
     }
+    // The objects as they are before the step bakes the placed ones into
+    // their data (StandInDocument::beginStep): the step gives back those the
+    // command left unchanged, so a bake alone is no change.
+    const std::vector<std::uint64_t> digestsBefore = documentDigests();
     IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, classId);
     if (!object || !container_.attachCommand(object.get())) {
         reason = name + ": the module cannot make its command " + className;
@@ -572,7 +576,6 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     // alignment moves its target), to tell a run that changed nothing.
     const int objectsBefore = document_.objectCount();
     const std::vector<int> livesBefore = documentLiveCounts();
-    const std::vector<std::uint64_t> digestsBefore = documentDigests();
     const auto started = std::chrono::steady_clock::now();
     std::string why;
     const bool answered = body(why);

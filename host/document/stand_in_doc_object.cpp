@@ -9,6 +9,8 @@
 #include "geometry/matrix4.h"
 #include "geometry/nax_vector.h"
 #include "host/grid/scan_motion.h"
+#include "host/mesh/mesh_placement_bake.h"
+#include "host/points/point_placement_bake.h"
 #include "host_api/inax_point_extra_data.h"
 #include "host_api/sub_object_kinds.h"
 
@@ -283,34 +285,24 @@ void StandInDocObject::setVisible(int visible) {
 
 void StandInDocObject::bakeTransform(const Matrix4& transform, int) {
     record_.add("bakeTransform");
+    bakeData(transform);
+}
+
+void StandInDocObject::bakeData(const Matrix4& transform) {
+    if (transform.isIdentity()) return;
     transformSubObjects(transform);
     if (scan_) {
-        moveScanObject(*scan_, transform);
+        bakeScanPlacement(*scan_, transform);
     } else if (points_) {
-        if (RealPArray* positions = points_->positions()) positions->transform(transform);
-        if (RealPArray* normals = points_->normals()) {
-            for (int i = 1; i <= normals->size(); ++i) {
-                NaxVector n;
-                normals->get(i, n);
-                normals->set(i, transform.transformVector(n));
-            }
-        }
+        bakePointPlacement(*points_, transform);
     } else if (mesh_) {
-        MeshData data = mesh_->data();
-        for (std::size_t k = 0; k + 2 < data.positions.size(); k += 3) {
-            const NaxVector p = transform.transformPoint(
-                NaxVector(data.positions[k], data.positions[k + 1], data.positions[k + 2]));
-            data.positions[k] = p.x;
-            data.positions[k + 1] = p.y;
-            data.positions[k + 2] = p.z;
-        }
-        for (std::size_t k = 0; k + 2 < data.normals.size(); k += 3) {
-            const NaxVector n = transform.transformVector(
-                NaxVector(data.normals[k], data.normals[k + 1], data.normals[k + 2]));
-            data.normals[k] = n.x;
-            data.normals[k + 1] = n.y;
-            data.normals[k + 2] = n.z;
-        }
-        mesh_->setData(std::move(data));
+        bakeMeshPlacement(*mesh_, transform, ownHistory_);
     }
+}
+
+bool StandInDocObject::bakePlacement() {
+    if (placement_.isIdentity() || !(scan_ || points_ || mesh_)) return false;
+    bakeData(placement_);
+    placement_ = Matrix4();
+    return true;
 }

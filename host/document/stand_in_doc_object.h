@@ -121,10 +121,17 @@ public:
     void setBoolProperty(const std::string& key, bool value) { flags_[key] = value; }
     // The parts let go by releasePart and not taken back.
     const Model& released() const { return released_; }
-    // Scans through moveScanObject; point objects' positions and normals;
-    // meshes' vertices and vertex normals; and the places of its
-    // sub-objects (transformSubObjects). Recorded ("bakeTransform").
+    // The transform baked into the object's data as bakePlacement bakes a
+    // placement (the placement stays as it is). Recorded ("bakeTransform").
     void bakeTransform(const Matrix4& transform, int flag) override;
+    // Bakes the placement into the object's data and makes it the identity:
+    // the data as placed, held in doubles (bakeScanPlacement,
+    // bakePointPlacement, bakeMeshPlacement: the rule of a save as placed),
+    // with one undo item in the model's history (a mesh's: the object's
+    // own), which gives back exactly what the object held; its sub-objects
+    // move with the data (transformSubObjects). False, nothing done, for an
+    // object at the identity or without a model.
+    bool bakePlacement();
     void setId(int id) { id_ = id; }
     int id() const { return id_; }
     // Kept by the document as its active objects change.
@@ -199,6 +206,8 @@ public:
 
 private:
     void makeSubObjectMgrs();
+    // The transform into the data and the sub-objects' places.
+    void bakeData(const Matrix4& transform);
 
     std::string name_;
     int id_ = 0;

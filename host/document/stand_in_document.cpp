@@ -8,8 +8,10 @@
 
 #include "data/io/stream_file.h"
 #include "frame/query_context.h"
+#include "host/document/object_digest.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/grid/scan_cloud_io.h"
+#include "host/io/cloud_placement.h"
 #include "host/io/scan_file.h"
 #include "host/points/box_point_selection.h"
 #include "host/points/points_cloud_io.h"
@@ -44,49 +46,6 @@ private:
     INaxGeneralPointSelection& region_;
     const Matrix4& placement_;
 };
-
-// The cloud's positions through the transform (with the projective
-// divide), its normals turned by the linear part and made unit length again,
-// a scan's scanner position through the transform.
-void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
-    for (size_t i = 0; i + 2 < cloud.positions.size(); i += 3) {
-        const NaxVector p = placement.transformPoint(
-            NaxVector(cloud.positions[i], cloud.positions[i + 1], cloud.positions[i + 2]));
-        cloud.positions[i] = p.x;
-        cloud.positions[i + 1] = p.y;
-        cloud.positions[i + 2] = p.z;
-    }
-    for (size_t i = 0; i + 2 < cloud.normals.size(); i += 3) {
-        NaxVector n = placement.transformVector(
-            NaxVector(cloud.normals[i], cloud.normals[i + 1], cloud.normals[i + 2]));
-        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (length > 0.0 && std::isfinite(length))
-            n = NaxVector(n.x / length, n.y / length, n.z / length);
-        cloud.normals[i] = n.x;
-        cloud.normals[i + 1] = n.y;
-        cloud.normals[i + 2] = n.z;
-    }
-    // A scan's scanner is placed as its points are.
-    if (cloud.hasGrid() && cloud.grid.hasScanner) {
-        double* c = cloud.grid.scanner;
-        const NaxVector p = placement.transformPoint(NaxVector(c[0], c[1], c[2]));
-        c[0] = p.x;
-        c[1] = p.y;
-        c[2] = p.z;
-    }
-    // So is its viewing direction (turned, kept when the placement leaves
-    // nothing of it).
-    if (cloud.hasGrid() && cloud.grid.hasViewDirection) {
-        double* v = cloud.grid.viewDirection;
-        const NaxVector d = placement.transformVector(NaxVector(v[0], v[1], v[2]));
-        const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        if (length > 0.0 && std::isfinite(length)) {
-            v[0] = d.x / length;
-            v[1] = d.y / length;
-            v[2] = d.z / length;
-        }
-    }
-}
 
 }  // namespace
 
@@ -365,6 +324,39 @@ void StandInDocument::beginStep() {
         placedBefore_.push_back(object->placement());
         modelsBefore_.push_back(object->model());
     }
+    // Every placed object is baked, after all was noted: the step's undo
+    // then gives back the object as it was before the bake.
+    bakes_.clear();
+    for (const auto& object : objects_) {
+        if (object->placement().isIdentity()) continue;
+        Bake bake{object.get(), object->placement(), {}, {}, nullptr, 0, 0};
+        bake.subObjects.note(*object);
+        PointHistory& history = object->history();
+        bake.redo = history.setAside();
+        if (!object->bakePlacement()) {
+            history.putBack(std::move(bake.redo));
+            continue;
+        }
+        bake.items = history.undoCount();
+        bake.item = history.item(bake.items - 1);
+        bake.digest = objectDigest(*object);
+        bakes_.push_back(std::move(bake));
+    }
+}
+
+void StandInDocument::unbakeIfUnchanged(Bake& bake, const StandInDocObject::Model& modelBefore,
+                                        int doneBefore) {
+    StandInDocObject& object = *bake.object;
+    if (!(object.model() == modelBefore)) return;
+    PointHistory& history = object.history();
+    // The bake's item is still where it was put.
+    if (history.undoCount() < bake.items || history.item(bake.items - 1) != bake.item) return;
+    if (objectDigest(object) != bake.digest) return;
+    while (history.undoCount() > doneBefore)
+        history.dropLast();
+    history.putBack(std::move(bake.redo));
+    object.setPlacement(bake.placement);
+    bake.subObjects.restore();
 }
 
 bool StandInDocument::endStep(bool cancelled) {
@@ -373,13 +365,21 @@ bool StandInDocument::endStep(bool cancelled) {
     const auto modelBefore = [&](size_t i) {
         return i < modelsBefore_.size() ? modelsBefore_[i] : objects_[i]->model();
     };
+    const auto bakeOf = [&](const StandInDocObject* object) -> Bake* {
+        for (Bake& bake : bakes_)
+            if (bake.object == object) return &bake;
+        return nullptr;
+    };
     for (size_t i = 0; i < objects_.size(); ++i) {
         StandInDocObject& object = *objects_[i];
         const StandInDocObject::Model model = modelBefore(i);
+        // A cancelled command takes back its own items, not the bake.
+        const Bake* baked = bakeOf(&object);
         for (StandInScanObject* scan : {model.scan.get(), object.model().scan.get()}) {
             if (!scan) continue;
             const int before = i < doneBefore_.size() ? doneBefore_[i] : 0;
-            while (cancelled && scan == model.scan.get() && scan->history().undoCount() > before)
+            const int kept = baked ? baked->items : before;
+            while (cancelled && scan == model.scan.get() && scan->history().undoCount() > kept)
                 scan->history().dropLast();
             // The points that left the scan during the command leave its
             // arrays now. A program interrupted meanwhile takes the step
@@ -391,6 +391,12 @@ bool StandInDocument::endStep(bool cancelled) {
                                         : std::function<bool()>());
         }
     }
+    // The objects baked that the command left as it found them go back as
+    // they were.
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (Bake* bake = bakeOf(objects_[i].get()))
+            unbakeIfUnchanged(*bake, modelBefore(i), i < doneBefore_.size() ? doneBefore_[i] : 0);
+    bakes_.clear();
     Step step;
     bool redoLost = false;
     for (size_t i = 0; i < objects_.size(); ++i) {

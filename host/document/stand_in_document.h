@@ -20,7 +20,23 @@
 // objects' managers or changed place or display (sub_object_record.h): undo
 // gives each back to the manager it came from, in its place and order; redo
 // moves it again.
+//
+// Placements. A command sees every object where it is: when a step begins
+// (after it noted the objects' items, placements and sub-objects), every
+// object whose placement is not the identity has it baked into its data
+// (StandInDocObject::bakePlacement: the data as a save as placed writes
+// them, held in doubles, the placement the identity, the sub-objects moved
+// with the data), one undo item of the object's own. So no command reads an
+// object's data in coordinates other than the world's. When the step ends,
+// an object the command left as it found it (the same digest,
+// object_digest.h, as right after the bake; its model not replaced, the
+// object not removed) is given back exactly as it was before the bake: the
+// items it gained are dropped, its redo items, placement and sub-objects'
+// places are put back. An object the command changed keeps its data baked
+// (and the placement the command gave it); the step's undo gives back the
+// object as it was, floats, placement and all, and redo the baked one.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -109,12 +125,14 @@ public:
     // which it walks (activeObjects).
     void describe(StandInCommandState& state, bool inCommand, bool recordingMacro) const;
 
+    // Notes the objects and bakes the placed ones (see above).
     void beginStep();
     // False when no object gained an item (no step recorded). Scans are
     // brought into their canonical form first. A command that ended with
     // cancel (`cancelled`) keeps no step for its scans: their items are
     // undone and dropped (a scan's item is the snapshot of the scan before
-    // the command, so the scan is as it was).
+    // the command, so the scan is as it was), all but the bake. Then the
+    // objects baked and left unchanged are given back as they were.
     bool endStep(bool cancelled = false);
     bool undo();
     bool redo();
@@ -158,6 +176,20 @@ private:
         StandInDocObject* object;
         BitVector before, after;
     };
+    // A placement baked when the step began, with what gives the object back
+    // as it was.
+    struct Bake {
+        StandInDocObject* object;
+        Matrix4 placement;
+        SubObjectRecord subObjects;
+        PointHistory::Aside redo;  // the object's redo items
+        IHistoryItem* item;        // the bake's undo item
+        int items;                 // the object's done items after the bake
+        std::uint64_t digest;      // of the object baked
+    };
+    // Gives an object baked when the step began back as it was when the
+    // command left it unchanged (see above).
+    void unbakeIfUnchanged(Bake& bake, const StandInDocObject::Model& modelBefore, int doneBefore);
     // An object of the step's start removed while the step is open, with
     // what beginStep noted of it.
     struct RemovedDuring {
@@ -212,6 +244,7 @@ private:
     std::vector<RemovedDuring> removedDuring_;
     std::vector<std::pair<StandInDocObject*, BitVector>> scanSelectionsBefore_;
     SubObjectRecord subObjectsBefore_;
+    std::vector<Bake> bakes_;
     bool stepOpen_ = false;
     int nextId_ = 1;
 };

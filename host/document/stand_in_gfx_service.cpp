@@ -5,7 +5,6 @@
 #include "frame/query_context.h"
 #include "geometry/box3.h"
 #include "host/document/stand_in_doc_object.h"
-#include "host/grid/scan_history_state.h"
 
 namespace {
 
@@ -88,15 +87,8 @@ void StandInGfxService::prepare() {
 
 bool StandInGfxService::prepareObject(INaxDocObject* object) {
     StandInDocObject* own = ownObject(object);
-    if (!own || !own->isScan()) return false;
-    const Matrix4 placement = own->placement();
-    if (placement.isIdentity()) return true;
-    record_.add("prepareObject " + own->name());
-    StandInScanObject& scan = own->scanObject();
-    if (scan.isRecordingHistory()) scan.addHistoryItem(new ScanHistoryState(&scan.scan()));
-    scan.scan().transformBy(placement);
-    own->transformSubObjects(placement);
-    own->setPlacement(Matrix4());
+    if (!own || !(own->isScan() || own->isPointObject() || own->isMesh())) return false;
+    if (own->bakePlacement()) record_.add("prepareObject " + own->name());
     return true;
 }
 

@@ -47,11 +47,12 @@ public:
     // Nothing to get ready here: counted and recorded ("prepare").
     void prepare() override;
     int prepareCalls() const { return prepareCalls_; }
-    // A scan's placement baked into its data (see the interface) and into
-    // its sub-objects' places; the undo step is a snapshot of the scan with
-    // its frame, in the scan's history when it records one (the document's
-    // step puts the sub-objects' places back). Recorded ("prepareObject NAME") when it moved
-    // something.
+    // The placement of a scan, point object or mesh baked into its data and
+    // its sub-objects' places (StandInDocObject::bakePlacement: in doubles,
+    // one undo item in the model's history; the document's step puts the
+    // sub-objects' places back). Recorded ("prepareObject NAME") when it
+    // moved something. The document bakes every placed object when a step
+    // begins, so a command finds nothing left to bake.
     bool prepareObject(INaxDocObject* object) override;
     // The world-to-window part of screenTransform: the identity (looking
     // down -z, one window unit per world unit) until set.

@@ -17,3 +17,11 @@ void moveScanObject(StandInScanObject& object, const Matrix4& motion) {
     object.scan().update();
     object.notifyChanged(1, 1, nullptr);
 }
+
+void bakeScanPlacement(StandInScanObject& object, const Matrix4& placement) {
+    if (placement.identityDeviation() == 0.0) return;
+    object.addHistoryItem(new ScanHistoryState(&object.scan()));
+    object.scan().bakePlacement(placement);
+    object.scan().update();
+    object.notifyChanged(1, 1, nullptr);
+}

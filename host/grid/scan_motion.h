@@ -13,3 +13,8 @@ void moveScanData(StandInScan& scan, const Matrix4& motion);
 // The same through the scan object, with its undo snapshot and the notices
 // of changed positions.
 void moveScanObject(StandInScanObject& object, const Matrix4& motion);
+// Bakes a placement into the scan's data (StandInScan::bakePlacement: in
+// doubles, the source transform kept), with its undo snapshot whether or
+// not the object records history (the document's step relies on it) and
+// the notices of changed positions; nothing for the identity.
+void bakeScanPlacement(StandInScanObject& object, const Matrix4& placement);

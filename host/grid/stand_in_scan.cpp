@@ -16,6 +16,7 @@
 #include "host/grid/stand_in_grid_normal_calculator.h"
 #include "host/grid/stand_in_sphere_locator.h"
 #include "host/grid/swap_point_arrays.h"
+#include "host/io/cloud_placement.h"
 #include "host/io/ply_format.h"
 #include "host/io/ptx_format.h"
 #include "host/io/scan_input.h"
@@ -386,6 +387,7 @@ void StandInScan::copyFrameInto(StandInScan& copy) const {
     copy.centreAssumed_ = centreAssumed_;
     copy.axes_ = axes_;
     copy.direction_ = direction_;
+    copy.sourceTransform_ = sourceTransform_;
 }
 
 void StandInScan::swapFrame(StandInScan& other) {
@@ -393,6 +395,7 @@ void StandInScan::swapFrame(StandInScan& other) {
     std::swap(centreAssumed_, other.centreAssumed_);
     std::swap(axes_, other.axes_);
     std::swap(direction_, other.direction_);
+    std::swap(sourceTransform_, other.sourceTransform_);
 }
 
 void StandInScan::transformBy(const Matrix4& transform) {
@@ -400,20 +403,16 @@ void StandInScan::transformBy(const Matrix4& transform) {
     for (int i = 1; i <= n; ++i) {
         NaxVector p;
         points_->get(i, p);
-        points_->set(i, transform.transformPoint(p));
+        points_->set(i, placedPoint(transform, p));
     }
-    const auto turned = [&](const NaxVector& v) {
-        NaxVector t = transform.transformVector(v);
-        t.normalize();  // a zero vector stays zero
-        return t;
-    };
+    const auto turned = [&](const NaxVector& v) { return placedDirection(transform, v); };
     if (normals_)
         for (int i = 1; i <= normals_->size(); ++i) {
             NaxVector v;
             normals_->get(i, v);
             normals_->set(i, turned(v));
         }
-    centre_ = transform.transformPoint(centre_);
+    centre_ = placedPoint(transform, centre_);
     const NaxVector axes[3] = {turned(NaxVector(axes_[0][0], axes_[1][0], axes_[2][0])),
                                turned(NaxVector(axes_[0][1], axes_[1][1], axes_[2][1])),
                                turned(NaxVector(axes_[0][2], axes_[1][2], axes_[2][2]))};
@@ -423,7 +422,25 @@ void StandInScan::transformBy(const Matrix4& transform) {
         axes_[2][c] = axes[c].z;
     }
     direction_ = turned(direction_);
+    linePlanes_ = false;
     mapValid_ = false;
+}
+
+void StandInScan::holdPointsInDoubles() {
+    if (!points_ || dynamic_cast<DoublePArray*>(points_.get())) return;
+    points_ = IPtr<RealPArray>(new DoublePArray(*points_));
+}
+
+void StandInScan::bakePlacement(const Matrix4& placement) {
+    holdPointsInDoubles();
+    transformBy(placement);
+    sourceTransform_ = placement * sourceTransform_;
+}
+
+void StandInScan::placeFromSource() {
+    if (sourceTransform_.isIdentity()) return;
+    holdPointsInDoubles();
+    transformBy(sourceTransform_);
 }
 
 void StandInScan::exchangeWith(StandInScan& other) {

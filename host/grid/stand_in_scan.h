@@ -111,10 +111,28 @@ public:
     // Switches colours on in the point array, with a colour store of the
     // stand-in's own when the host offers none; false when it cannot.
     bool ensureColors();
-    // Moves the scan through a transform: positions (with the projective
-    // divide), the centre, the axes and the viewing direction; normals turn
-    // with the linear part and are made unit length again.
+    // Moves the scan through a transform: positions and the centre as
+    // placedPoint puts them, normals, the axes and the viewing direction as
+    // placedDirection turns them (host/io/cloud_placement.h). The row and
+    // column planes (locator kind 0) no longer hold and are dropped.
     void transformBy(const Matrix4& transform);
+    // Bakes a placement into the data: the points held in doubles (a float
+    // array becomes a double array with the same colours, so that points far
+    // from zero keep their precision), moved by transformBy, and the
+    // placement joins the source transform.
+    void bakePlacement(const Matrix4& placement);
+    // The transform from the frame of the file the data came from into the
+    // data as held: the placements baked into them since (the identity for a
+    // scan as loaded). Part of the scanner frame (copyFrameInto, swapFrame),
+    // so a snapshot gives it back; exchangeWith leaves it with the scan.
+    const Matrix4& sourceTransform() const { return sourceTransform_; }
+    // Data just read from the source file (in the file's frame) brought into
+    // the frame the scan's data are held in: in doubles through the source
+    // transform; nothing when it is the identity.
+    void placeFromSource();
+    // The point array becomes a double array (points and colours kept);
+    // nothing when it holds doubles already.
+    void holdPointsInDoubles();
     // Rebuilds the cell map (after cells were edited in place).
     void refreshCells();
     // The number of cell maps built so far, after bringing the map up to
@@ -274,6 +292,7 @@ private:
     bool centreAssumed_ = false;
     Matrix4 axes_;
     NaxVector direction_{0, 0, 1};
+    Matrix4 sourceTransform_;
     int scanType_ = kFromCentre;
     int currentState_ = kValidPoints;
     // The number of points the scan has taken stock of: points beyond it

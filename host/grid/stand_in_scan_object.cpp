@@ -82,6 +82,9 @@ void StandInScanObject::exchangeData(INaxUnknown*& data) {
     // what was done to the scan; full data has step factor 1.
     const ProcessingValues record = data_->processingRecord()->values();
     data_->exchangeWith(*incoming);
+    // The file's data are in the file's frame: they join the scan where the
+    // placements baked into it since it was opened put its data.
+    data_->placeFromSource();
     ProcessingValues& values = data_->processingRecord()->values();
     values = record;
     values.stepFactor = 1;

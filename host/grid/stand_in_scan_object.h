@@ -85,6 +85,9 @@ public:
     // ---- INaxScan ----------------------------------------------------------
     INaxUnknown* processingRecord() override;
     INaxUnknown* scanData() override;
+    // The data object's contents move into the scan's own data object (the
+    // objects stay where they are); data read from the source file join the
+    // scan through its source transform (StandInScan::placeFromSource).
     void exchangeData(INaxUnknown*& data) override;
     bool isRecordingHistory() override { return history_.enabled(); }
     bool addHistoryItem(IHistoryItem* item) override { return history_.add(item); }

@@ -47,6 +47,14 @@ void StandInMesh::setData(MeshData data) {
     update();
 }
 
+void StandInMesh::exchangeVertices(std::vector<double>& positions, std::vector<double>& normals) {
+    data_.positions.swap(positions);
+    data_.normals.swap(normals);
+    // The structure's vertex array follows the positions.
+    triangles_->reset();
+    update();
+}
+
 void StandInMesh::update() {
     box_ = Box3();
     for (size_t i = 0; i + 2 < data_.positions.size(); i += 3)

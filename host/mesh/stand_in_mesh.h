@@ -55,6 +55,10 @@ public:
     const MeshData& data() const { return data_; }
     void setData(MeshData data);
     void setMetaInfo(const NaxPointsInfo& info) { metaInfo_ = info; }
+    // Exchanges the vertices' positions and normals with those given (as
+    // many vertices, or the normals empty); the faces, the triangle
+    // selection and the colours stay. The box follows.
+    void exchangeVertices(std::vector<double>& positions, std::vector<double>& normals);
     int vertexCount() const { return static_cast<int>(data_.vertexCount()); }
     int triangleCount() const { return static_cast<int>(data_.faceCount()); }
     // The box of the vertices (empty without one), as of the last update.

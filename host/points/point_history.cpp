@@ -1,5 +1,7 @@
 #include "host/points/point_history.h"
 
+#include <utility>
+
 bool PointHistory::add(IHistoryItem* item) {
     if (!item) return false;
     dropUndone();
@@ -54,6 +56,24 @@ int PointHistory::withdrawSinceMark() {
     }
     if (done_ > mark_) done_ = mark_;
     return withdrawn;
+}
+
+PointHistory::Aside PointHistory::setAside() {
+    Aside aside;
+    aside.undone.assign(items_.begin() + done_, items_.end());
+    items_.resize(static_cast<size_t>(done_));
+    aside.mark = mark_;
+    clampMark();
+    return aside;
+}
+
+bool PointHistory::putBack(Aside aside) {
+    if (size() != done_) return false;
+    for (IPtr<IHistoryItem>& item : aside.undone)
+        items_.push_back(std::move(item));
+    mark_ = aside.mark;
+    clampMark();
+    return true;
 }
 
 void PointHistory::clampMark() {

@@ -13,7 +13,11 @@
 //   `modified` notice), withdrawSinceMark releases the items handed over
 //   since then without swapping them (the object's `abortEdit`: the failed
 //   change left the points as they were). Before the first mark nothing is
-//   withdrawn.
+//   withdrawn;
+// - setAside takes the undone items (and the mark) out of the list, and
+//   putBack returns them: an item added and dropped again in between (a
+//   change taken back whole) then leaves the history as it was, with its
+//   redo.
 // Switching the history off only changes what `enabled` answers (tools ask
 // it before they hand items over); items handed over anyway are kept.
 
@@ -44,6 +48,16 @@ public:
     // Releases the items after the mark (done or undone) without swapping;
     // answers how many. None before the first mark.
     int withdrawSinceMark();
+
+    // The undone items, oldest first, and the mark.
+    struct Aside {
+        std::vector<IPtr<IHistoryItem>> undone;
+        int mark = -1;
+    };
+    Aside setAside();
+    // Appends the items set aside as undone ones and takes their mark back;
+    // false (nothing done) while the history holds undone items.
+    bool putBack(Aside aside);
 
     int size() const { return static_cast<int>(items_.size()); }
     int undoCount() const { return done_; }

@@ -45,14 +45,14 @@ public:
     // slot 4: Gets the graphics ready for a change of the document's
     // objects (commands call it before they make or merge objects).
     virtual void prepare() = 0;
-    // slot 5: Bakes the object's placement into its scan data: the points
-    // and the scanner's position and axes move through the placement, the
-    // normals turn with its linear part (unit length again), its
-    // sub-objects move with the points, and the
+    // slot 5: Bakes the object's placement into its data (a scan's, a point
+    // object's, a mesh's): the points and a scanner's position and axes move
+    // through the placement, the normals turn with its linear part (unit
+    // length again), its sub-objects move with the points, and the
     // placement becomes the identity, so the object looks as before and its
     // data are in world coordinates. A data change that the object's undo
     // history records. Nothing for an object whose placement is the
-    // identity. False for an object that holds no scan of this host.
+    // identity. False for an object that holds no data of this host.
     virtual bool prepareObject(INaxDocObject* object) = 0;
     // slot 6: The transform from the coordinates of object `a` to those of
     // object `b`: inverse(placement of b) times placement of a.

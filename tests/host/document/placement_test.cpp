@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "data/io/bin_input_file.h"
 #include "data/points/typed_p_arrays.h"
 #include "document_points.h"
 #include "frame/query_context.h"
@@ -23,8 +26,13 @@
 #include "host/document/stand_in_shape_factory.h"
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/io/cloud_placement.h"
+#include "host/io/scan_file.h"
+#include "host/mesh/stand_in_mesh.h"
+#include "host_api/sub_object_kinds.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
+#include "support/point_fingerprint.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 
@@ -145,7 +153,7 @@ TEST_F(PlacementTest, SelectBoxTakesAScansPointsWithDataInsideTheBoxAsPlaced) {
     EXPECT_EQ(object->selectedCount(), half);
 }
 
-TEST_F(PlacementTest, PrepareObjectBakesTheScansPlacementIntoItsDataAsOneUndoStep) {
+TEST_F(PlacementTest, PrepareObjectBakesThePlacementIntoTheDataAsOneUndoItem) {
     SyntheticScan settings;
     settings.rows = 4;
     settings.columns = 5;
@@ -158,20 +166,17 @@ TEST_F(PlacementTest, PrepareObjectBakesTheScansPlacementIntoItsDataAsOneUndoSte
     StandInDocObject* object = document.add("scan", scan.get());
     IPtr<StandInPoints> cloud = pointsAt({{1, 2, 3}});
     StandInDocObject* points = document.add("cloud", cloud.get());
-    document.setActive({object, points});
     const Matrix4 placement = aPlacement();
     object->setPlacement(placement);
     points->setPlacement(placement);
     const ScanFingerprint before = fingerprintOf(*data);
     IPtr<StandInGfxService> gfx(new StandInGfxService);
-    IPtr<DocumentCommandContainer> container(new DocumentCommandContainer(document));
 
-    container->attachCommand(nullptr);
+    // Outside a command's step (a step bakes every placed object itself).
     EXPECT_TRUE(gfx->prepareObject(object));
-    EXPECT_FALSE(gfx->prepareObject(points)) << "no scan";
-    container->detachCommand();
+    EXPECT_TRUE(gfx->prepareObject(points));
     EXPECT_TRUE(object->placement().isIdentity());
-    EXPECT_EQ(points->placement(), placement);
+    EXPECT_TRUE(points->placement().isIdentity());
     for (int i = 1; i <= generated.size(); ++i) {
         NaxVector p, n;
         data->points()->get(i, p);
@@ -180,20 +185,267 @@ TEST_F(PlacementTest, PrepareObjectBakesTheScansPlacementIntoItsDataAsOneUndoSte
         expectNear(n, placement.transformVector(generated.normals[i - 1]), 1e-5);
     }
     expectNear(data->centre(), placement.transformPoint(NaxVector(1, 2, 0)));
+    EXPECT_EQ(data->sourceTransform(), placement);
     ScannerFrame frame;
     data->scannerFrame(frame);
     expectNear(NaxVector(frame.axes[0][0], frame.axes[1][0], frame.axes[2][0]), NaxVector(0, 1, 0));
+    NaxVector p;
+    cloud->positions()->get(1, p);
+    expectNear(p, NaxVector(10 - 2, 20 + 1, 30 + 3));
     EXPECT_TRUE(gfx->prepareObject(object)) << "an unmoved scan stays as it is";
-    EXPECT_EQ(gfx->calls(), std::vector<std::string>{"prepareObject scan"});
+    EXPECT_EQ(gfx->calls(),
+              (std::vector<std::string>{"prepareObject scan", "prepareObject cloud"}));
 
-    ASSERT_EQ(document.undoSteps(), 1);
-    ASSERT_TRUE(document.undo());
-    EXPECT_EQ(object->placement(), placement);
+    ASSERT_EQ(scan->history().undoCount(), 1);
+    ASSERT_TRUE(scan->undo());
     EXPECT_EQ(fingerprintOf(*data), before);
     EXPECT_TRUE(data->centre() == NaxVector(1, 2, 0));
-    ASSERT_TRUE(document.redo());
-    EXPECT_TRUE(object->placement().isIdentity());
+    EXPECT_TRUE(data->sourceTransform().isIdentity());
+    ASSERT_TRUE(scan->redo());
     expectNear(data->centre(), placement.transformPoint(NaxVector(1, 2, 0)));
+    ASSERT_TRUE(cloud->undo());
+    cloud->positions()->get(1, p);
+    EXPECT_TRUE(p == NaxVector(1, 2, 3));
+}
+
+// Paths in the test's folder named for this run, removed with the object
+// (also when the test fails).
+struct PlacementFiles {
+    std::string stem = ::testing::TempDir() + "placement_" + std::to_string(getpid()) + "_";
+    std::vector<std::string> made;
+    std::string operator()(const std::string& name) {
+        made.push_back(stem + name);
+        return made.back();
+    }
+    ~PlacementFiles() {
+        for (const std::string& path : made)
+            std::remove(path.c_str());
+    }
+};
+
+// Far from zero and turned: what a placement does to a merge held in
+// floats relative to a local origin, and more.
+Matrix4 aFarPlacement() {
+    return Matrix4::translation(NaxVector(6e6, 4e6, 100)) *
+           Matrix4::rotationAboutAxis(NaxVector(1, 2, 3).normalized(), 0.3);
+}
+
+// Three placed objects of each kind: floats with normals and colours, a
+// scan of floats with normals, a mesh; a datum on the point object.
+struct PlacedKinds {
+    StandInDocument document;
+    IPtr<StandInPoints> cloud;
+    IPtr<StandInScan> data;
+    IPtr<StandInScanObject> scan;
+    IPtr<StandInMesh> mesh;
+    StandInDocObject* points = nullptr;
+    StandInDocObject* scanned = nullptr;
+    StandInDocObject* meshed = nullptr;
+    IPtr<StandInSubObject> datum;
+
+    PlacedKinds() {
+        cloud = new StandInPoints;
+        auto* floats = new FloatPArray(3);
+        for (const NaxVector& p :
+             {NaxVector(0.1, 0.2, 0.3), NaxVector(1, 2, 3), NaxVector(-1, 0, 2)})
+            floats->append(p);
+        cloud->setPositions(floats);
+        cloud->enableScanLineData(true);  // colours
+        const float red[3] = {1.0f, 0.0f, 0.0f};
+        for (int i = 1; i <= 3; ++i)
+            floats->putColorFloats(i, red);
+        auto* normals = new FloatPArray(3);
+        for (const NaxVector& n : {NaxVector(1, 0, 0), NaxVector(0, 0.6, 0.8), NaxVector(0, 0, 1)})
+            normals->append(n);
+        cloud->setNormals(normals, true);
+        points = document.add("cloud", cloud.get());
+        datum = new StandInSubObject(datumSubObjectKind(), "d", Matrix4::translation({1, 0, 0}));
+        points->subObjects(datumSubObjectKind())->add(datum.get());
+
+        SyntheticScan settings;
+        settings.rows = 4;
+        settings.columns = 5;
+        settings.normals = true;
+        data = makeStandInScan(generateScan(settings));
+        scan = new StandInScanObject(data.get());
+        scanned = document.add("scan", scan.get());
+
+        mesh = new StandInMesh;
+        MeshData triangle;
+        triangle.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        triangle.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+        triangle.faces = {0, 1, 2};
+        mesh->setData(triangle);
+        meshed = document.add("mesh", mesh.get());
+        for (StandInDocObject* object : {points, scanned, meshed})
+            object->setPlacement(aFarPlacement());
+        document.setActive({points, scanned, meshed});
+    }
+};
+
+// A command's step sees every object where it is: each placed object is
+// baked into world coordinates in doubles, exactly as a save as placed
+// writes it; the step's undo gives back the floats, the placements and the
+// sub-objects' places exactly, and redo the baked objects.
+TEST_F(PlacementTest, AStepBakesThePlacedObjectsAndItsUndoGivesThemBackExactly) {
+    PlacedKinds kinds;
+    std::string error;
+    PlacementFiles files;
+    const std::string cloudPath = files("cloud.ply");
+    const std::string meshPath = files("mesh.ply");
+    ASSERT_TRUE(StandInDocument::save(*kinds.points, cloudPath, error)) << error;
+    ASSERT_TRUE(StandInDocument::save(*kinds.meshed, meshPath, error)) << error;
+    const std::vector<StandInDocObject*> reopened = kinds.document.open(cloudPath, error);
+    ASSERT_EQ(reopened.size(), 1u) << error;
+    ScanCloud meshPlaced;
+    ASSERT_TRUE(readScanFile(meshPath, meshPlaced, error)) << error;
+    const PointFingerprint pointsBefore = fingerprintOf(*kinds.cloud);
+    const ScanFingerprint scanBefore = fingerprintOf(*kinds.data);
+    const MeshData meshBefore = kinds.mesh->data();
+    RealPArray* heldPositions = kinds.cloud->positions();
+    NaxVector firstScanPoint;
+    kinds.data->points()->get(1, firstScanPoint);
+
+    kinds.document.beginStep();
+    for (StandInDocObject* object : {kinds.points, kinds.scanned, kinds.meshed})
+        EXPECT_TRUE(object->placement().isIdentity()) << object->name();
+    // Bit for bit what the save as placed wrote and opened again.
+    const PointFingerprint saved = fingerprintOf(reopened.front()->points());
+    const PointFingerprint baked = fingerprintOf(*kinds.cloud);
+    EXPECT_EQ(baked.positionsClass, "DoublePArray");
+    EXPECT_EQ(baked.positions, saved.positions);
+    EXPECT_EQ(baked.normals, saved.normals);
+    EXPECT_EQ(baked.colours, pointsBefore.colours);
+    EXPECT_EQ(kinds.cloud->info()->transform(), aFarPlacement()) << "the source's frame kept";
+    EXPECT_EQ(kinds.mesh->data().positions, meshPlaced.positions);
+    EXPECT_EQ(fingerprintOf(*kinds.data).positionsClass, "DoublePArray");
+    NaxVector p;
+    kinds.data->points()->get(1, p);
+    EXPECT_TRUE(p == placedPoint(aFarPlacement(), firstScanPoint));
+    EXPECT_EQ(kinds.datum->place(), aFarPlacement() * Matrix4::translation({1, 0, 0}));
+
+    // A change to each: a selected point, a selected scan point, a move.
+    kinds.cloud->selectedBits()->set(2);
+    BitVector one;
+    one.set(1);
+    kinds.scan->setSelection(one);
+    kinds.meshed->setPlacement(Matrix4::translation({0, 0, 1}));
+    ASSERT_TRUE(kinds.document.endStep());
+    EXPECT_EQ(fingerprintOf(*kinds.cloud).positions, saved.positions) << "changed: kept baked";
+
+    ASSERT_TRUE(kinds.document.undo());
+    EXPECT_EQ(kinds.cloud->positions(), heldPositions) << "the same array of floats";
+    PointFingerprint undone = fingerprintOf(*kinds.cloud);
+    undone.selected = pointsBefore.selected;  // selections make no undo step
+    EXPECT_EQ(undone, pointsBefore) << fingerprintDifference(pointsBefore, undone);
+    const ScanFingerprint scanUndone = fingerprintOf(*kinds.data);
+    EXPECT_EQ(scanUndone, scanBefore) << fingerprintDifference(scanBefore, scanUndone);
+    EXPECT_TRUE(kinds.data->sourceTransform().isIdentity());
+    EXPECT_EQ(kinds.mesh->data().positions, meshBefore.positions);
+    EXPECT_EQ(kinds.mesh->data().normals, meshBefore.normals);
+    EXPECT_EQ(kinds.mesh->data().faces, meshBefore.faces);
+    for (StandInDocObject* object : {kinds.points, kinds.scanned, kinds.meshed})
+        EXPECT_EQ(object->placement(), aFarPlacement()) << object->name();
+    EXPECT_EQ(kinds.datum->place(), Matrix4::translation({1, 0, 0}));
+
+    ASSERT_TRUE(kinds.document.redo());
+    EXPECT_EQ(fingerprintOf(*kinds.cloud).positions, saved.positions);
+    EXPECT_EQ(kinds.mesh->data().positions, meshPlaced.positions);
+    EXPECT_EQ(kinds.meshed->placement(), Matrix4::translation({0, 0, 1}));
+    EXPECT_TRUE(kinds.points->placement().isIdentity());
+}
+
+// A step that leaves a placed object as it found it gives it back as it
+// was: the same arrays, placement, sub-objects and redo items; also a
+// cancelled command that took a snapshot of a scan and changed it.
+TEST_F(PlacementTest, AStepThatChangesNothingLeavesThePlacedObjectsAsTheyWere) {
+    PlacedKinds kinds;
+    // A step of the point object waits for a redo.
+    kinds.document.beginStep();
+    kinds.cloud->recordHistoryStep(1, 0);
+    kinds.cloud->selectedBits()->set(1);
+    ASSERT_TRUE(kinds.document.endStep());
+    ASSERT_TRUE(kinds.document.undo());
+    ASSERT_EQ(kinds.document.redoSteps(), 1);
+    RealPArray* heldPositions = kinds.cloud->positions();
+    RealPArray* heldNormals = kinds.cloud->normals();
+    const PointFingerprint pointsBefore = fingerprintOf(*kinds.cloud);
+    const ScanFingerprint scanBefore = fingerprintOf(*kinds.data);
+    const MeshData meshBefore = kinds.mesh->data();
+    const int scanItems = kinds.scan->history().size();
+
+    kinds.document.beginStep();
+    // A cancelled command's snapshot of the scan, and its change.
+    kinds.scan->addHistoryItem(kinds.scan->createHistoryState(1));
+    kinds.data->points()->set(2, NaxVector(7, 7, 7));
+    EXPECT_FALSE(kinds.document.endStep(true)) << "nothing changed";
+
+    EXPECT_EQ(kinds.cloud->positions(), heldPositions);
+    EXPECT_EQ(kinds.cloud->normals(), heldNormals);
+    EXPECT_EQ(fingerprintOf(*kinds.cloud), pointsBefore);
+    EXPECT_EQ(fingerprintOf(*kinds.data), scanBefore)
+        << fingerprintDifference(scanBefore, fingerprintOf(*kinds.data));
+    EXPECT_EQ(kinds.scan->history().size(), scanItems);
+    EXPECT_EQ(kinds.mesh->data().positions, meshBefore.positions);
+    for (StandInDocObject* object : {kinds.points, kinds.scanned, kinds.meshed})
+        EXPECT_EQ(object->placement(), aFarPlacement()) << object->name();
+    EXPECT_EQ(kinds.datum->place(), Matrix4::translation({1, 0, 0}));
+    EXPECT_EQ(kinds.document.undoSteps(), 0);
+    ASSERT_EQ(kinds.document.redoSteps(), 1) << "the redo waits still";
+    ASSERT_TRUE(kinds.document.redo());
+    EXPECT_TRUE(kinds.cloud->selectedBits()->isSet(1));
+}
+
+// Reloads read the source file, in the file's frame: a baked scan's
+// incoming data join it through the placements baked into it, and a baked
+// point object's information record holds the transform a reload of its
+// file applies.
+TEST_F(PlacementTest, ReloadsBringTheSourceFileThroughTheBakedPlacements) {
+    ScanCloud file;
+    file.grid.rows = 2;
+    file.grid.columns = 3;
+    for (int k = 0; k < 6; ++k) {
+        file.positions.insert(file.positions.end(), {0.25 * (k % 3), 0.5 * (k / 3), 5.0 + k});
+        file.grid.cells.push_back(static_cast<uint32_t>(k));
+    }
+    PlacementFiles files;
+    const std::string scanPath = files("grid.ply");
+    const std::string pointsPath = files("points.xyz");
+    std::string error;
+    ASSERT_TRUE(writeScanFile(scanPath, file, ScanWriteOptions(), error)) << error;
+    file.grid = ScanGrid();
+    ASSERT_TRUE(writeScanFile(pointsPath, file, ScanWriteOptions(), error)) << error;
+    StandInDocument document;
+    std::vector<StandInDocObject*> opened = document.open(scanPath, error);
+    ASSERT_EQ(opened.size(), 1u) << error;
+    StandInDocObject* scanned = opened.front();
+    opened = document.open(pointsPath, error);
+    ASSERT_EQ(opened.size(), 1u) << error;
+    StandInDocObject* points = opened.front();
+    for (StandInDocObject* object : {scanned, points})
+        object->setPlacement(aFarPlacement());
+    document.setActive({scanned, points});
+    document.beginStep();
+    scanned->selectAll(true);
+    points->selectAll(true);
+    ASSERT_TRUE(document.endStep());
+    EXPECT_EQ(points->points().info()->transform(), aFarPlacement());
+
+    StandInScan& held = scanned->scanObject().scan();
+    const ScanFingerprint baked = fingerprintOf(held);
+    IPtr<StandInScan> fresh(new StandInScan);
+    {
+        BinInputFile in(LumWString::fromUtf8(scanPath.c_str()));
+        in.setWideLengths();
+        ASSERT_TRUE(fresh->read(in));
+    }
+    INaxUnknown* incoming = static_cast<IScan*>(fresh.get());
+    incoming->addRef();  // taken by the scan
+    scanned->scanObject().exchangeData(incoming);
+    if (incoming) incoming->release();
+    ScanFingerprint reloaded = fingerprintOf(held);
+    reloaded.sets = baked.sets;  // a reload's points come without a selection
+    EXPECT_EQ(reloaded, baked) << fingerprintDifference(baked, reloaded);
 }
 
 TEST_F(PlacementTest, TheWindowTransformGivesASegmentAlongZThroughTheCursor) {
