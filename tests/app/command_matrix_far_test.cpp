@@ -1,15 +1,23 @@
 // The command matrix near and far from the origin: every command's
-// typical lines (command_matrix_table.h) and the program's own smoothing
-// and grid selections on one small object of each kind a command takes
-// (command_matrix_kinds.h: movedKinds), run as the program runs a script,
-// at the origin and moved by (6e6, 4e6, 100) with positions stored as
-// doubles. The inputs are jittered, so no tie on an exact lattice decides
-// a result. Far away a command must end with the same status and leave the
-// same objects: the same names, counts, selections, deleted and hidden
-// points, cells, line records and faces, and every position (as placed,
-// the offset taken away; a frame the line prints too) within 1e-6 of the
-// object's size, normals and colours as near. With CLOUDOPS_MATRIX_DUMP
-// set it prints every run's status and keeps the generated files.
+// typical lines (command_matrix_table.h) and the program's own smoothing,
+// grid selections and `save` on one small object of each kind a command
+// takes (command_matrix_kinds.h: movedKinds), run as the program runs a
+// script, at the origin and moved by (6e6, 4e6, 100) with positions stored
+// as doubles (command_matrix_pair.h). The inputs are jittered, so no tie on
+// an exact lattice decides a result. Far away a command must end with the
+// same status and leave the same objects: the same names, counts,
+// selections, deleted and hidden points, cells, line records and faces;
+// every position (as placed, the offset taken away) within 1e-6 of the
+// objects' size; every normal on the same side and within a code step;
+// the same colours; the same figures printed (Distance Info, Local Frame,
+// the fits, Scan Info, ...: within the rounding of their printed digits,
+// the offset taken away from positions); the same files written (save,
+// write_qpx, write_cwk, write_ac, read back: positions within the rounding
+// of the floats the file holds at 6e6). Every line must do its work (exit
+// 0 and change its objects, write or measure) on some kind, and most runs
+// as many as were measured, so that near and far failing alike fails. With
+// CLOUDOPS_MATRIX_DUMP set it prints every run's status and keeps the
+// generated files.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +52,7 @@ const char* const kPlaceBound[] = {
     "Add Noise"};
 
 // Lines that do nothing on any of the kinds, by design.
-const std::vector<std::string> kIdle = {
+const std::vector<std::string> kIdleNearAndFar = {
     // Its points come from clicks, which a script has none of.
     "dialog \"Add Points\"",
     // Every open scan is active: none is left to align to.
@@ -107,15 +115,15 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
     // The module's commands, then the program's own steps on the objects.
     std::vector<MatrixCase> lines;
     for (const MatrixCase& line : typicalLines(planMatrix(program.catalog())))
-        if (std::find(std::begin(kPlaceBound), std::end(kPlaceBound),
-                                         line.command) == std::end(kPlaceBound))
+        if (std::find(std::begin(kPlaceBound), std::end(kPlaceBound), line.command) ==
+            std::end(kPlaceBound))
             lines.push_back(line);
     for (const char* step : {"smooth level=2 type=1", "smooth level=1 memory=100000",
                              "select slivers 0.15", "select boundary all", "save"})
         lines.push_back({"(program)", step, Effect::Changes, -1});
-    PairTolerance tolerance;
-    tolerance.floatSteps = 0;  // floats far away hold what they hold relative to a placement
-    const PairMatrixResult result = runPairMatrix(program, lines, sides[0], sides[1], tolerance);
+    PairRules rules;
+    rules.floatSteps = 0;  // floats far away hold what they hold relative to a placement
+    const PairMatrixResult result = runPairMatrix(program, lines, sides[0], sides[1], rules);
     const bool dump = std::getenv("CLOUDOPS_MATRIX_DUMP") != nullptr;
     if (dump) std::cout << result.dump;
     std::cout << "near and far: " << result.runs << " runs, " << result.worked
@@ -126,7 +134,7 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
     // nothing on these kinds by design), and as many runs as were measured
     // (162 of 540; most of the others are commands refused on kinds they
     // do not take).
-    EXPECT_EQ(idleBeyond(result, kIdle), "");
+    EXPECT_EQ(idleBeyond(result, kIdleNearAndFar), "");
     EXPECT_GT(result.runs, 500);
     EXPECT_GE(result.worked, 150);
     // CLOUDOPS_MATRIX_DUMP keeps the generated files, as for the matrix.

@@ -216,8 +216,16 @@ std::vector<ObjectKind> objectKinds(const std::string& folder) {
 void writeMovedKindFiles(const std::string& folder, const double offset[3]) {
     using program_test::writeCloud;
     // Each jitter is a fiftieth of the kind's spacing.
-    writeCloud(folder + "/cloud.ply",
-               jitteredAndMoved(bumpyCloud(15, false, true), 0.0015, 1, offset));
+    // The cloud's points from the largest x down: the orienters start from
+    // the point with the smallest x, which far from zero only positions
+    // read in doubles tell apart from its neighbours.
+    ScanCloud cloud = bumpyCloud(15, false, true);
+    std::vector<double> reversed;
+    for (size_t i = cloud.positions.size(); i >= 3; i -= 3)
+        reversed.insert(reversed.end(), cloud.positions.begin() + i - 3,
+                        cloud.positions.begin() + i);
+    cloud.positions = reversed;
+    writeCloud(folder + "/cloud.ply", jitteredAndMoved(cloud, 0.0015, 1, offset));
     writeCloud(folder + "/normals.ply",
                jitteredAndMoved(bumpyCloud(14, true, false), 0.0015, 2, offset));
     writeCloud(folder + "/scan.ply", jitteredAndMoved(gridScan(12, 16, 5, 2), 0.002, 3, offset));
@@ -273,6 +281,8 @@ void writePlacedKindFiles(const std::string& folder) {
                jitteredAndMoved(gridScan(12, 16, 5, 2), 0.002, 3, kPlacedOffset, kLattice));
     writeCloud(folder + "/grid.ply",
                jitteredAndMoved(gridScan(6, 8), 0.002, 4, kPlacedOffset, kLattice));
+    writeCloud(folder + "/lines.ply",
+               jitteredAndMoved(twoPassLines(), 0.00001, 5, kPlacedOffset, kLattice));
 }
 
 std::vector<PlacedKind> placedKinds(const std::string& folder) {
@@ -297,6 +307,7 @@ std::vector<PlacedKind> placedKinds(const std::string& folder) {
     };
     const std::string perturb = "dialog \"Perturb\" Angle=10";
     const std::string half = box({-1, -1, -1, 0.5, 2, 2});
+    const std::string part = box({-1, -1, 0, 0.7, 2, 3});
     // The turned objects saved as placed, for the doubles to open.
     const auto save = [&folder](const std::string& files) {
         std::string line = "save";
@@ -324,6 +335,13 @@ std::vector<PlacedKind> placedKinds(const std::string& folder) {
         {{"turned scans", {open("grid.ply scan.ply"), perturb}},
          {"turned scans", {open("grid.ply scan.ply", "/turned")}},
          save("grid.ply scan.ply")},
+        // One of them active (the other a scan to align to).
+        {{"turned scan", {open("grid.ply scan.ply"), perturb, "activate scan.ply", part}},
+         {"turned scan", {open("grid.ply scan.ply", "/turned"), "activate scan.ply", part}},
+         ""},
+        {{"turned lines", {open("lines.ply"), perturb}},
+         {"turned lines", {open("lines.ply", "/turned")}},
+         save("lines.ply")},
     };
 }
 

@@ -27,12 +27,14 @@ void writeKindFiles(const std::string& folder);
 // The kinds, opening the files of `folder`.
 std::vector<ObjectKind> objectKinds(const std::string& folder);
 
-// One small object of each kind a command takes (a cloud, a cloud with
-// normals, an ordered scan with a second scan beside it, a line scan of two
-// passes, and two clouds and two scans active together), every point moved off its lattice place by
-// a fixed jitter (so that no tie on an exact lattice decides a result), then by `offset`, positions
-// stored as doubles; the setup lines select what the matrix's kinds select, moved by the offset
-// too.
+// One small object of each kind a command takes (a cloud, its points from
+// the largest x down, so that the point with the smallest x, where the
+// orienters start, is not the first; a cloud with normals; an ordered scan
+// with a second scan beside it; a line scan of two passes; and two clouds
+// and two scans active together), every point moved off its lattice place
+// by a fixed jitter (so that no tie on an exact lattice decides a result),
+// then by `offset`, positions stored as doubles; the setup lines select
+// what the matrix's kinds select, moved by the offset too.
 void writeMovedKindFiles(const std::string& folder, const double offset[3]);
 std::vector<ObjectKind> movedKinds(const std::string& folder, const double offset[3]);
 

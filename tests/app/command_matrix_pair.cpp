@@ -59,8 +59,8 @@ struct Frame {
         for (int r = 0; r < 3; ++r) {
             double v = p[3 * i + r];
             if (m.size() == 16)
-                v = m[4 * r] * p[3 * i] + m[4 * r + 1] * p[3 * i + 1] + m[4 * r + 2] * p[3 * i + 2] +
-                    m[4 * r + 3];
+                v = m[4 * r] * p[3 * i] + m[4 * r + 1] * p[3 * i + 1] +
+                    m[4 * r + 2] * p[3 * i + 2] + m[4 * r + 3];
             out[r] = v - offset[r];
         }
     }
@@ -99,7 +99,7 @@ constexpr double kColourTolerance = 1e-4;
 // Compares two runs part by part; collects what differs.
 class Comparison {
 public:
-    Comparison(double size, const PairTolerance& tolerance) : size_(size), tolerance_(tolerance) {}
+    Comparison(double size, const PairRules& tolerance) : size_(size), tolerance_(tolerance) {}
 
     void same(bool equal, const std::string& what) {
         if (!equal) add(what);
@@ -169,8 +169,8 @@ public:
     }
     // Unit vectors (x, y, z each) as each frame turns them: on the same
     // side, and within an angle of each other.
-    void directions(const std::vector<double>& a, const Frame& frameA,
-                    const std::vector<double>& b, const Frame& frameB, const std::string& what) {
+    void directions(const std::vector<double>& a, const Frame& frameA, const std::vector<double>& b,
+                    const Frame& frameB, const std::string& what) {
         if (!sameCount(a.size(), b.size(), what)) return;
         const double within = tolerance_.normalSteps * kNormalStep;
         int flipped = 0, turned = 0;
@@ -182,10 +182,8 @@ public:
             const double dot = x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
             const double cross[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2],
                                      x[0] * y[1] - x[1] * y[0]};
-            const double angle =
-                std::atan2(std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] +
-                                     cross[2] * cross[2]),
-                           dot);
+            const double angle = std::atan2(
+                std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]), dot);
             const bool zero = x[0] == 0 && x[1] == 0 && x[2] == 0;
             const bool bothZero = zero && y[0] == 0 && y[1] == 0 && y[2] == 0;
             if (bothZero) continue;
@@ -203,7 +201,7 @@ public:
     }
     const std::string& differences() const { return differences_; }
     double size() const { return size_; }
-    const PairTolerance& tolerance() const { return tolerance_; }
+    const PairRules& tolerance() const { return tolerance_; }
 
 private:
     struct Worst {
@@ -226,7 +224,7 @@ private:
     void add(const std::string& what) { differences_ += (differences_.empty() ? "" : ", ") + what; }
 
     double size_;
-    PairTolerance tolerance_;
+    PairRules tolerance_;
     std::string differences_;
 };
 
@@ -294,7 +292,7 @@ void compareArrays(Comparison& c, const Fingerprint& x, const Fingerprint& y, co
 // What differs between the object of the first side and that of the second.
 std::string objectDifference(const DocumentFingerprint::Object& a,
                              const DocumentFingerprint::Object& b, double size,
-                             const PairTolerance& tolerance, const double offset[3]) {
+                             const PairRules& tolerance, const double offset[3]) {
     Comparison c(size, tolerance);
     c.same(a.name == b.name && a.type == b.type, "name or kind");
     c.same(a.visible == b.visible && a.active == b.active, "shown or active");
@@ -368,8 +366,8 @@ std::string figuresOf(const std::string& text, std::vector<Figure>& figures) {
         return at < text.size() && text[at] >= '0' && text[at] <= '9';
     };
     while (i < text.size()) {
-        const bool afterWord = i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) ||
-                                         text[i - 1] == '_');
+        const bool afterWord =
+            i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_');
         size_t at = i;
         if ((text[at] == '-' || text[at] == '+') && !afterWord) ++at;
         const bool starts = digit(at) || (text[at] == '.' && digit(at + 1));
@@ -432,7 +430,7 @@ std::string firstDifferingLines(const std::string& a, const std::string& b) {
 // (the coarser of the two) and the tolerance's share of the size; a figure
 // of the second side may be a position, less the offset of one axis.
 std::string figuresDifference(const std::string& a, const std::string& b, double size,
-                              const PairTolerance& tolerance, const double offset[3],
+                              const PairRules& tolerance, const double offset[3],
                               const std::string& what) {
     std::vector<Figure> x, y;
     const std::string shapeA = figuresOf(a, x), shapeB = figuresOf(b, y);
@@ -462,7 +460,7 @@ std::string figuresDifference(const std::string& a, const std::string& b, double
 
 // What differs between the files two runs wrote.
 std::string filesDifference(const std::vector<WrittenFile>& a, const std::vector<WrittenFile>& b,
-                            double size, const PairTolerance& tolerance, const double offset[3]) {
+                            double size, const PairRules& tolerance, const double offset[3]) {
     std::string names[2];
     for (const WrittenFile& file : a)
         names[0] += " " + file.name;
@@ -483,7 +481,8 @@ std::string filesDifference(const std::vector<WrittenFile>& a, const std::vector
         c.directions(x.directions, unturned, y.directions, unturned, "normals or directions");
         c.near(x.colours, y.colours, kColourTolerance, "colours");
         std::string difference = c.differences();
-        const std::string text = figuresDifference(x.text, y.text, size, tolerance, offset, "header");
+        const std::string text =
+            figuresDifference(x.text, y.text, size, tolerance, offset, "header");
         if (!text.empty()) difference += (difference.empty() ? "" : ", ") + text;
         if (!difference.empty()) out += (out.empty() ? "" : "; ") + x.name + ": " + difference;
     }
@@ -538,8 +537,8 @@ struct SideRun {
 };
 
 // What differs between the two sides' runs ("" when nothing).
-std::string runDifference(const SideRun& first, const SideRun& second,
-                          const PairTolerance& tolerance, const double offset[3]) {
+std::string runDifference(const MatrixCase& line, const SideRun& first, const SideRun& second,
+                          const PairRules& rules, const double offset[3]) {
     const CaseRun& x = first.run;
     const CaseRun& y = second.run;
     if (x.setupFailed || y.setupFailed) return "the kind's setup failed: " + x.err + y.err;
@@ -549,11 +548,21 @@ std::string runDifference(const SideRun& first, const SideRun& second,
     const DocumentFingerprint& a = x.after;
     const DocumentFingerprint& b = y.after;
     if (a.objects.size() != b.objects.size())
-        return std::to_string(a.objects.size()) + " objects vs " +
-               std::to_string(b.objects.size());
+        return std::to_string(a.objects.size()) + " objects vs " + std::to_string(b.objects.size());
+    // A run that leaves the data of one side as they were leaves the other
+    // side's bit for bit too (a placed object as it was held).
+    const bool bakes =
+        std::find(rules.bakes.begin(), rules.bakes.end(), line.command) != rules.bakes.end();
+    const bool changed[2] = {dataDiffers(x.before, a), dataDiffers(y.before, b)};
+    if (changed[0] != changed[1] && !(bakes && changed[0])) {
+        const bool firstChanged = changed[0];
+        return std::string("the data changed on one side only: ") +
+               fingerprintDifference(firstChanged ? x.before : y.before, firstChanged ? a : b);
+    }
     // The setups may differ in steps (a turn made in the run, or opened).
-    if (a.undoSteps - x.before.undoSteps != b.undoSteps - y.before.undoSteps)
-        return "undo steps differ";
+    const int steps[2] = {a.undoSteps - x.before.undoSteps, b.undoSteps - y.before.undoSteps};
+    if (steps[0] != steps[1] && !(bakes && steps[0] == steps[1] + 1))
+        return std::to_string(steps[0]) + " vs " + std::to_string(steps[1]) + " undo steps";
     const double size = sizeOf(x.before);
     std::string out;
     const auto add = [&out](const std::string& difference) {
@@ -561,27 +570,36 @@ std::string runDifference(const SideRun& first, const SideRun& second,
     };
     for (size_t k = 0; k < a.objects.size(); ++k) {
         const std::string difference =
-            objectDifference(a.objects[k], b.objects[k], size, tolerance, offset);
+            objectDifference(a.objects[k], b.objects[k], size, rules, offset);
         if (!difference.empty()) add(a.objects[k].name + ": " + difference);
     }
-    add(figuresDifference(first.printed, second.printed, size, tolerance, offset, "printed"));
-    add(filesDifference(first.files, second.files, size, tolerance, offset));
+    add(figuresDifference(first.printed, second.printed, size, rules, offset, "printed"));
+    add(filesDifference(first.files, second.files, size, rules, offset));
     return out;
 }
 
 // A success that changed the objects (their data, or what is selected or
-// hidden), wrote a file, or reported.
-bool didItsWork(const SideRun& side, Effect effect) {
-    return side.run.status == 0 &&
-           (side.run.before.objects != side.run.after.objects || !side.files.empty() ||
-            effect == Effect::Reports);
+// hidden), wrote a file, reported without saying that nothing changed, or
+// printed what it measured (lines after the step's line).
+bool didItsWork(const SideRun& side) {
+    if (side.run.status != 0) return false;
+    if (side.run.before.objects != side.run.after.objects || !side.files.empty()) return true;
+    static const std::regex stepLine(R"(: (cancelled, )?\d+ -> \d+ points?)");
+    std::istringstream lines(side.run.out);
+    std::string line;
+    while (std::getline(lines, line) && !std::regex_search(line, stepLine)) {
+    }
+    if (line.find("; nothing changed") == std::string::npos) return true;
+    while (std::getline(lines, line))
+        if (!line.empty()) return true;
+    return false;
 }
 
 }  // namespace
 
 PairMatrixResult runPairMatrix(MatrixProgram& program, const std::vector<MatrixCase>& lines,
                                const MatrixSide& first, const MatrixSide& second,
-                               const PairTolerance& tolerance) {
+                               const PairRules& rules) {
     PairMatrixResult result;
     const MatrixSide* sides[2] = {&first, &second};
     const size_t kinds = std::min(first.kinds.size(), second.kinds.size());
@@ -617,7 +635,7 @@ PairMatrixResult runPairMatrix(MatrixProgram& program, const std::vector<MatrixC
                 before.objects.begin(), before.objects.end(),
                 [](const DocumentFingerprint::Object& object) { return object.active; }));
             ++result.runs;
-            const bool worked = didItsWork(runs[0], line.effect) && didItsWork(runs[1], line.effect);
+            const bool worked = didItsWork(runs[0]) && didItsWork(runs[1]);
             result.worked += worked;
             lineWorked = lineWorked || worked;
             dump << runs[0].run.status << (worked ? "w" : "u") << "\t" << first.kinds[k].name
@@ -626,7 +644,7 @@ PairMatrixResult runPairMatrix(MatrixProgram& program, const std::vector<MatrixC
                 dump << "\t" << file.name << " (" << file.positions.size() / 3 << " points)";
             dump << "\n";
             const std::string difference =
-                runDifference(runs[0], runs[1], tolerance, second.offset);
+                runDifference(line, runs[0], runs[1], rules, second.offset);
             if (!difference.empty())
                 faults << line.line << " [on " << first.kinds[k].name << "]: " << difference
                        << "\n";
@@ -642,9 +660,8 @@ PairMatrixResult runPairMatrix(MatrixProgram& program, const std::vector<MatrixC
 std::string idleBeyond(const PairMatrixResult& result, const std::vector<std::string>& expected) {
     std::string out;
     for (const std::string& line : result.idle)
-        if (std::none_of(expected.begin(), expected.end(), [&line](const std::string& start) {
-                return line.rfind(start, 0) == 0;
-            }))
+        if (std::none_of(expected.begin(), expected.end(),
+                         [&line](const std::string& start) { return line.rfind(start, 0) == 0; }))
             out += line + "\n";
     return out;
 }

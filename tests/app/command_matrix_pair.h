@@ -9,7 +9,8 @@
 // figures that are positions less the offset) and the files it wrote (read
 // back: positions within the rounding of what the file holds, less the
 // offset). A run that did its work exited 0 and changed its objects (their
-// data or what is selected or hidden), wrote a file or reported.
+// data or what is selected or hidden), wrote a file, or measured or
+// reported without saying that nothing changed.
 
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ struct MatrixSide {
     std::string (*moveLine)(const std::string& line, const double offset[3]) = nullptr;
 };
 
-// How finely the sides compare.
-struct PairTolerance {
+// How finely the sides compare, and what may differ by design.
+struct PairRules {
     // Positions, and figures printed to finer than this: within this share
     // of the objects' size (besides the rounding of what holds them).
     double ofSize = 1e-6;
@@ -50,6 +51,10 @@ struct PairTolerance {
     // in its object's frame and one coded in the world are two steps
     // apart at most.
     double normalSteps = 1;
+    // Commands that bake a placed object's placement into its data by
+    // design: on the first side alone they may change how the data are
+    // held (an undo step), which compare as placed.
+    std::vector<std::string> bakes;
 };
 
 struct PairMatrixResult {
@@ -58,7 +63,7 @@ struct PairMatrixResult {
     std::string faults;  // one line per run whose sides differ
     // The lines that did their work on no kind.
     std::vector<std::string> idle;
-    std::string dump;    // per run: status, w (did its work) or u, kind, line
+    std::string dump;  // per run: status, w (did its work) or u, kind, line
 };
 
 // The lines of `result.idle` that start with none of `expected`, one a
@@ -70,6 +75,6 @@ std::string idleBeyond(const PairMatrixResult& result, const std::vector<std::st
 // ("saved_1.ply" ...).
 PairMatrixResult runPairMatrix(MatrixProgram& program, const std::vector<MatrixCase>& lines,
                                const MatrixSide& first, const MatrixSide& second,
-                               const PairTolerance& tolerance);
+                               const PairRules& rules);
 
 }  // namespace command_matrix

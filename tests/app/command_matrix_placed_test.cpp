@@ -37,6 +37,30 @@ namespace {
 // no two runs add the same noise.
 const char kRandomNoise[] = "Add Noise";
 
+// Lines that do nothing on any of the kinds, by design.
+const std::vector<std::string> kIdlePlaced = {
+    // Its points come from clicks, which a script has none of.
+    "dialog \"Add Points\"",
+    // Every scan beside the active one is turned otherwise: no overlap to
+    // align by.
+    "dialog \"Align Point Grid\"",
+    // Two commands share the name: refused before the run.
+    "dialog \"Flip Normals\"",
+    // The typical range lies within the dialog's range (from the nearest
+    // distance from zero) only near zero; the lines below filter at
+    // these coordinates.
+    "dialog \"Filter By Distance\" MinCheck=on MinCombo=0.1",
+    // The kinds' surfaces have no outlier on a line, nothing to clean, no
+    // cylinder, no primitive beyond what is selected, no single empty cell
+    // and no cell turned by 60 degrees.
+    "dialog \"Remove Outliers Scanlines\"",
+    "dialog \"Clean Scanlines\"",
+    "fit_to_cylinder",
+    "dialog \"Select Primitive\" Fill=press",
+    "grid_fill_holes_simple",
+    "filter_grid angle=60",
+};
+
 }  // namespace
 
 TEST(CommandMatrix, EveryCommandGivesTheSameResultOnAPlacedObject) {
@@ -66,24 +90,39 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultOnAPlacedObject) {
     std::vector<MatrixCase> lines;
     for (const MatrixCase& line : typicalLines(planMatrix(program.catalog())))
         if (line.command != kRandomNoise) lines.push_back(line);
-    for (const char* step :
-         {"smooth level=2 type=1", "smooth level=1 memory=100000", "select slivers 0.15",
-          "select boundary all", "select box 6000000.2 4000000.2 99 6000000.6 4000000.7 101",
-          "save"})
+    // Distances from zero at these coordinates (7,211,102.55 m from zero
+    // to the clouds' first corner).
+    lines.push_back({"filter_by_distance_unordered",
+                     "filter_by_distance_unordered min_distance=7211102.9 max_distance=7211103.5",
+                     Effect::Finds, -1});
+    lines.push_back({"Filter By Distance",
+                     "dialog \"Filter By Distance\" MinCheck=on MinCombo=7211102.9 MaxCheck=on "
+                     "MaxCombo=7211103.5 Apply=press",
+                     Effect::Finds, -1});
+    for (const char* step : {"smooth level=2 type=1", "smooth level=1 memory=100000",
+                             "select slivers 0.15", "select boundary all",
+                             "select box 6000000.2 4000000.2 99 6000000.6 4000000.7 101", "save"})
         lines.push_back({"(program)", step, Effect::Changes, -1});
-    PairTolerance tolerance;
-    tolerance.ofSize = 1e-9;
-    tolerance.floatSteps = 1;
-    tolerance.doubleSteps = 16;
-    tolerance.normalSteps = 2;
-    const PairMatrixResult result = runPairMatrix(program, lines, sides[0], sides[1], tolerance);
+    PairRules rules;
+    rules.ofSize = 1e-9;
+    rules.floatSteps = 1;
+    rules.doubleSteps = 16;
+    rules.normalSteps = 2;
+    // Best Data Selection compares the scans' data as they are held.
+    rules.bakes = {"grid_select_best_data"};
+    const PairMatrixResult result = runPairMatrix(program, lines, sides[0], sides[1], rules);
     const bool dump = std::getenv("CLOUDOPS_MATRIX_DUMP") != nullptr;
     if (dump) std::cout << result.dump;
     std::cout << "placed and in doubles: " << result.runs << " runs, " << result.worked
               << " of them did their work on both sides" << std::endl;
     EXPECT_EQ(result.faults, "");
-    EXPECT_GT(result.runs, 100);
-    EXPECT_GE(result.worked, result.runs * 6 / 10);
+    // Every line does its work on some kind (but those idle by design),
+    // and as many runs as were measured.
+    EXPECT_EQ(idleBeyond(result, kIdlePlaced), "");
+    EXPECT_GT(result.runs, 600);
+    // 222 of 672 were measured; most of the others are commands refused on
+    // kinds they do not take.
+    EXPECT_GE(result.worked, 200);
     if (!dump)
         std::filesystem::remove_all(folder);
     else

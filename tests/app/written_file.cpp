@@ -61,11 +61,11 @@ void floats3(const Bytes& bytes, size_t offset, std::vector<double>& values, dou
 // (13 n + 130), the identity as 16 doubles, n (as 16 bits), and n points of
 // x, y, z as floats and a zero byte.
 std::string readCwk(const Bytes& bytes, WrittenFile& file) {
-    static const unsigned char kHeader[20] = {'C', 'W', 'K', 0x5F, 0x5F, 0x5F, 0x5F,
+    static const unsigned char kHeader[20] = {'C',  'W',  'K',  0x5F, 0x5F, 0x5F, 0x5F,
                                               0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F,
                                               0x5F, 0x5F, 0x00, 0xAF, 0x01, 0x00};
-    if (!bytes.has(0, 20) || bytes.data().compare(0, 20, reinterpret_cast<const char*>(kHeader),
-                                                  20) != 0)
+    if (!bytes.has(0, 20) ||
+        bytes.data().compare(0, 20, reinterpret_cast<const char*>(kHeader), 20) != 0)
         return at(0, "not a CWK header");
     file.precision = WrittenFile::Precision::Floats;
     size_t offset = 20;
@@ -190,8 +190,12 @@ std::string readScan(const std::string& path, WrittenFile& file) {
     file.directions = cloud.normals;
     file.colours.assign(cloud.colours.begin(), cloud.colours.end());
     const ScanGrid& grid = cloud.grid;
-    file.integers = {static_cast<long long>(cloud.size()), cloud.normalsOriented, grid.rows,
-                     grid.columns, grid.hasScanner, grid.hasViewDirection,
+    file.integers = {static_cast<long long>(cloud.size()),
+                     cloud.normalsOriented,
+                     grid.rows,
+                     grid.columns,
+                     grid.hasScanner,
+                     grid.hasViewDirection,
                      static_cast<long long>(grid.leftOut)};
     file.integers.insert(file.integers.end(), grid.cells.begin(), grid.cells.end());
     file.integers.insert(file.integers.end(), cloud.faces.begin(), cloud.faces.end());
@@ -203,8 +207,7 @@ std::string readScan(const std::string& path, WrittenFile& file) {
     for (const ScanLineDirection& direction : cloud.scanLines.directions) {
         file.integers.push_back(direction.scan);
         file.integers.push_back(direction.line);
-        file.directions.insert(file.directions.end(), direction.direction,
-                               direction.direction + 3);
+        file.directions.insert(file.directions.end(), direction.direction, direction.direction + 3);
     }
     return "";
 }
