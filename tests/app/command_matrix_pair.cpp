@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -137,7 +138,7 @@ public:
             }
             for (int k = 0; k < 3; ++k)
                 worst.add(x[k], y[k],
-                          size_ * tolerance_.ofSize + 2 * tolerance_.floatSteps * held +
+                          size_ * tolerance_.ofSize + tolerance_.floatSteps * held +
                               tolerance_.doubleSteps * doubleStep(y[k] + frameB.offset[k]));
         }
         report(worst, a.size() / 3, "points", what);
@@ -184,9 +185,15 @@ public:
                                      x[0] * y[1] - x[1] * y[0]};
             const double angle = std::atan2(
                 std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]), dot);
-            const bool zero = x[0] == 0 && x[1] == 0 && x[2] == 0;
-            const bool bothZero = zero && y[0] == 0 && y[1] == 0 && y[2] == 0;
-            if (bothZero) continue;
+            const bool zero[2] = {x[0] == 0 && x[1] == 0 && x[2] == 0,
+                                  y[0] == 0 && y[1] == 0 && y[2] == 0};
+            if (zero[0] && zero[1]) continue;
+            if (zero[0] != zero[1]) {
+                // A normal on one side only.
+                ++turned;
+                worst = std::max(worst, M_PI / 2);
+                continue;
+            }
             if (dot < 0)
                 ++flipped;
             else if (!(angle <= within))
@@ -224,7 +231,7 @@ private:
     void add(const std::string& what) { differences_ += (differences_.empty() ? "" : ", ") + what; }
 
     double size_;
-    PairRules tolerance_;
+    const PairRules& tolerance_;
     std::string differences_;
 };
 
@@ -246,28 +253,22 @@ std::vector<std::vector<uint64_t>> meshParts(const std::vector<uint64_t>& data) 
 }
 
 // Transforms (16 doubles as bits each, one after the other) that place the
-// same thing on both sides: the same linear part, the translation less the
-// offset.
+// same thing on both sides: the same linear part, the translation (a
+// position) less the offset.
 void comparePlaces(Comparison& c, const std::vector<uint64_t>& a, const std::vector<uint64_t>& b,
                    const double offset[3], const std::string& what) {
     std::vector<double> x = doubles(a), y = doubles(b);
     if (!c.sameCount(x.size(), y.size(), what)) return;
-    std::vector<double> xt, yt;
+    std::vector<double> origins[2];
     for (size_t k = 0; k + 15 < x.size(); k += 16)
         for (int r = 0; r < 3; ++r) {
-            xt.insert(xt.end(), {x[k + 4 * r + 3], 0, 0});
-            yt.insert(yt.end(), {y[k + 4 * r + 3], 0, 0});
+            origins[0].push_back(x[k + 4 * r + 3]);
+            origins[1].push_back(y[k + 4 * r + 3]);
             x[k + 4 * r + 3] = y[k + 4 * r + 3] = 0;
         }
     c.near(x, y, 1e-9, what + " axes");
-    // The origins as points (one coordinate each, the others zero).
-    std::vector<double> xo, yo;
-    for (size_t i = 0; i < xt.size(); i += 9)
-        for (int r = 0; r < 3; ++r) {
-            xo.push_back(xt[i + 3 * r]);
-            yo.push_back(yt[i + 3 * r]);
-        }
-    c.positions(xo, Frame{{}, kNoOffset}, false, yo, Frame{{}, offset}, false, what + " origins");
+    c.positions(origins[0], Frame{{}, kNoOffset}, false, origins[1], Frame{{}, offset}, false,
+                what + " origins");
 }
 
 // The arrays a point object and a scan share: positions (as placed),

@@ -238,6 +238,10 @@ std::vector<WrittenFile> takeWrittenFiles(const std::string& folder) {
         } else {
             file.error = readScan(path.string(), file);
         }
+        // Errors name the file, not the folder it lies in.
+        for (size_t at = file.error.find(path.string()); at != std::string::npos;
+             at = file.error.find(path.string(), at))
+            file.error.replace(at, path.string().size(), file.name);
         files.push_back(std::move(file));
         std::filesystem::remove_all(path, error);
     }
