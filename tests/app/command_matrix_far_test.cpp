@@ -95,8 +95,8 @@ std::string movedLine(const std::string& line, const double offset[3]) {
 }  // namespace
 
 TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
-    const std::string folder = program_test::temp("command_matrix_far");
-    std::filesystem::remove_all(folder);
+    const MatrixFolder kept(program_test::temp("command_matrix_far"));
+    const std::string& folder = kept.path();
     MatrixSide sides[2];
     for (int side = 0; side < 2; ++side) {
         const std::string sideFolder = folder + (side ? "/far" : "/near");
@@ -132,14 +132,9 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultFarFromTheOrigin) {
     // Runs that fail alike near and far, or change nothing alike, agree
     // too: every line must do its work on some kind (but those that do
     // nothing on these kinds by design), and as many runs as were measured
-    // (162 of 540; most of the others are commands refused on kinds they
+    // (168 of 540; most of the others are commands refused on kinds they
     // do not take).
     EXPECT_EQ(idleBeyond(result, kIdleNearAndFar), "");
     EXPECT_GT(result.runs, 500);
     EXPECT_GE(result.worked, 150);
-    // CLOUDOPS_MATRIX_DUMP keeps the generated files, as for the matrix.
-    if (!dump)
-        std::filesystem::remove_all(folder);
-    else
-        std::cout << "kept " << folder << std::endl;
 }

@@ -647,8 +647,8 @@ PairMatrixResult runPairMatrix(MatrixProgram& program, const std::vector<MatrixC
             const std::string difference =
                 runDifference(line, runs[0], runs[1], rules, second.offset);
             if (!difference.empty())
-                faults << line.line << " [on " << first.kinds[k].name << "]: " << difference
-                       << "\n";
+                faults << line.line << " [on " << first.kinds[k].name << ", " << first.name
+                       << " vs " << second.name << "]: " << difference << "\n";
         }
         if (!lineWorked) result.idle.push_back(line.line);
     }
@@ -665,6 +665,20 @@ std::string idleBeyond(const PairMatrixResult& result, const std::vector<std::st
                          [&line](const std::string& start) { return line.rfind(start, 0) == 0; }))
             out += line + "\n";
     return out;
+}
+
+MatrixFolder::MatrixFolder(const std::string& path) : path_(path) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+MatrixFolder::~MatrixFolder() {
+    if (std::getenv("CLOUDOPS_MATRIX_DUMP")) {
+        std::cout << "kept " << path_ << std::endl;
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
 }
 
 }  // namespace command_matrix

@@ -66,6 +66,21 @@ struct PairMatrixResult {
     std::string dump;  // per run: status, w (did its work) or u, kind, line
 };
 
+// A matrix's folder of generated and written files: removed when the test
+// ends, also when it fails, but kept (and named) with CLOUDOPS_MATRIX_DUMP
+// set.
+class MatrixFolder {
+public:
+    explicit MatrixFolder(const std::string& path);
+    ~MatrixFolder();
+    MatrixFolder(const MatrixFolder&) = delete;
+    MatrixFolder& operator=(const MatrixFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // The lines of `result.idle` that start with none of `expected`, one a
 // line ("" when none).
 std::string idleBeyond(const PairMatrixResult& result, const std::vector<std::string>& expected);

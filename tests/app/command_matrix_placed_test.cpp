@@ -10,9 +10,12 @@
 // line records, faces), positions as placed in the world (the floats of
 // the same world coordinates: within a step of the floats that hold them,
 // and a few steps of the doubles), normals (on the same side, within an
-// angle), colours, printed figures and written files. With
-// CLOUDOPS_MATRIX_DUMP set it prints every run's status and keeps the
-// generated files.
+// angle), colours, printed figures and written files; a run that leaves
+// the data of the doubles as they were leaves the placed object as it was
+// held (its placement, its floats). Every line must do its work on some
+// kind, and as many runs as were measured, so that both sides failing
+// alike fails. With CLOUDOPS_MATRIX_DUMP set it prints every run's status
+// and keeps the generated files.
 
 #include <gtest/gtest.h>
 
@@ -41,14 +44,13 @@ const char kRandomNoise[] = "Add Noise";
 const std::vector<std::string> kIdlePlaced = {
     // Its points come from clicks, which a script has none of.
     "dialog \"Add Points\"",
-    // Every scan beside the active one is turned otherwise: no overlap to
-    // align by.
+    // The active scan lies where the aligner leaves it (no point moves), or
+    // no other scan is open.
     "dialog \"Align Point Grid\"",
     // Two commands share the name: refused before the run.
     "dialog \"Flip Normals\"",
-    // The typical range lies within the dialog's range (from the nearest
-    // distance from zero) only near zero; the lines below filter at
-    // these coordinates.
+    // 0.1 lies outside the dialog's range at these coordinates (which
+    // starts at 17 km); lines below filter at them.
     "dialog \"Filter By Distance\" MinCheck=on MinCombo=0.1",
     // The kinds' surfaces have no outlier on a line, nothing to clean, no
     // cylinder, no primitive beyond what is selected, no single empty cell
@@ -64,8 +66,8 @@ const std::vector<std::string> kIdlePlaced = {
 }  // namespace
 
 TEST(CommandMatrix, EveryCommandGivesTheSameResultOnAPlacedObject) {
-    const std::string folder = program_test::temp("command_matrix_placed");
-    std::filesystem::remove_all(folder);
+    const MatrixFolder kept(program_test::temp("command_matrix_placed"));
+    const std::string& folder = kept.path();
     std::filesystem::create_directories(folder + "/turned");
     writePlacedKindFiles(folder);
     MatrixSide sides[2];
@@ -123,8 +125,4 @@ TEST(CommandMatrix, EveryCommandGivesTheSameResultOnAPlacedObject) {
     // 222 of 672 were measured; most of the others are commands refused on
     // kinds they do not take.
     EXPECT_GE(result.worked, 200);
-    if (!dump)
-        std::filesystem::remove_all(folder);
-    else
-        std::cout << "kept " << folder << std::endl;
 }
