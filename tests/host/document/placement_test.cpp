@@ -127,6 +127,7 @@ TEST_F(PlacementTest, SelectBoxTakesAScansPointsWithDataInsideTheBoxAsPlaced) {
     settings.fromCentre = false;
     settings.step = 1;
     IPtr<StandInScan> data = makeStandInScan(generateScan(settings));
+    data->setAxes(Matrix4::rotationAboutAxis(NaxVector(1, 1, 0).normalized(), 0.4));
     IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
     StandInDocument document;
     StandInDocObject* object = document.add("scan", scan.get());
@@ -325,19 +326,19 @@ TEST_F(PlacementTest, AStepBakesThePlacedObjectsAndItsUndoGivesThemBackExactly) 
     EXPECT_TRUE(p == placedPoint(aFarPlacement(), firstScanPoint));
     EXPECT_EQ(kinds.datum->place(), aFarPlacement() * Matrix4::translation({1, 0, 0}));
 
-    // A change to each: a selected point, a selected scan point, a move.
-    kinds.cloud->selectedBits()->set(2);
-    BitVector one;
-    one.set(1);
-    kinds.scan->setSelection(one);
+    // A change to each: a deleted point, a scan point moved (after its
+    // snapshot), a move.
+    kinds.cloud->recordHistoryStep(0, 1);
+    kinds.cloud->deletedBits()->set(2);
+    kinds.scan->addHistoryItem(kinds.scan->createHistoryState(1));
+    kinds.data->points()->set(2, NaxVector(7, 7, 7));
     kinds.meshed->setPlacement(Matrix4::translation({0, 0, 1}));
     ASSERT_TRUE(kinds.document.endStep());
     EXPECT_EQ(fingerprintOf(*kinds.cloud).positions, saved.positions) << "changed: kept baked";
 
     ASSERT_TRUE(kinds.document.undo());
     EXPECT_EQ(kinds.cloud->positions(), heldPositions) << "the same array of floats";
-    PointFingerprint undone = fingerprintOf(*kinds.cloud);
-    undone.selected = pointsBefore.selected;  // selections make no undo step
+    const PointFingerprint undone = fingerprintOf(*kinds.cloud);
     EXPECT_EQ(undone, pointsBefore) << fingerprintDifference(pointsBefore, undone);
     const ScanFingerprint scanUndone = fingerprintOf(*kinds.data);
     EXPECT_EQ(scanUndone, scanBefore) << fingerprintDifference(scanBefore, scanUndone);
@@ -397,6 +398,77 @@ TEST_F(PlacementTest, AStepThatChangesNothingLeavesThePlacedObjectsAsTheyWere) {
     EXPECT_TRUE(kinds.cloud->selectedBits()->isSet(1));
 }
 
+// A command that changes only what is shown (a point object's selection
+// and hidden points, a scan's selection and working sets, an object's
+// visibility) and records no undo item of its own after the bake gives the
+// placed objects back as they were held (the same arrays, placements,
+// sub-objects' places and histories) with what it showed; the step holds
+// what the document records for such a change (a scan's selection, a
+// visibility). A selection recorded with an item of its own after the bake
+// (an item may hold world positions) keeps the object baked.
+TEST_F(PlacementTest, ACommandThatChangesOnlyWhatIsShownGivesThePlacedObjectsBack) {
+    PlacedKinds kinds;
+    RealPArray* heldPositions = kinds.cloud->positions();
+    PointFingerprint pointsBefore = fingerprintOf(*kinds.cloud);
+    const ScanFingerprint scanBefore = fingerprintOf(*kinds.data);
+    const MeshData meshBefore = kinds.mesh->data();
+    const int pointItems = kinds.cloud->history().size();
+    const int scanItems = kinds.scan->history().size();
+    const int meshItems = kinds.meshed->history().size();
+
+    kinds.document.beginStep();
+    ASSERT_TRUE(kinds.points->placement().isIdentity()) << "baked";
+    kinds.cloud->selectedBits()->set(2);
+    kinds.cloud->excludedBits()->set(3);
+    BitVector picked;
+    picked.set(1);
+    picked.set(4);
+    kinds.scan->setSelection(picked);
+    kinds.data->otherSet(1)->set(5);
+    kinds.meshed->setVisible(0);
+    ASSERT_TRUE(kinds.document.endStep()) << "a scan's selection and a visibility make a step";
+
+    for (StandInDocObject* object : {kinds.points, kinds.scanned, kinds.meshed})
+        EXPECT_EQ(object->placement(), aFarPlacement()) << object->name();
+    EXPECT_EQ(kinds.datum->place(), Matrix4::translation({1, 0, 0}));
+    EXPECT_EQ(kinds.cloud->positions(), heldPositions) << "the same array of floats";
+    EXPECT_EQ(kinds.cloud->history().size(), pointItems);
+    EXPECT_EQ(kinds.scan->history().size(), scanItems);
+    EXPECT_EQ(kinds.meshed->history().size(), meshItems);
+    pointsBefore.selected = {2};
+    pointsBefore.excluded = {3};
+    const PointFingerprint pointsAfter = fingerprintOf(*kinds.cloud);
+    EXPECT_EQ(pointsAfter, pointsBefore) << fingerprintDifference(pointsBefore, pointsAfter);
+    EXPECT_EQ(bitMembers(kinds.data->selection()), (std::vector<int>{1, 4}));
+    EXPECT_EQ(bitMembers(kinds.data->otherSet(1)), std::vector<int>{5});
+    ScanFingerprint scanAfter = fingerprintOf(*kinds.data);
+    scanAfter.sets = scanBefore.sets;
+    EXPECT_EQ(scanAfter, scanBefore) << fingerprintDifference(scanBefore, scanAfter);
+    EXPECT_TRUE(kinds.data->sourceTransform().isIdentity());
+    EXPECT_EQ(kinds.mesh->data().positions, meshBefore.positions);
+    EXPECT_FALSE(kinds.meshed->isVisible());
+
+    // Its undo takes back the scan's selection and the visibility alone.
+    ASSERT_TRUE(kinds.document.undo());
+    EXPECT_EQ(bitMembers(kinds.data->selection()), scanBefore.sets[2]);
+    EXPECT_TRUE(kinds.meshed->isVisible());
+    EXPECT_EQ(kinds.cloud->positions(), heldPositions);
+    EXPECT_EQ(kinds.points->placement(), aFarPlacement());
+
+    // A selection with an item of its own after the bake: kept baked, and
+    // the step's undo gives the object back.
+    kinds.document.beginStep();
+    kinds.cloud->recordHistoryStep(1, 0);
+    kinds.cloud->selectedBits()->set(1);
+    ASSERT_TRUE(kinds.document.endStep());
+    EXPECT_TRUE(kinds.points->placement().isIdentity());
+    EXPECT_EQ(fingerprintOf(*kinds.cloud).positionsClass, "DoublePArray");
+    EXPECT_EQ(kinds.scanned->placement(), aFarPlacement()) << "the others given back";
+    ASSERT_TRUE(kinds.document.undo());
+    EXPECT_EQ(kinds.cloud->positions(), heldPositions);
+    EXPECT_EQ(kinds.points->placement(), aFarPlacement());
+}
+
 // Reloads read the source file, in the file's frame: a baked scan's
 // incoming data join it through the placements baked into it, and a baked
 // point object's information record holds the transform a reload of its
@@ -427,9 +499,15 @@ TEST_F(PlacementTest, ReloadsBringTheSourceFileThroughTheBakedPlacements) {
         object->setPlacement(aFarPlacement());
     document.setActive({scanned, points});
     document.beginStep();
+    // Selections with undo items of their own, recorded after the bake:
+    // the objects stay baked.
+    scanned->scanObject().addHistoryItem(scanned->scanObject().createHistoryState(1));
     scanned->selectAll(true);
+    points->points().recordHistoryStep(1, 0);
     points->selectAll(true);
     ASSERT_TRUE(document.endStep());
+    for (StandInDocObject* object : {scanned, points})
+        EXPECT_TRUE(object->placement().isIdentity()) << object->name();
     EXPECT_EQ(points->points().info()->transform(), aFarPlacement());
 
     StandInScan& held = scanned->scanObject().scan();
