@@ -29,6 +29,7 @@
 #include "host/io/cloud_placement.h"
 #include "host/io/scan_file.h"
 #include "host/mesh/stand_in_mesh.h"
+#include "host_api/inax_grid_locator_sphere.h"
 #include "host_api/sub_object_kinds.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
@@ -467,6 +468,80 @@ TEST_F(PlacementTest, ACommandThatChangesOnlyWhatIsShownGivesThePlacedObjectsBac
     ASSERT_TRUE(kinds.document.undo());
     EXPECT_EQ(kinds.cloud->positions(), heldPositions);
     EXPECT_EQ(kinds.points->placement(), aFarPlacement());
+}
+
+// Whatever a bake moves, what the host derived from the data follows: the
+// spherical locators of a scan seen from a centre, whose angle tables were
+// measured before the bake, answer for the baked scan exactly what they
+// answer for the same scan saved as placed and opened again (its scanner's
+// axes turned with its points, as the file keeps them), and what they
+// answered before the bake (the scanner's own angles stay); the row and
+// column planes fitted before the bake go with it, and those fitted to the
+// baked points go when the step gives the scan back as it was.
+TEST_F(PlacementTest, WhatTheHostDerivedFromAScanFollowsItsBake) {
+    SyntheticScan settings;
+    settings.rows = 6;
+    settings.columns = 8;
+    settings.centre = NaxVector(0.3, -0.2, 0.1);
+    settings.step = 0.05;
+    StandInDocument document;
+    IPtr<StandInScan> data = makeStandInScan(generateScan(settings));
+    data->setAxes(Matrix4::rotationAboutAxis(NaxVector(1, 1, 0).normalized(), 0.4));
+    IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
+    StandInDocObject* object = document.add("scan", scan.get());
+    object->setPlacement(aFarPlacement());
+    document.setActive({object});
+
+    // What the locators answer for each point of the scan as held.
+    const auto answers = [](StandInScan& s) {
+        QueryCast<INaxGridLocatorSphere> columns(s.locator());
+        QueryCast<INaxGridLocatorSphere> rows(s.secondLocator());
+        std::vector<double> out;
+        if (!columns || !rows) return out;
+        for (QueryCast<INaxGridLocatorSphere>* locator : {&columns, &rows})
+            for (int i = 1; i <= (*locator)->count(); ++i)
+                out.push_back((*locator)->angle(i));
+        for (int i = 1; i <= s.points()->size(); ++i) {
+            NaxVector p;
+            s.points()->get(i, p);
+            const NaxVector q = columns->locate(p);
+            out.insert(out.end(), {q.x, q.y, q.z});
+        }
+        return out;
+    };
+    const std::vector<double> held = answers(*data);
+    ASSERT_FALSE(held.empty());
+    ASSERT_TRUE(data->makeLinePlanes());
+    ASSERT_TRUE(data->hasLocator(0));
+
+    PlacementFiles files;
+    const std::string path = files("scan.ply");
+    std::string error;
+    ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
+    const std::vector<StandInDocObject*> opened = document.open(path, error);
+    ASSERT_EQ(opened.size(), 1u) << error;
+    StandInScan& reopened = opened.front()->scanObject().scan();
+
+    document.beginStep();
+    ASSERT_TRUE(object->placement().isIdentity());
+    EXPECT_FALSE(data->hasLocator(0)) << "the planes of the points as they were held";
+    ScannerFrame baked, back;
+    data->scannerFrame(baked);
+    reopened.scannerFrame(back);
+    EXPECT_EQ(baked.axes, back.axes);
+    const std::vector<double> placed = answers(*data);
+    EXPECT_EQ(placed, answers(reopened));
+    ASSERT_EQ(placed.size(), held.size());
+    for (size_t k = 0; k < held.size(); ++k)
+        EXPECT_NEAR(placed[k], held[k], 1e-9) << k;
+
+    // Planes fitted to the baked points, and the step changes nothing else.
+    ASSERT_TRUE(data->makeLinePlanes());
+    EXPECT_FALSE(document.endStep());
+    EXPECT_EQ(object->placement(), aFarPlacement());
+    EXPECT_FALSE(data->hasLocator(0)) << "the planes of the baked points";
+    EXPECT_FALSE(data->linePlane(0, 1).isValid());
+    EXPECT_EQ(answers(*data), held);
 }
 
 // Reloads read the source file, in the file's frame: a baked scan's
