@@ -8,6 +8,7 @@
 
 #include "data/grid/inax_scan_line_array.h"
 #include "data/grid/nax_grid_array.h"
+#include "data/grid/nax_scan_line_array.h"
 #include "data/points/real_p_array.h"
 #include "host/document/stand_in_doc_object.h"
 #include "host/grid/stand_in_scan.h"
@@ -55,12 +56,18 @@ private:
 
 // Word by word: a multiply and a shift per 64-bit value, fast enough to run
 // over every point before and after each command.
+// Two digests at once: of everything, and of the data without what marks
+// the points shown (the parts added between shown(true) and shown(false)).
 class Digest {
 public:
+    // `withData`: the digest of the data too.
+    explicit Digest(bool withData) : withData_(withData) {}
     void word(std::uint64_t w) {
-        hash_ = (hash_ ^ w) * 0x9E3779B97F4A7C15ull;
-        hash_ ^= hash_ >> 29;
+        mix(hash_, w);
+        if (withData_ && !shown_) mix(data_, w);
     }
+    // The words that follow mark what is shown (or no longer).
+    void shown(bool on) { shown_ = on; }
     void add(double v) { word(std::bit_cast<std::uint64_t>(v)); }
     void add(float v) { word(std::bit_cast<std::uint32_t>(v)); }
     void add(int v) { word(static_cast<std::uint32_t>(v)); }
@@ -142,10 +149,17 @@ public:
         const BitVector none;
         add(array, colours, LivePlaces(none));
     }
-    std::uint64_t value() const { return hash_; }
+    ObjectDigests value() const { return {hash_, data_}; }
 
 private:
+    static void mix(std::uint64_t& hash, std::uint64_t w) {
+        hash = (hash ^ w) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
     std::uint64_t hash_ = 0x243F6A8885A308D3ull;
+    std::uint64_t data_ = 0x243F6A8885A308D3ull;
+    bool withData_;
+    bool shown_ = false;
 };
 
 void addPoints(Digest& d, StandInPoints& points) {
@@ -156,9 +170,12 @@ void addPoints(Digest& d, StandInPoints& points) {
     d.add(points.normalsUsable());
     d.add(static_cast<const RealPArray*>(points.normals()), false, places);
     d.part(12);
+    d.shown(true);
     for (const BitVector* bits : {static_cast<const BitVector*>(points.selectedBits()),
-                                  static_cast<const BitVector*>(points.excludedBits()),
-                                  static_cast<const BitVector*>(points.seedBitsA()),
+                                  static_cast<const BitVector*>(points.excludedBits())})
+        d.add(bits, places);
+    d.shown(false);
+    for (const BitVector* bits : {static_cast<const BitVector*>(points.seedBitsA()),
                                   static_cast<const BitVector*>(points.seedBitsB())})
         d.add(bits, places);
     d.part(13);
@@ -170,6 +187,13 @@ void addPoints(Digest& d, StandInPoints& points) {
             lines->getPoint(i, line, position, value);
             d.add(line), d.add(position), d.add(value);
         }
+        // The lines' viewing directions, which a bake turns.
+        if (const NaxScanLineArray* array = NaxScanLineArray::queryFrom(lines))
+            for (int k = 1; k <= array->lineRecordCount(); ++k) {
+                const NaxScanLineArray::Line record = array->lineRecord(k);
+                d.add(static_cast<int>(record.line)), d.add(static_cast<int>(record.position));
+                d.add(record.direction.x), d.add(record.direction.y), d.add(record.direction.z);
+            }
     }
     d.part(14);
     if (INaxPointGroups* groups = points.pointGroups()) {
@@ -199,8 +223,15 @@ void addScan(Digest& d, StandInScanObject& object) {
     StandInScan& scan = object.scan();
     d.part(20);
     d.add(scan.scanType());
-    const NaxVector c = scan.centre();
-    d.add(c.x), d.add(c.y), d.add(c.z);
+    // The scanner's frame: where a bake puts it with the points.
+    ScannerFrame frame;
+    scan.scannerFrame(frame);
+    d.add(frame.position.x), d.add(frame.position.y), d.add(frame.position.z);
+    d.add(frame.axes);
+    d.add(scan.centreAssumed());
+    const NaxVector direction = scan.direction();
+    d.add(direction.x), d.add(direction.y), d.add(direction.z);
+    d.add(scan.sourceTransform());
     d.add(static_cast<const RealPArray*>(scan.pointArray()), true);
     d.part(21);
     d.add(static_cast<const RealPArray*>(scan.normalArray()), false);
@@ -223,9 +254,11 @@ void addScan(Digest& d, StandInScanObject& object) {
     d.part(23);
     d.add(static_cast<const BitVector*>(scan.dataPoints()));
     d.add(static_cast<const BitVector*>(scan.validPoints()));
+    d.shown(true);
     d.add(static_cast<const BitVector*>(scan.selection()));
     for (int k = 0; k < StandInScan::kOtherSets; ++k)
         d.add(static_cast<const BitVector*>(scan.otherSet(k)));
+    d.shown(false);
     d.part(24);
     const INaxScanSettings settings = object.settings();
     d.add(settings.fullPointCount), d.add(settings.sampling), d.add(settings.holeFilling);
@@ -241,13 +274,13 @@ void addMesh(Digest& d, const StandInMesh& mesh) {
     d.add(data.faces);
 }
 
-}  // namespace
-
-std::uint64_t objectDigest(const StandInDocObject& object) {
-    Digest d;
+ObjectDigests digestsOf(const StandInDocObject& object, bool withData) {
+    Digest d(withData);
     auto& o = const_cast<StandInDocObject&>(object);
     d.add(object.name());
+    d.shown(true);
     d.add(o.isVisible());
+    d.shown(false);
     d.add(object.placement());
     const StandInDocObject::Model& model = object.model();
     d.add(static_cast<const void*>(model.points.get()));
@@ -268,4 +301,14 @@ std::uint64_t objectDigest(const StandInDocObject& object) {
     if (object.isScan()) addScan(d, object.scanObject());
     if (object.isMesh()) addMesh(d, object.mesh());
     return d.value();
+}
+
+}  // namespace
+
+std::uint64_t objectDigest(const StandInDocObject& object) {
+    return digestsOf(object, false).all;
+}
+
+ObjectDigests objectDigests(const StandInDocObject& object) {
+    return digestsOf(object, true);
 }

@@ -335,7 +335,7 @@ void StandInDocument::beginStep() {
     bakes_.clear();
     for (const auto& object : objects_) {
         if (object->placement().isIdentity()) continue;
-        Bake bake{object.get(), object->placement(), {}, {}, nullptr, 0, 0};
+        Bake bake{object.get(), object->placement(), {}, {}, nullptr, 0, 0, 0};
         bake.subObjects.note(*object);
         PointHistory& history = object->history();
         bake.redo = history.setAside();
@@ -345,7 +345,9 @@ void StandInDocument::beginStep() {
         }
         bake.items = history.undoCount();
         bake.item = history.item(bake.items - 1);
-        bake.digest = objectDigest(*object);
+        const ObjectDigests digests = objectDigests(*object);
+        bake.digest = digests.all;
+        bake.data = digests.data;
         bakes_.push_back(std::move(bake));
     }
 }
@@ -357,12 +359,36 @@ void StandInDocument::unbakeIfUnchanged(Bake& bake, const StandInDocObject::Mode
     PointHistory& history = object.history();
     // The bake's item is still where it was put.
     if (history.undoCount() < bake.items || history.item(bake.items - 1) != bake.item) return;
-    if (objectDigest(object) != bake.digest) return;
+    const ObjectDigests now = objectDigests(object);
+    // A command that changed only what is shown (a selection, hidden
+    // points, the visibility) and recorded no item of the object's own
+    // after the bake leaves the data the placement places as the bake left
+    // them: the object goes back too, with what the command showed. An item
+    // recorded after the bake may hold world positions, which its undo
+    // would bring into the object given back: such an object stays baked.
+    const bool shownOnly =
+        now.all != bake.digest && history.undoCount() == bake.items && now.data == bake.data;
+    if (now.all != bake.digest && !shownOnly) return;
+    // A scan's bake item is a snapshot of the whole scan, its selection and
+    // working sets included: the ones the command left are kept aside.
+    std::vector<BitVector> scanSets;
+    if (shownOnly && object.isScan()) {
+        StandInScan& scan = object.scanObject().scan();
+        scanSets.push_back(*scan.selection());
+        for (int k = 0; k < StandInScan::kOtherSets; ++k)
+            scanSets.push_back(*scan.otherSet(k));
+    }
     while (history.undoCount() > doneBefore)
         history.dropLast();
     history.putBack(std::move(bake.redo));
     object.setPlacement(bake.placement);
     bake.subObjects.restore();
+    if (!scanSets.empty()) {
+        StandInScan& scan = object.scanObject().scan();
+        *scan.selection() = scanSets[0];
+        for (int k = 0; k < StandInScan::kOtherSets; ++k)
+            *scan.otherSet(k) = scanSets[static_cast<size_t>(k) + 1];
+    }
 }
 
 bool StandInDocument::endStep(bool cancelled) {
@@ -397,8 +423,8 @@ bool StandInDocument::endStep(bool cancelled) {
                                         : std::function<bool()>());
         }
     }
-    // The objects baked that the command left as it found them go back as
-    // they were.
+    // The objects baked that the command left as it found them (or changed
+    // only in what is shown) go back as they were.
     for (size_t i = 0; i < objects_.size(); ++i)
         if (Bake* bake = bakeOf(objects_[i].get()))
             unbakeIfUnchanged(*bake, modelBefore(i), i < doneBefore_.size() ? doneBefore_[i] : 0);

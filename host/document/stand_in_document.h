@@ -36,9 +36,19 @@
 // object_digest.h, as right after the bake; its model not replaced, the
 // object not removed) is given back exactly as it was before the bake: the
 // items it gained are dropped, its redo items, placement and sub-objects'
-// places are put back. An object the command changed keeps its data baked
-// (and the placement the command gave it); the step's undo gives back the
-// object as it was, floats, placement and all, and redo the baked one.
+// places are put back. So is an object of which the command changed only
+// what is shown (its selection, hidden points, a scan's working sets, its
+// visibility: the data digest of objectDigests, which covers everything
+// else, positions, normals, scanner frame, source transform, sub-objects'
+// places and points, is what the bake left) when it gained no item after
+// the bake's (an item recorded on the baked data may hold world positions,
+// and undoing it on the object given back would corrupt it): it keeps what
+// the command showed (a scan's selection and working sets are put back
+// over the bake's snapshot), which the step records as for an object
+// never placed (a scan's selection, a visibility). An object the command
+// changed otherwise keeps its data baked (and the placement the command
+// gave it); the step's undo gives back the object as it was, floats,
+// placement and all, and redo the baked one.
 
 #include <cstdint>
 #include <memory>
@@ -136,7 +146,8 @@ public:
     // cancel (`cancelled`) keeps no step for its scans: their items are
     // undone and dropped (a scan's item is the snapshot of the scan before
     // the command, so the scan is as it was), all but the bake. Then the
-    // objects baked and left unchanged are given back as they were.
+    // objects baked and left unchanged (or changed only in what is shown)
+    // are given back as they were.
     bool endStep(bool cancelled = false);
     bool undo();
     bool redo();
@@ -189,10 +200,11 @@ private:
         PointHistory::Aside redo;  // the object's redo items
         IHistoryItem* item;        // the bake's undo item
         int items;                 // the object's done items after the bake
-        std::uint64_t digest;      // of the object baked
+        std::uint64_t digest;      // of the object baked (objectDigests)
+        std::uint64_t data;        // of its data
     };
     // Gives an object baked when the step began back as it was when the
-    // command left it unchanged (see above).
+    // command left it unchanged, or changed only what is shown (see above).
     void unbakeIfUnchanged(Bake& bake, const StandInDocObject::Model& modelBefore, int doneBefore);
     // A point object's sample ratio (NaxPointsInfo::sampleRatio).
     struct RatioChange {

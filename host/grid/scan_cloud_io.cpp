@@ -149,4 +149,9 @@ void saveScanToCloud(StandInScan& scan, ScanCloud& cloud) {
     out.viewDirection[0] = view.x;
     out.viewDirection[1] = view.y;
     out.viewDirection[2] = view.z;
+    ScannerFrame frame;
+    scan.scannerFrame(frame);
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < 3; ++k)
+            out.axes[3 * axis + k] = frame.axes.element(k, axis);
 }

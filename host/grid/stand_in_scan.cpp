@@ -467,6 +467,12 @@ void StandInScan::swapContents(StandInScan& other) {
     std::swap(known_, other.known_);
     mapValid_ = false;
     other.mapValid_ = false;
+    // The row and column planes were fitted to the points each held.
+    for (StandInScan* scan : {this, &other}) {
+        scan->linePlanes_ = false;
+        scan->rowPlanes_.clear();
+        scan->columnPlanes_.clear();
+    }
 }
 
 // ---- IScan ---------------------------------------------------------------------

@@ -97,7 +97,8 @@ public:
     bool makePlanarLocators();
     // The locator of kind 0: the least-squares plane of the valid points of
     // every grid row and every grid column (hasLocator (0) from then on,
-    // until the grid changes). False for a scan without points.
+    // until the grid changes, the points move (transformBy) or a snapshot
+    // is swapped in). False for a scan without points.
     bool makeLinePlanes();
     // The plane of one row (axis 0) or column (axis 1); an invalid plane
     // without the locator of kind 0 or for a line of fewer than three valid
@@ -174,7 +175,9 @@ public:
     // taken before, is about to be put back).
     bool canonicalize(const std::function<bool()>& stop = {});
     // Swaps every array's and set's contents with another scan's, each
-    // object staying where it is (the undo snapshot's exchange).
+    // object staying where it is (the undo snapshot's exchange). Both drop
+    // their row and column planes (locator kind 0), fitted to the points
+    // they held.
     void swapContents(StandInScan& other);
     // Exchanges everything with another scan: arrays, sets, the record's
     // values and the scalars (type, centre, axes, direction, colour type);

@@ -39,8 +39,11 @@ void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
         placeTriple(&cloud.normals[i], direction);
     for (ScanLineDirection& line : cloud.scanLines.directions)
         placeTriple(line.direction, direction);
-    // A scan's scanner is placed as its points are.
+    // A scan's scanner is placed as its points are, its axes turned.
     if (cloud.hasGrid() && cloud.grid.hasScanner) placeTriple(cloud.grid.scanner, point);
+    if (cloud.hasGrid())
+        for (int axis = 0; axis < 3; ++axis)
+            placeTriple(&cloud.grid.axes[3 * axis], direction);
     // So is its viewing direction (turned, kept when the placement leaves
     // nothing of it).
     if (cloud.hasGrid() && cloud.grid.hasViewDirection) {

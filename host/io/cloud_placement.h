@@ -19,6 +19,6 @@ NaxVector placedDirection(const Matrix4& placement, const NaxVector& v);
 
 // The cloud as placed: its positions through the placement, its normals and
 // its scan lines' viewing directions turned, a scan's scanner position
-// through it and its viewing direction turned (kept when the placement
-// leaves nothing of it).
+// through it, its scanner's axes turned and its viewing direction turned
+// (kept when the placement leaves nothing of it).
 void placeCloud(ScanCloud& cloud, const Matrix4& placement);

@@ -488,6 +488,7 @@ private:
     double scanner_[3] = {0, 0, 0};
     bool hasViewDirection_ = false;
     double viewDirection_[3] = {0, 0, 1};
+    double axes_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the scanner's X, Y, Z
     std::uint64_t vertexCount_ = 0;
     std::vector<std::int32_t> cellVertex_;
     std::vector<bool> vertexTaken_;
@@ -757,6 +758,24 @@ bool PlyReader::planGrid(const PlyElement& rangeGrid, const PlyElement& vertex) 
             if (words.next(word))
                 return failAtLine(info.line, "obj_info scanner_position: more than three numbers");
             hasScanner_ = true;
+        } else if (key == "scanner_axes") {
+            for (double& c : axes_) {
+                if (!words.next(word) || numberProblem(word, c) || !std::isfinite(c)) {
+                    return failAtLine(info.line,
+                                      "obj_info scanner_axes: expected nine finite numbers");
+                }
+            }
+            if (words.next(word))
+                return failAtLine(info.line, "obj_info scanner_axes: more than nine numbers");
+            // X, Y and Z must span space: the scanner's directions are
+            // measured in them.
+            const double* a = axes_;
+            const double volume = a[0] * (a[4] * a[8] - a[5] * a[7]) -
+                                  a[1] * (a[3] * a[8] - a[5] * a[6]) +
+                                  a[2] * (a[3] * a[7] - a[4] * a[6]);
+            if (!(std::fabs(volume) > 0.0) || !std::isfinite(volume))
+                return failAtLine(info.line,
+                                  "obj_info scanner_axes: the three axes do not span space");
         } else if (key == "view_direction") {
             for (double& c : viewDirection_) {
                 if (!words.next(word) || numberProblem(word, c) || !std::isfinite(c)) {
@@ -921,6 +940,7 @@ void PlyReader::arrangeGrid(ScanCloud& cloud) {
     std::copy(scanner_, scanner_ + 3, grid.scanner);
     grid.hasViewDirection = hasViewDirection_;
     std::copy(viewDirection_, viewDirection_ + 3, grid.viewDirection);
+    std::copy(axes_, axes_ + 9, grid.axes);
     std::size_t kept = 0;
     bool increasing = true;
     std::int64_t previous = -1;
@@ -1046,6 +1066,16 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count, std::uint64_
                 text += " " + std::string(number, formatNumber(number, c));
             }
             text += "\n";
+            // The scanner's axes, unless they are the world's.
+            static const double kWorldAxes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            if (!std::equal(cloud.grid.axes, cloud.grid.axes + 9, kWorldAxes)) {
+                text += "obj_info scanner_axes";
+                for (double c : cloud.grid.axes) {
+                    char number[32];
+                    text += " " + std::string(number, formatNumber(number, c));
+                }
+                text += "\n";
+            }
         }
         if (cloud.grid.hasViewDirection) {
             text += "obj_info view_direction";

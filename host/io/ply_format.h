@@ -25,7 +25,9 @@
 // Ordered scans: an element "range_grid" of one integer list makes the file
 // a scan on a grid of N columns and M rows, given by the header lines
 // "obj_info num_cols N" and "obj_info num_rows M" (other obj_info lines are
-// ignored, but "obj_info scanner_position X Y Z", which places the scanner).
+// ignored, but "obj_info scanner_position X Y Z", which places the scanner,
+// "obj_info scanner_axes" with its X, Y and Z axes, nine numbers that span
+// space, and "obj_info view_direction X Y Z").
 // Record k is cell (row k / N, column k mod N); it lists the 0-based vertex
 // in that cell, or nothing for an empty cell. Vertices come in any order,
 // the grid before or after them; the cloud gets the vertices in grid order
@@ -50,7 +52,8 @@
 // lines, and view_x, view_y, view_z as float per point (its line's
 // direction, zero where its line has none) when a line has a direction;
 // for a cloud with a grid the obj_info lines of its
-// size (and scanner, when it has one) and the range_grid element (list uchar
+// size (and scanner, when it has one, with its axes unless they are the
+// world's; or view direction) and the range_grid element (list uchar
 // int), two points in one cell refused; for a cloud with faces the element
 // "face" (list uchar int vertex_indices, the triangles whose three points
 // are written, renumbered like them); binary_little_endian unless asked

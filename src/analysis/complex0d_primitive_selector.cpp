@@ -217,11 +217,14 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::candidate(int type, const BitVect
 void Complex0D_PrimitiveSelector::computeSampleNormals(const BitVector& set) {
     samplePoints_.clear();
     sampleNormals_.clear();
+    // The patch holds the samples in floats, relative to their centre (kept
+    // in double): floats of the coordinates themselves keep steps of 0.5 m
+    // at 6e6, and the patch's normals would come from that rounding.
     auto positions = std::make_unique<FloatPArray>(set.getNumSet());
     set.forEachMember(1, [&](int i) {
         NaxVector p;
         points_->get(i, p);
-        positions->append(p);
+        positions->append(p - centre_);
         samplePoints_.push_back(p);
         return true;
     });

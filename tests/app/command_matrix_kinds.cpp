@@ -128,17 +128,21 @@ ScanCloud twoPassLines() {
 
 // Every coordinate moved by up to `amount` either way (a fixed
 // pseudo-random draw per coordinate, from `seed`: files of one kind draw
-// from seeds of their own, so their points do not coincide), then by
-// `offset`; a scanner position moves with the points.
+// from seeds of their own, so their points do not coincide), rounded to a
+// multiple of `lattice` when one is given, then moved by `offset`; a
+// scanner position moves with the points.
 ScanCloud jitteredAndMoved(ScanCloud cloud, double amount, std::uint32_t seed,
-                           const double offset[3]) {
+                           const double offset[3], double lattice = 0) {
     std::uint32_t state = 2463534242u ^ (seed * 2654435761u);
     for (size_t i = 0; i < cloud.positions.size(); ++i) {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
         const double draw = static_cast<double>(state) / 4294967295.0 * 2 - 1;
-        cloud.positions[i] += amount * draw + offset[i % 3];
+        double& v = cloud.positions[i];
+        v += amount * draw;
+        if (lattice > 0) v = std::round(v / lattice) * lattice;
+        v += offset[i % 3];
     }
     for (int k = 0; k < 3; ++k)
         cloud.grid.scanner[k] += offset[k];
@@ -212,8 +216,16 @@ std::vector<ObjectKind> objectKinds(const std::string& folder) {
 void writeMovedKindFiles(const std::string& folder, const double offset[3]) {
     using program_test::writeCloud;
     // Each jitter is a fiftieth of the kind's spacing.
-    writeCloud(folder + "/cloud.ply",
-               jitteredAndMoved(bumpyCloud(15, false, true), 0.0015, 1, offset));
+    // The cloud's points from the largest x down: the orienters start from
+    // the point with the smallest x, which far from zero only positions
+    // read in doubles tell apart from its neighbours.
+    ScanCloud cloud = bumpyCloud(15, false, true);
+    std::vector<double> reversed;
+    for (size_t i = cloud.positions.size(); i >= 3; i -= 3)
+        reversed.insert(reversed.end(), cloud.positions.begin() + i - 3,
+                        cloud.positions.begin() + i);
+    cloud.positions = reversed;
+    writeCloud(folder + "/cloud.ply", jitteredAndMoved(cloud, 0.0015, 1, offset));
     writeCloud(folder + "/normals.ply",
                jitteredAndMoved(bumpyCloud(14, true, false), 0.0015, 2, offset));
     writeCloud(folder + "/scan.ply", jitteredAndMoved(gridScan(12, 16, 5, 2), 0.002, 3, offset));
@@ -242,6 +254,94 @@ std::vector<ObjectKind> movedKinds(const std::string& folder, const double offse
         // Two of a kind, both active (overlaps, distances, best data).
         {"pair", {open("cloud.ply") + " \"" + folder + "/normals.ply\""}},
         {"scans", {open("grid.ply") + " \"" + folder + "/scan.ply\""}},
+    };
+}
+
+namespace {
+
+const double kPlacedOffset[3] = {6e6, 4e6, 100};
+// A lattice of 2^-20 m: positions within a few metres of any centre of
+// theirs differ from it by multiples of 2^-21 m, which floats hold exactly.
+const double kLattice = 1.0 / (1 << 20);
+
+}  // namespace
+
+void writePlacedKindFiles(const std::string& folder) {
+    using program_test::writeCloud;
+    writeCloud(folder + "/cloud.ply",
+               jitteredAndMoved(bumpyCloud(15, false, true), 0.0015, 1, kPlacedOffset, kLattice));
+    const ScanCloud normals =
+        jitteredAndMoved(bumpyCloud(14, true, false), 0.0015, 2, kPlacedOffset, kLattice);
+    writeCloud(folder + "/normals.ply", normals);
+    // A copy of the first source, to open beside the merge.
+    writeCloud(folder + "/copy.ply", normals);
+    writeCloud(folder + "/normals2.ply",
+               jitteredAndMoved(bumpyCloud(13, true, false), 0.0015, 6, kPlacedOffset, kLattice));
+    writeCloud(folder + "/scan.ply",
+               jitteredAndMoved(gridScan(12, 16, 5, 2), 0.002, 3, kPlacedOffset, kLattice));
+    writeCloud(folder + "/grid.ply",
+               jitteredAndMoved(gridScan(6, 8), 0.002, 4, kPlacedOffset, kLattice));
+    writeCloud(folder + "/lines.ply",
+               jitteredAndMoved(twoPassLines(), 0.00001, 5, kPlacedOffset, kLattice));
+}
+
+std::vector<PlacedKind> placedKinds(const std::string& folder) {
+    const auto open = [&folder](const std::string& files, const std::string& under = "") {
+        std::string line = "open";
+        std::istringstream names(files);
+        for (std::string name; names >> name;)
+            line += " \"" + folder + under + "/" + name + "\"";
+        return line;
+    };
+    const auto box = [](std::vector<double> corners) {
+        std::ostringstream line;
+        line.precision(17);
+        line << "select box";
+        for (size_t k = 0; k < corners.size(); ++k)
+            line << ' ' << corners[k] + kPlacedOffset[k % 3];
+        return line.str();
+    };
+    const auto merge = [](int doubles) {
+        return "merge_point_objects name=M create_clusters=0 double_precision=" +
+               std::to_string(doubles);
+    };
+    const std::string perturb = "dialog \"Perturb\" Angle=10";
+    const std::string half = box({-1, -1, -1, 0.5, 2, 2});
+    const std::string part = box({-1, -1, 0, 0.7, 2, 3});
+    // The turned objects saved as placed, for the doubles to open.
+    const auto save = [&folder](const std::string& files) {
+        std::string line = "save";
+        std::istringstream names(files);
+        for (std::string name; names >> name;)
+            line += " \"" + folder + "/turned/" + name + "\"";
+        return line;
+    };
+    return {
+        {{"merged", {open("normals.ply normals2.ply"), merge(0), half}},
+         {"merged", {open("normals.ply normals2.ply"), merge(1), half}},
+         ""},
+        // With a copy of one source beside it (distances, overlaps).
+        {{"merged+copy",
+          {open("normals.ply normals2.ply"), merge(0), open("copy.ply"), "activate M copy.ply"}},
+         {"merged+copy",
+          {open("normals.ply normals2.ply"), merge(1), open("copy.ply"), "activate M copy.ply"}},
+         ""},
+        {{"turned", {open("normals.ply"), perturb, half}},
+         {"turned", {open("normals.ply", "/turned"), half}},
+         save("normals.ply")},
+        {{"turned cloud", {open("cloud.ply"), perturb}},
+         {"turned cloud", {open("cloud.ply", "/turned")}},
+         save("cloud.ply")},
+        {{"turned scans", {open("grid.ply scan.ply"), perturb}},
+         {"turned scans", {open("grid.ply scan.ply", "/turned")}},
+         save("grid.ply scan.ply")},
+        // One of them active (the other a scan to align to).
+        {{"turned scan", {open("grid.ply scan.ply"), perturb, "activate scan.ply", part}},
+         {"turned scan", {open("grid.ply scan.ply", "/turned"), "activate scan.ply", part}},
+         ""},
+        {{"turned lines", {open("lines.ply"), perturb}},
+         {"turned lines", {open("lines.ply", "/turned")}},
+         save("lines.ply")},
     };
 }
 

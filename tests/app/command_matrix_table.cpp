@@ -140,7 +140,9 @@ const std::vector<CommandValues>& commandValues() {
         {"Align Project Debug", E::Reports, {"MaxDistance=0.5 Maximum=100"}},
         {"Analyze Point Grid", E::Finds, {"ShowSPos=on SPos=2", "ShowTPos=on TPos=2 Locator=on"}},
         {"Clean Scanlines", E::Finds, {""}},
-        {"Display Normals", E::Reports, {"Scale=1 Oriented=on"}},
+        // The scale's range is a share of the objects' size (0.15 of a
+        // 1 m cloud).
+        {"Display Normals", E::Reports, {"Scale=0.1 Oriented=on"}},
         {"Display Scan Line", E::Finds, {"ShowScan=on Scan=1 ShowLine=on Line=2 Apply=press"}},
         // The colours come from Execute (Apply): OK alone evaluated nothing.
         {"Evaluate Point Grids",
@@ -384,6 +386,25 @@ MatrixPlan planMatrix(const ScriptCatalog& catalog) {
     }
     plan.stale.assign(named.begin(), named.end());
     return plan;
+}
+
+std::vector<MatrixCase> typicalLines(const MatrixPlan& plan) {
+    std::vector<MatrixCase> lines;
+    for (const MatrixCase& line : plan.lines) {
+        const auto row = std::find_if(
+            commandValues().begin(), commandValues().end(),
+            [&line](const CommandValues& values) { return values.command == line.command; });
+        if (row == commandValues().end()) continue;
+        for (const std::string& arguments : row->typical) {
+            const std::string tail = arguments.empty() ? "" : " " + arguments;
+            if (line.line == row->command + tail ||
+                line.line == "dialog \"" + row->command + "\"" + tail) {
+                lines.push_back(line);
+                break;
+            }
+        }
+    }
+    return lines;
 }
 
 }  // namespace command_matrix

@@ -70,4 +70,7 @@ struct MatrixPlan {
 // typical runs, the pinned ones, then the hostile ones.
 MatrixPlan planMatrix(const ScriptCatalog& catalog);
 
+// The plan's lines of the typical runs.
+std::vector<MatrixCase> typicalLines(const MatrixPlan& plan);
+
 }  // namespace command_matrix

@@ -29,6 +29,7 @@
 #include "host/io/cloud_placement.h"
 #include "host/io/scan_file.h"
 #include "host/mesh/stand_in_mesh.h"
+#include "host_api/inax_grid_locator_sphere.h"
 #include "host_api/sub_object_kinds.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
@@ -127,6 +128,7 @@ TEST_F(PlacementTest, SelectBoxTakesAScansPointsWithDataInsideTheBoxAsPlaced) {
     settings.fromCentre = false;
     settings.step = 1;
     IPtr<StandInScan> data = makeStandInScan(generateScan(settings));
+    data->setAxes(Matrix4::rotationAboutAxis(NaxVector(1, 1, 0).normalized(), 0.4));
     IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
     StandInDocument document;
     StandInDocObject* object = document.add("scan", scan.get());
@@ -325,19 +327,19 @@ TEST_F(PlacementTest, AStepBakesThePlacedObjectsAndItsUndoGivesThemBackExactly) 
     EXPECT_TRUE(p == placedPoint(aFarPlacement(), firstScanPoint));
     EXPECT_EQ(kinds.datum->place(), aFarPlacement() * Matrix4::translation({1, 0, 0}));
 
-    // A change to each: a selected point, a selected scan point, a move.
-    kinds.cloud->selectedBits()->set(2);
-    BitVector one;
-    one.set(1);
-    kinds.scan->setSelection(one);
+    // A change to each: a deleted point, a scan point moved (after its
+    // snapshot), a move.
+    kinds.cloud->recordHistoryStep(0, 1);
+    kinds.cloud->deletedBits()->set(2);
+    kinds.scan->addHistoryItem(kinds.scan->createHistoryState(1));
+    kinds.data->points()->set(2, NaxVector(7, 7, 7));
     kinds.meshed->setPlacement(Matrix4::translation({0, 0, 1}));
     ASSERT_TRUE(kinds.document.endStep());
     EXPECT_EQ(fingerprintOf(*kinds.cloud).positions, saved.positions) << "changed: kept baked";
 
     ASSERT_TRUE(kinds.document.undo());
     EXPECT_EQ(kinds.cloud->positions(), heldPositions) << "the same array of floats";
-    PointFingerprint undone = fingerprintOf(*kinds.cloud);
-    undone.selected = pointsBefore.selected;  // selections make no undo step
+    const PointFingerprint undone = fingerprintOf(*kinds.cloud);
     EXPECT_EQ(undone, pointsBefore) << fingerprintDifference(pointsBefore, undone);
     const ScanFingerprint scanUndone = fingerprintOf(*kinds.data);
     EXPECT_EQ(scanUndone, scanBefore) << fingerprintDifference(scanBefore, scanUndone);
@@ -397,6 +399,151 @@ TEST_F(PlacementTest, AStepThatChangesNothingLeavesThePlacedObjectsAsTheyWere) {
     EXPECT_TRUE(kinds.cloud->selectedBits()->isSet(1));
 }
 
+// A command that changes only what is shown (a point object's selection
+// and hidden points, a scan's selection and working sets, an object's
+// visibility) and records no undo item of its own after the bake gives the
+// placed objects back as they were held (the same arrays, placements,
+// sub-objects' places and histories) with what it showed; the step holds
+// what the document records for such a change (a scan's selection, a
+// visibility). A selection recorded with an item of its own after the bake
+// (an item may hold world positions) keeps the object baked.
+TEST_F(PlacementTest, ACommandThatChangesOnlyWhatIsShownGivesThePlacedObjectsBack) {
+    PlacedKinds kinds;
+    RealPArray* heldPositions = kinds.cloud->positions();
+    PointFingerprint pointsBefore = fingerprintOf(*kinds.cloud);
+    const ScanFingerprint scanBefore = fingerprintOf(*kinds.data);
+    const MeshData meshBefore = kinds.mesh->data();
+    const int pointItems = kinds.cloud->history().size();
+    const int scanItems = kinds.scan->history().size();
+    const int meshItems = kinds.meshed->history().size();
+
+    kinds.document.beginStep();
+    ASSERT_TRUE(kinds.points->placement().isIdentity()) << "baked";
+    kinds.cloud->selectedBits()->set(2);
+    kinds.cloud->excludedBits()->set(3);
+    BitVector picked;
+    picked.set(1);
+    picked.set(4);
+    kinds.scan->setSelection(picked);
+    kinds.data->otherSet(1)->set(5);
+    kinds.meshed->setVisible(0);
+    ASSERT_TRUE(kinds.document.endStep()) << "a scan's selection and a visibility make a step";
+
+    for (StandInDocObject* object : {kinds.points, kinds.scanned, kinds.meshed})
+        EXPECT_EQ(object->placement(), aFarPlacement()) << object->name();
+    EXPECT_EQ(kinds.datum->place(), Matrix4::translation({1, 0, 0}));
+    EXPECT_EQ(kinds.cloud->positions(), heldPositions) << "the same array of floats";
+    EXPECT_EQ(kinds.cloud->history().size(), pointItems);
+    EXPECT_EQ(kinds.scan->history().size(), scanItems);
+    EXPECT_EQ(kinds.meshed->history().size(), meshItems);
+    pointsBefore.selected = {2};
+    pointsBefore.excluded = {3};
+    const PointFingerprint pointsAfter = fingerprintOf(*kinds.cloud);
+    EXPECT_EQ(pointsAfter, pointsBefore) << fingerprintDifference(pointsBefore, pointsAfter);
+    EXPECT_EQ(bitMembers(kinds.data->selection()), (std::vector<int>{1, 4}));
+    EXPECT_EQ(bitMembers(kinds.data->otherSet(1)), std::vector<int>{5});
+    ScanFingerprint scanAfter = fingerprintOf(*kinds.data);
+    scanAfter.sets = scanBefore.sets;
+    EXPECT_EQ(scanAfter, scanBefore) << fingerprintDifference(scanBefore, scanAfter);
+    EXPECT_TRUE(kinds.data->sourceTransform().isIdentity());
+    EXPECT_EQ(kinds.mesh->data().positions, meshBefore.positions);
+    EXPECT_FALSE(kinds.meshed->isVisible());
+
+    // Its undo takes back the scan's selection and the visibility alone.
+    ASSERT_TRUE(kinds.document.undo());
+    EXPECT_EQ(bitMembers(kinds.data->selection()), scanBefore.sets[2]);
+    EXPECT_TRUE(kinds.meshed->isVisible());
+    EXPECT_EQ(kinds.cloud->positions(), heldPositions);
+    EXPECT_EQ(kinds.points->placement(), aFarPlacement());
+
+    // A selection with an item of its own after the bake: kept baked, and
+    // the step's undo gives the object back.
+    kinds.document.beginStep();
+    kinds.cloud->recordHistoryStep(1, 0);
+    kinds.cloud->selectedBits()->set(1);
+    ASSERT_TRUE(kinds.document.endStep());
+    EXPECT_TRUE(kinds.points->placement().isIdentity());
+    EXPECT_EQ(fingerprintOf(*kinds.cloud).positionsClass, "DoublePArray");
+    EXPECT_EQ(kinds.scanned->placement(), aFarPlacement()) << "the others given back";
+    ASSERT_TRUE(kinds.document.undo());
+    EXPECT_EQ(kinds.cloud->positions(), heldPositions);
+    EXPECT_EQ(kinds.points->placement(), aFarPlacement());
+}
+
+// Whatever a bake moves, what the host derived from the data follows: the
+// spherical locators of a scan seen from a centre, whose angle tables were
+// measured before the bake, answer for the baked scan exactly what they
+// answer for the same scan saved as placed and opened again (its scanner's
+// axes turned with its points, as the file keeps them), and what they
+// answered before the bake (the scanner's own angles stay); the row and
+// column planes fitted before the bake go with it, and those fitted to the
+// baked points go when the step gives the scan back as it was.
+TEST_F(PlacementTest, WhatTheHostDerivedFromAScanFollowsItsBake) {
+    SyntheticScan settings;
+    settings.rows = 6;
+    settings.columns = 8;
+    settings.centre = NaxVector(0.3, -0.2, 0.1);
+    settings.step = 0.05;
+    StandInDocument document;
+    IPtr<StandInScan> data = makeStandInScan(generateScan(settings));
+    data->setAxes(Matrix4::rotationAboutAxis(NaxVector(1, 1, 0).normalized(), 0.4));
+    IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
+    StandInDocObject* object = document.add("scan", scan.get());
+    object->setPlacement(aFarPlacement());
+    document.setActive({object});
+
+    // What the locators answer for each point of the scan as held.
+    const auto answers = [](StandInScan& s) {
+        QueryCast<INaxGridLocatorSphere> columns(s.locator());
+        QueryCast<INaxGridLocatorSphere> rows(s.secondLocator());
+        std::vector<double> out;
+        if (!columns || !rows) return out;
+        for (QueryCast<INaxGridLocatorSphere>* locator : {&columns, &rows})
+            for (int i = 1; i <= (*locator)->count(); ++i)
+                out.push_back((*locator)->angle(i));
+        for (int i = 1; i <= s.points()->size(); ++i) {
+            NaxVector p;
+            s.points()->get(i, p);
+            const NaxVector q = columns->locate(p);
+            out.insert(out.end(), {q.x, q.y, q.z});
+        }
+        return out;
+    };
+    const std::vector<double> held = answers(*data);
+    ASSERT_FALSE(held.empty());
+    ASSERT_TRUE(data->makeLinePlanes());
+    ASSERT_TRUE(data->hasLocator(0));
+
+    PlacementFiles files;
+    const std::string path = files("scan.ply");
+    std::string error;
+    ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
+    const std::vector<StandInDocObject*> opened = document.open(path, error);
+    ASSERT_EQ(opened.size(), 1u) << error;
+    StandInScan& reopened = opened.front()->scanObject().scan();
+
+    document.beginStep();
+    ASSERT_TRUE(object->placement().isIdentity());
+    EXPECT_FALSE(data->hasLocator(0)) << "the planes of the points as they were held";
+    ScannerFrame baked, back;
+    data->scannerFrame(baked);
+    reopened.scannerFrame(back);
+    EXPECT_EQ(baked.axes, back.axes);
+    const std::vector<double> placed = answers(*data);
+    EXPECT_EQ(placed, answers(reopened));
+    ASSERT_EQ(placed.size(), held.size());
+    for (size_t k = 0; k < held.size(); ++k)
+        EXPECT_NEAR(placed[k], held[k], 1e-9) << k;
+
+    // Planes fitted to the baked points, and the step changes nothing else.
+    ASSERT_TRUE(data->makeLinePlanes());
+    EXPECT_FALSE(document.endStep());
+    EXPECT_EQ(object->placement(), aFarPlacement());
+    EXPECT_FALSE(data->hasLocator(0)) << "the planes of the baked points";
+    EXPECT_FALSE(data->linePlane(0, 1).isValid());
+    EXPECT_EQ(answers(*data), held);
+}
+
 // Reloads read the source file, in the file's frame: a baked scan's
 // incoming data join it through the placements baked into it, and a baked
 // point object's information record holds the transform a reload of its
@@ -427,9 +574,15 @@ TEST_F(PlacementTest, ReloadsBringTheSourceFileThroughTheBakedPlacements) {
         object->setPlacement(aFarPlacement());
     document.setActive({scanned, points});
     document.beginStep();
+    // Selections with undo items of their own, recorded after the bake:
+    // the objects stay baked.
+    scanned->scanObject().addHistoryItem(scanned->scanObject().createHistoryState(1));
     scanned->selectAll(true);
+    points->points().recordHistoryStep(1, 0);
     points->selectAll(true);
     ASSERT_TRUE(document.endStep());
+    for (StandInDocObject* object : {scanned, points})
+        EXPECT_TRUE(object->placement().isIdentity()) << object->name();
     EXPECT_EQ(points->points().info()->transform(), aFarPlacement());
 
     StandInScan& held = scanned->scanObject().scan();

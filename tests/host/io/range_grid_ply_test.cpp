@@ -1,7 +1,7 @@
 // Ordered scans in PLY files: the range_grid element read in every
 // encoding, with vertices in any order and the grid before or after them;
-// every refusal; and a write-read round trip, with a scanner position or a
-// viewing direction.
+// every refusal; and a write-read round trip, with a scanner position (and
+// its axes) or a viewing direction.
 
 #include <algorithm>
 #include <bit>
@@ -183,6 +183,15 @@ TEST_F(RangeGridPlyTest, RefusesMalformedGridsWithPlaceAndReason) {
              f.size += "obj_info scanner_position 0 0 0\nobj_info view_direction 0 0 1\n";
          },
          "both 'obj_info scanner_position' and 'obj_info view_direction'"},
+        {"axes short", [](GridFile& f) { f.size += "obj_info scanner_axes 1 0 0 0 1 0 0 0\n"; },
+         "obj_info scanner_axes: expected nine finite numbers"},
+        {"axes not finite",
+         [](GridFile& f) { f.size += "obj_info scanner_axes 1 0 0 0 inf 0 0 0 1\n"; },
+         "obj_info scanner_axes: expected nine finite numbers"},
+        {"axes long", [](GridFile& f) { f.size += "obj_info scanner_axes 1 0 0 0 1 0 0 0 1 0\n"; },
+         "obj_info scanner_axes: more than nine numbers"},
+        {"axes flat", [](GridFile& f) { f.size += "obj_info scanner_axes 1 0 0 0 1 0 1 1 0\n"; },
+         "line 6: obj_info scanner_axes: the three axes do not span space"},
     };
     for (PlyEncoding encoding : {PlyEncoding::Ascii, PlyEncoding::BinaryLittleEndian}) {
         for (const Case& c : cases) {
@@ -234,6 +243,21 @@ TEST_F(RangeGridPlyTest, WriteReadRoundTripKeepsCellsPointsColoursNormalsAndScan
         EXPECT_EQ(back.grid.scanner[0], 0.1);
         EXPECT_EQ(back.grid.scanner[2], -2.75);
         EXPECT_EQ(back.grid.leftOut, 0u);
+    }
+    // A turned scanner keeps its axes, bit for bit; the world's axes write
+    // no line.
+    const double turned[9] = {0.6, 0.8, 0, -0.8, 0.6, 0, 0, 0, 1.0 / 3.0};
+    for (bool world : {true, false}) {
+        if (!world) std::copy(turned, turned + 9, cloud.grid.axes);
+        std::string error;
+        const std::string path = this->path("axes.ply");
+        ASSERT_TRUE(writePly(path, cloud, PlyWriteOptions(), error)) << error;
+        const std::string bytes = readFile(path);
+        EXPECT_EQ(bytes.find("obj_info scanner_axes") == std::string::npos, world);
+        ScanCloud back;
+        ASSERT_TRUE(readPly(path, back, error)) << error;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_EQ(back.grid.axes[k], cloud.grid.axes[k]) << k;
     }
     // A scan seen along one direction keeps the direction, bit for bit.
     cloud.grid.hasScanner = false;
