@@ -409,6 +409,20 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The rest of an obj_info line after its key as `n` finite numbers (`count`
+// names n in the message): the reason when it holds fewer, others or more.
+std::string finiteNumbers(Words& words, std::string_view key, double* out, int n,
+                          const char* count) {
+    std::string_view word;
+    for (int k = 0; k < n; ++k) {
+        if (!words.next(word) || numberProblem(word, out[k]) || !std::isfinite(out[k]))
+            return "obj_info " + std::string(key) + ": expected " + count + " finite numbers";
+    }
+    if (words.next(word))
+        return "obj_info " + std::string(key) + ": more than " + count + " numbers";
+    return {};
+}
+
 class PlyReader {
 public:
     explicit PlyReader(const std::string& path) : path_(path) {}
@@ -749,24 +763,12 @@ bool PlyReader::planGrid(const PlyElement& rangeGrid, const PlyElement& vertex) 
             }
             (key == "num_cols" ? columns : rows) = value;
         } else if (key == "scanner_position") {
-            for (double& c : scanner_) {
-                if (!words.next(word) || numberProblem(word, c) || !std::isfinite(c)) {
-                    return failAtLine(info.line,
-                                      "obj_info scanner_position: expected three finite numbers");
-                }
-            }
-            if (words.next(word))
-                return failAtLine(info.line, "obj_info scanner_position: more than three numbers");
+            const std::string problem = finiteNumbers(words, key, scanner_, 3, "three");
+            if (!problem.empty()) return failAtLine(info.line, problem);
             hasScanner_ = true;
         } else if (key == "scanner_axes") {
-            for (double& c : axes_) {
-                if (!words.next(word) || numberProblem(word, c) || !std::isfinite(c)) {
-                    return failAtLine(info.line,
-                                      "obj_info scanner_axes: expected nine finite numbers");
-                }
-            }
-            if (words.next(word))
-                return failAtLine(info.line, "obj_info scanner_axes: more than nine numbers");
+            const std::string problem = finiteNumbers(words, key, axes_, 9, "nine");
+            if (!problem.empty()) return failAtLine(info.line, problem);
             // X, Y and Z must span space: the scanner's directions are
             // measured in them.
             const double* a = axes_;
@@ -777,14 +779,8 @@ bool PlyReader::planGrid(const PlyElement& rangeGrid, const PlyElement& vertex) 
                 return failAtLine(info.line,
                                   "obj_info scanner_axes: the three axes do not span space");
         } else if (key == "view_direction") {
-            for (double& c : viewDirection_) {
-                if (!words.next(word) || numberProblem(word, c) || !std::isfinite(c)) {
-                    return failAtLine(info.line,
-                                      "obj_info view_direction: expected three finite numbers");
-                }
-            }
-            if (words.next(word))
-                return failAtLine(info.line, "obj_info view_direction: more than three numbers");
+            const std::string problem = finiteNumbers(words, key, viewDirection_, 3, "three");
+            if (!problem.empty()) return failAtLine(info.line, problem);
             double* v = viewDirection_;
             const double largest = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
             if (!(largest > 0.0))
@@ -1037,6 +1033,16 @@ bool PlyReader::checkNothingFollows() {
 // ---------------------------------------------------------------------------
 // Writing
 
+// The header line "obj_info KEY" with n numbers, each written exactly.
+std::string objInfoNumbers(const char* key, const double* values, int n) {
+    std::string line = "obj_info " + std::string(key);
+    for (int k = 0; k < n; ++k) {
+        char number[32];
+        line += " " + std::string(number, formatNumber(number, values[k]));
+    }
+    return line + "\n";
+}
+
 std::string headerText(const ScanCloud& cloud, std::uint64_t count, std::uint64_t faces,
                        const PlyWriteOptions& options) {
     std::string text = "ply\nformat ";
@@ -1060,31 +1066,14 @@ std::string headerText(const ScanCloud& cloud, std::uint64_t count, std::uint64_
         text += "obj_info num_cols " + std::to_string(cloud.grid.columns) + "\n";
         text += "obj_info num_rows " + std::to_string(cloud.grid.rows) + "\n";
         if (cloud.grid.hasScanner) {
-            text += "obj_info scanner_position";
-            for (double c : cloud.grid.scanner) {
-                char number[32];
-                text += " " + std::string(number, formatNumber(number, c));
-            }
-            text += "\n";
+            text += objInfoNumbers("scanner_position", cloud.grid.scanner, 3);
             // The scanner's axes, unless they are the world's.
             static const double kWorldAxes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-            if (!std::equal(cloud.grid.axes, cloud.grid.axes + 9, kWorldAxes)) {
-                text += "obj_info scanner_axes";
-                for (double c : cloud.grid.axes) {
-                    char number[32];
-                    text += " " + std::string(number, formatNumber(number, c));
-                }
-                text += "\n";
-            }
+            if (!std::equal(cloud.grid.axes, cloud.grid.axes + 9, kWorldAxes))
+                text += objInfoNumbers("scanner_axes", cloud.grid.axes, 9);
         }
-        if (cloud.grid.hasViewDirection) {
-            text += "obj_info view_direction";
-            for (double c : cloud.grid.viewDirection) {
-                char number[32];
-                text += " " + std::string(number, formatNumber(number, c));
-            }
-            text += "\n";
-        }
+        if (cloud.grid.hasViewDirection)
+            text += objInfoNumbers("view_direction", cloud.grid.viewDirection, 3);
     }
     text += "element vertex " + std::to_string(count) + "\n";
     const std::string real = options.floatPositions ? "float" : "double";
