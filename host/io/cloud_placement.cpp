@@ -48,8 +48,13 @@ void placeCloud(ScanCloud& cloud, const Matrix4& placement) {
     // nothing of it).
     if (cloud.hasGrid() && cloud.grid.hasViewDirection) {
         double* v = cloud.grid.viewDirection;
-        const NaxVector turned = placement.transformVector(NaxVector(v[0], v[1], v[2]));
-        const double length = lengthOf(turned);
-        if (length > 0.0 && std::isfinite(length)) placeTriple(v, direction);
+        // placedDirection gives back a zero or unbounded turn as it is.
+        const NaxVector placed = direction(NaxVector(v[0], v[1], v[2]));
+        const double length = lengthOf(placed);
+        if (length > 0.0 && std::isfinite(length)) {
+            v[0] = placed.x;
+            v[1] = placed.y;
+            v[2] = placed.z;
+        }
     }
 }
