@@ -7,18 +7,9 @@
 #include "frame/query_context.h"
 #include "host/io/cloud_placement.h"
 #include "host/points/stand_in_points.h"
+#include "tools/held_part.h"
 
 namespace {
-
-template <class T>
-void addRefOf(T* part) {
-    if (part) part->addRef();
-}
-
-template <class T>
-void releaseOf(T* part) {
-    if (part) part->release();
-}
 
 // The scan lines with every line's viewing direction turned; null when
 // they carry no direction (the object keeps its own).
@@ -68,20 +59,16 @@ PointPlacementBake::PointPlacementBake(StandInPoints* points, RealPArray* positi
                                        RealPArray* normals, bool usable, INaxScanLineArray* lines,
                                        const Matrix4& sourceTransform)
     : points_(points),
-      positions_(positions),
-      normals_(normals),
+      positions_(holdNew(positions)),
+      normals_(holdNew(normals)),
       usable_(usable && normals),
-      lines_(lines),
-      sourceTransform_(sourceTransform) {
-    addRefOf(positions_);
-    addRefOf(normals_);
-    addRefOf(lines_);
-}
+      lines_(holdNew(lines)),
+      sourceTransform_(sourceTransform) {}
 
 PointPlacementBake::~PointPlacementBake() {
-    releaseOf(positions_);
-    releaseOf(normals_);
-    releaseOf(lines_);
+    releaseHeld(positions_);
+    releaseHeld(normals_);
+    releaseHeld(lines_);
 }
 
 bool PointPlacementBake::queryInterface(const char* name, void* context, bool) {
