@@ -335,7 +335,7 @@ void StandInDocument::beginStep() {
     bakes_.clear();
     for (const auto& object : objects_) {
         if (object->placement().isIdentity()) continue;
-        Bake bake{object.get(), object->placement(), {}, {}, nullptr, 0, 0, 0};
+        Bake bake{object.get(), object->placement(), {}, {}, nullptr, 0, {}};
         bake.subObjects.note(*object);
         PointHistory& history = object->history();
         bake.redo = history.setAside();
@@ -345,9 +345,7 @@ void StandInDocument::beginStep() {
         }
         bake.items = history.undoCount();
         bake.item = history.item(bake.items - 1);
-        const ObjectDigests digests = objectDigests(*object);
-        bake.digest = digests.all;
-        bake.data = digests.data;
+        bake.digests = objectDigests(*object);
         bakes_.push_back(std::move(bake));
     }
 }
@@ -366,9 +364,10 @@ void StandInDocument::unbakeIfUnchanged(Bake& bake, const StandInDocObject::Mode
     // them: the object goes back too, with what the command showed. An item
     // recorded after the bake may hold world positions, which its undo
     // would bring into the object given back: such an object stays baked.
+    const bool unchanged = now.all == bake.digests.all;
     const bool shownOnly =
-        now.all != bake.digest && history.undoCount() == bake.items && now.data == bake.data;
-    if (now.all != bake.digest && !shownOnly) return;
+        !unchanged && history.undoCount() == bake.items && now.data == bake.digests.data;
+    if (!unchanged && !shownOnly) return;
     // A scan's bake item is a snapshot of the whole scan, its selection and
     // working sets included: the ones the command left are kept aside.
     std::vector<BitVector> scanSets;

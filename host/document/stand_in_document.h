@@ -50,13 +50,13 @@
 // gave it); the step's undo gives back the object as it was, floats,
 // placement and all, and redo the baked one.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frame/iptr.h"
+#include "host/document/object_digest.h"
 #include "host/document/stand_in_doc_object.h"
 #include "host/document/sub_object_record.h"
 #include "host/io/scan_cloud.h"
@@ -200,8 +200,7 @@ private:
         PointHistory::Aside redo;  // the object's redo items
         IHistoryItem* item;        // the bake's undo item
         int items;                 // the object's done items after the bake
-        std::uint64_t digest;      // of the object baked (objectDigests)
-        std::uint64_t data;        // of its data
+        ObjectDigests digests;     // of the object baked
     };
     // Gives an object baked when the step began back as it was when the
     // command left it unchanged, or changed only what is shown (see above).
