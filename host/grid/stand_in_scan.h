@@ -131,9 +131,6 @@ public:
     // the frame the scan's data are held in: in doubles through the source
     // transform; nothing when it is the identity.
     void placeFromSource();
-    // The point array becomes a double array (points and colours kept);
-    // nothing when it holds doubles already.
-    void holdPointsInDoubles();
     // Rebuilds the cell map (after cells were edited in place).
     void refreshCells();
     // The number of cell maps built so far, after bringing the map up to
@@ -281,6 +278,9 @@ private:
     int adoptAppended(bool valid);
     // Normals for the points first..last from their grid neighbours.
     void computeNormals(int first, int last);
+    // The point array becomes a double array (points and colours kept);
+    // nothing when it holds doubles already.
+    void holdPointsInDoubles();
 
     IPtr<RealPArray> points_;
     IPtr<NaxGridArray> grid_;
