@@ -19,7 +19,7 @@ void moveScanObject(StandInScanObject& object, const Matrix4& motion) {
 }
 
 void bakeScanPlacement(StandInScanObject& object, const Matrix4& placement) {
-    if (placement.identityDeviation() == 0.0) return;
+    if (placement.isIdentity()) return;
     object.addHistoryItem(new ScanHistoryState(&object.scan()));
     object.scan().bakePlacement(placement);
     object.scan().update();
