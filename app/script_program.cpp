@@ -160,31 +160,34 @@ std::filesystem::path fileIdentity(const std::string& followed) {
     return failed ? path.lexically_normal() : canonical;
 }
 
-// Why the folder a followed name writes into cannot take it ("the folder
-// 'out' does not exist", "'notes.txt' is not a folder"); empty when it can
-// or when the write itself is left to say why (a folder that cannot be
-// looked at).
-std::string folderProblem(const std::string& followed) {
+// Why the folder that `name`, its links followed to `followed`, writes
+// into cannot take it: empty when it can or when the write itself is left
+// to say why (a folder that cannot be looked at), else what follows the
+// quoted name in the message (": the folder 'out' does not exist", ":
+// 'notes.txt' is not a folder", for a link " (a link to 'sub/a.ply'): the
+// folder 'sub' does not exist").
+std::string folderProblem(const std::string& name, const std::string& followed) {
     const std::string folder = std::filesystem::path(followed).parent_path().string();
     if (folder.empty()) return "";
+    std::string problem;
     struct stat info;
-    if (::stat(folder.c_str(), &info) == 0)
-        return S_ISDIR(info.st_mode) ? "" : "'" + folder + "' is not a folder";
-    if (errno == ENOENT || errno == ENOTDIR) return "the folder '" + folder + "' does not exist";
-    return "";
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) problem = "'" + folder + "' is not a folder";
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+        problem = "the folder '" + folder + "' does not exist";
+    }
+    if (problem.empty()) return "";
+    return (followed == name ? "" : " (a link to '" + followed + "')") + ": " + problem;
 }
 
 // A written name checked before anything runs: its links can be followed
 // and its folder is there. Empty when it is, else what follows the quoted
-// name in the message (": the folder 'out' does not exist", for a link
-// " (a link to 'sub/a.ply'): the folder 'sub' does not exist").
+// name in the message (folderProblem).
 std::string outputNameProblem(const std::string& name) {
     std::string followed;
     std::string reason;
     if (!followedOutput(name, followed, reason)) return ": " + reason;
-    const std::string problem = folderProblem(followed);
-    if (problem.empty()) return "";
-    return (followed == name ? "" : " (a link to '" + followed + "')") + ": " + problem;
+    return folderProblem(name, followed);
 }
 
 // The exchange writers whose script gives a file name, and how the name
@@ -401,8 +404,9 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
                 }
         // Each goes into a folder that is there, and only a file, a FIFO or
         // a character device takes a save.
-        for (const std::string& file : step.files) {
-            const std::string problem = outputNameProblem(file);
+        for (size_t i = 0; i < step.files.size(); ++i) {
+            const std::string& file = step.files[i];
+            const std::string problem = folderProblem(file, followed[i]);
             if (!problem.empty()) {
                 reason = "save: '" + file + "'" + problem;
                 return false;

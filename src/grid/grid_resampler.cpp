@@ -36,12 +36,12 @@ bool Grid_Resampler::setScan(INaxUnknown* scan) {
     return true;
 }
 
-bool Grid_Resampler::walk(double s, Samples* out) {
+int Grid_Resampler::walk(double s, Samples* out) {
     // A step below 1 would give at most one sample per column and divide by
     // zero at 0; an infinite one would cut every point.
-    if (!scan_ || !std::isfinite(s) || s < 1) return false;
+    if (!scan_ || !std::isfinite(s) || s < 1) return -1;
     GridWalk window(grid_, mask_, 2);
-    if (!window.ok() || grid_->size() == 0) return false;
+    if (!window.ok() || grid_->size() == 0) return -1;
     int rmin = 0, rmax = 0, cmin = 0, cmax = 0;
     grid_->rowRange(rmin, rmax);
     grid_->columnRange(cmin, cmax);
@@ -51,6 +51,7 @@ bool Grid_Resampler::walk(double s, Samples* out) {
     const double x0 = columnSpan - s * std::floor(columnSpan / s);
 
     const bool colours = out && realArray(points_) && points_->hasColors();
+    int samples = 0;
     int row = 0;
     for (window->begin(0); !window->atEnd(0); window->next(1)) {
         const int g = window->rowNumber(0);
@@ -82,7 +83,7 @@ bool Grid_Resampler::walk(double s, Samples* out) {
                     ++column;
                     continue;
                 }
-                ++samples_;
+                ++samples;
                 if (!out) {
                     ++column;
                     continue;
@@ -112,18 +113,16 @@ bool Grid_Resampler::walk(double s, Samples* out) {
             y += s;
         }
     }
-    return true;
+    return samples;
 }
 
 int Grid_Resampler::sampleCount(double s) {
-    samples_ = 0;
-    return walk(s, nullptr) ? samples_ : 0;
+    return std::max(walk(s, nullptr), 0);
 }
 
 void Grid_Resampler::resample(double s) {
     Samples out;
-    samples_ = 0;
-    if (!walk(s, &out)) return;
+    if (walk(s, &out) < 0) return;
     RealPArray* real = realArray(points_);
     const bool colours = !out.rgb.empty();
     const int count = static_cast<int>(out.cells.size());

@@ -70,10 +70,10 @@ private:
         std::vector<float> rgb;
         std::vector<NaxGridPoint> cells;
     };
-    // Walks the grid with the step, counting the samples in samples_ and,
-    // with `out`, gathering them; false for a step or scan it leaves alone.
-    bool walk(double step, Samples* out);
+    // Walks the grid with the step and answers how many samples it gives,
+    // gathering them into `out` when given; -1 for a step or scan it leaves
+    // alone.
+    int walk(double step, Samples* out);
 
     BitVector* mask_ = nullptr;
-    int samples_ = 0;
 };

@@ -63,8 +63,6 @@ double HistogramBinExtremes::median() const {
         // keeps its limits.
         const HistogramInfo::Interval bin =
             i < binCount_ ? extremes_[static_cast<size_t>(i)] : kNoValue;
-        if (!(bin.low <= bin.high))
-            return HistogramInfo::Interval{histogram_.binStart(i), histogram_.binStart(i + 1)};
-        return bin;
+        return bin.low <= bin.high ? bin : histogram_.binLimits(i);
     });
 }

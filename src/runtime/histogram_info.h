@@ -46,6 +46,12 @@ public:
     double hi() const { return hi_; }
     // (1 - i/n) lo + (i/n) hi; lo without bins.
     double binStart(int i) const;
+    // Bin i's limits: from binStart(i) to binStart(i + 1).
+    struct Interval {
+        double low;
+        double high;
+    };
+    Interval binLimits(int i) const { return Interval{binStart(i), binStart(i + 1)}; }
 
     // The bin a value counts in: -1 for a value outside the range, NaN, or
     // without bins.
@@ -55,15 +61,11 @@ public:
     // 0 for an empty histogram, -DBL_MAX when it lies below the range,
     // +DBL_MAX above it, and the bin's start when that bin is empty.
     double median() const {
-        return medianWithin([this](int i) { return Interval{binStart(i), binStart(i + 1)}; });
+        return medianWithin([this](int i) { return binLimits(i); });
     }
     // The same, interpolated inside the median's bin (which then holds
     // values) between the two ends `ends(bin)` answers instead of the bin's
     // limits.
-    struct Interval {
-        double low;
-        double high;
-    };
     template <class Ends>
     double medianWithin(Ends ends) const;
     // Divides every counter (total too) by f; nothing for f <= 0.

@@ -207,7 +207,6 @@ public:
         add(text.str());
     }
     const std::string& differences() const { return differences_; }
-    double size() const { return size_; }
     const PairRules& tolerance() const { return tolerance_; }
 
 private:

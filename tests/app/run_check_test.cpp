@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,36 +17,19 @@
 #include "program_run.h"
 #include "support/line_sheet_scan.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 using namespace program_test;
 
 namespace {
-
-// A folder of the test's own (named for the run), removed at its end.
-class RunFolder {
-public:
-    explicit RunFolder(const std::string& name) : path_(temp(name)) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~RunFolder() { std::filesystem::remove_all(path_); }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    std::string operator()(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // Two small point clouds to save.
-std::vector<std::string> twoClouds(const RunFolder& folder) {
-    std::vector<std::string> paths = {folder("one.xyz"), folder("two.xyz")};
+std::vector<std::string> twoClouds(const TempFolder& folder) {
+    std::vector<std::string> paths = {folder.file("one.xyz"), folder.file("two.xyz")};
     writeText(paths[0], "0 0 0\n1 0 0\n");
     writeText(paths[1], "0 0 1\n1 0 1\n2 0 1\n");
     return paths;
@@ -63,26 +45,26 @@ void expectRefusedAtCheck(const ProgramRun& result, const std::string& reason) {
 }
 
 TEST(RunCheck, OneFileNamedTwiceThroughLinksIsRefusedWithNothingWritten) {
-    const RunFolder folder("check_links");
+    const TempFolder folder("check_links");
     const std::vector<std::string> clouds = twoClouds(folder);
-    std::filesystem::create_directories(folder("sub"));
+    std::filesystem::create_directories(folder.file("sub"));
     // A link to a name not taken yet; a chain of two; a relative link read
     // from its own folder; a link to a file that is there.
-    std::filesystem::create_symlink("a.ply", folder("alink.ply"));
-    std::filesystem::create_symlink("chain2.ply", folder("chain1.ply"));
-    std::filesystem::create_symlink("b.ply", folder("chain2.ply"));
-    std::filesystem::create_symlink("../c.ply", folder("sub/up.ply"));
-    writeText(folder("d.ply"), "kept");
-    std::filesystem::create_symlink(folder("d.ply"), folder("dlink.ply"));
+    std::filesystem::create_symlink("a.ply", folder.file("alink.ply"));
+    std::filesystem::create_symlink("chain2.ply", folder.file("chain1.ply"));
+    std::filesystem::create_symlink("b.ply", folder.file("chain2.ply"));
+    std::filesystem::create_symlink("../c.ply", folder.file("sub/up.ply"));
+    writeText(folder.file("d.ply"), "kept");
+    std::filesystem::create_symlink(folder.file("d.ply"), folder.file("dlink.ply"));
     const struct {
         const char* what;
         std::string first, second;
     } cases[] = {
-        {"a link to a name not taken", folder("a.ply"), folder("alink.ply")},
-        {"the link first", folder("alink.ply"), folder("a.ply")},
-        {"a chain of links", folder("b.ply"), folder("chain1.ply")},
-        {"a relative link in another folder", folder("sub/up.ply"), folder("c.ply")},
-        {"a link to a file that is there", folder("dlink.ply"), folder("sub/../d.ply")},
+        {"a link to a name not taken", folder.file("a.ply"), folder.file("alink.ply")},
+        {"the link first", folder.file("alink.ply"), folder.file("a.ply")},
+        {"a chain of links", folder.file("b.ply"), folder.file("chain1.ply")},
+        {"a relative link in another folder", folder.file("sub/up.ply"), folder.file("c.ply")},
+        {"a link to a file that is there", folder.file("dlink.ply"), folder.file("sub/../d.ply")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,38 +73,39 @@ TEST(RunCheck, OneFileNamedTwiceThroughLinksIsRefusedWithNothingWritten) {
         expectRefusedAtCheck(result, "is named for objects 1 and 2");
     }
     for (const char* name : {"a.ply", "b.ply", "c.ply", "sub/c.ply"})
-        EXPECT_FALSE(exists(folder(name))) << name;
-    EXPECT_EQ(readFile(folder("d.ply")), "kept");
+        EXPECT_FALSE(exists(folder.file(name))) << name;
+    EXPECT_EQ(readFile(folder.file("d.ply")), "kept");
 
     // The relative link names sub/../c.ply, not sub/c.ply: two files.
-    const ProgramRun apart = run({"run", "-e", "open " + clouds[0] + " " + clouds[1], "-e",
-                                  "save " + folder("sub/up.ply") + " " + folder("sub/c.ply")});
+    const ProgramRun apart =
+        run({"run", "-e", "open " + clouds[0] + " " + clouds[1], "-e",
+             "save " + folder.file("sub/up.ply") + " " + folder.file("sub/c.ply")});
     ASSERT_EQ(apart.status, 0) << apart.err;
-    EXPECT_EQ(readCloud(folder("c.ply")).size(), 2u);
-    EXPECT_EQ(readCloud(folder("sub/c.ply")).size(), 3u);
+    EXPECT_EQ(readCloud(folder.file("c.ply")).size(), 2u);
+    EXPECT_EQ(readCloud(folder.file("sub/c.ply")).size(), 3u);
 }
 
 TEST(RunCheck, SaveNamesAWriterCannotTakeAreRefusedBeforeAnyStep) {
-    const RunFolder folder("check_types");
+    const TempFolder folder("check_types");
     const std::string cloud = twoClouds(folder)[0];
-    writeText(folder("notes.txt"), "not a folder");
+    writeText(folder.file("notes.txt"), "not a folder");
     const struct {
         const char* what;
         std::string name;
         std::string reason;
     } cases[] = {
-        {"a type no writer knows", folder("out.las"),
-         "save: " + folder("out.las") +
+        {"a type no writer knows", folder.file("out.las"),
+         "save: " + folder.file("out.las") +
              ": unknown scan file type '.las' (known for writing: .ply, .xyz, .txt, .asc)"},
-        {"no extension", folder("out"),
+        {"no extension", folder.file("out"),
          "no file name extension to tell the scan file type (known for writing: .ply, .xyz, "
          ".txt, .asc)"},
-        {"a type that is read only", folder("out.ptx"),
+        {"a type that is read only", folder.file("out.ptx"),
          "PTX files are read, not written (known for writing: .ply, .xyz, .txt, .asc)"},
-        {"a folder that is not there", folder("none/out.ply"),
-         "the folder '" + folder("none") + "' does not exist"},
-        {"a file for a folder", folder("notes.txt/out.ply"),
-         "'" + folder("notes.txt") + "' is not a folder"},
+        {"a folder that is not there", folder.file("none/out.ply"),
+         "the folder '" + folder.file("none") + "' does not exist"},
+        {"a file for a folder", folder.file("notes.txt/out.ply"),
+         "'" + folder.file("notes.txt") + "' is not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,16 +114,12 @@ TEST(RunCheck, SaveNamesAWriterCannotTakeAreRefusedBeforeAnyStep) {
         expectRefusedAtCheck(result, c.reason);
         EXPECT_FALSE(contains(result.err, "smooth")) << result.err;
     }
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "one.xyz", "two.xyz"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"notes.txt", "one.xyz", "two.xyz"}));
 }
 
 TEST(RunCheck, ExchangeWritersWriteWhereANameWithAFolderSays) {
-    const RunFolder folder("check_exchange");
-    const std::string lines = folder("lines.ply");
+    const TempFolder folder("check_exchange");
+    const std::string lines = folder.file("lines.ply");
     LineSheetScan sheet;
     sheet.lines = 4;
     sheet.pointsPerLine = 20;
@@ -148,38 +127,39 @@ TEST(RunCheck, ExchangeWritersWriteWhereANameWithAFolderSays) {
     SyntheticScan grid;
     grid.rows = 6;
     grid.columns = 7;
-    const std::string scan = folder("grid.ply");
+    const std::string scan = folder.file("grid.ply");
     writeCloud(scan, toScanCloud(generateScan(grid)));
     for (const char* sub : {"cwk", "qpx", "ac", "saves"})
-        std::filesystem::create_directories(folder(sub));
+        std::filesystem::create_directories(folder.file(sub));
 
     // The save folder holds none of them: each goes where its name says
     // (write_ac's name is the save folder's, given absolute).
-    const ProgramRun written = run({"run", "--set", "Directories/Save Directory=" + folder("saves"),
-                                    "-e", "open " + lines + " " + scan, "-e", "activate lines.ply",
-                                    "-e", "write_qpx filename=" + folder("qpx/lines"), "-e",
-                                    "write_cwk filename=" + folder("cwk/lines.cwk"), "-e",
-                                    "set \"Directories/Save Directory=" + folder("ac") + "\"", "-e",
-                                    "activate grid.ply", "-e", "write_ac"});
+    const ProgramRun written =
+        run({"run", "--set", "Directories/Save Directory=" + folder.file("saves"), "-e",
+             "open " + lines + " " + scan, "-e", "activate lines.ply", "-e",
+             "write_qpx filename=" + folder.file("qpx/lines"), "-e",
+             "write_cwk filename=" + folder.file("cwk/lines.cwk"), "-e",
+             "set \"Directories/Save Directory=" + folder.file("ac") + "\"", "-e",
+             "activate grid.ply", "-e", "write_ac"});
     ASSERT_EQ(written.status, 0) << written.err;
-    for (const std::string& file :
-         {folder("qpx/lines-0001.qpx"), folder("cwk/lines.cwk"), folder("ac/grid.ply.ac")}) {
+    for (const std::string& file : {folder.file("qpx/lines-0001.qpx"), folder.file("cwk/lines.cwk"),
+                                    folder.file("ac/grid.ply.ac")}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
         EXPECT_TRUE(contains(written.out, "wrote " + file + "\n")) << written.out;
     }
-    EXPECT_TRUE(std::filesystem::is_empty(folder("saves")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("saves")));
 
     // A folder that is not there, or a "\\" the module reads as a folder
     // separator, is refused at the check.
     const struct {
         std::string line, reason;
     } refusals[] = {
-        {"write_qpx filename=" + folder("none/part"), "write_qpx: filename '" +
-                                                          folder("none/part") + "': the folder '" +
-                                                          folder("none") + "' does not exist"},
-        {"write_cwk filename=" + folder("none/l.cwk"),
-         "write_cwk: filename '" + folder("none/l.cwk") + "': the folder '" + folder("none") +
-             "' does not exist"},
+        {"write_qpx filename=" + folder.file("none/part"),
+         "write_qpx: filename '" + folder.file("none/part") + "': the folder '" +
+             folder.file("none") + "' does not exist"},
+        {"write_cwk filename=" + folder.file("none/l.cwk"),
+         "write_cwk: filename '" + folder.file("none/l.cwk") + "': the folder '" +
+             folder.file("none") + "' does not exist"},
         {"write_qpx filename=a\\b",
          "write_qpx: filename 'a\\b' holds '\\', which the module reads as a folder separator"},
     };
@@ -193,7 +173,7 @@ TEST(RunCheck, ExchangeWritersWriteWhereANameWithAFolderSays) {
 // 0), else colours of 0..1, else colours 0..255, else refused at the line
 // that leaves no reading.
 TEST(RunCheck, XyzSixColumnsAreReadAsTheWholeFileSays) {
-    const RunFolder folder("check_xyz");
+    const TempFolder folder("check_xyz");
     struct Case {
         const char* what;
         std::string text;
@@ -232,7 +212,7 @@ TEST(RunCheck, XyzSixColumnsAreReadAsTheWholeFileSays) {
     std::string open = "open";
     std::string save = "save";
     for (size_t k = 0; k < cases.size(); ++k) {
-        const std::string in = folder("in" + std::to_string(k) + ".xyz");
+        const std::string in = folder.file("in" + std::to_string(k) + ".xyz");
         writeText(in, cases[k].text);
         if (!cases[k].refusal.empty()) {
             SCOPED_TRACE(cases[k].what);
@@ -243,14 +223,14 @@ TEST(RunCheck, XyzSixColumnsAreReadAsTheWholeFileSays) {
             continue;
         }
         open += " " + in;
-        save += " " + folder("out" + std::to_string(k) + ".ply");
+        save += " " + folder.file("out" + std::to_string(k) + ".ply");
     }
     const ProgramRun result = run({"run", "-e", open, "-e", save});
     ASSERT_EQ(result.status, 0) << result.err;
     for (size_t k = 0; k < cases.size(); ++k) {
         if (!cases[k].refusal.empty()) continue;
         SCOPED_TRACE(cases[k].what);
-        const ScanCloud saved = readCloud(folder("out" + std::to_string(k) + ".ply"));
+        const ScanCloud saved = readCloud(folder.file("out" + std::to_string(k) + ".ply"));
         ASSERT_EQ(saved.normals.size(), cases[k].normals.size());
         for (size_t i = 0; i < saved.normals.size(); ++i)
             EXPECT_NEAR(saved.normals[i], cases[k].normals[i], 1e-6) << i;

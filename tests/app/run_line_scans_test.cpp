@@ -21,6 +21,7 @@
 #include "examples/line_scan_example.h"
 #include "program_run.h"
 #include "support/line_sheet_scan.h"
+#include "support/temp_files.h"
 
 using namespace program_test;
 
@@ -486,19 +487,6 @@ std::vector<std::string> stepLines(const std::string& out, const std::string& ma
     return lines;
 }
 
-// Files of one check, removed when it ends, also when it fails.
-struct TourFiles {
-    std::vector<std::string> paths;
-    std::string add(const std::string& name) {
-        paths.push_back(temp(name));
-        return paths.back();
-    }
-    ~TourFiles() {
-        for (const std::string& path : paths)
-            std::remove(path.c_str());
-    }
-};
-
 // The README tour's line scan as the tour leaves it in memory (cleaned,
 // shaded, smoothed, meshed and the mesh taken back, then evened out with
 // interpolate_scanlines) and the same scan saved and opened again: every
@@ -533,8 +521,8 @@ TEST(RunLineScans, ASavedAndReopenedLineScanAnswersEveryStepAsInMemory) {
         {even, 1, true},
         {"dialog \"Interpolate Points\" Spacing=0.0001 GapWidth=0.001", 0, false},
     };
-    TourFiles files;
-    const std::string in = files.add("tour-lines.ply"), saved = files.add("tour-evened.ply");
+    TempFiles files;
+    const std::string in = files("tour-lines.ply"), saved = files("tour-evened.ply");
     writeCloud(in, line_scan_example::makeLineScan());
     std::vector<std::string> outputs[2];
     ProgramRun runs[2];
@@ -547,8 +535,8 @@ TEST(RunLineScans, ASavedAndReopenedLineScanAnswersEveryStepAsInMemory) {
             arguments.insert(arguments.end(), {"-e", step.line});
             std::string save = "save";
             for (int k = 0; k < step.outputs; ++k) {
-                outputs[side].push_back(files.add("tour-out" + std::to_string(side) + "-" +
-                                                  std::to_string(outputs[side].size()) + ".ply"));
+                outputs[side].push_back(files("tour-out" + std::to_string(side) + "-" +
+                                              std::to_string(outputs[side].size()) + ".ply"));
                 save += " " + outputs[side].back();
             }
             if (step.outputs > 0) arguments.insert(arguments.end(), {"-e", save});

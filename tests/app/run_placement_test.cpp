@@ -19,14 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/loaded_module.h"
-#include "app/program_services.h"
 #include "app/script_session.h"
 #include "geometry/matrix4.h"
 #include "host/io/scan_file.h"
-#include "host_api/inax_progress.h"
 #include "program_run.h"
+#include "session_fixture.h"
 #include "support/point_fingerprint.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -74,36 +73,10 @@ std::string withoutTimes(const std::string& text) {
     return std::regex_replace(text, seconds, "");
 }
 
-// A progress display whose user presses Ctrl+C as soon as a command shows a
-// busy step, once armed.
-class CtrlCAtFirstBusyStep : public TerminalProgress {
-public:
-    CtrlCAtFirstBusyStep() : TerminalProgress(stderr, false, true) {}
-    void beginBusy(const std::string& text, bool abortable) override {
-        TerminalProgress::beginBusy(text, abortable);
-        if (armed) TerminalProgress::setInterrupted(true);
-    }
-    bool armed = false;
-};
-
-class PlacementRunTest : public ::testing::Test {
+class PlacementRunTest : public SessionTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(module_.load(CLOUDOPS_MODULE_PATH, addProgramServices)) << module_.error();
-        catalog_.build(module_.host());
-        progress_ = new CtrlCAtFirstBusyStep;
-        module_.host().addService(INaxProgress::kInterfaceName,
-                                  static_cast<LumProgress*>(progress_.get()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        TerminalProgress::setInterrupted(false);
-        module_.host().removeService(INaxProgress::kInterfaceName);
-        std::filesystem::remove_all(folder_);
-    }
-
     // A file of the test's folder.
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_.file(name); }
     void write(const std::string& name, const ScanCloud& cloud) {
         program_test::writeCloud(path(name), cloud);
     }
@@ -116,24 +89,16 @@ protected:
         explicit Session(PlacementRunTest& test)
             : session(test.module_.host(), test.catalog_, *test.progress_, out, err) {
             std::string reason;
-            EXPECT_TRUE(session.applySetting("Directories/Save Directory=" + test.folder_, reason))
+            EXPECT_TRUE(
+                session.applySetting("Directories/Save Directory=" + test.folder_.path(), reason))
                 << reason;
         }
     };
     int run(Session& session, const std::vector<std::string>& lines) {
-        ScriptSource source;
-        source.name = "test";
-        source.lines = lines;
-        std::vector<ScriptStep> steps;
-        std::string error;
-        EXPECT_TRUE(parseScript(source, catalog_, steps, error)) << error;
-        return session.session.run(steps, "test");
+        return session.session.run(steps(lines), "test");
     }
 
-    LoadedModule module_;
-    ScriptCatalog catalog_;
-    IPtr<CtrlCAtFirstBusyStep> progress_;
-    std::string folder_ = program_test::temp("placement_run");
+    const TempFolder folder_{"placement_run"};
 };
 
 // The first object of the session of that name.

@@ -18,26 +18,11 @@
 #include "program_run.h"
 #include "support/normal_shapes.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 using namespace program_test;
 
 namespace {
-
-// The files a test writes, removed at its end.
-class ReloadTestFiles {
-public:
-    ~ReloadTestFiles() {
-        for (const std::string& path : paths_)
-            std::remove(path.c_str());
-    }
-    std::string operator()(const std::string& name) {
-        paths_.push_back(temp(name));
-        return paths_.back();
-    }
-
-private:
-    std::vector<std::string> paths_;
-};
 
 // A range scan of a plane seen from a centre: 200 x 250 cells, wide blocks
 // at the four corners of the grid and one in the middle without returns
@@ -96,7 +81,7 @@ TEST(RunReload, ReloadScansTakesTheFileDataTowardEachTargetFromEitherSide) {
     const double origin[3] = {0, 0, 0}, survey[3] = {6e6, 4e6, 100};
     for (const double* offset : {origin, survey}) {
         SCOPED_TRACE(offset[0]);
-        ReloadTestFiles files;
+        TempFiles files;
         const std::string in = files("reload-range.ply"), opened = files("reload-opened.ply"),
                           one = files("reload-one.ply"), full = files("reload-full.ply");
         const ScanCloud scan = reloadRangeScan(offset);
@@ -143,7 +128,7 @@ TEST(RunReload, ReloadScansTakesTheFileDataTowardEachTargetFromEitherSide) {
 // thinned by Reload Points, never below one point, and Reload Scans has
 // nothing to reload on it.
 TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
-    ReloadTestFiles files;
+    TempFiles files;
     const std::string lines = files("reload-lines.ply");
     const ProgramRun made = runExecutable(MAKE_LINE_SCAN_PATH, {lines});
     ASSERT_EQ(made.status, 0) << made.err;
@@ -203,7 +188,7 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
 // again. Redo of the sampling gives its ratio back: the reload then writes
 // what it writes right after the sampling.
 TEST(RunReload, ASamplingTakenBackOrDoneAgainLeavesTheReloadItsBytes) {
-    ReloadTestFiles files;
+    TempFiles files;
     const std::string cloud = files("reload-sphere.ply"), scan = files("reload-scan.ply");
     ScanCloud sphere;
     sphere.positions = sphereShape(5000, 1.0, 0, 0, 0, 0.002, 7).xyz;

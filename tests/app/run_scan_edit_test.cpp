@@ -21,6 +21,7 @@
 #include "program_run.h"
 #include "support/spherical_ptx.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 using namespace program_test;
 
@@ -46,22 +47,6 @@ ScanCloud readEdited(const std::string& path) {
     return cloud;
 }
 
-// The files a test writes, removed at its end.
-class Files {
-public:
-    ~Files() {
-        for (const std::string& path : paths_)
-            std::filesystem::remove_all(path);
-    }
-    std::string operator()(const std::string& name) {
-        paths_.push_back(temp(name));
-        return paths_.back();
-    }
-
-private:
-    std::vector<std::string> paths_;
-};
-
 // A plane z = 5 seen from the origin: rows x columns rays 0.01 apart.
 SyntheticScan planeFromCentre(int rows, int columns) {
     SyntheticScan s;
@@ -72,7 +57,7 @@ SyntheticScan planeFromCentre(int rows, int columns) {
 }
 
 TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
-    Files files;
+    TempFiles files;
     const std::string small = files("resample-5x5.ply");
     const std::string wide = files("resample-20x30.ply");
     const std::string ptx = files("resample-sphere.ptx");
@@ -140,7 +125,7 @@ TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
 }
 
 TEST(RunScanEdit, AnalyzePointGridReachesTheLastRowAndColumn) {
-    Files files;
+    TempFiles files;
     const std::string in = files("analyze-20x40.ply");
     const std::string line = files("analyze-1x10.ply");
     writeCloud(in, editLattice(20, 40));
@@ -179,7 +164,7 @@ TEST(RunScanEdit, AnalyzePointGridReachesTheLastRowAndColumn) {
 }
 
 TEST(RunScanEdit, FilterPointsFirstUseFiltersByItsOwnValues) {
-    Files files;
+    TempFiles files;
     const std::string in = files("filter-plane.ply");
     writeCloud(in, toScanCloud(generateScan(planeFromCentre(20, 30))));
     // Nothing stored: every criterion stays off as the dialog is built, so
@@ -195,7 +180,7 @@ TEST(RunScanEdit, FilterPointsFirstUseFiltersByItsOwnValues) {
 }
 
 TEST(RunScanEdit, EvaluatePointGridsIsOneUndoStep) {
-    Files files;
+    TempFiles files;
     const std::string in = files("evaluate-plane.ply");
     const std::string before = files("evaluate-before.ply");
     const std::string coloured = files("evaluate-coloured.ply");
@@ -216,7 +201,7 @@ TEST(RunScanEdit, EvaluatePointGridsIsOneUndoStep) {
 TEST(RunScanEdit, FillGridHolesPutsNewPointsAtTheirOwnCells) {
     // A plane seen from a centre with two holes: each new point lies where
     // its cell's ray meets the plane (the full scan's point of that cell).
-    Files files;
+    TempFiles files;
     SyntheticScan s = planeFromCentre(30, 40);
     s.planeNormal = NaxVector(0.2, -0.1, 1);
     s.planeNormal.normalize();
@@ -257,7 +242,7 @@ TEST(RunScanEdit, ObjectNamesWithSeparatorsGiveFilesInTheSaveFolder) {
     // A line scan of two passes: Split Scanlines names its parts
     // "<file>/1" and "<file>/2". Their CWK files land in the save folder
     // even where a folder of the file's name is there.
-    Files files;
+    TempFiles files;
     ScanCloud cloud;
     for (int scan : {1, 2})
         for (int line = 1; line <= 3; ++line)
@@ -290,7 +275,7 @@ TEST(RunScanEdit, ObjectNamesWithSeparatorsGiveFilesInTheSaveFolder) {
 // a base in a folder that is not there is refused before anything runs,
 // nothing written.
 TEST(RunScanEdit, WriteQpxTakesAnEmptyBaseNameAndRefusesAMissingFolder) {
-    Files files;
+    TempFiles files;
     const std::string in = files("qpx-grid.ply");
     writeCloud(in, editLattice(4, 5));
     const std::string folder = files("qpx-out");

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "command_matrix_run.h"
 #include "program_run.h"
 #include "support/line_sheet_scan.h"
+#include "support/temp_files.h"
 
 using namespace command_matrix;
 
@@ -74,12 +74,11 @@ ScanCloud profileLines(const std::vector<double>& ys, const std::vector<Shift>& 
 // The files the rows open: the command matrix's kinds and a few of the
 // reasons' own; removed at the end, also when a row fails.
 struct ReasonFiles {
-    std::string folder = program_test::temp("unchanged_reasons");
+    const TempFolder kept{"unchanged_reasons"};
+    const std::string folder = kept.path();
 
     ReasonFiles() {
         using program_test::writeCloud;
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         writeKindFiles(folder);
         // 6 x 6 scans whose only empty cell is a corner, or inside.
         writeCloud(path("corner.ply"), latticeScan(6, 6, {{0, 0}}));
@@ -121,8 +120,6 @@ struct ReasonFiles {
         writeCloud(path("farends.ply"), profileLines({0.002, 0.004, 0.006}, ends));
         writeCloud(path("farinside.ply"), profileLines({0.002, 0.004, 0.006}, {{2, 10, 0, 0.01}}));
     }
-    ~ReasonFiles() { std::filesystem::remove_all(folder); }
-
     std::string path(const std::string& name) const { return folder + "/" + name; }
     // "open" with the files named (separated by blanks).
     std::string open(const std::string& names) const {

@@ -26,6 +26,7 @@
 #include "host/io/scan_file.h"
 #include "host_api/inax_progress.h"
 #include "runtime/bit_vector.h"
+#include "session_fixture.h"
 #include "support/normal_shapes.h"
 #include "support/point_fingerprint.h"
 #include "support/selection_scenes.h"
@@ -37,58 +38,6 @@ namespace {
 std::string exampleScan() {
     return sourceRoot() + "/examples/scan.ply";
 }
-
-// A progress display whose user presses Ctrl+C as soon as a command shows
-// its first busy step (once armed), or as soon as anything reports progress
-// or asks whether to stop (once armedOnReport).
-class InterruptingProgress : public TerminalProgress {
-public:
-    InterruptingProgress() : TerminalProgress(stderr, false, true) {}
-    void beginBusy(const std::string& text, bool abortable) override {
-        TerminalProgress::beginBusy(text, abortable);
-        if (armed) TerminalProgress::setInterrupted(true);
-    }
-    bool update(float fraction) override {
-        if (armedOnReport) TerminalProgress::setInterrupted(true);
-        return TerminalProgress::update(fraction);
-    }
-    bool isCancelled() override {
-        if (armedOnReport) TerminalProgress::setInterrupted(true);
-        return TerminalProgress::isCancelled();
-    }
-    bool armed = false;
-    bool armedOnReport = false;
-};
-
-class SessionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(module_.load(CLOUDOPS_MODULE_PATH, addProgramServices)) << module_.error();
-        catalog_.build(module_.host());
-        progress_ = new InterruptingProgress;
-        module_.host().addService(INaxProgress::kInterfaceName,
-                                  static_cast<LumProgress*>(progress_.get()));
-    }
-    void TearDown() override {
-        TerminalProgress::setInterrupted(false);
-        module_.host().removeService(INaxProgress::kInterfaceName);
-    }
-
-    // The steps of the lines; fails the test when they are refused.
-    std::vector<ScriptStep> steps(const std::vector<std::string>& lines) {
-        ScriptSource source;
-        source.name = "test";
-        source.lines = lines;
-        std::vector<ScriptStep> read;
-        std::string error;
-        EXPECT_TRUE(parseScript(source, catalog_, read, error)) << error;
-        return read;
-    }
-
-    LoadedModule module_;
-    ScriptCatalog catalog_;
-    IPtr<InterruptingProgress> progress_;
-};
 
 TEST_F(SessionTest, InterruptedCommandsLeaveTheObjectExactlyAsItWas) {
     for (const char* command : {"uniform_sample size=0.02", "random_sample percentage=25"}) {

@@ -65,6 +65,16 @@ std::string tempPath(const std::string& name) {
     return processTempFolder() + "/" + name;
 }
 
+TempFiles::~TempFiles() {
+    for (const std::string& path : paths_)
+        removeTree(path);
+}
+
+std::string TempFiles::operator()(const std::string& name) {
+    paths_.push_back(tempPath(name));
+    return paths_.back();
+}
+
 TempFolder::TempFolder(const std::string& stem) {
     std::string pattern = tempPath(stem + "-XXXXXX");
     EXPECT_NE(::mkdtemp(pattern.data()), nullptr) << pattern;

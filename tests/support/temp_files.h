@@ -5,7 +5,8 @@
 // (unless CLOUDOPS_MATRIX_DUMP asks to keep the matrices' files), so
 // that two runs at once never share a file and a test that fails (its
 // clean-up skipped by a failed assertion) leaves nothing behind. tempPath
-// names a file in that folder; TempFolder is a fresh folder in it, removed
+// names a file in that folder; TempFiles hands out such names and removes
+// them when the object goes; TempFolder is a fresh folder in it, removed
 // with its contents when the object goes; TmpdirSetting points TMPDIR
 // elsewhere for a while.
 
@@ -18,6 +19,23 @@ const std::string& processTempFolder();
 // `name` in the test process's own folder. The name is the caller's to keep
 // apart from the other names of the process.
 std::string tempPath(const std::string& name);
+
+// The files (or folders) one test writes: names in the test process's
+// folder, each removed with everything in it when the object goes (also
+// when the test fails), so that the next test of the process finds none.
+class TempFiles {
+public:
+    TempFiles() = default;
+    ~TempFiles();
+    TempFiles(const TempFiles&) = delete;
+    TempFiles& operator=(const TempFiles&) = delete;
+
+    // tempPath(name), removed with the object.
+    std::string operator()(const std::string& name);
+
+private:
+    std::vector<std::string> paths_;
+};
 
 // A fresh folder in the test process's folder ("STEM-XXXXXX"), removed with
 // everything in it when the object goes.

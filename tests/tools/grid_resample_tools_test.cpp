@@ -1,11 +1,8 @@
 // The grid sampling tools on stand-in scan objects: the step factor of the
 // processing record, undo steps and the sampling in force.
 
-#include <unistd.h>
-
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -46,6 +43,15 @@ protected:
         s.step = 1;
         IPtr<StandInScan> scan = makeStandInScan(generateScan(s));
         return IPtr<StandInScanObject>(new StandInScanObject(scan.get()));
+    }
+
+    // The scan a range-grid PLY file holds, as a reload reads it.
+    static IPtr<StandInScan> scanFromFile(const LumWString& source) {
+        IPtr<StandInScan> scan(new StandInScan);
+        BinInputFile file(source);
+        file.setWideLengths();
+        EXPECT_TRUE(scan->read(file));
+        return scan;
     }
 
     static int stepFactor(StandInScanObject& scan) {
@@ -214,21 +220,12 @@ TEST_F(GridResampleToolTest, AThinnedScanIsReloadedFromItsFileAndNeverEmptied) {
     s.step = 0.1;
     s.holes = {{1, 1, 7, 7}, {1, 18, 7, 7}, {14, 1, 7, 7}, {14, 18, 7, 7}};
     const SyntheticPoints points = generateScan(s);
-    const std::string path =
-        ::testing::TempDir() + "reload_thinned_" + std::to_string(getpid()) + ".ply";
-    struct RemovedAtEnd {
-        const std::string& path;
-        ~RemovedAtEnd() { std::remove(path.c_str()); }
-    } removed{path};
+    TempFiles files;
+    const std::string path = files("reload_thinned.ply");
     std::string error;
     ASSERT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
     const LumWString source = LumWString::fromUtf8(path.c_str());
-    IPtr<StandInScan> data(new StandInScan);
-    {
-        BinInputFile file(source);
-        file.setWideLengths();
-        ASSERT_TRUE(data->read(file));
-    }
+    IPtr<StandInScan> data = scanFromFile(source);
     IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
     scan->setSourceFile(source, points.size());
     const ScanFingerprint original = fingerprintOf(scan->scan());
@@ -274,18 +271,14 @@ TEST_F(GridResampleToolTest, ReloadReplaysTheRecordedHoleFillingAndSmoothing) {
     s.noise = 0.01;
     s.holes = {{5, 5, 2, 2}, {12, 12, 6, 6}};
     const SyntheticPoints points = generateScan(s);
-    const std::string path = tempPath("reload_replay.ply");
+    TempFiles files;
+    const std::string path = files("reload_replay.ply");
     std::string error;
     ASSERT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
     const LumWString source = LumWString::fromUtf8(path.c_str());
 
     // What the record asks for, run on the file as read.
-    IPtr<StandInScan> expected(new StandInScan);
-    {
-        BinInputFile file(source);
-        file.setWideLengths();
-        ASSERT_TRUE(expected->read(file));
-    }
+    IPtr<StandInScan> expected = scanFromFile(source);
     const double noisy = spreadAboutPlane(*expected);
     IPtr<IGrid_HoleFiller> filler = make<IGrid_HoleFiller>();
     BitVector carried;
@@ -306,7 +299,6 @@ TEST_F(GridResampleToolTest, ReloadReplaysTheRecordedHoleFillingAndSmoothing) {
     IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
     ASSERT_TRUE(reloader->attach(static_cast<INaxScan*>(scan.get())));
     ASSERT_TRUE(reloader->reload(1.0));
-    std::remove(path.c_str());
 
     EXPECT_EQ(scan->pointCount(), points.size() + 4) << "the small hole filled, the large kept";
     const double smoothed = spreadAboutPlane(scan->scan());

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "data/io/bin_input_file.h"
 #include "data/points/typed_p_arrays.h"
 #include "document_points.h"
@@ -211,21 +209,6 @@ TEST_F(PlacementTest, PrepareObjectBakesThePlacementIntoTheDataAsOneUndoItem) {
     EXPECT_TRUE(p == NaxVector(1, 2, 3));
 }
 
-// Paths in the test's folder named for this run, removed with the object
-// (also when the test fails).
-struct PlacementFiles {
-    std::string stem = ::testing::TempDir() + "placement_" + std::to_string(getpid()) + "_";
-    std::vector<std::string> made;
-    std::string operator()(const std::string& name) {
-        made.push_back(stem + name);
-        return made.back();
-    }
-    ~PlacementFiles() {
-        for (const std::string& path : made)
-            std::remove(path.c_str());
-    }
-};
-
 // Far from zero and turned: what a placement does to a merge held in
 // floats relative to a local origin, and more.
 Matrix4 aFarPlacement() {
@@ -293,9 +276,9 @@ struct PlacedKinds {
 TEST_F(PlacementTest, AStepBakesThePlacedObjectsAndItsUndoGivesThemBackExactly) {
     PlacedKinds kinds;
     std::string error;
-    PlacementFiles files;
-    const std::string cloudPath = files("cloud.ply");
-    const std::string meshPath = files("mesh.ply");
+    TempFiles files;
+    const std::string cloudPath = files("placement_cloud.ply");
+    const std::string meshPath = files("placement_mesh.ply");
     ASSERT_TRUE(StandInDocument::save(*kinds.points, cloudPath, error)) << error;
     ASSERT_TRUE(StandInDocument::save(*kinds.meshed, meshPath, error)) << error;
     const std::vector<StandInDocObject*> reopened = kinds.document.open(cloudPath, error);
@@ -514,8 +497,8 @@ TEST_F(PlacementTest, WhatTheHostDerivedFromAScanFollowsItsBake) {
     ASSERT_TRUE(data->makeLinePlanes());
     ASSERT_TRUE(data->hasLocator(0));
 
-    PlacementFiles files;
-    const std::string path = files("scan.ply");
+    TempFiles files;
+    const std::string path = files("placement_scan.ply");
     std::string error;
     ASSERT_TRUE(StandInDocument::save(*object, path, error)) << error;
     const std::vector<StandInDocObject*> opened = document.open(path, error);
@@ -556,9 +539,9 @@ TEST_F(PlacementTest, ReloadsBringTheSourceFileThroughTheBakedPlacements) {
         file.positions.insert(file.positions.end(), {0.25 * (k % 3), 0.5 * (k / 3), 5.0 + k});
         file.grid.cells.push_back(static_cast<uint32_t>(k));
     }
-    PlacementFiles files;
-    const std::string scanPath = files("grid.ply");
-    const std::string pointsPath = files("points.xyz");
+    TempFiles files;
+    const std::string scanPath = files("placement_grid.ply");
+    const std::string pointsPath = files("placement_points.xyz");
     std::string error;
     ASSERT_TRUE(writeScanFile(scanPath, file, ScanWriteOptions(), error)) << error;
     file.grid = ScanGrid();
