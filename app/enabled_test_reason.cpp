@@ -127,3 +127,9 @@ std::string enabledTestReason(const std::vector<Question>& questions,
         if (question.kind == Question::Kind::Objects) return objectsReason(command, active);
     return "";
 }
+
+bool deletesNothingSelected(const std::vector<Question>& questions, const std::string& command) {
+    if (command != "grid_delete" && command != "grid_erase") return false;
+    return !questions.empty() && questions.back().kind == Question::Kind::Flag &&
+           questions.back().name == "anyObjectsSelected" && !questions.back().answer;
+}

@@ -24,3 +24,11 @@ class StandInDocObject;
 std::string enabledTestReason(const std::vector<StandInCommandState::Question>& questions,
                               const std::vector<StandInDocObject*>& active,
                               const std::string& command);
+
+// Whether a command whose enabled test said no has nothing to do rather
+// than cannot run: a step that deletes the selection (grid_delete,
+// grid_erase) whose test stopped at "no point selected". Such a step
+// answers as `delete` does with nothing selected: nothing changed. The
+// crops are no such step (nothing selected would keep nothing).
+bool deletesNothingSelected(const std::vector<StandInCommandState::Question>& questions,
+                            const std::string& command);

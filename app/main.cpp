@@ -258,6 +258,10 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
             return fail(error, refused ? 2 : 1);
         for (const std::string& setting : settings)
             if (!session.applySetting(setting, error)) return fail("--set: " + error, 2);
+        const LumWString saveFolder =
+            session.services().settings().getString(kSaveFolderSetting, nullptr);
+        if (!checkSaveFolderWriters(steps, source.name, saveFolder.utf8(), error))
+            return fail(error, 2);
         status = session.run(steps, source.name);
         // Ended here, before what the step left half done is taken apart.
         if (session.ranOutOfMemory()) exitAfterOutOfMemory();

@@ -52,10 +52,21 @@ std::string selectedPointsText(int least, const std::vector<StandInDocObject*>& 
            std::to_string(selected) + (selected == 1 ? " is" : " are") + " selected";
 }
 
+// Compute Distance measures point objects or scans, each kind over every
+// object.
+std::string distanceKindsReason(const std::vector<StandInDocObject*>& active) {
+    const std::string wanted = "it measures point objects or ordered scans";
+    for (StandInDocObject* object : active)
+        if (!object->isPointObject() && !object->isScan())
+            return wanted + "; " + object->name() + " is " + objectKindText(*object);
+    return pointObjectsAndScans(active) ? wanted + ", not both at once" : "";
+}
+
 }  // namespace
 
 std::string notStartedReason(const std::string& command,
                              const std::vector<StandInDocObject*>& active) {
+    if (command == "Compute Distance") return distanceKindsReason(active);
     if (command == "Spherical Scan Debug" && !active.empty()) {
         StandInDocObject& object = *active.front();
         const std::string wanted = "it shows an ordered scan seen from its scanner's centre; ";
@@ -83,8 +94,7 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
         const double all = 1;
         if (numberOfText(sampling, value) && !(value > 0 && value <= 1))
             return belowText("sampling", sampling, 0, true, dialog, "Sampling", &all);
-        if (pointObjectsAndScans(active))
-            return "it measures point objects or ordered scans, not both at once";
+        return distanceKindsReason(active);
     }
     return "";
 }

@@ -160,6 +160,17 @@ std::filesystem::path fileIdentity(const std::string& followed) {
     return failed ? path.lexically_normal() : canonical;
 }
 
+// What keeps a folder from taking a written file: "" when it is a folder
+// or cannot be looked at (the write is left to say why), else "the folder
+// 'out' does not exist" or "'notes.txt' is not a folder".
+std::string folderStateProblem(const std::string& folder) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? "" : "'" + folder + "' is not a folder";
+    if (errno == ENOENT || errno == ENOTDIR) return "the folder '" + folder + "' does not exist";
+    return "";
+}
+
 // Why the folder that `name`, its links followed to `followed`, writes
 // into cannot take it: empty when it can or when the write itself is left
 // to say why (a folder that cannot be looked at), else what follows the
@@ -169,13 +180,7 @@ std::filesystem::path fileIdentity(const std::string& followed) {
 std::string folderProblem(const std::string& name, const std::string& followed) {
     const std::string folder = std::filesystem::path(followed).parent_path().string();
     if (folder.empty()) return "";
-    std::string problem;
-    struct stat info;
-    if (::stat(folder.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode)) problem = "'" + folder + "' is not a folder";
-    } else if (errno == ENOENT || errno == ENOTDIR) {
-        problem = "the folder '" + folder + "' does not exist";
-    }
+    const std::string problem = folderStateProblem(folder);
     if (problem.empty()) return "";
     return (followed == name ? "" : " (a link to '" + followed + "')") + ": " + problem;
 }
@@ -190,45 +195,71 @@ std::string outputNameProblem(const std::string& name) {
     return folderProblem(name, followed);
 }
 
-// The exchange writers whose script gives a file name, and how the name
-// becomes the first file: write_cwk writes the name as given; write_qpx
-// writes "<name>-0001.qpx", in the save folder for a bare name (unknown
-// before the settings apply: left to the write) and where it names for one
-// that holds a folder.
-struct NamedWriter {
+// The exchange writers and how their file name becomes the first file:
+// write_cwk writes the name as given; write_qpx (also from its dialog's
+// "BaseName") writes "<name>-0001.qpx", in the save folder for a bare name
+// and where it names for one that holds a folder; write_ac takes no name.
+// Without a name each writes into the save folder (write_cwk and write_ac
+// under the object's name, as their save dialog proposes).
+struct ExchangeWriter {
     const char* command;
-    const char* parameter;
+    const char* parameter;  // the file name's parameter ("" for none)
+    const char* dialogKey;  // the file name's key in a dialog line ("" for none)
     const char* firstSuffix;
     bool bareInSaveFolder;
 };
-constexpr NamedWriter kNamedWriters[] = {
-    {"write_cwk", "filename", "", false},
-    {"write_qpx", "filename", "-0001.qpx", true},
+constexpr ExchangeWriter kExchangeWriters[] = {
+    {"write_cwk", "filename", "", "", false},
+    {"write_qpx", "filename", "BaseName", "-0001.qpx", true},
+    {"write_ac", "", "", "", false},
 };
 
-// The exchange writer's file name checked as a save's is: its folder is
-// there, and it holds no "\\" (an empty name asks the save dialog).
-bool checkWriterName(const ScriptStep& step, std::string& reason) {
-    for (const NamedWriter& writer : kNamedWriters) {
-        if (step.command->name != writer.command) continue;
-        for (const auto& argument : step.arguments) {
-            const std::u16string* text = std::get_if<std::u16string>(&argument.second);
-            if (argument.first != writer.parameter || !text || text->empty()) continue;
-            const std::string name = LumWString::copyOf(text->c_str()).utf8();
-            // The module's paths separate folders by "\\": a name holding one
-            // has no path of its own there.
-            if (name.find('\\') != std::string::npos) {
-                reason = step.command->name + ": " + argument.first + " '" + name +
-                         "' holds '\\', which the module reads as a folder separator";
-                return false;
-            }
-            if (writer.bareInSaveFolder && name.find('/') == std::string::npos) continue;
-            const std::string problem = outputNameProblem(name + writer.firstSuffix);
-            if (!problem.empty()) {
-                reason = step.command->name + ": " + argument.first + " '" + name + "'" + problem;
-                return false;
-            }
+// The exchange writer a step runs, with the file name it gives ("" for
+// none) and how messages name it ("write_qpx: filename", `dialog "Write
+// QPX": BaseName`, "write_ac"); null for another step.
+const ExchangeWriter* exchangeWriterOf(const ScriptStep& step, std::string& name,
+                                       std::string& label) {
+    const bool dialog = step.kind == ScriptStep::Kind::Dialog && step.dialogCommand;
+    if (!dialog && (step.kind != ScriptStep::Kind::Command || !step.command)) return nullptr;
+    const std::string command = dialog ? step.dialogCommand->scriptName : step.command->name;
+    for (const ExchangeWriter& writer : kExchangeWriters) {
+        if (command != writer.command) continue;
+        name.clear();
+        if (dialog) {
+            label = "dialog \"" + step.dialogCommand->displayName + "\": " + writer.dialogKey;
+            for (const auto& [key, value] : step.entries)
+                if (key == writer.dialogKey) name = value;
+        } else {
+            label = *writer.parameter ? command + ": " + writer.parameter : command;
+            for (const auto& [parameter, value] : step.arguments)
+                if (const std::u16string* text = std::get_if<std::u16string>(&value);
+                    text && parameter == writer.parameter)
+                    name = LumWString::copyOf(text->c_str()).utf8();
         }
+        return &writer;
+    }
+    return nullptr;
+}
+
+// The exchange writer's file name checked as a save's is: its folder is
+// there, and it holds no "\\" (an empty name asks the save dialog). A name
+// written into the save folder is checked once the settings are known
+// (checkSaveFolderWriters).
+bool checkWriterName(const ScriptStep& step, std::string& reason) {
+    std::string name, label;
+    const ExchangeWriter* writer = exchangeWriterOf(step, name, label);
+    if (!writer || name.empty()) return true;
+    // The module's paths separate folders by "\\": a name holding one has
+    // no path of its own there.
+    if (name.find('\\') != std::string::npos) {
+        reason = label + " '" + name + "' holds '\\', which the module reads as a folder separator";
+        return false;
+    }
+    if (writer->bareInSaveFolder && name.find('/') == std::string::npos) return true;
+    const std::string problem = outputNameProblem(name + writer->firstSuffix);
+    if (!problem.empty()) {
+        reason = label + " '" + name + "'" + problem;
+        return false;
     }
     return true;
 }
@@ -544,7 +575,8 @@ bool parseLine(const std::vector<std::string>& words, const ScriptCatalog& catal
         step.kind = ScriptStep::Kind::Measure;
         return true;
     }
-    if (verb == "dialog") return parseDialogLine(words, catalog, step, reason);
+    if (verb == "dialog")
+        return parseDialogLine(words, catalog, step, reason) && checkWriterName(step, reason);
     if (const ScriptCommandInfo* command = catalog.find(verb))
         return parseCommand(words, *command, step, reason) && checkWriterName(step, reason);
     reason = "unknown command '" + verb + "' (see `cloudops commands`)";
@@ -575,5 +607,30 @@ bool parseScript(const ScriptSource& source, const ScriptCatalog& catalog,
         read.push_back(std::move(step));
     }
     steps = std::move(read);
+    return true;
+}
+
+bool checkSaveFolderWriters(const std::vector<ScriptStep>& steps, const std::string& sourceName,
+                            std::string saveFolder, std::string& error) {
+    for (const ScriptStep& step : steps) {
+        if (step.kind == ScriptStep::Kind::Set && step.key == kSaveFolderSetting) {
+            saveFolder = step.value;
+            continue;
+        }
+        std::string name, label;
+        const ExchangeWriter* writer = exchangeWriterOf(step, name, label);
+        // No save folder set: the working directory.
+        if (!writer || saveFolder.empty()) continue;
+        if (!name.empty() && (!writer->bareInSaveFolder || name.find('/') != std::string::npos))
+            continue;
+        const std::string problem = folderStateProblem(saveFolder);
+        if (problem.empty()) continue;
+        const char* key =
+            step.kind == ScriptStep::Kind::Dialog ? writer->dialogKey : writer->parameter;
+        error = sourceName + ":" + std::to_string(step.line) + ": " + label +
+                (*key ? " '" + name + "'" : std::string()) +
+                ": the file goes into the save folder ('" + kSaveFolderSetting + "'): " + problem;
+        return false;
+    }
     return true;
 }

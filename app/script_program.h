@@ -105,5 +105,18 @@ bool splitScriptWords(const std::string& line, std::vector<std::string>& words,
 bool parseScript(const ScriptSource& source, const ScriptCatalog& catalog,
                  std::vector<ScriptStep>& steps, std::string& error);
 
+// The setting that names the folder the exchange writers write into when
+// no name says where (the working directory when it is empty).
+constexpr const char kSaveFolderSetting[] = "Directories/Save Directory";
+
+// Checks, once the settings are known and before anything runs, that the
+// save folder is there for every exchange writer that writes into it
+// (write_ac, write_cwk without a file name, write_qpx with a name without
+// a folder): `saveFolder` as the settings give it, then as the script's
+// `set` lines change it. False with one message "NAME:LINE: reason" for the
+// first such writer.
+bool checkSaveFolderWriters(const std::vector<ScriptStep>& steps, const std::string& sourceName,
+                            std::string saveFolder, std::string& error);
+
 // The verbs' help, for `cloudops run --help`.
 extern const char kScriptVerbsHelp[];

@@ -542,6 +542,12 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     document_.describe(*state_, false, false);
     if (!command->isEnabled(state_.get())) {
         container_.detachCommand();
+        if (deletesNothingSelected(state_->questions(), stepCommandName(step))) {
+            const int live = liveCount(objects);
+            out_ << lineText << ": " << live << " -> " << pointsText(live) << " in " << seconds(0)
+                 << "; nothing changed: no point selected\n";
+            return true;
+        }
         // The last question the test asked the state names what failed.
         const std::string why =
             enabledTestReason(state_->questions(), objects, stepCommandName(step));

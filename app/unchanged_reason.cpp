@@ -119,7 +119,6 @@ public:
         return any;
     }
     // Whether the active objects are point objects and ordered scans both.
-    bool mixedKinds() const { return pointObjectsAndScans(sight_.objects); }
     bool everyScan(bool (*test)(const StandInDocObject&)) const {
         bool any = false;
         for (const StandInDocObject* object : sight_.objects) {
@@ -363,17 +362,7 @@ const std::vector<Reason>& reasons() {
          fromValues("no scan line has an isolated point between its ends")},
         {"compute_distance",
          [](const Seen& seen) {
-             if (seen.mixedKinds())
-                 return std::string("it measures point objects or ordered scans, not both at once");
-             return seen.on("select")
-                        ? std::string()
-                        : std::string("the distances are only measured (select=false)");
-         }},
-        {"Compute Distance",
-         [](const Seen& seen) {
-             return seen.mixedKinds()
-                        ? "it measures point objects or ordered scans, not both at once"
-                        : "";
+             return seen.on("select") ? "" : "the distances are only measured (select=false)";
          }},
     };
     return table;

@@ -79,6 +79,21 @@ constexpr const char* kColumnNames[kMaxXyzValues] = {"x",  "y",   "z",     "nx",
 // written to two decimals or more, or kept as floats, is).
 constexpr double kUnitLengthTolerance = 0.01;
 
+// Whether the fourth to sixth numbers of a line are a unit normal as a file
+// gives it, or 0 0 0 (no normal); else what breaks it ("'7 8 2.5' has length
+// 10.9").
+bool isFileNormal(const std::string_view* words, const double* values, std::string& problem) {
+    const double length =
+        std::sqrt(values[3] * values[3] + values[4] * values[4] + values[5] * values[5]);
+    if (length == 0.0 || std::fabs(length - 1.0) <= kUnitLengthTolerance) return true;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.3g", length);
+    problem =
+        quoted(std::string(words[3]) + " " + std::string(words[4]) + " " + std::string(words[5])) +
+        " has length " + shown;
+    return false;
+}
+
 bool isColourByte(double value) {
     return value >= 0.0 && value <= 255.0 && value == std::floor(value);
 }
@@ -99,17 +114,8 @@ struct SixColumnCheck {
     Break notUnit, notUnitRange, notByte;
 
     void take(std::uint64_t line, const std::string_view* words, const double* values) {
-        if (notUnit.line == 0) {
-            const double length =
-                std::sqrt(values[3] * values[3] + values[4] * values[4] + values[5] * values[5]);
-            if (length != 0.0 && std::fabs(length - 1.0) > kUnitLengthTolerance) {
-                char shown[32];
-                std::snprintf(shown, sizeof shown, "%.3g", length);
-                notUnit = {line, quoted(std::string(words[3]) + " " + std::string(words[4]) + " " +
-                                        std::string(words[5])) +
-                                     " has length " + shown};
-            }
-        }
+        std::string problem;
+        if (notUnit.line == 0 && !isFileNormal(words, values, problem)) notUnit = {line, problem};
         for (int c = 3; c < 6; ++c) {
             if (notUnitRange.line == 0 && !(values[c] >= 0.0 && values[c] <= 1.0))
                 notUnitRange = {line, quoted(words[c]) + " is outside 0..1"};
@@ -221,6 +227,13 @@ bool XyzReader::readAll(ScanCloud& cloud) {
             }
         }
         if (columns == 6) sixColumns.take(lineNumber, words, values);
+        // Nine numbers leave no other reading of the middle three: a normal,
+        // held to the rule of six.
+        if (columns == 9 && !isFileNormal(words, values, reason)) {
+            return failAtLine(lineNumber, "the normal " + reason +
+                                              "; a normal has unit length (within 0.01) or is "
+                                              "0 0 0");
+        }
         loaded.positions.insert(loaded.positions.end(), values, values + 3);
         if (columns >= 6) {
             loaded.normals.insert(loaded.normals.end(), values + 3, values + 6);

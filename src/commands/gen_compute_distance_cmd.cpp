@@ -138,6 +138,10 @@ void GenComputeDistanceCmd::buildDialog(IGuiDialogBuilder* builder) {
 
 bool GenComputeDistanceCmd::start() {
     coloursRecorded_ = false;
+    // Each kind is measured by its own calculator over every object: a mix
+    // of point objects and scans (or of other kinds) cannot be measured, so
+    // the command does not start on it, from a script or from its dialog.
+    if (!oneKindOfObjects()) return false;
     IGuiDialogBuilder* d = dialog();
     if (d) {
         d->setLabel(kStatistics, translated(kEmptyReport), 0);
@@ -164,6 +168,17 @@ bool GenComputeDistanceCmd::start() {
     }
     refresh();
     return true;
+}
+
+bool GenComputeDistanceCmd::oneKindOfObjects() {
+    int points = 0, scans = 0;
+    const int n = objectCount();
+    for (int k = 1; k <= n; ++k) {
+        INaxDocObject* obj = object(k);
+        if (iNaxPoints(obj)) ++points;
+        if (iNaxScan(obj)) ++scans;
+    }
+    return points == n || scans == n;
 }
 
 void GenComputeDistanceCmd::refresh() {

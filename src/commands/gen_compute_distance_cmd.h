@@ -16,9 +16,9 @@
 //
 // Histograms span 0 .. max(m x 0.01, radius) in 10000 bins (m the objects'
 // size), so a radius above the default still has its distances binned and
-// the median reported. The objects must all be point objects: a mix with
-// scans is not measured (the report stays empty, the script run answers
-// false). The script form refuses a radius that is not a finite number
+// the median reported. The objects must all be point objects or all
+// scans: on a mix the command does not start (its dialog does not open,
+// the script run answers false). The script form refuses a radius that is not a finite number
 // above 0 and a sampling outside (0, 1] before anything runs; its eight
 // unknown_* parameters are declared (stored scripts carry them) and never
 // read.
@@ -64,12 +64,15 @@ public:
     bool runScript(IScriptArgs* arguments, int a, int b) override;
     bool recordScript(IScriptArgs* arguments) override;
 
-    // Whether the last apply measured (false for a mix of kinds).
+    // Whether the last apply measured.
     bool measured() const { return measured_; }
     // The upper end of the histograms for an object size and a radius.
     static double histogramTop(double size, double radius);
 
 private:
+    // Whether the worked objects are all point objects or all scans.
+    bool oneKindOfObjects();
+
     IPtr<IToleranceWidget> widget_;
     bool measured_ = false;
     // Whether this run recorded the objects' colours for undo.

@@ -3,9 +3,11 @@
 // twice through symbolic links (a link to a name not taken yet included), a
 // save name of a type no writer knows or in a folder that is not there
 // (status 2, no step's line, nothing written), the exchange writers' names
-// that hold a folder (written where they name), and the last three of six
-// XYZ columns read as normals, colours of 0..1 or colours 0..255 as the
-// whole file says, or refused at the line that leaves no reading.
+// that hold a folder (written where they name) and a save folder that is
+// not there for those writing into it, and the last three of six XYZ
+// columns read as normals, colours of 0..1 or colours 0..255 as the whole
+// file says, or refused at the line that leaves no reading (and a normal of
+// nine columns that is not of unit length).
 
 #include <gtest/gtest.h>
 
@@ -169,9 +171,71 @@ TEST(RunCheck, ExchangeWritersWriteWhereANameWithAFolderSays) {
     }
 }
 
+// An exchange writer whose file goes into the save folder (write_ac,
+// write_qpx with a bare name, from its script or its dialog, write_cwk with
+// no name) is refused at the check when that folder, as the settings and
+// the script's `set` lines before it give it, is not there.
+TEST(RunCheck, ExchangeWritersIntoAMissingSaveFolderAreRefusedAtTheCheck) {
+    const TempFolder folder("check_save_folder");
+    const std::string cloud = twoClouds(folder)[0];
+    writeText(folder.file("notes.txt"), "not a folder");
+    std::filesystem::create_directories(folder.file("qpx"));
+    const std::string none = folder.file("none");
+    const std::string key = "Directories/Save Directory";
+    const std::string missing = "the file goes into the save folder ('" + key + "'): the folder '" +
+                                none + "' does not exist";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;  // after "run"
+        std::string reason;                  // empty: passes the check
+    } cases[] = {
+        {"write_qpx with a bare name",
+         {"--set", key + "=" + none, "-e", "open " + cloud, "-e", "write_qpx filename=q"},
+         "-e:2: write_qpx: filename 'q': " + missing},
+        {"the dialog's base name",
+         {"--set", key + "=" + none, "-e", "open " + cloud, "-e",
+          "dialog \"Write QPX\" BaseName=q"},
+         "-e:2: dialog \"Write QPX\": BaseName 'q': " + missing},
+        {"write_cwk without a name",
+         {"--set", key + "=" + none, "-e", "open " + cloud, "-e", "write_cwk filename=\"\""},
+         "-e:2: write_cwk: filename '': " + missing},
+        {"write_ac",
+         {"-e", "open " + cloud, "-e", "set \"" + key + "=" + none + "\"", "-e", "write_ac"},
+         "-e:3: write_ac: " + missing},
+        {"a file for a folder",
+         {"--set", key + "=" + folder.file("notes.txt"), "-e", "open " + cloud, "-e", "write_ac"},
+         "-e:2: write_ac: the file goes into the save folder ('" + key + "'): '" +
+             folder.file("notes.txt") + "' is not a folder"},
+        // A name with a folder goes there; a `set` before the writer
+        // names a folder that is there.
+        {"a name with a folder",
+         {"--set", key + "=" + none, "-e", "open " + cloud, "-e",
+          "write_qpx filename=" + folder.file("qpx/q")},
+         ""},
+        {"set to a folder that is there",
+         {"--set", key + "=" + none, "-e", "open " + cloud, "-e",
+          "set \"" + key + "=" + folder.file("qpx") + "\"", "-e", "write_qpx filename=r"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"run", "--quiet"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun result = run(arguments);
+        if (c.reason.empty()) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            continue;
+        }
+        expectRefusedAtCheck(result, c.reason);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("qpx/q-0001.qpx")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("qpx/r-0001.qpx")));
+}
+
 // The last three of six numbers, over the whole file: unit normals (or 0 0
 // 0), else colours of 0..1, else colours 0..255, else refused at the line
-// that leaves no reading.
+// that leaves no reading. Of nine numbers the middle three are a normal by
+// the same rule.
 TEST(RunCheck, XyzSixColumnsAreReadAsTheWholeFileSays) {
     const TempFolder folder("check_xyz");
     struct Case {
@@ -207,6 +271,12 @@ TEST(RunCheck, XyzSixColumnsAreReadAsTheWholeFileSays) {
          "line 2: the last three numbers are neither unit normals (line 2: '0.5 -0.5 0' has "
          "length 0.707) nor colours of 0..1 (line 2: '-0.5' is outside 0..1) nor colours 0..255 "
          "(line 2: '0.5' is not a whole number 0..255)"},
+        {"nine numbers with a normal of length 3.74",
+         "0 0 0 0 0 1 1 2 3\n1 0 0 1 2 3 10 20 30\n",
+         {},
+         {},
+         "line 2: the normal '1 2 3' has length 3.74; a normal has unit length (within 0.01) or "
+         "is 0 0 0"},
     };
     // Every file read in one run and saved as PLY; each refused one alone.
     std::string open = "open";

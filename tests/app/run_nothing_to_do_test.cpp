@@ -141,6 +141,8 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
          "; nothing changed: every object holds a single pass"},
         // What the step saw before it ran, and the line's values.
         {in.sphere, "delete", "; nothing changed: no point selected"},
+        {in.clean, "grid_delete", "; nothing changed: no point selected"},
+        {in.clean, "grid_erase", "; nothing changed: no point selected"},
         {in.sphere, "dialog \"Add Noise\" NoiseAmountSlider=3",
          "; nothing changed: no point selected"},
         {in.sphere, "unshade_points", "; nothing changed: no active object has normals"},
@@ -214,8 +216,17 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
          "no active object has scan lines"},
         {in.sphere, {"dialog \"Recompute Normals\""}, "No object has normals to recompute"},
         {in.sphere, {"fill_grid_holes max_size=100"}, "nothing-sphere.ply is a point object"},
-        // Greyed: nothing is selected, or the normals are not oriented.
-        {in.clean, {"grid_delete"}, "nothing-clean.ply"},
+        // Compute Distance on a point object and a scan, in both forms.
+        {in.clean + " " + in.sphere,
+         {"dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press"},
+         "the command did not start: it measures point objects or ordered scans, not both at "
+         "once; nothing was changed"},
+        {in.clean + " " + in.sphere,
+         {"compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 "
+          "unknown_02=6 unknown_03=0 unknown_04=0 unknown_05=0 unknown_06=0 unknown_07=3"},
+         "it measures point objects or ordered scans, not both at once; nothing was changed"},
+        // Greyed: nothing is selected (a crop would keep nothing), or the
+        // normals are not oriented.
         {in.clean, {"grid_crop"}, "nothing-clean.ply"},
         {in.sphere, {"repair_point_normals action=1"}, "Flip Normals is greyed out"},
         {in.sphere, {"flip_point_normals"}, "nothing-sphere.ply"},

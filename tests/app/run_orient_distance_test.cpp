@@ -6,7 +6,8 @@
 // Distance reports a median within its minimum and maximum, in the report
 // and in the per-object table, also when every distance is smaller than a
 // histogram bin (coincident clouds, a copy lifted by a fraction of a bin),
-// and the same figures near and far.
+// and the same figures near and far. Orient Normals leaves a point alone
+// in its rating radius without a normal, Repair Normals gives it one.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,45 @@ TEST(RunOrientDistance, OrientersTurnAPatchFarAwayAsAtTheOrigin) {
         EXPECT_GT(up, 0);
         EXPECT_LT(up, static_cast<int>(seeds.size()));
     }
+}
+
+// Orient Normals estimates a missing normal in the neighbourhood it rates
+// points in (the radius of about 60 neighbours, never grown); Repair
+// Normals computes missing normals first, growing a point's neighbourhood
+// up to ten times the radius of about 40 neighbours until it holds more
+// than six points. A point alone in the first but not in the second keeps
+// no normal (0 0 0) after Orient Normals, and gets one from Auto Orient;
+// every other point gets a unit normal from both.
+TEST(RunOrientDistance, OnlyRepairGivesAPointAloneInItsRatingRadiusANormal) {
+    ScanCloud cloud;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            cloud.positions.insert(cloud.positions.end(), {0.01 * i, 0.01 * j, 0.0});
+    // 0.1 above the lattice's middle: about 2.5 times the rating radius.
+    cloud.positions.insert(cloud.positions.end(), {0.095, 0.095, 0.1});
+    const std::string in = temp("orient-alone.ply"), out = temp("orient-alone-out.ply");
+    writeCloud(in, cloud);
+    const struct {
+        const char* line;
+        bool aloneHasNormal;
+    } cases[] = {{"dialog \"Orient Normals\"", false}, {"repair_point_normals action=3", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ProgramRun result =
+            run({"run", "--quiet", "-e", "open " + in, "-e", c.line, "-e", "save " + out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const ScanCloud saved = readCloud(out);
+        ASSERT_EQ(saved.size(), cloud.size());
+        ASSERT_TRUE(saved.hasNormals());
+        for (size_t i = 0; i < saved.size(); ++i) {
+            const double* n = &saved.normals[3 * i];
+            const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            const bool alone = i + 1 == saved.size();
+            EXPECT_NEAR(length, alone && !c.aloneHasNormal ? 0.0 : 1.0, 1e-3) << "point " << i;
+        }
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
 }
 
 // Compute Distance's figures: the report's minimum, median and maximum and

@@ -2198,8 +2198,8 @@ TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
     EXPECT_EQ(fields["flags"], "1 1 0 0");
     EXPECT_EQ(fields["first"], pointText(scan, 0));
 
-    // Refused: a base name in a folder that is not there (before anything
-    // runs), a save folder that is not there.
+    // Refused before anything runs: a base name in a folder that is not
+    // there, a save folder that is not there.
     const ProgramRun outside =
         run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder, "-e",
              "open " + cloudPath, "-e", "write_qpx filename=" + folder + "/none/part"});
@@ -2207,9 +2207,10 @@ TEST(RunProgram, WriteQpxWritesPointObjectsAndScansIntoTheSaveFolder) {
     const ProgramRun missing =
         run({"run", "--quiet", "--set", "Directories/Save Directory=" + folder + "/none", "-e",
              "open " + cloudPath, "-e", "write_qpx filename=part"});
-    EXPECT_NE(missing.status, 0);
-    EXPECT_TRUE(contains(missing.out, "Can't create file: " + folder + "/none/part-0001.qpx"))
-        << missing.out;
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_TRUE(contains(missing.err, "the folder '" + folder + "/none' does not exist"))
+        << missing.err;
     std::set<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         written.insert(entry.path().filename().string());

@@ -374,10 +374,6 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          distance + "false" + kDistanceRest,
          "the distances are only measured (select=false)",
          distance + "true" + kDistanceRest},
-        {{open("grid.ply"), "grid_envel", open("normals.ply scan.ply"),
-          "activate normals.ply scan.ply"},
-         "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press",
-         "it measures point objects or ordered scans, not both at once"},
 
         // What a command, by its kind, certainly did not do.
         {{open("grid.ply"), "select all"}, "grid_crop", "no point removed"},

@@ -1,7 +1,7 @@
 // XYZ text files: the 3/6/9-column forms (six columns of normals or of
-// colours) with comments, blank lines and all separators, malformed lines
-// refused with file, line and reason and with nothing loaded, and exact
-// write-read round trips.
+// colours, nine with unit or zero normals) with comments, blank lines and
+// all separators, malformed lines refused with file, line and reason and
+// with nothing loaded, and exact write-read round trips.
 
 #include "host/io/xyz_format.h"
 
@@ -44,6 +44,11 @@ TEST_F(XyzFormatTest, ReadsThreeSixAndNineColumns) {
          {1, 2, 3, 4, 5, 6},
          {0, 0, 1, 1, 0, 0},
          {1, 0, 128 / 255.0f, 0, 1 / 255.0f, 2 / 255.0f}},
+        {"normals rounded to three decimals with colours",
+         "1 2 3 0.577 0.577 0.577 1 2 3\n",
+         {1, 2, 3},
+         {0.577, 0.577, 0.577},
+         {1 / 255.0f, 2 / 255.0f, 3 / 255.0f}},
         {"colours with zero normals",
          "1 2 3 0 0 0 10 20 30\n4 5 6 0 0 0 40 50 60\n",
          {1, 2, 3, 4, 5, 6},
@@ -129,6 +134,12 @@ TEST_F(XyzFormatTest, RefusesMalformedLinesWithLineAndReasonAndLoadsNothing) {
          "line 1: colour red '0.5' is not a whole number 0..255"},
         {"a negative colour", "1 2 3 0 0 1 1 1 -1\n",
          "line 1: colour blue '-1' is not a whole number 0..255"},
+        {"nine columns with a normal of length 3.74", "1 2 3 0 0 1 0 0 0\n4 5 6 1 2 3 10 20 30\n",
+         "line 2: the normal '1 2 3' has length 3.74; a normal has unit length (within 0.01) or "
+         "is 0 0 0"},
+        {"nine columns with a normal too short", "1 2 3 0.5 0.5 0.5 0 0 0\n",
+         "line 1: the normal '0.5 0.5 0.5' has length 0.866; a normal has unit length (within "
+         "0.01) or is 0 0 0"},
         {"six columns neither a normal nor colours", "1 2 3 0 0 1\n4 5 6 7 8 2.5\n",
          "line 2: the last three numbers are neither unit normals (line 2: '7 8 2.5' has "
          "length 10.9) nor colours of 0..1 (line 2: '7' is outside 0..1) nor colours 0..255 "
