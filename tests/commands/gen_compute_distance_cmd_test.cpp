@@ -1,8 +1,8 @@
 // Compute Distance: the enabled test and the "Select" box, two planes 0.1
 // apart measured through the script form (with a radius above the object's
 // hundredth as well), the published rows, the colours with the no-data
-// colour, the refused script values, a mix of kinds, and the tolerance
-// widget given back with the command.
+// colour, the refused script values, a mix of kinds (not started), and
+// the tolerance widget given back with the command.
 
 #include "commands/gen_compute_distance_cmd.h"
 
@@ -16,6 +16,7 @@
 #include "data/points/typed_p_arrays.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/document/stand_in_script_args.h"
+#include "host/grid/stand_in_scan_object.h"
 #include "host/points/stand_in_points.h"
 #include "host/points/stand_in_real_p_array_factory.h"
 #include "support/grid_points.h"
@@ -156,6 +157,22 @@ TEST_F(ComputeDistance, RefusedValuesAndMixedKindsChangeNothing) {
     }
     EXPECT_DOUBLE_EQ(GenComputeDistanceCmd::histogramTop(2.0, 0.01), 0.02);
     EXPECT_DOUBLE_EQ(GenComputeDistanceCmd::histogramTop(2.0, 0.5), 0.5);
+
+    // A scan beside the point objects: the command does not start, from
+    // its dialog or from a script.
+    IPtr<StandInScanObject> scan(new StandInScanObject);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            scan->scan().addPoint(r, c, NaxVector(0.1 * c, 0.1 * r, 0.05));
+    IPtr<StandInDocObject> scanObject(new StandInDocObject("scan", scan.get()));
+    container().objects.push_back(scanObject.get());
+    GenComputeDistanceCmd dialogRun;
+    attach(dialogRun);
+    EXPECT_FALSE(dialogRun.start());
+    GenComputeDistanceCmd scriptRun;
+    EXPECT_FALSE(run(scriptRun, 0.5, 1.0));
+    EXPECT_TRUE(services().queries().table("Distance Info").empty());
+    container().objects.pop_back();
 }
 
 TEST_F(ComputeDistance, TheToleranceWidgetGoesWithTheCommand) {
