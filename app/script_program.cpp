@@ -13,6 +13,7 @@
 #include "app/known_settings.h"
 #include "data/io/output_target.h"
 #include "frame/lum_wstring.h"
+#include "host/document/dialog_entry.h"
 #include "host/io/scan_file.h"
 
 const char kScriptVerbsHelp[] =
@@ -216,11 +217,13 @@ constexpr ExchangeWriter kExchangeWriters[] = {
 
 // The exchange writer a step runs, with the file name it gives ("" for
 // none) and how messages name it ("write_qpx: filename", `dialog "Write
-// QPX": BaseName`, "write_ac"); null for another step.
+// QPX": BaseName`, "write_ac"); null for another step (a dialog line that
+// ends with Cancel=press writes nothing).
 const ExchangeWriter* exchangeWriterOf(const ScriptStep& step, std::string& name,
                                        std::string& label) {
     const bool dialog = step.kind == ScriptStep::Kind::Dialog && step.dialogCommand;
     if (!dialog && (step.kind != ScriptStep::Kind::Command || !step.command)) return nullptr;
+    if (dialog && !step.entries.empty() && step.entries.back().first == kCancelKey) return nullptr;
     const std::string command = dialog ? step.dialogCommand->scriptName : step.command->name;
     for (const ExchangeWriter& writer : kExchangeWriters) {
         if (command != writer.command) continue;

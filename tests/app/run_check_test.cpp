@@ -206,11 +206,16 @@ TEST(RunCheck, ExchangeWritersIntoAMissingSaveFolderAreRefusedAtTheCheck) {
          {"--set", key + "=" + folder.file("notes.txt"), "-e", "open " + cloud, "-e", "write_ac"},
          "-e:2: write_ac: the file goes into the save folder ('" + key + "'): '" +
              folder.file("notes.txt") + "' is not a folder"},
-        // A name with a folder goes there; a `set` before the writer
-        // names a folder that is there.
+        // A name with a folder goes there, a cancelled dialog writes
+        // nothing, and a `set` before the writer names a folder that is
+        // there.
         {"a name with a folder",
          {"--set", key + "=" + none, "-e", "open " + cloud, "-e",
           "write_qpx filename=" + folder.file("qpx/q")},
+         ""},
+        {"a cancelled dialog",
+         {"--set", key + "=" + none, "-e", "open " + cloud, "-e",
+          "dialog \"Write QPX\" BaseName=q Cancel=press"},
          ""},
         {"set to a folder that is there",
          {"--set", key + "=" + none, "-e", "open " + cloud, "-e",
