@@ -546,6 +546,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
             const int live = liveCount(objects);
             out_ << lineText << ": " << live << " -> " << pointsText(live) << " in " << seconds(0)
                  << "; nothing changed: no point selected\n";
+            history_.add(step.text, StepHistory::Left::Nothing);
             return true;
         }
         // The last question the test asked the state names what failed.
@@ -618,8 +619,8 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         return false;
     }
     // A run that left every object as it was made no change to take back:
-    // its undo step (a snapshot of objects that stayed the same) goes, so
-    // that `undo` takes back the last step that changed something. A
+    // its undo step (a snapshot of objects that stayed the same) goes, and
+    // an `undo` after it says so (step_history.h). A
     // changed point count says so at once; the digests (a pass over every
     // object) are compared only when the counts are the same.
     const bool unchanged =
@@ -656,6 +657,14 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
          << seconds(took) << normalsChangeText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
          << newMeshesText(objects, meshesBefore) << createdText;
+    // A step of the history undo walks over; a command that only reports
+    // is one only when it left an undo step (a debug view that hid the
+    // other objects).
+    const bool undoStep = document_.undoSteps() > stepsBefore;
+    if (undoStep || !onlyReports(step))
+        history_.add(step.text, undoStep    ? StepHistory::Left::UndoStep
+                                : unchanged ? StepHistory::Left::Nothing
+                                            : StepHistory::Left::ShownOnly);
     if (unchanged) {
         StepSight sight;
         sight.step = &step;
@@ -688,10 +697,13 @@ bool ScriptSession::runStep(const ScriptStep& step, std::string& reason, bool* i
             break;
         case ScriptStep::Kind::Undo:
         case ScriptStep::Kind::Redo: {
+            // The step the script's order names, whatever it left
+            // (step_history.h).
             const bool undo = step.kind == ScriptStep::Kind::Undo;
             const std::vector<StandInDocObject*> activeBefore = document_.active();
             const std::vector<std::string> normalsBefore = normalsStates(activeBefore);
-            ok = undo ? document_.undo() : document_.redo();
+            std::string note;
+            ok = undo ? history_.undo(note) : history_.redo(note);
             // A step that made objects changes the active objects: their
             // normals are not compared with the others'.
             const bool sameObjects = document_.active() == activeBefore;
@@ -702,21 +714,28 @@ bool ScriptSession::runStep(const ScriptStep& step, std::string& reason, bool* i
                      << pointsText(liveCount(document_.active()))
                      << (sameObjects ? normalsChangeText(document_.active(), normalsBefore)
                                      : std::string())
-                     << "\n";
+                     << (note.empty() ? "" : "; " + note) << "\n";
             break;
         }
         case ScriptStep::Kind::Set:
             ok = applySetting(step.key + "=" + step.value, reason);
             break;
         case ScriptStep::Kind::Command:
-            ok = runCommand(step, reason, interrupted);
-            break;
         case ScriptStep::Kind::Dialog:
-            ok = runDialog(step, reason, interrupted);
+            if (!onlyReports(step)) history_.beginStep();
+            ok = step.kind == ScriptStep::Kind::Command ? runCommand(step, reason, interrupted)
+                                                        : runDialog(step, reason, interrupted);
             break;
-        case ScriptStep::Kind::Smooth:
+        case ScriptStep::Kind::Smooth: {
+            history_.beginStep();
+            const int stepsBefore = document_.undoSteps();
             ok = runSmooth(document_, progress_, step, out_, reason, interrupted);
+            if (ok)
+                history_.add(step.text, document_.undoSteps() > stepsBefore
+                                            ? StepHistory::Left::UndoStep
+                                            : StepHistory::Left::Nothing);
             break;
+        }
         case ScriptStep::Kind::Measure:
             ok = runMeasure(document_, out_, reason);
             break;

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "app/script_program.h"
+#include "app/step_history.h"
 #include "app/terminal_progress.h"
 #include "host/document/command_host_services.h"
 #include "host/document/document_command_container.h"
@@ -111,9 +112,12 @@ private:
     // else the body's reason; a command whose enabled test says no is named
     // with the condition that failed (enabled_test_reason.h). A command
     // that succeeds and leaves every object of the document as it was
-    // (equal digests, no object made or removed) keeps no undo step, and its line says so with
-    // the reason (unchanged_reason.h). A command that fails, is cancelled or
-    // made no undo step leaves the objects that were active the active ones.
+    // (equal digests of what a user sees, no object made or removed) keeps
+    // no undo step, and its line says so with the reason
+    // (unchanged_reason.h). A command that succeeds is a step of the
+    // history undo walks over (step_history.h). A command that fails, is
+    // cancelled or made no undo step leaves the objects that were active
+    // the active ones.
     bool runModuleCommand(const ScriptStep& step, const std::string& lineText,
                           const std::string& name, const NaxID& classId,
                           const std::string& className,
@@ -154,6 +158,8 @@ private:
     std::ostream& err_;
     CommandHostServices services_;
     StandInDocument document_;
+    // The steps undo and redo walk over.
+    StepHistory history_{document_};
     DocumentCommandContainer container_;
     IPtr<StandInCommandState> state_;
     bool pausedForTest_ = false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 
+#include "app/step_report.h"
 #include "host/document/dialog_entry.h"
 #include "host/document/script_catalog.h"
 #include "host/document/stand_in_dialog.h"
@@ -251,7 +252,21 @@ const std::vector<Reason>& reasons() {
         {"grid_fill_holes_simple", fromValues("no empty cell has points on all four sides")},
         {"Resample Scan", fromValues("a step of %Step keeps every row and column")},
         {"ordered_sample", fromValues("a ratio of %ratio keeps every row and column")},
-        {"Perturb", fromValues("an angle of %Angle turns nothing")},
+        // It turns each object about the centre of its box: points that
+        // all lie at that centre, without normals, stay as they are.
+        {"Perturb",
+         [](const Seen& seen) {
+             double angle = 1;
+             if (seen.number("Angle", angle) && angle == 0)
+                 return seen.fill("an angle of %Angle turns nothing");
+             const StepSight& sight = seen.sight();
+             for (size_t k = 0; k < sight.objects.size(); ++k)
+                 if (sight.objects[k]->extent(0) != 0 ||
+                     (k < sight.normalsBefore.size() && sight.normalsBefore[k] != "none"))
+                     return std::string();
+             return "every point of " + objectNamesText(sight.objects) +
+                    " lies at the centre it turns about, and has no normal to turn";
+         }},
         {"Reload Points", fromValues("a target of %Target keeps every point")},
         {"Reload Scans", reloadScansReason},
         {"interpolate_scanlines", fromValues("a spacing of %spacing leaves every line as it is")},
@@ -463,7 +478,7 @@ std::string unchangedReason(const StepSight& sight) {
     if (!sight.step) return "";
     const std::string name = stepCommandName(*sight.step);
     if (sight.cancelled) return "nothing changed: cancelled";
-    if (named(kReportOnly, std::size(kReportOnly), name)) return "";
+    if (onlyReports(*sight.step)) return "";
     if (sight.liveBefore == 0 && !sight.objects.empty())
         return "nothing changed: the active objects hold no points";
     const Seen seen(sight);
@@ -476,6 +491,10 @@ std::string unchangedReason(const StepSight& sight) {
         for (const char* command : kind.commands)
             if (name == command) return std::string("nothing changed: ") + kind.what;
     return "nothing changed: the objects' points, normals and colours are as they were";
+}
+
+bool onlyReports(const ScriptStep& step) {
+    return named(kReportOnly, std::size(kReportOnly), stepCommandName(step));
 }
 
 bool okBeforeAnyApply(const ScriptStep& step) {

@@ -42,6 +42,11 @@ struct StepSight {
 // "nothing changed: REASON".
 std::string unchangedReason(const StepSight& sight);
 
+// Whether the line's command only reports, shows or writes something
+// (Scan Info, Display Normals, write_qpx, ...): changing nothing is what it
+// does.
+bool onlyReports(const ScriptStep& step);
+
 // Whether the dialog line's command does its work in Apply only, and the
 // line presses no Apply before its OK (a line ending with Cancel=press
 // presses no OK).

@@ -13,6 +13,7 @@
 #include "host/document/stand_in_doc_object.h"
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/io/cloud_placement.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/points/point_array_access.h"
 #include "host/points/stand_in_points.h"
@@ -54,14 +55,23 @@ private:
     int nextDeleted_ = -1;
 };
 
+// How the values of an array enter the digest of what a user sees: as they
+// are held, or as the object's placement puts them (points, directions;
+// normals as directions, to the float precision the host holds them in,
+// which a bake of a placement into them rounds to).
+enum class Placed { AsHeld, Point, Direction, Normal };
+
 // Word by word: a multiply and a shift per 64-bit value, fast enough to run
 // over every point before and after each command.
 // Two digests at once: of everything, and of the data without what marks
 // the points shown (the parts added between shown(true) and shown(false)).
 class Digest {
 public:
-    // `withData`: the digest of the data too.
-    explicit Digest(bool withData) : withData_(withData) {}
+    // `withData`: the digest of the data too. `seen`: of what a user sees
+    // (objectDigest), with `placement` (when given) the placement through
+    // which points and directions are taken, as a save writes them.
+    Digest(bool withData, bool seen, const Matrix4* placement)
+        : withData_(withData), seen_(seen), placement_(placement) {}
     void word(std::uint64_t w) {
         mix(hash_, w);
         if (withData_ && !shown_) mix(data_, w);
@@ -89,6 +99,27 @@ public:
             for (double v : row)
                 add(v);
     }
+    // A point or a direction, as placed when the digest places them.
+    void add(const NaxVector& v, Placed placed) {
+        NaxVector at = v;
+        if (placement_ && placed == Placed::Point) at = placedPoint(*placement_, v);
+        if (placement_ && placed != Placed::Point) at = placedDirection(*placement_, v);
+        if (seen_ && placed == Placed::Normal) {
+            const auto rounded = [](double c) {
+                return static_cast<double>(static_cast<float>(c));
+            };
+            at = NaxVector(rounded(at.x), rounded(at.y), rounded(at.z));
+        }
+        add(at.x), add(at.y), add(at.z);
+    }
+    // Triples of a flat list (a mesh's vertices or normals).
+    void add(const std::vector<double>& xyz, Placed placed) {
+        word(xyz.size());
+        for (size_t k = 0; k + 2 < xyz.size(); k += 3)
+            add(NaxVector(xyz[k], xyz[k + 1], xyz[k + 2]), placed);
+    }
+    // A sub-object's place, as the object's placement puts it.
+    void addPlace(const Matrix4& place) { add(placement_ ? *placement_ * place : place); }
     // The members, by their places among the live points (deleted members
     // left out), then their count.
     void add(const BitVector* bits, LivePlaces& places) {
@@ -114,11 +145,13 @@ public:
         for (const T& v : values)
             add(v);
     }
-    // x, y, z of the live points, and their colours when the array has
-    // them; then their count.
-    void add(const RealPArray* array, bool colours, const LivePlaces& places) {
+    // x, y, z of the live points (as placed, `placed`), and their colours
+    // when the array has them; then their count.
+    void add(const RealPArray* array, bool colours, const LivePlaces& places,
+             Placed placed = Placed::AsHeld) {
         if (!array) return add(false);
-        add(std::string(array->className()));
+        // The values a user sees, not whether floats or doubles hold them.
+        if (!seen_) add(std::string(array->className()));
         const int n = array->size();
         int live = 0;
         // Read in bulk, a block of points at a time.
@@ -130,9 +163,11 @@ public:
             reader.read(first, m, xyz.data());
             for (int k = 0; k < m; ++k) {
                 if (!places.live(first + k)) continue;
-                add(xyz[3 * static_cast<size_t>(k)]);
-                add(xyz[3 * static_cast<size_t>(k) + 1]);
-                add(xyz[3 * static_cast<size_t>(k) + 2]);
+                const double* p = &xyz[3 * static_cast<size_t>(k)];
+                if (placed != Placed::AsHeld && (placement_ || (seen_ && placed == Placed::Normal)))
+                    add(NaxVector(p[0], p[1], p[2]), placed);
+                else
+                    add(p[0]), add(p[1]), add(p[2]);
                 ++live;
             }
         }
@@ -145,9 +180,9 @@ public:
             add(rgb[0]), add(rgb[1]), add(rgb[2]);
         }
     }
-    void add(const RealPArray* array, bool colours) {
+    void add(const RealPArray* array, bool colours, Placed placed) {
         const BitVector none;
-        add(array, colours, LivePlaces(none));
+        add(array, colours, LivePlaces(none), placed);
     }
     ObjectDigests value() const { return {hash_, data_}; }
 
@@ -159,16 +194,19 @@ private:
     std::uint64_t hash_ = 0x243F6A8885A308D3ull;
     std::uint64_t data_ = 0x243F6A8885A308D3ull;
     bool withData_;
+    bool seen_;
+    const Matrix4* placement_;
     bool shown_ = false;
 };
 
-void addPoints(Digest& d, StandInPoints& points) {
+// `seen`: only what a user can see (objectDigest).
+void addPoints(Digest& d, StandInPoints& points, bool seen) {
     LivePlaces places(*points.deletedBits());
     d.part(10);
-    d.add(static_cast<const RealPArray*>(points.positions()), true, places);
+    d.add(static_cast<const RealPArray*>(points.positions()), true, places, Placed::Point);
     d.part(11);
     d.add(points.normalsUsable());
-    d.add(static_cast<const RealPArray*>(points.normals()), false, places);
+    d.add(static_cast<const RealPArray*>(points.normals()), false, places, Placed::Normal);
     d.part(12);
     d.shown(true);
     for (const BitVector* bits : {static_cast<const BitVector*>(points.selectedBits()),
@@ -192,7 +230,7 @@ void addPoints(Digest& d, StandInPoints& points) {
             for (int k = 1; k <= array->lineRecordCount(); ++k) {
                 const NaxScanLineArray::Line record = array->lineRecord(k);
                 d.add(static_cast<int>(record.line)), d.add(static_cast<int>(record.position));
-                d.add(record.direction.x), d.add(record.direction.y), d.add(record.direction.z);
+                d.add(record.direction, Placed::Direction);
             }
     }
     d.part(14);
@@ -209,6 +247,9 @@ void addPoints(Digest& d, StandInPoints& points) {
         for (int i = 1; i <= extra->pointCount(); ++i)
             if (places.live(i)) d.add(extra->value(i));
     d.part(16);
+    // The information record serves reloads and undo (the share of the
+    // file's points held, the transform bakes applied): no save writes it.
+    if (seen) return;
     const NaxPointsInfo& info = *points.info();
     d.add(info.stateValue());
     d.add(info.sampleRatio());
@@ -219,22 +260,30 @@ void addPoints(Digest& d, StandInPoints& points) {
     d.add(static_cast<double>(box.resolution));
 }
 
-void addScan(Digest& d, StandInScanObject& object) {
+void addScan(Digest& d, StandInScanObject& object, bool seen) {
     StandInScan& scan = object.scan();
     d.part(20);
     d.add(scan.scanType());
     // The scanner's frame: where a bake puts it with the points.
     ScannerFrame frame;
     scan.scannerFrame(frame);
-    d.add(frame.position.x), d.add(frame.position.y), d.add(frame.position.z);
-    d.add(frame.axes);
+    d.add(frame.position, Placed::Point);
+    if (seen) {
+        for (int axis = 0; axis < 3; ++axis)
+            d.add(NaxVector(frame.axes.element(0, axis), frame.axes.element(1, axis),
+                            frame.axes.element(2, axis)),
+                  Placed::Direction);
+    } else {
+        d.add(frame.axes);
+    }
     d.add(scan.centreAssumed());
-    const NaxVector direction = scan.direction();
-    d.add(direction.x), d.add(direction.y), d.add(direction.z);
-    d.add(scan.sourceTransform());
-    d.add(static_cast<const RealPArray*>(scan.pointArray()), true);
+    d.add(scan.direction(), Placed::Direction);
+    // The transform reloads apply to the source file's points: no save
+    // writes it.
+    if (!seen) d.add(scan.sourceTransform());
+    d.add(static_cast<const RealPArray*>(scan.pointArray()), true, Placed::Point);
     d.part(21);
-    d.add(static_cast<const RealPArray*>(scan.normalArray()), false);
+    d.add(static_cast<const RealPArray*>(scan.normalArray()), false, Placed::Normal);
     d.part(22);
     if (const NaxGridArray* grid = scan.gridArray()) {
         // The cells from the grid's first row and column: a grid numbered
@@ -260,6 +309,8 @@ void addScan(Digest& d, StandInScanObject& object) {
         d.add(static_cast<const BitVector*>(scan.otherSet(k)));
     d.shown(false);
     d.part(24);
+    // The processing record serves reloads and merges: no save writes it.
+    if (seen) return;
     const INaxScanSettings settings = object.settings();
     d.add(settings.fullPointCount), d.add(settings.sampling), d.add(settings.holeFilling);
     d.add(settings.noiseReductionFirst), d.add(settings.noiseReductionSecond);
@@ -268,20 +319,23 @@ void addScan(Digest& d, StandInScanObject& object) {
 void addMesh(Digest& d, const StandInMesh& mesh) {
     const MeshData& data = mesh.data();
     d.part(30);
-    d.add(data.positions);
-    d.add(data.normals);
+    d.add(data.positions, Placed::Point);
+    d.add(data.normals, Placed::Normal);
     d.add(data.colours);
     d.add(data.faces);
 }
 
-ObjectDigests digestsOf(const StandInDocObject& object, bool withData) {
-    Digest d(withData);
+// `seen`: only what a user can see, the data as placed (objectDigest);
+// else everything, the placement apart from the data.
+ObjectDigests digestsOf(const StandInDocObject& object, bool withData, bool seen) {
+    const bool placed = seen && !object.placement().isIdentity();
+    Digest d(withData, seen, placed ? &object.placement() : nullptr);
     auto& o = const_cast<StandInDocObject&>(object);
     d.add(object.name());
     d.shown(true);
     d.add(o.isVisible());
     d.shown(false);
-    d.add(object.placement());
+    if (!seen) d.add(object.placement());
     const StandInDocObject::Model& model = object.model();
     d.add(static_cast<const void*>(model.points.get()));
     d.add(static_cast<const void*>(model.scan.get()));
@@ -294,11 +348,11 @@ ObjectDigests digestsOf(const StandInDocObject& object, bool withData) {
         d.word(manager->items().size());
         for (const auto& item : manager->items()) {
             d.add(static_cast<const void*>(item.get()));
-            d.add(item->place());
+            d.addPlace(item->place());
         }
     }
-    if (object.isPointObject()) addPoints(d, object.points());
-    if (object.isScan()) addScan(d, object.scanObject());
+    if (object.isPointObject()) addPoints(d, object.points(), seen);
+    if (object.isScan()) addScan(d, object.scanObject(), seen);
     if (object.isMesh()) addMesh(d, object.mesh());
     return d.value();
 }
@@ -306,9 +360,9 @@ ObjectDigests digestsOf(const StandInDocObject& object, bool withData) {
 }  // namespace
 
 std::uint64_t objectDigest(const StandInDocObject& object) {
-    return digestsOf(object, false).all;
+    return digestsOf(object, false, true).all;
 }
 
 ObjectDigests objectDigests(const StandInDocObject& object) {
-    return digestsOf(object, true);
+    return digestsOf(object, true, false);
 }

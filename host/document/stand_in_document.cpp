@@ -608,6 +608,26 @@ bool StandInDocument::dropLastStep() {
     return true;
 }
 
+void StandInDocument::discardRedo() {
+    if (stepOpen_) return;
+    for (size_t k = static_cast<size_t>(done_); k < steps_.size(); ++k) {
+        const Step& step = steps_[k];
+        // The undone items of the step's objects, in every model the step
+        // knew (setAside hands them over; they are released here).
+        for (const auto& [object, items] : step.items)
+            object->history().setAside();
+        for (const ModelChange& change : step.models)
+            for (const StandInDocObject::Model* model : {&change.before, &change.after})
+                change.object->historyOf(*model).setAside();
+        for (const auto& object : step.created)
+            removed_.erase(
+                std::remove_if(removed_.begin(), removed_.end(),
+                               [&](const auto& kept) { return kept.get() == object.get(); }),
+                removed_.end());
+    }
+    steps_.resize(static_cast<size_t>(done_));
+}
+
 bool StandInDocument::redo() {
     if (done_ == static_cast<int>(steps_.size())) return false;
     const Step& step = steps_[static_cast<size_t>(done_)];

@@ -164,6 +164,11 @@ public:
     // order they went; empty when it removed none.
     std::vector<StandInDocObject*> removedByLastStep() const;
     int redoSteps() const { return static_cast<int>(steps_.size()) - done_; }
+    // Forgets the steps waiting for a redo, as a new step does: the undone
+    // items of their objects go, and so do the objects only their redo
+    // could bring back (a command's new objects that an undo took away), so
+    // that their names are free again. Nothing while a step is open.
+    void discardRedo();
     // Makes the objects active, and, when the newest done step made or
     // removed objects, the objects its redo makes active again: a host that
     // activates a command's new objects after the command has ended gets

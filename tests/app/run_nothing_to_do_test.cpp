@@ -107,7 +107,8 @@ std::string savedAsOpened(const std::string& in) {
 
 // Each line has nothing to do on its object: status 0 up to the save, the
 // line says why, the save writes the object as it is, and the step left no
-// undo step (undo finds nothing to take back).
+// undo step: the undo after it takes it back saying that it changed
+// nothing, and the next one finds nothing to take back.
 TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
     const NothingInputs& in = nothingInputs();
     struct Case {
@@ -165,11 +166,13 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
         SCOPED_TRACE(c.line);
         std::remove(out.c_str());
         const ProgramRun result = run({"run", "--quiet", "-e", "open " + c.file, "-e", c.line, "-e",
-                                       "save " + out, "-e", "undo"});
+                                       "save " + out, "-e", "undo", "-e", "undo"});
         EXPECT_TRUE(contains(result.out, c.says)) << result.out;
-        EXPECT_EQ(result.status, 1) << "only the undo fails: " << result.err;
+        EXPECT_TRUE(contains(result.out, "; nothing changed: " + c.line + " changed nothing\n"))
+            << result.out;
+        EXPECT_EQ(result.status, 1) << "only the second undo fails: " << result.err;
         EXPECT_EQ(programLines(result.err), 1) << result.err;
-        EXPECT_TRUE(contains(result.err, ":4: undo: nothing to undo")) << result.err;
+        EXPECT_TRUE(contains(result.err, ":5: undo: nothing to undo")) << result.err;
         EXPECT_TRUE(readFile(out) == savedAsOpened(c.file)) << "the object as it was";
     }
     std::remove(out.c_str());
@@ -177,17 +180,20 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
 
 // A sampling whose only work is to drop the points an earlier delete left
 // deleted changes nothing a user sees: it says so and leaves no undo step,
-// so that the first undo takes back the delete.
+// so that the first undo takes it back changing nothing and the second
+// takes back the delete.
 TEST(RunNothingToDo, DroppingDeletedPointsIsNoChange) {
     const NothingInputs& in = nothingInputs();
+    const std::string sample = "sample max_spacing=1e-9 curvature=0 preserve_boundary=0";
     const ProgramRun result =
         run({"run", "--quiet", "-e", "open " + in.sphere, "-e", "select box -2 -2 -2 0 2 2", "-e",
-             "delete", "-e", "sample max_spacing=1e-9 curvature=0 preserve_boundary=0", "-e",
-             "undo", "-e", "undo"});
+             "delete", "-e", sample, "-e", "undo", "-e", "undo", "-e", "undo"});
     EXPECT_TRUE(contains(result.out, "keeps every point\n")) << result.out;
-    EXPECT_TRUE(contains(result.out, "undo: 2000 points\n")) << result.out;
-    EXPECT_EQ(result.status, 1) << "the second undo has nothing to undo";
-    EXPECT_TRUE(contains(result.err, ":6: undo: nothing to undo")) << result.err;
+    EXPECT_TRUE(contains(result.out,
+                         "; nothing changed: " + sample + " changed nothing\nundo: 2000 points\n"))
+        << result.out;
+    EXPECT_EQ(result.status, 1) << "the third undo has nothing to undo";
+    EXPECT_TRUE(contains(result.err, ":7: undo: nothing to undo")) << result.err;
 }
 
 // A single empty cell in the last column it can be filled in (the cell's

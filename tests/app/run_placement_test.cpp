@@ -236,7 +236,14 @@ TEST_F(PlacementRunTest, APlacedObjectStaysAsItWasUnlessACommandChangesIt) {
     EXPECT_NE(merged->placement(), placement);
     ASSERT_EQ(run(s, {"undo"}), 0);
     unchanged("undone");
+    // The undo after Perturb's takes back unshade_points, which changed
+    // nothing (the reports are no steps), and the next one the merge.
     ASSERT_EQ(run(s, {"redo", "undo", "undo"}), 0);
+    EXPECT_EQ(document.undoSteps(), 1);
+    EXPECT_NE(s.out.str().find("; nothing changed: unshade_points changed nothing\n"),
+              std::string::npos)
+        << s.out.str();
+    ASSERT_EQ(run(s, {"undo"}), 0);
     EXPECT_EQ(document.undoSteps(), 0);
 }
 

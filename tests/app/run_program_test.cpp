@@ -2645,10 +2645,11 @@ TEST(RunProgram, OrderScanlinesRastersALineScanIntoOneScan) {
              "save " + wide});
     ASSERT_EQ(result.status, 0) << result.err;
     // One scan object each time, named after the line scan and numbered on
-    // (the line scan stays; the first scan, undone, may come back by redo).
+    // (the line scan stays); the second run drops the redo of the first, so
+    // the name the undone scan held is free again.
     const std::string name = std::filesystem::path(in).filename().string();
-    EXPECT_TRUE(contains(result.out, "new: " + name + " 2\n")) << result.out;
-    EXPECT_TRUE(contains(result.out, "new: " + name + " 3\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "new: " + name + " 2\nsave " + proposed)) << result.out;
+    EXPECT_TRUE(contains(result.out, "new: " + name + " 2\nsave " + wide)) << result.out;
     const double proposedCells = static_cast<double>(readCloud(proposed).size());
     EXPECT_NEAR(proposedCells, bridged / (cell * cell), 0.1 * bridged / (cell * cell));
     // An edge of 7s bridges every strip: the whole area between the lines.
@@ -3054,12 +3055,12 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToRelo
                                        "data, and a target of 30000 keeps every point\n";
         EXPECT_TRUE(contains(result.out, note)) << result.out;
         EXPECT_EQ(readCloud(kept).positions, plane.positions) << "saved as they are";
-        // The step that changed nothing left no undo step: undo takes back
-        // the reload before it, or finds nothing to take back.
-        EXPECT_EQ(result.status, c.lines.size() == 1 ? 1 : 0) << result.err;
-        if (c.lines.size() == 1) {
-            EXPECT_TRUE(contains(result.err, "undo: nothing to undo"));
-        }
+        // The step that changed nothing left no undo step: the undo takes
+        // back that step, changing nothing, and says so.
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(contains(result.out, "undo: 30000 points; nothing changed: " + c.lines.back() +
+                                             " changed nothing\n"))
+            << result.out;
     }
     for (const std::string& path : {in, full, kept})
         std::remove(path.c_str());

@@ -102,6 +102,8 @@ struct ReasonFiles {
         for (int i = 0; i < 100; ++i)
             same.positions.insert(same.positions.end(), {0.25, 0.5, 1.0});
         writeCloud(path("same.xyz"), same);
+        same.positions.resize(3);
+        writeCloud(path("single.xyz"), same);
         // A single scan line, 50 points 0.5 mm apart.
         LineSheetScan one;
         one.lines = 1;
@@ -263,10 +265,23 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "dialog \"Perturb\" Angle=0",
          "an angle of 0 turns nothing",
          "dialog \"Perturb\" Angle=10"},
+        // A turn about the centre of the box: one point, or points at one
+        // place, stay where they are (a save writes them as they were).
+        {{open("single.xyz")},
+         "dialog \"Perturb\" Angle=10",
+         "every point of single.xyz lies at the centre it turns about, and has no normal to turn"},
+        {{open("same.xyz")},
+         "dialog \"Perturb\" Angle=10",
+         "every point of same.xyz lies at the centre it turns about, and has no normal to turn"},
         {{open("cloud.ply")},
          "dialog \"Reload Points\" Target=226",
          "a target of 226 keeps every point",
          "dialog \"Reload Points\" Target=100"},
+        // The second reload brings back the points the first one left
+        // (only the share of the file's points it records differs).
+        {{open("cloud.ply"), "uniform_sample size=0.15", "dialog \"Reload Points\" Target=50"},
+         "dialog \"Reload Points\" Target=50",
+         "a target of 50 keeps every point"},
         // The 6 x 6 scan with one empty cell holds its file's 35 points.
         {{open("inside.ply")},
          "dialog \"Reload Scans\" Target=35",

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/script_session.h"
 #include "program_run.h"
+#include "session_fixture.h"
 #include "support/spherical_ptx.h"
 
 using namespace program_test;
@@ -129,6 +131,10 @@ struct UndoFiles {
         add("{flat}", "undo_flat.xyz", undoLattice(30, 0.1, 0.0));
         add("{bare}", "undo_bare.xyz", ScanCloud());
         add("{rough}", "undo_rough.xyz", undoLattice(30, 0.1, 0.0, 0.004));
+        // A lattice with one point far above it: an outlier.
+        ScanCloud spike = undoLattice(10, 0.1, 2.0);
+        spike.positions.insert(spike.positions.end(), {0.45, 0.45, 3.0});
+        add("{spike}", "undo_spike.xyz", spike);
         SphericalPtx first, second;
         second.rows = 10;
         second.azimuth0 = 0.05;
@@ -230,6 +236,153 @@ TEST(RunUndoRedo, RedoGivesBackTheObjectsActiveAndBitForBit) {
                 std::remove(path.c_str());
     }
 }
+
+// A step after one that changed the objects, and what the undo after it
+// says the step left ("" when the step changed something).
+struct OrderCase {
+    const char* what;
+    std::string open;
+    std::string before;  // changes the objects
+    std::string step;
+    std::string left;
+};
+
+}  // namespace
+
+// `STEP; save; undo; save; redo; save`, whether or not the step changed
+// something: the undo takes back that step and no other (the file saved
+// after it is the one saved before the step), saying so when the step
+// changed nothing (then all three files are the one saved before it); the
+// redo does it again; and two more undos take back the step and the one
+// before it, whatever the step left.
+TEST_F(SessionTest, UndoTakesBackTheStepBeforeItWhetherOrNotItChangedSomething) {
+    const UndoFiles files;
+    const std::string nothing = "changed nothing";
+    const OrderCase cases[] = {
+        {"a fill without a hole", "open {plane}", "ordered_sample ratio=2",
+         "grid_fill_holes_simple", nothing},
+        {"a refinement", "open {plane}", "ordered_sample ratio=2", "refine_point_grid", ""},
+        {"a delete without a selection", "open {cloud}", "random_sample percentage=50", "delete",
+         nothing},
+        {"a cancelled dialog", "open {cloud}", "random_sample percentage=50",
+         "dialog \"Perturb\" Angle=10 Cancel=press", nothing},
+        {"a turn", "open {cloud}", "random_sample percentage=50", "dialog \"Perturb\" Angle=10",
+         ""},
+        {"smooth on flat points", "open {flat}", "random_sample percentage=50", "smooth level=1",
+         nothing},
+        {"smooth on rough points", "open {rough}", "shade_points", "smooth level=1", ""},
+        {"an outlier selected", "open {spike}", "shade_points", "select_outliers sensitivity=50",
+         "changed only what is selected or shown, which makes no undo step"},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> saved;
+        const auto save = [&] {
+            saved.push_back(temp("undo_order_" + std::to_string(saved.size()) + ".ply"));
+            return "save " + saved.back();
+        };
+        std::vector<std::string> lines = {files.expand(c.open),
+                                          save(),
+                                          c.before,
+                                          save(),
+                                          c.step,
+                                          save(),
+                                          "undo",
+                                          save(),
+                                          "redo",
+                                          save()};
+        lines.insert(lines.end(), {"undo", "undo", save()});
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        ASSERT_EQ(session.run(steps(lines), "test"), 0) << out.str() << err.str();
+        const std::string opened = readFile(saved[0]), before = readFile(saved[1]),
+                          after = readFile(saved[2]), undone = readFile(saved[3]),
+                          redone = readFile(saved[4]), back = readFile(saved[5]);
+        EXPECT_EQ(after == before, !c.left.empty()) << "the step changed the objects or not";
+        EXPECT_TRUE(undone == before) << "undo takes back the step";
+        EXPECT_TRUE(redone == after) << "redo does it again";
+        EXPECT_TRUE(back == opened) << "the next undo takes back the step before";
+        // The undo and the redo say what the step left, or nothing.
+        const std::string note = "; nothing changed: " + c.step + " " + c.left + "\n";
+        for (const char* verb : {"\nundo: ", "\nredo: "}) {
+            const size_t at = out.str().find(verb);
+            ASSERT_NE(at, std::string::npos) << out.str();
+            const std::string line = out.str().substr(at + 1, out.str().find('\n', at + 1) - at);
+            if (c.left.empty())
+                EXPECT_FALSE(contains(line, "nothing changed")) << line;
+            else
+                EXPECT_TRUE(contains(line, note)) << line;
+        }
+        for (const std::string& path : saved)
+            std::remove(path.c_str());
+    }
+}
+
+// Which steps undo and redo walk over, what a new step drops and what an
+// undone step's objects leave free: each run in a session of its own, its
+// status, a part of its output and of its one error line.
+TEST_F(SessionTest, UndoWalksTheStepsInTheScriptsOrder) {
+    const UndoFiles files;
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int status;
+        std::string outPart;
+        std::string errPart;
+    };
+    const std::string merge = "merge_point_objects name=M create_clusters=0 double_precision=1";
+    const Case cases[] = {
+        {"lines that are no steps",
+         {"open {cloud}", "random_sample percentage=50", "save " + temp("undo_walk.xyz"),
+          "select all", "activate [cloud]", "set \"Advanced/Max Number of Threads=2\"", "measure",
+          "dialog \"Point Normal Info\"", "open {flat}", "activate [cloud]", "undo"},
+         0,
+         "\nundo: 100 points\n",
+         ""},
+        {"open alone", {"open {cloud}", "undo"}, 1, "", "test:2: undo: nothing to undo"},
+        {"back past a step that changed nothing",
+         {"open {cloud}", "random_sample percentage=50", "delete", "undo", "undo", "undo"},
+         1,
+         "undo: 50 points; nothing changed: delete changed nothing\nundo: 100 points\n",
+         "test:6: undo: nothing to undo"},
+        {"redo mirrors undo",
+         {"open {cloud}", "random_sample percentage=50", "delete", "undo", "undo", "redo", "redo",
+          "redo"},
+         1,
+         "redo: 50 points\nredo: 50 points; nothing changed: delete changed nothing\n",
+         "test:8: redo: nothing to redo"},
+        {"a new step drops what redo could do, also one that changed nothing",
+         {"open {cloud}", "random_sample percentage=50", "undo", "delete", "redo"},
+         1,
+         "",
+         "test:5: redo: nothing to redo"},
+        {"a name an undone merge held is free",
+         {"open {cloud} {flat}", merge, "undo", merge, "activate M"},
+         0,
+         "; new: M; removed: [cloud], [flat]\nactivate: 1 object, 1000 points\n",
+         ""},
+        {"redo brings the merge back while its name is free",
+         {"open {cloud} {flat}", merge, "undo", "redo", "activate M"},
+         0,
+         "\nactivate: 1 object, 1000 points\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        for (const std::string& line : c.lines)
+            lines.push_back(files.expand(line));
+        std::ostringstream out, err;
+        ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+        EXPECT_EQ(session.run(steps(lines), "test"), c.status) << out.str() << err.str();
+        EXPECT_TRUE(contains(out.str(), files.expand(c.outPart))) << out.str();
+        EXPECT_EQ(programLines(err.str()), c.status == 0 ? 0 : 1) << err.str();
+        EXPECT_TRUE(contains(err.str(), c.errPart)) << err.str();
+    }
+    std::remove(temp("undo_walk.xyz").c_str());
+}
+
+namespace {
 
 // One run: its lines, the status it ends with, a part of its output and,
 // for a failure, a part of the one line that says why.

@@ -17,6 +17,7 @@
 #include "document_points.h"
 #include "frame/query_context.h"
 #include "host/document/document_command_container.h"
+#include "host/document/object_digest.h"
 #include "host/document/stand_in_display_nodes.h"
 #include "host/document/stand_in_document.h"
 #include "host/document/stand_in_gfx_service.h"
@@ -268,6 +269,39 @@ struct PlacedKinds {
         document.setActive({points, scanned, meshed});
     }
 };
+
+// What a user sees of an object (objectDigest) is its data as placed: a
+// bake changes nothing of it, nor does a placement that leaves every point
+// where it was, nor a point object's share of its file's points (which
+// reloads alone read); a placement that moves a point does. The digest of
+// everything sees each of them.
+TEST_F(PlacementTest, WhatAUserSeesOfAnObjectIsItsDataAsPlaced) {
+    PlacedKinds kinds;
+    for (StandInDocObject* object : {kinds.points, kinds.scanned, kinds.meshed}) {
+        SCOPED_TRACE(object->name());
+        const std::uint64_t placed = objectDigest(*object);
+        const ObjectDigests all = objectDigests(*object);
+        ASSERT_TRUE(object->bakePlacement());
+        EXPECT_EQ(objectDigest(*object), placed);
+        EXPECT_NE(objectDigests(*object).all, all.all);
+        object->setPlacement(Matrix4::translation(NaxVector(0, 0, 1e-3)));
+        EXPECT_NE(objectDigest(*object), placed);
+    }
+    kinds.cloud->info()->setSampleRatio(0.5);
+    kinds.points->setPlacement(Matrix4());
+    const std::uint64_t seen = objectDigest(*kinds.points);
+    const ObjectDigests all = objectDigests(*kinds.points);
+    kinds.cloud->info()->setSampleRatio(0.25);
+    EXPECT_EQ(objectDigest(*kinds.points), seen);
+    EXPECT_NE(objectDigests(*kinds.points).all, all.all);
+
+    // A turn about the one point an object holds leaves it where it was.
+    StandInDocument document;
+    StandInDocObject* one = document.add("one", pointsAt({{0, 0, 0}}).get());
+    const std::uint64_t unturned = objectDigest(*one);
+    one->setPlacement(Matrix4::rotationAboutAxis(NaxVector(0, 0, 1), 0.3));
+    EXPECT_EQ(objectDigest(*one), unturned);
+}
 
 // A command's step sees every object where it is: each placed object is
 // baked into world coordinates in doubles, exactly as a save as placed

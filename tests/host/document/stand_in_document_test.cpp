@@ -315,6 +315,36 @@ TEST_F(DocumentTest, EveryObjectOpenedGetsANameOfItsOwn) {
     std::remove(path.c_str());
 }
 
+// An object a step made and an undo took away waits for a redo, its name
+// kept; once the steps waiting for a redo are dropped (as a new step drops
+// them) the name is free, and so are the objects' undone items.
+TEST_F(DocumentTest, DroppingTheRedoFreesTheNamesOnlyARedoCouldBringBack) {
+    StandInDocument document;
+    IPtr<StandInPoints> a = pointsAt({{0, 0, 0}, {1, 0, 0}});
+    IPtr<StandInPoints> b = pointsAt({{2, 0, 0}});
+    StandInDocObject* source = document.add("source", a.get());
+    document.setActive({source});
+    document.beginStep();
+    deletePoint(*a, 1);
+    IPtr<StandInDocObject> made(new StandInDocObject("M", b.get()));
+    ASSERT_TRUE(document.adopt(made.get()));
+    ASSERT_TRUE(document.endStep());
+    ASSERT_TRUE(document.undo());
+    const auto adopted = [&](const char* name) {
+        IPtr<StandInDocObject> object(new StandInDocObject(name, pointsAt({{3, 0, 0}}).get()));
+        EXPECT_TRUE(document.adopt(object.get()));
+        return object->name();
+    };
+    EXPECT_EQ(adopted("M"), "M 2") << "a redo may bring M back";
+    EXPECT_EQ(a->history().redoCount(), 1);
+    document.discardRedo();
+    EXPECT_EQ(document.redoSteps(), 0);
+    EXPECT_EQ(a->history().redoCount(), 0);
+    EXPECT_EQ(adopted("M"), "M");
+    EXPECT_FALSE(document.redo());
+    EXPECT_EQ(a->liveCount(), 2);
+}
+
 TEST_F(DocumentTest, RedoMakesActiveWhatTheHostMadeActiveAfterTheStep) {
     StandInDocument document;
     IPtr<StandInPoints> a = pointsAt({{0, 0, 0}});
