@@ -262,6 +262,8 @@ TEST_F(SessionTest, UndoTakesBackTheStepBeforeItWhetherOrNotItChangedSomething) 
         {"a fill without a hole", "open {plane}", "ordered_sample ratio=2",
          "grid_fill_holes_simple", nothing},
         {"a refinement", "open {plane}", "ordered_sample ratio=2", "refine_point_grid", ""},
+        {"a grid delete without a selection", "open {plane}", "ordered_sample ratio=2",
+         "grid_delete", nothing},
         {"a delete without a selection", "open {cloud}", "random_sample percentage=50", "delete",
          nothing},
         {"a cancelled dialog", "open {cloud}", "random_sample percentage=50",
