@@ -17,7 +17,11 @@
 // scans' placed box, zero near zero: data/points/local_origin.h), so that a
 // step and its deviation are those of the same scans near zero: a turn
 // about a far-away world origin would carry a translation of its angle
-// times that distance. preAlign pairs within 10 % down to 2 % of
+// times that distance. Each scan's cloud and samples hold its points
+// relative to that origin too (where it lies in the scan's own
+// coordinates), so that no pairing or solve handles a coordinate far from
+// zero: far away every round computes on the numbers it computes on near
+// zero, to the rounding of the data's own doubles. preAlign pairs within 10 % down to 2 % of
 // the scene's diagonal; align's rounds go on from 2 % down to 0.5 %. A round takes the free scans
 // in the order they were added: each is paired with the others where they stand (the ones before it
 // already moved in this round), solved and moved. Pairing runs on up to lumThreadCount() threads
@@ -67,8 +71,13 @@ private:
         bool pinned = false;
         Matrix4 placement;
         Matrix4 correction;  // relative to origin_
+        // Where origin_ lies in the scan's own coordinates; the cloud and
+        // the samples hold their points relative to it.
+        NaxVector anchor;
+        // The points as held -> world relative to origin_.
+        Matrix4 frame;
         IcpCloud cloud;
-        std::vector<NaxVector> samples;  // own coordinates
+        std::vector<NaxVector> samples;
         std::vector<NaxVector> sampleNormals;
     };
 
