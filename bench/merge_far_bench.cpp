@@ -19,6 +19,17 @@
 //   memory_files_*: at the origin in memory against through temporary
 //   files, files_memory_* the other way; far_files_*: through temporary
 //   files at the origin against far away).
+// - BM_RegistrationFarSmallObject/merge: ten views of a small object
+//   (tests/support/object_views.h: 512 x 400 each, the object about 15 cm
+//   across, each seen along its own direction, with pose errors; floats at
+//   the origin, moved to (6e6, 4e6, 100) in doubles), merged in memory at
+//   the origin and far away with the registration alone (0: at most 20
+//   rounds, until a round moves less than 10^-6; 1: at most 200 rounds,
+//   down to 10^-9; no best data, spacing or noise reduction), with the
+//   README example's stages and the dialog's spacing (2: `spacing=-1`, the
+//   first scan's point spacing), or the first four views with the
+//   registration alone (3: as 0), compared as above (near_far_*,
+//   far_near_*).
 //
 // The figures it gave are in docs/commands-notes.md (Merge Scans).
 
@@ -34,6 +45,7 @@
 #include "bench/bench_directory.h"
 #include "host/io/scan_file.h"
 #include "host/search/point_index.h"
+#include "support/object_views.h"
 #include "support/scene_scans.h"
 
 namespace {
@@ -174,5 +186,95 @@ void BM_MergeFarAndThroughFiles(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MergeFarAndThroughFiles)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The views of a small object (support/object_views.h: ten range scans of
+// 512 x 400 of an object about 15 cm across, each seen along its own
+// direction, floats) at the origin and moved to kFar in doubles; answers
+// the files of either side.
+std::vector<std::vector<std::string>> writeObjectViews() {
+    const std::string& folder = benchDirectory("cloudops-merge-far");
+    std::vector<std::vector<std::string>> paths(2);
+    const std::vector<ScanCloud> views = objectViews();
+    for (size_t k = 0; k < views.size(); ++k) {
+        ScanCloud cloud = views[k];
+        for (int side = 0; side < 2; ++side) {
+            ScanWriteOptions options;
+            options.plyFloatPositions = side == 0;
+            if (side == 1)
+                for (size_t i = 0; i < cloud.positions.size(); ++i)
+                    cloud.positions[i] += kFar[i % 3];
+            const std::string path =
+                folder + "/view" + std::to_string(side) + "-" + std::to_string(k) + ".ply";
+            std::string error;
+            if (!writeScanFile(path, cloud, options, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                std::exit(1);
+            }
+            paths[static_cast<size_t>(side)].push_back(path);
+        }
+    }
+    return paths;
+}
+
+// Merge Scans of the small object's views (all ten, or the first four)
+// with the registration alone (no best data, no spacing, no noise
+// reduction): its rounds as the README's line (at most 20, until a round
+// moves less than 10^-6), or 200 rounds down to 10^-9; and the README's
+// line with the dialog's spacing (the first scan's point spacing:
+// `spacing=-1`).
+std::string registrationAlone(const char* rounds, const char* deviation) {
+    return std::string(
+               "merge_grid_objects reload_full_data=0 local_noise_reduction=0 "
+               "global_registration=1 max_deviation=") +
+           deviation + " max_iterations=" + rounds +
+           " spacing_enabled=0 spacing=-1 target_enabled=0 target=0 ratio=4 "
+           "global_noise_reduction=0 keep_points=0 envel_adv_flags=-1 "
+           "remove_overlap_enabled=0 remove_overlap_maxdist=-1";
+}
+
+struct ObjectMerge {
+    size_t views;
+    std::string line;
+};
+
+const ObjectMerge kObjectMerges[] = {
+    {10, registrationAlone("20", "0.000001")},
+    {10, registrationAlone("200", "0.000000001")},
+    {10,
+     "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=1 "
+     "max_deviation=0.000001 max_iterations=20 spacing_enabled=1 spacing=-1 target_enabled=0 "
+     "target=0 ratio=4 global_noise_reduction=1 keep_points=0 envel_adv_flags=-1 "
+     "remove_overlap_enabled=1 remove_overlap_maxdist=0.02"},
+    {4, registrationAlone("20", "0.000001")},
+};
+
+// The merge of the small object's views at the origin and far away, in
+// memory.
+void BM_RegistrationFarSmallObject(benchmark::State& state) {
+    static const std::vector<std::vector<std::string>> paths = writeObjectViews();
+    const std::string out = benchDirectory("cloudops-merge-far") + "/merged-object.ply";
+    const ObjectMerge& merge = kObjectMerges[state.range(0)];
+    std::string open[2] = {"open", "open"};
+    for (size_t side = 0; side < 2; ++side)
+        for (size_t k = 0; k < merge.views && k < paths[side].size(); ++k)
+            open[side] += " " + paths[side][k];
+    std::vector<double> results[2];
+    for (auto _ : state)
+        for (int far = 0; far < 2; ++far)
+            results[far] = merged(open[far], merge.line, false, out);
+    for (const auto& result : results)
+        if (result.empty()) {
+            state.SkipWithError("a merge failed");
+            return;
+        }
+    std::printf("%zu views: %s\n", merge.views, merge.line.c_str());
+    const double back[3] = {-kFar[0], -kFar[1], -kFar[2]};
+    report(state, "near_far", "in memory: at the origin / far away",
+           compare(results[0], results[1], kFar));
+    report(state, "far_near", "in memory: far away / at the origin",
+           compare(results[1], results[0], back));
+}
+
+BENCHMARK(BM_RegistrationFarSmallObject)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

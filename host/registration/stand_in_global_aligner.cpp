@@ -70,50 +70,66 @@ bool StandInGlobalAligner::isFree(std::size_t i) const {
 bool StandInGlobalAligner::prepare() {
     prepared_ = false;
     SPtr<IGenGfxService> gfx;
-    int holding = 0;
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
     double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     anyPinned_ = false;
-    for (std::unique_ptr<Entry>& e : scans_) {
-        e->placement = Matrix4();
-        if (gfx && e->object) gfx->objectTransform(e->placement, e->object.get());
-        e->correction = Matrix4();
-        anyPinned_ = anyPinned_ || e->pinned;
-        IScan* data = QueryCast<IScan>(e->scan->scanData()).get();
+    // The points and samples of every scan in its own coordinates; the
+    // scene's box from them, placed.
+    std::vector<ScanSamples> all(scans_.size()), few(scans_.size());
+    for (std::size_t i = 0; i < scans_.size(); ++i) {
+        Entry& e = *scans_[i];
+        e.placement = Matrix4();
+        if (gfx && e.object) gfx->objectTransform(e.placement, e.object.get());
+        e.correction = Matrix4();
+        anyPinned_ = anyPinned_ || e.pinned;
+        IScan* data = QueryCast<IScan>(e.scan->scanData()).get();
         // A scan without normals pairs by normals of the aligner's own, from
         // its grid.
-        ScanSamples all = sampleScanForPairing(data, 1);
-        e->samples.clear();
-        e->sampleNormals.clear();
-        if (all.size() == 0) {
-            e->cloud.build({}, {});
-            continue;
-        }
-        ++holding;
-        const int step = stepForCount(data, kSamples);
-        const ScanSamples few = sampleScanForPairing(data, step);
-        for (int k = 0; k < few.size(); ++k) {
-            const std::size_t at = 3 * static_cast<std::size_t>(k);
-            e->samples.emplace_back(few.xyz[at], few.xyz[at + 1], few.xyz[at + 2]);
-            if (!few.normals.empty())
-                e->sampleNormals.emplace_back(few.normals[at], few.normals[at + 1],
-                                              few.normals[at + 2]);
-        }
-        for (std::size_t k = 0; k < all.xyz.size(); k += 3) {
-            const NaxVector w =
-                e->placement.transformPoint(NaxVector(all.xyz[k], all.xyz[k + 1], all.xyz[k + 2]));
+        all[i] = sampleScanForPairing(data, 1);
+        if (all[i].size() == 0) continue;
+        few[i] = sampleScanForPairing(data, stepForCount(data, kSamples));
+        for (std::size_t k = 0; k < all[i].xyz.size(); k += 3) {
+            const NaxVector w = e.placement.transformPoint(
+                NaxVector(all[i].xyz[k], all[i].xyz[k + 1], all[i].xyz[k + 2]));
             for (int a = 0; a < 3; ++a) {
                 lo[a] = std::min(lo[a], w[a]);
                 hi[a] = std::max(hi[a], w[a]);
             }
         }
-        e->cloud.build(std::move(all.xyz), std::move(all.normals));
     }
     double sum = 0.0;
     for (int a = 0; a < 3; ++a)
         if (lo[a] <= hi[a]) sum += (hi[a] - lo[a]) * (hi[a] - lo[a]);
     diagonal_ = std::sqrt(sum);
     origin_ = localOriginOfBox(lo, hi);
+    // Each scan holds its points relative to where the scene's origin lies
+    // in its own coordinates (for a scan not placed, the origin itself:
+    // the differences are exact for points near it).
+    int holding = 0;
+    for (std::size_t i = 0; i < scans_.size(); ++i) {
+        Entry& e = *scans_[i];
+        e.samples.clear();
+        e.sampleNormals.clear();
+        if (all[i].size() == 0) {
+            e.cloud.build({}, {});
+            continue;
+        }
+        ++holding;
+        e.anchor = e.placement.inverse().transformPoint(origin_);
+        e.frame =
+            Matrix4::translation(origin_.negated()) * e.placement * Matrix4::translation(e.anchor);
+        const ScanSamples& f = few[i];
+        for (int k = 0; k < f.size(); ++k) {
+            const std::size_t at = 3 * static_cast<std::size_t>(k);
+            e.samples.push_back(NaxVector(f.xyz[at], f.xyz[at + 1], f.xyz[at + 2]) - e.anchor);
+            if (!f.normals.empty())
+                e.sampleNormals.emplace_back(f.normals[at], f.normals[at + 1], f.normals[at + 2]);
+        }
+        std::vector<double>& xyz = all[i].xyz;
+        for (std::size_t k = 0; k < xyz.size(); ++k)
+            xyz[k] -= e.anchor[static_cast<int>(k % 3)];
+        e.cloud.build(std::move(xyz), std::move(all[i].normals));
+    }
     rounds_ = 0;
     prepared_ = holding >= 2;
     return prepared_;
@@ -121,11 +137,11 @@ bool StandInGlobalAligner::prepare() {
 
 double StandInGlobalAligner::round(double tolerance) {
     const std::size_t count = scans_.size();
-    // Every scan's frame: own -> world (relative to the origin) and back.
-    const Matrix4 toRelative = Matrix4::translation(origin_.negated());
+    // Every scan's frame: its points as held -> world (relative to the
+    // origin) and back.
     std::vector<Matrix4> toWorld(count), toOwn(count);
     for (std::size_t j = 0; j < count; ++j) {
-        toWorld[j] = scans_[j]->correction * toRelative * scans_[j]->placement;
+        toWorld[j] = scans_[j]->correction * scans_[j]->frame;
         toOwn[j] = toWorld[j].inverse();
     }
     double largest = 0.0;
@@ -176,7 +192,7 @@ double StandInGlobalAligner::round(double tolerance) {
         // The scans after this one pair with it where it now stands.
         e.correction = step * e.correction;
         e.correction.orthonormalize();
-        toWorld[i] = e.correction * toRelative * e.placement;
+        toWorld[i] = e.correction * e.frame;
         toOwn[i] = toWorld[i].inverse();
     }
     lastDeviation_ = largest;

@@ -3,25 +3,30 @@
 // ("IGlobalAligner", made by the utility) and the utility
 // ("IGlobalAlignerUtil"); see their headers for the answers.
 //
-// Each scan keeps, in its own coordinates, a cloud of all its valid points
-// with their normals (the partners of the others) and about kSamples
-// evenly spread valid points (the points it pairs with the others). A
-// sample finds its partner as the closest point over every other scan, each
-// searched in its own coordinates, so no cloud is rebuilt while the scans
-// move. A scan without normals is given normals of the aligner's own from
-// its grid (the scan itself is unchanged). A sample pairs only with a
-// partner whose normal lies within 45 degrees of its own, and the pair is
-// solved along the mean of the two normals, which keeps curved surfaces
-// from pushing the scans apart. The scans are paired and solved in world
-// coordinates relative to the scene's local origin (the centre of the
-// scans' placed box, zero near zero: data/points/local_origin.h), so that a
-// step and its deviation are those of the same scans near zero: a turn
-// about a far-away world origin would carry a translation of its angle
-// times that distance. preAlign pairs within 10 % down to 2 % of
-// the scene's diagonal; align's rounds go on from 2 % down to 0.5 %. A round takes the free scans
-// in the order they were added: each is paired with the others where they stand (the ones before it
-// already moved in this round), solved and moved. Pairing runs on up to lumThreadCount() threads
-// per scan, with results independent of the thread count.
+// Each scan keeps, in its own frame, a cloud of all its valid points with
+// their normals (the partners of the others) and about kSamples evenly
+// spread valid points (the points it pairs with the others). A sample finds
+// its partner as the closest point over every other scan, each searched in
+// its own frame, so no cloud is rebuilt while the scans move. A scan
+// without normals is given normals of the aligner's own from its grid (the
+// scan itself is unchanged). A sample pairs only with a partner whose
+// normal lies within 45 degrees of its own, and the pair is solved along
+// the mean of the two normals, which keeps curved surfaces from pushing the
+// scans apart. The scans are paired and solved in world coordinates
+// relative to the scene's local origin (the centre of the scans' placed
+// box, zero near zero: data/points/local_origin.h), so that a step and its
+// deviation are those of the same scans near zero: a turn about a far-away
+// world origin would carry a translation of its angle times that distance.
+// Each scan's frame holds its points relative to that origin too (where it
+// lies in the scan's own coordinates), so that no pairing or solve handles
+// a coordinate far from zero: far away every round computes on the numbers
+// it computes on near zero, to the rounding of the data's own doubles.
+// preAlign pairs within 10 % down to 2 % of the scene's diagonal; align's
+// rounds go on from 2 % down to 0.5 %. A round takes the free scans in the
+// order they were added: each is paired with the others where they stand
+// (the ones before it already moved in this round), solved and moved.
+// Pairing runs on up to lumThreadCount() threads per scan, with results
+// independent of the thread count.
 
 #include <memory>
 #include <vector>
@@ -67,8 +72,13 @@ private:
         bool pinned = false;
         Matrix4 placement;
         Matrix4 correction;  // relative to origin_
+        // Where origin_ lies in the scan's own coordinates; the cloud and
+        // the samples hold their points relative to it.
+        NaxVector anchor;
+        // The points as held -> world relative to origin_.
+        Matrix4 frame;
         IcpCloud cloud;
-        std::vector<NaxVector> samples;  // own coordinates
+        std::vector<NaxVector> samples;
         std::vector<NaxVector> sampleNormals;
     };
 

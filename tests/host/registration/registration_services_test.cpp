@@ -1,15 +1,21 @@
 // The registration services: one aligner step at a time converging on a
 // known offset, the reuse of an input's index, the reference-set sampler's
-// spread over directions, and four terrain scans with pose errors registered
-// through the global aligner.
+// spread over directions, four terrain scans with pose errors registered
+// through the global aligner, and views of a small object registered far
+// from zero as near it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "data/points/ireal_p_array.h"
 #include "data/points/nax_vector_array.h"
 #include "frame/adopt_reference.h"
 #include "frame/iptr.h"
+#include "host/grid/scan_cloud_io.h"
 #include "host/grid/scan_motion.h"
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
@@ -24,6 +30,7 @@
 #include "host_api/iglobal_aligner_util.h"
 #include "runtime/bit_vector.h"
 #include "runtime/distance_info.h"
+#include "support/object_views.h"
 #include "support/paged_fixture.h"
 #include "support/synthetic_scanner.h"
 #include "support/terrain_scans.h"
@@ -262,6 +269,93 @@ TEST_F(RegistrationTest, GlobalAlignerRegistersFourScans) {
     EXPECT_NEAR(
         (before - errors[2].transformPoint(NaxVector(0, 350, terrainHeight(0, 350)))).length(), 0.0,
         1e-3);
+}
+
+// The points of the views after a global registration (as Merge Scans
+// runs it: at most 20 rounds, until a round moves less than 1e-6) of the
+// views moved by `offset`, and the scans' corrections.
+struct RegisteredViews {
+    std::vector<std::vector<double>> points;
+    std::vector<Matrix4> corrections;
+};
+
+RegisteredViews registerViews(std::vector<ScanCloud> views, const NaxVector& offset) {
+    RegisteredViews out;
+    std::vector<IPtr<StandInScanObject>> objects;
+    SPtr<IGlobalAlignerUtil> util;
+    IPtr<IGlobalAligner> aligner = adoptReference(util->createAligner(1.0));
+    for (ScanCloud& view : views) {
+        for (std::size_t i = 0; i < view.positions.size(); ++i)
+            view.positions[i] += offset[static_cast<int>(i % 3)];
+        const IPtr<StandInScan> scan(new StandInScan);
+        EXPECT_TRUE(loadScanFromCloud(*scan, view));
+        objects.emplace_back(new StandInScanObject(scan.get()));
+        aligner->addScan(objects.back().get(), false, nullptr);
+    }
+    EXPECT_TRUE(aligner->prepare());
+    EXPECT_TRUE(aligner->preAlign());
+    EXPECT_TRUE(aligner->align(20, 1e-6, 1));
+    EXPECT_TRUE(util->complete(aligner.get()));
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        double c[16];
+        aligner->correction(static_cast<int>(k) + 1, c);
+        out.corrections.emplace_back(c);
+        IRealPArray* points = objects[k]->scan().points();
+        std::vector<double> xyz;
+        for (int i = 1; i <= points->size(); ++i) {
+            double p[3];
+            points->getDoubles(i, p);
+            for (int a = 0; a < 3; ++a)
+                xyz.push_back(p[a] - offset[a]);
+        }
+        out.points.push_back(std::move(xyz));
+    }
+    return out;
+}
+
+TEST_F(RegistrationTest, GlobalAlignerRegistersScansFarFromZeroAsNearIt) {
+    // Four views of an object 15 cm across with pose errors, at the origin
+    // and moved to survey coordinates in doubles. Their coordinates lie on
+    // steps of 2^-30 m, which doubles at 6e6 hold, so both hold the same
+    // scene. The registration pairs and solves relative to the scene's
+    // local origin on points held relative to it, so that far away it
+    // turns the scans as at the origin (a turn of 1e-11 rad moves the
+    // object's points by 1e-12 m) and brings their points to the same
+    // places, less the offset, within the rounding of the points held
+    // (floats at the origin, doubles at 6e6: a few nanometres).
+    ObjectViewSettings settings;
+    settings.views = 4;
+    settings.rows = 24;
+    settings.columns = 32;
+    settings.spacing = 0.005;
+    std::vector<ScanCloud> views = objectViews(settings);
+    for (ScanCloud& view : views)
+        for (double& v : view.positions)
+            v = std::ldexp(std::nearbyint(std::ldexp(v, 30)), -30);
+    const RegisteredViews near = registerViews(views, NaxVector());
+    const RegisteredViews far = registerViews(views, NaxVector(6e6, 4e6, 100));
+    std::vector<double> distances;
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        SCOPED_TRACE("view " + std::to_string(k + 1));
+        if (k > 0) {
+            EXPECT_GT(rotationDegrees(near.corrections[k]), 0.1) << "the pose error";
+        }
+        double turn = 0;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                turn = std::max(
+                    turn, std::fabs(far.corrections[k].m[r][c] - near.corrections[k].m[r][c]));
+        EXPECT_LT(turn, 1e-11);
+        const std::vector<double>& a = near.points[k];
+        const std::vector<double>& b = far.points[k];
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i + 2 < a.size(); i += 3)
+            distances.push_back(std::hypot(b[i] - a[i], b[i + 1] - a[i + 1], b[i + 2] - a[i + 2]));
+    }
+    std::sort(distances.begin(), distances.end());
+    ASSERT_FALSE(distances.empty());
+    EXPECT_LT(distances[distances.size() / 2], 0.01e-6);
+    EXPECT_LT(distances.back(), 0.02e-6);
 }
 
 TEST_F(RegistrationTest, GlobalAlignerKeepsPinnedScansAndCountsRounds) {
