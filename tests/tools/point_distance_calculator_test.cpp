@@ -11,6 +11,7 @@
 #include "runtime/bit_vector.h"
 #include "runtime/distance_info.h"
 #include "runtime/nax_mm_array.h"
+#include "runtime/thread_seam.h"
 #include "support/bit_vector_members.h"
 #include "support/cancelling_progress.h"
 #include "support/grid_points.h"
@@ -152,19 +153,25 @@ TEST_F(DistanceCalculatorTest, ACancelEndsThePairAndPutsTheSelectionsBack) {
 }
 
 // A cancel while prepare computes the normals of its second object takes
-// back the normals it computed for the first as well.
+// back the normals it computed for the first as well. On one thread each
+// object's normal run asks once whether the user cancelled before its
+// workers start (their reports then go through the calling thread as
+// updates): the second such poll is the second object's start.
 TEST_F(DistanceCalculatorTest, ACancelInTheNormalsTakesBackEveryNormalMade) {
+    struct OneThread {
+        OneThread() { thread_seam::setProcessorCount(1); }
+        ~OneThread() { thread_seam::restore(); }
+    } oneThread;
     IPtr<StandInPoints> a = grid(30, 0.02, 0.0);
     IPtr<StandInPoints> b = grid(30, 0.02, 0.1);
-    auto* shown = new CancellingFrom(1);
+    auto* shown = new CancellingFrom(2, CancellingFrom::Counting::Polls);
     ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
-    b->setProgressSink(true);  // a reports nothing
     INaxPoints* objects[] = {a.get(), b.get()};
     const Matrix4 identity[2];
     PointDistanceCalculator calculator;
     ASSERT_TRUE(calculator.setObjects(objects, identity, 2));
     EXPECT_FALSE(calculator.prepare(1.0, 1.0, false));
-    EXPECT_FALSE(shown->updates().empty()) << "b's normals reported";
+    EXPECT_EQ(shown->polls(), 2);
     EXPECT_FALSE(a->hasNormals());
     EXPECT_FALSE(b->hasNormals());
 }
