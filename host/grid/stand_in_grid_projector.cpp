@@ -8,6 +8,7 @@
 #include "data/points/ireal_p_array.h"
 #include "data/points/local_origin.h"
 #include "data/points/typed_p_arrays.h"
+#include "host/services/user_stop.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
 #include "runtime/bit_vector.h"
@@ -96,7 +97,10 @@ bool StandInGridProjector::bind(INaxUnknown* object, int, int) {
         for (int k = 0; k < 3; ++k)
             xyz_[static_cast<size_t>(p - 1) * 3 + static_cast<size_t>(k)] -= origin_[k];
     centre_ = centre_ - origin_;
-    index_.build(xyz_.data(), n, live);
+    // Stops when the program was interrupted: the projector then finds no
+    // surface (every projection fails) and the run that bound it ends at
+    // its next cancel check.
+    if (!index_.build(xyz_.data(), n, live, &userStopRequested)) return false;
     rowMin_ = rowMin;
     columnMin_ = columnMin;
     rows_ = rowMax - rowMin + 1;

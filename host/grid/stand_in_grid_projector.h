@@ -23,6 +23,9 @@
 // when the grid is sparse), so that a projection makes no call into the
 // scan. After bind projections only read these copies, so several threads
 // may project at once.
+//
+// The k-d tree's build stops once the program was interrupted
+// (userStopRequested): bind then answers false and every projection fails.
 
 #include <cstdint>
 #include <unordered_map>

@@ -5,6 +5,7 @@
 #include "frame/query_context.h"
 #include "host/points/live_points.h"
 #include "host/points/point_array_access.h"
+#include "host/services/user_stop.h"
 #include "host_api/icomplex0d.h"
 
 bool StandInDistTree::queryInterface(const char* name, void* context, bool) {
@@ -24,8 +25,13 @@ bool StandInDistTree::build(IComplex0D* set) {
     const int n = point_array_access::size(points);
     const std::vector<double> xyz = point_array_access::positions(points);
     const std::vector<int> ids = livePointIds(n, set ? set->exclusion() : nullptr, nullptr);
-    index_.build(xyz.data(), n, ids);
-    cells_.buildAtDepth(xyz.data(), n, ids, kCodeDepth);
+    // Stops when the program was interrupted: the tree then holds nothing
+    // (no nearest point, no cell), and the run that asked for it ends at its
+    // next cancel check.
+    if (index_.build(xyz.data(), n, ids, &userStopRequested))
+        cells_.buildAtDepth(xyz.data(), n, ids, kCodeDepth);
+    else
+        cells_ = OctreeCells();
     return set != nullptr;
 }
 

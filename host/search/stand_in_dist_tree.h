@@ -3,7 +3,9 @@
 // points of a reference point set for nearest-point queries, and the octree
 // cell codes of those points and of other positions (host/search/octree_cells.h,
 // at the fixed depth IDistTree::kCodeDepth). Made
-// anew on every look-up of "IDistTree" (count 0, owned by the caller).
+// anew on every look-up of "IDistTree" (count 0, owned by the caller). Its
+// build stops once the program was interrupted (userStopRequested) and
+// leaves an empty tree.
 
 #include "host/search/octree_cells.h"
 #include "host/search/point_index.h"

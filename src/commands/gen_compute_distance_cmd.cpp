@@ -296,6 +296,10 @@ void GenComputeDistanceCmd::apply() {
 
     IPtr<IPointDistanceCalculator> calculator =
         pointBranch ? createByName<IPointDistanceCalculator>() : IPtr<IPointDistanceCalculator>();
+    // A cancel ends the measuring: no report, the selections the pairs
+    // replaced put back (the colours and normals are the step's to undo).
+    bool cancelled = false;
+    std::vector<BitVector> selections;
     if (calculator) {
         calculator->setObjects(points.data(), transforms.data(), n);
         // The calculator gives normals to the objects that have none (the
@@ -303,24 +307,33 @@ void GenComputeDistanceCmd::apply() {
         // step of their own.
         for (INaxPoints* set : points)
             if (!set->hasNormals()) recordNormalsSnapshot(set);
-        calculator->prepare(radius, sampling, d->getBool(kSelect));
+        if (d->getBool(kSelect))
+            for (INaxPoints* set : points)
+                selections.push_back(*set->selectedBits());
+        cancelled = !calculator->prepare(radius, sampling, d->getBool(kSelect));
         LumProgressSplit split(n * (n - 1));
         int widest = 0;
         for (INaxPoints* set : points)
             widest = std::max(widest, set->positions()->size());
         NaxMM::Array<double> nearest(widest + 2);
-        for (int j = 1; j <= n; ++j) {
+        for (int j = 1; j <= n && !cancelled; ++j) {
             RealPArray* positions = points[static_cast<std::size_t>(j - 1)]->positions();
             fillNoDistance(nearest, positions->size());
-            for (int i = 1; i <= n; ++i) {
+            for (int i = 1; i <= n && !cancelled; ++i) {
                 if (i == j) continue;
-                calculator->computePair(&statistics[static_cast<std::size_t>(i - 1)]->list, i, j,
-                                        &nearest);
-                split.step();
+                cancelled =
+                    !calculator->computePair(&statistics[static_cast<std::size_t>(i - 1)]->list, i,
+                                             j, &nearest) ||
+                    !split.step();
             }
-            colourPoints(positions, nearest);
+            if (!cancelled) colourPoints(positions, nearest);
         }
         split.finish();
+        if (cancelled)
+            for (std::size_t k = 0; k < selections.size(); ++k) {
+                *points[k]->selectedBits() = selections[k];
+                points[k]->selectionChanged();
+            }
     }
 
     IPtr<IPointGridDistanceCalculator> gridCalculator =
@@ -330,20 +343,24 @@ void GenComputeDistanceCmd::apply() {
         gridCalculator->attachAndSet(scans.data(), transforms.data(), n, radius, sampling,
                                      d->getBool(kSelect));
         LumProgressSplit split(n * (n - 1));
-        for (int j = 1; j <= n; ++j) {
+        for (int j = 1; j <= n && !cancelled; ++j) {
             RealPArray* positions = scans[static_cast<std::size_t>(j - 1)]->points();
             if (!positions) continue;
             NaxMM::Array<double> nearest(positions->size() + 2);
             fillNoDistance(nearest, positions->size());
-            for (int i = 1; i <= n; ++i) {
+            for (int i = 1; i <= n && !cancelled; ++i) {
                 if (i == j) continue;
                 gridCalculator->measure(&statistics[static_cast<std::size_t>(i - 1)]->list, i, j,
                                         &nearest);
-                split.step();
+                cancelled = !split.step();
             }
-            colourPoints(positions, nearest);
+            if (!cancelled) colourPoints(positions, nearest);
         }
         split.finish();
+    }
+    if (cancelled) {
+        d->setLabel(kStatistics, translated(kEmptyReport), 0);
+        return;
     }
 
     DistanceInfo total;

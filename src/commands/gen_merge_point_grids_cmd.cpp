@@ -103,14 +103,14 @@ IPtr<INaxPoints> GenMergePointGridsCmd::selectBestData(bool retainNormals) {
     if (!selector) return IPtr<INaxPoints>();
     for (int i = 1; i <= objectCount(); ++i)
         selector->addScan(iNaxScan(object(i)));
-    selector->initialize(-1.0);
+    if (!selector->initialize(-1.0)) return IPtr<INaxPoints>();
     // In the scans' precision, so that scans far from zero keep theirs.
     IPtr<RealPArray> points(newResultPositions(*this));
     IPtr<RealPArray> normals;
     if (retainNormals) normals = new LumNormal4Array(20);
-    selector->select(points.get(), nullptr, normals.get(), false);
     // A selection the user cancelled has no (or only part of its) output:
     // nothing is built from it.
+    if (!selector->select(points.get(), nullptr, normals.get(), false)) return IPtr<INaxPoints>();
     if (SPtr<IGuiBusyState> busy; busy && busy->abortRequested()) return IPtr<INaxPoints>();
     IPtr<INaxPoints> combined = newHostObject<INaxPoints>();
     if (!combined) return combined;

@@ -29,6 +29,9 @@ bool GenPointGridDataSelectorCmd::isEnabled(IComponentCommandState* state) {
 }
 
 bool GenPointGridDataSelectorCmd::execute() {
+    // A selection the user cancelled leaves every scan's selection as it
+    // was and answers false.
+    bool selected = true;
     {
         BusyIndicator busy(translated("Computing Selection..."));
         RenderSuspendGuard rendering;
@@ -41,14 +44,14 @@ bool GenPointGridDataSelectorCmd::execute() {
                 if (gfx) gfx->prepareObject(object(i));
                 selector->addScan(iNaxScan(object(i)));
             }
-            selector->initialize(-1);
-            selector->select(nullptr, nullptr, nullptr, true);
+            selected =
+                selector->initialize(-1) && selector->select(nullptr, nullptr, nullptr, true);
         }
         for (int i = 1; i <= n; ++i)
             objectChanged(object(i), 0);
     }
     requestRedraw(0);
-    return true;
+    return selected;
 }
 
 IScriptCommand* GenPointGridDataSelectorCmd::declareScript() {

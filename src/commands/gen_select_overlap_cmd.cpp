@@ -151,9 +151,15 @@ void GenSelectOverlapCmd::apply() {
     IGuiDialogBuilder* d = dialog();
     previousLevel_ = appliedLevel_;
     appliedLevel_ = d ? d->getInt(kLevel) : kStartLevel;
+    cancelled_ = false;
     if (previousLevel_ == appliedLevel_) return;
     BusyIndicator busy(translated("Performing uniform sample..."), 0);
-    if (selector_) selector_->run(appliedLevel_);
+    if (selector_ && selector_->run(appliedLevel_) < 0) {
+        // The selections are as the run found them: the level is not applied.
+        cancelled_ = true;
+        appliedLevel_ = previousLevel_;
+        return;
+    }
     contentChanged(0);
     requestRedraw(0);
     notifyModelChanged();
@@ -161,6 +167,11 @@ void GenSelectOverlapCmd::apply() {
 
 bool GenSelectOverlapCmd::ok() {
     apply();
+    if (cancelled_) {
+        // The user stopped the selection: both objects as they were.
+        cancel();
+        return false;
+    }
     if (selector_) selector_->finish();  // keeps both selections
     endEdit(true);
     notifyModelChanged();

@@ -4,7 +4,8 @@
 // overlap finder: the points of each object that fall in cells (of the
 // other's cube, at the voxel level 0..10, used as 5..9) occupied by the
 // other. Editing the level previews the selection at once; OK keeps it,
-// cancel puts both objects' selections back. The dialog also lets the user
+// cancel puts both objects' selections back, and so does an OK whose
+// selection the user stopped (it answers false). The dialog also lets the user
 // place two markers on the model ("Define Distance by Selection") with the
 // host's markers widget, the mouse and the space bar; the markers are only
 // shown: the overlap test uses the level alone.
@@ -67,6 +68,7 @@ private:
     MarkerPair markers_;
     int appliedLevel_ = -1;
     int previousLevel_ = -1;
+    bool cancelled_ = false;  // the user stopped the last apply's selection
     double measure_ = 0.0;
     IPtr<IPointOverlapFinder> selector_;
 };

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "data/points/local_origin.h"
 #include "data/points/real_p_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
+#include "frame/progress_callback_base.h"
 #include "frame/translate_message.h"
 #include "grid/grid_data_selector_threads.h"
 #include "host_api/inax_mmanager.h"
@@ -214,24 +216,31 @@ void Grid_DataSelector::closeDisplay() {
 
 // ---- initialisation --------------------------------------------------------------
 
-void Grid_DataSelector::initialize(double tolerance) {
+bool Grid_DataSelector::initialize(double tolerance) {
     tolerance_ = tolerance;
     noOverlap_ = tolerance <= 0;
+    initialized_ = false;
     if (memorySaving_) showText("Initialize Data Selection...");
     const int count = scanCount();
     for (int i = 1; i <= count;) {
         const int n = std::max(1, pageInBatch(i, 4));
         NaxThreadPool pool(n, false);
+        pool.setCheckCancel(true);
         int start = 0, end = 0;
         batchRange(i, n, start, end);
         pool.setProgressRange(start, end);
         for (int k = 0; k < n; ++k)
             pool.setWorker(k, new Grid_DataSelector_InitThread(record(i + k), tolerance));
         pool.run(1);
+        if (pool.isAborted() || pool.endReportRefused()) {
+            closeDisplay();
+            return false;
+        }
         i += n;
     }
     closeDisplay();
     initialized_ = true;
+    return true;
 }
 
 // ---- selection -------------------------------------------------------------------
@@ -266,6 +275,11 @@ void Grid_DataSelector::findOverlaps() {
 }
 
 bool Grid_DataSelector::runScores(int batchLimit, int threads) {
+    // The boundary distances, measured while the pool is built, ask the
+    // host's progress for a cancel.
+    ProgressCallbackBase asking;
+    asking.setProgressSink(true);
+    const std::function<bool()> stop = [&asking] { return asking.isCancelled(); };
     for (int i = 1; i <= scanCount();) {
         const int n = std::max(1, pageInBatch(i, batchLimit));
         NaxThreadPool pool(n, false);
@@ -273,8 +287,11 @@ bool Grid_DataSelector::runScores(int batchLimit, int threads) {
         int start = 0, end = 0;
         batchRange(i, n, start, end);
         pool.setProgressRange(start, end);
-        for (int k = 0; k < n; ++k)
-            pool.setWorker(k, new Grid_DataSelector_EvalThread(record(i + k)));
+        for (int k = 0; k < n; ++k) {
+            auto* worker = new Grid_DataSelector_EvalThread(record(i + k));
+            pool.setWorker(k, worker);
+            if (!worker->measureBoundary(stop)) return false;
+        }
         pool.run(std::min(n, threads));
         if (pool.isAborted() || pool.endReportRefused()) return false;
         i += n;
@@ -335,9 +352,10 @@ bool Grid_DataSelector::runSelection(int batchLimit, int threads, bool checkNorm
             int done = 0;
             for (int size : chunks) {
                 pageInSet(i, size, list.data() + done);
-                selectScans(i, 1, threads, start + (end - start) * done / total,
-                            start + (end - start) * (done + size) / total, list.data() + done, size,
-                            checkNormals, true, false);
+                if (!selectScans(i, 1, threads, start + (end - start) * done / total,
+                                 start + (end - start) * (done + size) / total, list.data() + done,
+                                 size, checkNormals, true, false))
+                    return false;
                 done += size;
             }
         }
@@ -346,10 +364,10 @@ bool Grid_DataSelector::runSelection(int batchLimit, int threads, bool checkNorm
     return true;
 }
 
-void Grid_DataSelector::select(RealPArray* pointsOut, INaxPointSink* pointSink,
+bool Grid_DataSelector::select(RealPArray* pointsOut, INaxPointSink* pointSink,
                                IRealPArray* normalsOut) {
     // Normals, scores and projectors exist only after initialize.
-    if (!initialized_) return;
+    if (!initialized_) return true;
     if (pointsOut) {
         pointsOut->clear();
         pointsOut->pageIn();
@@ -362,16 +380,26 @@ void Grid_DataSelector::select(RealPArray* pointsOut, INaxPointSink* pointSink,
     if (!noOverlap_ && !runScores(batchLimit, threads)) {
         closeDisplay();
         overlaps_.clear();
-        return;
+        return false;
     }
     if (memorySaving_ && !noOverlap_) showText("Selecting Data (phase 2)...");
     if (memorySaving_) batchLimit = 1;
     const bool merging = pointsOut || pointSink;
     merged_.assign(merging && !memorySaving_ ? scanCount() : 0, {});
+    // The selections as phase 2 finds them, put back when the user cancels
+    // it (the batches before the cancelled one have written theirs).
+    std::vector<BitVector> before;
+    for (Grid_DataSelector_ScanData* record : scans_)
+        before.push_back(*record->selection());
     const bool selected =
         runSelection(batchLimit, threads, normalsOut != nullptr, !merged_.empty());
+    if (!selected)
+        for (size_t k = 0; k < scans_.size(); ++k)
+            *scans_[k]->selection() = before[k];
+    before.clear();
     if (selected && merging) runMerge(batchLimit, threads, pointsOut, pointSink, normalsOut);
     closeDisplay();
     overlaps_.clear();
     merged_.clear();
+    return selected;
 }

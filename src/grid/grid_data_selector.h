@@ -42,8 +42,11 @@
 // them so, one of floats rounds them as its scans' floats are; the point
 // sink takes floats).
 //
-// `select` before `initialize` does nothing. A cancel in phase 1 or in a
-// plain phase-2 batch ends `select` at once without merged output.
+// `select` before `initialize` does nothing. Every pass asks for a cancel
+// as it reports (the initialisation between a scan's stages, the scores
+// every few rows of the blur): a cancel in `initialize` leaves the
+// selector uninitialised, one in phase 1 or 2 ends `select` at once
+// without merged output and with every selection as phase 2 found it.
 
 #include <vector>
 
@@ -108,8 +111,8 @@ public:
     bool memorySaving() override { return memorySaving_; }
     void setSelectInPlace(bool inPlace) override;
     void addScan(IScan* scan, BitVector* selection) override;
-    void initialize(double tolerance) override;
-    void select(RealPArray* pointsOut, INaxPointSink* pointSink, IRealPArray* normalsOut) override;
+    bool initialize(double tolerance) override;
+    bool select(RealPArray* pointsOut, INaxPointSink* pointSink, IRealPArray* normalsOut) override;
     DistanceInfo* distanceStatistics() override;
 
     int scanCount() const { return static_cast<int>(scans_.size()); }

@@ -102,10 +102,12 @@ void Grid_DataSelector_ScanData::setSelectInPlace(bool inPlace) {
     }
 }
 
-void Grid_DataSelector_ScanData::prepare(IGrid_NormalCalculator* calculator,
-                                         LumNormal2Array* normals, double tolerance) {
+bool Grid_DataSelector_ScanData::prepare(IGrid_NormalCalculator* calculator,
+                                         LumNormal2Array* normals, double tolerance,
+                                         NaxThreadPoolWorker& worker) {
     normals_ = normals;
     if (calculator) calculator->computeFromQuads();
+    if (!worker.reportProgress(0.5)) return false;
     score_.fill(1.0f);
     projector_.release();
     if (tolerance > 0) {
@@ -115,16 +117,20 @@ void Grid_DataSelector_ScanData::prepare(IGrid_NormalCalculator* calculator,
             projector_->setTolerance(tolerance);
         }
     }
+    return worker.reportProgress(1.0);
 }
 
-void Grid_DataSelector_ScanData::evaluate(NaxGridAttribute& quality,
+bool Grid_DataSelector_ScanData::evaluate(NaxGridAttribute& quality,
                                           NaxGridAttribute& boundaryDistance,
                                           NaxThreadPoolWorker& worker) {
-    NaxGridAttributeBlur(kQualityBlurRadius).apply(quality);
+    if (!NaxGridAttributeBlur(kQualityBlurRadius).apply(quality, [&] {
+            return !worker.reportProgress(0.25);
+        }))
+        return false;
     score_.multiply(quality);
-    worker.reportProgress(0.5);
+    if (!worker.reportProgress(0.5)) return false;
     score_.multiply(boundaryDistance);
-    worker.reportProgress(1.0);
+    return worker.reportProgress(1.0);
 }
 
 bool Grid_DataSelector_ScanData::projectScore(const NaxVector& p, NaxVector& surface, double& score,

@@ -58,11 +58,16 @@ public:
 
     // The initialisation of the record: takes the normals over, lets the
     // calculator fill them, sets every score to 1 and, with a positive
-    // tolerance, binds a new projector with that tolerance.
-    void prepare(IGrid_NormalCalculator* calculator, LumNormal2Array* normals, double tolerance);
+    // tolerance, binds a new projector with that tolerance. Reports after
+    // the normals and at the end to the worker; false, the record then
+    // partly prepared, once a report answers that the run was cancelled.
+    bool prepare(IGrid_NormalCalculator* calculator, LumNormal2Array* normals, double tolerance,
+                 NaxThreadPoolWorker& worker);
     // Scores: the normal quality blurred over the grid, times the boundary
-    // distance. Reports halfway and at the end to the worker.
-    void evaluate(NaxGridAttribute& quality, NaxGridAttribute& boundaryDistance,
+    // distance. Asks the worker every few rows of the blur, reports halfway
+    // and at the end; false, the scores then partly made, once it answers
+    // that the run was cancelled.
+    bool evaluate(NaxGridAttribute& quality, NaxGridAttribute& boundaryDistance,
                   NaxThreadPoolWorker& worker);
 
     // Looks p up on this scan's surface along this scanner's view ray:

@@ -131,8 +131,8 @@ Grid_DataSelector_InitThread::Grid_DataSelector_InitThread(Grid_DataSelector_Sca
 Grid_DataSelector_InitThread::~Grid_DataSelector_InitThread() = default;
 
 void Grid_DataSelector_InitThread::run() {
-    reportProgress(0.0);
-    record_.prepare(calculator_.get(), normals_.get(), tolerance_);
+    if (!reportProgress(0.0)) return;
+    record_.prepare(calculator_.get(), normals_.get(), tolerance_, *this);
 }
 
 // ---- scores ----------------------------------------------------------------------
@@ -140,15 +140,29 @@ void Grid_DataSelector_InitThread::run() {
 Grid_DataSelector_EvalThread::Grid_DataSelector_EvalThread(Grid_DataSelector_ScanData& record)
     : record_(record),
       quality_(new NaxGridNormalQuality(record.scan(), record.normals())),
-      boundaryDistance_(new NaxGridBoundaryDistance(record.scan())) {
-    static_cast<NaxGridBoundaryDistance&>(*boundaryDistance_).compute();
+      boundaryDistance_(new NaxGridBoundaryDistance(record.scan())) {}
+
+bool Grid_DataSelector_EvalThread::measureBoundary(const std::function<bool()>& stop) {
+    // A walk without the host's grid utility answers false too: only a stop
+    // ends the pass.
+    bool stopped = false;
+    static_cast<NaxGridBoundaryDistance&>(*boundaryDistance_).compute([&] {
+        stopped = stop && stop();
+        return stopped;
+    });
+    return !stopped;
 }
 
 Grid_DataSelector_EvalThread::~Grid_DataSelector_EvalThread() = default;
 
 void Grid_DataSelector_EvalThread::run() {
-    static_cast<NaxGridNormalQuality&>(*quality_).compute();
-    record_.evaluate(*quality_, *boundaryDistance_, *this);
+    // The quality asks between its points whether the run goes on.
+    bool stopped = false;
+    static_cast<NaxGridNormalQuality&>(*quality_).compute([&] {
+        stopped = stopped || !reportProgress(0.0);
+        return stopped;
+    });
+    if (!stopped) record_.evaluate(*quality_, *boundaryDistance_, *this);
 }
 
 // ---- selection -------------------------------------------------------------------

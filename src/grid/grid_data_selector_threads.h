@@ -5,7 +5,8 @@
 // for every worker):
 // - InitThread: normals (host grid normal calculator), scores 1, projector;
 // - EvalThread: the scores (normal quality blurred, times the boundary
-//   distance, both made on the calling thread while the pool is built);
+//   distance, which is measured on the calling thread while the pool is
+//   built);
 // - SelectThread: the selection rule against the scan's overlap list
 //   (plain: rewrites the whole selection from validity and scores;
 //   incremental: only takes points out of it); a plain one given
@@ -26,6 +27,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,6 +61,10 @@ class Grid_DataSelector_EvalThread : public NaxThreadPoolWorker {
 public:
     explicit Grid_DataSelector_EvalThread(Grid_DataSelector_ScanData& record);
     ~Grid_DataSelector_EvalThread() override;
+    // The boundary distances, on the calling thread before the run (the
+    // walk may make the scan's cell map), asking `stop` every few ten
+    // thousand points; false once it answered true.
+    bool measureBoundary(const std::function<bool()>& stop);
     void run() override;
 
 private:

@@ -30,10 +30,13 @@ public:
     virtual void addScan(IScan* scan, BitVector* selection) = 0;
     // slot 4: Normals, scores and projectors of every scan; a tolerance of 0
     // or less switches overlap detection off (every valid point is kept).
-    virtual void initialize(double tolerance) = 0;
+    // True; false when the user cancelled (select then does nothing).
+    virtual bool initialize(double tolerance) = 0;
     // slot 5: Selects the best points of every scan and, when `pointsOut`
     // or `pointSink` is given, merges them (every output may be null).
-    virtual void select(RealPArray* pointsOut, INaxPointSink* pointSink,
+    // True; false when the user cancelled the scores or the selection (the
+    // selections then as they were, no merged output).
+    virtual bool select(RealPArray* pointsOut, INaxPointSink* pointSink,
                         IRealPArray* normalsOut) = 0;
     // slot 6: The two values of IScan::valueRange of every scan, in scan
     // order; a new object the caller owns.

@@ -127,9 +127,17 @@ int Complex0D_OverlapDetector::selectByCells(RealPArray* other, RealPArray* othe
     }
     result_ = result;
     otherCount_ = other->size();
+    // Put back when the user cancels, so that a cancelled selection leaves
+    // the caller's vector as it was.
+    const BitVector before(*result);
     result->clearAll();
     const bool compareNormals = inNormals_ && otherNormals;
     for (int i = 1; i <= otherCount_; ++i) {
+        if (i % kOverlapReportEvery == 0 &&
+            !reportFraction(static_cast<float>(i) / static_cast<float>(otherCount_))) {
+            *result = before;
+            return -1;
+        }
         if (skip && skip->isSet(i)) continue;
         NaxVector p = pointOrOrigin(*other, i);
         if (transform) p = transform->transformPoint(p);
@@ -148,6 +156,7 @@ int Complex0D_OverlapDetector::selectByCells(RealPArray* other, RealPArray* othe
         }
         result->set(i);
     }
+    endReport();
     return 0;
 }
 

@@ -14,6 +14,11 @@
 // (5..9) takes the cells of depth L (code >> (30 - 3 L)). An other point
 // counts by the cell of its own (transformed) position in the reference's
 // cube; a position outside the cube is in no cell and never selected.
+//
+// Progress: both passes report through the progress part (taken from the
+// reference set when it is bound) every 1000 points and stop at a cancel:
+// computeDistances answers -1 with the distances measured so far,
+// selectByCells answers -1 with its result vector as it was.
 
 #include <memory>
 #include <vector>

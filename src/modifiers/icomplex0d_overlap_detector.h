@@ -32,7 +32,8 @@ public:
     // and normals turned by `transform` when given) whose cell of depth
     // `level` (clamped to 5..9) holds a working reference point, and whose
     // nearest reference point's normal does not point against their own
-    // (when both sides have normals). Answers 0.
+    // (when both sides have normals). Answers 0, or -1 when the user
+    // cancelled (the result vector then as it was).
     virtual int selectByCells(RealPArray* other, RealPArray* otherNormals, BitVector* skip,
                               BitVector* result, int level, const Matrix4* transform) = 0;
     // slot 3: result := the measured other points nearer than the limit.

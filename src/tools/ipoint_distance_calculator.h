@@ -25,15 +25,21 @@ public:
     // slot 1: The distance limit, the share of source points measured and
     // whether all live points are measured (their selection then becomes
     // the points found within the limit); objects without normals get them
-    // computed. (Also called setParameters.)
-    virtual void prepare(double limit, double fraction, bool allPoints) = 0;
-    // slot 2: Every ordered pair (i, j), i != j, in order, with progress.
-    virtual void computeAll(IDistributionInfo* sink) = 0;
+    // computed, each into its own progress. True; false when the user
+    // cancelled (the normals computed here then taken back).
+    // (Also called setParameters.)
+    virtual bool prepare(double limit, double fraction, bool allPoints) = 0;
+    // slot 2: Every ordered pair (i, j), i != j, in order, with progress
+    // (each pair in its share of it). True; false when the user cancelled
+    // (the selections the pairs replaced then put back).
+    virtual bool computeAll(IDistributionInfo* sink) = 0;
     // slot 3: The distances of object i's measured points within the limit
     // from object j (along j's normals, absolute) to the sink; with
     // perTargetMinimum each point of j keeps the smallest distance measured
     // to it. Measures nothing when the host gives no point set view or
-    // overlap detector. (Also called measure.)
-    virtual void computePair(IDistributionInfo* sink, int source, int target,
+    // overlap detector. Reports into object j's progress; true, false when
+    // the user cancelled (nothing reported, i's selection untouched).
+    // (Also called measure.)
+    virtual bool computePair(IDistributionInfo* sink, int source, int target,
                              NaxMM::Array<double>* perTargetMinimum) = 0;
 };

@@ -34,7 +34,8 @@ public:
     virtual void start(bool sideAOnly) = 0;
     // slot 3: Runs the detectors at the cell level (5..9; below 5 counts as
     // 5, above 9 as 9) and tells both objects; answers the last detector's
-    // result (0). (Also called select.)
+    // result (0), or -1 when the user cancelled (both selections then as
+    // the run found them). (Also called select.)
     virtual int run(int level) = 0;
     // slot 4: Keeps both selections and drops the detectors (the command's
     // OK).

@@ -24,8 +24,8 @@ void PointGridDataSelector::addScan(INaxScan* scan) {
     selector_->addScan(QueryCast<IScan>(scan->scanData()).get(), scan->selection());
 }
 
-void PointGridDataSelector::initialize(double tolerance) {
-    if (!selector_) return;
+bool PointGridDataSelector::initialize(double tolerance) {
+    if (!selector_) return true;
     if (tolerance > -1.1 && tolerance < -0.9) {
         double sum = 0;
         for (INaxScan* scan : scans_) {
@@ -36,20 +36,21 @@ void PointGridDataSelector::initialize(double tolerance) {
         tolerance =
             scans_.empty() ? 0.0 : kToleranceShare * sum / static_cast<double>(scans_.size());
     }
-    selector_->initialize(tolerance);
+    return selector_->initialize(tolerance);
 }
 
-void PointGridDataSelector::select(RealPArray* pointsOut, INaxPointSink* pointSink,
+bool PointGridDataSelector::select(RealPArray* pointsOut, INaxPointSink* pointSink,
                                    IRealPArray* normalsOut, bool inPlace) {
-    if (!selector_) return;
+    if (!selector_) return true;
     selector_->setSelectInPlace(inPlace);
-    selector_->select(pointsOut, pointSink, normalsOut);
+    const bool selected = selector_->select(pointsOut, pointSink, normalsOut);
     for (INaxScan* scan : scans_) {
         if (inPlace)
             scan->notifyChanged(1, 0, nullptr);
         else
             scan->selectionReleased();
     }
+    return selected;
 }
 
 DistanceInfo* PointGridDataSelector::distanceStatistics() {

@@ -27,8 +27,8 @@ public:
 
     bool setMemorySaving(bool on) override;
     void addScan(INaxScan* scan) override;
-    void initialize(double tolerance) override;
-    void select(RealPArray* pointsOut, INaxPointSink* pointSink, IRealPArray* normalsOut,
+    bool initialize(double tolerance) override;
+    bool select(RealPArray* pointsOut, INaxPointSink* pointSink, IRealPArray* normalsOut,
                 bool inPlace) override;
     DistanceInfo* distanceStatistics() override;
 

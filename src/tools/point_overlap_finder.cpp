@@ -83,6 +83,8 @@ void PointOverlapFinder::start(bool sideAOnly) {
 
 int PointOverlapFinder::run(int level) {
     if (!bound()) return 0;
+    // A cancel puts both selections back as this run found them.
+    const BitVector before[2] = {*side_[0].selection, *side_[1].selection};
     int result = 0;
     // The detector over one side tests the other side's points (brought
     // into its frame) and writes the other side's selection.
@@ -94,6 +96,11 @@ int PointOverlapFinder::run(int level) {
         result = reference.detector->selectByCells(
             other.set->writablePoints(), other.set->writableNormals(),
             other.set->writableExclusion(), other.selection, level, transform);
+        if (result < 0) {
+            for (int s = 0; s < 2; ++s)
+                *side_[s].selection = before[s];
+            break;
+        }
     }
     notify();
     return result;

@@ -1,7 +1,8 @@
 // The grid data selector: the best points of overlapping scans of a plane,
 // the merge of the kept points, batches in memory-saving mode, and the
 // mended faults (select before initialize, quads with missing corners, a
-// scan added without a selection, a weight-0 point of the chunked merge).
+// scan added without a selection, a weight-0 point of the chunked merge), and
+// a cancel at the first report of each pass.
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "host/services/stand_in_memory_manager.h"
 #include "host_api/inax_point_sink.h"
 #include "runtime/thread_seam.h"
+#include "support/cancelling_progress.h"
 
 namespace {
 
@@ -430,6 +432,58 @@ TEST_F(GridDataSelectorTest, SelectBeforeInitializeChangesNothing) {
     selector->select(points.get(), nullptr, nullptr);
     EXPECT_EQ(members(*a->selection()), std::vector<int>{5});
     EXPECT_EQ(points->size(), 0);
+}
+
+// Every pass asks for a cancel as it reports. Answered at the first report
+// of a pass (on one thread, so that the reports come in one order), the
+// cancel ends that pass with no further report and leaves the scans'
+// selections as they were: the initialisation answers false before any
+// record was prepared (select then does nothing), the scores before any
+// score changed, and the selection (without overlap detection the only pass
+// of select that reports) puts back what its first scan's worker wrote. The
+// boundary distances, measured before the scores' first report, ask the
+// host whether the user cancelled: a cancel seen at the first question
+// (after 65536 points of a 300 x 300 scan) ends select before any report.
+TEST_F(GridDataSelectorTest, ACancelAtTheFirstReportOfAPassEndsIt) {
+    thread_seam::setProcessorCount(1);
+    enum class Pass { Initialisation, Boundary, Scores, Selection };
+    for (const Pass pass : {Pass::Initialisation, Pass::Boundary, Pass::Scores, Pass::Selection}) {
+        SCOPED_TRACE(static_cast<int>(pass));
+        const int side = pass == Pass::Boundary ? 300 : 60;
+        IPtr<StandInScan> first = planeScan({.rows = side, .columns = side});
+        IPtr<StandInScan> second =
+            planeScan({.rows = side, .columns = side, .tilt = 30, .xStart = 1.0});
+        first->selection()->set(5);
+        const BitVector before[2] = {*first->selection(), *second->selection()};
+        IPtr<Grid_DataSelector> selector(new Grid_DataSelector);
+        selector->addScan(first.get(), first->selection());
+        selector->addScan(second.get(), second->selection());
+        selector->setSelectInPlace(true);
+        const double tolerance = pass == Pass::Selection ? 0.0 : 0.05;
+        auto* shown = new CancellingFrom(1);
+        if (pass == Pass::Initialisation) {
+            ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+            EXPECT_FALSE(selector->initialize(tolerance));
+            for (int k = 1; k <= 2; ++k)
+                EXPECT_EQ(selector->record(k).normals(), nullptr) << k;
+            EXPECT_TRUE(selector->select(nullptr, nullptr, nullptr)) << "nothing to do";
+        } else {
+            ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, new RecordingProgress));
+            ASSERT_TRUE(selector->initialize(tolerance));
+            if (pass == Pass::Boundary) shown->setCancelling(true);
+            ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+            EXPECT_FALSE(selector->select(nullptr, nullptr, nullptr));
+            for (int k = 1; k <= 2; ++k)
+                for (int i = 1; i <= selector->record(k).pointCount(); ++i)
+                    ASSERT_EQ(selector->record(k).score(i), 1.0) << k << " " << i;
+        }
+        if (pass == Pass::Boundary)
+            EXPECT_EQ(shown->polls(), 1);
+        else
+            EXPECT_EQ(shown->updates().size(), 1u) << ::testing::PrintToString(shown->updates());
+        EXPECT_EQ(*first->selection(), before[0]);
+        EXPECT_EQ(*second->selection(), before[1]);
+    }
 }
 
 TEST_F(GridDataSelectorTest, AMissingQuadCornerTakesTheScoreOfTheQuadsOwnPoint) {

@@ -10,6 +10,7 @@
 #include "grid/grid_subdivider.h"
 #include "grid_fixture.h"
 #include "host/grid/stand_in_grid_sub_set.h"
+#include "support/cancelling_progress.h"
 #include "support/scan_fingerprint.h"
 
 namespace {
@@ -213,19 +214,6 @@ TEST_F(GridSubdividerTest, MapSelectionTakesTheFineCellsOfTheCoarseOnes) {
     const std::vector<NaxGridPoint> expected = {{4, 4}, {4, 5}, {5, 4}, {5, 5}};
     EXPECT_EQ(cells, expected);
 }
-
-// A progress display that answers "cancel" from its `from`-th update on.
-class CancellingFrom : public RecordingProgress {
-public:
-    explicit CancellingFrom(size_t from) : from_(from) {}
-    bool update(float fraction) override {
-        RecordingProgress::update(fraction);
-        return updates().size() < from_;
-    }
-
-private:
-    size_t from_;
-};
 
 // A cancel ends the refinement in the pass that sees it: answered at the
 // first report of the quad search, or of the pass that makes the quads'

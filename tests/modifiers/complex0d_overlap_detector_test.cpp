@@ -2,7 +2,7 @@
 // against brute force and the mask, the limit rule, cells by level and by
 // the other points' own positions, the normals rule, and the report of the
 // distances (only measured points, also after a cell selection over another
-// array).
+// array), and a cancel at the first report of either pass.
 
 #include "modifiers/complex0d_overlap_detector.h"
 
@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "modifiers/host_object.h"
 #include "runtime/distance_info.h"
 #include "support/bit_vector_members.h"
+#include "support/cancelling_progress.h"
 #include "support/selection_scenes.h"
 
 namespace {
@@ -185,6 +187,48 @@ TEST_F(OverlapTest, TheReportReadsOnlyMeasuredPoints) {
     DistanceInfo again;
     d.reportDistances(&again, nullptr);
     EXPECT_EQ(again.count(), 3);
+}
+
+// A cancel answered to the first report of either pass (after 1000 of 3500
+// other points) ends it there: no later report, the distances of the points
+// after the report never measured, the selection's result vector as it was.
+TEST_F(OverlapTest, ACancelAtTheFirstReportEndsEitherPass) {
+    Complex0D_OverlapDetector& d = over(arrayOf(referenceLattice()));
+    auto other = arrayOf(std::vector<std::array<double, 3>>(3500, {0.5, 0.5, 0.01}));
+    BitVector all(10);
+    all.setAll(3500);
+    struct Case {
+        const char* pass;
+        std::function<int(BitVector& vector)> run;
+    };
+    const Case cases[] = {
+        {"distances", [&](BitVector& mask) { return d.computeDistances(other.get(), &mask); }},
+        {"cells",
+         [&](BitVector& result) {
+             return d.selectByCells(other.get(), nullptr, nullptr, &result, 5, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass);
+        // Uncancelled: three reports and the closing one.
+        auto* quiet = new RecordingProgress;
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, quiet));
+        d.setProgressSink(true);
+        BitVector vector = all;
+        EXPECT_EQ(c.run(vector), 0);
+        EXPECT_EQ(quiet->updates().size(), 4u) << ::testing::PrintToString(quiet->updates());
+
+        auto* shown = new CancellingFrom(1);
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+        d.setProgressSink(true);
+        vector = all;
+        EXPECT_EQ(c.run(vector), -1);
+        EXPECT_EQ(vector, all);
+        EXPECT_EQ(shown->updates().size(), 1u) << ::testing::PrintToString(shown->updates());
+    }
+    // The distances' pass measured the points up to its report only.
+    EXPECT_LT(d.distance(1000), 0.1);
+    EXPECT_EQ(d.distance(1001), DBL_MAX);
 }
 
 TEST_F(OverlapTest, ASharedTreeAndNothingWithoutInput) {

@@ -1,13 +1,19 @@
 // The distance calculator tool on stand-in point objects: pairs and their
 // count, placements by transforms, the selection of the points within the
-// limit, normals computed only where missing, pairs before prepare.
+// limit, normals computed only where missing, pairs before prepare, and a
+// cancel in a pair, in every pair and in the normals.
 
 #include "tools/point_distance_calculator.h"
 
 #include <cfloat>
 
+#include "host_api/inax_progress.h"
 #include "runtime/bit_vector.h"
 #include "runtime/distance_info.h"
+#include "runtime/nax_mm_array.h"
+#include "runtime/thread_seam.h"
+#include "support/bit_vector_members.h"
+#include "support/cancelling_progress.h"
 #include "support/grid_points.h"
 #include "tools_fixture.h"
 
@@ -77,6 +83,97 @@ TEST_F(DistanceCalculatorTest, PairsPlacementsAndSelections) {
     double p[3];
     a->positions()->getDoubles(1, p);
     EXPECT_EQ(p[2], 0.0);
+}
+
+// Normals of every point facing +z, so that prepare computes none.
+void giveNormals(StandInPoints& points) {
+    const int n = points.positions()->size();
+    auto* up = new FloatPArray(n);
+    for (int i = 0; i < n; ++i)
+        up->appendXYZ(0.0, 0.0, 1.0);
+    points.setNormals(up, true);
+}
+
+// A cancel answered to the first report of a pair (its overlap detector's,
+// after 1000 of 2500 points, in the target's progress) ends the pair: it
+// answers false, no distance reaches the sink or the per-point minima, and
+// the source's selection stays. computeAll, cancelled at the first report
+// of its second pair, ends there too and puts back the selection its first
+// pair replaced.
+TEST_F(DistanceCalculatorTest, ACancelEndsThePairAndPutsTheSelectionsBack) {
+    IPtr<StandInPoints> a = grid(50, 0.02, 0.0);
+    IPtr<StandInPoints> b = grid(50, 0.02, 0.1);
+    giveNormals(*a);
+    giveNormals(*b);
+    a->selectedBits()->set(5);
+    INaxPoints* objects[] = {a.get(), b.get()};
+    const Matrix4 identity[2];
+
+    {
+        SCOPED_TRACE("one pair");
+        auto* shown = new CancellingFrom(1);
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+        b->setProgressSink(true);
+        PointDistanceCalculator calculator;
+        ASSERT_TRUE(calculator.setObjects(objects, identity, 2));
+        ASSERT_TRUE(calculator.prepare(1.0, 1.0, true));
+        DistanceInfo sink;
+        NaxMM::Array<double> minimum(2502);
+        for (int r = 1; r <= 2500; ++r)
+            minimum.set(r, 7.0);
+        EXPECT_FALSE(calculator.computePair(&sink, 1, 2, &minimum));
+        EXPECT_EQ(shown->updates().size(), 1u) << ::testing::PrintToString(shown->updates());
+        EXPECT_EQ(sink.count(), 0);
+        for (int r = 1; r <= 2500; ++r)
+            ASSERT_EQ(minimum.get(r), 7.0) << r;
+        EXPECT_EQ(members(*a->selectedBits()), std::vector<int>{5});
+    }
+    {
+        SCOPED_TRACE("every pair");
+        // b's progress: the opening 0; the first pair's reports in its half
+        // (0.2, 0.4), its detector's closing 1 and the pair's 0.5; then the
+        // second pair's first report (0.7), answered "cancel", and the
+        // closing 1.
+        auto* shown = new CancellingFrom(6);
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+        b->setProgressSink(true);
+        PointDistanceCalculator calculator;
+        ASSERT_TRUE(calculator.setObjects(objects, identity, 2));
+        ASSERT_TRUE(calculator.prepare(1.0, 1.0, true));
+        DistanceInfo sink;
+        EXPECT_FALSE(calculator.computeAll(&sink));
+        const std::vector<float> updates = shown->updates();
+        ASSERT_EQ(updates.size(), 7u) << ::testing::PrintToString(updates);
+        EXPECT_GT(updates[5], 0.5f) << "the second pair's first report";
+        EXPECT_LT(updates[5], 1.0f);
+        EXPECT_EQ(updates.back(), 1.0f);
+        EXPECT_EQ(members(*a->selectedBits()), std::vector<int>{5});
+        EXPECT_EQ(b->selectedBits()->getNumSet(), 0);
+    }
+}
+
+// A cancel while prepare computes the normals of its second object takes
+// back the normals it computed for the first as well. On one thread each
+// object's normal run asks once whether the user cancelled before its
+// workers start (their reports then go through the calling thread as
+// updates): the second such poll is the second object's start.
+TEST_F(DistanceCalculatorTest, ACancelInTheNormalsTakesBackEveryNormalMade) {
+    struct OneThread {
+        OneThread() { thread_seam::setProcessorCount(1); }
+        ~OneThread() { thread_seam::restore(); }
+    } oneThread;
+    IPtr<StandInPoints> a = grid(30, 0.02, 0.0);
+    IPtr<StandInPoints> b = grid(30, 0.02, 0.1);
+    auto* shown = new CancellingFrom(2, CancellingFrom::Counting::Polls);
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+    INaxPoints* objects[] = {a.get(), b.get()};
+    const Matrix4 identity[2];
+    PointDistanceCalculator calculator;
+    ASSERT_TRUE(calculator.setObjects(objects, identity, 2));
+    EXPECT_FALSE(calculator.prepare(1.0, 1.0, false));
+    EXPECT_EQ(shown->polls(), 2);
+    EXPECT_FALSE(a->hasNormals());
+    EXPECT_FALSE(b->hasNormals());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The point selection tools made by interface name, on real point objects:
 // the outlier tool's restore against keep and its cancelled computation,
-// the overlap finder's two selections and their cancel, the component
+// the overlap finder's two selections, their cancel and a cancelled run, the component
 // tool's undo step, the boundary tool's own undo and redo, and the data
 // selector tool.
 
@@ -14,6 +14,8 @@
 #include "host_api/inax_undoable.h"
 #include "modifiers/icomplex0d_outlier_selector.h"
 #include "support/bit_vector_members.h"
+#include "support/cancelling_progress.h"
+#include "support/grid_points.h"
 #include "support/selection_scenes.h"
 #include "tools/ipoint_boundary_detector.h"
 #include "tools/ipoint_component_selector.h"
@@ -181,6 +183,42 @@ TEST_F(ToolTest, OverlapFinderUpdatesBothSelectionsAndCancelPutsThemBack) {
     EXPECT_GT(b->selectedCount(), 0);
     finder->cancel();
     EXPECT_TRUE(fingerprintOf(*b) == beforeB);
+}
+
+// A run cancelled at the first report of either side's detector (the one
+// over A runs first and writes B's selection, the one over B then writes
+// A's) answers -1 and leaves both selections as the run found them: here
+// as a preview at another level left them.
+TEST_F(ToolTest, OverlapFinderCancelledLeavesBothSelectionsAsTheRunFoundThem) {
+    IPtr<StandInPoints> a = gridPoints(40, 0.02, 0.0);
+    IPtr<StandInPoints> b = gridPoints(40, 0.02, 0.001);
+    for (StandInPoints* reporting : {a.get(), b.get()}) {
+        SCOPED_TRACE(reporting == a.get() ? "the detector over A" : "the detector over B");
+        a->clearSelection();
+        b->clearSelection();
+        // One side's detector reports: 1600 points give one report and the
+        // closing one per run; the cancelled run's first report is the
+        // third update.
+        auto* shown = new CancellingFrom(3);
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+        a->setProgressSink(reporting == a.get());
+        b->setProgressSink(reporting == b.get());
+        IPtr<IPointOverlapFinder> finder = make<IPointOverlapFinder>();
+        ASSERT_TRUE(finder->attach(a.get(), b.get()));
+        finder->start(false);
+        ASSERT_EQ(finder->run(9), 0);
+        const PointFingerprint previewA = fingerprintOf(*a);
+        const PointFingerprint previewB = fingerprintOf(*b);
+        EXPECT_EQ(finder->run(5), -1);
+        EXPECT_EQ(shown->updates().size(), 3u) << ::testing::PrintToString(shown->updates());
+        EXPECT_TRUE(fingerprintOf(*a) == previewA)
+            << fingerprintDifference(fingerprintOf(*a), previewA);
+        EXPECT_TRUE(fingerprintOf(*b) == previewB)
+            << fingerprintDifference(fingerprintOf(*b), previewB);
+        finder->cancel();
+    }
+    a->setProgressSink(false);
+    b->setProgressSink(false);
 }
 
 TEST_F(ToolTest, ComponentToolRecordsTheSelectionAndDropsItsChange) {

@@ -17,6 +17,9 @@ namespace {
 // place in this file.
 constexpr int kLineRadius = 36;
 
+// Rows of the walk between two questions to the stop test.
+constexpr int kBlurStopEvery = 8;
+
 }  // namespace
 
 NaxGridAttributeBlur::NaxGridAttributeBlur(int radius) : radius_(radius) {
@@ -41,20 +44,20 @@ float NaxGridAttributeBlur::weight(int i, int k) const {
     return kernel_[static_cast<size_t>((i + radius_) * side + (k + radius_))];
 }
 
-void NaxGridAttributeBlur::apply(INaxGridAttribute& attribute) {
+bool NaxGridAttributeBlur::apply(INaxGridAttribute& attribute, const std::function<bool()>& stop) {
     if (radius_ < 1) {
         naxAssert("radius_ >= 1", "gridattribute", kLineRadius);
-        return;
+        return true;
     }
     IScan* scan = attribute.scan();
     INaxGridArray* grid = scan ? scan->grid() : nullptr;
-    if (!grid) return;
+    if (!grid) return true;
     SPtr<INaxGridIter> walker;
-    if (!walker) return;
+    if (!walker) return true;
 
     const int r = radius_;
     const int rows = 2 * r + 1;
-    if (!walker->init(grid, nullptr, rows, r, 1, 1)) return;
+    if (!walker->init(grid, nullptr, rows, r, 1, 1)) return true;
     const int firstRow = grid->rowMin();
     const int length = walker->rowLength();
     // Ring of r + 1 rows of results, one per column.
@@ -82,6 +85,7 @@ void NaxGridAttributeBlur::apply(INaxGridAttribute& attribute) {
     std::vector<double> sums(static_cast<size_t>(length)), weights(static_cast<size_t>(length));
     int step = 0;
     for (walker->begin(r); !walker->atEnd(2 * r); walker->next(1), ++step) {
+        if (stop && step % kBlurStopEvery == kBlurStopEvery - 1 && stop()) return false;
         for (int j = 0; j < rows; ++j) {
             const int* line = walker->row(j);
             window[static_cast<size_t>(j)] = line;
@@ -131,4 +135,5 @@ void NaxGridAttributeBlur::apply(INaxGridAttribute& attribute) {
                 if (line[c] != 0) attribute.setValue(line[c], done[static_cast<size_t>(c)]);
         }
     }
+    return true;
 }

@@ -12,6 +12,7 @@
 // written, so that every mean is taken over values before the blur and every
 // row is written exactly once.
 
+#include <functional>
 #include <vector>
 
 #include "data/grid/nax_grid_attribute_filter.h"
@@ -23,7 +24,11 @@ public:
 
     // Reports "radius_ >= 1" and changes nothing for a radius below 1; does
     // nothing for an attribute without a scan or without the host iterator.
-    void apply(INaxGridAttribute& attribute) override;
+    void apply(INaxGridAttribute& attribute) override { apply(attribute, {}); }
+    // The same, asking `stop` (when given) every few rows: once it answers
+    // true the blur ends and false is answered, the values then partly
+    // blurred. True otherwise.
+    bool apply(INaxGridAttribute& attribute, const std::function<bool()>& stop);
 
     int radius() const { return radius_; }
     // The normalised weight at row offset i and column offset k (-r..r).

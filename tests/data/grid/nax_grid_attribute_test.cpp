@@ -297,6 +297,35 @@ TEST_F(GridAttributeTest, BlurReadsEachValueOnceBeforeItIsWritten) {
     }
 }
 
+// A stop answered at the blur's first question (after the first eight rows
+// of its walk) ends it there: false, asked once, no point of the grid's
+// later rows read or written. A stop that never answers true changes
+// nothing of the blur.
+TEST_F(GridAttributeTest, BlurEndsAtAStopAnsweredAtItsFirstQuestion) {
+    IPtr<StandInScan> scan = makeScan(40, 9, {});
+    const auto rowOf = [&](int i) { return scan->grid()->at(i).row; };
+    WatchedAttribute stopped(scan.get(), 0.0f, 1.0f);
+    int asked = 0;
+    EXPECT_FALSE(NaxGridAttributeBlur(1).apply(stopped, [&] { return ++asked > 0; }));
+    EXPECT_EQ(asked, 1);
+    for (const auto& [i, n] : stopped.reads)
+        EXPECT_LE(rowOf(i), 12) << i;
+    for (const auto& [i, n] : stopped.writes)
+        EXPECT_LE(rowOf(i), 12) << i;
+
+    NaxGridAttribute plain(scan.get(), 0.0f, 1.0f), asking(scan.get(), 0.0f, 1.0f);
+    for (int i = 1; i <= plain.size(); ++i) {
+        plain.setValue(i, static_cast<float>(i % 5) / 5.0f);
+        asking.setValue(i, plain.value(i));
+    }
+    NaxGridAttributeBlur(2).apply(plain);
+    asked = 0;
+    EXPECT_TRUE(NaxGridAttributeBlur(2).apply(asking, [&] { return ++asked < 0; }));
+    EXPECT_GT(asked, 1);
+    for (int i = 1; i <= plain.size(); ++i)
+        ASSERT_EQ(asking.code(i), plain.code(i)) << i;
+}
+
 TEST_F(GridAttributeTest, BlurRefusesARadiusBelowOneAndNeedsTheIterator) {
     IPtr<StandInScan> scan = makeScan(3, 3, {});
     NaxGridAttribute a(scan.get(), 0.0f, 1.0f);

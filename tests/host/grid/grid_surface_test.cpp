@@ -14,6 +14,7 @@
 #include "host/grid/stand_in_grid_projector.h"
 #include "host/grid/stand_in_grid_services.h"
 #include "host/grid/stand_in_scan.h"
+#include "host/services/user_stop.h"
 #include "host_api/igrid_projector.h"
 #include "host_api/inax_grid_util.h"
 #include "support/paged_fixture.h"
@@ -136,6 +137,24 @@ void hashDoubles(uint64_t& h, std::initializer_list<double> values) {
 // succeed and a hash of every answer (surface point and grid place), as
 // the projector gave them when they were pinned. A faster search must
 // answer exactly the same.
+// An interrupted program (the host's user stop) stops the projector's
+// build: bind answers false and no projection succeeds; without a stop it
+// binds in full.
+TEST_F(GridSurfaceTest, AnInterruptedProgramStopsTheProjectorsBuild) {
+    IPtr<StandInScan> scan = sheet(40, 40);
+    static bool interrupted = false;
+    setUserStop([] { return interrupted; });
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "interrupted" : "not interrupted");
+        interrupted = stop;
+        IPtr<IGrid_Projector> projector = newHostObject<IGrid_Projector>();
+        EXPECT_EQ(projector->bind(scan.get(), 0, 0), !stop);
+        NaxVector surface;
+        EXPECT_EQ(projector->project(NaxVector(3.3, 4.6, 0.9), 4, surface, nullptr), !stop);
+    }
+    setUserStop(nullptr);
+}
+
 TEST_F(GridSurfaceTest, ProjectionsOverRoughScansStayPinned) {
     struct Case {
         bool fromCentre;

@@ -129,10 +129,11 @@ TEST_F(StandInPointSetTest, BoxSelection) {
     EXPECT_FALSE(box->contains(0.5, 1, -1e-9));
 }
 
-// An interrupted program (the host's user stop) stops the locator's build:
-// it then holds nothing and its configure answers false; without a stop it
-// always builds in full.
-TEST_F(StandInPointSetTest, AnInterruptedProgramStopsTheLocatorBuild) {
+// An interrupted program (the host's user stop) stops the locator's and the
+// distance tree's builds: the locator then holds nothing and its configure
+// answers false, the tree finds no point and no cell; without a stop both
+// always build in full.
+TEST_F(StandInPointSetTest, AnInterruptedProgramStopsTheLocatorAndDistanceTreeBuilds) {
     const Cloud c = randomCloud(2000, 4);
     static bool interrupted = false;
     setUserStop([] { return interrupted; });
@@ -146,6 +147,11 @@ TEST_F(StandInPointSetTest, AnInterruptedProgramStopsTheLocatorBuild) {
         EXPECT_EQ(locator->configure(16), !stop);
         double radius = 0;
         EXPECT_EQ(locator->radiusForCount(7, &radius, 100), !stop);
+        auto tree = lookUpNew<IDistTree>();
+        ASSERT_TRUE(tree->build(set.get()));
+        double at[3];
+        EXPECT_EQ(tree->nearestWithin(c.at(5), at, 1.0), stop ? 0 : 5);
+        EXPECT_EQ(tree->cellCode(5) >= 0, !stop);
     }
     setUserStop(nullptr);
 }
