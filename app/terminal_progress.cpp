@@ -108,9 +108,10 @@ void TerminalProgress::beginBusy(const std::string& text, bool abortable) {
 void TerminalProgress::showStep(const std::string& text) {
     if (text.empty()) return;
     step_ = text;
-    if (!quiet_ && terminal_) {
+    if (quiet_) return;
+    if (terminal_) {
         draw(0.0f, true);
-    } else if (!quiet_) {
+    } else {
         std::fprintf(stream_, "%s\n", text.c_str());
         std::fflush(stream_);
     }
