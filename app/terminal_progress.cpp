@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 #include "frame/query_context.h"
 #include "host/io/atomic_file.h"
@@ -112,6 +115,16 @@ void TerminalProgress::showStep(const std::string& text) {
         std::fprintf(stream_, "%s\n", text.c_str());
         std::fflush(stream_);
     }
+    pauseForTest(text);
+}
+
+void TerminalProgress::pauseForTest(const std::string& text) {
+    static const char* const wanted = std::getenv("CLOUDOPS_TEST_PAUSE_AT_STEP");
+    static bool paused = false;
+    if (!wanted || *wanted == '\0' || paused || text.rfind(wanted, 0) != 0) return;
+    paused = true;
+    while (!interruptRequested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TerminalProgress::stageShown(const LumWString& text) {

@@ -59,6 +59,11 @@ protected:
 private:
     // Shows a step's text: the bar's label, or a line of its own.
     void showStep(const std::string& text);
+    // For the program's tests: with CLOUDOPS_TEST_PAUSE_AT_STEP set, the
+    // first step shown whose text starts with its value waits for Ctrl+C,
+    // so that a test interrupts that step before its work whatever the
+    // machine's speed.
+    void pauseForTest(const std::string& text);
     void draw(float shown, bool force);
     void clearLine();
 

@@ -160,9 +160,15 @@ ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long l
 }
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger) {
-    return runInterruptedWhen(std::move(arguments), [&trigger](const std::string& err) {
-        return contains(err, trigger);
-    });
+    InterruptOptions options;
+    options.environment = {pauseAtStep(trigger)};
+    return runInterruptedWhen(
+        std::move(arguments), [&trigger](const std::string& err) { return contains(err, trigger); },
+        1, options);
+}
+
+std::string pauseAtStep(const std::string& text) {
+    return "CLOUDOPS_TEST_PAUSE_AT_STEP=" + text;
 }
 
 InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,

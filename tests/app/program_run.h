@@ -34,7 +34,10 @@ ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long l
                       const std::vector<std::string>& environment = {}, double killAfter = 0.0);
 
 // A run of the program interrupted (SIGINT) once its standard error (no
-// terminal: one line per busy step) shows `trigger`.
+// terminal: one line per busy step) shows `trigger`. The program is told to
+// wait at the first step whose text starts with `trigger` until the SIGINT
+// comes (pauseAtStep), so that the step's work is still ahead however fast
+// the machine.
 struct InterruptedRun {
     bool sent = false;    // the interrupt was sent
     bool exited = false;  // the program exited (not killed)
@@ -43,6 +46,9 @@ struct InterruptedRun {
 };
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
+// The environment entry that makes the program wait, once it has shown the
+// first step whose text starts with `text`, until a SIGINT comes.
+std::string pauseAtStep(const std::string& text);
 // How an interrupted run runs: its standard output too in `err` (interleaved
 // with the standard error as the program writes them), and NAME=VALUE
 // entries put into the test's environment.

@@ -1,12 +1,13 @@
 // Ctrl+C during the long point commands: `cloudops run` answers it with
 // status 130 and the cancel line, runs no later stage of the step, saves
 // nothing and leaves no temporary file or folder behind. Each command is
-// interrupted as soon as it shows that it runs (its busy text, or its
-// temporary disk object is there), so that nearly all of its work is still
-// ahead: the octree or locator build over every point, then the rating,
-// orientation, component or neighbourhood passes. Nothing here is timed:
-// the unit tests of the algorithms show where each of them stops, and
-// scripts/interrupt-latency measures how long a user waits.
+// interrupted as soon as it shows that it runs (at its busy text, where the
+// program waits for the interrupt, or once its temporary disk object is
+// there), so that nearly all of its work is still ahead: the octree or
+// locator build over every point, then the rating, orientation, component
+// or neighbourhood passes. Nothing here is timed: the unit tests of the
+// algorithms show where each of them stops, and scripts/interrupt-latency
+// measures how long a user waits.
 //
 // The inputs are small, so that the test stays cheap: a sphere of 100,000
 // points with normals pointing every which way, and a line scan of 2,000
@@ -151,8 +152,12 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
         const auto started = [&](const std::string& output) {
             return c.start == disk ? holds(temporary, disk) : contains(output, c.start);
         };
-        const InterruptedRun result =
-            runInterruptedWhen(arguments, started, 1, {true, {"TMPDIR=" + temporary}});
+        // At a text the program waits for the interrupt (the step's work
+        // all ahead, however fast the machine); the disk object is there for
+        // the whole of the chunked smoothing.
+        InterruptOptions options{true, {"TMPDIR=" + temporary}};
+        if (c.start != disk) options.environment.push_back(pauseAtStep(c.start));
+        const InterruptedRun result = runInterruptedWhen(arguments, started, 1, options);
         ASSERT_TRUE(result.sent) << result.err;
         ASSERT_TRUE(result.exited) << result.err;
         EXPECT_EQ(result.status, 130) << result.err;

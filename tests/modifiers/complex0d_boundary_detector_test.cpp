@@ -258,10 +258,16 @@ TEST_F(BoundaryTest, GrowingByNeighbourhoodsOrBySixNearest) {
     EXPECT_FALSE(d.growSelection(0, 0)) << "nothing left to add";
 }
 
+// The user's Ctrl+C, pressed as the detection starts, is seen by each worker
+// at its first report (after a thousand of its 20,000 points), whatever the
+// schedule. (The calling thread may show no progress before the workers
+// have finished; a cancel first answered at the pool's end report is not
+// seen by the detection.)
 TEST_F(BoundaryTest, ACancelledDetectionLeavesTheSelectionAsItWas) {
     const NormalShape plane = planeShape(40000, 1.0, 0.0);
-    auto* sink = new CancelWindow(0.05f, 2.0f);
+    auto* sink = new CancelWindow(-1.0f, 2.0f);
     host().addService(INaxProgress::kInterfaceName, sink);
+    sink->update(0.5f);
     thread_seam::setProcessorCount(2);
     selection_.set(7);
     selection_.set(4000);

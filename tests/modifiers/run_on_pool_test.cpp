@@ -27,9 +27,11 @@ public:
         calls.fetch_add(1);
     }
 
-    // Reports until the run is cancelled.
+    // Reports until the run is cancelled: each report wakes the calling
+    // thread, whose updates come while the workers report (the bound, over
+    // half a minute, only keeps a broken pool from hanging the test).
     void reportUntilStopped(NaxThreadPoolWorker* worker) {
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < 1000000; ++i) {
             if (!worker->reportProgress(i % 100, 100)) return;
             std::this_thread::sleep_for(std::chrono::microseconds(20));
         }

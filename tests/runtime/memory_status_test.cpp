@@ -20,9 +20,12 @@ TEST_F(MemoryStatusTest, SystemFiguresWithoutAChecker) {
     EXPECT_GT(totalPhysical, 0u);
     EXPECT_LE(freePhysical, totalPhysical);
     EXPECT_LE(freeSwap, totalSwap);
-    // No cap at 2 GB on the free figure on a 64-bit build.
+    // No cap at 2 GB on a 64-bit build: in bytes the figures stop at
+    // 0xFFFFFFFF only. The total shows it; the free figure changes from one
+    // reading to the next while other processes run, so it is only bounded.
     ASSERT_EQ(lumMemoryStatus(&freePhysical, &totalPhysical, &freeSwap, &totalSwap, 1), 0);
-    EXPECT_EQ(freePhysical, std::min<std::uint64_t>(machine.availablePhysical, 0xFFFFFFFFull));
+    EXPECT_EQ(totalPhysical, std::min<std::uint64_t>(machine.totalPhysical, 0xFFFFFFFFull));
+    EXPECT_LE(freePhysical, std::min<std::uint64_t>(machine.totalPhysical, 0xFFFFFFFFull));
 
     std::uint64_t resident = 0;
     EXPECT_TRUE(lumProcessWorkingSet(&resident, 1024));

@@ -207,7 +207,7 @@ TEST_F(ThreadPoolTest, SixWorkersOnTwoThreadsStartInIndexOrder) {
         std::unique_lock lock(gateMutex);
         for (int r = 0; r < kWorkers; ++r) {
             const size_t expected = std::min<size_t>(r + 2, kWorkers);
-            if (!gateChanged.wait_for(lock, 10s, [&] { return begun.size() >= expected; })) break;
+            if (!gateChanged.wait_for(lock, 60s, [&] { return begun.size() >= expected; })) break;
             startedAfter.push_back(begun);
             released.insert(releaseOrder[r]);
             gateChanged.notify_all();
@@ -249,8 +249,10 @@ TEST_F(ThreadPoolTest, MoreThreadsThanWorkersUseOneThreadEach) {
     NaxThreadPool pool(3, false);
     fill(pool, record, [&](NaxThreadPoolWorker&) {
         present.fetch_add(1);
-        // Only three threads at once can all be here together.
-        const auto until = std::chrono::steady_clock::now() + 10s;
+        // Only three threads at once can all be here together (the
+        // deadline, a minute, only keeps a pool that runs fewer from
+        // hanging the test).
+        const auto until = std::chrono::steady_clock::now() + 60s;
         while (present.load() < 3 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(100us);
     });
@@ -266,9 +268,11 @@ TEST_F(ThreadPoolTest, CancellationStopsNewWorkersAndJoinsStartedOnes) {
     NaxThreadPool pool(kWorkers, false);
     pool.setCheckCancel(true);
     progress().cancelAtUpdate(3);
-    // Each worker reports until the run is cancelled (bounded, in case it never is).
+    // Each worker reports until the run is cancelled: every report wakes the
+    // calling thread, whose updates count towards the third (the bound, over
+    // a minute, only keeps a broken pool from hanging the test).
     fill(pool, record, [](NaxThreadPoolWorker& worker) {
-        for (int i = 0; i < 200000; ++i) {
+        for (int i = 0; i < 1000000; ++i) {
             if (!worker.reportProgress(i % 100, 100)) return;
             std::this_thread::sleep_for(50us);
         }
@@ -441,6 +445,9 @@ TEST_F(ThreadPoolTest, AFailedWorkerStopsTheRunAndRaisesOnTheCallingThread) {
         NaxThreadPool pool(6, c.singleThreaded);
         std::atomic<int> failed{0};
         const int failures = __builtin_popcount(c.plainFailure | c.reportedEnd);
+        // The first two workers start together on threads; a failing worker
+        // among them runs alongside the other.
+        const bool alongside = !c.singleThreaded && ((c.plainFailure | c.reportedEnd) & 0b11u) != 0;
         fill(pool, record, [&](NaxThreadPoolWorker& worker) {
             const unsigned bit = 1u << worker.index();
             if (c.plainFailure & bit || c.reportedEnd & bit) {
@@ -451,8 +458,13 @@ TEST_F(ThreadPoolTest, AFailedWorkerStopsTheRunAndRaisesOnTheCallingThread) {
                 if (c.reportedEnd & bit) throw OutOfMemoryEnd();
                 throw std::bad_alloc();
             }
-            // The others go on until they learn of the failure.
-            for (int i = 0; i < 200 && worker.reportProgress(i, 200); ++i)
+            // The others go on until they learn of the failure when the
+            // failing worker runs alongside them, however late its thread
+            // starts (the bound, over a minute, only keeps a broken pool from
+            // hanging the test); otherwise it comes after them, and they end
+            // after a few reports.
+            const int reports = alongside ? 1000000 : 200;
+            for (int i = 0; i < reports && worker.reportProgress(i % 200, 200); ++i)
                 std::this_thread::sleep_for(50us);
         });
         bool raised = false;

@@ -312,29 +312,50 @@ TEST_F(HoleFillerToolTest, AnEmptySelectionOrACancelledFillChangesNothing) {
     EXPECT_TRUE(tool->finish());
 }
 
+// A progress service that answers "cancel" from the n-th update that
+// reaches the end of the display on. A fill reports the end three times:
+// the samples' last report ends the filler's part, then the filler's own
+// end report, then, once the new points are in, the object's. How many
+// reports a fill makes before them may vary from run to run (the spacing
+// measure also reports as time passes); these three do not.
+class CancellingAtTheEnd : public StandInProgress {
+public:
+    explicit CancellingAtTheEnd(int nth) : nth_(nth) {}
+    bool update(float fraction) override {
+        if (fraction >= 1.0f && ++ends_ == nth_) cancel();
+        return StandInProgress::update(fraction);
+    }
+
+private:
+    int nth_;
+    int ends_ = 0;
+};
+
 // A cancel that comes once the samples are made, while the new points go
 // into the object, takes them back: nothing added, no step.
 TEST_F(HoleFillerToolTest, ACancelWhileThePointsGoInTakesThemBack) {
-    IPtr<StandInProgress> progress(new StandInProgress);
-    host().addService(INaxProgress::kInterfaceName, progress.get());
+    // The filler's end report, after the samples were made and before the
+    // points go in.
+    IPtr<CancellingAtTheEnd> progress(new CancellingAtTheEnd(2));
+    host().addService(INaxProgress::kInterfaceName, static_cast<LumProgress*>(progress.get()));
     const HoleShape shape = sphereWithHole(1.0, 0.01);  // about 2,000 new points
-    // A fill in full counts the updates: the filler's own end is the last
-    // but one (the object's report ends last).
-    IPtr<StandInPoints> counted = holePoints(shape, true, false);
-    IPtr<IPointHoleFiller> first = attached(*counted);
-    ASSERT_TRUE(first->fill());
-    ASSERT_GT(counted->positions()->size() - shape.size(), 1024);
-    const int updates = progress->updateCount();
-
     IPtr<StandInPoints> points = holePoints(shape, true, false);
     const PointFingerprint before = fingerprintOf(*points);
     IPtr<IPointHoleFiller> tool = attached(*points);
-    progress->clearRecord();
-    progress->cancelAtUpdate(updates - 1);
+    const size_t noticesBefore = points->notices().size();
     EXPECT_FALSE(tool->fill());
+    EXPECT_TRUE(progress->isCancelled());
     EXPECT_EQ(fingerprintOf(*points), before)
         << fingerprintDifference(fingerprintOf(*points), before);
     EXPECT_EQ(asClass<PointHoleFiller>(tool.get())->fills()->size(), 0);
+    // The points went in (more than the tool adds between two questions)
+    // and came out again: the object was told so.
+    const std::vector<PointNotice>& notices = points->notices();
+    EXPECT_NE(
+        std::find_if(notices.begin() + static_cast<std::ptrdiff_t>(noticesBefore), notices.end(),
+                     [](const PointNotice& n) { return n.kind == PointNotice::PointsChanged; }),
+        notices.end())
+        << "cancelled before the points went in";
 }
 
 TEST_F(HoleFillerToolTest, AFillThatFindsNoRoomStillBecomesAStep) {

@@ -71,26 +71,21 @@ TEST_F(UniformSamplerTest, ACancelledRunLeavesTheStateAtAttachWithItsColours) {
     auto* progress = new StandInProgress();
     ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, progress));
 
-    // How many updates a whole run sends.
-    Run probe = attached(true);
-    probe.points->setProgressSink(true);
-    progress->clearRecord();
-    ASSERT_TRUE(probe.sampler->sample(0.1));
-    const int updates = progress->updateCount();
-    ASSERT_GT(updates, 3);
-
     Run run = attached(true);
     run.points->setProgressSink(true);
     const PointFingerprint atAttach = fingerprintOf(*run.points);
     ASSERT_TRUE(run.sampler->sample(0.05));
-    // Cancel late, while the cells are thinned and their colours averaged.
+    // Cancel late, while the cells are thinned and their colours averaged:
+    // that pass reports on the last fifth of the run, after the sort.
     progress->clearRecord();
-    progress->cancelAtUpdate(updates - 1);
+    progress->cancelAtFraction(0.9f);
     EXPECT_FALSE(run.sampler->sample(0.1));
-    EXPECT_TRUE(progress->isCancelled());
+    ASSERT_TRUE(progress->isCancelled());
+    const std::vector<StandInProgress::Update> updates = progress->updates();
+    EXPECT_LT(updates.back().fraction, 1.0f) << "cancelled before the end";
     const PointFingerprint after = fingerprintOf(*run.points);
     EXPECT_EQ(after, atAttach) << fingerprintDifference(after, atAttach);
-    progress->cancelAtUpdate(0);
+    progress->cancelAtFraction(-1.0f);
 }
 
 TEST_F(UniformSamplerTest, ResetGivesBackTheStateAtAttachAndDropsTheAlgorithm) {
