@@ -2,18 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
+#include "frame/inax_progress_object.h"
+#include "frame/iptr.h"
 #include "frame/query_context.h"
 #include "host/points/live_points.h"
 #include "host/points/point_array_access.h"
 #include "host/search/local_fit.h"
 #include "host/search/point_index.h"
 #include "host_api/icomplex0d.h"
+#include "runtime/report_clock.h"
 
 namespace {
 
 constexpr double kWidestGap = 2.0 * std::numbers::pi / 3.0;
+// The fans report after every 1024 points, and between them as time passes.
+constexpr int kFanReportMask = 1023;
+// The mesh asks for a cancel once per 65536 triangles.
+constexpr size_t kMeshPollMask = 65535;
 
 double distance(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
@@ -77,10 +85,25 @@ bool StandInFastEnveler::run(const BitVector* points, double limit) {
     const int n = point_array_access::size(set_->points());
     const std::vector<double> xyz = point_array_access::positions(set_->points());
     const std::vector<int> ids = livePointIds(n, set_->exclusion(), points);
+    // The set's progress settings: the fans report in the caller's range,
+    // and a cancel (asked between the stages of the index's build, answered
+    // by a report) ends the run with no triangles.
+    QueryCast<INaxProgressObject> progress(set_);
+    const auto cancelled = [&progress] { return progress && progress->isCancelled(); };
     PointIndex index;
-    index.build(xyz.data(), n, ids);
+    if (!index.build(xyz.data(), n, ids, cancelled)) return false;
     NeighbourList near;
-    for (const int id : ids) {
+    const size_t count = ids.size();
+    ReportClock clock;
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0 && ((k & kFanReportMask) == 0 || clock.due()) && progress &&
+            !progress->report(static_cast<int>(k), static_cast<int>(count))) {
+            corners_.clear();
+            normals_.clear();
+            lengths_.clear();
+            return false;
+        }
+        const int id = ids[k];
         if (!index.findNearest(id, kFanSize + 1, near) || near.size() < 3) continue;
         const LocalFit fit = LocalFit::ofNeighbours(index, near);
         if (!fit.ok()) continue;
@@ -119,12 +142,17 @@ bool StandInFastEnveler::run(const BitVector* points, double limit) {
 
 INaxTriangleMesh* StandInFastEnveler::mesh(int, double limit) {
     if (!ran_) return nullptr;
-    auto* mesh = new StandInTriangleMesh();
-    for (size_t t = 0; t < lengths_.size(); ++t)
+    // Millions of triangles take a while to copy: a cancel asked of the
+    // set's progress settings between blocks of them gives no mesh.
+    QueryCast<INaxProgressObject> progress(set_);
+    auto mesh = std::make_unique<StandInTriangleMesh>();
+    for (size_t t = 0; t < lengths_.size(); ++t) {
+        if ((t & kMeshPollMask) == 0 && progress && progress->isCancelled()) return nullptr;
         if (lengths_[t] <= limit)
             mesh->add(corners_[3 * t], corners_[3 * t + 1], corners_[3 * t + 2],
                       normals_.data() + 3 * t);
-    return mesh;
+    }
+    return mesh.release();
 }
 
 // ---- converter ----------------------------------------------------------------------

@@ -11,6 +11,13 @@
 // converter answers that normal for each of its corners. So a point's
 // normal comes from the surface within its 12 neighbours, on open and
 // closed patches alike.
+//
+// A run reports through the bound set's progress settings (the set's
+// "INaxProgressObject", which the caller sets up): after every 1024 points
+// and, between them, as time passes. A cancel (asked between the stages of
+// the neighbourhood index's build, or answered by a report) ends the run
+// with false and no triangles; one asked while the mesh is made gives no
+// mesh.
 #include <vector>
 
 #include "host_api/icomplex2d_fast_enveler.h"

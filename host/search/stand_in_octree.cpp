@@ -54,14 +54,16 @@ void StandInOctree::resetArrays() {
 bool StandInOctree::build(IComplex0D* set, int keyBits, int allPoints) {
     set_ = set;
     points_ = set ? set->points() : nullptr;
-    const int n = point_array_access::size(points_);
-    const std::vector<double> xyz = point_array_access::positions(points_);
-    const std::vector<int> ids =
-        livePointIds(n, allPoints || !set ? nullptr : set->exclusion(), nullptr);
     // The index and the cells read the same positions and nothing of each
     // other: built at once, the build of millions of points takes the time
     // of the index alone. The index's build stops when the program was
-    // interrupted (userStopRequested): the octree then holds nothing.
+    // interrupted (userStopRequested): the octree then holds nothing. A
+    // program interrupted before the build reads no points at all.
+    const int n = userStopRequested() ? 0 : point_array_access::size(points_);
+    const std::vector<double> xyz =
+        n > 0 ? point_array_access::positions(points_) : std::vector<double>();
+    const std::vector<int> ids =
+        livePointIds(n, allPoints || !set ? nullptr : set->exclusion(), nullptr);
     const std::function<bool()> stop = &userStopRequested;
     bool built = true;
     runThreadShares(2, [&](int share) {

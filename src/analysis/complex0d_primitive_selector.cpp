@@ -104,17 +104,25 @@ bool Complex0D_PrimitiveSelector::chooseComponentLevel() {
 
 LumGeomPrimitive* Complex0D_PrimitiveSelector::fitPrimitive(BitVector* set, bool refine) {
     if (!set) return nullptr;
+    setAborted(false);
     const int n = points_ ? points_->size() : 0;
     BitVector out(n + 1);
+    // The passes narrow the set in place: a cancel puts it back.
+    const BitVector given = refine ? *set : BitVector();
+    const auto stopped = [&] {
+        if (!isAborted() && !isCancelled()) return false;
+        if (refine) *set = given;
+        return true;
+    };
     const int passes = refine ? 5 : 1;
     for (int pass = 1;; ++pass) {
         std::unique_ptr<LumGeomPrimitive> primitive(buildPrimitive(*set, out));
-        if (isCancelled()) return new LumUnknown();
+        if (stopped()) return new LumUnknown();
         if (points_ && normals_) primitive->removeMisalignedNormals(out, *points_, *normals_);
         primitive->print(stderr);
         if (set->getNumSet() > 0.95 * out.getNumSet() || pass == passes) return primitive.release();
         *set = out;
-        if (isCancelled()) return primitive.release();
+        if (stopped()) return new LumUnknown();
     }
 }
 
@@ -135,10 +143,10 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::buildPrimitive(const BitVector& s
     });
     centre_ = sum * (1.0 / set.getNumSet());
     scale_ = 1.0 / diagonal;
-    computeSampleNormals(set);
-    if (isCancelled()) return new LumUnknown();
+    if (!computeSampleNormals(set) || isCancelled()) return new LumUnknown();
     for (int k = 0; k < 10 && analyzeLineComplex(); ++k) {
     }
+    if (isCancelled()) return new LumUnknown();
     // Samples without normals give no lines: nothing to classify.
     if (smallCount_ < 0) return new LumUnknown();
     classifyEigenvectors();
@@ -167,6 +175,7 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::buildPrimitive(const BitVector& s
         default:
             return new LumUnknown();
     }
+    if (isCancelled()) return new LumUnknown();
     BitVector nearFirst(out);
     std::unique_ptr<LumGeomPrimitive> a(candidate(first, set, nearFirst));
     if (!second || isCancelled()) {
@@ -214,7 +223,7 @@ LumGeomPrimitive* Complex0D_PrimitiveSelector::candidate(int type, const BitVect
     return primitive;
 }
 
-void Complex0D_PrimitiveSelector::computeSampleNormals(const BitVector& set) {
+bool Complex0D_PrimitiveSelector::computeSampleNormals(const BitVector& set) {
     samplePoints_.clear();
     sampleNormals_.clear();
     // The patch holds the samples in floats, relative to their centre (kept
@@ -234,12 +243,30 @@ void Complex0D_PrimitiveSelector::computeSampleNormals(const BitVector& set) {
     IPtr<IComplex2D_FastEnveler> enveler = newHostObject<IComplex2D_FastEnveler>();
     IPtr<IFaceToEdgeConverter> converter = newHostObject<IFaceToEdgeConverter>();
     if (!patch || !enveler || !converter || !patch->init(positions.get(), &excluded, nullptr, 0) ||
-        !enveler->bind(patch.get()) || !enveler->run(nullptr, DBL_MAX))
-        return;
+        !enveler->bind(patch.get()))
+        return true;
+    // The triangulation reports in this selector's range and stops on a
+    // cancel.
+    QueryCast<INaxProgressObject> shown(patch.get());
+    if (shown) copySettings(shown.get());
+    const auto cancelled = [&] {
+        if (!(shown && shown->isAborted()) && !isCancelled()) return false;
+        setAborted(true);
+        return true;
+    };
+    if (!enveler->run(nullptr, DBL_MAX)) return !cancelled();
     IPtr<INaxTriangleMesh> mesh(enveler->mesh(117, DBL_MAX));
-    if (!mesh || !converter->init(mesh.get())) return;
+    if (!mesh) return !cancelled();
+    if (!converter->init(mesh.get())) return true;
     std::vector<bool> done(samplePoints_.size() + 1, false);
+    // Millions of triangles: a cancel is asked once per 65536 of them.
+    int visited = 0;
+    bool stopped = false;
     mesh->triangles()->forEachMember(1, [&](int t) {
+        if ((++visited & 0xffff) == 0 && cancelled()) {
+            stopped = true;
+            return false;
+        }
         for (const int corner : {0, 2, 4}) {
             const int w = mesh->cornerVertex(t * 8 + corner);
             if (w < 1 || static_cast<size_t>(w) > samplePoints_.size() || done[w]) continue;
@@ -250,6 +277,7 @@ void Complex0D_PrimitiveSelector::computeSampleNormals(const BitVector& set) {
         }
         return true;
     });
+    return !stopped;
 }
 
 bool Complex0D_PrimitiveSelector::analyzeLineComplex() {

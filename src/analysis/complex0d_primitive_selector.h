@@ -59,9 +59,9 @@ public:
     // to 5 passes, the set becoming the near set of each pass's primitive
     // until it grows by no more than about 5 per cent; without, one pass
     // and the set unchanged. 9 or fewer points, coincident points or samples
-    // without normals: LumUnknown, the set unchanged. A cancel seen after a
-    // pass ends the passes with that pass's primitive and set; one seen
-    // within a pass gives LumUnknown (the caller puts the selection back).
+    // without normals: LumUnknown, the set unchanged. A cancel (asked of the
+    // progress settings, or answered to a report of the triangulation)
+    // gives LumUnknown with the set as it was given, the aborted flag set.
     LumGeomPrimitive* fitPrimitive(BitVector* set, bool refine);
     // Does nothing (called before the selector is released).
     void detach(int) {}
@@ -70,8 +70,11 @@ public:
     // One primitive for the set; `out` receives its near points (unchanged
     // for LumUnknown).
     LumGeomPrimitive* buildPrimitive(const BitVector& set, BitVector& out);
-    // The samples: the set's positions and their triangulated normals.
-    void computeSampleNormals(const BitVector& set);
+    // The samples: the set's positions and their triangulated normals. The
+    // host's triangulation takes this selector's progress settings (its
+    // point set's "INaxProgressObject"); false, the aborted flag set, when
+    // it was cancelled.
+    bool computeSampleNormals(const BitVector& set);
     // One eigen analysis of the sample lines; true when it moved centre_.
     bool analyzeLineComplex();
     void classifyEigenvectors();

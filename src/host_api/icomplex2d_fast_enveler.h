@@ -31,10 +31,14 @@ public:
     // slot 0: Binds the point set to triangulate (not owned).
     virtual bool bind(IComplex0D* set) = 0;
     // slot 1: Triangulates the set's points (those of `points`, all when
-    // null) with edges no longer than `limit`. False without a set.
+    // null) with edges no longer than `limit`. False without a set, and
+    // when cancelled: the run reports through the progress settings of a
+    // set that answers "INaxProgressObject" (see IComplex0D), and a cancel
+    // leaves no mesh (mesh answers null).
     virtual bool run(const BitVector* points, double limit) = 0;
     // slot 2: A new mesh of the last run (count 0, the caller owns it);
     // `flags` is reserved (the module passes 117), `limit` bounds the
-    // edges again. Null before a run.
+    // edges again. Null before a run, and when cancelled meanwhile (asked
+    // of the set's progress settings, as run asks).
     virtual INaxTriangleMesh* mesh(int flags, double limit) = 0;
 };

@@ -13,6 +13,7 @@
 #include "geometry/plane.h"
 #include "geometry/plane_fit.h"
 #include "host_api/icomplex0d.h"
+#include "host_api/inax_progress.h"
 #include "host_api/inbhd.h"
 #include "host_api/ioctree.h"
 #include "host_api/ipt_nbhd.h"
@@ -21,6 +22,7 @@
 #include "modifiers/run_on_pool.h"
 #include "runtime/bit_vector.h"
 #include "runtime/fit_records.h"
+#include "runtime/report_clock.h"
 
 namespace {
 
@@ -80,19 +82,22 @@ double cylinderRms(const RealPArray& points, const BitVector& selection,
 class GaussMapRun {
 public:
     static constexpr int kMaxThreads = 16;
+    static constexpr int kReportMask = 1023;
 
     GaussMapRun(IOctree& octree, int radius, const BitVector& selection, int size)
         : octree_(octree), radius_(radius), selection_(selection), size_(size) {}
 
-    // False when the host gives no neighbourhood or fitter to a worker.
+    // False when the host gives no neighbourhood or fitter to a worker, or
+    // when the run was cancelled (the host's progress service answered a
+    // report "cancel").
     bool run(std::vector<NaxVector>& normals) {
         const int count = std::min(lumThreadCount(), kMaxThreads);
         normals.assign(static_cast<size_t>(selection_.getNumSet()), NaxVector());
         normals_ = &normals;
         if (normals.empty()) return true;
         if (!selection_.partition(count, first_, ordinal_)) return false;
-        runOnPool(this, &GaussMapRun::share, count, false, 0, 100);
-        return !failed_;
+        const bool done = runOnPool(this, &GaussMapRun::share, count, true, 0, 100);
+        return done && !failed_;
     }
 
 private:
@@ -107,10 +112,17 @@ private:
             failed_ = true;
             return;
         }
+        const int total = end - ordinal;
+        int done = 0;
+        ReportClock clock;
         selection_.forEachMember(first_[k], [&](int i) {
             if (i > size_) return false;
             nbhd->centre(i);
             fitter->normal((*normals_)[static_cast<size_t>(ordinal)]);
+            ++done;
+            // Every 1024 points, and between them as time passes.
+            if (((done & kReportMask) == 0 || clock.due()) && !worker->reportProgress(done, total))
+                return false;
             return ++ordinal < end;
         });
         fitter->bind(nullptr);
@@ -141,6 +153,10 @@ bool gaussMap(RealPArray* points, const BitVector& selection, NaxVectorArray& ou
     if (!modifier->buildOctree() || !modifier->octree()) return false;
     const int* k = Complex0D_ComponentModifier::kRadiusCounts;
     modifier->setRadiiFromCounts(k[0], k[1], k[2], k[3]);
+    // The octree's build and its radii report nothing: a cancel that came
+    // meanwhile ends the fit here (the program's interrupt also stops the
+    // build, which then leaves an empty octree).
+    if (SPtr<INaxProgress> progress; progress && progress->isCancelled()) return false;
     std::vector<NaxVector> normals;
     GaussMapRun run(*modifier->octree(), modifier->radius(1), selection, n);
     if (!run.run(normals)) return false;

@@ -5,7 +5,10 @@
 // "Complex0D_ComponentModifier". It keeps no state: every call works only on
 // its arguments. The neighbourhood normals of the cylinder's Gauss map are
 // computed on the thread pool (the same normals at any thread count); the
-// rest runs on the calling thread.
+// rest runs on the calling thread. They report to the host's progress
+// service ("INaxProgress") in its whole range, with cancel checking: a
+// cancel answered there, or seen once the octree is built, ends the
+// cylinder fit with false before anything is moved.
 //
 // The plane: the least-squares plane of the selected points (fitPlane).
 // Points on one line (or all at one place) span no plane: every plane

@@ -13,6 +13,7 @@
 #include "runtime/lum_thread_count.h"
 #include "runtime/nax_thread_pool.h"
 #include "runtime/nax_thread_pool_worker.h"
+#include "runtime/report_clock.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ constexpr int kViewerFewestPoints = 5;
 // Runs per thread of the normals pass, and the most runs.
 constexpr int kViewerRunsPerThread = 4;
 constexpr int kViewerMaxWorkers = 64;
+// A worker of the normals pass reports after every 1024 points.
+constexpr int kViewerReportMask = 1023;
 
 // The normals pass: the working selection split into runs of nearly equal
 // size, one per worker, each fitted with the worker's own neighbourhood and
@@ -44,13 +47,19 @@ struct NormalsPass {
         if (total <= 0 || first[k] < 0) return;
         Share& share = shares[static_cast<size_t>(k)];
         int done = 0;
+        ReportClock clock;
         working->forEachMember(first[k], [&](int i) {
             NaxVector normal;
             share.list->centre(i);
             share.fitter->normal(normal);
             normals->setXYZ(i, normal.x, normal.y, normal.z);
             ++done;
-            if (done % step == 0 && !worker->reportProgress(done, total)) return false;
+            // Every 1024 points, and between them as time passes: the fits
+            // of a large neighbourhood are slow, and a cancel is seen at a
+            // report.
+            if (((done & kViewerReportMask) == 0 || clock.due()) &&
+                !worker->reportProgress(done, total))
+                return false;
             return done < total;
         });
     }
@@ -60,7 +69,6 @@ struct NormalsPass {
     std::vector<int> ordinal;
     const BitVector* working = nullptr;
     RealPArray* normals = nullptr;
-    int step = 1;
 };
 
 }  // namespace
@@ -161,7 +169,6 @@ bool Complex0D_LocalViewer::prepare(BitVector* selection, int scale) {
         }
         pass.working = working;
         pass.normals = normals;
-        pass.step = std::max(1, count / 100);
         if (!working->partition(workers, pass.first.data(), pass.ordinal.data())) {
             releaseNeighbourhoods();
             return false;

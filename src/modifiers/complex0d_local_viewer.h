@@ -10,8 +10,9 @@
 // first gets as many zero vectors appended as the set has points (it is not
 // emptied: entries it held stay in front). The fits run on the thread pool,
 // each worker with its own neighbourhood and fitter; the normals are the
-// same on any number of threads. Progress goes through the progress part;
-// a cancel releases the neighbourhoods (then fitAt answers false and
+// same on any number of threads. Progress goes through the progress part
+// (each worker reports after every 1024 points and as time passes); a
+// cancel releases the neighbourhoods (then fitAt answers false and
 // evaluate -1) and answers false.
 //
 // The selection handed to prepare is where the neighbourhood used by a fit

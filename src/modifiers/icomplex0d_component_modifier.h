@@ -25,7 +25,8 @@ public:
     // their plane does, copies it to `cylinder` (may be null) and with
     // `project` moves the points onto it (normals, when given, become the
     // unit radial directions turned like the old ones). False, nothing
-    // changed, when no cylinder fits better than the plane.
+    // changed, when no cylinder fits better than the plane or when the
+    // host's progress service answered "cancel" to the fit's reports.
     virtual bool projectToCylinder(RealPArray* points, RealPArray* normals,
                                    const BitVector* selection, CircleRecord* cylinder,
                                    bool project) = 0;

@@ -26,7 +26,8 @@ public:
     // keeping each point's orientation; the angle (radians) is passed on and
     // not used. Answers the fixer's result: false when not attached, when the
     // object has no normals to fix (nothing is written then) or when
-    // cancelled. (Also called fix (level, angle, 1) by the commands, the 1
-    // being the keep-orientation switch this tool always sets.)
+    // cancelled (the object's normals are then as they were). (Also called
+    // fix (level, angle, 1) by the commands, the 1 being the
+    // keep-orientation switch this tool always sets.)
     virtual bool fixNormals(int level, double angle) = 0;
 };

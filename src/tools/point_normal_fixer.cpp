@@ -1,5 +1,6 @@
 #include "tools/point_normal_fixer.h"
 
+#include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/inax_points.h"
@@ -31,5 +32,13 @@ void PointNormalFixer::setFixerFlag(bool flag) {
 bool PointNormalFixer::fixNormals(int level, double angle) {
     if (!points_ || !algorithm_) return false;
     copyProgressSettings(*points_, algorithm_.get());
-    return algorithm_->run(level, angle, true);
+    algorithm_->setCheckCancel(true);
+    // The normals as they are, put back when the fix does not finish (a
+    // cancel leaves some of them recomputed).
+    const RealPArray* normals = points_->normals();
+    IPtr<RealPArray> before(normals ? normals->copy(true) : nullptr);
+    const bool usable = points_->normalsUsable();
+    if (algorithm_->run(level, angle, true)) return true;
+    if (before) points_->setNormals(before.get(), usable);
+    return false;
 }

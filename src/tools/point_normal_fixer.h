@@ -28,8 +28,10 @@ public:
 
     bool attach(INaxUnknown* object) override;
     void setFixerFlag(bool flag) override;
-    // Copies the object's progress settings into the fixer first, so a
-    // cancel on the object stops it.
+    // Copies the object's progress settings into the fixer first, with
+    // cancel checking on, so a cancel on the object stops it; when the fix
+    // answers false (cancelled, or no normals to fix) the object's normals
+    // are put back as they were (a copy taken before the run).
     bool fixNormals(int level, double angle) override;
 
     IComplex0D_NormalFixer* algorithm() const { return algorithm_.get(); }

@@ -137,6 +137,51 @@ TEST_F(PrimitiveSelectorTest, ACancelStopsTheLevelChoiceAndTheFit) {
     EXPECT_TRUE(set == before);
 }
 
+// The host's triangulation of the samples reports in the selector's range:
+// a cancel answered at its first report ends the fit there, with no
+// primitive, the set as it was given and nothing reported after it. A seed
+// patch of fewer than 1024 points reports nothing in the first pass, so
+// its cancel comes in the second, over the grown set, which goes back.
+TEST_F(PrimitiveSelectorTest, ACancelAtTheTriangulationsFirstReportGivesTheSetBack) {
+    NormalShape seeded = cylinderShape(3000, 0.4, 1.5, kShapeNoise, 5);
+    const int cylinder = seeded.size();
+    seeded.add(planeShape(2000, 2.0, kShapeNoise, 6), 2.0, 0.0, 0.0);
+    struct Case {
+        const char* name;
+        NormalShape shape;
+        bool seed;  // a patch of the cylinder's side, else every point
+    };
+    const Case cases[] = {
+        {"a whole sphere", sphereShape(3000, 1.0, 0.0, 0.0, 0.0, kShapeNoise, 7), false},
+        {"a seed patch", seeded, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Complex0D_PrimitiveSelector& s = over(c.shape);
+        const int n = c.shape.size();
+        BitVector set = range(1, n, n);
+        if (c.seed) {
+            set.clearAll();
+            for (int i = 1; i <= cylinder; ++i) {
+                double p[3];
+                points_->getDoubles(i, p);
+                if (p[0] > 0.1 && p[2] > 0.3 && p[2] < 1.2) set.set(i);
+            }
+            ASSERT_LT(set.getNumSet(), 1024);
+        }
+        const BitVector before = set;
+        IPtr<StandInProgress> progress(new StandInProgress);
+        host().addService(INaxProgress::kInterfaceName, static_cast<LumProgress*>(progress.get()));
+        s.setProgressSink(true);
+        progress->cancelAtUpdate(1);
+        std::unique_ptr<LumGeomPrimitive> p(s.fitPrimitive(&set, true));
+        EXPECT_EQ(p->typeId(), LumGeomPrimitive::kUnknown);
+        EXPECT_TRUE(s.isAborted());
+        EXPECT_TRUE(set == before);
+        EXPECT_EQ(progress->updateCount(), 1) << "nothing reported after the cancel";
+    }
+}
+
 // Small caps of a noisy sphere (about 3 % of its points; the rotation
 // profile a short arc whose normal lines meet two profile lengths away)
 // are found as the sphere and grow over all of it.

@@ -3,7 +3,8 @@
 // cylinder projected onto its cylinder (centre, axis and radius against the
 // truth, unit normals turned like the old ones, a point on the axis left
 // alone; the same at any thread count), a flat patch refused as a
-// cylinder, and points that span no plane refused by both fits.
+// cylinder, points that span no plane refused by both fits, and a cancel
+// that ends the cylinder fit with nothing moved.
 
 #include "modifiers/complex0d_component_modifier.h"
 
@@ -17,6 +18,8 @@
 
 #include "data/points/typed_p_arrays.h"
 #include "geometry/plane.h"
+#include "host/services/stand_in_progress.h"
+#include "host_api/inax_progress.h"
 #include "modifier_fakes.h"
 #include "runtime/bit_vector.h"
 #include "runtime/fit_records.h"
@@ -221,6 +224,41 @@ TEST_F(ComponentModifierTest, TheSameCylinderOnOneAndEightThreads) {
     EXPECT_EQ(cylinders[0].center, cylinders[1].center);
     EXPECT_EQ(cylinders[0].normal, cylinders[1].normal);
     EXPECT_EQ(cylinders[0].radius, cylinders[1].radius);
+}
+
+// The Gauss map reports to the host's progress service with cancel
+// checking: a cancel answered at its first report (one thread: the reports
+// come in order) ends the cylinder fit there, and one that came while the
+// octree was built (which reports nothing) ends it before the Gauss map;
+// either way the fit answers false with nothing moved and no cylinder.
+TEST_F(ComponentModifierTest, ACancelEndsTheCylinderFitWithNothingMoved) {
+    struct Case {
+        const char* name;
+        bool beforeTheMap;
+        int updates;  // the reports the run made
+    };
+    for (const Case& c : {Case{"at the first report", false, 1}, Case{"before the map", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        // 2400 points: reports after 1024 and 2048 of them.
+        Patch patch =
+            halfCylinder(NaxVector(0, 0, 0), NaxVector(1, 0, 0.2), 0.5, 2.0, 60, 40, 0.02, 5);
+        const std::vector<double> before = patch.all();
+        auto* progress = new StandInProgress;
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, progress));
+        if (c.beforeTheMap)
+            progress->cancel();
+        else
+            progress->cancelAtUpdate(1);
+        thread_seam::setProcessorCount(1);
+        CircleRecord cylinder;
+        cylinder.radius = -7.0;
+        EXPECT_FALSE(Complex0D_ComponentModifier().projectToCylinder(
+            patch.points.get(), patch.normals.get(), &patch.selection, &cylinder, true));
+        thread_seam::restore();
+        EXPECT_EQ(patch.all(), before);
+        EXPECT_EQ(cylinder.radius, -7.0);
+        EXPECT_EQ(progress->updateCount(), c.updates);
+    }
 }
 
 TEST_F(ComponentModifierTest, AFlatPatchIsNoCylinder) {

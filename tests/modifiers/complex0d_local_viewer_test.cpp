@@ -2,7 +2,8 @@
 // it fits on a plane and on a sphere against the true normals, which
 // neighbourhood it selects and how restoreSelection gives the selection
 // back, the radii of its scales, the normals of its preparation (the same
-// on one and on eight threads), and a cancelled preparation.
+// on one and on eight threads), and a cancelled preparation (also at its
+// first report).
 
 #include "modifiers/complex0d_local_viewer.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "data/points/typed_p_arrays.h"
+#include "host/services/stand_in_progress.h"
 #include "host_api/icomplex0d.h"
 #include "host_api/inax_progress.h"
 #include "host_api/ioctree.h"
@@ -194,6 +196,29 @@ TEST_F(LocalViewerTest, ACancelledPreparationLeavesNothingToFitWith) {
     EXPECT_TRUE(sink->cancelled());
     EXPECT_FALSE(viewer.fitAt(5));
     EXPECT_EQ(viewer.evaluate(5), -1.0);
+}
+
+// The normals pass reports after every 1024 points: a cancel answered at
+// its first report (one thread: the reports come in order) ends the pass
+// there, with nothing reported after it, nothing to fit with and the
+// selection as it was.
+TEST_F(LocalViewerTest, ACancelAtTheFirstReportEndsThePreparation) {
+    const NormalShape shape = planeShape(3000, 1.0, 0.0);
+    auto* progress = new StandInProgress;
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, progress));
+    thread_seam::setProcessorCount(1);
+    Complex0D_LocalViewer viewer;
+    ASSERT_TRUE(viewer.setInput(setOf(shape)));
+    viewer.setProgressSink(true);
+    BitVector selection;
+    selection.setRange(10, 20);
+    const BitVector before = selection;
+    progress->cancelAtUpdate(1);
+    EXPECT_FALSE(viewer.prepare(&selection, 2));
+    EXPECT_EQ(progress->updateCount(), 1) << "nothing reported after the cancel";
+    EXPECT_FALSE(viewer.fitAt(5));
+    EXPECT_EQ(viewer.evaluate(5), -1.0);
+    EXPECT_TRUE(selection == before);
 }
 
 TEST_F(LocalViewerTest, PreparationAppendsItsNormalsToWhatTheArrayHolds) {

@@ -1,9 +1,10 @@
 // The four normal tools over the registered algorithms, made by interface
 // name as the commands make them: the calculator (its array, its level, and
-// a failure that takes back exactly what it changed), the fixer, the
-// orienter (its own normal array), and the repairer with its algorithm
-// (flip, orientation towards a direction and consistently, undo, redo and
-// cancel back to the state at attach).
+// a failure that takes back exactly what it changed), the fixer (and a
+// cancel that gives the normals back), the orienter (its own normal array),
+// and the repairer with its algorithm (flip, orientation towards a
+// direction and consistently, undo, redo and cancel back to the state at
+// attach).
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,31 @@ TEST_F(NormalToolsTest, FixerKeepsOrientation) {
     ASSERT_TRUE(other->attach(bare.get()));
     EXPECT_FALSE(other->fixNormals(2, 1.0));
     EXPECT_EQ(bare->normals(), nullptr);
+}
+
+// The fixer stops at a cancel on its object: answered at its first report
+// (one thread: the reports come in order), the fix answers false with the
+// object's normals as they were, and nothing is reported after the cancel.
+TEST_F(NormalToolsTest, FixerCancelledAtItsFirstReportGivesTheNormalsBack) {
+    const NormalShape sphere = sphereShape(3000, 1.0, 0, 0, 0, 0.002);
+    auto* progress = new StandInProgress();
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, progress));
+    thread_seam::setProcessorCount(1);
+    for (const Normals kind : {Normals::Float, Normals::Compressed}) {
+        auto points = object(sphere, kind);
+        points->setProgressSink(true);
+        const PointFingerprint before = fingerprintOf(*points);
+        auto fixer = make<IPointNormalFixer>();
+        ASSERT_TRUE(fixer->attach(points.get()));
+        fixer->setFixerFlag(true);
+        progress->clearRecord();
+        progress->cancelAtUpdate(1);
+        EXPECT_FALSE(fixer->fixNormals(3, 1.0));
+        progress->cancelAtUpdate(0);
+        EXPECT_EQ(progress->updateCount(), 1);
+        const PointFingerprint after = fingerprintOf(*points);
+        EXPECT_EQ(after, before) << fingerprintDifference(after, before);
+    }
 }
 
 TEST_F(NormalToolsTest, OrienterGivesAnObjectWithoutNormalsOrientedOnes) {

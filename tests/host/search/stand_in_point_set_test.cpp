@@ -1,12 +1,13 @@
-// The stand-in host's point set (IComplex0D), selection region, locator and
-// distance tree, and the host's answers to their look-ups: a new object on
-// every look-up, answering its interface names.
+// The stand-in host's point set (IComplex0D), selection region, locator,
+// distance tree and fast triangulator, and the host's answers to their
+// look-ups: a new object on every look-up, answering its interface names.
 
 #include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -15,10 +16,13 @@
 #include "frame/iptr.h"
 #include "host/points/box_point_selection.h"
 #include "host/search/stand_in_complex0d.h"
+#include "host/services/stand_in_progress.h"
 #include "host/services/user_stop.h"
 #include "host_api/icomplex0d_locator.h"
 #include "host_api/icomplex0d_locator_nbhd.h"
+#include "host_api/icomplex2d_fast_enveler.h"
 #include "host_api/idist_tree.h"
+#include "host_api/inax_progress.h"
 #include "host_api/inbhd.h"
 #include "host_api/ioctree.h"
 #include "host_api/iscan_line_util.h"
@@ -154,6 +158,55 @@ TEST_F(StandInPointSetTest, AnInterruptedProgramStopsTheLocatorAndDistanceTreeBu
         EXPECT_EQ(tree->cellCode(5) >= 0, !stop);
     }
     setUserStop(nullptr);
+}
+
+// The fast triangulator reports through its set's progress settings. A
+// cancel answered at its first report ends the run there, with false, no
+// mesh and no report after it, and one asked when the mesh is made gives
+// none; without a cancel the run makes the same triangles as one without
+// progress settings.
+TEST_F(StandInPointSetTest, ACancelEndsTheFastTriangulationAtItsFirstReport) {
+    Cloud c;  // a 60 x 60 grid in a plane: reports after 1024, 2048 and 3072 points
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 60; ++j)
+            c.add(0.01 * i, 0.01 * j, 0.0);
+    auto* shown = new StandInProgress;
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+    // The corners of every triangle of a run's mesh; none when the run
+    // fails or gives no mesh (`cancelAfterRun`: cancelled before the mesh).
+    const auto corners = [&](bool reported,
+                             bool cancelAfterRun = false) -> std::optional<std::vector<int>> {
+        auto set = lookUpNew<IComplex0D>();
+        EXPECT_TRUE(set->init(c.points.get(), nullptr, nullptr, 0));
+        if (reported) QueryCast<INaxProgressObject>(set.get())->setProgressSink(true);
+        auto enveler = lookUpNew<IComplex2D_FastEnveler>();
+        EXPECT_TRUE(enveler->bind(set.get()));
+        if (!enveler->run(nullptr, DBL_MAX)) {
+            EXPECT_EQ(enveler->mesh(117, DBL_MAX), nullptr);
+            return std::nullopt;
+        }
+        if (cancelAfterRun) shown->cancel();
+        IPtr<INaxTriangleMesh> mesh(enveler->mesh(117, DBL_MAX));
+        if (!mesh) return std::nullopt;
+        std::vector<int> out;
+        mesh->triangles()->forEachMember(1, [&](int t) {
+            for (const int corner : {0, 2, 4})
+                out.push_back(mesh->cornerVertex(t * 8 + corner));
+            return true;
+        });
+        return out;
+    };
+    const std::optional<std::vector<int>> plain = corners(false);
+    ASSERT_TRUE(plain && !plain->empty());
+    EXPECT_EQ(shown->updateCount(), 0);
+    EXPECT_EQ(corners(true), plain);
+    EXPECT_GE(shown->updateCount(), 3);
+    shown->clearRecord();
+    shown->cancelAtUpdate(1);
+    EXPECT_EQ(corners(true), std::nullopt);
+    EXPECT_EQ(shown->updateCount(), 1) << "nothing reported after the cancel";
+    shown->cancelAtUpdate(0);
+    EXPECT_EQ(corners(true, true), std::nullopt);
 }
 
 TEST_F(StandInPointSetTest, LocatorEstimatesAndCounterparts) {
