@@ -167,7 +167,8 @@ bool Complex0D_DataSelector::weightPass() {
         Complex0D_BoundaryDetector detector;
         detector.copySettingsFrom(this);
         if (source.set && detector.setInput(source.set, &boundary)) {
-            detector.detect(&boundary, true);
+            // Answers false only when cancelled.
+            if (!detector.detect(&boundary, true)) return false;
             for (int r = 1; r <= kRings; ++r) {
                 const float weight = static_cast<float>(r) / static_cast<float>(kRings);
                 boundary.forEachMember(0, [&](int b) {
@@ -176,7 +177,9 @@ bool Complex0D_DataSelector::weightPass() {
                         source.weights[static_cast<size_t>(b)] = weight;
                     return true;
                 });
-                if (r < kRings) detector.growSelection(0, kRingNeighbours);
+                if (r < kRings && !detector.growSelection(0, kRingNeighbours) &&
+                    detector.isAborted())
+                    return false;
             }
         }
         live.forEachMember(0, [&](int s) {
@@ -232,12 +235,12 @@ bool Complex0D_DataSelector::mergePass(bool* orientedOut) {
             int point;
         };
         std::vector<Found> found;
-        const int total = live.getNumSet();
+        const int liveCount = live.getNumSet();
         int passed = 0;
         bool cancelled = false;
         live.forEachMember(0, [&](int g) {
             if (++passed % kMergeReportEvery == 0 &&
-                !reportFraction(static_cast<float>(passed) / static_cast<float>(total))) {
+                !reportFraction(static_cast<float>(passed) / static_cast<float>(liveCount))) {
                 cancelled = true;
                 return false;
             }
