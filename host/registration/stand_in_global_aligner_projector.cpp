@@ -7,6 +7,7 @@
 #include "frame/query_context.h"
 #include "host/mesh/stand_in_mesh.h"
 #include "host/registration/scan_samples.h"
+#include "host/services/user_stop.h"
 #include "host_api/inax_points.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
@@ -139,6 +140,12 @@ bool StandInGlobalAlignerProjector::project(NaxVectorArray* points, NaxVectorArr
     if (projections) projections->clear();
     if (hits) hits->clearAll();
     for (int i = 1; i <= points->size(); ++i) {
+        if (i % kStopCheckEvery == 0 && userStopRequested()) {
+            // Stopped: nothing is projected.
+            if (projections) projections->clear();
+            if (hits) hits->clearAll();
+            return false;
+        }
         const NaxVector p = points->point(i);
         NaxVector q = p;
         const bool found = isFinite(p) && nearest(p, q);

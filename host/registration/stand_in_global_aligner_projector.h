@@ -4,7 +4,9 @@
 // indexed as clouds (IcpCloud); a mesh by its vertices, a point's nearest
 // point on the mesh being the nearest over the triangles around its
 // kNearVertices nearest vertices (exact wherever the triangles are not much
-// larger than the gaps between vertices).
+// larger than the gaps between vertices). A projection asks the host's user
+// stop every kStopCheckEvery points and, once asked to stop, answers false
+// with nothing projected.
 
 #include <memory>
 #include <vector>
@@ -17,6 +19,7 @@ class StandInGlobalAlignerProjector : public virtual IGlobalAlignerProjector {
 public:
     static constexpr const char kClassName[] = "StandInGlobalAlignerProjector";
     static constexpr int kNearVertices = 8;
+    static constexpr int kStopCheckEvery = 1024;
 
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return kClassName; }

@@ -190,7 +190,8 @@ void GenProjectPointGridCmd::apply() {
     collectCandidates(*phases, target, m, *p);
     IPtr<NaxVectorArray> q(new NaxVectorArray(16));
     BitVector hits;
-    projector->project(p.get(), q.get(), &hits);
+    // A stopped projection shows nothing new.
+    if (!projector->project(p.get(), q.get(), &hits)) return;
 
     unprojected_->clear();
     projected_->clear();

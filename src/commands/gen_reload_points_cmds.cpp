@@ -13,6 +13,7 @@
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_object_builder.h"
 #include "host_api/inax_points.h"
+#include "host_api/inax_progress.h"
 #include "host_api/iphase_service.h"
 #include "tools/ipoint_data_selector.h"
 #include "tools/ipoint_normal_calculator.h"
@@ -80,6 +81,16 @@ bool GenReloadPointsCmd::ok() {
 
 // ---- Merge Points Debug ------------------------------------------------------------
 
+namespace {
+
+// Whether the user cancelled the running command.
+bool userCancelled() {
+    SPtr<INaxProgress> progress;
+    return progress && progress->isCancelled();
+}
+
+}  // namespace
+
 GenMergePointsDebugCmd::GenMergePointsDebugCmd() {
     setText(translated("Merge Points Debug"));
     setStateWord(0);
@@ -112,13 +123,17 @@ bool GenMergePointsDebugCmd::execute() {
         if (!points->hasNormals()) {
             recordNormalsSnapshot(points);
             IPtr<IPointNormalCalculator> calculator = createByName<IPointNormalCalculator>();
-            if (calculator && calculator->attach(points)) calculator->computeNormals(false, true);
+            // A cancelled computation ends the command: nothing is merged.
+            if (calculator && calculator->attach(points) &&
+                !calculator->computeNormals(false, true) && userCancelled())
+                return false;
         }
         if (selector) selector->addSource(points);
     }
     if (selector) {
         selector->setThreshold(measure(1) * 0.01);
-        selector->run(positions.get(), normals.get(), &oriented);
+        // A cancelled merge has taken back what it gave out: no "Merged".
+        if (!selector->run(positions.get(), normals.get(), &oriented)) return false;
     }
     for (int i = 1; i <= objectCount(); ++i) {
         if (INaxPoints* points = iNaxPoints(object(i))) points->pointsChanged();

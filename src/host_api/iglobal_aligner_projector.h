@@ -27,6 +27,7 @@ public:
     // Q[i] := the nearest point of the source (for a mesh, on its
     // triangles) and bit i of `hits` set when that point is no farther than
     // the maximum distance; Q[i] := the point itself otherwise. Q and hits
-    // are replaced. False without a source.
+    // are replaced. False without a source, and when the user stopped the
+    // projection (Q and hits then empty).
     virtual bool project(NaxVectorArray* points, NaxVectorArray* projections, BitVector* hits) = 0;
 };

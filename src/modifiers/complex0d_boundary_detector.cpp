@@ -316,7 +316,15 @@ bool Complex0D_BoundaryDetector::growSelection(int, int nearestOnly) {
     } else if (octree_) {
         IPtr<IPtNbhd> nbhd(octree_->newPointNeighbourhood(radius(1)));
         if (!nbhd) return false;
+        const int total = before.getNumSet();
+        int done = 0;
+        bool cancelled = false;
         before.forEachMember(0, [&](int s) {
+            if (++done % kGrowReportEvery == 0 &&
+                !reportFraction(static_cast<float>(done) / static_cast<float>(total))) {
+                cancelled = true;
+                return false;
+            }
             nbhd->centre(s);
             if (nearestOnly > 0) nbhd->keepNearest(6, DBL_MAX, nullptr);
             const int count = nbhd->count();
@@ -324,6 +332,11 @@ bool Complex0D_BoundaryDetector::growSelection(int, int nearestOnly) {
                 result.set(nbhd->member(j));
             return true;
         });
+        if (cancelled) {
+            // A cancelled growth leaves the selection as it was.
+            result = before;
+            return false;
+        }
     }
     return !result.isEqual(before);
 }

@@ -26,7 +26,9 @@
 // Threads: detect's tests run on min(lumThreadCount, 16) workers
 // (Complex0D_BoundaryDetector_ApplyThread) over disjoint runs of the live
 // points, each with its own neighbourhood, fitter and result, united after
-// the pool finished.
+// the pool finished. growSelection reports every kGrowReportEvery selected
+// points (cloud mode); a cancel there leaves the selection as it was and
+// answers false, isAborted true.
 
 #include <vector>
 
@@ -47,6 +49,8 @@ public:
     static constexpr double kGapLimit = 0.65 * 3.14159265358979323846;
     // Boundary fragments of this many points or fewer are dropped.
     static constexpr int kSmallestFragment = 20;
+    // growSelection reports (and asks for a cancel) every this many points.
+    static constexpr int kGrowReportEvery = 1024;
 
     Complex0D_BoundaryDetector();
     ~Complex0D_BoundaryDetector() override;

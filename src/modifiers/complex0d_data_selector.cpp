@@ -25,6 +25,8 @@ constexpr double kSearchFactor = 1.75;
 // Rings of boundary weights.
 constexpr int kRings = 10;
 constexpr int kRingNeighbours = 6;
+// The merge pass reports (and so asks for a cancel) every this many points.
+constexpr int kMergeReportEvery = 1024;
 // The memory manager's fill (units) above which idle sources are released.
 constexpr int kBusyUnits = 20000;
 constexpr int kUnitCap = 65536;
@@ -165,7 +167,8 @@ bool Complex0D_DataSelector::weightPass() {
         Complex0D_BoundaryDetector detector;
         detector.copySettingsFrom(this);
         if (source.set && detector.setInput(source.set, &boundary)) {
-            detector.detect(&boundary, true);
+            // Answers false only when cancelled.
+            if (!detector.detect(&boundary, true)) return false;
             for (int r = 1; r <= kRings; ++r) {
                 const float weight = static_cast<float>(r) / static_cast<float>(kRings);
                 boundary.forEachMember(0, [&](int b) {
@@ -174,7 +177,9 @@ bool Complex0D_DataSelector::weightPass() {
                         source.weights[static_cast<size_t>(b)] = weight;
                     return true;
                 });
-                if (r < kRings) detector.growSelection(0, kRingNeighbours);
+                if (r < kRings && !detector.growSelection(0, kRingNeighbours) &&
+                    detector.isAborted())
+                    return false;
             }
         }
         live.forEachMember(0, [&](int s) {
@@ -197,8 +202,9 @@ bool Complex0D_DataSelector::mergePass(bool* orientedOut) {
     }
     outPoints_->enableColors(colours);
     const bool concat = threshold_ < 0.0;
-    // The pass polls for no cancel; one seen after a source takes back what
-    // the pass did (the points given out and the sources' selections).
+    // A cancel, seen as a source's points are merged or after a source,
+    // takes back what the pass did (the points given out and the sources'
+    // selections).
     const int pointsBefore = outPoints_->size();
     const int normalsBefore = outNormals_ ? outNormals_->size() : 0;
     std::vector<std::pair<BitVector*, BitVector>> selectionsBefore;
@@ -229,7 +235,15 @@ bool Complex0D_DataSelector::mergePass(bool* orientedOut) {
             int point;
         };
         std::vector<Found> found;
+        const int liveCount = live.getNumSet();
+        int passed = 0;
+        bool cancelled = false;
         live.forEachMember(0, [&](int g) {
+            if (++passed % kMergeReportEvery == 0 &&
+                !reportFraction(static_cast<float>(passed) / static_cast<float>(liveCount))) {
+                cancelled = true;
+                return false;
+            }
             const double w = concat ? 1.0 : source.weight(g);
             const NaxVector o = vectorOf(points, g);
             const NaxVector u = vectorOf(normals, g);
@@ -268,6 +282,7 @@ bool Complex0D_DataSelector::mergePass(bool* orientedOut) {
                 sources_[static_cast<size_t>(each.source - 1)]->removed.set(each.point);
             return true;
         });
+        if (cancelled) return takeBack();
         if (source.selection) *source.selection = source.kept;
         if (!progress.step()) return takeBack();
     }

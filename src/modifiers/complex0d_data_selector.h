@@ -30,7 +30,8 @@
 // is released.
 //
 // Runs on the caller's thread. The weight pass can be cancelled; the merge
-// pass answers a cancel after each source by taking back what it did.
+// pass reports every 1024 points of a source and answers a cancel there, or
+// after a source, by taking back what it did.
 
 #include <memory>
 #include <vector>

@@ -78,15 +78,17 @@ bool Complex0D_Offsetter::offset(double d) {
     flagged_.resize(positions_->size());
 
     BitVector* working = workingSelection_.get();
+    const bool checkCancel = (flags() & kCancelCheck) != 0;
+    bool done = true;
     beginReport();
     if (working && octree_ && working->partition(threadCount_, runFirst_, runOrdinal_)) {
         ++runs_;
-        runOnPool(this, &Complex0D_Offsetter::offsetRun, threadCount_, false, 0, 100);
+        done = runOnPool(this, &Complex0D_Offsetter::offsetRun, threadCount_, checkCancel, 0, 100);
     }
     endReport();
-    // The pass polls for no cancel; one seen after it puts every working
-    // point back at its source position, as if no offset had been made.
-    if (working && isCancelled()) {
+    // A cancel, seen by the workers or after them, puts every working point
+    // back at its source position, as if no offset had been made.
+    if (working && (!done || isCancelled())) {
         working->forEachMember(0, [&](int q) {
             double p[3];
             if (q <= sourcePositions_->size() && sourcePositions_->getDoubles(q, p))

@@ -20,8 +20,9 @@
 // Threads: min(lumThreadCount, 16) workers over runs of the working
 // selection of nearly equal size, each with its own three neighbourhoods,
 // writing only its own points' positions; additions to the flagged set are
-// serialised by a mutex. No cancel is looked for: an offset always
-// completes.
+// serialised by a mutex. With cancel checking on (the default), a cancel
+// stops the workers at their next report and puts every working point back
+// at its source position.
 
 #include <mutex>
 

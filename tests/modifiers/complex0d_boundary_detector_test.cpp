@@ -278,6 +278,24 @@ TEST_F(BoundaryTest, ACancelledDetectionLeavesTheSelectionAsItWas) {
     EXPECT_EQ(members(selection_), (std::vector<int>{7, 4000}));
 }
 
+// A cancel at the growth's first report ends it there: no report follows,
+// the selection is as it was and the growth answers false, aborted.
+TEST_F(BoundaryTest, ACancelAtTheGrowthsFirstReportEndsIt) {
+    const NormalShape plane = planeShape(2500, 1.0, 0.0);
+    auto* sink = new CancelWindow(0.0f, 1.0f);
+    host().addService(INaxProgress::kInterfaceName, sink);
+    Complex0D_BoundaryDetector& d = detect(plane.xyz);
+    d.setProgressSink(true);
+    // Every other point: 1250, one report due among them.
+    for (int i = 1; i <= plane.size(); i += 2)
+        selection_.set(i);
+    const BitVector before(selection_);
+    EXPECT_FALSE(d.growSelection(0, 6));
+    EXPECT_TRUE(d.isAborted());
+    EXPECT_EQ(sink->updates().size(), 1u) << ::testing::PrintToString(sink->updates());
+    EXPECT_TRUE(selection_.isEqual(before));
+}
+
 TEST_F(BoundaryTest, NothingWithoutInput) {
     Complex0D_BoundaryDetector d;
     EXPECT_FALSE(d.detect(nullptr, false));

@@ -139,6 +139,33 @@ TEST_F(DataSelectorTest, ACancelDuringTheMergeTakesBackWhatItDid) {
     }
 }
 
+// A cancel at the merge pass's first report, inside the first source, ends
+// the pass there: no report follows, nothing is given out and the
+// selections are as they were.
+TEST_F(DataSelectorTest, ACancelAtTheMergesFirstReportEndsIt) {
+    const NormalShape patch = planeShape(4000, 1.0, 0.0);
+    auto* sink = new modifier_fakes::CancelWindow(0.0f, 1.0f);
+    host().addService(INaxProgress::kInterfaceName, sink);
+    module_seam::resetCachedLookups();
+    Complex0D_DataSelector merge;
+    merge.setProgressSink(true);
+    BitVector first(10), second(10);
+    merge.addSource(source(patch, 0.0), &first);
+    merge.addSource(source(patch, 0.5), &second);
+    merge.setThreshold(-1.0);
+    FloatPArray out(0), outNormals(0);
+    bool oriented = false;
+    EXPECT_FALSE(merge.run(&out, &outNormals, &oriented));
+    const std::vector<float> updates = sink->updates();
+    ASSERT_EQ(updates.size(), 1u) << ::testing::PrintToString(updates);
+    EXPECT_LT(updates[0], 1.0f) << "within the first source";
+    EXPECT_EQ(out.size(), 0);
+    EXPECT_EQ(outNormals.size(), 0);
+    EXPECT_EQ(first.getNumSet(), 0);
+    EXPECT_EQ(second.getNumSet(), 0);
+    host().removeService(INaxProgress::kInterfaceName);
+}
+
 TEST_F(DataSelectorTest, WithoutAMemoryManagerNothingIsReleased) {
     const NormalShape patch = planeShape(400, 1.0, 0.0);
     Complex0D_DataSelector merge;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -130,6 +131,32 @@ TEST_F(OffsetterTest, ACancelPutsThePointsBackAtTheirSource) {
     ASSERT_TRUE(o->offset(0.02));
     for (int i = 1; i <= c->size(); ++i)
         ASSERT_EQ(c->at(i).z, static_cast<float>(c->sourceAt(i).z + 0.02)) << i;
+}
+
+// A cancel at the pass's first report ends it there: no report of the pass
+// follows (only the closing one), the offset answers false and every point
+// is at its source position. On one thread, so that the pass reports from
+// the calling thread in a fixed order.
+TEST_F(OffsetterTest, ACancelAtTheFirstReportEndsThePass) {
+    thread_seam::setProcessorCount(1);
+    const NormalShape plane = planeShape(4000, 1.0, 0.0);
+    auto c = cloudOf(plane);
+    IPtr<Complex0D_Offsetter> o = offsetterOn(*c);
+    // Cancels the first report inside the pass (neither its opening 0 nor
+    // its closing 1).
+    auto* sink = new modifier_fakes::CancelWindow(0.0f, 1.0f);
+    host().addService(INaxProgress::kInterfaceName, sink);
+    o->setProgressSink(true);
+    EXPECT_FALSE(o->offset(0.01));
+    const std::vector<float> updates = sink->updates();
+    const auto inside =
+        std::count_if(updates.begin(), updates.end(), [](float f) { return f > 0.0f && f < 1.0f; });
+    EXPECT_EQ(inside, 1) << ::testing::PrintToString(updates);
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(updates.back(), 1.0f);
+    EXPECT_EQ(o->flaggedCount(), 0);
+    for (int i = 1; i <= c->size(); ++i)
+        ASSERT_EQ(c->at(i), c->sourceAt(i)) << i;
 }
 
 TEST_F(OffsetterTest, ASphereWithOutwardNormalsGrowsByTheDistance) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "data/grid/inax_grid_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "frame/iptr.h"
+#include "geometry/plane_fit.h"
 #include "host/grid/stand_in_grid_services.h"
+#include "host/services/user_stop.h"
 #include "host_api/igrid_normal_calculator.h"
 #include "host_api/inax_grid_iter.h"
 #include "host_api/inax_grid_util.h"
@@ -134,6 +137,50 @@ TEST_F(StandInScanTest, NormalCalculatorFacesTheScanner) {
     EXPECT_EQ(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 0.0);
     ringOut->getDoubles(1, n);
     EXPECT_NEAR(n[2], -1.0, 1e-6);  // the scanner sits at the origin, below
+}
+
+// The planes of the grid lines: each row's and each column's plane is the
+// least-squares plane of exactly its valid points, as over a set of its own.
+// A user's stop, answered before the first line, ends the fits: asked once,
+// no planes, no locator.
+TEST_F(StandInScanTest, LinePlanesFitEachLineAndAStopEndsThem) {
+    const auto bumpyScan = [] {
+        IPtr<StandInScan> scan(new StandInScan);
+        int k = 0;
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 5; ++c)
+                scan->addPoint(r, c, NaxVector(c, r, 0.1 * ((r * 7 + c * 3) % 5)), ++k != 9);
+        return scan;
+    };
+    IPtr<StandInScan> scan = bumpyScan();
+    ASSERT_TRUE(scan->makeLinePlanes());
+    EXPECT_TRUE(scan->hasLocator(0));
+    std::map<int, BitVector> rows, columns;
+    scan->validPoints()->forEachMember(1, [&](int p) {
+        const NaxGridPoint cell = scan->grid()->at(p);
+        rows[cell.row].set(p);
+        columns[cell.col].set(p);
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(columns.size(), 5u);
+    for (const auto& [row, members] : rows) {
+        ASSERT_TRUE(scan->linePlane(0, row).isValid()) << row;
+        EXPECT_EQ(scan->linePlane(0, row), fitPlane(*scan->points(), &members)) << row;
+    }
+    for (const auto& [column, members] : columns)
+        EXPECT_EQ(scan->linePlane(1, column), fitPlane(*scan->points(), &members)) << column;
+
+    IPtr<StandInScan> stopped = bumpyScan();
+    static int asked;
+    asked = 0;
+    setUserStop([] { return ++asked >= 1; });
+    EXPECT_FALSE(stopped->makeLinePlanes());
+    setUserStop(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(stopped->hasLocator(0));
+    for (const auto& [row, members] : rows)
+        EXPECT_FALSE(stopped->linePlane(0, row).isValid()) << row;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/mesh/stand_in_mesh.h"
 #include "host/points/stand_in_points.h"
 #include "host/registration/stand_in_global_aligner_projector.h"
+#include "host/services/user_stop.h"
 #include "runtime/bit_vector.h"
 #include "support/paged_fixture.h"
 
@@ -58,6 +59,35 @@ TEST_F(ProjectorTest, ProjectsOntoPointsAndMeshTrianglesWithinTheDistance) {
     ASSERT_TRUE(projector->project(points.get(), projections.get(), &hits));
     EXPECT_NEAR((projections->point(1) - NaxVector(3, 4, 0)).length(), 0.0, 1e-6);
     EXPECT_EQ(hits.getNumSet(), 2);
+}
+
+// A user's stop, answered at the projection's first check, ends it there:
+// the stop is asked once, and the projection answers false with nothing
+// projected.
+TEST_F(ProjectorTest, AStopAtTheFirstCheckEndsTheProjection) {
+    IPtr<StandInPoints> cloud(new StandInPoints());
+    auto* positions = new FloatPArray(3);
+    positions->append(NaxVector(0, 0, 0));
+    positions->append(NaxVector(1, 0, 0));
+    cloud->setPositions(positions);
+    IPtr<StandInGlobalAlignerProjector> projector(new StandInGlobalAlignerProjector);
+    ASSERT_TRUE(projector->setPoints(cloud.get(), 0, 1.0));
+    IPtr<NaxVectorArray> points(new NaxVectorArray(16));
+    for (int i = 0; i < 3 * StandInGlobalAlignerProjector::kStopCheckEvery; ++i)
+        points->append(NaxVector(0.001 * i, 0, 0));
+    IPtr<NaxVectorArray> projections(new NaxVectorArray(16));
+    BitVector hits;
+    static int asked;
+    asked = 0;
+    setUserStop([] { return ++asked >= 1; });
+    EXPECT_FALSE(projector->project(points.get(), projections.get(), &hits));
+    setUserStop(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(projections->size(), 0);
+    EXPECT_EQ(hits.getNumSet(), 0);
+    // Without a stop every point is projected.
+    ASSERT_TRUE(projector->project(points.get(), projections.get(), &hits));
+    EXPECT_EQ(projections->size(), points->size());
 }
 
 }  // namespace
