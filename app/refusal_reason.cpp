@@ -66,6 +66,23 @@ std::string notStartedReason(const std::string& command,
     return "";
 }
 
+std::string cannotRunReason(const std::string& command,
+                            const std::vector<StandInDocObject*>& active) {
+    if (command != "Reload Scans") return "";
+    // The command reloads toward a share of the full points it counts:
+    // with none, whatever the target, it has nothing to reload from.
+    std::vector<StandInDocObject*> counted;
+    long long full = 0;
+    for (StandInDocObject* object : active) {
+        if (!object->isPointObject() && !object->isScan()) continue;
+        counted.push_back(object);
+        full += reloadablePointCount(*object);
+    }
+    if (counted.empty() || full > 0) return "";
+    return objectNamesText(counted, 4) + (counted.size() == 1 ? " has" : " have") +
+           " no file to reload from";
+}
+
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active) {
     const std::string command = stepCommandName(step);
