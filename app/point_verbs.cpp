@@ -182,11 +182,19 @@ bool countUnfitted(StandInPoints& cloud, const ScriptStep& step, FitCounts& coun
     return !TerminalProgress::interruptRequested();
 }
 
-// Why a run moved no point: at a fixed level, what the fits found (none,
-// some, every point without a fit); with level=auto's passes or the disk
-// path, what holds of every point that did not move.
+// Why a run moved no point: at a fixed level in memory, what the fits found
+// (none, some, every point without a fit); otherwise what holds of every
+// point that did not move (the disk path at level=auto decides its passes
+// on its first chunk, which may have been measured as smooth already).
 std::string unmovedText(const FitCounts& counts, const ScriptStep& step, bool diagnosed) {
-    if (!diagnosed) return "each point got no fit or lies on its fitted surface already";
+    if (step.smoothLevel < 0 && step.smoothMemory)
+        return "level=auto measured the first chunk as smooth already, or the passes it chose "
+               "fitted each point where it lies";
+    if (step.smoothLevel < 0)
+        return "the passes level=auto chose found no fit for each point or fitted it where it "
+               "lies";
+    if (!diagnosed)
+        return "each point got no fit in its chunk or lies on its fitted surface already";
     if (counts.unfitted == 0) return "each lies on its fitted surface already";
     const std::string pass =
         "level=" + levelText(step.smoothLevel) + " type=" + std::to_string(step.smoothType);

@@ -185,8 +185,9 @@ std::string filterGridReason(const Seen& seen) {
 // thinned toward its share of the target, the target's share of its full
 // points; any other object is only thinned toward that share. A scan is
 // left as it is where its reload would come no nearer its share; a point
-// object read again where its file holds no more points in the cells it
-// occupies. Each object the step left as it was says which held.
+// object read again where its file gives no more points for its share in
+// the cells it occupies than it holds. Each object the step left as it was
+// says which held.
 std::string reloadKeptText(StandInDocObject& object, double target, double total,
                            const std::string& targetText, bool single) {
     const std::string name = object.name();
@@ -211,21 +212,21 @@ std::string reloadKeptText(StandInDocObject& object, double target, double total
                    ": its file's data thinned again would be no nearer " + aim;
         }
         const std::string file = unthinned(scan.hasSourceFile());
-        if (share >= static_cast<double>(held) - 0.5)
+        // The command's grid step keeps 5 % head room; a scan is resampled
+        // only where the step's share of its full points is below what it
+        // holds.
+        const double step = std::sqrt(0.95 * total / target);
+        const double full = static_cast<double>(reloadablePointCount(object));
+        if (step <= 1.0 || full / (step * step) >= static_cast<double>(held))
             return file + ", and " + aim + " keeps all of its " + points(held);
-        // The command's grid step, with its 5 % head room.
-        if (std::sqrt(0.95 * total / target) <= 1.0)
-            return file + ", and " + aim +
-                   " asks for a grid step of 1, which keeps every row and column";
         return file + ", and its grid resampled would be no nearer " + aim;
     }
     StandInPoints& cloud = object.points();
     const long long held = cloud.liveCount();
     if (cloud.canReload() && cloud.info()->sampleRatio() != 1.0)
         return share >= static_cast<double>(held) - 0.5
-                   ? "the file of " + name +
-                         " holds no more points in the cells it occupies than the " + points(held) +
-                         " it holds"
+                   ? name + " holds " + points(held) + ", no fewer than its file gives for " + aim +
+                         " in the cells it occupies"
                    : "";
     return unthinned(cloud.canReload()) + ", and " + aim + " keeps all of its " + points(held);
 }

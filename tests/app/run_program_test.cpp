@@ -3102,8 +3102,10 @@ TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer)
     const auto [again, same] = stepCounts(twice.out.substr(first + 1), reload);
     EXPECT_EQ(again, to);
     EXPECT_EQ(same, to) << twice.out;
-    EXPECT_TRUE(contains(
-        twice.out, "; nothing changed: every object already holds what a target of 9000 keeps"))
+    EXPECT_TRUE(contains(twice.out, "; nothing changed: reload-sample.ply holds " +
+                                        std::to_string(to) +
+                                        " points, no fewer than its file gives for a target of "
+                                        "9000 in the cells it occupies\n"))
         << twice.out;
 
     // Half of the sample deleted: a target of 2000 is at or above what is

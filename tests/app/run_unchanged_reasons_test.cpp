@@ -151,6 +151,10 @@ std::string reasonOf(const std::string& out) {
     return out.substr(from, out.find('\n', from) - from);
 }
 
+// What Reload Scans says of an object no sampling thinned.
+const char kNotThinned[] =
+    " is not a thinned sample of its file (Reload Scans reads the file again only for one)";
+
 const char kDistanceRest[] =
     " unknown_00=0 unknown_01=0 unknown_02=0 unknown_03=0 unknown_04=0 unknown_05=0 "
     "unknown_06=0 unknown_07=0";
@@ -267,15 +271,43 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "dialog \"Reload Points\" Target=226",
          "a target of 226 keeps every point",
          "dialog \"Reload Points\" Target=100"},
-        // The 6 x 6 scan with one empty cell holds its file's 35 points.
+        // Reload Scans reads a file again only for an object a sampling
+        // thinned: the 6 x 6 scan with one empty cell holds its file's 35
+        // points; the cloud smoothed, or with points deleted, holds what it
+        // holds, not its file's points.
         {{open("inside.ply")},
          "dialog \"Reload Scans\" Target=35",
-         "every object holds its file's data, and a target of 35 keeps every point",
+         std::string("inside.ply") + kNotThinned +
+             ", and a target of 35 keeps all of its 35 points",
          "dialog \"Reload Scans\" Target=10"},
+        {{open("cloud.ply"), "smooth level=1 type=0"},
+         "dialog \"Reload Scans\" Target=226",
+         std::string("cloud.ply") + kNotThinned +
+             ", and a target of 226 keeps all of its 226 points",
+         "dialog \"Reload Scans\" Target=100"},
+        {{open("cloud.ply"), "select box -1 -1 -1 0.5 2 2", "delete"},
+         "dialog \"Reload Scans\" Target=226",
+         std::string("cloud.ply") + kNotThinned +
+             ", and a target of 226 keeps all of its 105 points",
+         "dialog \"Reload Scans\" Target=50"},
+        // A scan thinned before: a reload that would end no nearer its target
+        // than the points it holds leaves it as it is, from either side.
         {{open("inside.ply"), "dialog \"Reload Scans\" Target=10"},
          "dialog \"Reload Scans\" Target=10",
-         "every object already holds what a target of 10 keeps",
+         "inside.ply already holds the 10 points of a target of 10",
          "dialog \"Reload Scans\" Target=35"},
+        {{open("scan.ply"), "ordered_sample ratio=2"},
+         "dialog \"Reload Scans\" Target=47",
+         "scan.ply already holds the 47 points of a target of 47",
+         "dialog \"Reload Scans\" Target=180"},
+        {{open("scan.ply"), "ordered_sample ratio=2"},
+         "dialog \"Reload Scans\" Target=46",
+         "scan.ply holds 47 points: its file's data thinned again would be no nearer a target "
+         "of 46"},
+        {{open("scan.ply"), "ordered_sample ratio=2"},
+         "dialog \"Reload Scans\" Target=48",
+         "scan.ply holds 47 points: its file's data thinned again would be no nearer a target "
+         "of 48"},
         {{open("cloud.ply")},
          "random_sample percentage=100",
          "a percentage of 100 keeps every point",
@@ -378,6 +410,23 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
           "activate normals.ply scan.ply"},
          "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press",
          "it measures point objects or ordered scans, not both at once"},
+
+        // smooth: what the fits found. A fit of type 1 leaves out every
+        // neighbour on a crease, and 30 neighbours on a sphere of 300 points
+        // bend as much; a plane fits every point of a flat lattice.
+        {{open("sphere.xyz")},
+         "smooth level=1 type=1",
+         "no point of sphere.xyz moved: level=1 type=1 found no fit for any of the 300 points "
+         "(type 1 leaves out of a fit every neighbour whose own neighbourhood's normals turn as "
+         "at a crease)",
+         "smooth level=1 type=0"},
+        {{open("flat.xyz")},
+         "smooth level=1 type=0",
+         "no point of flat.xyz moved: each lies on its fitted surface already"},
+        {{open("flat.xyz")},
+         "smooth level=1 type=0 memory=100000",
+         "no point of flat.xyz moved: each point got no fit in its chunk or lies on its fitted "
+         "surface already"},
 
         // What a command, by its kind, certainly did not do.
         {{open("grid.ply"), "select all"}, "grid_crop", "no point removed"},
