@@ -3049,8 +3049,10 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToRelo
         EXPECT_TRUE(contains(result.out, c.says)) << result.out;
         const std::string note = c.lines.back().find("Points") != std::string::npos
                                      ? "; nothing changed: a target of 30000 keeps every point\n"
-                                     : "; nothing changed: every object holds its file's "
-                                       "data, and a target of 30000 keeps every point\n";
+                                     : "; nothing changed: rethin.ply is not a thinned sample of "
+                                       "its file (Reload Scans reads the file again only for "
+                                       "one), and a target of 30000 keeps all of its 30000 "
+                                       "points\n";
         EXPECT_TRUE(contains(result.out, note)) << result.out;
         EXPECT_EQ(readCloud(kept).positions, plane.positions) << "saved as they are";
         // The step that changed nothing left no undo step: undo takes back

@@ -150,7 +150,7 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     const std::string again =
         ordered.out.substr(ordered.out.find(reloadScans(1) + ": ", first + 1));
     EXPECT_TRUE(contains(again.substr(0, again.find('\n')),
-                         "; nothing changed: lines.ply / 1 has no file to reload from"))
+                         "; nothing changed: reload-lines.ply / 1 has no file to reload from"))
         << ordered.out;
 
     const std::string a = files("reload-a.ply"), b = files("reload-b.ply");
@@ -188,9 +188,10 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
         const ProgramRun refused =
             run({"run", "--quiet", "-e", "open " + a + " " + b, "-e", merge, "-e", line});
         EXPECT_EQ(refused.status, 1) << refused.out;
-        EXPECT_EQ(refused.err, "cloudops: -e:3: " + line +
-                                   ": M has no file to reload from; nothing was changed\n");
-        EXPECT_FALSE(contains(refused.out, line)) << refused.out;
+        EXPECT_EQ(refused.err,
+                  "cloudops: -e:3: dialog \"Reload Scans\": M has no file to reload "
+                  "from; nothing was changed\n");
+        EXPECT_FALSE(contains(refused.out, "Reload Scans")) << "no step line: " << refused.out;
     }
 }
 

@@ -288,13 +288,14 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
         {{open("cloud.ply"), "select box -1 -1 -1 0.5 2 2", "delete"},
          "dialog \"Reload Scans\" Target=226",
          std::string("cloud.ply") + kNotThinned +
-             ", and a target of 226 keeps all of its 105 points",
+             ", and a target of 226 keeps all of its 114 points",
          "dialog \"Reload Scans\" Target=50"},
         // A scan thinned before: a reload that would end no nearer its target
         // than the points it holds leaves it as it is, from either side.
         {{open("inside.ply"), "dialog \"Reload Scans\" Target=10"},
          "dialog \"Reload Scans\" Target=10",
-         "inside.ply already holds the 10 points of a target of 10",
+         "inside.ply holds 8 points: its file's data thinned again would be no nearer a target "
+         "of 10",
          "dialog \"Reload Scans\" Target=35"},
         {{open("scan.ply"), "ordered_sample ratio=2"},
          "dialog \"Reload Scans\" Target=47",
@@ -410,23 +411,6 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
           "activate normals.ply scan.ply"},
          "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press",
          "it measures point objects or ordered scans, not both at once"},
-
-        // smooth: what the fits found. A fit of type 1 leaves out every
-        // neighbour on a crease, and 30 neighbours on a sphere of 300 points
-        // bend as much; a plane fits every point of a flat lattice.
-        {{open("sphere.xyz")},
-         "smooth level=1 type=1",
-         "no point of sphere.xyz moved: level=1 type=1 found no fit for any of the 300 points "
-         "(type 1 leaves out of a fit every neighbour whose own neighbourhood's normals turn as "
-         "at a crease)",
-         "smooth level=1 type=0"},
-        {{open("flat.xyz")},
-         "smooth level=1 type=0",
-         "no point of flat.xyz moved: each lies on its fitted surface already"},
-        {{open("flat.xyz")},
-         "smooth level=1 type=0 memory=100000",
-         "no point of flat.xyz moved: each point got no fit in its chunk or lies on its fitted "
-         "surface already"},
 
         // What a command, by its kind, certainly did not do.
         {{open("grid.ply"), "select all"}, "grid_crop", "no point removed"},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "support/normal_shapes.h"
 #include "support/spherical_ptx.h"
 
 using namespace program_test;
@@ -129,6 +130,9 @@ struct UndoFiles {
         add("{flat}", "undo_flat.xyz", undoLattice(30, 0.1, 0.0));
         add("{bare}", "undo_bare.xyz", ScanCloud());
         add("{rough}", "undo_rough.xyz", undoLattice(30, 0.1, 0.0, 0.004));
+        ScanCloud sphere;
+        sphere.positions = sphereShape(300, 0.5, 0, 0, 0, 0.001, 3).xyz;
+        add("{sphere}", "undo_sphere.xyz", sphere);
         SphericalPtx first, second;
         second.rows = 10;
         second.azimuth0 = 0.05;
@@ -439,6 +443,22 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          {"open {rough}", "smooth level=1"},
          0,
          "smooth level=1 type=2: 900 points, 1 pass in ",
+         ""},
+        // What the fits found: type 1 leaves out every neighbour on a
+        // crease, and 30 neighbours on a sphere of 300 points bend as much;
+        // through a disk object the chunks' fits are not counted.
+        {"smooth type 1 on a coarse sphere, no fit",
+         {"open {sphere}", "smooth level=1 type=1"},
+         0,
+         "; nothing changed: no point of [sphere] moved: level=1 type=1 found no fit for any of "
+         "the 300 points (type 1 leaves out of a fit every neighbour whose own neighbourhood's "
+         "normals turn as at a crease)\n",
+         ""},
+        {"smooth through a disk object at a level on a flat undoLattice",
+         {"open {flat}", "smooth level=1 memory=100000"},
+         0,
+         "; nothing changed: no point of [flat] moved: each point got no fit in its chunk or lies "
+         "on its fitted surface already\n",
          ""},
         {"Interpolate Points with more points than a line holds",
          {"open {line}", "dialog \"Interpolate Points\" Spacing=0.00001 GapWidth=0.001"},
