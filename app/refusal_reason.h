@@ -18,10 +18,10 @@ std::string notStartedReason(const std::string& command,
                              const std::vector<StandInDocObject*>& active);
 
 // A dialog command that cannot do what any line asks of the active objects,
-// seen before it runs: Reload Scans on objects none of which has a file
-// with points to reload from (a merge's object, a file gone since), which
-// fails alike for every target. "" where the program sees no such
-// condition.
+// seen before it runs: Reload Scans on objects holding points none of
+// which has a file with points to reload from (a merge's object, a file
+// gone since), which fails alike for every target. "" where the program
+// sees no such condition.
 std::string cannotRunReason(const std::string& command,
                             const std::vector<StandInDocObject*>& active);
 
