@@ -182,6 +182,10 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
         reason = "the command did not finish; nothing was changed";
         return false;
     }
+    if (const std::string why = cannotRunReason(command, active); !why.empty()) {
+        reason = why + "; nothing was changed";
+        return false;
+    }
     if (!container.openDialog()) {
         reason = withCondition("the command did not start", notStartedReason(command, active)) +
                  "; nothing was changed";

@@ -1,5 +1,6 @@
 #include "app/point_verbs.h"
 
+#include <cfloat>
 #include <chrono>
 #include <iomanip>
 #include <memory>
@@ -155,6 +156,59 @@ bool checkPointObjects(const std::vector<StandInDocObject*>& objects, const std:
     return true;
 }
 
+// The points a fixed-level run works on and those of them it found no fit
+// for (too few neighbours, or a fit that failed), counted on the object as
+// it is by running the same pass once more on a tool of its own, which is
+// then cancelled: the object stays exactly as it was. False when the user
+// cancelled.
+struct FitCounts {
+    long long working = 0;
+    long long unfitted = 0;
+};
+
+bool countUnfitted(StandInPoints& cloud, const ScriptStep& step, FitCounts& counts) {
+    IPtr<IPointSmoother> tool = newHostObject<IPointSmoother>();
+    if (!tool || !tool->attach(&cloud)) return true;
+    tool->smooth(step.smoothType, step.smoothLevel, DBL_MAX, true, 0, 96, 0);
+    if (!TerminalProgress::interruptRequested()) {
+        counts.working += tool->workingSelection()->getNumSet();
+        // The points without a fit, into a selection emptied for them (the
+        // cancel below gives the object its own back).
+        cloud.selectedBits()->clearAll();
+        tool->selectMoved(DBL_MAX, true, false);
+        counts.unfitted += cloud.selectedBits()->getNumSet();
+    }
+    tool->cancel();
+    return !TerminalProgress::interruptRequested();
+}
+
+// Why a run moved no point: at a fixed level in memory, what the fits found
+// (none, some, every point without a fit); otherwise what holds of every
+// point that did not move (the disk path at level=auto decides its passes
+// on its first chunk, which may have been measured as smooth already).
+std::string unmovedText(const FitCounts& counts, const ScriptStep& step, bool diagnosed) {
+    if (step.smoothLevel < 0 && step.smoothMemory)
+        return "level=auto measured the first chunk as smooth already, or the passes it chose "
+               "fitted each point where it lies";
+    if (step.smoothLevel < 0)
+        return "the passes level=auto chose found no fit for each point or fitted it where it "
+               "lies";
+    if (!diagnosed)
+        return "each point got no fit in its chunk or lies on its fitted surface already";
+    if (counts.unfitted == 0) return "each lies on its fitted surface already";
+    const std::string pass =
+        "level=" + levelText(step.smoothLevel) + " type=" + std::to_string(step.smoothType);
+    if (counts.unfitted < counts.working)
+        return pointsText(counts.unfitted) + " got no fit at " + pass + " and the other " +
+               pointsText(counts.working - counts.unfitted) +
+               " lie on their fitted surfaces already";
+    return pass + " found no fit for any of the " + pointsText(counts.working) +
+           (step.smoothType == 1
+                ? " (type 1 leaves out of a fit every neighbour whose own neighbourhood's "
+                  "normals turn as at a crease)"
+                : " (too few neighbours in reach, or neighbours that determine no surface)");
+}
+
 // Every coordinate of the object's positions, in order.
 std::vector<double> coordinatesOf(StandInPoints& points) {
     RealPArray* positions = points.positions();
@@ -233,19 +287,36 @@ bool runSmooth(StandInDocument& document, TerminalProgress& progress, const Scri
             return false;
         }
     }
+    // A fixed level in memory that moved no point: what its fits found.
+    FitCounts fits;
+    const bool diagnosed = !moved && step.smoothLevel >= 0 && !step.smoothMemory;
+    if (diagnosed) {
+        progress.beginCommand("Smooth");
+        progress.beginBusy("Smoothing points...", true);
+        bool answered = true;
+        for (StandInDocObject* object : objects)
+            if (answered) answered = countUnfitted(object->points(), step, fits);
+        progress.endBusy();
+        progress.endCommand();
+        if (!answered) {
+            *interrupted = true;
+            reason = line + ": cancelled; the objects are as they were";
+            return false;
+        }
+    }
     std::ostringstream seconds;
     seconds << std::fixed << std::setprecision(took < 10.0 ? 2 : 1) << took << " s";
     out << line << ": " << pointsText(points) << ", " << passes
         << (passes == 1 ? " pass" : " passes") << " in " << seconds.str();
     if (!moved) {
-        // Nothing to do: the points are smooth already. The step succeeds,
-        // so that a script goes on with the objects as they are.
+        // Nothing to do. The step succeeds, so that a script goes on with the
+        // objects as they are.
         const std::string names = objectNamesText(objects);
         out << "; nothing changed: "
             << (passes == 0 && step.smoothLevel < 0
                     ? "level=auto measured the points of " + names +
                           " as smooth already (give level=1 to 4 to smooth them anyway)"
-                    : "no point of " + names + " moved: they are smooth already");
+                    : "no point of " + names + " moved: " + unmovedText(fits, step, diagnosed));
     }
     out << "\n";
     return true;

@@ -10,6 +10,7 @@
 #include "host/document/stand_in_doc_object.h"
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
+#include "host/points/stand_in_points.h"
 
 namespace {
 
@@ -75,6 +76,29 @@ std::string notStartedReason(const std::string& command,
             return wanted + object.name() + " is seen along one direction";
     }
     return "";
+}
+
+std::string cannotRunReason(const std::string& command,
+                            const std::vector<StandInDocObject*>& active) {
+    if (command != "Reload Scans") return "";
+    // The command reloads toward a share of the full points it counts:
+    // with none, whatever the target, the objects that hold points have
+    // nothing to reload them from (objects without points have nothing to
+    // do, which the step says).
+    std::vector<StandInDocObject*> holding;
+    long long full = 0;
+    bool withFile = false;
+    for (StandInDocObject* object : active) {
+        if (!object->isPointObject() && !object->isScan()) continue;
+        full += reloadablePointCount(*object);
+        if (object->liveCount() == 0) continue;
+        holding.push_back(object);
+        withFile = withFile || (object->isPointObject() ? object->points().canReload()
+                                                        : object->scanObject().hasSourceFile());
+    }
+    if (holding.empty() || full > 0) return "";
+    return objectNamesText(holding, 4) + (holding.size() == 1 ? " has" : " have") +
+           (withFile ? " no file with points to reload from" : " no file to reload from");
 }
 
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,

@@ -17,6 +17,14 @@ class StandInDocObject;
 std::string notStartedReason(const std::string& command,
                              const std::vector<StandInDocObject*>& active);
 
+// A dialog command that cannot do what any line asks of the active objects,
+// seen before it runs: Reload Scans on objects holding points none of
+// which has a file with points to reload from (a merge's object, a file
+// gone since), which fails alike for every target. "" where the program
+// sees no such condition.
+std::string cannotRunReason(const std::string& command,
+                            const std::vector<StandInDocObject*>& active);
+
 // A command that refused the line's values: its OK, or its script run.
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active);

@@ -180,43 +180,77 @@ std::string filterGridReason(const Seen& seen) {
     return text;
 }
 
-// Reload Scans: a reload reads the file of every object that was thinned
-// and thins the others by the target's step. Objects that all hold their
-// file's data (or have none), with a target at or above their points,
-// keep every point; else each already holds what the target keeps.
+// Reload Scans: an object a sampling thinned (a point object whose sample
+// ratio, a scan whose step factor is not 1) has its file read again and
+// thinned toward its share of the target, the target's share of its full
+// points; any other object is only thinned toward that share. A scan is
+// left as it is where its reload would come no nearer its share; a point
+// object read again where its file gives no more points for its share in
+// the cells it occupies than it holds. Each object the step left as it was
+// says which held.
+std::string reloadKeptText(StandInDocObject& object, double target, double total,
+                           const std::string& targetText, bool single) {
+    const std::string name = object.name();
+    const std::string aim = (single ? "a target of " : "its share of a target of ") + targetText;
+    const double share = target / total * static_cast<double>(reloadablePointCount(object));
+    const auto points = [](long long count) {
+        return std::to_string(count) + (count == 1 ? " point" : " points");
+    };
+    // An object that is no sampling of a file: only thinned toward its share.
+    const auto unthinned = [&name](bool withFile) {
+        return name + (withFile ? " is not a thinned sample of its file (Reload Scans reads the "
+                                  "file again only for one)"
+                                : " has no file to reload from");
+    };
+    if (object.isScan()) {
+        StandInScanObject& scan = object.scanObject();
+        const long long held = scan.pointCount();
+        if (scan.hasSourceFile() && scan.settings().sampling != 1) {
+            if (held == std::llround(share))
+                return name + " already holds the " + points(held) + " of " + aim;
+            return name + " holds " + points(held) +
+                   ": its file's data thinned again would be no nearer " + aim;
+        }
+        const std::string file = unthinned(scan.hasSourceFile());
+        // The command's grid step keeps 5 % head room; a scan is resampled
+        // only where the step's share of its full points is below what it
+        // holds.
+        const double step = std::sqrt(0.95 * total / target);
+        const double full = static_cast<double>(reloadablePointCount(object));
+        if (step <= 1.0 || full / (step * step) >= static_cast<double>(held))
+            return file + ", and " + aim + " keeps all of its " + points(held);
+        return file + ", and its grid resampled would be no nearer " + aim;
+    }
+    StandInPoints& cloud = object.points();
+    const long long held = cloud.liveCount();
+    if (cloud.canReload() && cloud.info()->sampleRatio() != 1.0)
+        return share >= static_cast<double>(held) - 0.5
+                   ? name + " holds " + points(held) + ", no fewer than its file gives for " + aim +
+                         " in the cells it occupies"
+                   : "";
+    return unthinned(cloud.canReload()) + ", and " + aim + " keeps all of its " + points(held);
+}
+
 std::string reloadScansReason(const Seen& seen) {
     double target = 0;
-    if (!seen.number("Target", target)) return "";
+    if (!seen.number("Target", target) || !(target >= 1)) return "";
+    std::vector<StandInDocObject*> counted;
     double total = 0;
-    bool withFile = false, withoutFile = false, thinned = false;
-    for (const StandInDocObject* object : seen.sight().objects) {
-        bool file = false;
-        if (object->isScan()) {
-            StandInScanObject& scan = object->scanObject();
-            const INaxScanSettings settings = scan.settings();
-            total += settings.fullPointCount;
-            file = scan.hasSourceFile();
-            thinned = thinned || (file && settings.sampling != 1);
-        } else if (object->isPointObject()) {
-            StandInPoints& points = object->points();
-            total += points.fullDataInfo().fullPointCount;
-            file = points.canReload();
-            thinned = thinned || (file && points.info()->sampleRatio() != 1.0);
-        } else {
-            continue;
-        }
-        (file ? withFile : withoutFile) = true;
+    for (StandInDocObject* object : seen.sight().objects) {
+        if (!object->isScan() && !object->isPointObject()) continue;
+        counted.push_back(object);
+        total += static_cast<double>(reloadablePointCount(*object));
     }
-    if (!withFile && !withoutFile) return "";
-    // Point objects without a file count no points to reload.
+    if (counted.empty()) return "";
     if (total < 1) return "no object has a file to reload from";
-    if (!thinned && target >= total) {
-        const char* held = !withoutFile ? "every object holds its file's data"
-                           : !withFile  ? "no object has a file to reload from"
-                                        : "every object holds its file's data or has no file";
-        return std::string(held) + seen.fill(", and a target of %Target keeps every point");
+    const std::string value = stepValue(*seen.sight().step, seen.sight().dialog, "Target");
+    std::string text;
+    for (StandInDocObject* object : counted) {
+        const std::string kept = reloadKeptText(*object, target, total, value, counted.size() == 1);
+        if (kept.empty()) return "";
+        text += (text.empty() ? "" : "; ") + kept;
     }
-    return seen.fill("every object already holds what a target of %Target keeps");
+    return text;
 }
 
 // The reasons by command (script name or display name), each "" when it
@@ -457,6 +491,12 @@ std::string dialogValue(StandInDialog* dialog, const std::string& key) {
     int id = 0;
     if (!dialog || !findDialogKey(*dialog, key, id) || !dialog->hasControl(id)) return "";
     return controlValue(*dialog, id);
+}
+
+long long reloadablePointCount(StandInDocObject& object) {
+    if (object.isScan()) return object.scanObject().settings().fullPointCount;
+    if (object.isPointObject()) return object.points().fullDataInfo().fullPointCount;
+    return 0;
 }
 
 bool scanHasQuad(const StandInDocObject& object) {

@@ -66,6 +66,11 @@ std::string stepValue(const ScriptStep& step, StandInDialog* dialog, const std::
 // The value the dialog's control of that key holds; "" without one.
 std::string dialogValue(StandInDialog* dialog, const std::string& key);
 
+// The points Reload Scans counts for an object: a point object's file's
+// points (none without a file to read), a scan's full point count (its
+// file's, or what it holds without one); 0 for other objects.
+long long reloadablePointCount(StandInDocObject& object);
+
 // Whether an ordered scan's cells span at least two rows and two columns
 // (it has a grid quad), and whether they lie in a single row.
 bool scanHasQuad(const StandInDocObject& object);

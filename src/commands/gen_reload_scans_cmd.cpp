@@ -1,6 +1,7 @@
 #include "commands/gen_reload_scans_cmd.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -121,9 +122,15 @@ void GenReloadScansCmd::reloadObject(INaxDocObject* o) {
         if (reloader && reloader->attach(iNaxPoints(o))) reloader->reload(pointRatio_, 1);
     } else if (isOfType(o, "Scan")) {
         IPtr<IPointGridReloader> reloader = createByName<IPointGridReloader>();
-        if (!reloader) return;
-        reloader->attach(iNaxScan(o));
-        reloader->reload(scanScale_);
+        INaxScan* scan = iNaxScan(o);
+        if (!reloader || !scan) return;
+        reloader->attach(scan);
+        // The scan's share of the target, by its full points: a reload moves
+        // the scan toward it or leaves it as it is.
+        const double share = pointRatio_ * scan->settings().fullPointCount;
+        reloader->reloadToward(
+            scanScale_,
+            static_cast<int>(std::min(std::llround(share), static_cast<long long>(INT_MAX))));
     } else if (!isOfType(o, "Polygon")) {  // a mesh holds nothing to reload: skipped
         naxAssert("0", kReloadScansSource, kLineReloadType);
     }

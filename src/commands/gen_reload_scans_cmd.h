@@ -9,10 +9,12 @@
 // other attributes; skipped when the host makes none) and scans by the grid
 // step max(1, sqrt(0.95 total / target)) in both directions
 // ("IPointGridReloader", which keeps at least one row and one column of
-// each scan). A total below 1 (no object has a file) leaves every object
-// as it is and OK answers true; a target below 1 reloads nothing and OK
-// answers false. Meshes hold nothing to reload and are skipped; objects of
-// any other kind are reported (an assertion) and skipped.
+// each scan, and reloads a scan only toward its share of the target: one
+// that holds it, or that a reload would bring no nearer, stays as it is).
+// A total below 1 (no object has a file) leaves every object as it is and
+// OK answers true; a target below 1 reloads nothing and OK answers false.
+// Meshes hold nothing to reload and are skipped; objects of any other kind
+// are reported (an assertion) and skipped.
 
 #include "frame/comp_base_cmd_int.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
@@ -13,6 +14,7 @@
 #include "frame/query_context.h"
 #include "grid/grid_reloader.h"
 #include "grid/grid_resampler.h"
+#include "host_api/ihistory_item.h"
 #include "host_api/inax_processing_record.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
@@ -93,16 +95,36 @@ void PointGridReloader::recordStep(double step) {
 }
 
 bool PointGridReloader::reload(double step) {
+    return scan_ && reloadData(step, true);
+}
+
+bool PointGridReloader::reloadToward(double step, int wanted) {
     if (!scan_) return false;
+    const int held = scan_->pointCount();
+    if (held == wanted) return true;
+    IPtr<IHistoryItem> before(scan_->createHistoryState(1));
+    if (!before) return reloadData(step, true);
+    if (!reloadData(step, false)) return false;
+    const int now = scan_->pointCount();
+    if (std::abs(static_cast<long long>(now) - wanted) >=
+        std::abs(static_cast<long long>(held) - wanted)) {
+        before->swap(false);
+        return true;
+    }
+    if (scan_->isRecordingHistory()) scan_->addHistoryItem(before.get());
+    return true;
+}
+
+bool PointGridReloader::reloadData(double step, bool recordHistory) {
     INaxProcessingRecord* record = QueryCast<INaxProcessingRecord>(scan_->processingRecord()).get();
     const bool hasSource = scan_->hasSourceFile();
     // The scan's share of the points asked for, in its file's points: a
     // reload whose share is at least what the scan holds is asked to bring
     // points back, and never ends with fewer than it holds.
-    const int held = scan_->usedPointCount();
+    const int held = scan_->pointCount();
     const double share = scan_->settings().fullPointCount / (step * step);
     if (!hasSource || !record || record->stepFactor() == 1) {
-        recordScanHistory(scan_);
+        if (recordHistory) recordScanHistory(scan_);
         scan_->prepareReload();
         scan_->clearSelection();
         // A scan that holds no more points than its file's full data
@@ -139,7 +161,7 @@ bool PointGridReloader::reload(double step) {
     const int holes = record->holeSize();
     const int smoothing = record->smoothingSize();
     const int scheme = record->smoothingType();
-    recordScanHistory(scan_);
+    if (recordHistory) recordScanHistory(scan_);
     scan_->prepareReload();
     INaxUnknown* data = static_cast<IScan*>(fresh.get());
     data->addRef();  // the scan takes this reference

@@ -31,6 +31,14 @@
 // Before its first change the scan's undo step is recorded (when it records
 // history), so `undo` brings the reduced data back.
 //
+// reloadToward(step, wanted) reloads the same way for a caller that aims at
+// `wanted` points in the scan (Reload Scans: the scan's share of its
+// target). A reload moves the scan toward that count or not at all: a scan
+// that holds it is left alone, and one whose reload ends no nearer it than
+// the scan was (a resampling at a step that is not whole gives a few more
+// or fewer points than a sampling) is given back exactly as it was, from a
+// snapshot taken first, which becomes the undo step when the reload stays.
+//
 // Registered; made by the interface name "IPointGridReloader".
 
 #include "tools/ipoint_grid_reloader.h"
@@ -48,8 +56,12 @@ public:
 
     bool attach(INaxUnknown* object) override;
     bool reload(double step) override;
+    bool reloadToward(double step, int wanted) override;
 
 private:
+    // The reload of `reload`; with `recordHistory` the scan's undo step is
+    // recorded before its first change.
+    bool reloadData(double step, bool recordHistory);
     // Resamples the scan's data with the step when it is above 1, the step
     // cut so that at least one row and one column stay and made smaller
     // while it would keep fewer than `atLeast` points; answers the step

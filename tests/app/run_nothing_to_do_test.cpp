@@ -132,8 +132,9 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
         {in.sphere, "dialog \"Reload Points\" Target=2000",
          "; nothing changed: a target of 2000 keeps every point"},
         {in.sphere, "dialog \"Reload Scans\"",
-         "; nothing changed: every object holds its file's data, and a target of 2000 keeps "
-         "every point"},
+         "; nothing changed: nothing-sphere.ply is not a thinned sample of its file (Reload "
+         "Scans reads the file again only for one), and a target of 2000 keeps all of its 2000 "
+         "points"},
         {in.line, "interpolate_scanlines spacing=0.0002",
          "; nothing changed: a spacing of 2e-04 leaves every line as it is"},
         {in.line, "dialog \"Interpolate Points\" Spacing=0.0006 GapWidth=0.001",

@@ -3051,8 +3051,10 @@ TEST(RunProgram, ReloadScansAfterReloadPointsBringsThePointsBackAndNothingToRelo
         EXPECT_TRUE(contains(result.out, c.says)) << result.out;
         const std::string note = c.lines.back().find("Points") != std::string::npos
                                      ? "; nothing changed: a target of 30000 keeps every point\n"
-                                     : "; nothing changed: every object holds its file's "
-                                       "data, and a target of 30000 keeps every point\n";
+                                     : "; nothing changed: rethin.ply is not a thinned sample of "
+                                       "its file (Reload Scans reads the file again only for "
+                                       "one), and a target of 30000 keeps all of its 30000 "
+                                       "points\n";
         EXPECT_TRUE(contains(result.out, note)) << result.out;
         EXPECT_EQ(readCloud(kept).positions, plane.positions) << "saved as they are";
         // The step that changed nothing left no undo step: the undo takes
@@ -3104,8 +3106,10 @@ TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer)
     const auto [again, same] = stepCounts(twice.out.substr(first + 1), reload);
     EXPECT_EQ(again, to);
     EXPECT_EQ(same, to) << twice.out;
-    EXPECT_TRUE(contains(
-        twice.out, "; nothing changed: every object already holds what a target of 9000 keeps"))
+    EXPECT_TRUE(contains(twice.out, "; nothing changed: reload-sample.ply holds " +
+                                        std::to_string(to) +
+                                        " points, no fewer than its file gives for a target of "
+                                        "9000 in the cells it occupies\n"))
         << twice.out;
 
     // Half of the sample deleted: a target of 2000 is at or above what is

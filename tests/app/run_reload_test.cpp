@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,8 @@ TEST(RunReload, ReloadScansTakesTheFileDataTowardEachTargetFromEitherSide) {
 // them) reloaded to a target of 1 keep a point each, and a second such
 // reload has nothing to do. A cloud thinned by Reload Scans gets its file's
 // points back from a higher target. A merge of two clouds (no file) is
-// thinned by Reload Points, never below one point, and Reload Scans has
-// nothing to reload on it.
+// thinned by Reload Points, never below one point, and Reload Scans fails
+// on it whatever the target: there is no file to reload from.
 TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     TempFiles files;
     const std::string lines = files("reload-lines.ply");
@@ -146,8 +147,10 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     EXPECT_GE(least, 2) << "a point in each of the two scans: " << ordered.out;
     EXPECT_LE(least, 8) << ordered.out;
     EXPECT_EQ(reloadCounts(ordered.out, reloadScans(1), first + 1), std::make_pair(least, least));
-    EXPECT_TRUE(contains(ordered.out,
-                         "; nothing changed: every object already holds what a target of 1 keeps"))
+    const std::string again =
+        ordered.out.substr(ordered.out.find(reloadScans(1) + ": ", first + 1));
+    EXPECT_TRUE(contains(again.substr(0, again.find('\n')),
+                         "; nothing changed: reload-lines.ply / 1 has no file to reload from"))
         << ordered.out;
 
     const std::string a = files("reload-a.ply"), b = files("reload-b.ply");
@@ -165,11 +168,10 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     EXPECT_EQ(reloadCounts(cloud.out, reloadScans(3000)), std::make_pair(500L, 3000L)) << cloud.out;
     EXPECT_TRUE(readFile(back) == readFile(opened)) << "the file's points, byte for byte";
 
+    const std::string merge = "merge_point_objects name=M create_clusters=0 double_precision=1";
     const ProgramRun merged =
-        run({"run", "--quiet", "-e", "open " + a + " " + b, "-e",
-             "merge_point_objects name=M create_clusters=0 double_precision=1", "-e",
-             "dialog \"Reload Points\" Target=1000", "-e", "dialog \"Reload Points\" Target=1",
-             "-e", "dialog \"Reload Scans\""});
+        run({"run", "--quiet", "-e", "open " + a + " " + b, "-e", merge, "-e",
+             "dialog \"Reload Points\" Target=1000", "-e", "dialog \"Reload Points\" Target=1"});
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(reloadCounts(merged.out, "dialog \"Reload Points\" Target=1000"),
               std::make_pair(5000L, 1000L))
@@ -177,8 +179,59 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     EXPECT_EQ(reloadCounts(merged.out, "dialog \"Reload Points\" Target=1"),
               std::make_pair(1000L, 1L))
         << merged.out;
-    EXPECT_TRUE(contains(merged.out, "; nothing changed: no object has a file to reload from\n"))
-        << merged.out;
+    // Reload Scans cannot reload an object without a file: it fails alike
+    // whatever the target (the dialog's own, 0, one above the dialog's
+    // range of 0 .. 0), and the merge stays.
+    for (const std::string target : {"", " Target=0", " Target=500"}) {
+        SCOPED_TRACE(target);
+        const std::string line = "dialog \"Reload Scans\"" + target;
+        const ProgramRun refused =
+            run({"run", "--quiet", "-e", "open " + a + " " + b, "-e", merge, "-e", line});
+        EXPECT_EQ(refused.status, 1) << refused.out;
+        EXPECT_EQ(refused.err,
+                  "cloudops: -e:3: dialog \"Reload Scans\": M has no file to reload "
+                  "from; nothing was changed\n");
+        EXPECT_FALSE(contains(refused.out, "Reload Scans")) << "no step line: " << refused.out;
+    }
+}
+
+// A scan thinned by a sampling that holds its target, or the count nearest
+// it that a reload of its file gives, stays as it is for a target just
+// below, at or just above its points: a reload moves toward a target or not
+// at all. The file's data read again at the step for such a target would
+// hold a few percent more points (the step keeps head room for holes).
+TEST(RunReload, AScanThatHoldsItsTargetStaysFromEitherSide) {
+    TempFiles files;
+    const std::string in = files("reload-held.ply"), sampled = files("reload-held-sampled.ply"),
+                      kept = files("reload-held-kept.ply");
+    const double origin[3] = {0, 0, 0};
+    writeCloud(in, reloadRangeScan(origin));
+    const ProgramRun first = runAndSave(in, {"ordered_sample ratio=2"}, sampled);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const long held = reloadCounts(first.out, "ordered_sample ratio=2").second;
+    ASSERT_GT(held, 5000) << first.out;
+    const long targets[] = {held, held - 1, held + 1};
+    std::vector<std::string> lines = {"ordered_sample ratio=2"};
+    for (const long target : targets)
+        lines.push_back(reloadScans(target));
+    const ProgramRun result = runAndSave(in, lines, kept);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string name = std::filesystem::path(in).filename().string();
+    for (const long target : targets) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(reloadCounts(result.out, reloadScans(target)), std::make_pair(held, held))
+            << result.out;
+    }
+    const std::string count = std::to_string(held);
+    EXPECT_TRUE(contains(result.out, "; nothing changed: " + name + " already holds the " + count +
+                                         " points of a target of " + count + "\n"))
+        << result.out;
+    EXPECT_TRUE(contains(result.out, "; nothing changed: " + name + " holds " + count +
+                                         " points: its file's data thinned again would be no "
+                                         "nearer a target of " +
+                                         std::to_string(held + 1) + "\n"))
+        << result.out;
+    EXPECT_TRUE(readFile(kept) == readFile(sampled)) << "the sample, byte for byte";
 }
 
 // A sampling and its undo leave the object as it found it, sample ratio

@@ -153,6 +153,10 @@ std::string reasonOf(const std::string& out) {
     return out.substr(from, out.find('\n', from) - from);
 }
 
+// What Reload Scans says of an object no sampling thinned.
+const char kNotThinned[] =
+    " is not a thinned sample of its file (Reload Scans reads the file again only for one)";
+
 const char kDistanceRest[] =
     " unknown_00=0 unknown_01=0 unknown_02=0 unknown_03=0 unknown_04=0 unknown_05=0 "
     "unknown_06=0 unknown_07=0";
@@ -282,15 +286,44 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
         {{open("cloud.ply"), "uniform_sample size=0.15", "dialog \"Reload Points\" Target=50"},
          "dialog \"Reload Points\" Target=50",
          "a target of 50 keeps every point"},
-        // The 6 x 6 scan with one empty cell holds its file's 35 points.
+        // Reload Scans reads a file again only for an object a sampling
+        // thinned: the 6 x 6 scan with one empty cell holds its file's 35
+        // points; the cloud smoothed, or with points deleted, holds what it
+        // holds, not its file's points.
         {{open("inside.ply")},
          "dialog \"Reload Scans\" Target=35",
-         "every object holds its file's data, and a target of 35 keeps every point",
+         std::string("inside.ply") + kNotThinned +
+             ", and a target of 35 keeps all of its 35 points",
          "dialog \"Reload Scans\" Target=10"},
+        {{open("cloud.ply"), "smooth level=1 type=0"},
+         "dialog \"Reload Scans\" Target=226",
+         std::string("cloud.ply") + kNotThinned +
+             ", and a target of 226 keeps all of its 226 points",
+         "dialog \"Reload Scans\" Target=100"},
+        {{open("cloud.ply"), "select box -1 -1 -1 0.5 2 2", "delete"},
+         "dialog \"Reload Scans\" Target=226",
+         std::string("cloud.ply") + kNotThinned +
+             ", and a target of 226 keeps all of its 114 points",
+         "dialog \"Reload Scans\" Target=50"},
+        // A scan thinned before: a reload that would end no nearer its target
+        // than the points it holds leaves it as it is, from either side.
         {{open("inside.ply"), "dialog \"Reload Scans\" Target=10"},
          "dialog \"Reload Scans\" Target=10",
-         "every object already holds what a target of 10 keeps",
+         "inside.ply holds 8 points: its file's data thinned again would be no nearer a target "
+         "of 10",
          "dialog \"Reload Scans\" Target=35"},
+        {{open("scan.ply"), "ordered_sample ratio=2"},
+         "dialog \"Reload Scans\" Target=47",
+         "scan.ply already holds the 47 points of a target of 47",
+         "dialog \"Reload Scans\" Target=180"},
+        {{open("scan.ply"), "ordered_sample ratio=2"},
+         "dialog \"Reload Scans\" Target=46",
+         "scan.ply holds 47 points: its file's data thinned again would be no nearer a target "
+         "of 46"},
+        {{open("scan.ply"), "ordered_sample ratio=2"},
+         "dialog \"Reload Scans\" Target=48",
+         "scan.ply holds 47 points: its file's data thinned again would be no nearer a target "
+         "of 48"},
         {{open("cloud.ply")},
          "random_sample percentage=100",
          "a percentage of 100 keeps every point",

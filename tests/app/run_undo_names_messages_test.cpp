@@ -17,6 +17,7 @@
 #include "app/script_session.h"
 #include "program_run.h"
 #include "session_fixture.h"
+#include "support/normal_shapes.h"
 #include "support/spherical_ptx.h"
 
 using namespace program_test;
@@ -135,6 +136,9 @@ struct UndoFiles {
         ScanCloud spike = undoLattice(10, 0.1, 2.0);
         spike.positions.insert(spike.positions.end(), {0.45, 0.45, 3.0});
         add("{spike}", "undo_spike.xyz", spike);
+        ScanCloud sphere;
+        sphere.positions = sphereShape(300, 0.5, 0, 0, 0, 0.001, 3).xyz;
+        add("{sphere}", "undo_sphere.xyz", sphere);
         SphericalPtx first, second;
         second.rows = 10;
         second.azimuth0 = 0.05;
@@ -582,17 +586,34 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
         {"smooth at a level on a flat undoLattice",
          {"open {flat}", "smooth level=1"},
          0,
-         "; nothing changed: no point of [flat] moved: they are smooth already",
+         "; nothing changed: no point of [flat] moved: each lies on its fitted surface already",
          ""},
         {"smooth through a disk object on a flat undoLattice",
          {"open {flat}", "smooth memory=100000"},
          0,
-         "; nothing changed: no point of [flat] moved: they are smooth already",
+         "; nothing changed: no point of [flat] moved: level=auto measured the first chunk as "
+         "smooth already, or the passes it chose fitted each point where it lies",
          ""},
         {"smooth at a level on a rough undoLattice",
          {"open {rough}", "smooth level=1"},
          0,
          "smooth level=1 type=2: 900 points, 1 pass in ",
+         ""},
+        // What the fits found: type 1 leaves out every neighbour on a
+        // crease, and 30 neighbours on a sphere of 300 points bend as much;
+        // through a disk object the chunks' fits are not counted.
+        {"smooth type 1 on a coarse sphere, no fit",
+         {"open {sphere}", "smooth level=1 type=1"},
+         0,
+         "; nothing changed: no point of [sphere] moved: level=1 type=1 found no fit for any of "
+         "the 300 points (type 1 leaves out of a fit every neighbour whose own neighbourhood's "
+         "normals turn as at a crease)\n",
+         ""},
+        {"smooth through a disk object at a level on a flat undoLattice",
+         {"open {flat}", "smooth level=1 memory=100000"},
+         0,
+         "; nothing changed: no point of [flat] moved: each point got no fit in its chunk or lies "
+         "on its fitted surface already\n",
          ""},
         {"Interpolate Points with more points than a line holds",
          {"open {line}", "dialog \"Interpolate Points\" Spacing=0.00001 GapWidth=0.001"},

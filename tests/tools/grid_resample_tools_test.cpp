@@ -246,6 +246,53 @@ TEST_F(GridResampleToolTest, AThinnedScanIsReloadedFromItsFileAndNeverEmptied) {
     EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
 }
 
+// A reload toward a count moves the scan toward it or leaves it exactly as
+// it was, without an undo step: a scan sampled at step 2 (10 x 12 points)
+// holds its count, and the file's data at step 1.9 (11 x 13) would move it
+// away from that count and from one just above or below it. The file's
+// points at step 1 come nearer a count of all of them: that reload stays,
+// with one undo step that gives the sample back.
+TEST_F(GridResampleToolTest, AReloadTowardACountNeverMovesAwayFromIt) {
+    SyntheticScan s;
+    s.rows = 20;
+    s.columns = 24;
+    s.fromCentre = false;
+    s.step = 0.1;
+    const SyntheticPoints points = generateScan(s);
+    TempFiles files;
+    const std::string path = files("reload_toward.ply");
+    std::string error;
+    ASSERT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
+    const LumWString source = LumWString::fromUtf8(path.c_str());
+    IPtr<StandInScan> data = scanFromFile(source);
+    IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
+    scan->setSourceFile(source, points.size());
+    sample(*scan, 2);
+    const int held = scan->pointCount();
+    ASSERT_EQ(held, 120);
+    const ScanFingerprint sampled = fingerprintOf(scan->scan());
+    const int steps = scan->history().size();
+    const auto reloadToward = [&scan](double step, int wanted) {
+        IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+        ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
+        EXPECT_TRUE(reloader->reloadToward(step, wanted));
+    };
+    for (const int wanted : {held, held - 1, held + 1}) {
+        SCOPED_TRACE(wanted);
+        reloadToward(1.9, wanted);
+        EXPECT_EQ(fingerprintOf(scan->scan()), sampled);
+        EXPECT_EQ(stepFactor(*scan), 2);
+        EXPECT_EQ(scan->history().size(), steps) << "no undo step";
+    }
+    reloadToward(1.0, points.size());
+    EXPECT_EQ(scan->pointCount(), points.size());
+    EXPECT_EQ(stepFactor(*scan), 1);
+    EXPECT_EQ(scan->history().size(), steps + 1);
+    ASSERT_TRUE(scan->undo());
+    EXPECT_EQ(fingerprintOf(scan->scan()), sampled);
+    EXPECT_EQ(stepFactor(*scan), 2);
+}
+
 }  // namespace
 
 namespace {
