@@ -54,6 +54,28 @@ protected:
         return scan;
     }
 
+    // A 20 x 24 scan 0.1 apart (with the given holes) written to `path` as a
+    // range-grid PLY file, read back as a document's scan whose source is
+    // that file.
+    static IPtr<StandInScanObject> scanWithSource(const std::string& path,
+                                                  std::vector<SyntheticScan::Rect> holes,
+                                                  SyntheticPoints& points) {
+        SyntheticScan s;
+        s.rows = 20;
+        s.columns = 24;
+        s.fromCentre = false;
+        s.step = 0.1;
+        s.holes = std::move(holes);
+        points = generateScan(s);
+        std::string error;
+        EXPECT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
+        const LumWString source = LumWString::fromUtf8(path.c_str());
+        IPtr<StandInScan> data = scanFromFile(source);
+        IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
+        scan->setSourceFile(source, points.size());
+        return scan;
+    }
+
     static int stepFactor(StandInScanObject& scan) {
         return scan.scan().processingRecord()->values().stepFactor;
     }
@@ -213,21 +235,11 @@ TEST_F(GridResampleToolTest, ReloadToATinyTargetKeepsARowAndAColumn) {
 // fall in the scan's holes (the corners of its grid) is made smaller: the
 // scan keeps points.
 TEST_F(GridResampleToolTest, AThinnedScanIsReloadedFromItsFileAndNeverEmptied) {
-    SyntheticScan s;
-    s.rows = 20;
-    s.columns = 24;
-    s.fromCentre = false;
-    s.step = 0.1;
-    s.holes = {{1, 1, 7, 7}, {1, 18, 7, 7}, {14, 1, 7, 7}, {14, 18, 7, 7}};
-    const SyntheticPoints points = generateScan(s);
     TempFiles files;
-    const std::string path = files("reload_thinned.ply");
-    std::string error;
-    ASSERT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
-    const LumWString source = LumWString::fromUtf8(path.c_str());
-    IPtr<StandInScan> data = scanFromFile(source);
-    IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
-    scan->setSourceFile(source, points.size());
+    SyntheticPoints points;
+    IPtr<StandInScanObject> scan =
+        scanWithSource(files("reload_thinned.ply"),
+                       {{1, 1, 7, 7}, {1, 18, 7, 7}, {14, 1, 7, 7}, {14, 18, 7, 7}}, points);
     const ScanFingerprint original = fingerprintOf(scan->scan());
     const auto reload = [&scan](double step) {
         IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
@@ -253,20 +265,9 @@ TEST_F(GridResampleToolTest, AThinnedScanIsReloadedFromItsFileAndNeverEmptied) {
 // points at step 1 come nearer a count of all of them: that reload stays,
 // with one undo step that gives the sample back.
 TEST_F(GridResampleToolTest, AReloadTowardACountNeverMovesAwayFromIt) {
-    SyntheticScan s;
-    s.rows = 20;
-    s.columns = 24;
-    s.fromCentre = false;
-    s.step = 0.1;
-    const SyntheticPoints points = generateScan(s);
     TempFiles files;
-    const std::string path = files("reload_toward.ply");
-    std::string error;
-    ASSERT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
-    const LumWString source = LumWString::fromUtf8(path.c_str());
-    IPtr<StandInScan> data = scanFromFile(source);
-    IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
-    scan->setSourceFile(source, points.size());
+    SyntheticPoints points;
+    IPtr<StandInScanObject> scan = scanWithSource(files("reload_toward.ply"), {}, points);
     sample(*scan, 2);
     const int held = scan->pointCount();
     ASSERT_EQ(held, 120);
