@@ -350,9 +350,10 @@ void GenComputeDistanceCmd::apply() {
             fillNoDistance(nearest, positions->size());
             for (int i = 1; i <= n && !cancelled; ++i) {
                 if (i == j) continue;
-                gridCalculator->measure(&statistics[static_cast<std::size_t>(i - 1)]->list, i, j,
-                                        &nearest);
-                cancelled = !split.step();
+                cancelled =
+                    !gridCalculator->measure(&statistics[static_cast<std::size_t>(i - 1)]->list, i,
+                                             j, &nearest) ||
+                    !split.step();
             }
             if (!cancelled) colourPoints(positions, nearest);
         }

@@ -26,10 +26,12 @@ public:
     // slot 1: A random share of the source scan's points, brought into the
     // target's frame, projected onto the target's surface: every distance up
     // to the limit goes to the sink, and with an array (indexed by source
-    // point) a point keeps the smaller distance in magnitude.
-    virtual void measure(IDistributionInfo* sink, int target, int source,
+    // point) a point keeps the smaller distance in magnitude. It reports to
+    // the host's progress service every 1024 points and stops at a cancel:
+    // false, the sink and the array then hold part of the distances.
+    virtual bool measure(IDistributionInfo* sink, int target, int source,
                          NaxMM::Array<double>* perSourceMinimum) = 0;
     // slot 2: measure (sink, i, j, null) for every ordered pair i != j, one
-    // step of a progress split each.
+    // step of a progress split each, until a cancel.
     virtual void measureAll(IDistributionInfo* sink) = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "data/points/real_p_array.h"
 #include "frame/iptr.h"
+#include "frame/progress_callback_base.h"
 #include "frame/query_context.h"
 #include "geometry/matrix4.h"
 #include "host_api/igrid_projector.h"
@@ -30,22 +31,34 @@ bool PointGridDistanceCalculator::attachAndSet(INaxScan* const* scans, const Mat
     return true;
 }
 
-void PointGridDistanceCalculator::measure(IDistributionInfo* sink, int target, int source,
+bool PointGridDistanceCalculator::measure(IDistributionInfo* sink, int target, int source,
                                           NaxMM::Array<double>* perSourceMinimum) {
-    if (target < 1 || target > count_ || source < 1 || source > count_) return;
+    if (target < 1 || target > count_ || source < 1 || source > count_) return true;
     INaxScan* to = items_[target - 1];
     INaxScan* from = items_[source - 1];
     RealPArray* points = from ? from->points() : nullptr;
-    if (!to || !points) return;
+    if (!to || !points) return true;
     BitVector sampled(10);
     sampled.setAll(points->size());
     sampled.keepRandomFraction(sampleFraction_);
 
     IPtr<IGrid_Projector> projector = newHostObject<IGrid_Projector>();
-    if (!projector || !projector->bind(to->scanData(), 0, 0)) return;
+    if (!projector || !projector->bind(to->scanData(), 0, 0)) return true;
     projector->setTolerance(maxDistance_);
     const Matrix4 toTarget = transforms_[target - 1].inverse() * transforms_[source - 1];
+    // Millions of projections take seconds: the pair reports in the
+    // caller's range and stops at a cancel.
+    ProgressCallbackBase shown;
+    shown.setProgressSink(true);
+    shown.setCancelCheck(true);
+    const int total = sampled.getNumSet();
+    int done = 0;
+    bool cancelled = false;
     sampled.forEachMember(1, [&](int h) {
+        if (++done % kReportEvery == 0 && !shown.report(done, total)) {
+            cancelled = true;
+            return false;
+        }
         NaxVector p;
         points->get(h, p);
         const NaxVector q = toTarget.transformPoint(p);
@@ -60,6 +73,7 @@ void PointGridDistanceCalculator::measure(IDistributionInfo* sink, int target, i
             perSourceMinimum->set(h, d);
         return true;
     });
+    return !cancelled;
 }
 
 void PointGridDistanceCalculator::measureAll(IDistributionInfo* sink) {
@@ -68,8 +82,7 @@ void PointGridDistanceCalculator::measureAll(IDistributionInfo* sink) {
     for (int i = 1; i <= count_; ++i)
         for (int j = 1; j <= count_; ++j) {
             if (i == j) continue;
-            measure(sink, i, j, nullptr);
-            split.step();
+            if (!measure(sink, i, j, nullptr) || !split.step()) return;
         }
     split.finish();
 }

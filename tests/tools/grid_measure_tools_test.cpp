@@ -10,7 +10,9 @@
 #include "host/grid/stand_in_scan_object.h"
 #include "host/points/stand_in_real_p_array_factory.h"
 #include "host_api/inax_processing_record.h"
+#include "host_api/inax_progress.h"
 #include "runtime/distance_info.h"
+#include "support/cancelling_progress.h"
 #include "support/synthetic_scanner.h"
 #include "tools/ipoint_grid_distance_calculator.h"
 #include "tools/ipoint_grid_evaluator.h"
@@ -200,6 +202,29 @@ TEST_F(GridMeasureToolTest, DistanceCalculatorMeasuresTwoPlanesApartAndKeepsTheS
     tool->measureAll(&six);
     EXPECT_EQ(six.count(), 2400);
     EXPECT_NEAR(six.maximum(), 0.2, 1e-5);
+}
+
+// A cancel at a pair's first report (after 1024 of b's 1600 points) ends
+// it there, and measureAll with it: no pair after it runs.
+TEST_F(GridMeasureToolTest, DistanceCalculatorEndsAtACancelAtItsFirstReport) {
+    IPtr<StandInScanObject> a = planeObject(40, 40, 5.0);
+    IPtr<StandInScanObject> b = planeObject(40, 40, 5.1);
+    INaxScan* scans[2] = {a.get(), b.get()};
+    const Matrix4 placements[2];
+    IPtr<IPointGridDistanceCalculator> tool = make<IPointGridDistanceCalculator>();
+    ASSERT_TRUE(tool->attachAndSet(scans, placements, 2, 0.5, 1.0, false));
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "measureAll" : "measure");
+        auto* shown = new CancellingFrom(1);
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+        DistanceInfo stats;
+        if (all)
+            tool->measureAll(&stats);
+        else
+            EXPECT_FALSE(tool->measure(&stats, 1, 2, nullptr));
+        EXPECT_EQ(shown->updates().size(), 1u) << ::testing::PrintToString(shown->updates());
+        EXPECT_EQ(stats.count(), 1023);
+    }
 }
 
 }  // namespace
