@@ -6,6 +6,9 @@
 // cycle ends at an entry that is not a pending position, so an order that is
 // not a permutation of 1..n never touches element 0 or loops.
 
+#include <cstdint>
+#include <vector>
+
 #include "runtime/bit_vector.h"
 #include "runtime/nax_mm_array.h"
 
@@ -15,10 +18,43 @@
 // throws them away), and the answer is false.
 inline constexpr int kGatherStopEvery = 1 << 16;
 
+enum class Gathered { NotAPermutation, Stopped, Done };
+
+// For a permutation of 1..n (as every sort gives): each position takes the
+// element at perm[position], gathered into a copy and stored in order, which
+// is the cycles' result without chasing them through the paged store. Any
+// other order: NotAPermutation, nothing touched. A stop while gathering
+// leaves every element where it was.
+template <class T, class Load, class Store, class Stop>
+Gathered gatherPermutationUnless(int n, const NaxMM::Array<int, NaxMM::Splitter<int>>& perm,
+                                 Load load, Store store, Stop stop) {
+    std::vector<uint8_t> taken(static_cast<size_t>(n) + 1, 0);
+    for (int b = 1; b <= n; ++b) {
+        const int c = perm.get(b);
+        if (c < 1 || c > n || taken[static_cast<size_t>(c)]) return Gathered::NotAPermutation;
+        taken[static_cast<size_t>(c)] = 1;
+    }
+    std::vector<T> gathered(static_cast<size_t>(n));
+    for (int b = 1; b <= n; ++b) {
+        if (b % kGatherStopEvery == 0 && stop()) return Gathered::Stopped;
+        gathered[static_cast<size_t>(b) - 1] = load(perm.get(b));
+    }
+    for (int b = 1; b <= n; ++b)
+        store(b, gathered[static_cast<size_t>(b) - 1]);
+    return Gathered::Done;
+}
+
 template <class T, class Load, class Store, class Stop>
 bool gatherCyclesUnless(int n, const NaxMM::Array<int, NaxMM::Splitter<int>>& perm, Load load,
                         Store store, Stop stop) {
     if (n <= 0) return true;
+    // Small elements (grid cells, indices) are gathered through a copy, which
+    // takes no more memory than the permutation itself; larger ones (points)
+    // follow the cycles in place.
+    if constexpr (sizeof(T) <= sizeof(int)) {
+        const Gathered gathered = gatherPermutationUnless<T>(n, perm, load, store, stop);
+        if (gathered != Gathered::NotAPermutation) return gathered == Gathered::Done;
+    }
     BitVector todo(n);
     todo.setAll(n);
     int placed = 0;

@@ -1,7 +1,9 @@
 #include "data/points/real_point_array.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "data/io/bin_input.h"
 #include "data/io/bin_output.h"
@@ -425,7 +427,7 @@ void RealPointArray<T>::permute(const NaxMM::IntArray& order) {
     int h = std::min(order.size() - 1, count_);
     while (h > 0 && order.get(h) == 0)
         --h;
-    if (h > 0) {
+    if (h > 0 && !permuteOneToOne(order, h)) {
         BitVector pending(h);
         pending.setAll(h);
         for (int d = 1; d <= h; ++d) {
@@ -445,6 +447,23 @@ void RealPointArray<T>::permute(const NaxMM::IntArray& order) {
         }
     }
     permuteColors(order);
+}
+
+template <class T>
+bool RealPointArray<T>::permuteOneToOne(const NaxMM::IntArray& order, int h) {
+    std::vector<uint8_t> taken(static_cast<size_t>(h) + 1, 0);
+    for (int d = 1; d <= h; ++d) {
+        const int e = order.get(d);
+        if (e < 1 || e > h || taken[static_cast<size_t>(e)]) return false;
+        taken[static_cast<size_t>(e)] = 1;
+    }
+    // Position d takes the point at order[d], as the cycles would move it;
+    // the rest of the points stay where they are.
+    Storage moved(points_.size());
+    for (int d = 0; d <= count_; ++d)
+        moved.set(d, points_.get(d >= 1 && d <= h ? order.get(d) : d));
+    points_.swapContents(moved);
+    return true;
 }
 
 template <class T>

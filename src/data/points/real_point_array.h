@@ -86,6 +86,9 @@ public:
     void roundToDigits(int digits) override;
     int typeTag() const override;
     void sortPoints(bool unique, NaxMM::IntArray* order, BitVector* kept) override;
+    // Position d takes the point at order[d] (1..h, h the last position of
+    // both with an entry that is not 0); an order that is no permutation
+    // of 1..h moves the points along its cycles as far as they reach.
     void permute(const NaxMM::IntArray& order) override;
     void keep(const BitVector& mask) override;
     void pageIn() override;
@@ -163,6 +166,11 @@ protected:
     int count_ = 0;
 
 private:
+    // permute for an order that maps 1..h one to one: the points gathered
+    // into a new store in one pass (sequential writes instead of a chase of
+    // the cycles through the paged store). False, nothing moved, for any
+    // other order.
+    bool permuteOneToOne(const NaxMM::IntArray& order, int h);
     // Visits slots first..last block by block: f(slot index, pointer to the
     // slot's element or null for a missing block, run length).
     template <class F>

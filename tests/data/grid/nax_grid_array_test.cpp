@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <new>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/grid/nax_grid_array_gather.h"
 #include "data/io/chunk_bytes.h"
 #include "frame/iptr.h"
 #include "frame/progress_callback_base.h"
@@ -232,6 +236,28 @@ TEST_F(GridArrayTest, SortingAnAppendedTailCopiesOnlyTheTail) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: out of memory, 2: a wrong permutation";
+}
+
+// A shuffle of more cells than a stop is asked for: each cell goes where
+// the order says, and a stop at the first ask leaves every cell in place.
+TEST_F(GridArrayTest, PermuteUnlessFollowsAShuffleOrStopsWithTheCellsInPlace) {
+    const int n = 3 * kGatherStopEvery + 5;
+    NaxGridArray g;
+    for (int i = 0; i < n; ++i)
+        g.append(NaxGridPoint(static_cast<short>(i / 1000), static_cast<short>(i % 1000)));
+    std::vector<int> shuffled(static_cast<size_t>(n));
+    std::iota(shuffled.begin(), shuffled.end(), 1);
+    std::mt19937 draws(3);
+    std::shuffle(shuffled.begin(), shuffled.end(), draws);
+    INaxGridArray::IndexArray perm(n + 1);
+    for (int i = 1; i <= n; ++i)
+        perm.set(i, shuffled[static_cast<size_t>(i - 1)]);
+    const NaxGridArray before(g);
+    EXPECT_FALSE(g.permuteUnless(perm, [] { return true; }));
+    EXPECT_TRUE(g == before);
+    EXPECT_TRUE(g.permuteUnless(perm, [] { return false; }));
+    for (int i = 1; i <= n; ++i)
+        ASSERT_EQ(g.at(i), before.at(perm.get(i))) << i;
 }
 
 TEST_F(GridArrayTest, PermuteWithABrokenOrderStaysInBounds) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "data/io/bin_test_devices.h"
@@ -214,6 +217,41 @@ TEST_F(TypedArrayTest, PermuteFollowsTheOrderWithColours) {
     EXPECT_FLOAT_EQ(rgb[0], 0.2f);
     a.getColorFloats(3, rgb);
     EXPECT_FLOAT_EQ(rgb[0], 0.1f);
+}
+
+// A permutation of every point moves point order[d] to d, across the
+// store's blocks; an order that repeats an entry follows its cycles as far
+// as they reach: {2, 2, 1} gives b a c, and the points after it stay.
+TEST_F(TypedArrayTest, PermuteMovesEachPointWhereTheOrderSays) {
+    DoublePArray a;
+    const int n = 3 * DoublePArray::kBlockPoints + 7;
+    for (int i = 1; i <= n; ++i)
+        a.appendXYZ(i, -i, 0.5 * i);
+    std::vector<int> shuffled(static_cast<size_t>(n));
+    std::iota(shuffled.begin(), shuffled.end(), 1);
+    std::mt19937 draws(5);
+    std::shuffle(shuffled.begin(), shuffled.end(), draws);
+    NaxMM::IntArray order(n + 1);
+    for (int d = 1; d <= n; ++d)
+        order.set(d, shuffled[static_cast<size_t>(d - 1)]);
+    a.permute(order);
+    ASSERT_EQ(a.size(), n);
+    for (int d = 1; d <= n; ++d) {
+        const double e = order.get(d);
+        ASSERT_EQ(pointOf(a, d), NaxVector(e, -e, 0.5 * e)) << d;
+    }
+
+    FloatPArray b;
+    fill(b, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
+    NaxMM::IntArray repeated(4);
+    repeated.set(1, 2);
+    repeated.set(2, 2);
+    repeated.set(3, 1);
+    b.permute(repeated);
+    EXPECT_EQ(pointOf(b, 1), NaxVector(2, 0, 0));
+    EXPECT_EQ(pointOf(b, 2), NaxVector(1, 0, 0));
+    EXPECT_EQ(pointOf(b, 3), NaxVector(3, 0, 0));
+    EXPECT_EQ(pointOf(b, 4), NaxVector(4, 0, 0));
 }
 
 TEST_F(TypedArrayTest, UniqueSortDropsDuplicatesAndReportsOrderAndKept) {
