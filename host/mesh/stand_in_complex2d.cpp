@@ -35,8 +35,8 @@ bool facesAwayFrom(const MeshData& mesh, const ScannerView& view) {
 // Every face turned round (corners 1 and 2 swapped), its neighbours with
 // it: edge 0 (corner 0 to 1) becomes edge 2, edge 2 edge 0.
 void turnFaces(MeshData& mesh) {
-    constexpr std::int32_t kTurned[3] = {2, 1, 0};
-    const auto turned = [&kTurned](std::int32_t code) {
+    static constexpr std::int32_t kTurned[3] = {2, 1, 0};
+    const auto turned = [](std::int32_t code) {
         return code < 0 ? code : code - code % 3 + kTurned[code % 3];
     };
     std::vector<std::int32_t> neighbours(mesh.neighbours.size(), -1);
