@@ -19,6 +19,7 @@
 #include "runtime/lum_progress_split.h"
 #include "tools/ipoint_grid_reloader.h"
 #include "tools/ipoint_reloader.h"
+#include "tools/point_grid_reloader.h"
 
 namespace {
 
@@ -128,9 +129,16 @@ void GenReloadScansCmd::reloadObject(INaxDocObject* o) {
         // The scan's share of the target, by its full points: a reload moves
         // the scan toward it or leaves it as it is.
         const double share = pointRatio_ * scan->settings().fullPointCount;
-        reloader->reloadToward(
-            scanScale_,
-            static_cast<int>(std::min(std::llround(share), static_cast<long long>(INT_MAX))));
+        const int wanted =
+            static_cast<int>(std::min(std::llround(share), static_cast<long long>(INT_MAX)));
+        // The module's own reloader also reloads toward a count; another
+        // answers the plain reload.
+        void* found = nullptr;
+        reloader->queryInterface(PointGridReloader::kClassName, &found, false);
+        if (auto* own = static_cast<PointGridReloader*>(found))
+            own->reloadToward(scanScale_, wanted);
+        else
+            reloader->reload(scanScale_);
     } else if (!isOfType(o, "Polygon")) {  // a mesh holds nothing to reload: skipped
         naxAssert("0", kReloadScansSource, kLineReloadType);
     }

@@ -16,8 +16,4 @@ public:
     // slot 1: Reloads and resamples with the step; false without a scan or
     // when the file cannot be read (the scan's data then unchanged).
     virtual bool reload(double step) = 0;
-    // slot 2: The same for a caller that aims at `wanted` points in this
-    // scan: a scan that holds them, or that the reload would leave no
-    // nearer them than it is, stays exactly as it was (and answers true).
-    virtual bool reloadToward(double step, int wanted) = 0;
 };

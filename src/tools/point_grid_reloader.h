@@ -31,7 +31,9 @@
 // Before its first change the scan's undo step is recorded (when it records
 // history), so `undo` brings the reduced data back.
 //
-// reloadToward(step, wanted) reloads the same way for a caller that aims at
+// reloadToward(step, wanted), a member of this class alone (the module's
+// commands reach it by the class name), reloads the same way for a caller
+// that aims at
 // `wanted` points in the scan (Reload Scans: the scan's share of its
 // target). A reload moves the scan toward that count or not at all: a scan
 // that holds it is left alone, and one whose reload ends no nearer it than
@@ -56,7 +58,9 @@ public:
 
     bool attach(INaxUnknown* object) override;
     bool reload(double step) override;
-    bool reloadToward(double step, int wanted) override;
+    // A scan that holds `wanted` points, or that the reload would leave no
+    // nearer them than it is, stays exactly as it was (and answers true).
+    bool reloadToward(double step, int wanted);
 
 private:
     // The reload of `reload`; with `recordHistory` the scan's undo step is

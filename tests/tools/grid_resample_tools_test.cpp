@@ -24,6 +24,7 @@
 #include "tools/ipoint_grid_resampler.h"
 #include "tools/ipoint_grid_sampler.h"
 #include "tools/ipoint_grid_subdivider.h"
+#include "tools/point_grid_reloader.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -274,9 +275,9 @@ TEST_F(GridResampleToolTest, AReloadTowardACountNeverMovesAwayFromIt) {
     const ScanFingerprint sampled = fingerprintOf(scan->scan());
     const int steps = scan->history().size();
     const auto reloadToward = [&scan](double step, int wanted) {
-        IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
-        ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
-        EXPECT_TRUE(reloader->reloadToward(step, wanted));
+        PointGridReloader reloader;
+        ASSERT_TRUE(reloader.attach(static_cast<INaxScan*>(scan.get())));
+        EXPECT_TRUE(reloader.reloadToward(step, wanted));
     };
     for (const int wanted : {held, held - 1, held + 1}) {
         SCOPED_TRACE(wanted);
