@@ -427,21 +427,19 @@ void RealPointArray<T>::permute(const NaxMM::IntArray& order) {
     int h = std::min(order.size() - 1, count_);
     while (h > 0 && order.get(h) == 0)
         --h;
-    if (h > 0) {
-        // The positions still to place, as plain bits: the walk tests and
-        // clears one at every step, which the paged BitVector made the most
-        // costly part of the walk.
-        std::vector<bool> pending(static_cast<size_t>(h) + 1, true);
+    if (h > 0 && !permuteOneToOne(order, h)) {
+        BitVector pending(h);
+        pending.setAll(h);
         for (int d = 1; d <= h; ++d) {
-            if (!pending[static_cast<size_t>(d)]) continue;
+            if (!pending.isSet(d)) continue;
             int e = order.get(d);
-            pending[static_cast<size_t>(d)] = false;
+            pending.clear(d);
             if (e == d) continue;
             const T saved = points_.get(d);
             int current = d;
-            while (e >= 1 && e <= h && pending[static_cast<size_t>(e)]) {
+            while (e >= 1 && e <= h && pending.isSet(e)) {
                 points_.set(current, points_.get(e));
-                pending[static_cast<size_t>(e)] = false;
+                pending.clear(e);
                 current = e;
                 e = order.get(current);
             }
@@ -449,6 +447,23 @@ void RealPointArray<T>::permute(const NaxMM::IntArray& order) {
         }
     }
     permuteColors(order);
+}
+
+template <class T>
+bool RealPointArray<T>::permuteOneToOne(const NaxMM::IntArray& order, int h) {
+    std::vector<uint8_t> taken(static_cast<size_t>(h) + 1, 0);
+    for (int d = 1; d <= h; ++d) {
+        const int e = order.get(d);
+        if (e < 1 || e > h || taken[static_cast<size_t>(e)]) return false;
+        taken[static_cast<size_t>(e)] = 1;
+    }
+    // Position d takes the point at order[d], as the cycles would move it;
+    // the rest of the points stay where they are.
+    Storage moved(points_.size());
+    for (int d = 0; d <= count_; ++d)
+        moved.set(d, points_.get(d >= 1 && d <= h ? order.get(d) : d));
+    points_.swapContents(moved);
+    return true;
 }
 
 template <class T>

@@ -166,6 +166,11 @@ protected:
     int count_ = 0;
 
 private:
+    // permute for an order that maps 1..h one to one: the points gathered
+    // into a new store in one pass (sequential writes instead of a chase of
+    // the cycles through the paged store). False, nothing moved, for any
+    // other order.
+    bool permuteOneToOne(const NaxMM::IntArray& order, int h);
     // Visits slots first..last block by block: f(slot index, pointer to the
     // slot's element or null for a missing block, run length).
     template <class F>
