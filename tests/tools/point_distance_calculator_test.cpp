@@ -108,15 +108,21 @@ TEST_F(DistanceCalculatorTest, ACancelEndsThePairAndPutsTheSelectionsBack) {
     a->selectedBits()->set(5);
     INaxPoints* objects[] = {a.get(), b.get()};
     const Matrix4 identity[2];
+    // b reports to a display that answers "cancel" from its `from`-th
+    // update; the calculator is prepared over both objects.
+    const auto prepared = [&](PointDistanceCalculator& calculator, size_t from) {
+        auto* shown = new CancellingFrom(from);
+        EXPECT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+        b->setProgressSink(true);
+        EXPECT_TRUE(calculator.setObjects(objects, identity, 2));
+        EXPECT_TRUE(calculator.prepare(1.0, 1.0, true));
+        return shown;
+    };
 
     {
         SCOPED_TRACE("one pair");
-        auto* shown = new CancellingFrom(1);
-        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
-        b->setProgressSink(true);
         PointDistanceCalculator calculator;
-        ASSERT_TRUE(calculator.setObjects(objects, identity, 2));
-        ASSERT_TRUE(calculator.prepare(1.0, 1.0, true));
+        CancellingFrom* shown = prepared(calculator, 1);
         DistanceInfo sink;
         NaxMM::Array<double> minimum(2502);
         for (int r = 1; r <= 2500; ++r)
@@ -134,12 +140,8 @@ TEST_F(DistanceCalculatorTest, ACancelEndsThePairAndPutsTheSelectionsBack) {
         // (0.2, 0.4), its detector's closing 1 and the pair's 0.5; then the
         // second pair's first report (0.7), answered "cancel", and the
         // closing 1.
-        auto* shown = new CancellingFrom(6);
-        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
-        b->setProgressSink(true);
         PointDistanceCalculator calculator;
-        ASSERT_TRUE(calculator.setObjects(objects, identity, 2));
-        ASSERT_TRUE(calculator.prepare(1.0, 1.0, true));
+        CancellingFrom* shown = prepared(calculator, 6);
         DistanceInfo sink;
         EXPECT_FALSE(calculator.computeAll(&sink));
         const std::vector<float> updates = shown->updates();
