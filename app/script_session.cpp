@@ -4,14 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <new>
 #include <ostream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "app/dialog_line.h"
 #include "app/enabled_test_reason.h"
@@ -20,6 +18,7 @@
 #include "app/point_verbs.h"
 #include "app/printable_text.h"
 #include "app/refusal_reason.h"
+#include "app/run_probe.h"
 #include "app/step_report.h"
 #include "app/unchanged_reason.h"
 #include "data/grid/inax_grid_array.h"
@@ -149,24 +148,6 @@ bool ScriptSession::applySettingsFile(const std::string& path, std::string& reas
         return false;
     }
     return true;
-}
-
-void ScriptSession::pauseForTest() {
-    static const char* const wanted = std::getenv("CLOUDOPS_TEST_PAUSE_IN_SAVE");
-    if (!wanted || pausedForTest_) return;
-    pausedForTest_ = true;
-    // Wait for the interrupts asked for; say when the first came, so that
-    // a second is sent only once the first was seen.
-    const int count = std::max(1, std::atoi(wanted));
-    err_ << "cloudops: test pause in save" << std::endl;
-    bool toldFirst = false;
-    while (TerminalProgress::interruptCount() < count) {
-        if (!toldFirst && TerminalProgress::interruptRequested()) {
-            err_ << "cloudops: test pause: interrupted once" << std::endl;
-            toldFirst = true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 std::vector<BitVector> ScriptSession::selections(const std::vector<StandInDocObject*>& objects) {
@@ -337,8 +318,8 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
         return false;
     }
     // Ctrl+C stops the save up to the moment its file is renamed into place.
-    const ScanWriteCancel cancelled = [this] {
-        pauseForTest();
+    const ScanWriteCancel cancelled = [] {
+        if (RunProbe* probe = RunProbe::installed()) probe->saveAsked();
         return TerminalProgress::interruptRequested();
     };
     for (size_t k = 0; k < active.size(); ++k) {
@@ -772,12 +753,23 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
             return kOutOfMemory;
         }
         out_.flush();
+        if (RunProbe* probe = RunProbe::installed()) probe->stepEnded(step.text);
         if (!ok) {
             err_ << "cloudops: "
                  << printableText(sourceName + ":" + std::to_string(step.line) + ": " + reason)
                  << "\n";
             return interrupted ? kInterrupted : 1;
         }
+    }
+    // An interrupt after the last step had done its work (a save whose
+    // file was in place) still ends the run as interrupted; the line says
+    // that step finished.
+    if (TerminalProgress::interruptRequested() && !steps.empty()) {
+        const ScriptStep& last = steps.back();
+        err_ << "cloudops: interrupted after the last step had finished ("
+             << printableText(sourceName + ":" + std::to_string(last.line) + ": " + last.text)
+             << ")\n";
+        return kInterrupted;
     }
     return 0;
 }

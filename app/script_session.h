@@ -21,12 +21,15 @@
 //       report is out (see out_of_memory_exit.h), a line names the step,
 //       and ranOutOfMemory() tells the caller to end the program
 //       (exitAfterOutOfMemory) rather than go on
-//   130 the user interrupted (Ctrl+C): the running command was cancelled
-//       and every undo item it recorded taken back and the objects'
-//       selections and hidden masks (which make no undo step) put back, so
-//       its objects are as they were, also when the command had already
-//       finished; or the running save stopped and left no file; later
-//       steps do not run.
+//   130 the run was interrupted (Ctrl+C, SIGTERM or SIGHUP; see
+//       terminal_progress.h): the running command was cancelled and every
+//       undo item it recorded taken back and the objects' selections and
+//       hidden masks (which make no undo step) put back, so its objects are
+//       as they were, also when the command had already finished; or the
+//       running save stopped and left no file; later steps do not run. An
+//       interrupt that came once the last step had finished is answered
+//       so too, its line naming that step as finished. The program then
+//       ends by the signal (TerminalProgress::endByReceivedSignal).
 
 #include <cstdint>
 #include <functional>
@@ -144,13 +147,6 @@ private:
     static std::vector<BitVector> hiddenMasks(const std::vector<StandInDocObject*>& objects);
     static void restoreHiddenMasks(const std::vector<StandInDocObject*>& objects,
                                    const std::vector<BitVector>& kept);
-    // A test hook, for tests that interrupt a save at a known moment: when
-    // the environment sets CLOUDOPS_TEST_PAUSE_IN_SAVE to N, the first save
-    // waits, once its temporary file exists, until N Ctrl+C have come,
-    // telling on the error stream when it begins to wait and when the first
-    // came.
-    void pauseForTest();
-
     StandInHost& host_;
     const ScriptCatalog& catalog_;
     TerminalProgress& progress_;
@@ -162,6 +158,5 @@ private:
     StepHistory history_{document_};
     DocumentCommandContainer container_;
     IPtr<StandInCommandState> state_;
-    bool pausedForTest_ = false;
     bool outOfMemory_ = false;
 };

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <thread>
+#include <iostream>
 
+#include "app/run_probe.h"
 #include "frame/query_context.h"
 #include "host/io/atomic_file.h"
 #include "host/io/scratch_folder.h"
@@ -17,22 +17,44 @@
 
 namespace {
 
-// The SIGINTs received.
-volatile sig_atomic_t gInterrupted = 0;
+// The signals that interrupt a run: Ctrl+C, `timeout` or a job scheduler,
+// the terminal closed.
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void onInterrupt(int) {
+// The signals received, and the first of them.
+volatile sig_atomic_t gInterrupted = 0;
+volatile sig_atomic_t gSignal = 0;
+
+// Ends the process by `signal`: its default action restored, the signal
+// unblocked (a handler runs with it blocked) and raised; the exit status a
+// shell gives a program it ended, should it not end so. Async-signal-safe.
+[[noreturn]] void endBySignal(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal);
+    sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+    raise(signal);
+    ::_exit(128 + signal);
+}
+
+extern "C" void onInterrupt(int signal) {
     if (gInterrupted == 0) {
+        gSignal = signal;
         gInterrupted = 1;
         return;
     }
-    // A second Ctrl+C, should a step never look: end at once, leaving no
+    // A second signal, should a step never look: end at once, leaving no
     // partial file and no temporary folder behind.
     gInterrupted = 2;
     AtomicFile::removeTemporaryFiles();
     ScratchFolder::removeAll();
     static const char kMessage[] = "cloudops: interrupted\n";
     (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    ::_exit(130);
+    endBySignal(signal);
 }
 
 int terminalWidth(FILE* stream) {
@@ -55,8 +77,18 @@ void TerminalProgress::installInterruptHandler() {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
+    // While the handler records a signal, its thread takes no other of
+    // them.
+    for (const int signal : kInterruptSignals)
+        sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : kInterruptSignals) {
+        // A signal ignored when the program started (nohup, a background
+        // job of a script) stays ignored.
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
     // An interrupt ends the run (the step's changes taken back, no later
     // step): the host's builds may stop at once, whatever asked for them.
     setUserStop(&TerminalProgress::interruptRequested);
@@ -70,12 +102,27 @@ int TerminalProgress::interruptCount() {
     return gInterrupted;
 }
 
+int TerminalProgress::receivedSignal() {
+    return gSignal;
+}
+
+void TerminalProgress::endByReceivedSignal() {
+    const int signal = gSignal;
+    if (signal == 0) return;
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    endBySignal(signal);
+}
+
 void TerminalProgress::setInterrupted(bool on) {
     gInterrupted = on ? 1 : 0;
 }
 
 bool TerminalProgress::update(float fraction) {
-    draw(map(fraction), false);
+    const float shown = map(fraction);
+    draw(shown, false);
+    if (RunProbe* probe = RunProbe::installed()) probe->progressReported(shown);
     return !interruptRequested();
 }
 
@@ -108,23 +155,13 @@ void TerminalProgress::beginBusy(const std::string& text, bool abortable) {
 void TerminalProgress::showStep(const std::string& text) {
     if (text.empty()) return;
     step_ = text;
-    if (quiet_) return;
     if (terminal_) {
         draw(0.0f, true);
-    } else {
+    } else if (!quiet_) {
         std::fprintf(stream_, "%s\n", text.c_str());
         std::fflush(stream_);
     }
-    pauseForTest(text);
-}
-
-void TerminalProgress::pauseForTest(const std::string& text) {
-    static const char* const wanted = std::getenv("CLOUDOPS_TEST_PAUSE_AT_STEP");
-    static bool paused = false;
-    if (!wanted || *wanted == '\0' || paused || text.rfind(wanted, 0) != 0) return;
-    paused = true;
-    while (!interruptRequested())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (RunProbe* probe = RunProbe::installed()) probe->stepShown(text);
 }
 
 void TerminalProgress::stageShown(const LumWString& text) {

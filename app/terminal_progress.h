@@ -9,13 +9,19 @@
 //   opens (the data selector's "Selecting Data (phase 1)..."): redrawn in
 //   the bar on a terminal, a line of its own otherwise;
 // - nothing when quiet.
-// A SIGINT (Ctrl+C) marks the program interrupted (see interruptRequested):
-// from then on every progress report answers "cancel" and the busy state
-// says abort, so the running command stops and restores its objects, and a
-// save under way stops before its file is renamed into place. A second
-// SIGINT ends the program at once with status 130, after removing the
-// temporary file of a save under way and the temporary folders of a
-// triangulation and of a disk object (ScratchFolder).
+// A SIGINT (Ctrl+C), a SIGTERM (`timeout`, a job scheduler) or a SIGHUP
+// (the terminal closed) marks the program interrupted (see
+// interruptRequested): from then on every progress report answers "cancel"
+// and the busy state says abort, so the running command stops and restores
+// its objects, and a save under way stops before its file is renamed into
+// place. Once the run has ended so, the program ends by that signal
+// (endByReceivedSignal), as a shell expects of a program it interrupted: a
+// shell loop running it stops, and the shell shows 128 + the signal's
+// number (130, 143, 129). A second signal ends the program at once by that
+// signal, after removing the temporary file of a save under way and the
+// temporary folders of a triangulation and of a disk object
+// (ScratchFolder). A signal the program was started with ignored (`nohup`,
+// a background job of a script) stays ignored.
 
 #include <chrono>
 #include <cstdio>
@@ -44,26 +50,31 @@ public:
     // Ends the bar line of the command.
     void endCommand();
 
-    // Installs the SIGINT handler that sets the interrupted flag, and the
-    // flag as the test that stops the host's builds (userStopRequested).
+    // Installs the handler of SIGINT, SIGTERM and SIGHUP that sets the
+    // interrupted flag, and the flag as the test that stops the host's
+    // builds (userStopRequested).
     static void installInterruptHandler();
     static bool interruptRequested();
-    // The SIGINTs received so far.
+    // The signals received so far (a second one ends the program).
     static int interruptCount();
-    // For tests: sets or clears the flag as the handler does.
+    // The first signal received; 0 while none came.
+    static int receivedSignal();
+    // Once a signal was received: flushes the output and ends the process by
+    // that signal (its default action restored); returns when none came.
+    // For the program's end, after the objects are restored and the
+    // temporary files removed; never in a process that goes on.
+    static void endByReceivedSignal();
+    // For tests: sets or clears the flag as the handler does (no signal is
+    // recorded, so nothing ends the process).
     static void setInterrupted(bool on);
 
 protected:
     void stageShown(const LumWString& text) override;
 
 private:
-    // Shows a step's text: the bar's label, or a line of its own.
+    // Shows a step's text (the bar's label, or a line of its own) and tells
+    // the run's probe, if any (run_probe.h).
     void showStep(const std::string& text);
-    // For the program's tests: with CLOUDOPS_TEST_PAUSE_AT_STEP set, the
-    // first step shown whose text starts with its value waits for Ctrl+C,
-    // so that a test interrupts that step before its work whatever the
-    // machine's speed.
-    void pauseForTest(const std::string& text);
     void draw(float shown, bool force);
     void clearLine();
 

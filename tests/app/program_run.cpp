@@ -27,11 +27,20 @@ namespace program_test {
 
 namespace {
 
-// The program's path, then the arguments.
-std::vector<std::string> commandWords(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {CLOUDOPS_APP_PATH};
+// The program's path, then the arguments; with `pauses`, the paused
+// program's path and those options first.
+std::vector<std::string> commandWords(const std::vector<std::string>& arguments,
+                                      const std::vector<std::string>& pauses = {}) {
+    std::vector<std::string> words = {pauses.empty() ? CLOUDOPS_APP_PATH : PAUSED_APP_PATH};
+    words.insert(words.end(), pauses.begin(), pauses.end());
     words.insert(words.end(), arguments.begin(), arguments.end());
     return words;
+}
+
+// How a wait status ended: the exit code, or the signal.
+void recordEnd(int status, int& code, int& signal) {
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 // The words as an argument vector ending in null (pointing into `words`).
@@ -101,7 +110,7 @@ ProgramRun runExecutable(const std::string& path, const std::vector<std::string>
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        recordEnd(status, result.status, result.signal);
     }
     posix_spawn_file_actions_destroy(&actions);
     result.out = readFile(outPath);
@@ -150,7 +159,7 @@ ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long l
             if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!ended) waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        recordEnd(status, result.status, result.signal);
     }
     result.out = readFile(outPath);
     result.err = readFile(errPath);
@@ -161,14 +170,14 @@ ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long l
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger) {
     InterruptOptions options;
-    options.environment = {pauseAtStep(trigger)};
+    options.pauses = pauseAtStep(trigger);
     return runInterruptedWhen(
         std::move(arguments), [&trigger](const std::string& err) { return contains(err, trigger); },
         1, options);
 }
 
-std::string pauseAtStep(const std::string& text) {
-    return "CLOUDOPS_TEST_PAUSE_AT_STEP=" + text;
+std::vector<std::string> pauseAtStep(const std::string& text) {
+    return {"--pause-at-step", text};
 }
 
 InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
@@ -177,10 +186,20 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
     InterruptedRun result;
     int errPipe[2];
     if (pipe(errPipe) != 0) return result;
-    std::vector<std::string> words = commandWords(arguments);
+    std::vector<std::string> words = commandWords(arguments, options.pauses);
     std::vector<char*> argv = argvOf(words);
     std::vector<std::string> entries = spawnEnvironment(options.environment);
     std::vector<char*> envp = argvOf(entries);
+    // The signals as a terminal's user sends them: not ignored, whatever
+    // the test was started with.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (options.withOutput)
@@ -191,10 +210,12 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     pid_t pid = 0;
     const bool spawned =
-        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(errPipe[1]);
     char buffer[256];
+    int sent = 0;
     while (spawned) {
         pollfd waiting{errPipe[0], POLLIN, 0};
         if (poll(&waiting, 1, 2) < 0 && errno != EINTR) break;
@@ -203,17 +224,16 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
             if (got <= 0) break;
             result.err.append(buffer, static_cast<size_t>(got));
         }
-        if (!result.sent && ready(result.err)) {
-            for (int k = 0; k < signals; ++k)
-                kill(pid, SIGINT);
-            result.sent = true;
+        while (sent < signals && ready(result.err)) {
+            kill(pid, options.signal);
+            result.sent = ++sent == signals;
         }
     }
     close(errPipe[0]);
     int status = 0;
     if (spawned) waitpid(pid, &status, 0);
+    if (spawned) recordEnd(status, result.status, result.signal);
     result.exited = spawned && WIFEXITED(status);
-    result.status = result.exited ? WEXITSTATUS(status) : -1;
     return result;
 }
 

@@ -3,6 +3,7 @@
 // files, and generated scan files shared by several test files.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -14,7 +15,8 @@
 namespace program_test {
 
 struct ProgramRun {
-    int status = -1;  // the exit code; -1 when killed by a signal
+    int status = -1;  // the exit code; -1 when ended by a signal
+    int signal = 0;   // the signal that ended it; 0 when it exited
     std::string out;
     std::string err;
 };
@@ -29,36 +31,45 @@ ProgramRun runExecutable(const std::string& path, const std::vector<std::string>
 // A run in an environment of its own: the test's environment with
 // `environment`'s NAME=VALUE entries put in, under an address-space limit
 // (RLIMIT_AS) of `addressSpace` bytes (0: none). A run still going after
-// `killAfter` seconds (0: no end) is killed (status -1).
+// `killAfter` seconds (0: no end) is killed (status -1, signal SIGKILL).
 ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long long addressSpace,
                       const std::vector<std::string>& environment = {}, double killAfter = 0.0);
 
 // A run of the program interrupted (SIGINT) once its standard error (no
-// terminal: one line per busy step) shows `trigger`. The program is told to
-// wait at the first step whose text starts with `trigger` until the SIGINT
-// comes (pauseAtStep), so that the step's work is still ahead however fast
-// the machine.
+// terminal: one line per busy step) shows `trigger`. The run is of the
+// program with a run probe (paused_cloudops, tests/app/paused_program),
+// which waits at the first step whose text starts with `trigger` until the
+// SIGINT comes (pauseAtStep), so that the step's work is still ahead
+// however fast the machine. An interrupted program ends by the signal once
+// it has restored its objects and removed its temporary files.
 struct InterruptedRun {
-    bool sent = false;    // the interrupt was sent
-    bool exited = false;  // the program exited (not killed)
+    bool sent = false;    // the interrupts were sent
+    bool exited = false;  // the program exited (not ended by a signal)
     int status = -1;
+    int signal = 0;  // the signal that ended it
     std::string err;
 };
 
 InterruptedRun runInterrupted(std::vector<std::string> arguments, const std::string& trigger);
-// The environment entry that makes the program wait, once it has shown the
-// first step whose text starts with `text`, until a SIGINT comes.
-std::string pauseAtStep(const std::string& text);
+// The options of paused_cloudops that make it wait, once it has shown the
+// first step whose text starts with `text`, until a signal comes.
+std::vector<std::string> pauseAtStep(const std::string& text);
 // How an interrupted run runs: its standard output too in `err` (interleaved
-// with the standard error as the program writes them), and NAME=VALUE
-// entries put into the test's environment.
+// with the standard error as the program writes them), NAME=VALUE entries
+// put into the test's environment, the options of paused_cloudops to run it
+// in place of the program (paused_program/paused_cloudops.cpp: where it
+// waits for the signal), and the signal sent.
 struct InterruptOptions {
     bool withOutput = false;
     std::vector<std::string> environment;
+    std::vector<std::string> pauses;
+    int signal = SIGINT;
 };
-// The same, interrupted `signals` times (back to back) once `ready` answers
-// true; it is asked with the standard error so far whenever the program
-// writes to it, and every few milliseconds.
+// The same, interrupted `signals` times: a signal whenever `ready` answers
+// true, asked again at once after each (a `ready` that stays true sends
+// them back to back); it is asked with the standard error so far whenever
+// the program writes to it, and every few milliseconds. `sent` tells that
+// every signal was sent.
 InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
                                   const std::function<bool(const std::string& err)>& ready,
                                   int signals = 1, const InterruptOptions& options = {});

@@ -1,13 +1,15 @@
 // Ctrl+C during the long point commands: `cloudops run` answers it with
-// status 130 and the cancel line, runs no later stage of the step, saves
-// nothing and leaves no temporary file or folder behind. Each command is
-// interrupted as soon as it shows that it runs (at its busy text, where the
-// program waits for the interrupt, or once its temporary disk object is
-// there), so that nearly all of its work is still ahead: the octree or
-// locator build over every point, then the rating, orientation, component
-// or neighbourhood passes. Nothing here is timed: the unit tests of the
-// algorithms show where each of them stops, and scripts/interrupt-latency
-// measures how long a user waits.
+// the cancel line, runs no later stage of the step, saves nothing, leaves no
+// temporary file or folder behind and then ends by the signal (a shell shows
+// status 130 and stops a loop running it); SIGTERM and SIGHUP end it the
+// same way. Each command is interrupted as soon as it shows that it runs (at
+// its busy text, where the paused program waits for the interrupt, or once
+// its temporary disk object is there), so that nearly all of its work is
+// still ahead: the octree or locator build over every point, then the
+// rating, orientation, component or neighbourhood passes; some halfway
+// through their work (at a progress report past half of the bar). Nothing
+// here is timed: the unit tests of the algorithms show where each of them
+// stops, and scripts/interrupt-latency measures how long a user waits.
 //
 // The inputs are small, so that the test stays cheap: a sphere of 100,000
 // points with normals pointing every which way, and a line scan of 2,000
@@ -16,9 +18,15 @@
 // points of no line), the kind of cloud on which computing and orienting
 // normals took minutes and could not be cancelled.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -28,6 +36,8 @@
 #include "support/line_sheet_scan.h"
 #include "support/normal_shapes.h"
 #include "support/synthetic_scanner.h"
+
+extern char** environ;
 
 using namespace program_test;
 
@@ -48,6 +58,9 @@ ScanCloud scatteredSphere() {
                 cloud.normals[3 * static_cast<size_t>(i) + a] *= -1.0;
     return cloud;
 }
+
+// What the paused program says once a step's work is past half of its bar.
+const char kPausedInWork[] = "pause: in work, past half";
 
 // Whether `folder` holds an entry whose name starts with `prefix`.
 bool holds(const std::string& folder, const std::string& prefix) {
@@ -80,6 +93,8 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
         std::string start;               // the text that starts the work, or `disk`
         std::string reason;              // what the error says
         std::string later = "";          // a later stage's text, never shown
+        int signal = SIGINT;
+        bool inWork = false;  // interrupted past half of the step's bar, not at its start
     };
     const std::string opened = "open " + sphere + ": " + std::to_string(kSpherePoints) + " points";
     const Case cases[] = {
@@ -118,11 +133,45 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
          "Selecting Primitive...",
          "dialog \"Select Primitive\"" + cancelled + sphereCount},
         {&sphere, {"smooth level=4"}, "Smoothing points...", "smooth level=4 type=2" + cancelled},
+        {&sphere,
+         {"smooth level=4"},
+         "Smoothing points...",
+         "smooth level=4 type=2" + cancelled,
+         "",
+         SIGINT,
+         true},
+        {&sphere,
+         {"repair_point_normals action=3"},
+         "Orienting normals...",
+         "repair_point_normals" + cancelled + sphereCount,
+         "",
+         SIGINT,
+         true},
         // Through a disk object in chunks of 22,727 points (88 bytes each).
         {&sphere,
          {"smooth level=1 memory=2000000"},
          disk,
          "smooth level=1 type=2 memory=2000000" + cancelled},
+        // `timeout`, a job scheduler and a closed terminal end it as Ctrl+C
+        // does: the disk object's folder in $TMPDIR goes with the step.
+        {&sphere,
+         {"smooth level=1 memory=2000000"},
+         disk,
+         "smooth level=1 type=2 memory=2000000" + cancelled,
+         "",
+         SIGTERM},
+        {&sphere,
+         {"smooth level=1 memory=2000000"},
+         disk,
+         "smooth level=1 type=2 memory=2000000" + cancelled,
+         "",
+         SIGHUP},
+        {&sphere,
+         {"repair_point_normals action=0"},
+         "Recomputing normals...",
+         "repair_point_normals" + cancelled + sphereCount,
+         "",
+         SIGTERM},
         // The cancel is no refusal of the spacing.
         {&lines,
          {"interpolate_scanlines spacing=0.0005"},
@@ -142,7 +191,7 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
          "dialog \"Orient Normals\"" + cancelled + " ("},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines.back());
+        SCOPED_TRACE(c.lines.back() + " " + strsignal(c.signal) + (c.inWork ? " in work" : ""));
         std::filesystem::remove_all(temporary);
         std::filesystem::create_directories(temporary);
         std::vector<std::string> arguments = {"run", "-e", "open " + *c.file};
@@ -150,17 +199,22 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
             arguments.insert(arguments.end(), {"-e", line});
         arguments.insert(arguments.end(), {"-e", "save " + out});
         const auto started = [&](const std::string& output) {
-            return c.start == disk ? holds(temporary, disk) : contains(output, c.start);
+            return c.start == disk ? holds(temporary, disk)
+                                   : contains(output, c.inWork ? kPausedInWork : c.start);
         };
-        // At a text the program waits for the interrupt (the step's work
-        // all ahead, however fast the machine); the disk object is there for
-        // the whole of the chunked smoothing.
-        InterruptOptions options{true, {"TMPDIR=" + temporary}};
-        if (c.start != disk) options.environment.push_back(pauseAtStep(c.start));
+        // At a text, or past half of its bar, the paused program waits for
+        // the interrupt (the step's work ahead, however fast the machine);
+        // the disk object is there for the whole of the chunked smoothing.
+        InterruptOptions options;
+        options.withOutput = true;
+        options.environment = {"TMPDIR=" + temporary};
+        if (c.start != disk)
+            options.pauses = c.inWork ? std::vector<std::string>{"--pause-in-work", c.start}
+                                      : pauseAtStep(c.start);
+        options.signal = c.signal;
         const InterruptedRun result = runInterruptedWhen(arguments, started, 1, options);
         ASSERT_TRUE(result.sent) << result.err;
-        ASSERT_TRUE(result.exited) << result.err;
-        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_EQ(result.signal, c.signal) << result.err;
         EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
         if (!c.later.empty()) {
             EXPECT_FALSE(contains(result.err, c.later)) << result.err;
@@ -193,13 +247,92 @@ TEST(RunInterrupt, RefineIsCancelledAndLeavesTheScanAsItWas) {
     const InterruptedRun result = runInterrupted(
         {"run", "-e", "open " + in, "-e", "refine_point_grid", "-e", "save " + out}, "Refining...");
     ASSERT_TRUE(result.sent) << result.err;
-    ASSERT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
     EXPECT_TRUE(
         contains(result.err, "refine_point_grid: cancelled; the objects are as they were (" +
                                  std::to_string(count) + " points)"))
         << result.err;
     EXPECT_FALSE(exists(out));
+    std::remove(in.c_str());
+}
+
+// A batch runs the program in a shell loop over its files. Ctrl+C sends
+// SIGINT to the terminal's foreground process group, the shell and the
+// program; bash (as an interactive shell) waits for the program and goes on
+// with the loop when the program caught the signal and exited, and stops
+// when it ended by the signal, which the program does once its step is
+// cancelled. (A non-interactive dash ends at once by the SIGINT, whatever
+// the program does.) The loop runs in a process group of its own, and each
+// run waits at its step's text until a signal comes: the second run never
+// starts.
+TEST(RunInterrupt, CtrlCStopsAShellLoopRunningTheProgram) {
+    const std::string in = temp("loop-sphere.ply"), out = temp("loop-out");
+    writeCloud(in, scatteredSphere());
+    std::vector<std::string> words = {
+        "/bin/bash",
+        "-c",
+        "for f in 1 2 3; do echo started-$f >&2; "
+        "\"$0\" --pause-at-step 'Smoothing points...' run -e \"open $1\" -e 'smooth level=2' "
+        "-e \"save $2-$f.ply\"; done",
+        PAUSED_APP_PATH,
+        in,
+        out};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    // A group of its own (as a terminal's foreground job), the signals not
+    // ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    pid_t shell = 0;
+    const int spawned = posix_spawn(&shell, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(errPipe[1]);
+    ASSERT_EQ(spawned, 0);
+
+    std::string err;
+    bool sent = false, secondRun = false;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+        err.append(buffer, static_cast<size_t>(got));
+        if (!sent && contains(err, "Smoothing points...")) {
+            kill(-shell, SIGINT);
+            sent = true;
+        }
+        // The loop went on: its second run would wait for a signal forever.
+        if (!secondRun && contains(err, "started-2")) {
+            secondRun = true;
+            kill(-shell, SIGKILL);
+        }
+    }
+    close(errPipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(shell, &status, 0), shell);
+    EXPECT_TRUE(sent) << err;
+    EXPECT_FALSE(secondRun) << err;
+    EXPECT_TRUE(contains(err, "started-1\n")) << err;
+    EXPECT_TRUE(contains(err, "smooth level=2 type=2: cancelled; the objects are as they were"))
+        << err;
+    // The shell itself ended by the signal, as after a program it ended.
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << err;
+    EXPECT_FALSE(exists(out + "-1.ply"));
     std::remove(in.c_str());
 }
 

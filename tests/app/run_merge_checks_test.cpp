@@ -714,11 +714,13 @@ TEST(MergeChecks, InterruptDuringALargeDataMergeLeavesNoTemporaryFiles) {
         const InterruptedRun result = runInterruptedWhen(
             {"run", "--set", "Advanced/LDH Flag=1", "-e", scenes.open, "-e", kMergeLine, "-e",
              "save " + out},
-            [&tmp](const std::string&) { return !tmp.entries().empty(); }, signals);
+            [&tmp, seen = false](const std::string&) mutable {
+                return seen = seen || !tmp.entries().empty();
+            },
+            signals);
         ASSERT_TRUE(result.sent) << signals << ": the temporary files were never made\n"
                                  << result.err;
-        ASSERT_TRUE(result.exited) << result.err;
-        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_EQ(result.signal, SIGINT) << result.err;
         if (signals == 1) {
             EXPECT_TRUE(contains(result.err, "the objects are as they were")) << result.err;
         }

@@ -359,8 +359,7 @@ TEST(RunProgram, InterruptCancelsTheRunningCommandAndWritesNothing) {
         const InterruptedRun result = runInterrupted(
             {"run", "-e", "open " + in, "-e", c.line, "-e", "save " + out}, c.busyText);
         ASSERT_TRUE(result.sent) << result.err;
-        ASSERT_TRUE(result.exited) << result.err;
-        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_EQ(result.signal, SIGINT) << result.err;
         EXPECT_TRUE(contains(result.err, std::string(c.name) +
                                              ": cancelled; the objects are as they were (" +
                                              std::to_string(n) + " points)"))
@@ -523,10 +522,14 @@ std::set<std::string> entriesOf(const std::string& directory) {
 }
 
 TEST(RunProgram, InterruptedSaveEndsWithNoFileOnceOrTwice) {
-    // The program's test hook holds the save once its temporary file exists
-    // and waits for Ctrl+C: once (the save notices and stops), or twice
-    // (the second ends the program from the signal handler).
+    // The paused program holds the save once its temporary file exists and
+    // waits for a signal: Ctrl+C, `timeout`'s SIGTERM or a closed
+    // terminal's SIGHUP, once (the save notices and stops, then the program
+    // ends by the signal) or twice (the second ends the program from the
+    // signal handler, by that signal). Either way no file is left, neither
+    // in the save's folder nor in $TMPDIR.
     const TempFolder folder("save");
+    const TempFolder temporary("save-tmp");
     const std::string& directory = folder.path();
     ScanCloud cloud;
     for (int i = 0; i < 1000; ++i)
@@ -534,77 +537,81 @@ TEST(RunProgram, InterruptedSaveEndsWithNoFileOnceOrTwice) {
     writeCloud(directory + "/in.xyz", cloud);
     std::ofstream(directory + "/old.ply") << "old contents";
 
-    for (const int interrupts : {1, 2}) {
-        for (const std::string target : {"new.ply", "old.ply"}) {
-            SCOPED_TRACE(std::to_string(interrupts) + " " + target);
-            int errPipe[2];
-            ASSERT_EQ(pipe(errPipe), 0);
-            std::vector<std::string> words = {CLOUDOPS_APP_PATH,
-                                              "run",
-                                              "-e",
-                                              "open " + directory + "/in.xyz",
-                                              "-e",
-                                              "save " + directory + "/" + target,
-                                              "-e",
-                                              "save " + directory + "/never.ply"};
-            std::vector<char*> argv;
-            for (std::string& w : words)
-                argv.push_back(w.data());
-            argv.push_back(nullptr);
-            std::vector<std::string> variables = {"CLOUDOPS_TEST_PAUSE_IN_SAVE=" +
-                                                  std::to_string(interrupts)};
-            for (char** e = environ; *e; ++e)
-                variables.push_back(*e);
-            std::vector<char*> envp;
-            for (std::string& v : variables)
-                envp.push_back(v.data());
-            envp.push_back(nullptr);
-            const std::string outPath = temp("interrupted-out");
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-            posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-            pid_t pid = 0;
-            ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-            posix_spawn_file_actions_destroy(&actions);
-            close(errPipe[1]);
-
-            std::string err;
-            char buffer[256];
-            int sent = 0;
-            bool temporarySeen = false;
-            ssize_t got = 0;
-            while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
-                err.append(buffer, static_cast<size_t>(got));
-                if (sent == 0 && contains(err, "test pause in save\n")) {
-                    temporarySeen = entriesOf(directory).size() == 3;  // in, old, temporary
-                    kill(pid, SIGINT);
-                    sent = 1;
-                }
-                if (sent == 1 && interrupts == 2 && contains(err, "interrupted once\n")) {
-                    kill(pid, SIGINT);
-                    sent = 2;
-                }
+    struct Case {
+        int signal;
+        int count;
+        const char* target;
+    };
+    const Case cases[] = {{SIGINT, 1, "new.ply"}, {SIGINT, 1, "old.ply"},  {SIGINT, 2, "new.ply"},
+                          {SIGINT, 2, "old.ply"}, {SIGTERM, 1, "new.ply"}, {SIGTERM, 2, "old.ply"},
+                          {SIGHUP, 1, "old.ply"}, {SIGHUP, 2, "new.ply"}};
+    for (const Case& c : cases) {
+        const std::string target = c.target;
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + " " + std::to_string(c.count) + " " +
+                     target);
+        InterruptOptions options;
+        options.withOutput = true;
+        options.environment = {"TMPDIR=" + temporary.path()};
+        options.pauses = {"--pause-in-save", std::to_string(c.count)};
+        options.signal = c.signal;
+        // The first once the save waits, the second once the first was
+        // seen (two pending signals of a kind would be one).
+        bool temporarySeen = false;
+        const auto ready = [&, waited = 0](const std::string& err) mutable {
+            if (waited == 0 && contains(err, "pause: in save\n")) {
+                temporarySeen = entriesOf(directory).size() == 3;  // in, old, temporary
+                waited = 1;
+                return true;
             }
-            close(errPipe[0]);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            EXPECT_EQ(sent, interrupts) << err;
-            EXPECT_TRUE(temporarySeen);
-            ASSERT_TRUE(WIFEXITED(status)) << err;
-            EXPECT_EQ(WEXITSTATUS(status), 130) << err;
-            EXPECT_TRUE(contains(err, interrupts == 1 ? "save " + directory + "/" + target +
+            if (waited == 1 && contains(err, "pause: interrupted once\n")) {
+                waited = 2;
+                return true;
+            }
+            return false;
+        };
+        const InterruptedRun result = runInterruptedWhen(
+            {"run", "-e", "open " + directory + "/in.xyz", "-e", "save " + directory + "/" + target,
+             "-e", "save " + directory + "/never.ply"},
+            ready, c.count, options);
+        EXPECT_TRUE(result.sent) << result.err;
+        EXPECT_TRUE(temporarySeen);
+        EXPECT_EQ(result.signal, c.signal) << result.err;
+        EXPECT_TRUE(contains(result.err, "open " + directory + "/in.xyz: 1000 points\n"));
+        EXPECT_TRUE(contains(result.err, c.count == 1 ? "save " + directory + "/" + target +
                                                             ": cancelled; nothing was written\n"
                                                       : std::string("cloudops: interrupted\n")))
-                << err;
-            EXPECT_EQ(readFile(outPath), "open " + directory + "/in.xyz: 1000 points\n");
-            std::remove(outPath.c_str());
-            EXPECT_EQ(entriesOf(directory), (std::set<std::string>{"in.xyz", "old.ply"}));
-            EXPECT_EQ(readFile(directory + "/old.ply"), "old contents");
-        }
+            << result.err;
+        EXPECT_FALSE(contains(result.err, target + ": 1000 points")) << result.err;
+        EXPECT_EQ(entriesOf(directory), (std::set<std::string>{"in.xyz", "old.ply"}));
+        EXPECT_EQ(readFile(directory + "/old.ply"), "old contents");
+        EXPECT_TRUE(entriesOf(temporary.path()).empty());
     }
+}
+
+// A Ctrl+C that comes once the last step, a save, has put its file in
+// place: the file is complete and kept, the line says that step finished,
+// and the program ends by the signal as after any other Ctrl+C.
+TEST(RunProgram, InterruptAfterTheLastSaveKeepsItsFileAndEndsBySignal) {
+    const TempFolder folder("save-last");
+    const std::string in = folder.path() + "/in.xyz", out = folder.path() + "/out.xyz";
+    ScanCloud cloud;
+    for (int i = 0; i < 1000; ++i)
+        cloud.positions.insert(cloud.positions.end(), {i * 1.0, 2.0, 3.0});
+    writeCloud(in, cloud);
+    InterruptOptions options;
+    options.pauses = {"--pause-after-step", "save"};
+    const InterruptedRun result = runInterruptedWhen(
+        {"run", "-e", "open " + in, "-e", "save " + out},
+        [](const std::string& err) { return contains(err, "pause: after step\n"); }, 1, options);
+    ASSERT_TRUE(result.sent) << result.err;
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
+    EXPECT_TRUE(contains(result.err,
+                         "cloudops: interrupted after the last step had finished (-e:2: "
+                         "save " +
+                             out + ")\n"))
+        << result.err;
+    EXPECT_EQ(readCloud(out).positions, cloud.positions);
+    EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"in.xyz", "out.xyz"}));
 }
 
 TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
@@ -707,8 +714,7 @@ TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
         });
     if (held >= 0) close(held);
     EXPECT_TRUE(stopped.sent);
-    EXPECT_TRUE(stopped.exited);
-    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    EXPECT_EQ(stopped.signal, SIGINT) << stopped.err;
     EXPECT_EQ(stopped.err, "cloudops: -e:1: open " + fifo + ": cancelled; it was not opened\n");
     struct stat info {};
     ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
@@ -882,8 +888,7 @@ TEST(RunProgram, InterruptDuringFilterGridLeavesTheScanAsItWas) {
                         "filter_grid angle=60 avoid_holes=1 edgeLength=0.01", "-e", "save " + out},
                        "Filtering...");
     ASSERT_TRUE(result.sent) << result.err;
-    ASSERT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
     EXPECT_TRUE(contains(result.err, "filter_grid: cancelled; the objects are as they were (" +
                                          std::to_string(points.size()) + " points)"))
         << result.err;
@@ -2298,7 +2303,7 @@ TEST(RunProgram, WriteCwkWritesTheLinesOfALineScan) {
     const InterruptedRun stopped = runInterruptedWhen(
         {"run", "-e", "open " + in, "-e", "write_cwk filename=" + fifo},
         [](const std::string& err) { return contains(err, "Writing files"); }, 1, withOutput);
-    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    EXPECT_EQ(stopped.signal, SIGINT) << stopped.err;
     EXPECT_TRUE(contains(stopped.err, "write_cwk: cancelled")) << stopped.err;
     EXPECT_FALSE(contains(stopped.err, "Can't create file")) << stopped.err;
     std::filesystem::remove_all(folder);
@@ -2453,7 +2458,8 @@ TEST(RunProgram, SampleUndoesWholeAndCancelsExactly) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(readFile(undone), readFile(original));
 
-    // Interrupted while sampling a large scan: status 130, nothing written.
+    // Interrupted while sampling a large scan: ended by SIGINT, nothing
+    // written.
     const int n = 1000000;
     const ScanCloud big = randomCubeCloud(n, 777);
     const std::string bigIn = temp("big-sample.ply");
@@ -2464,8 +2470,7 @@ TEST(RunProgram, SampleUndoesWholeAndCancelsExactly) {
          "sample max_spacing=0.01 curvature=10 preserve_boundary=1", "-e", "save " + out},
         "Sampling points");
     ASSERT_TRUE(interrupted.sent) << interrupted.err;
-    ASSERT_TRUE(interrupted.exited) << interrupted.err;
-    EXPECT_EQ(interrupted.status, 130) << interrupted.err;
+    EXPECT_EQ(interrupted.signal, SIGINT) << interrupted.err;
     EXPECT_TRUE(contains(interrupted.err, "sample: cancelled; the objects are as they were (" +
                                               std::to_string(n) + " points)"))
         << interrupted.err;
@@ -2602,8 +2607,7 @@ TEST(RunProgram, InterruptDuringFillGridHolesLeavesTheScanAsItWas) {
         {"run", "-e", "open " + in, "-e", "fill_grid_holes max_size=60", "-e", "save " + out},
         "Filling holes...");
     ASSERT_TRUE(result.sent) << result.err;
-    ASSERT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
     EXPECT_TRUE(contains(result.err, "fill_grid_holes: cancelled; the objects are as they were (" +
                                          std::to_string(points.size()) + " points)"))
         << result.err;
@@ -2976,8 +2980,7 @@ TEST(RunProgram, InterruptDuringOrderScanlinesLeavesTheLineScanAsItWas) {
                         "-e", "save " + out},
                        "Computing...");
     ASSERT_TRUE(result.sent) << result.err;
-    ASSERT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
     EXPECT_TRUE(contains(result.err,
                          "dialog \"Order Scanlines\": cancelled; the objects are "
                          "as they were (1800000 points)"))
@@ -3201,8 +3204,7 @@ TEST(RunProgram, InterruptDuringInterpolateScanlinesLeavesThePointsAsTheyWere) {
                         "-e", "save " + out},
                        "Resampling...");
     ASSERT_TRUE(result.sent) << result.err;
-    ASSERT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
     EXPECT_TRUE(contains(result.err, "cancelled; the objects are as they were (" +
                                          std::to_string(sheet.size()) + " points)"))
         << result.err;
@@ -3382,8 +3384,7 @@ TEST(RunProgram, InterruptDuringMergeScansLeavesTheScansAsTheyWere) {
                             scenes.open, "-e", kMergeLine, "-e", "save " + out},
                            "Merging");
         ASSERT_TRUE(result.sent) << result.err;
-        ASSERT_TRUE(result.exited) << result.err;
-        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_EQ(result.signal, SIGINT) << result.err;
         EXPECT_TRUE(contains(result.err, "the objects are as they were")) << result.err;
         EXPECT_FALSE(exists(out));
     }

@@ -1,0 +1,112 @@
+// paused_cloudops: the cloudops program (programMain) with a run probe that
+// holds the run at a moment a program test names until a signal comes, so
+// that the test sends its signal (SIGINT, SIGTERM, SIGHUP) at that moment
+// however fast the machine. Its own options come before the program's
+// arguments:
+//   --pause-at-step TEXT     at the first step shown whose text starts with
+//                            TEXT, before its work
+//   --pause-in-work TEXT     in the work of the first step shown whose text
+//                            starts with TEXT: at its first progress report
+//                            past half of the bar
+//   --pause-in-save N        in the first save, once it asks whether to stop
+//                            (its temporary file there), until N signals came
+//   --pause-after-step TEXT  once the first script step whose line starts
+//                            with TEXT ended
+// Every pause but the first says on standard error when it begins to wait
+// ("pause: ..."), a pause in a save also when the first signal came.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/program_main.h"
+#include "app/run_probe.h"
+#include "app/terminal_progress.h"
+
+namespace {
+
+void say(const char* text) {
+    std::fprintf(stderr, "pause: %s\n", text);
+    std::fflush(stderr);
+}
+
+void waitForSignals(int count) {
+    while (TerminalProgress::interruptCount() < count)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool startsWith(const std::string& text, const std::optional<std::string>& start) {
+    return start && text.rfind(*start, 0) == 0;
+}
+
+class PausingProbe : public RunProbe {
+public:
+    std::optional<std::string> atStep;
+    std::optional<std::string> inWork;
+    std::optional<std::string> afterStep;
+    int inSave = 0;
+
+    void stepShown(const std::string& text) override {
+        if (startsWith(text, inWork)) {
+            inWork.reset();
+            working_ = true;
+        }
+        if (startsWith(text, atStep)) {
+            atStep.reset();
+            waitForSignals(1);
+        }
+    }
+    void progressReported(float shown) override {
+        if (!working_ || !(shown > 0.5f)) return;
+        working_ = false;
+        say("in work, past half");
+        waitForSignals(1);
+    }
+    void saveAsked() override {
+        if (inSave == 0) return;
+        const int wanted = inSave;
+        inSave = 0;
+        say("in save");
+        waitForSignals(1);
+        if (wanted < 2) return;
+        say("interrupted once");
+        waitForSignals(wanted);
+    }
+    void stepEnded(const std::string& text) override {
+        if (!startsWith(text, afterStep)) return;
+        afterStep.reset();
+        say("after step");
+        waitForSignals(1);
+    }
+
+private:
+    bool working_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PausingProbe probe;
+    int first = 1;
+    for (; first + 1 < argc; first += 2) {
+        const std::string option = argv[first];
+        const char* value = argv[first + 1];
+        if (option == "--pause-at-step")
+            probe.atStep = value;
+        else if (option == "--pause-in-work")
+            probe.inWork = value;
+        else if (option == "--pause-after-step")
+            probe.afterStep = value;
+        else if (option == "--pause-in-save")
+            probe.inSave = std::atoi(value);
+        else
+            break;
+    }
+    RunProbe::install(&probe);
+    // The program's arguments follow its name.
+    argv[first - 1] = argv[0];
+    return programMain(argc - first + 1, argv + first - 1);
+}
