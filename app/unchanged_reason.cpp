@@ -99,21 +99,24 @@ public:
     }
     // Whether every point object among the active objects has normals in
     // that state ("none", "unoriented", "oriented") before the step; false
-    // without a point object.
-    bool everyPointObjectsNormals(const std::string& state) const {
+    // without a point object. `holding`: only the point objects that hold
+    // a point count (one without any has no normal to compute or orient).
+    bool everyPointObjectsNormals(const std::string& state, bool holding = false) const {
         bool any = false;
         for (size_t k = 0; k < sight_.objects.size() && k < sight_.normalsBefore.size(); ++k) {
-            if (!sight_.objects[k]->isPointObject()) continue;
+            if (!countedPointObject(k, holding)) continue;
             if (sight_.normalsBefore[k] != state) return false;
             any = true;
         }
         return any;
     }
     bool noPointObjectHasNormals() const { return everyPointObjectsNormals("none"); }
-    bool everyPointObjectHasNormals() const {
+    // The same, for normals in any state, of the point objects that hold a
+    // point.
+    bool everyPointObjectHoldingPointsHasNormals() const {
         bool any = false;
         for (size_t k = 0; k < sight_.objects.size() && k < sight_.normalsBefore.size(); ++k) {
-            if (!sight_.objects[k]->isPointObject()) continue;
+            if (!countedPointObject(k, true)) continue;
             if (sight_.normalsBefore[k] == "none") return false;
             any = true;
         }
@@ -131,6 +134,11 @@ public:
     }
 
 private:
+    bool countedPointObject(size_t k, bool holding) const {
+        const StandInDocObject* object = sight_.objects[k];
+        return object->isPointObject() && (!holding || object->liveCount() > 0);
+    }
+
     const StepSight& sight_;
 };
 
@@ -287,18 +295,23 @@ const std::vector<Reason>& reasons() {
         {"Resample Scan", fromValues("a step of %Step keeps every row and column")},
         {"ordered_sample", fromValues("a ratio of %ratio keeps every row and column")},
         // It turns each object about the centre of its box: points that
-        // all lie at that centre, without normals, stay as they are.
+        // all lie at that centre, without normals, stay as they are (an
+        // object without a point has none to turn).
         {"Perturb",
          [](const Seen& seen) {
              double angle = 1;
              if (seen.number("Angle", angle) && angle == 0)
                  return seen.fill("an angle of %Angle turns nothing");
              const StepSight& sight = seen.sight();
-             for (size_t k = 0; k < sight.objects.size(); ++k)
+             std::vector<StandInDocObject*> holding;
+             for (size_t k = 0; k < sight.objects.size(); ++k) {
+                 if (sight.objects[k]->liveCount() == 0) continue;
                  if (sight.objects[k]->extent(0) != 0 ||
                      (k < sight.normalsBefore.size() && sight.normalsBefore[k] != "none"))
                      return std::string();
-             return "every point of " + objectNamesText(sight.objects) +
+                 holding.push_back(sight.objects[k]);
+             }
+             return "every point of " + objectNamesText(holding) +
                     " lies at the centre it turns about, and has no normal to turn";
          }},
         {"Reload Points", fromValues("a target of %Target keeps every point")},
@@ -355,10 +368,14 @@ const std::vector<Reason>& reasons() {
                         ? seen.fill("the two objects do not overlap at level %level")
                         : std::string();
          }},
+        // An object without a point has no normal to compute.
         {"shade_points",
          [](const Seen& seen) {
-             return seen.everyPointObjectHasNormals() ? "every active object has normals already"
-                                                      : "";
+             if (!seen.everyPointObjectHoldingPointsHasNormals()) return "";
+             for (const StandInDocObject* object : seen.sight().objects)
+                 if (object->isPointObject() && object->liveCount() == 0)
+                     return "every active object that holds points has normals already";
+             return "every active object has normals already";
          }},
         {"unshade_points",
          [](const Seen& seen) {
@@ -366,7 +383,7 @@ const std::vector<Reason>& reasons() {
          }},
         {"Orient Normals",
          [](const Seen& seen) {
-             return seen.everyPointObjectsNormals("oriented")
+             return seen.everyPointObjectsNormals("oriented", true)
                         ? "the normals are consistently oriented already"
                         : "";
          }},

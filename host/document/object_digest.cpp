@@ -264,20 +264,27 @@ void addScan(Digest& d, StandInScanObject& object, bool seen) {
     StandInScan& scan = object.scan();
     d.part(20);
     d.add(scan.scanType());
-    // The scanner's frame: where a bake puts it with the points.
+    // The scanner's frame: where a bake puts it with the points. What is
+    // seen of it is what a save writes: the centre and axes of a scan seen
+    // from a centre its file gave, the direction of a scan seen along one.
+    // A scan opened from a file without either is seen from the origin,
+    // assumed, wherever a turn took the frame: no save writes it, and the
+    // scan opened again is seen from the origin.
     ScannerFrame frame;
     scan.scannerFrame(frame);
-    d.add(frame.position, Placed::Point);
-    if (seen) {
+    const bool fromCentre = scan.scanType() == IScan::kFromCentre;
+    if (!seen) {
+        d.add(frame.position, Placed::Point);
+        d.add(frame.axes);
+    } else if (fromCentre && !scan.centreAssumed()) {
+        d.add(frame.position, Placed::Point);
         for (int axis = 0; axis < 3; ++axis)
             d.add(NaxVector(frame.axes.element(0, axis), frame.axes.element(1, axis),
                             frame.axes.element(2, axis)),
                   Placed::Direction);
-    } else {
-        d.add(frame.axes);
     }
     d.add(scan.centreAssumed());
-    d.add(scan.direction(), Placed::Direction);
+    if (!seen || !fromCentre) d.add(scan.direction(), Placed::Direction);
     // The transform reloads apply to the source file's points: no save
     // writes it.
     if (!seen) d.add(scan.sourceTransform());

@@ -7,16 +7,19 @@
 // point object's live points (positions, colours, normals, membership in
 // the selected, hidden and seed sets, scan-line records and the lines'
 // viewing directions, point groups, extra values, each by the point's
-// place among the live points); a scan's type, scanner frame (centre,
-// axes, viewing direction), positions, colours, normals, cells (from the
-// grid's first row and column) and point sets; a mesh's vertices, normals,
-// colours and faces.
+// place among the live points); a scan's type, scanner frame as a save
+// writes it (centre and axes of a scan seen from a centre its file gave,
+// the direction of one seen along a direction; nothing of the origin
+// assumed for a file that gave neither), positions, colours, normals,
+// cells (from the grid's first row and column) and point sets; a mesh's
+// vertices, normals, colours and faces.
 //
 // Equal digests before and after a command say that it changed nothing
 // the user can see: deleted points an object still holds, or dropped
 // (compacted away), a grid numbered from another first row and column, a
 // placement that leaves every point, direction and place where it was
-// (a turn of one point about itself), and what serves reloads and undo
+// (a turn of one point about itself, which moves an assumed scanner frame
+// only), and what serves reloads and undo
 // alone (a point object's information record, the share of its file's
 // points it holds among it; a scan's processing record and source
 // transform) are not seen. A program that finds them equal takes the

@@ -27,6 +27,7 @@
 #include "host_api/inax_spectrum_data.h"
 #include "host_api/iscript_factory.h"
 #include "host_api/itolerance_widget.h"
+#include "host_api/iunit_service.h"
 #include "runtime/bit_vector.h"
 #include "runtime/distance_info.h"
 #include "runtime/distribution_info_list.h"
@@ -77,6 +78,39 @@ struct ObjectStatistics {
         list.append(&info);
         list.append(&histogram.counts);
         list.append(&histogram.extremes);
+    }
+};
+
+// The average and the standard deviation of the distances as reported:
+// 0 for no distance, and 0 for distances that are all 0 (DistanceInfo
+// answers 1e-40 for a sum of exactly 0, which would stand above their
+// maximum, and a standard deviation of 1e-40 from it).
+double reportedAverage(const DistanceInfo& info) {
+    return info.count() > 0 ? info.sum() / info.count() : 0.0;
+}
+
+double reportedStdDev(const DistanceInfo& info) {
+    const double n = info.count();
+    if (n <= 0) return 0.0;
+    const double a = reportedAverage(info);
+    const double v = (info.sumSq() - 2.0 * a * info.sum() + a * a * n) / n;
+    return v > 0.0 ? std::sqrt(v) : 0.0;
+}
+
+// The host's current length unit: the factor that gives a model length in
+// it and its name; model units ("Unknown") without a unit service.
+struct ReportUnit {
+    double factor = 1.0;
+    LumWString name;
+    ReportUnit() {
+        SPtr<IUnitService> units;
+        if (!units) {
+            name = translated("Unknown");
+            return;
+        }
+        const int unit = units->currentUnit();
+        factor = units->conversionFactor(unit, 1);
+        name = units->unitName(unit);
     }
 };
 
@@ -370,18 +404,18 @@ void GenComputeDistanceCmd::apply() {
         total.merge(&s->info);
         totalHistogram.merge(s->histogram);
     }
-    // No unit service here: model units.
-    const LumWString unit = translated("Unknown");
-    const LumWString items[11] = {LumWString(total.minimum()),
-                                  unit,
-                                  LumWString(total.average()),
-                                  unit,
-                                  LumWString(total.maximum()),
-                                  unit,
-                                  LumWString(total.stdDev()),
-                                  unit,
-                                  LumWString(totalHistogram.median()),
-                                  unit,
+    const ReportUnit unit;
+    const double f = unit.factor;
+    const LumWString items[11] = {LumWString(total.minimum() * f),
+                                  unit.name,
+                                  LumWString(reportedAverage(total) * f),
+                                  unit.name,
+                                  LumWString(total.maximum() * f),
+                                  unit.name,
+                                  LumWString(reportedStdDev(total) * f),
+                                  unit.name,
+                                  LumWString(totalHistogram.median() * f),
+                                  unit.name,
                                   LumWString(static_cast<long long>(total.count()))};
     LumWString report;
     translateMessage(report, kReport, 11, items);
@@ -393,7 +427,7 @@ void GenComputeDistanceCmd::apply() {
     std::vector<Row> rows;
     for (int k = 1; k <= n; ++k) {
         const ObjectStatistics& s = *statistics[static_cast<std::size_t>(k - 1)];
-        rows.push_back({{static_cast<double>(k), s.info.minimum(), s.info.average(),
+        rows.push_back({{static_cast<double>(k), s.info.minimum(), reportedAverage(s.info),
                          s.info.maximum(), s.histogram.median()}});
     }
     std::sort(rows.begin(), rows.end(),

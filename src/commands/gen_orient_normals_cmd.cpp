@@ -29,7 +29,9 @@ bool GenOrientNormalsCmd::execute() {
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* object = this->object(i);
         INaxPoints* points = iNaxPoints(object);
-        if (!points) continue;
+        // An object without a point has no normal to orient (attaching would
+        // give it an empty set of normals).
+        if (!points || points->liveCount() == 0) continue;
         // Attaching already writes normals (missing ones are estimated).
         recordNormalsSnapshot(points);
         IPtr<IPointNormalOrienter> orienter = createByName<IPointNormalOrienter>();

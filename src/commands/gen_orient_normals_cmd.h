@@ -2,7 +2,8 @@
 // GenOrientNormalsCmd ("Orient Normals"): orients the normals of every
 // worked point object consistently, one normal orienter per object
 // (objects without normals get them first), and shows each object shaded,
-// with faces seen from behind coloured. It runs at once (no dialog).
+// with faces seen from behind coloured; an object without a point has no
+// normal to orient and is left as it is. It runs at once (no dialog).
 //
 // Before the orienter touches an object's normals, a snapshot of them is
 // recorded in the object's history (when it records history), so that the

@@ -110,7 +110,8 @@ bool GenShadePointsCmd::execute() {
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* object = this->object(i);
         INaxPoints* points = iNaxPoints(object);
-        if (!points) continue;
+        // An object without a point has no normal to compute or show.
+        if (!points || points->liveCount() == 0) continue;
         recordNormalsSnapshot(points);
         if (!points->hasNormals()) {
             IPtr<IPointNormalCalculator> calculator = createByName<IPointNormalCalculator>();

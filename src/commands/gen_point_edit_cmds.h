@@ -111,11 +111,13 @@ public:
     GenShadePointsCmd() : GenPointEditCmd("Shade Points", "shade_points") {}
     const char* className() const override { return "GenShadePointsCmd"; }
     bool isEnabled(IComponentCommandState* state) override { return pointTest(state); }
-    // Per object: the snapshot; normals computed when it has none (about
-    // 40 neighbours each, under "Calculating point normals..." with
-    // progress); the shaded display. A failed or cancelled computation ends
-    // the walk there: that object gets neither style nor report (its
-    // partial normals are gone), the objects before keep theirs.
+    // Per object that holds a point (one without any has no normal to
+    // compute or show, and is left as it is): the snapshot; normals
+    // computed when it has none (about 40 neighbours each, under
+    // "Calculating point normals..." with progress); the shaded display. A
+    // failed or cancelled computation ends the walk there: that object gets
+    // neither style nor report (its partial normals are gone), the objects
+    // before keep theirs.
     bool execute() override;
 };
 

@@ -25,7 +25,8 @@ public:
     // slot 1: The distance limit, the share of source points measured and
     // whether all live points are measured (their selection then becomes
     // the points found within the limit); objects without normals get them
-    // computed, each into its own progress. True; false when the user
+    // computed, each into its own progress (an object without a point gets
+    // none). True; false when the user
     // cancelled (the normals computed here then taken back).
     // (Also called setParameters.)
     virtual bool prepare(double limit, double fraction, bool allPoints) = 0;

@@ -38,7 +38,8 @@ bool PointDistanceCalculator::prepare(double limit, double fraction, bool allPoi
     };
     std::vector<Made> made;
     for (INaxPoints* object : objects_) {
-        if (!object || object->hasNormals()) continue;
+        // An object without a point has no normal to compute.
+        if (!object || object->hasNormals() || object->liveCount() == 0) continue;
         const bool wasUsable = object->normalsUsable();
         PointNormalCalculator normals;
         if (!normals.attach(object)) continue;

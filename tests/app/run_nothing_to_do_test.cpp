@@ -46,6 +46,11 @@ struct NothingInputs {
     std::string line = temp("nothing-line.ply");            // a single scan line
     std::string collinear = temp("nothing-collinear.ply");  // points on one line
     std::string one = temp("nothing-one.ply");              // a scan of one point
+    // Scans whose files give no scanner position (the origin assumed): of
+    // one point, and a 3 x 3 grid without a point; a cloud of no point.
+    std::string lone = temp("nothing-lone.ply");
+    std::string blank = temp("nothing-blank.ply");
+    std::string none = temp("nothing-none.xyz");
 
     NothingInputs() {
         writeCloud(clean, flatLatticeScan(20, 20));
@@ -73,10 +78,16 @@ struct NothingInputs {
         point.positions = {0.0, 0.0, 2.0};
         point.grid.cells = {0};
         writeCloud(one, point);
+        point.grid.hasScanner = false;
+        writeCloud(lone, point);
+        ScanCloud grid;
+        grid.grid.rows = grid.grid.columns = 3;
+        writeCloud(blank, grid);
+        writeCloud(none, ScanCloud());
     }
     ~NothingInputs() {
-        for (const std::string* path :
-             {&clean, &holed, &single, &sphere, &pass, &line, &collinear, &one})
+        for (const std::string* path : {&clean, &holed, &single, &sphere, &pass, &line, &collinear,
+                                        &one, &lone, &blank, &none})
             std::remove(path->c_str());
     }
 };
@@ -156,6 +167,17 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
          "; nothing changed: both bounds are off (a distance of 0 or less)"},
         // A 1 x 1 grid has no quad to refine: its one point stays where it is.
         {in.one, "refine_point_grid", "; nothing changed: no scan has a grid quad to refine"},
+        // A turn about the one point of a scan moves only the scanner's
+        // frame the program assumed (a save writes none); an object without
+        // a point has nothing to turn, and no normal to compute or orient.
+        {in.lone, "dialog \"Perturb\" Angle=10",
+         "; nothing changed: every point of nothing-lone.ply lies at the centre it turns about, "
+         "and has no normal to turn"},
+        {in.blank, "dialog \"Perturb\" Angle=10",
+         "; nothing changed: the active objects hold no points"},
+        {in.none, "shade_points", "; nothing changed: the active objects hold no points"},
+        {in.none, "dialog \"Orient Normals\"",
+         "; nothing changed: the active objects hold no points"},
         // A cancelled dialog says so, whatever its values, and leaves the
         // objects active as they were (the save after it writes them).
         {in.sphere, "dialog \"Perturb\" Angle=10 Cancel=press", "; nothing changed: cancelled"},

@@ -3,10 +3,10 @@
 // normals of open noisy patches to one side, and that side (the one the
 // point with the smallest x decides) is the same at the origin and at survey
 // coordinates (6e6, 4e6, 100) stored as doubles, point by point. Compute
-// Distance reports a median within its minimum and maximum, in the report
-// and in the per-object table, also when every distance is smaller than a
-// histogram bin (coincident clouds, a copy lifted by a fraction of a bin),
-// and the same figures near and far. Orient Normals leaves a point alone
+// Distance reports a median and an average within its minimum and maximum,
+// in the report and in the per-object table, also when every distance is
+// smaller than a histogram bin (coincident clouds, a copy lifted by a
+// fraction of a bin) or 0, and the same figures near and far. Orient Normals leaves a point alone
 // in its rating radius without a normal, Repair Normals gives it one.
 
 #include <gtest/gtest.h>
@@ -161,12 +161,14 @@ TEST(RunOrientDistance, OnlyRepairGivesAPointAloneInItsRatingRadiusANormal) {
     std::remove(out.c_str());
 }
 
-// Compute Distance's figures: the report's minimum, median and maximum and
-// the table's rows (minimum, maximum, median of each object).
+// Compute Distance's figures: the report's minimum, average, median and
+// maximum and the table's rows (minimum, maximum, median, average of each
+// object).
 struct DistanceFigures {
     std::string report;  // the report's lines, as printed
-    double minimum = NAN, median = NAN, maximum = NAN;
-    std::vector<std::vector<double>> rows;  // minimum, maximum, median per object
+    double minimum = NAN, average = NAN, median = NAN, maximum = NAN;
+    // Minimum, maximum, median and average per object.
+    std::vector<std::vector<double>> rows;
 };
 
 DistanceFigures computeDistanceFigures(const ScanCloud& a, const ScanCloud& b,
@@ -188,6 +190,8 @@ DistanceFigures computeDistanceFigures(const ScanCloud& a, const ScanCloud& b,
         double value = 0, low = 0, average = 0, high = 0, median = 0;
         if (std::sscanf(line.c_str(), "Minimum Distance: %lf", &value) == 1)
             figures.minimum = value;
+        if (std::sscanf(line.c_str(), "Average Distance: %lf", &value) == 1)
+            figures.average = value;
         if (std::sscanf(line.c_str(), "Median Distance: %lf", &value) == 1) figures.median = value;
         if (std::sscanf(line.c_str(), "Maximum Distance: %lf", &value) == 1)
             figures.maximum = value;
@@ -197,7 +201,7 @@ DistanceFigures computeDistanceFigures(const ScanCloud& a, const ScanCloud& b,
         if (line.rfind("Distance Info: object ", 0) == 0 && at != std::string::npos &&
             std::sscanf(line.c_str() + at, "): minimum %lf, average %lf, maximum %lf, median %lf",
                         &low, &average, &high, &median) == 4)
-            figures.rows.push_back({low, high, median});
+            figures.rows.push_back({low, high, median, average});
     }
     return figures;
 }
@@ -214,10 +218,11 @@ ScanCloud wavyLattice(const double offset[3], double lift) {
     return cloud;
 }
 
-TEST(RunOrientDistance, ComputeDistanceMedianLiesWithinMinimumAndMaximum) {
+TEST(RunOrientDistance, ComputeDistanceMedianAndAverageLieWithinMinimumAndMaximum) {
     // Coincident clouds (every distance 0), and a copy lifted by 3e-5, less
     // than a bin of the histogram (0.5 / 10000): the median once came out
-    // inside the bin's width, above the maximum or below the minimum.
+    // inside the bin's width, above the maximum or below the minimum, and
+    // the average of distances that are all 0 above their maximum of 0.
     const double zero[3] = {0, 0, 0};
     for (double lift : {0.0, 3e-5}) {
         SCOPED_TRACE("lift " + std::to_string(lift));
@@ -230,11 +235,15 @@ TEST(RunOrientDistance, ComputeDistanceMedianLiesWithinMinimumAndMaximum) {
             ASSERT_FALSE(std::isnan(figures->median)) << figures->report;
             EXPECT_LE(figures->minimum, figures->median) << figures->report;
             EXPECT_LE(figures->median, figures->maximum) << figures->report;
+            EXPECT_LE(figures->minimum, figures->average) << figures->report;
+            EXPECT_LE(figures->average, figures->maximum) << figures->report;
             EXPECT_NEAR(figures->median, lift, 1e-6) << figures->report;
             ASSERT_EQ(figures->rows.size(), 2u) << figures->report;
             for (const std::vector<double>& row : figures->rows) {
                 EXPECT_LE(row[0], row[2]);
                 EXPECT_LE(row[2], row[1]);
+                EXPECT_LE(row[0], row[3]);
+                EXPECT_LE(row[3], row[1]);
                 // Along the fitted normals: within a tenth of a micrometre.
                 EXPECT_NEAR(row[2], lift, 1e-7);
             }

@@ -277,6 +277,9 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
         {{open("same.xyz")},
          "dialog \"Perturb\" Angle=10",
          "every point of same.xyz lies at the centre it turns about, and has no normal to turn"},
+        // A scan of one point whose file gives the scanner's position turns
+        // the scanner about the point: a save writes it turned.
+        {{open("one.ply")}, "", "", "dialog \"Perturb\" Angle=10"},
         {{open("cloud.ply")},
          "dialog \"Reload Points\" Target=226",
          "a target of 226 keeps every point",
@@ -381,6 +384,10 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
 
         // Normals.
         {{open("normals.ply")}, "shade_points", "every active object has normals already"},
+        // An object without a point has no normal to compute.
+        {{open("normals.ply empty.xyz")},
+         "shade_points",
+         "every active object that holds points has normals already"},
         {{open("cloud.ply")}, "", "", "shade_points"},
         {{open("cloud.ply")}, "unshade_points", "no active object has normals"},
         {{open("normals.ply")}, "", "", "unshade_points"},
@@ -417,7 +424,11 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "no scan line has an isolated point between its ends"},
         {{open("farinside.ply")}, "", "", "dialog \"Remove Outliers Scanlines\""},
 
-        // Distances between objects.
+        // Distances between objects; objects without a point are given no
+        // normals.
+        {{open("empty.xyz empty.xyz")},
+         distance + "false" + kDistanceRest,
+         "the active objects hold no points"},
         {{open("normals.ply normals.ply")},
          distance + "false" + kDistanceRest,
          "the distances are only measured (select=false)",

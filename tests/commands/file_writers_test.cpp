@@ -24,6 +24,7 @@
 #include "data/grid/nax_grid_point.h"
 #include "data/io/os_path.h"
 #include "data/points/typed_p_arrays.h"
+#include "fixed_units.h"
 #include "frame/query_context.h"
 #include "host/document/stand_in_script_args.h"
 #include "host/grid/stand_in_scan.h"
@@ -146,20 +147,6 @@ public:
 
 private:
     std::vector<IPtr<Line>> records_;
-};
-
-class FixedUnits : public virtual IUnitService {
-public:
-    explicit FixedUnits(int index) : index_(index) {}
-    bool queryInterface(const char* name, void* context, bool) override {
-        return matchInterfaceName(name, context, static_cast<IUnitService*>(this),
-                                  IUnitService::kInterfaceName);
-    }
-    const char* className() const override { return "FixedUnits"; }
-    int currentUnit() override { return index_; }
-
-private:
-    int index_;
 };
 
 // A grid utility with a fixed direction and fixed axes.

@@ -1,19 +1,24 @@
 // Compute Distance: the enabled test and the "Select" box, two planes 0.1
 // apart measured through the script form (with a radius above the object's
 // hundredth as well), the published rows, the colours with the no-data
-// colour, the refused script values, a mix of kinds (not started), and
-// the tolerance widget given back with the command.
+// colour, the report in the host's unit (a unit service in millimetres),
+// the statistics of distances that are all 0, the refused script values,
+// a mix of kinds (not started), and the tolerance widget given back with
+// the command.
 
 #include "commands/gen_compute_distance_cmd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "command_harness.h"
 #include "data/points/typed_p_arrays.h"
+#include "fixed_units.h"
 #include "host/document/stand_in_command_state.h"
 #include "host/document/stand_in_script_args.h"
 #include "host/grid/stand_in_scan_object.h"
@@ -63,6 +68,22 @@ protected:
         return answer;
     }
     std::string report() { return dialog().control(GenComputeDistanceCmd::kStatistics).label; }
+    // The report's five figures, in the order of its lines, each with the
+    // unit's name after it ("VALUE NAME").
+    std::vector<std::pair<double, std::string>> figures() {
+        std::vector<std::pair<double, std::string>> values;
+        std::istringstream lines(report());
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("Samples:", 0) == 0) continue;
+            std::istringstream rest(line.substr(line.find(':') + 1));
+            double value = 0;
+            std::string name;
+            rest >> value >> name;
+            values.emplace_back(value, name);
+        }
+        return values;
+    }
     std::vector<IPtr<INaxPoints>> points_;
 };
 
@@ -111,6 +132,60 @@ TEST_F(ComputeDistance, TwoPlanesReportTheirGapAndRowsByMedian) {
         EXPECT_GE(rows[9], rows[14]);
         EXPECT_LT(rows[14], 1e300) << "no median reported as the largest double";
     }
+}
+
+// Under a host whose unit is the millimetre (1000 of them to a model
+// unit), the report gives every figure a thousand times larger, named
+// "mm"; the published rows stay in model units. Without the service the
+// figures are model units, named "Unknown".
+TEST_F(ComputeDistance, ReportsInTheHostsUnitAndPublishesModelUnits) {
+    add(plane(20, 0.05, 0.0));
+    add(plane(20, 0.05, 0.1));
+    add(plane(20, 0.05, 0.25));
+    GenComputeDistanceCmd plain;
+    ASSERT_TRUE(run(plain, 0.5, 1.0));
+    const auto model = figures();
+    const std::vector<double> rows = services().queries().table("Distance Info");
+    IPtr<FixedUnits> millimetres(new FixedUnits(3, 1000.0, "mm"));
+    host().addService(IUnitService::kInterfaceName, millimetres.get());
+    GenComputeDistanceCmd inUnits;
+    ASSERT_TRUE(run(inUnits, 0.5, 1.0));
+    const auto scaled = figures();
+    host().removeService(IUnitService::kInterfaceName);
+    ASSERT_EQ(model.size(), 5u) << report();
+    ASSERT_EQ(scaled.size(), 5u) << report();
+    EXPECT_NEAR(model[0].first, 0.1, 1e-6) << "the minimum, 0.1 apart";
+    EXPECT_NEAR(scaled[0].first, 100.0, 1e-3);
+    EXPECT_NEAR(scaled[3].first, 250.0, 1e-3) << "the maximum";
+    for (std::size_t k = 0; k < model.size(); ++k) {
+        EXPECT_EQ(model[k].second, "Unknown") << k;
+        EXPECT_EQ(scaled[k].second, "mm") << k;
+        EXPECT_NEAR(scaled[k].first, model[k].first * 1000.0, 1e-3) << k;
+        EXPECT_GT(model[k].first, 0.01) << k;
+    }
+    EXPECT_EQ(services().queries().table("Distance Info"), rows);
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_NEAR(std::min({rows[1], rows[6], rows[11]}), 0.1, 1e-6) << "in model units";
+}
+
+// Objects on the same place measure distances that are all 0: every
+// statistic, in the report and in the rows, is 0 (no average above the
+// maximum).
+TEST_F(ComputeDistance, DistancesThatAreAllZeroGiveZeroes) {
+    add(plane(20, 0.05, 0.0));
+    add(plane(20, 0.05, 0.0));
+    GenComputeDistanceCmd command;
+    ASSERT_TRUE(run(command, 0.5, 1.0));
+    EXPECT_NE(report().find("Samples: 800"), std::string::npos) << report();
+    const auto values = figures();
+    EXPECT_EQ(values.size(), 5u) << report();
+    for (const auto& [value, name] : values)
+        EXPECT_EQ(value, 0.0) << report();
+    const std::vector<double> rows = services().queries().table("Distance Info");
+    ASSERT_EQ(rows.size(), 10u);
+    for (std::size_t r = 0; r < rows.size(); r += 5)
+        for (std::size_t k = 1; k < 5; ++k)
+            EXPECT_EQ(rows[r + k], 0.0) << "row " << r / 5 << ", value " << k;
 }
 
 TEST_F(ComputeDistance, ColoursEveryPointWithTheNoDataColourWhereUnreached) {

@@ -295,12 +295,34 @@ TEST_F(PlacementTest, WhatAUserSeesOfAnObjectIsItsDataAsPlaced) {
     EXPECT_EQ(objectDigest(*kinds.points), seen);
     EXPECT_NE(objectDigests(*kinds.points).all, all.all);
 
-    // A turn about the one point an object holds leaves it where it was.
+    // A turn about the one point an object holds leaves it where it was;
+    // of a scan of one point it turns the scanner's frame, which is seen
+    // when the scan's file gave it and not when the origin was assumed (a
+    // save writes no frame then).
     StandInDocument document;
     StandInDocObject* one = document.add("one", pointsAt({{0, 0, 0}}).get());
     const std::uint64_t unturned = objectDigest(*one);
     one->setPlacement(Matrix4::rotationAboutAxis(NaxVector(0, 0, 1), 0.3));
     EXPECT_EQ(objectDigest(*one), unturned);
+    const NaxVector at(0, 0, 2);
+    const Matrix4 aboutThePoint = Matrix4::translation(at) *
+                                  Matrix4::rotationAboutAxis(NaxVector(1, 2, 3).normalized(), 0.3) *
+                                  Matrix4::translation(NaxVector(-at.x, -at.y, -at.z));
+    for (const bool assumed : {true, false}) {
+        SCOPED_TRACE(assumed ? "assumed frame" : "the file's frame");
+        IPtr<StandInScanObject> single(new StandInScanObject);
+        single->scan().addPoint(1, 1, at);
+        single->scan().setScanType(IScan::kFromCentre);
+        single->scan().setCentreAssumed(assumed);
+        StandInDocObject* scan = document.add(assumed ? "assumed" : "known", single.get());
+        const std::uint64_t before = objectDigest(*scan);
+        const ObjectDigests everything = objectDigests(*scan);
+        scan->setPlacement(aboutThePoint);
+        EXPECT_EQ(objectDigest(*scan) == before, assumed);
+        ASSERT_TRUE(scan->bakePlacement());
+        EXPECT_EQ(objectDigest(*scan) == before, assumed);
+        EXPECT_NE(objectDigests(*scan).all, everything.all) << "the frame as held turned";
+    }
 }
 
 // A command's step sees every object where it is: each placed object is
