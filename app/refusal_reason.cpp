@@ -81,10 +81,10 @@ std::string notStartedReason(const std::string& command,
 std::string cannotRunReason(const std::string& command,
                             const std::vector<StandInDocObject*>& active) {
     if (command != "Reload Scans") return "";
-    // The command reloads toward a share of the full points it counts:
-    // with none, whatever the target, the objects that hold points have
-    // nothing to reload them from (objects without points have nothing to
-    // do, which the step says).
+    // The command thins the full points it counts to the target: with
+    // none, whatever the target, the objects that hold points have nothing
+    // to reload them from (objects without points have nothing to do, which
+    // the step says).
     std::vector<StandInDocObject*> holding;
     long long full = 0;
     bool withFile = false;

@@ -1,12 +1,16 @@
 #include "app/unchanged_reason.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iomanip>
 #include <iterator>
+#include <sstream>
 
 #include "app/step_report.h"
+#include "commands/full_data_reload_step.h"
 #include "host/document/dialog_entry.h"
 #include "host/document/script_catalog.h"
 #include "host/document/stand_in_dialog.h"
@@ -188,23 +192,20 @@ std::string filterGridReason(const Seen& seen) {
     return text;
 }
 
-// Reload Scans: an object a sampling thinned (a point object whose sample
-// ratio, a scan whose step factor is not 1) has its file read again and
-// thinned toward its share of the target, the target's share of its full
-// points; any other object is only thinned toward that share. A scan is
-// left as it is where its reload would come no nearer its share; a point
-// object read again where its file gives no more points for its share in
-// the cells it occupies than it holds. Each object the step left as it was
-// says which held.
+// Reload Scans: a point object keeps its share of the target, the target's
+// share of its full points (read again from its file, in the cells it
+// occupies, where a sampling thinned it); every scan is reloaded at the
+// command's grid step (fullDataReloadStep), from its file where a sampling
+// or a reload thinned it. The step changed nothing: each object says what
+// the comparison found of it, by what the program sees of it (its kind and
+// grid, whether it has a file and was thinned).
 std::string reloadKeptText(StandInDocObject& object, double target, double total,
                            const std::string& targetText, bool single) {
     const std::string name = object.name();
-    const std::string aim = (single ? "a target of " : "its share of a target of ") + targetText;
-    const double share = target / total * static_cast<double>(reloadablePointCount(object));
     const auto points = [](long long count) {
         return std::to_string(count) + (count == 1 ? " point" : " points");
     };
-    // An object that is no sampling of a file: only thinned toward its share.
+    // An object that is no sampling of a file is not read again.
     const auto unthinned = [&name](bool withFile) {
         return name + (withFile ? " is not a thinned sample of its file (Reload Scans reads the "
                                   "file again only for one)"
@@ -213,22 +214,29 @@ std::string reloadKeptText(StandInDocObject& object, double target, double total
     if (object.isScan()) {
         StandInScanObject& scan = object.scanObject();
         const long long held = scan.pointCount();
-        if (scan.hasSourceFile() && scan.settings().sampling != 1) {
-            if (held == std::llround(share))
-                return name + " already holds the " + points(held) + " of " + aim;
-            return name + " holds " + points(held) +
-                   ": its file's data thinned again would be no nearer " + aim;
-        }
-        const std::string file = unthinned(scan.hasSourceFile());
-        // The command's grid step keeps 5 % head room; a scan is resampled
-        // only where the step's share of its full points is below what it
-        // holds.
-        const double step = std::sqrt(0.95 * total / target);
-        const double full = static_cast<double>(reloadablePointCount(object));
-        if (step <= 1.0 || full / (step * step) >= static_cast<double>(held))
-            return file + ", and " + aim + " keeps all of its " + points(held);
-        return file + ", and its grid resampled would be no nearer " + aim;
+        const double step = fullDataReloadStep(total, target);
+        std::ostringstream stepText;
+        stepText << std::setprecision(7) << step;
+        if (scan.hasSourceFile() && scan.settings().sampling != 1)
+            return name + "'s file read again at a step of " + stepText.str() + " gives the " +
+                   points(held) + " it holds";
+        if (step <= 1.0)
+            return unthinned(scan.hasSourceFile()) + ", and a target of " + targetText +
+                   " keeps all of its " + points(held);
+        // A step is cut to the grid's smaller span: a grid of fewer than
+        // three rows or columns keeps every row and column. Columns x rows,
+        // as `open` gives a scan's size.
+        int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
+        if (scan.gridExtent(rowMin, rowMax, columnMin, columnMax) &&
+            std::min(rowMax - rowMin, columnMax - columnMin) < 2)
+            return name + " is a grid of " + std::to_string(columnMax - columnMin + 1) + " x " +
+                   std::to_string(rowMax - rowMin + 1) +
+                   ", too small to resample (a step above 1 takes three rows and three columns)";
+        return name + "'s grid resampled at a step of " + stepText.str() + " gives the " +
+               points(held) + " it holds";
     }
+    const std::string aim = (single ? "a target of " : "its share of a target of ") + targetText;
+    const double share = target / total * static_cast<double>(reloadablePointCount(object));
     StandInPoints& cloud = object.points();
     const long long held = cloud.liveCount();
     if (cloud.canReload() && cloud.info()->sampleRatio() != 1.0)

@@ -1,12 +1,10 @@
 #include "commands/gen_reload_scans_cmd.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
 #include <string>
 
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
+#include "commands/full_data_reload_step.h"
 #include "frame/host_hook.h"
 #include "frame/query_context.h"
 #include "frame/translate_message.h"
@@ -19,7 +17,6 @@
 #include "runtime/lum_progress_split.h"
 #include "tools/ipoint_grid_reloader.h"
 #include "tools/ipoint_reloader.h"
-#include "tools/point_grid_reloader.h"
 
 namespace {
 
@@ -102,7 +99,7 @@ bool GenReloadScansCmd::ok() {
     if (total_ < 1) return true;
     if (target < 1) return false;
     BusyIndicator busy(translated("Loading full data"));
-    scanScale_ = std::max(1.0, std::sqrt(0.95 * total_ / target));
+    scanScale_ = fullDataReloadStep(total_, target);
     pointRatio_ = static_cast<double>(target) / total_;
     IPtr<INaxProgressSplit> split = newHostObject<INaxProgressSplit>();
     if (split) split->begin(objectCount());
@@ -122,23 +119,9 @@ void GenReloadScansCmd::reloadObject(INaxDocObject* o) {
         IPtr<IPointReloader> reloader = createByName<IPointReloader>();
         if (reloader && reloader->attach(iNaxPoints(o))) reloader->reload(pointRatio_, 1);
     } else if (isOfType(o, "Scan")) {
+        // Every scan is reloaded at the command's step, whatever it holds.
         IPtr<IPointGridReloader> reloader = createByName<IPointGridReloader>();
-        INaxScan* scan = iNaxScan(o);
-        if (!reloader || !scan) return;
-        reloader->attach(scan);
-        // The scan's share of the target, by its full points: a reload moves
-        // the scan toward it or leaves it as it is.
-        const double share = pointRatio_ * scan->settings().fullPointCount;
-        const int wanted =
-            static_cast<int>(std::min(std::llround(share), static_cast<long long>(INT_MAX)));
-        // The module's own reloader also reloads toward a count; another
-        // answers the plain reload.
-        void* found = nullptr;
-        reloader->queryInterface(PointGridReloader::kClassName, &found, false);
-        if (auto* own = static_cast<PointGridReloader*>(found))
-            own->reloadToward(scanScale_, wanted);
-        else
-            reloader->reload(scanScale_);
+        if (reloader && reloader->attach(iNaxScan(o))) reloader->reload(scanScale_);
     } else if (!isOfType(o, "Polygon")) {  // a mesh holds nothing to reload: skipped
         naxAssert("0", kReloadScansSource, kLineReloadType);
     }

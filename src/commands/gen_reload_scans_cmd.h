@@ -6,11 +6,12 @@
 // and says when only some objects have full data ("Full data only
 // available for %1 or %2 scans."). OK thins point objects to the share
 // target / total ("IPointReloader", keeping their normals, colours and
-// other attributes; skipped when the host makes none) and scans by the grid
-// step max(1, sqrt(0.95 total / target)) in both directions
-// ("IPointGridReloader", which keeps at least one row and one column of
-// each scan, and reloads a scan only toward its share of the target: one
-// that holds it, or that a reload would bring no nearer, stays as it is).
+// other attributes; skipped when the host makes none) and reloads every
+// scan at the grid step max(1, sqrt(0.95 total / target)) in both
+// directions (fullDataReloadStep; "IPointGridReloader", which reads a
+// thinned scan's file again and keeps at least one row and one column and
+// a point of each scan). The 5 % head room brings the scans to the target
+// or a little above it.
 // A total below 1 (no object has a file) leaves every object as it is and
 // OK answers true; a target below 1 reloads nothing and OK answers false.
 // Meshes hold nothing to reload and are skipped; objects of any other kind

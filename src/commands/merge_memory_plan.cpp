@@ -1,7 +1,8 @@
 #include "commands/merge_memory_plan.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "commands/full_data_reload_step.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ std::int64_t mergePointBudget(std::int64_t availableMemory, int bytesPerPoint) {
 
 double fullDataReloadRatio(std::int64_t fullPoints, std::int64_t budget) {
     if (budget <= 0) return 1.0;
-    const double ratio =
-        std::sqrt(0.95 * static_cast<double>(fullPoints) / static_cast<double>(budget));
-    return ratio < 1.0 ? 1.0 : ratio;
+    return fullDataReloadStep(static_cast<double>(fullPoints), static_cast<double>(budget));
 }
 
 MergeMemoryPlan planMergeMemory(const MergeMemoryInput& in,

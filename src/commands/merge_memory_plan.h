@@ -39,8 +39,9 @@ int mergeBytesPerPoint(bool extraPointData);
 // when bytesPerPoint is 0 or less.
 std::int64_t mergePointBudget(std::int64_t availableMemory, int bytesPerPoint);
 
-// The thinning ratio of a full-data reload: sqrt(0.95 fullPoints / budget),
-// at least 1 (also for a budget of 0 or less).
+// The thinning ratio of a full-data reload: the reload's grid step
+// (fullDataReloadStep) for the budget, sqrt(0.95 fullPoints / budget), at
+// least 1 (also for a budget of 0 or less).
 double fullDataReloadRatio(std::int64_t fullPoints, std::int64_t budget);
 
 // The plan:

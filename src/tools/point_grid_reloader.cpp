@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
 #include "data/grid/inax_grid_array.h"
 #include "data/grid/nax_grid_point.h"
@@ -14,7 +13,6 @@
 #include "frame/query_context.h"
 #include "grid/grid_reloader.h"
 #include "grid/grid_resampler.h"
-#include "host_api/ihistory_item.h"
 #include "host_api/inax_processing_record.h"
 #include "host_api/inax_scan.h"
 #include "host_api/iscan.h"
@@ -41,11 +39,12 @@ constexpr int kStepTries = 24;
 
 }  // namespace
 
-double PointGridReloader::resample(double step, int atLeast) {
+double PointGridReloader::resample(double step) {
     if (!(step > 1.0)) return 1.0;
     // A step beyond the grid's rows or columns would leave no sample row or
     // column: the step is cut to the smaller span, so at least one row and
-    // one column stay, and a scan of a single row or column is left whole.
+    // one column stay; a grid that spans a single step in rows or columns
+    // (fewer than three of them) is left whole.
     IScan* data = QueryCast<IScan>(scan_->scanData()).get();
     INaxGridArray* grid = data ? data->grid() : nullptr;
     if (!grid || grid->size() == 0) return 1.0;
@@ -66,13 +65,13 @@ double PointGridReloader::resample(double step, int atLeast) {
     step = std::min(step, static_cast<double>(span));
     // A sample needs the grid points around it: where they lie in the
     // scan's holes (a corner of the grid in the sky) a large step may keep
-    // none, or fewer than asked. The largest step that keeps `atLeast`
-    // samples is taken then; a step of 1 keeps every valid point.
-    if (resampler->sampleCount(step) < atLeast) {
+    // none. The largest step that keeps a sample is taken then; a step of 1
+    // keeps every valid point.
+    if (resampler->sampleCount(step) < 1) {
         double low = 1.0, high = step;
         for (int k = 0; k < kStepTries && high - low > kStepTolerance; ++k) {
             const double middle = 0.5 * (low + high);
-            (resampler->sampleCount(middle) >= atLeast ? low : high) = middle;
+            (resampler->sampleCount(middle) >= 1 ? low : high) = middle;
         }
         step = low;
     }
@@ -95,54 +94,22 @@ void PointGridReloader::recordStep(double step) {
 }
 
 bool PointGridReloader::reload(double step) {
-    return scan_ && reloadData(step, true);
-}
-
-bool PointGridReloader::reloadToward(double step, int wanted) {
     if (!scan_) return false;
-    const int held = scan_->pointCount();
-    if (held == wanted) return true;
-    IPtr<IHistoryItem> before(scan_->createHistoryState(1));
-    if (!before) return reloadData(step, true);
-    if (!reloadData(step, false)) return false;
-    const int now = scan_->pointCount();
-    if (std::abs(static_cast<long long>(now) - wanted) >=
-        std::abs(static_cast<long long>(held) - wanted)) {
-        before->swap(false);
-        return true;
-    }
-    if (scan_->isRecordingHistory()) scan_->addHistoryItem(before.get());
-    return true;
-}
-
-bool PointGridReloader::reloadData(double step, bool recordHistory) {
     INaxProcessingRecord* record = QueryCast<INaxProcessingRecord>(scan_->processingRecord()).get();
-    const bool hasSource = scan_->hasSourceFile();
-    // The scan's share of the points asked for, in its file's points: a
-    // reload whose share is at least what the scan holds is asked to bring
-    // points back, and never ends with fewer than it holds.
-    const int held = scan_->pointCount();
-    const double share = scan_->settings().fullPointCount / (step * step);
-    if (!hasSource || !record || record->stepFactor() == 1) {
-        if (recordHistory) recordScanHistory(scan_);
+    if (!scan_->hasSourceFile() || !record || record->stepFactor() == 1) {
+        recordScanHistory(scan_);
         scan_->prepareReload();
         scan_->clearSelection();
-        // A scan that holds no more points than its file's full data
-        // resampled at this step would give (parts of it were removed) holds
-        // no more than its share of the points asked for: resampling it
-        // would take away points it was asked to keep.
-        if (step > 1.0 && share < held) {
-            const double used = resample(step, 1);
-            if (used > 1.0) {
-                scan_->resampled(1);
-                recordStep(used);
-            }
+        const double used = resample(step);
+        if (used > 1.0) {
+            scan_->resampled(1);
+            recordStep(used);
         }
         return true;
     }
     // A scan thinned before (a sampling, or a reload at a larger step):
-    // its file's full data are read and thinned afresh, so that the points
-    // the file holds come back toward the target.
+    // its file's full data are read and resampled at the step afresh, so
+    // that the points the file holds come back.
     scan_->clearSelection();
     const LumWString path = scan_->sourceFile().pathWithDriveRoot();
     BinInputFile file(path);
@@ -161,7 +128,7 @@ bool PointGridReloader::reloadData(double step, bool recordHistory) {
     const int holes = record->holeSize();
     const int smoothing = record->smoothingSize();
     const int scheme = record->smoothingType();
-    if (recordHistory) recordScanHistory(scan_);
+    recordScanHistory(scan_);
     scan_->prepareReload();
     INaxUnknown* data = static_cast<IScan*>(fresh.get());
     data->addRef();  // the scan takes this reference
@@ -174,7 +141,7 @@ bool PointGridReloader::reloadData(double step, bool recordHistory) {
     reloader->setScanParameter(parameter);
     if (holes > 0) reloader->fillHoles(holes);
     if (smoothing > 0) reloader->smooth(smoothing, scheme);
-    recordStep(resample(step, share >= held ? std::max(held, 1) : 1));
+    recordStep(resample(step));
     scan_->notifyChanged(1, 0, nullptr);
     return true;
 }

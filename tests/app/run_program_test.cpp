@@ -3083,10 +3083,11 @@ std::pair<long, long> stepCounts(const std::string& out, const std::string& line
 
 // Reload Scans after `sample` brings the file's points back toward the
 // target, as after any other sampling, and a reload whose target is at or
-// above what the object holds never ends with fewer points: neither a
+// above what a point object holds never ends with fewer points: neither a
 // second reload to the same target nor one after part of the sample was
 // deleted (the file then holds fewer points in the object's cells than
-// the target share, and the object keeps what it has).
+// the target share, and the object keeps what it has). Scans go by the
+// command's grid step.
 TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer) {
     const std::string in = temp("reload-sample.ply");
     ScanCloud sphere;
@@ -3126,16 +3127,22 @@ TEST(RunProgram, ReloadScansAfterSampleBringsThePointsBackAndNeverEndsWithFewer)
     EXPECT_LT(held, 2000) << cut.out;
     EXPECT_EQ(kept, held) << cut.out;
 
-    // So with a scan never sampled, half of it deleted: the target is above
-    // what is left, and resampling what is left would thin it.
+    // A scan goes by the command's grid step instead, whatever it holds: one
+    // never sampled, half of it deleted, is resampled at the step of its
+    // full points for the target, sqrt(0.95 x 1200 / 700), though the target
+    // is above what is left, as Resample Scan resamples it at that step.
     const std::string grid = temp("reload-cut-grid.ply");
     writeCloud(grid, gridScan(30, 40));
     const std::string scanReload = "dialog \"Reload Scans\" Target=700";
-    const ProgramRun scan =
-        run({"run", "--quiet", "-e", "open " + grid, "-e", "select box -1 -1 -1 19.5 30 1", "-e",
-             "grid_delete", "-e", scanReload});
-    ASSERT_EQ(scan.status, 0) << scan.err;
-    EXPECT_EQ(stepCounts(scan.out, scanReload), std::make_pair(600L, 600L)) << scan.out;
+    const std::string resample = "dialog \"Resample Scan\" Step=1.2761549390929883";
+    for (const std::string& line : {scanReload, resample}) {
+        SCOPED_TRACE(line);
+        const ProgramRun scan =
+            run({"run", "--quiet", "-e", "open " + grid, "-e", "select box -1 -1 -1 19.5 30 1",
+                 "-e", "grid_delete", "-e", line});
+        ASSERT_EQ(scan.status, 0) << scan.err;
+        EXPECT_EQ(stepCounts(scan.out, line), std::make_pair(600L, 345L)) << scan.out;
+    }
     for (const std::string& path : {in, grid})
         std::remove(path.c_str());
 }

@@ -1,12 +1,13 @@
 // Reload Scans and Reload Points from `cloudops run` as a user runs them,
 // on a generated range scan (holes at the grid's corners, as the sky leaves
-// them), on point clouds, on objects made by a merge (no file behind them)
-// and on scans made of lines: a reload takes the scan's file data and
-// moves toward each target from either side, never empties a scan, gives
-// the file's data for a target at or above what the file holds; and a
-// sampling taken back with `undo` (or done again with `redo`) leaves the
-// sample ratio and step factor it found, so that a later reload writes the
-// same bytes as it would without the sampling.
+// them), on the tour's scan, on point clouds, on objects made by a merge (no
+// file behind them) and on scans made of lines: a reload takes the scan's
+// file data at the command's step and comes near each target from either
+// side, never empties a scan, gives the file's data for a target at or
+// above what the file holds; and a sampling taken back with `undo` (or
+// done again with `redo`) leaves the sample ratio and step factor it found,
+// so that a later reload writes the same bytes as it would without the
+// sampling.
 
 #include <gtest/gtest.h>
 
@@ -124,10 +125,10 @@ TEST(RunReload, ReloadScansTakesTheFileDataTowardEachTargetFromEitherSide) {
 
 // A reload never empties a scan: scans made of lines (no file behind
 // them) reloaded to a target of 1 keep a point each, and a second such
-// reload has nothing to do. A cloud thinned by Reload Scans gets its file's
-// points back from a higher target. A merge of two clouds (no file) is
-// thinned by Reload Points, never below one point, and Reload Scans fails
-// on it whatever the target: there is no file to reload from.
+// reload has nothing to do: their grids are too small to resample. A cloud thinned by Reload Scans
+// gets its file's points back from a higher target. A merge of two clouds (no file) is thinned by
+// Reload Points, never below one point, and Reload Scans fails on it whatever the target: there is
+// no file to reload from.
 TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     TempFiles files;
     const std::string lines = files("reload-lines.ply");
@@ -150,7 +151,8 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     const std::string again =
         ordered.out.substr(ordered.out.find(reloadScans(1) + ": ", first + 1));
     EXPECT_TRUE(contains(again.substr(0, again.find('\n')),
-                         "; nothing changed: reload-lines.ply / 1 has no file to reload from"))
+                         "; nothing changed: reload-lines.ply / 1 is a grid of 3 x 2, too small to "
+                         "resample"))
         << ordered.out;
 
     const std::string a = files("reload-a.ply"), b = files("reload-b.ply");
@@ -195,43 +197,63 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
     }
 }
 
-// A scan thinned by a sampling that holds its target, or the count nearest
-// it that a reload of its file gives, stays as it is for a target just
-// below, at or just above its points: a reload moves toward a target or not
-// at all. The file's data read again at the step for such a target would
-// hold a few percent more points (the step keeps head room for holes).
-TEST(RunReload, AScanThatHoldsItsTargetStaysFromEitherSide) {
+// The tour's pass1.ply (246 x 83 cells, 19,420 points) sampled by 2 (4,876
+// points) and reloaded to a target of 5,000 has its file's data resampled at
+// the command's step, sqrt(0.95 x 19,420 / 5,000) = 1.920885: 5,193 points,
+// those `dialog "Resample Scan"` gives the file at that step. With a strip
+// of cells deleted after the sampling (4,843 points), a target of 4,800
+// brings them back with the file's data. `undo` after each reload gives
+// back exactly what was there.
+TEST(RunReload, AThinnedScanIsReloadedFromItsFileAtTheCommandsStep) {
     TempFiles files;
-    const std::string in = files("reload-held.ply"), sampled = files("reload-held-sampled.ply"),
-                      kept = files("reload-held-kept.ply");
-    const double origin[3] = {0, 0, 0};
-    writeCloud(in, reloadRangeScan(origin));
-    const ProgramRun first = runAndSave(in, {"ordered_sample ratio=2"}, sampled);
-    ASSERT_EQ(first.status, 0) << first.err;
-    const long held = reloadCounts(first.out, "ordered_sample ratio=2").second;
-    ASSERT_GT(held, 5000) << first.out;
-    const long targets[] = {held, held - 1, held + 1};
-    std::vector<std::string> lines = {"ordered_sample ratio=2"};
-    for (const long target : targets)
-        lines.push_back(reloadScans(target));
-    const ProgramRun result = runAndSave(in, lines, kept);
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::string name = std::filesystem::path(in).filename().string();
-    for (const long target : targets) {
-        SCOPED_TRACE(target);
-        EXPECT_EQ(reloadCounts(result.out, reloadScans(target)), std::make_pair(held, held))
-            << result.out;
+    const std::string lines = files("reload-tour-lines.ply"), pass1 = files("reload-pass1.ply"),
+                      pass2 = files("reload-pass2.ply");
+    const ProgramRun made = runExecutable(MAKE_LINE_SCAN_PATH, {lines});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ProgramRun ordered =
+        run({"run", "--quiet", "-e", "open " + lines, "-e",
+             "dialog \"Order Scanlines\" Apply=press", "-e", "save " + pass1 + " " + pass2});
+    ASSERT_EQ(ordered.status, 0) << ordered.err;
+    struct Case {
+        std::vector<std::string> edit;
+        long held, target;
+        const char* step;  // the command's step, as Resample Scan takes it
+        long reloaded;     // the points Resample Scan gives the file at that step
+    };
+    const std::string deleteStrip[] = {"select box 2.25 -0.1 -1 2.45 0.1 1", "grid_delete"};
+    const Case cases[] = {
+        {{"ordered_sample ratio=2"}, 4876, 5000, "1.920885212603814", 5193},
+        {{"ordered_sample ratio=2", deleteStrip[0], deleteStrip[1]},
+         4843,
+         4800,
+         "1.960495260557053",
+         -1},
+    };
+    const std::string before = files("reload-before.ply"), after = files("reload-after.ply"),
+                      undone = files("reload-undone.ply"),
+                      resampled = files("reload-resampled.ply");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<std::string> steps = c.edit;
+        steps.insert(steps.end(), {"save " + before, reloadScans(c.target), "save " + after, "undo",
+                                   "save " + undone});
+        const ProgramRun result = runAndSave(pass1, steps, files("reload-end.ply"));
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto [held, reloaded] = reloadCounts(result.out, reloadScans(c.target));
+        EXPECT_EQ(held, c.held) << result.out;
+        EXPECT_FALSE(contains(result.out, "nothing changed")) << result.out;
+        EXPECT_TRUE(readFile(undone) == readFile(before)) << "undo gives the scan back exactly";
+        const std::string resample = std::string("dialog \"Resample Scan\" Step=") + c.step;
+        const ProgramRun file = runAndSave(pass1, {resample}, resampled);
+        ASSERT_EQ(file.status, 0) << file.err;
+        const long expected = reloadCounts(file.out, resample).second;
+        if (c.reloaded > 0) {
+            EXPECT_EQ(expected, c.reloaded) << file.out;
+        }
+        EXPECT_EQ(reloaded, expected) << result.out;
+        EXPECT_GT(reloaded, c.held) << "the file's data at the step: the deleted cells back";
+        EXPECT_EQ(readCloud(after).positions, readCloud(resampled).positions);
     }
-    const std::string count = std::to_string(held);
-    EXPECT_TRUE(contains(result.out, "; nothing changed: " + name + " already holds the " + count +
-                                         " points of a target of " + count + "\n"))
-        << result.out;
-    EXPECT_TRUE(contains(result.out, "; nothing changed: " + name + " holds " + count +
-                                         " points: its file's data thinned again would be no "
-                                         "nearer a target of " +
-                                         std::to_string(held + 1) + "\n"))
-        << result.out;
-    EXPECT_TRUE(readFile(kept) == readFile(sampled)) << "the sample, byte for byte";
 }
 
 // A sampling and its undo leave the object as it found it, sample ratio

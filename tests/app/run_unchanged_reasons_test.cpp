@@ -83,6 +83,10 @@ struct ReasonFiles {
         // 6 x 6 scans whose only empty cell is a corner, or inside.
         writeCloud(path("corner.ply"), latticeScan(6, 6, {{0, 0}}));
         writeCloud(path("inside.ply"), latticeScan(6, 6, {{2, 3}}));
+        // Scans too small to resample: a row, a column, 2 x 2.
+        writeCloud(path("row.ply"), latticeScan(1, 50, {}));
+        writeCloud(path("column.ply"), latticeScan(50, 1, {}));
+        writeCloud(path("square.ply"), latticeScan(2, 2, {}));
         // A flat scan, the same again and lifted by 1 cm; flat clouds, the
         // second with upward normals far away.
         writeCloud(path("flat.ply"), latticeScan(6, 6, {}));
@@ -308,25 +312,28 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          std::string("cloud.ply") + kNotThinned +
              ", and a target of 226 keeps all of its 114 points",
          "dialog \"Reload Scans\" Target=50"},
-        // A scan thinned before: a reload that would end no nearer its target
-        // than the points it holds leaves it as it is, from either side.
+        // A scan a reload thinned is read again from its file at the
+        // command's step: the same target again gives the points it holds.
         {{open("inside.ply"), "dialog \"Reload Scans\" Target=10"},
          "dialog \"Reload Scans\" Target=10",
-         "inside.ply holds 8 points: its file's data thinned again would be no nearer a target "
-         "of 10",
+         "inside.ply's file read again at a step of 1.823458 gives the 8 points it holds",
          "dialog \"Reload Scans\" Target=35"},
-        {{open("scan.ply"), "ordered_sample ratio=2"},
-         "dialog \"Reload Scans\" Target=47",
-         "scan.ply already holds the 47 points of a target of 47",
-         "dialog \"Reload Scans\" Target=180"},
-        {{open("scan.ply"), "ordered_sample ratio=2"},
-         "dialog \"Reload Scans\" Target=46",
-         "scan.ply holds 47 points: its file's data thinned again would be no nearer a target "
-         "of 46"},
-        {{open("scan.ply"), "ordered_sample ratio=2"},
-         "dialog \"Reload Scans\" Target=48",
-         "scan.ply holds 47 points: its file's data thinned again would be no nearer a target "
-         "of 48"},
+        // A sampled scan that holds its target is read again all the same.
+        {{open("scan.ply"), "ordered_sample ratio=2"}, "", "", "dialog \"Reload Scans\" Target=47"},
+        // A step is cut to the grid's smaller span: a grid of fewer than three
+        // rows or columns keeps them all, however small the target.
+        {{open("row.ply")},
+         "dialog \"Reload Scans\" Target=1",
+         "row.ply is a grid of 50 x 1, too small to resample (a step above 1 takes three rows "
+         "and three columns)"},
+        {{open("column.ply")},
+         "dialog \"Reload Scans\" Target=1",
+         "column.ply is a grid of 1 x 50, too small to resample (a step above 1 takes three "
+         "rows and three columns)"},
+        {{open("square.ply")},
+         "dialog \"Reload Scans\" Target=1",
+         "square.ply is a grid of 2 x 2, too small to resample (a step above 1 takes three rows "
+         "and three columns)"},
         {{open("cloud.ply")},
          "random_sample percentage=100",
          "a percentage of 100 keeps every point",

@@ -1,11 +1,14 @@
-// How a merge of scans decides between memory and temporary files, and
-// the budget a missing "Advanced/Envel Byte Per Point" no longer divides by.
+// How a merge of scans decides between memory and temporary files, the
+// budget a missing "Advanced/Envel Byte Per Point" no longer divides by, and
+// the grid step of a full-data reload.
 
 #include "commands/merge_memory_plan.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "commands/full_data_reload_step.h"
 
 namespace {
 
@@ -76,6 +79,12 @@ TEST(MergeMemoryPlan, TheReloadRatioThinsOnlyBeyondTheBudget) {
     EXPECT_NEAR(fullDataReloadRatio(4000, 1000), std::sqrt(0.95 * 4), 1e-12);
     EXPECT_NEAR(fullDataReloadRatio(4000, 1000), 1.949, 1e-3);
     EXPECT_EQ(fullDataReloadRatio(4000, 0), 1.0);
+    // Reload Scans' step by the same rule: 2,000,000 full points to 500,000
+    // thin by sqrt(3.8); a target at or above 0.95 x the full points keeps
+    // the full data.
+    EXPECT_NEAR(fullDataReloadStep(2000000, 500000), std::sqrt(3.8), 1e-12);
+    EXPECT_EQ(fullDataReloadStep(2000000, 1900000), 1.0);
+    EXPECT_EQ(fullDataReloadStep(2000000, 2000000), 1.0);
 }
 
 }  // namespace

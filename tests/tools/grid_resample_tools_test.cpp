@@ -1,6 +1,7 @@
 // The grid sampling tools on stand-in scan objects: the step factor of the
 // processing record, undo steps and the sampling in force.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -24,7 +25,6 @@
 #include "tools/ipoint_grid_resampler.h"
 #include "tools/ipoint_grid_sampler.h"
 #include "tools/ipoint_grid_subdivider.h"
-#include "tools/point_grid_reloader.h"
 #include "tools_fixture.h"
 
 namespace {
@@ -210,15 +210,18 @@ TEST_F(GridResampleToolTest, ReloadWithoutASourceOnlyResamples) {
 
 // A step beyond the grid (a reload to a tiny target) is cut to the smaller
 // span: at least one row and one column stay; a scan of one row or one
-// column is left whole.
+// column, or of two (2 x 2), is left whole.
 TEST_F(GridResampleToolTest, ReloadToATinyTargetKeepsARowAndAColumn) {
     struct Case {
         int rows, columns;
         double step;
         int least, most;  // points left
     };
-    const Case cases[] = {
-        {11, 13, 1000.0, 1, 4}, {11, 13, 10.0, 1, 4}, {1, 13, 50.0, 13, 13}, {13, 1, 50.0, 13, 13}};
+    const Case cases[] = {{11, 13, 1000.0, 1, 4},
+                          {11, 13, 10.0, 1, 4},
+                          {1, 13, 50.0, 13, 13},
+                          {13, 1, 50.0, 13, 13},
+                          {2, 2, 50.0, 4, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.columns << " step " << c.step);
         IPtr<StandInScanObject> scan = scanObject(c.rows, c.columns);
@@ -259,40 +262,52 @@ TEST_F(GridResampleToolTest, AThinnedScanIsReloadedFromItsFileAndNeverEmptied) {
     EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
 }
 
-// A reload toward a count moves the scan toward it or leaves it exactly as
-// it was, without an undo step: a scan sampled at step 2 (10 x 12 points)
-// holds its count, and the file's data at step 1.9 (11 x 13) would move it
-// away from that count and from one just above or below it. The file's
-// points at step 1 come nearer a count of all of them: that reload stays,
-// with one undo step that gives the sample back.
-TEST_F(GridResampleToolTest, AReloadTowardACountNeverMovesAwayFromIt) {
+// A reload resamples at the step it is given, whatever the scan holds: a
+// scan sampled by 2 has its file's data read and resampled at the step (the
+// points the file's scan resampled at that step holds, more or fewer than
+// the sample's), and a scan that holds fewer points than its file's full
+// count over the step squared (parts of it deleted) is resampled all the
+// same. Each reload is one undo step, which gives the scan back exactly.
+TEST_F(GridResampleToolTest, AReloadResamplesAtItsStepWhateverTheScanHolds) {
     TempFiles files;
-    SyntheticPoints points;
-    IPtr<StandInScanObject> scan = scanWithSource(files("reload_toward.ply"), {}, points);
-    sample(*scan, 2);
-    const int held = scan->pointCount();
-    ASSERT_EQ(held, 120);
-    const ScanFingerprint sampled = fingerprintOf(scan->scan());
-    const int steps = scan->history().size();
-    const auto reloadToward = [&scan](double step, int wanted) {
-        PointGridReloader reloader;
-        ASSERT_TRUE(reloader.attach(static_cast<INaxScan*>(scan.get())));
-        EXPECT_TRUE(reloader.reloadToward(step, wanted));
+    const std::string path = files("reload_step.ply");
+    struct Case {
+        bool sampled;  // else a scan of 11 x 13 with a full count of 4 x its points
+        double step;
     };
-    for (const int wanted : {held, held - 1, held + 1}) {
-        SCOPED_TRACE(wanted);
-        reloadToward(1.9, wanted);
-        EXPECT_EQ(fingerprintOf(scan->scan()), sampled);
-        EXPECT_EQ(stepFactor(*scan), 2);
-        EXPECT_EQ(scan->history().size(), steps) << "no undo step";
+    const Case cases[] = {{true, 1.9}, {true, 2.2}, {true, 3.0}, {false, 1.9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.sampled ? "sampled" : "deleted") << " " << c.step);
+        SyntheticPoints points;
+        IPtr<StandInScanObject> scan, expected;
+        if (c.sampled) {
+            const std::vector<SyntheticScan::Rect> corners = {
+                {1, 1, 7, 7}, {1, 18, 7, 7}, {14, 1, 7, 7}, {14, 18, 7, 7}};
+            scan = scanWithSource(path, corners, points);
+            sample(*scan, 2);
+            expected = scanWithSource(path, corners, points);
+        } else {
+            scan = scanObject(11, 13);
+            scan->setSourceFile(LumWString::fromUtf8(path.c_str()), 4 * 11 * 13);
+            expected = scanObject(11, 13);
+        }
+        IPtr<IPointGridResampler> resampler = newHostObject<IPointGridResampler>();
+        ASSERT_TRUE(resampler && resampler->attach(static_cast<INaxScan*>(expected.get())));
+        resampler->resample(c.step);
+        const ScanFingerprint before = fingerprintOf(scan->scan());
+        const int factor = stepFactor(*scan), steps = scan->history().size();
+
+        IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+        ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
+        EXPECT_TRUE(reloader->reload(c.step));
+        EXPECT_EQ(scan->pointCount(), expected->pointCount());
+        EXPECT_EQ(fingerprintOf(scan->scan()).positions, fingerprintOf(expected->scan()).positions);
+        EXPECT_EQ(stepFactor(*scan), std::max(2L, std::lround(c.step)));
+        EXPECT_EQ(scan->history().size(), steps + 1);
+        ASSERT_TRUE(scan->undo());
+        EXPECT_EQ(fingerprintOf(scan->scan()), before);
+        EXPECT_EQ(stepFactor(*scan), factor);
     }
-    reloadToward(1.0, points.size());
-    EXPECT_EQ(scan->pointCount(), points.size());
-    EXPECT_EQ(stepFactor(*scan), 1);
-    EXPECT_EQ(scan->history().size(), steps + 1);
-    ASSERT_TRUE(scan->undo());
-    EXPECT_EQ(fingerprintOf(scan->scan()), sampled);
-    EXPECT_EQ(stepFactor(*scan), 2);
 }
 
 }  // namespace
