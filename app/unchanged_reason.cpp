@@ -335,6 +335,10 @@ const std::vector<Reason>& reasons() {
         // whatever the spacing (100 points at one place are all boundary).
         {"sample",
          [](const Seen& seen) {
+             bool thinnable = false;
+             for (const StandInDocObject* object : seen.sight().objects)
+                 thinnable = thinnable || (object->isPointObject() && object->liveCount() >= 2);
+             if (!thinnable) return std::string("no active object holds 2 points to thin");
              double spacing = 0;
              if (!seen.number("max_spacing", spacing) || !(spacing > 0)) return std::string();
              return seen.fill(seen.on("preserve_boundary")

@@ -110,9 +110,10 @@ Box3 placedBounds(INaxDocObject* object) {
     return placed;
 }
 
-bool refuse(const char* message, const LumWString& a1, const LumWString& a2, const LumWString& a3) {
+bool refuse(const char* message, const LumWString& a1, const LumWString& a2, const LumWString& a3,
+            const LumWString& a4, const LumWString& a5) {
     LumWString text;
-    translateMessage(text, message, &a1, &a2, &a3);
+    translateMessage(text, message, &a1, &a2, &a3, &a4, &a5);
     SPtr<IGuiSimpleDlg> messages;
     if (messages) messages->showMessage(IGuiSimpleDlg::kError, text, LumWString::space(), 0, 0, 0);
     return false;
@@ -142,6 +143,15 @@ void warnOfFewPoints(CompBaseCmdInt& command, int fewPoints, const LumWString& t
             naxAssert("theSimpleDlg", sourceFile, line);
         return;
     }
+}
+
+bool scanGridSize(INaxScan* scan, int& rows, int& columns) {
+    int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
+    rows = columns = 0;
+    if (!scan || !scan->gridExtent(rowMin, rowMax, columnMin, columnMax)) return false;
+    rows = rowMax - rowMin + 1;
+    columns = columnMax - columnMin + 1;
+    return true;
 }
 
 bool scanHasNormals(INaxScan* scan) {

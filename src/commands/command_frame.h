@@ -38,6 +38,9 @@ INaxScan* iNaxScan(INaxDocObject* object);
 // The object's mesh: its "GenModel" part asked for "INaxMesh".
 INaxMesh* iNaxMesh(INaxDocObject* object);
 
+// The scan's row and column counts, from the least to the greatest row and
+// column of its cells; false (both 0) for a scan without cells.
+bool scanGridSize(INaxScan* scan, int& rows, int& columns);
 // Whether the scan's data holds normals.
 bool scanHasNormals(INaxScan* scan);
 // Gives a scan without normals the host's grid normals, as an undo step of
@@ -66,13 +69,14 @@ LumWString decimalText(int value);
 LumWString dialogText(IGuiDialogBuilder* dialog, int id);
 
 // Tells the user why the command does not go on (a value it refuses, an
-// object it cannot work on): `message` in the user's language with "%1",
-// "%2", "%3" filled by the arguments, through the host's message dialog as
-// an error (nothing is shown without one). A host that runs the command
-// from a script names this reason when the run fails. Answers false, so
-// that a refusal reads `return refuse(...)`.
+// object it cannot work on): `message` in the user's language with "%1" to
+// "%5" filled by the arguments, through the host's message dialog as an
+// error (nothing is shown without one). A host that runs the command from a
+// script names this reason when the run fails. Answers false, so that a
+// refusal reads `return refuse(...)`.
 bool refuse(const char* message, const LumWString& a1 = LumWString(),
-            const LumWString& a2 = LumWString(), const LumWString& a3 = LumWString());
+            const LumWString& a2 = LumWString(), const LumWString& a3 = LumWString(),
+            const LumWString& a4 = LumWString(), const LumWString& a5 = LumWString());
 
 // A number as a user writes it: the shortest decimal text that reads back
 // as the same double ("0", "0.25", "1e-300").

@@ -9,6 +9,7 @@
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
 #include "frame/translate_message.h"
+#include "grid/grid_resampler.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
 #include "host_api/igui_simple_dlg.h"
@@ -33,13 +34,12 @@ LumWString resampleStepText(double value) {
     return LumWString::fromUtf8(text.str().c_str());
 }
 
-// The scan's row and column counts; false for a scan without cells.
-bool scanGridSize(INaxScan* scan, int& rows, int& columns) {
-    int rowMin = 0, rowMax = 0, columnMin = 0, columnMax = 0;
-    if (!scan || !scan->gridExtent(rowMin, rowMax, columnMin, columnMax)) return false;
-    rows = rowMax - rowMin + 1;
-    columns = columnMax - columnMin + 1;
-    return true;
+// The points resampling the scan with the step would give (the resampler's
+// own walk, nothing changed); -1 when the resampler cannot take the scan.
+int resampledPointCount(INaxScan* scan, double step) {
+    IPtr<Grid_Resampler> resampler(new Grid_Resampler);
+    if (!resampler->setScan(scan->scanData())) return -1;
+    return resampler->sampleCount(step);
 }
 
 }  // namespace
@@ -119,21 +119,21 @@ bool GenResamplePointGridCmd::ok() {
     // and the scan stays as it is.
     if (step == 1.0) return true;
     // A step at or above a scan's row or column count would leave one line
-    // of it at most: refused before any scan changes.
+    // of it at most, and one whose every sample lacks a point around it
+    // would leave none: both are refused before any scan changes.
     for (int i = 1; i <= objectCount(); ++i) {
+        INaxScan* scan = iNaxScan(object(i));
         int rows = 0, columns = 0;
-        if (!scanGridSize(iNaxScan(object(i)), rows, columns)) continue;
-        if (step < rows && step < columns) continue;
+        if (!scanGridSize(scan, rows, columns)) continue;
         const LumWString name = object(i) ? object(i)->objectName() : LumWString();
-        const LumWString value = resampleStepText(step);
-        const LumWString rowText = decimalText(rows);
-        const LumWString columnText = decimalText(columns);
-        LumWString text;
-        translateMessage(text, "Step %1 is not below the %2 rows and %3 columns of %4.", &value,
-                         &rowText, &columnText, &name);
-        if (SPtr<IGuiSimpleDlg> messages; messages)
-            messages->showMessage(IGuiSimpleDlg::kError, text, LumWString::fromUtf8(" "), 0, 0, 0);
-        return false;
+        if (step >= rows || step >= columns)
+            return refuse("Step %1 is not below the %2 rows and %3 columns of %4.",
+                          resampleStepText(step), decimalText(rows), decimalText(columns), name);
+        if (scan->pointCount() > 0 && resampledPointCount(scan, step) == 0)
+            return refuse(
+                "Step %1 keeps no point of %4 (%2 rows and %3 columns): a sample needs points in "
+                "the cells around it, and no sample has them; every point would go.",
+                resampleStepText(step), decimalText(rows), decimalText(columns), name);
     }
     for (int i = 1; i <= objectCount(); ++i) {
         IPtr<IPointGridResampler> resampler = createByName<IPointGridResampler>();

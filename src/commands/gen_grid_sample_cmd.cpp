@@ -5,6 +5,7 @@
 #include "frame/lum_wstring_stack.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
+#include "grid/grid_sampler.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
 #include "host_api/inax_scan.h"
@@ -29,6 +30,15 @@ void setEditingState(bool enter) {
         states->enterState(name);
     else
         states->leaveState(name);
+}
+
+// The valid points sampling the scan with the factor would leave (the
+// sampler's own walk, nothing changed); -1 when the sampler cannot take the
+// scan.
+int orderedSampleCount(INaxScan* scan, int factor) {
+    IPtr<Grid_Sampler> sampler(new Grid_Sampler);
+    if (!sampler->setScan(scan->scanData(), scan->selection())) return -1;
+    return sampler->sampleCount(factor);
 }
 
 }  // namespace
@@ -67,6 +77,7 @@ bool GenGridSampleCmd::start() {
     savedFirst_.clear();
     savedSecond_.clear();
     factor_ = 1;
+    refused_ = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         INaxScan* scan = iNaxScan(object(i));
         savedFirst_.push_back(scan ? scan->parameter(0) : 0);
@@ -79,30 +90,71 @@ bool GenGridSampleCmd::start() {
 }
 
 void GenGridSampleCmd::apply() {
+    IGuiDialogBuilder* d = dialog();
+    sampleTo(d ? d->getInt(kSampling) + 1 : 1);
+}
+
+bool GenGridSampleCmd::sampleTo(int wanted) {
     BusyIndicator busy(translated("Sampling..."));
     const int count = objectCount();
-    IGuiDialogBuilder* d = dialog();
-    const int wanted = d ? d->getInt(kSampling) + 1 : 1;
-    if (wanted == factor_) return;
+    if (wanted == factor_) return true;
+    // Told once: the scans stay as they are.
+    if (wanted == refused_) return false;
+    // Every sampling starts from the full grids.
+    if (factor_ > 1)
+        for (int i = 1; i <= count; ++i)
+            if (INaxScan* scan = iNaxScan(object(i))) scan->resetSampling();
+    if (wanted > 1) {
+        if (const int emptied = emptiedScan(wanted, count)) {
+            // The full grid's size, then the previous sampling comes back.
+            int rows = 0, columns = 0;
+            scanGridSize(iNaxScan(object(emptied)), rows, columns);
+            sampleScans(factor_, count);
+            refused_ = wanted;
+            return refuseEmptying(emptied, wanted, rows, columns);
+        }
+        sampleScans(wanted, count);
+    }
+    factor_ = wanted;
+    refused_ = 0;
+    notifyModelChanged();
+    requestRedraw(0);
+    return true;
+}
+
+void GenGridSampleCmd::sampleScans(int factor, int count) {
+    if (factor <= 1) return;
     for (int i = 1; i <= count; ++i) {
         INaxScan* scan = iNaxScan(object(i));
         if (!scan) continue;
-        if (factor_ > 1) scan->resetSampling();
-        if (wanted > 1) {
-            IPtr<IPointGridSampler> sampler = createByName<IPointGridSampler>();
-            if (!sampler) continue;
-            sampler->attach(scan);
-            sampler->sample(wanted);
-            scan->refreshDisplay(1);
-        }
+        IPtr<IPointGridSampler> sampler = createByName<IPointGridSampler>();
+        if (!sampler) continue;
+        sampler->attach(scan);
+        sampler->sample(factor);
+        scan->refreshDisplay(1);
     }
-    factor_ = wanted;
-    notifyModelChanged();
-    requestRedraw(0);
+}
+
+int GenGridSampleCmd::emptiedScan(int factor, int count) {
+    for (int i = 1; i <= count; ++i) {
+        INaxScan* scan = iNaxScan(object(i));
+        if (scan && scan->pointCount() > 0 && orderedSampleCount(scan, factor) == 0) return i;
+    }
+    return 0;
+}
+
+bool GenGridSampleCmd::refuseEmptying(int i, int factor, int rows, int columns) {
+    return refuse(
+        "Ratio %1 keeps no point of %2 (%3 rows and %4 columns): a point stays only where a "
+        "block of %5 rows and %5 columns has points along its sides; every point would go.",
+        decimalText(factor), objectNameText(object(i)), decimalText(rows), decimalText(columns),
+        decimalText(factor + 1));
 }
 
 bool GenGridSampleCmd::ok() {
-    apply();
+    IGuiDialogBuilder* d = dialog();
+    // A refused ratio leaves the dialog open.
+    if (!sampleTo(d ? d->getInt(kSampling) + 1 : 1)) return false;
     endEdit(factor_ > 1);
     return true;
 }
@@ -158,8 +210,8 @@ bool GenGridSampleCmd::runScript(IScriptArgs* arguments, int, int) {
     if (ratio < 1 || ratio > kLargestFactor) return false;
     beginScriptRun();
     if (IGuiDialogBuilder* d = dialog()) d->setInt(kSampling, ratio - 1);
-    endScriptRun();
-    return true;
+    // False when OK refused the ratio.
+    return endScriptRun();
 }
 
 bool GenGridSampleCmd::recordScript(IScriptArgs* arguments) {

@@ -10,7 +10,12 @@
 // runs the host is in the state "InteractiveEditing".
 //
 // A script's ratio outside 1..10 names no list entry: runScript answers
-// false and nothing is sampled.
+// false and nothing is sampled. A ratio that would leave an active scan
+// without a point (one with fewer than n + 1 rows or columns, or whose
+// points lie too scattered for any block of n + 1 rows and columns to pass
+// the sampler's test) is refused with a message naming the scan, its rows
+// and columns: apply then puts the previous sampling back, and OK answers
+// false.
 
 #include <vector>
 
@@ -45,7 +50,20 @@ public:
     int factor() const { return factor_; }
 
 private:
+    // Samples every scan with the factor unless it is applied already; false
+    // when it would leave a scan without a point (then refused).
+    bool sampleTo(int wanted);
+    // Samples each of the `count` scans with the factor (nothing for 1).
+    void sampleScans(int factor, int count);
+    // The first scan holding points that the factor would leave without
+    // one; 0 for none.
+    int emptiedScan(int factor, int count);
+    // Tells the user that the factor leaves scan i, of so many rows and
+    // columns, without a point; false.
+    bool refuseEmptying(int i, int factor, int rows, int columns);
+
     std::vector<int> savedFirst_;   // INaxScan::parameter (0) of scan i at start
     std::vector<int> savedSecond_;  // INaxScan::parameter (1)
     int factor_ = 1;
+    int refused_ = 0;  // the factor last refused while the scans stayed as they were
 };

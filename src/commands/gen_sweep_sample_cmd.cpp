@@ -400,6 +400,11 @@ bool GenSweepSampleCmd::runScript(IScriptArgs* arguments, int, int) {
         return refuse("curvature: %1 is out of its range (0 to 10)", LumWString(curvature));
     if (color != -1 && !validPriority(color))
         return refuse("color: %1 is out of its range (0 to 10, or -1 for none)", LumWString(color));
+    // Nothing to thin is no failure: start would find no object to work on.
+    bool thinnable = false;
+    for (int i = 1; i <= objectCount() && !thinnable; ++i)
+        if (INaxPoints* points = iNaxPoints(object(i))) thinnable = points->liveCount() >= 2;
+    if (!thinnable) return true;
     if (!beginScriptRun()) return false;
     // Without a colour priority the dialog would go to the user; with no
     // user to hand it to the sample runs with colour priority 0.

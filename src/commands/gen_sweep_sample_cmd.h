@@ -18,7 +18,9 @@
 // every part, so that undo and cancel bring them back exactly.
 //
 // Script: `sample max_spacing=S curvature=C preserve_boundary=B [color=K]`:
-// S > 0 samples at S, S = -N keeps about N points; C and K in 0..10.
+// S > 0 samples at S, S = -N keeps about N points; C and K in 0..10. Objects
+// of fewer than 2 points have nothing to thin: start leaves them out, and a
+// script run over such objects alone succeeds changing nothing.
 
 #include "commands/marker_pair.h"
 #include "commands/operation_list.h"

@@ -47,6 +47,18 @@ bool Grid_Sampler::forEachPassingBlock(int n, F f) {
     return true;
 }
 
+int Grid_Sampler::sampleCount(int n) {
+    if (!scan_ || n < 1) return 0;
+    const int count = points_->size();
+    int valid = 0;
+    forEachPassingBlock(n, [&](INaxGridIter& window, int c0) {
+        const int* points = window.row(n);
+        const int old = points ? points[c0] : 0;
+        if (old > 0 && old <= count) ++valid;
+    });
+    return valid;
+}
+
 void Grid_Sampler::sample(int n) {
     // A step below 1 would never move the window and divide cells by 0.
     if (!scan_ || n < 1) return;

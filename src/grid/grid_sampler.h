@@ -22,6 +22,11 @@
 //      selection become the new ones (the same objects); the scan is told
 //      gridChanged, then update.
 // Kept corners other than the (n, c0) ones stay in the arrays, not valid.
+// sampleCount(n) walks the grid as sample(n) does and answers how many
+// valid points it would leave (one per passing block), changing nothing (0
+// for a step below 1): a caller refuses a step that would leave a scan
+// without a point with it. A grid with fewer than n + 1 rows (for n above
+// 1 also: columns) has no passing block.
 //
 // Registered; made by the interface name "IGrid_Sampler".
 
@@ -42,6 +47,9 @@ public:
     bool setScan(INaxUnknown* scan, BitVector* selection) override;
     void sample(int step) override;
     BitVector* keptPoints() override { return &kept_; }
+
+    // The valid points sample(step) would leave, nothing changed.
+    int sampleCount(int step);
 
 private:
     // Calls f(window, c0) for every passing block of every window.

@@ -51,6 +51,13 @@ struct NothingInputs {
     std::string lone = temp("nothing-lone.ply");
     std::string blank = temp("nothing-blank.ply");
     std::string none = temp("nothing-none.xyz");
+    // The smallest objects a thinning may meet.
+    std::string row = temp("nothing-row.ply");        // a scan of 1 row of 60 columns
+    std::string column = temp("nothing-column.ply");  // 60 rows of 1 column
+    std::string square = temp("nothing-square.ply");  // 2 x 2
+    std::string strip = temp("nothing-strip.ply");    // 2 rows of 60 columns
+    std::string plus = temp("nothing-plus.ply");      // 3 x 3 without its corners
+    std::string dot = temp("nothing-dot.ply");        // a point object of one point
 
     NothingInputs() {
         writeCloud(clean, flatLatticeScan(20, 20));
@@ -84,10 +91,20 @@ struct NothingInputs {
         grid.grid.rows = grid.grid.columns = 3;
         writeCloud(blank, grid);
         writeCloud(none, ScanCloud());
+        writeCloud(row, flatLatticeScan(1, 60));
+        writeCloud(column, flatLatticeScan(60, 1));
+        writeCloud(square, flatLatticeScan(2, 2));
+        writeCloud(strip, flatLatticeScan(2, 60));
+        writeCloud(plus,
+                   flatLatticeScan(3, 3, {{1, 1, 1, 1}, {1, 3, 1, 1}, {3, 1, 1, 1}, {3, 3, 1, 1}}));
+        ScanCloud solo;
+        solo.positions = {0.5, 0.25, 2.0};
+        writeCloud(dot, solo);
     }
     ~NothingInputs() {
-        for (const std::string* path : {&clean, &holed, &single, &sphere, &pass, &line, &collinear,
-                                        &one, &lone, &blank, &none})
+        for (const std::string* path :
+             {&clean, &holed, &single, &sphere, &pass, &line, &collinear, &one, &lone, &blank,
+              &none, &row, &column, &square, &strip, &plus, &dot})
             std::remove(path->c_str());
     }
 };
@@ -296,6 +313,106 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
         EXPECT_TRUE(contains(result.err, c.says)) << result.err;
         EXPECT_FALSE(exists(out));
     }
+}
+
+// Every thinning, sampling, resampling, interpolating and filtering command
+// on the smallest objects (1 x 1, 1 x N, N x 1, 2 x 2 and 2 x N scans, a
+// scan whose points lie too scattered for a block, a point object of one
+// point, a line scan of one line): where it would leave an object without a
+// point it fails with one line naming the object and the value, and the
+// script stops before its save; elsewhere it keeps points (or says that
+// nothing changed) and the save writes them.
+TEST(RunNothingToDo, NoThinningLeavesAnObjectWithoutAPoint) {
+    const NothingInputs& in = nothingInputs();
+    struct Case {
+        std::string open;
+        std::vector<std::string> lines;  // the last one is the step looked at
+        int status;
+        std::string says;  // part of the error line (status 1) or of the step line
+    };
+    const std::string sampling = "dialog \"Ordered Sample\" Sampling=\"1 /   4\"";
+    const std::string blocks = ": a point stays only where a block of ";
+    const Case cases[] = {
+        // Ordered Sample keeps a point only at a block of n + 1 rows and
+        // columns with points along its sides.
+        {in.strip,
+         {"ordered_sample ratio=2"},
+         1,
+         "ordered_sample: Ratio 2 keeps no point of nothing-strip.ply (2 rows and 60 columns)" +
+             blocks + "3 rows and 3 columns has points along its sides; every point would go"},
+        {in.strip,
+         {sampling},
+         1,
+         "Ratio 2 keeps no point of nothing-strip.ply (2 rows and 60 columns)"},
+        {in.row, {"ordered_sample ratio=2"}, 1, "nothing-row.ply (1 rows and 60 columns)"},
+        {in.column, {"ordered_sample ratio=3"}, 1, "nothing-column.ply (60 rows and 1 columns)"},
+        {in.square, {"ordered_sample ratio=2"}, 1, "nothing-square.ply (2 rows and 2 columns)"},
+        {in.one, {"ordered_sample ratio=2"}, 1, "nothing-one.ply (1 rows and 1 columns)"},
+        {in.plus, {"ordered_sample ratio=2"}, 1, "nothing-plus.ply (3 rows and 3 columns)"},
+        {in.clean, {"ordered_sample ratio=10"}, 0, "ordered_sample ratio=10: 400 -> "},
+        // Resample Scan keeps a sample only where the points around it
+        // hold data.
+        {in.plus,
+         {"dialog \"Resample Scan\" Step=2"},
+         1,
+         "Step 2 keeps no point of nothing-plus.ply (3 rows and 3 columns): a sample needs points "
+         "in the cells around it, and no sample has them; every point would go"},
+        {in.square, {"dialog \"Resample Scan\" Step=1.5"}, 0, "Step=1.5: 4 -> 1 point"},
+        {in.strip, {"dialog \"Resample Scan\" Step=1.5"}, 0, "Step=1.5: 120 -> "},
+        // The percentage samplers keep int(points x percentage / 100 + 0.5).
+        {in.sphere,
+         {"random_sample percentage=0"},
+         1,
+         "random_sample: percentage: 0 keeps no point of nothing-sphere.ply (0 % of 2000 rounds to "
+         "none); every point would go; nothing was changed"},
+        {in.sphere,
+         {"curvature_sample percentage=0.01"},
+         1,
+         "percentage: 0.01 keeps no point of nothing-sphere.ply (0.01 % of 2000 rounds to none)"},
+        {in.dot, {"random_sample percentage=49"}, 1, "(49 % of 1 rounds to none)"},
+        {in.line, {"random_sample percentage=0"}, 1, "keeps no point of nothing-line.ply"},
+        {in.dot, {"random_sample percentage=50"}, 0, "keeps every point"},
+        {in.line, {"curvature_sample percentage=2"}, 0, "percentage=2: 50 -> 1 point"},
+        {in.sphere,
+         {"select box -2 -2 -2 0 2 2", "random_sample percentage=0"},
+         0,
+         "random_sample percentage=0: 2000 -> "},
+        // The others keep a point of every object.
+        {in.dot,
+         {"sample max_spacing=1 curvature=0 preserve_boundary=0"},
+         0,
+         "nothing changed: no active object holds 2 points to thin"},
+        {in.dot, {"uniform_sample size=1"}, 0, "nothing changed"},
+        {in.dot, {"dialog \"Reload Points\" Target=1"}, 0, "nothing changed"},
+        {in.one, {"filter_grid angle=1 avoid_holes=0"}, 0, "nothing changed"},
+        // The filter keeps the last point of the grid: no quad edge leaves it.
+        {in.column, {"filter_grid angle=1 avoid_holes=0"}, 0, "edgeLength=-1: 60 -> 1 point"},
+        {in.line, {"interpolate_scanlines spacing=1000"}, 0, "spacing=1000: 50 -> 1 point"},
+        {in.line,
+         {"dialog \"Interpolate Points\" Spacing=0.001 GapWidth=0.001"},
+         0,
+         "nothing changed"},
+    };
+    const std::string out = temp("nothing-thinned.ply");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back() + " on " + nameOf(c.open));
+        std::vector<std::string> arguments = {"run", "--quiet", "-e", "open " + c.open};
+        for (const std::string& line : c.lines)
+            arguments.insert(arguments.end(), {"-e", line});
+        arguments.insert(arguments.end(), {"-e", "save " + out});
+        std::remove(out.c_str());
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.status, c.status) << result.out << result.err;
+        if (c.status != 0) {
+            EXPECT_EQ(programLines(result.err), 1) << result.err;
+            EXPECT_TRUE(contains(result.err, c.says)) << result.err;
+            EXPECT_FALSE(exists(out));
+            continue;
+        }
+        EXPECT_TRUE(contains(result.out, c.says)) << result.out;
+        EXPECT_GT(readCloud(out).size(), 0u) << "the object keeps a point";
+    }
+    std::remove(out.c_str());
 }
 
 // A batch over scans with and without a hole runs through: every scan is

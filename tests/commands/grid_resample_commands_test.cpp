@@ -28,12 +28,13 @@ protected:
         CommandTest::TearDown();
     }
 
-    StandInScanObject& addScan(int rows, int columns) {
+    StandInScanObject& addScan(int rows, int columns, std::vector<SyntheticScan::Rect> holes = {}) {
         SyntheticScan s;
         s.rows = rows;
         s.columns = columns;
         s.fromCentre = false;
         s.step = 1;
+        s.holes = std::move(holes);
         IPtr<StandInScan> scan = makeStandInScan(generateScan(s));
         IPtr<StandInScanObject> object(new StandInScanObject(scan.get()));
         IPtr<StandInDocObject> doc(
@@ -44,8 +45,20 @@ protected:
         return *object;
     }
 
+    // The container without objects, for the next case of a table.
+    void clearScans() {
+        container().objects.clear();
+        container().current = nullptr;
+        objects_.clear();
+    }
+
     std::vector<IPtr<StandInDocObject>> objects_;
 };
+
+// A 3 x 3 scan without its four corners: rows and columns enough for a
+// ratio or step of 2, and still no block or sample with points all round.
+const std::vector<SyntheticScan::Rect> kNoCorners = {
+    {1, 1, 1, 1}, {1, 3, 1, 1}, {3, 1, 1, 1}, {3, 3, 1, 1}};
 
 TEST_F(GridResampleCommands, OrderedSamplePreviewsResetsCancelsAndPutsDisplayValuesBack) {
     attachModule();
@@ -118,6 +131,91 @@ TEST_F(GridResampleCommands, OrderedSampleScriptSelectsTheEntryAndRecordsTheRati
     EXPECT_EQ(recorded->getInt(LumCString::borrowed("ratio")), 3);
 }
 
+// A ratio whose sampling would leave a scan without a point (fewer than
+// n + 1 rows or columns, or no block of n + 1 with points along its sides)
+// is refused with the scan's name, rows and columns, and nothing changes;
+// a ratio that leaves points samples as before.
+TEST_F(GridResampleCommands, OrderedSampleRefusesARatioThatLeavesAScanWithoutAPoint) {
+    attachModule();
+    struct Case {
+        int rows, columns;
+        std::vector<SyntheticScan::Rect> holes;
+        int ratio;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1, 1, {}, 2, true},   {1, 60, {}, 2, true},        {60, 1, {}, 3, true},
+        {2, 2, {}, 2, true},   {2, 60, {}, 2, true},        {60, 2, {}, 2, true},
+        {3, 3, {}, 3, true},   {3, 3, kNoCorners, 2, true}, {3, 3, {}, 2, false},
+        {3, 60, {}, 2, false}, {11, 11, {}, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) + ", ratio " +
+                     std::to_string(c.ratio));
+        clearScans();
+        services().simpleDlg().clear();
+        StandInScanObject& scan = addScan(c.rows, c.columns, c.holes);
+        const ScanFingerprint original = fingerprintOf(scan.scan());
+        GenGridSampleCmd command;
+        attach(command, true);
+        IPtr<StandInScriptArgs> args(new StandInScriptArgs);
+        args->put("ratio", c.ratio);
+        EXPECT_EQ(command.runScript(args.get(), 0, 0), !c.refused);
+        if (!c.refused) {
+            EXPECT_GT(scan.pointCount(), 0);
+            EXPECT_NE(fingerprintOf(scan.scan()), original);
+            continue;
+        }
+        EXPECT_EQ(fingerprintOf(scan.scan()), original);
+        EXPECT_EQ(scan.history().size(), 0) << "no sampling recorded";
+        ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
+        std::ostringstream expected;
+        expected << "Ratio " << c.ratio << " keeps no point of Part1 (" << c.rows << " rows and "
+                 << c.columns << " columns): a point stays only where a block of " << c.ratio + 1
+                 << " rows and " << c.ratio + 1
+                 << " columns has points along its sides; every point would go.";
+        EXPECT_EQ(services().simpleDlg().messages()[0].text, expected.str());
+    }
+}
+
+// In the dialog a refused ratio puts the previewed sampling back, is told
+// once however often it is applied, and OK refuses it (the dialog stays
+// open); cancel then resets every scan.
+TEST_F(GridResampleCommands, OrderedSampleRefusedInThePreviewKeepsThePreviousSampling) {
+    attachModule();
+    StandInScanObject& a = addScan(9, 9);
+    StandInScanObject& b = addScan(3, 9);
+    const ScanFingerprint originalA = fingerprintOf(a.scan());
+    const ScanFingerprint originalB = fingerprintOf(b.scan());
+    GenGridSampleCmd command;
+    attach(command);
+    ASSERT_TRUE(command.start());
+    dialog().setInt(GenGridSampleCmd::kSampling, 1);
+    command.apply();
+    ASSERT_EQ(command.factor(), 2);
+    const ScanFingerprint sampledA = fingerprintOf(a.scan());
+    const ScanFingerprint sampledB = fingerprintOf(b.scan());
+
+    dialog().setInt(GenGridSampleCmd::kSampling, 2);  // 3: too many for the 3 rows of b
+    command.apply();
+    command.apply();
+    EXPECT_EQ(command.factor(), 2);
+    EXPECT_EQ(fingerprintOf(a.scan()), sampledA);
+    EXPECT_EQ(fingerprintOf(b.scan()), sampledB);
+    EXPECT_EQ(a.scan().processingRecord()->values().stepFactor, 2);
+    ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
+    EXPECT_EQ(services().simpleDlg().messages()[0].text.rfind(
+                  "Ratio 3 keeps no point of Part2 (3 rows and 9 columns)", 0),
+              0u)
+        << services().simpleDlg().messages()[0].text;
+    EXPECT_FALSE(command.ok());
+    EXPECT_NE(container().calls().back(), "endEdit 1");
+    ASSERT_TRUE(command.cancel());
+    command.finish();
+    EXPECT_EQ(fingerprintOf(a.scan()), originalA);
+    EXPECT_EQ(fingerprintOf(b.scan()), originalB);
+}
+
 TEST_F(GridResampleCommands, ScanInfoShowsFourLines) {
     GenScanInfoCmd command;
     StandInScanObject& a = addScan(4, 4);
@@ -171,6 +269,50 @@ TEST_F(GridResampleCommands, ResampleScanRefusesAStepAtOrAboveTheRowOrColumnCoun
         ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
         std::ostringstream expected;
         expected << "Step " << c.step << " is not below the 11 rows and 13 columns of Part1.";
+        EXPECT_EQ(services().simpleDlg().messages()[0].text, expected.str());
+    }
+}
+
+// A step below the rows and columns whose every sample lacks a valid point
+// among the cells around it would leave no point: refused before the scan
+// changes. A step that keeps a sample resamples as before.
+TEST_F(GridResampleCommands, ResampleScanRefusesAStepThatKeepsNoSample) {
+    attachModule();
+    struct Case {
+        int rows, columns;
+        std::vector<SyntheticScan::Rect> holes;
+        double step;
+        int kept;  // 0: refused
+    };
+    const Case cases[] = {
+        {3, 3, kNoCorners, 2, 0},
+        {3, 3, kNoCorners, 1.5, 0},
+        {3, 3, {}, 2, 4},
+        {2, 2, {}, 1.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) + ", step " +
+                     std::to_string(c.step));
+        clearScans();
+        services().simpleDlg().clear();
+        StandInScanObject& scan = addScan(c.rows, c.columns, c.holes);
+        const ScanFingerprint original = fingerprintOf(scan.scan());
+        GenResamplePointGridCmd command;
+        attach(command);
+        ASSERT_TRUE(command.start());
+        dialog().setDouble(GenResamplePointGridCmd::kStep, c.step, 0);
+        EXPECT_EQ(command.ok(), c.kept > 0);
+        if (c.kept > 0) {
+            EXPECT_EQ(scan.pointCount(), c.kept);
+            continue;
+        }
+        EXPECT_EQ(fingerprintOf(scan.scan()), original);
+        ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
+        std::ostringstream expected;
+        expected << "Step " << c.step
+                 << " keeps no point of Part1 (3 rows and 3 columns): a sample "
+                 << "needs points in the cells around it, and no sample has them; every point "
+                    "would go.";
         EXPECT_EQ(services().simpleDlg().messages()[0].text, expected.str());
     }
 }

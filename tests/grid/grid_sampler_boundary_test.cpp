@@ -69,6 +69,36 @@ TEST_F(GridSamplerTest, StepTwoOnANineByNineGrid) {
     EXPECT_EQ(scan->dataCount(), 25);
 }
 
+// sampleCount answers the valid points sample leaves, changing nothing:
+// none where the grid has fewer than n + 1 rows or columns, or no block of
+// n + 1 with points along its sides.
+TEST_F(GridSamplerTest, SampleCountIsWhatSampleLeavesValid) {
+    const auto noCorners = [](int r, int c) { return r == 2 || c == 2; };
+    struct Case {
+        int rows, columns, step;
+        std::function<bool(int, int)> present;
+        int count;
+    };
+    const Case cases[] = {
+        {9, 9, 2, nullptr, 16}, {3, 3, 2, nullptr, 1},   {3, 60, 2, nullptr, 29},
+        {2, 60, 2, nullptr, 0}, {60, 2, 2, nullptr, 0},  {1, 1, 2, nullptr, 0},
+        {3, 3, 3, nullptr, 0},  {3, 3, 2, noCorners, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) + ", step " +
+                     std::to_string(c.step));
+        IPtr<StandInScan> scan = lattice(c.rows, c.columns, nullptr, c.present);
+        BitVector selection(10);
+        IPtr<Grid_Sampler> sampler(new Grid_Sampler);
+        ASSERT_TRUE(sampler->setScan(scan.get(), &selection));
+        const ScanFingerprint before = fingerprintOf(*scan);
+        EXPECT_EQ(sampler->sampleCount(c.step), c.count);
+        EXPECT_EQ(fingerprintOf(*scan), before) << "nothing changed";
+        sampler->sample(c.step);
+        EXPECT_EQ(scan->validPoints()->getNumSet(), c.count);
+    }
+}
+
 // 20 x 20 with the hole of rows and columns 8 to 11.
 IPtr<StandInScan> holedScan() {
     return lattice(20, 20, nullptr,
