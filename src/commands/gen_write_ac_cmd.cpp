@@ -8,6 +8,7 @@
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
 #include "commands/output_files.h"
+#include "commands/write_progress.h"
 #include "data/io/byte_order.h"
 #include "data/io/safe_output_file.h"
 #include "data/points/real_p_array.h"
@@ -94,23 +95,29 @@ unsigned char colourByte(float component) {
     return static_cast<unsigned char>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-}  // namespace
-
-bool writeACFile(INaxDocObject* object, const LumWString& path) {
+// The scan's file for `path` into `file`, complete and finished, not yet
+// committed (FileWriter). The progress counts every record of the three
+// tables; false when the user cancelled.
+bool writeACFileInto(INaxDocObject* object, const LumWString& path, SafeOutputFile& file) {
     INaxScan* scan = iNaxScan(object);
     IScan* data = scan ? scanDataOf(scan) : nullptr;
     RealPArray* points = scan ? scan->points() : nullptr;
     if (!data || !points) return false;
+    const int n = points->size();
+    const bool colours = scan->hasColors();
+    // The host's passes before the tables (the locator, the spacing, the
+    // axes) show nothing: the cancel is asked between them.
+    WriteProgress progress(static_cast<int64_t>(n) * (colours ? 3 : 2));
     if (!data->hasLocator(2)) {
         // A scan seen from a centre has no planar locator to compute; the
         // file is written all the same.
         SPtr<IGrid_LocatorCalculator> locators;
         if (locators && locators->setScan(data)) locators->compute(2);
+        if (!progress.poll()) return false;
     }
     SPtr<INaxGridUtil> gridUtil;
     if (gridUtil) gridUtil->bind(data, nullptr);
 
-    SafeOutputFile file;
     if (!file.open(path)) return false;
     AcHeader header(file);
     const LumWString name = LumWString::normalizedPathCopy(path).pathFileName(true);
@@ -126,8 +133,6 @@ bool writeACFile(INaxDocObject* object, const LumWString& path) {
                   time ? time->hour() : 0, time ? time->minute() : 0, time ? time->second() : 0);
     ok = ok && header.line(stamp);
 
-    const int n = points->size();
-    const bool colours = scan->hasColors();
     ok = ok && header.line("NUMBER_OF_POINTS " + std::to_string(n));
     const int64_t dataField = ok ? header.reserve("FIRST_DATA_BYTE") : -1;
     const int64_t colourField = ok && colours ? header.reserve("FIRST_COLOR_TABLE_BYTE") : -1;
@@ -140,9 +145,11 @@ bool writeACFile(INaxDocObject* object, const LumWString& path) {
     const int columnBase = columnMin < 0 ? columnMin : 0;
     double rowSpacing = 0.0, columnSpacing = 0.0;
     scan->spacing(rowSpacing, columnSpacing);
+    if (!progress.poll()) return false;
     const NaxVector d = gridUtil ? gridUtil->scanDirection() : NaxVector();
     NaxVector a, b;
     if (gridUtil) gridUtil->gridAxes(a, b);
+    if (!progress.poll()) return false;
     orthonormalAxes(d, a, b);
     Box3 box;
     scan->bounds(box, 1);
@@ -174,6 +181,7 @@ bool writeACFile(INaxDocObject* object, const LumWString& path) {
 
     ok = ok && header.patch(dataField);
     for (int i = 1; ok && i <= n; ++i) {
+        if (!progress.step()) return false;
         float xyz[3] = {0.0f, 0.0f, 0.0f};
         points->getFloats(i, xyz);
         for (float& v : xyz)
@@ -183,6 +191,7 @@ bool writeACFile(INaxDocObject* object, const LumWString& path) {
     if (colours) {
         ok = ok && header.patch(colourField);
         for (int i = 1; ok && i <= n; ++i) {
+            if (!progress.step()) return false;
             float rgb[3] = {0.0f, 0.0f, 0.0f};
             points->getColorFloats(i, rgb);
             const unsigned char bytes[3] = {colourByte(rgb[0]), colourByte(rgb[1]),
@@ -192,12 +201,20 @@ bool writeACFile(INaxDocObject* object, const LumWString& path) {
     }
     ok = ok && header.patch(pixelField);
     for (int i = 1; ok && i <= n; ++i) {
+        if (!progress.step()) return false;
         int row = 0, column = 0;
         scan->gridPosition(i, row, column);
         ok = file.writeU16LE(static_cast<uint16_t>(column - columnBase)) &&
              file.writeU16LE(static_cast<uint16_t>(row - rowBase));
     }
-    if (!ok || !file.commit()) return false;
+    return ok && file.finish() && progress.finish();
+}
+
+}  // namespace
+
+bool writeACFile(INaxDocObject* object, const LumWString& path) {
+    SafeOutputFile file;
+    if (!writeACFileInto(object, path, file) || !file.commit()) return false;
     addRecentFile(path);
     return true;
 }
@@ -229,7 +246,7 @@ bool GenWriteACCmd::execute() {
         if (!askSaveFileName(fileName_, fileName_, "AC Files (*.ac)")) return false;
     }
     BusyIndicator busy(translated("Writing files..."));
-    return writeEachObject(*this, first, fileName_, "_%1.ac", writeACFile, kWriteAcSource,
+    return writeEachObject(*this, first, fileName_, "_%1.ac", writeACFileInto, kWriteAcSource,
                            __LINE__);
 }
 

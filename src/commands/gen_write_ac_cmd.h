@@ -28,7 +28,10 @@
 // Several scans get "_<i>" before the extension of the name's last
 // component. A file that cannot be written completely is not left behind:
 // "Can't create file: %1" is shown, later scans are not written and the
-// command fails.
+// command fails. The writing shows its progress and stops within a few
+// thousand points when the user cancels: the step then leaves none of its
+// files (they are committed together at its end) and every file of those
+// names as it was, and the command fails.
 
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iscriptable.h"
@@ -37,7 +40,7 @@ class INaxDocObject;
 
 // Writes the scan's file (module-form path), completely or not at all; on
 // success the path joins the host's recent files. False when the object is
-// no scan or the file could not be written.
+// no scan, the file could not be written or the user cancelled.
 bool writeACFile(INaxDocObject* object, const LumWString& path);
 
 class GenWriteACCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
@@ -50,7 +53,8 @@ public:
     // No command running; scans active.
     bool isEnabled(IComponentCommandState* state) override;
     // Asks for the name (unless a replay holds one), then writes each scan.
-    // False when the dialog was cancelled or a file could not be written.
+    // False when the dialog was cancelled, a file could not be written or
+    // the user cancelled the writing.
     bool execute() override;
 
     IScriptCommand* declareScript() override;

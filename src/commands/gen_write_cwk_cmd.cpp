@@ -3,6 +3,7 @@
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
 #include "commands/output_files.h"
+#include "commands/write_progress.h"
 #include "data/io/os_path.h"
 #include "data/io/safe_output_file.h"
 #include "frame/lum_cstring.h"
@@ -22,8 +23,9 @@ constexpr const char kWriteCwkSource[] = "gen/gendebugpointcmds";
 constexpr unsigned char kHeader[20] = {'C',  'W',  'K',  0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F,
                                        0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F, 0x00, 0xAF, 0x01, 0x00};
 
-bool writeLine(SafeOutputFile& file, IScanLineRecord& line) {
+bool writeLine(SafeOutputFile& file, IScanLineRecord& line, WriteProgress& progress) {
     const int n = line.pointCount();
+    if (!progress.step()) return false;
     static constexpr unsigned char kLead[2] = {3, 0};
     if (!file.write(kLead, sizeof kLead)) return false;
     if (!file.writeI32LE(static_cast<int32_t>(13LL * n + 130))) return false;
@@ -31,6 +33,7 @@ bool writeLine(SafeOutputFile& file, IScanLineRecord& line) {
     if (!file.writeDoublesLE(&identity.m[0][0], 16)) return false;
     if (!file.writeU16LE(static_cast<uint16_t>(n & 0xFFFF))) return false;
     for (int j = 1; j <= line.pointCount(); ++j) {
+        if (!progress.step()) return false;
         const NaxVector p = line.point(j);
         const float xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
                               static_cast<float>(p.z)};
@@ -40,20 +43,32 @@ bool writeLine(SafeOutputFile& file, IScanLineRecord& line) {
     return true;
 }
 
-}  // namespace
-
-bool writeCWKFile(INaxDocObject* object, const LumWString& path) {
+// The object's file for `path` into `file`, complete and finished, not yet
+// committed (FileWriter). The progress counts every line record and every
+// point; false when the user cancelled.
+bool writeCWKFileInto(INaxDocObject* object, const LumWString& path, SafeOutputFile& file) {
     INaxPoints* points = iNaxPoints(object);
     if (!points) return false;
-    SafeOutputFile file;
     if (!file.open(path) || !file.write(kHeader, sizeof kHeader)) return false;
     SPtr<IScanLineUtil> lines;
     if (lines) lines->bind(points->scanLineSource(), nullptr);
-    for (int i = 1; lines && i <= lines->lineCount(); ++i) {
+    const int lineCount = lines ? lines->lineCount() : 0;
+    int64_t records = 0;
+    for (int i = 1; i <= lineCount; ++i)
+        if (IScanLineRecord* line = lines->line(i)) records += 1 + line->pointCount();
+    WriteProgress progress(records);
+    for (int i = 1; i <= lineCount; ++i) {
         IScanLineRecord* line = lines->line(i);
-        if (line && !writeLine(file, *line)) return false;
+        if (line && !writeLine(file, *line, progress)) return false;
     }
-    if (!file.commit()) return false;
+    return file.finish() && progress.finish();
+}
+
+}  // namespace
+
+bool writeCWKFile(INaxDocObject* object, const LumWString& path) {
+    SafeOutputFile file;
+    if (!writeCWKFileInto(object, path, file) || !file.commit()) return false;
     addRecentFile(path);
     return true;
 }
@@ -86,7 +101,7 @@ bool GenWriteCWKCmd::execute() {
             return false;
     }
     BusyIndicator busy(translated("Writing files..."));
-    return writeEachObject(*this, currentObject(), fileName_, "_%1.cwk", writeCWKFile,
+    return writeEachObject(*this, currentObject(), fileName_, "_%1.cwk", writeCWKFileInto,
                            kWriteCwkSource, __LINE__);
 }
 

@@ -18,7 +18,11 @@
 // file gets "_<i>" before the extension of the name's last component. A
 // file that cannot be written completely is not left behind (an existing
 // file of that name stays as it was): "Can't create file: %1" is shown,
-// later objects are not written and the command fails.
+// later objects are not written and the command fails. The writing shows
+// its progress and stops within a few thousand points when the user
+// cancels: the step then leaves none of its files (they are committed
+// together at its end) and every file of those names as it was, and the
+// command fails.
 
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iscriptable.h"
@@ -27,7 +31,8 @@ class INaxDocObject;
 
 // Writes the object's scan lines to `path` (module form), completely or
 // not at all; on success the path joins the host's recent files. False when
-// the object has no point set or the file could not be written.
+// the object has no point set, the file could not be written or the user
+// cancelled.
 bool writeCWKFile(INaxDocObject* object, const LumWString& path);
 
 class GenWriteCWKCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
@@ -41,7 +46,8 @@ public:
     // lines.
     bool isEnabled(IComponentCommandState* state) override;
     // Asks for the name (unless a script gave one), then writes each object.
-    // False when the dialog was cancelled or a file could not be written.
+    // False when the dialog was cancelled, a file could not be written or
+    // the user cancelled the writing.
     bool execute() override;
 
     IScriptCommand* declareScript() override;

@@ -6,6 +6,8 @@
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
 #include "commands/output_files.h"
+#include "commands/step_files.h"
+#include "commands/write_progress.h"
 #include "data/grid/inax_grid_array.h"
 #include "data/io/byte_order.h"
 #include "data/io/safe_output_file.h"
@@ -61,10 +63,12 @@ bool findSource(INaxDocObject* object, QpxSource& source) {
     return false;
 }
 
-bool writeRecords(SafeOutputFile& file, const QpxSource& source, bool colours) {
+bool writeRecords(SafeOutputFile& file, const QpxSource& source, bool colours,
+                  WriteProgress& progress) {
     unsigned char record[36];
     const int n = source.points->size();
     for (int i = source.written.nextSet(-1); i > 0 && i <= n; i = source.written.nextSet(i)) {
+        if (!progress.step()) return false;
         unsigned char* at = record;
         float values[3] = {0.0f, 0.0f, 0.0f};
         const auto put = [&at](const float* v) {
@@ -148,7 +152,13 @@ int qpxUnitCode(int unitIndex) {
     return unitIndex >= 0 && unitIndex < 7 ? kCodes[unitIndex] : 0;
 }
 
-QpxWrite writeQPXFile(INaxDocObject* object, const LumWString& path, int unitCode) {
+namespace {
+
+// One object's file for `path` into `file`, complete and finished, not yet
+// committed. The progress counts the records; Failed when the user
+// cancelled.
+QpxWrite writeQPXFileInto(INaxDocObject* object, const LumWString& path, int unitCode,
+                          SafeOutputFile& file) {
     QpxSource source;
     if (!findSource(object, source)) return QpxWrite::Skipped;
     // The count agrees with the records: members past the array have none.
@@ -163,10 +173,20 @@ QpxWrite writeQPXFile(INaxDocObject* object, const LumWString& path, int unitCod
     header[11] = source.grid ? 1 : 0;
     header[12] = source.normals ? 1 : 0;
     header[13] = static_cast<unsigned char>(unitCode);
-    SafeOutputFile file;
+    WriteProgress progress(count);
     if (!file.open(path) || !file.write(header, sizeof header) ||
-        !writeRecords(file, source, colours) || !file.commit())
+        !writeRecords(file, source, colours, progress) || !file.finish() || !progress.finish())
         return QpxWrite::Failed;
+    return QpxWrite::Written;
+}
+
+}  // namespace
+
+QpxWrite writeQPXFile(INaxDocObject* object, const LumWString& path, int unitCode) {
+    SafeOutputFile file;
+    const QpxWrite written = writeQPXFileInto(object, path, unitCode, file);
+    if (written != QpxWrite::Written) return written;
+    if (!file.commit()) return QpxWrite::Failed;
     addRecentFile(path);
     return QpxWrite::Written;
 }
@@ -213,17 +233,19 @@ bool GenWriteQPXCmd::ok() {
     LumWString busyText;
     BusyIndicator busy(translateMessage(busyText, "Saving data in %1...", &shown));
     const int unitCode = currentUnitCode();
+    // The files are committed together once all are written: a cancelled
+    // step leaves none of them.
+    StepFiles files(kWriteQpxSource, __LINE__);
     LumProgressSplit split(objectCount());
     for (int i = 1; i <= objectCount(); ++i) {
         LumWString path;
-        if (!qpxPath(folder, base, i, &path) ||
-            writeQPXFile(object(i), path, unitCode) == QpxWrite::Failed) {
-            reportCantCreate(path, kWriteQpxSource, __LINE__);
-            return false;
-        }
-        split.step();
+        if (!qpxPath(folder, base, i, &path)) return files.fail(path);
+        const QpxWrite written = writeQPXFileInto(object(i), path, unitCode, files.add(path));
+        if (written == QpxWrite::Failed) return files.fail(path);
+        if (written == QpxWrite::Skipped) files.dropLast();
+        if (!split.step()) return false;
     }
-    return true;
+    return files.commit();
 }
 
 IScriptCommand* GenWriteQPXCmd::declareScript() {

@@ -18,7 +18,11 @@
 // base name holding "/" or "\" is refused: it would leave the save folder.
 // A file that cannot be written completely is not
 // left behind: "Can't create file: %1" is shown once, no later object is
-// written and the command fails; files written before stay.
+// written and the command fails; files written before stay. The writing
+// shows its progress and stops within a few thousand points when the user
+// cancels: the step then leaves none of its files (they are committed
+// together at its end) and every file of those names as it was, and OK
+// fails.
 
 #include "frame/comp_base_cmd_int.h"
 #include "frame/iscriptable.h"
@@ -33,7 +37,8 @@ enum class QpxWrite { Written, Skipped, Failed };
 
 // Writes one object's file (module-form path), completely or not at all;
 // an object that is neither a point object nor a scan is skipped. On
-// success the path joins the host's recent files.
+// success the path joins the host's recent files; Failed also when the user
+// cancelled.
 QpxWrite writeQPXFile(INaxDocObject* object, const LumWString& path, int unitCode);
 
 class GenWriteQPXCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
@@ -49,8 +54,8 @@ public:
     void buildDialog(IGuiDialogBuilder* builder) override;
     // Clears the base name.
     bool start() override;
-    // Writes one file per object; false when the base name was refused or a
-    // file could not be written.
+    // Writes one file per object; false when the base name was refused, a
+    // file could not be written or the user cancelled.
     bool ok() override;
 
     IScriptCommand* declareScript() override;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/command_frame.h"
+#include "commands/step_files.h"
 #include "data/io/os_path.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/host_hook.h"
@@ -15,6 +16,7 @@
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_progress.h"
 #include "host_api/irecent_file_handler.h"
+#include "runtime/lum_progress_split.h"
 
 bool saveDirectory(LumWString* folder) {
     SPtr<IDataStore> settings;
@@ -52,11 +54,16 @@ LumWString shownPath(const LumWString& path) {
     return path.pathWithDriveRoot();
 }
 
+bool writeCancelled() {
+    SPtr<INaxProgress> progress;
+    return progress && progress->isCancelled();
+}
+
 void reportCantCreate(const LumWString& path, const char* sourceFile, int line) {
     // A file the user's Ctrl+C kept from being made (a FIFO whose reader
-    // never came) is no failure to create it: the step ends cancelled.
-    SPtr<INaxProgress> progress;
-    if (progress && progress->isCancelled()) return;
+    // never came, a write stopped midway) is no failure to create it: the
+    // step ends cancelled.
+    if (writeCancelled()) return;
     SPtr<IGuiSimpleDlg> messages;
     if (!messages) {
         naxAssert("theSimpleDlg", sourceFile, line);
@@ -101,17 +108,14 @@ bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* f
 
 bool writeEachObject(CompBaseCmdInt& command, INaxDocObject* single, const LumWString& name,
                      const char* suffix, FileWriter write, const char* sourceFile, int line) {
-    if (command.objectCount() == 1) {
-        if (write(single, name)) return true;
-        reportCantCreate(name, sourceFile, line);
-        return false;
-    }
+    StepFiles files(sourceFile, line);
+    LumProgressSplit split(command.objectCount());
     for (int i = 1; i <= command.objectCount(); ++i) {
-        const LumWString numbered = numberedFileName(name, i, suffix);
-        if (!write(command.object(i), numbered)) {
-            reportCantCreate(numbered, sourceFile, line);
-            return false;
-        }
+        const bool several = command.objectCount() != 1;
+        INaxDocObject* object = several ? command.object(i) : single;
+        const LumWString path = several ? numberedFileName(name, i, suffix) : name;
+        if (!write(object, path, files.add(path))) return files.fail(path);
+        if (!split.step()) return false;
     }
-    return true;
+    return files.commit();
 }

@@ -9,6 +9,7 @@
 
 class CompBaseCmdInt;
 class INaxDocObject;
+class SafeOutputFile;
 
 // The folder of the setting "Directories/Save Directory" in the module's
 // form, normalised; the working directory when the setting is unset or
@@ -29,6 +30,10 @@ LumWString numberedFileName(const LumWString& name, int i, const char* suffix);
 
 // The path as the user reads it: its system form when it has one.
 LumWString shownPath(const LumWString& path);
+
+// Whether the user cancelled the running step: the host's progress service
+// says so (never without one).
+bool writeCancelled();
 
 // Shows "Can't create file: %1" for the path through the host's message
 // dialog (an error, caption " "); without a dialog the assertion
@@ -56,10 +61,19 @@ LumWString proposedFileName(INaxDocObject* object, const char* extension);
 // cancelled or the host has no dialog.
 bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* filter);
 
-// Writes every object of the command with `write`: a single one under
-// `name` as given, several under numberedFileName(name, i, suffix). At the
-// first file that could not be written reportCantCreate shows its path and
-// the answer is false; later objects are not written.
-using FileWriter = bool (*)(INaxDocObject* object, const LumWString& path);
+// Writes one object's file for `path` into `file` (which it opens):
+// complete and finished (SafeOutputFile::finish), not yet committed. False
+// when the object has none, the file could not be written or the user
+// cancelled.
+using FileWriter = bool (*)(INaxDocObject* object, const LumWString& path, SafeOutputFile& file);
+
+// Writes every object of the command with `write`, each its part of the
+// progress display: a single one under `name` as given, several under
+// numberedFileName(name, i, suffix). The files are committed together once
+// all are written (StepFiles): a step the user cancels, at any object,
+// leaves none of them and every file they would replace as it was, and
+// answers false. At the first file that could not be written the files
+// written before are committed, reportCantCreate shows its path and the
+// answer is false; later objects are not written.
 bool writeEachObject(CompBaseCmdInt& command, INaxDocObject* single, const LumWString& name,
                      const char* suffix, FileWriter write, const char* sourceFile, int line);

@@ -1,7 +1,8 @@
 // The three exchange-file writers (CWK, QPX, AC): whole files compared with
 // bytes worked out by hand from the layouts, the names for several objects,
-// and the failures (missing or unwritable folder, a refused name) that
-// leave no file behind, keep an existing one and fail the command.
+// the failures (missing or unwritable folder, a refused name) that leave no
+// file behind, keep an existing one and fail the command, and the user's
+// cancel, which leaves none of the step's files.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -31,8 +33,10 @@
 #include "host/grid/stand_in_scan_object.h"
 #include "host/points/stand_in_points.h"
 #include "host/services/stand_in_clock.h"
+#include "host/services/stand_in_progress.h"
 #include "host_api/inax_grid_util.h"
 #include "host_api/inax_points.h"
+#include "host_api/inax_progress.h"
 #include "host_api/iscan_line_util.h"
 #include "host_api/iunit_service.h"
 #include "support/temp_files.h"
@@ -711,6 +715,99 @@ TEST_F(FileWriters, CancelledDialogWritesNothing) {
     EXPECT_FALSE(command.execute());
     EXPECT_TRUE(files().empty());
     EXPECT_TRUE(messages().empty());
+}
+
+// ---- Ctrl+C --------------------------------------------------------------------
+
+// Each writer on two objects of 5000 points (so that a report falls inside
+// each file), the first file's name taken by an older file. The progress
+// display rises while the files are written; a cancel at any report of the
+// step fails it without a message, and leaves no new file, no temporary
+// file and the older file as it was.
+TEST_F(FileWriters, ACancelAtAnyReportLeavesNoNewFileAndKeepsTheOldOne) {
+    host().removeService(IScanLineUtil::kInterfaceName);
+    host().addServiceFactory(IScanLineUtil::kInterfaceName, FixedLines::create);
+    std::vector<NaxVector> line;
+    std::vector<ScanPoint> cells;
+    for (int i = 0; i < 5000; ++i) {
+        line.push_back(NaxVector(i, 0, 0));
+        cells.push_back({i / 60 + 1, i % 60 + 1, NaxVector(i % 60, i / 60, 0), {0.5f, 0.25f, 1}});
+    }
+    FixedLines::lines() = {line};
+    services().settings().setText("Directories/Save Directory", dir_.c_str());
+    IPtr<StandInProgress> progress(new StandInProgress());
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, progress.get()));
+    struct Case {
+        const char* writer;
+        bool scans;  // else point objects
+        std::function<bool()> run;
+        std::string first, second;
+    };
+    const Case cases[] = {
+        {"write_ac", true,
+         [&] {
+             GenWriteACCmd command;
+             return runScript(command, nullptr);
+         },
+         "1_1.ac", "1_2.ac"},
+        {"write_cwk", false,
+         [&] {
+             GenWriteCWKCmd command;
+             return runScript(command, file("out.cwk").c_str());
+         },
+         "out_1.cwk", "out_2.cwk"},
+        {"write_qpx", false,
+         [&] {
+             GenWriteQPXCmd command;
+             return runScript(command, "part");
+         },
+         "part-0001.qpx", "part-0002.qpx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        container().objects.clear();
+        container().current = nullptr;
+        for (int k = 0; k < 2; ++k) {
+            if (c.scans)
+                addScanObject(cells, true);
+            else
+                addPointObject(line);
+        }
+        writeFile(file(c.first), "old");
+        progress->reset();
+        progress->clearRecord();
+        progress->cancelAtUpdate(0);
+        ASSERT_TRUE(c.run());
+        ASSERT_EQ(files(), (std::vector<std::string>{c.first, c.second}));
+        const std::vector<float> shown = progress->shown();
+        EXPECT_EQ(shown.empty() ? -1.0f : shown.front(), 0.0f);
+        EXPECT_EQ(shown.empty() ? -1.0f : shown.back(), 1.0f);
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float f) {
+            return f > 0.0f && f < 0.5f;
+        })) << "a report inside the first file";
+
+        // Every report of that run, the first at least.
+        const int reports = std::max(progress->updateCount(), 1);
+        for (int k = 1; k <= reports; ++k) {
+            SCOPED_TRACE("cancelled at report " + std::to_string(k));
+            writeFile(file(c.first), "old");
+            std::filesystem::remove(file(c.second));
+            services().simpleDlg().clear();
+            services().recentFiles().clear();
+            progress->reset();
+            progress->cancelAtUpdate(k);
+            EXPECT_FALSE(c.run());
+            EXPECT_EQ(files(), std::vector<std::string>{c.first});
+            EXPECT_EQ(readFile(file(c.first)), "old");
+            EXPECT_TRUE(messages().empty());
+            EXPECT_TRUE(services().recentFiles().files().empty());
+        }
+        progress->cancelAtUpdate(0);
+        std::filesystem::remove(file(c.first));
+        std::filesystem::remove(file(c.second));
+    }
+    host().removeService(INaxProgress::kInterfaceName);
 }
 
 }  // namespace

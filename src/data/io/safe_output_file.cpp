@@ -82,6 +82,7 @@ SafeOutputFile::~SafeOutputFile() {
 bool SafeOutputFile::open(const LumWString& target) {
     discard();
     failed_ = false;
+    finished_ = false;
     position_ = 0;
     used_ = 0;
     target_ = LumWString::normalizedPathCopy(target);
@@ -137,7 +138,7 @@ bool SafeOutputFile::writeBuffer() {
 }
 
 bool SafeOutputFile::write(const void* data, std::size_t size) {
-    if (failed_ || descriptor_ == -1) return false;
+    if (!isOpen() || failed_) return false;
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (used_ + size > kBufferSize) {
         if (!writeBuffer()) return false;
@@ -191,12 +192,12 @@ bool SafeOutputFile::writeDoublesLE(const double* values, int count) {
 }
 
 bool SafeOutputFile::flush() {
-    if (failed_ || descriptor_ == -1) return false;
+    if (!isOpen() || failed_) return false;
     return writeBuffer();
 }
 
 int64_t SafeOutputFile::tell() const {
-    if (failed_ || descriptor_ == -1) return -1;
+    if (!isOpen() || failed_) return -1;
     return position_ + static_cast<int64_t>(used_);
 }
 
@@ -208,8 +209,22 @@ bool SafeOutputFile::seek(int64_t position) {
     return true;
 }
 
-bool SafeOutputFile::commit() {
+bool SafeOutputFile::finish() {
+    if (finished_) return true;
     if (!flush()) return false;
+    if (!stream_.isOpen()) {
+        if (::fsync(descriptor_) != 0) return fail();
+        const int descriptor = descriptor_;
+        descriptor_ = -1;
+        if (::close(descriptor) != 0) return fail();
+    }
+    finished_ = true;
+    return true;
+}
+
+bool SafeOutputFile::commit() {
+    if (!finish()) return false;
+    finished_ = false;
     if (stream_.isOpen()) {
         // The spool's bytes, from the start, into the stream.
         if (::lseek(descriptor_, 0, SEEK_SET) != 0) return fail();
@@ -224,16 +239,13 @@ bool SafeOutputFile::commit() {
         descriptor_ = -1;
         return stream_.close() || fail();
     }
-    if (::fsync(descriptor_) != 0) return fail();
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (::close(descriptor) != 0) return fail();
-    if (renamePath(temporary_, replaced_) != 0) return fail();
+    if (temporary_.isEmpty() || renamePath(temporary_, replaced_) != 0) return fail();
     temporary_.clear();
     return true;
 }
 
 void SafeOutputFile::discard() {
+    finished_ = false;
     if (descriptor_ != -1) {
         ::close(descriptor_);
         descriptor_ = -1;

@@ -60,14 +60,21 @@ public:
     // Moves to a position already written (or the end); the buffered bytes
     // are written first.
     bool seek(int64_t position);
-    // Flushes, syncs and closes the temporary file and renames it over the
+    // Flushes, syncs and closes the temporary file: the bytes are complete
+    // and nothing more can be written, and no descriptor stays open for a
+    // file that waits for its commit; what is left for `commit` is the
+    // rename. A stream's spool stays open until then. False (nothing left
+    // behind) on any failure; true again when already finished.
+    bool finish();
+    // Finishes the file unless that was done and renames it over the
     // target. False (nothing left behind, target untouched) on any failure.
     // A stream gets the bytes now; a failure may leave it with part of them.
     bool commit();
     // Removes the temporary file; the target stays as it was.
     void discard();
 
-    bool isOpen() const { return descriptor_ != -1; }
+    // Open for writing: not finished, committed, discarded or failed.
+    bool isOpen() const { return descriptor_ != -1 && !finished_; }
     bool failed() const { return failed_; }
     const LumWString& target() const { return target_; }
 
@@ -81,6 +88,7 @@ private:
     StreamFile stream_;  // a FIFO's or device's, fed from the spool at descriptor_
     int descriptor_ = -1;
     bool failed_ = false;
+    bool finished_ = false;              // complete; only the commit is left
     int64_t position_ = 0;               // of the first buffered byte
     std::vector<unsigned char> buffer_;  // kBufferSize bytes once open
     std::size_t used_ = 0;               // of them holding output

@@ -14,7 +14,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "file_test_support.h"
 #include "support/fifo_peer.h"
@@ -74,6 +76,44 @@ TEST(SafeOutputFile, DiscardKeepsTheExistingTargetAndItsPermissions) {
     struct stat info;
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// A finished file is complete and waits for its commit without a
+// descriptor (a step commits many together): in a child limited to a few
+// descriptors, 64 files are finished, then committed; one that is
+// discarded instead leaves nothing, and none takes more bytes.
+TEST(SafeOutputFile, FinishedFilesWaitForTheirCommitWithoutADescriptor) {
+    TempFolder dir;
+    writeWhole(dir.file("f0.bin"), "old");
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const int lowest = ::dup(0);
+        struct rlimit limit = {static_cast<rlim_t>(lowest + 4), static_cast<rlim_t>(lowest + 4)};
+        if (lowest < 0 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(3);
+        std::vector<std::unique_ptr<SafeOutputFile>> files;
+        for (int i = 0; i < 64; ++i) {
+            files.push_back(std::make_unique<SafeOutputFile>());
+            const std::string text = "file " + std::to_string(i);
+            if (!files.back()->open(modulePath(dir.file("f" + std::to_string(i) + ".bin"))) ||
+                !files.back()->write(text.data(), text.size()) || !files.back()->finish())
+                ::_exit(2);
+            if (files.back()->write("more", 4) || !files.back()->finish()) ::_exit(1);
+        }
+        files[0]->discard();
+        for (int i = 1; i < 64; ++i)
+            if (!files[static_cast<size_t>(i)]->commit()) ::_exit(1);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readWhole(dir.file("f0.bin")), "old");
+    for (int i = 1; i < 64; ++i)
+        EXPECT_EQ(readWhole(dir.file("f" + std::to_string(i) + ".bin")),
+                  "file " + std::to_string(i));
+    EXPECT_EQ(entries(dir.path()).size(), 64u);
 }
 
 TEST(SafeOutputFile, RefusesFoldersItCannotWriteAndNamesTooLong) {

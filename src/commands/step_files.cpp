@@ -1,0 +1,43 @@
+#include "commands/step_files.h"
+
+#include "commands/output_files.h"
+
+SafeOutputFile& StepFiles::add(const LumWString& path) {
+    files_.push_back({path, std::make_unique<SafeOutputFile>()});
+    return *files_.back().file;
+}
+
+void StepFiles::dropLast() {
+    if (!files_.empty()) files_.pop_back();
+}
+
+bool StepFiles::fail(const LumWString& path) {
+    if (!files_.empty() && files_.back().path == path) files_.pop_back();
+    if (writeCancelled()) {
+        files_.clear();
+        return false;
+    }
+    if (commitAll()) reportCantCreate(path, sourceFile_, line_);
+    return false;
+}
+
+bool StepFiles::commit() {
+    if (writeCancelled()) {
+        files_.clear();
+        return false;
+    }
+    return commitAll();
+}
+
+bool StepFiles::commitAll() {
+    std::vector<Pending> files;
+    files.swap(files_);
+    for (Pending& pending : files) {
+        if (!pending.file->commit()) {
+            reportCantCreate(pending.path, sourceFile_, line_);
+            return false;
+        }
+        addRecentFile(pending.path);
+    }
+    return true;
+}
