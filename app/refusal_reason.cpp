@@ -145,17 +145,18 @@ std::string outOfCommandRangeText(const std::string& command, const std::string&
     return outOfRangeText(value, range);
 }
 
+bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog) {
+    return command == "Filter By Distance" && dialogValue(dialog, "MinCheck") == "off" &&
+           dialogValue(dialog, "MaxCheck") == "off";
+}
+
 std::string disabledControlReason(const std::string& command, const std::string& key,
-                                  StandInDialog* dialog,
-                                  const std::vector<StandInDocObject*>& active) {
+                                  StandInDialog*, const std::vector<StandInDocObject*>& active) {
     if (command == "Fill Point Holes" && key == kApplyKey)
         return selectedPointsText(GenFillPointHolesAutoCmd::kMinimumSelection, active) +
                " (a fill clears the ring it used)";
     if (command == "Select Primitive" && key == "Fill")
         return selectedPointsText(GenSelectPrimitiveCmd::kFewestPoints, active);
-    if (command == "Filter By Distance" && key == kApplyKey &&
-        dialogValue(dialog, "MinCheck") == "off" && dialogValue(dialog, "MaxCheck") == "off")
-        return "neither MinCheck nor MaxCheck is on";
     if (command == "Order Scanlines" && key == "OrderMaxEdgeLength")
         return "it takes a value once the first Apply=press has ordered the lines";
     return "";

@@ -134,10 +134,11 @@ private:
     const StepSight& sight_;
 };
 
-// A distance bound of the distance filters: on when above 0.
-std::string distanceBounds(double low, double high) {
+// A distance bound of the distance filters: on when above 0. `off` says
+// how a bound is switched off.
+std::string distanceBounds(double low, double high, const char* off) {
     const bool lowOn = low > 0, highOn = high > 0;
-    if (!lowOn && !highOn) return "both bounds are off (a distance of 0 or less)";
+    if (!lowOn && !highOn) return std::string("both bounds are off (") + off + ")";
     const auto text = [](double v) { return scriptValueText(StandInScriptArgs::Value(v)); };
     if (lowOn && highOn)
         return "every point lies " + text(low) + " to " + text(high) + " from the axis";
@@ -153,7 +154,8 @@ std::string distanceFilterReason(const Seen& seen, const char* low, const char* 
     // The dialog's check boxes switch a bound off whatever its value.
     if (lowSwitch && !seen.on(lowSwitch)) min = 0;
     if (highSwitch && !seen.on(highSwitch)) max = 0;
-    return distanceBounds(min, max);
+    return distanceBounds(
+        min, max, lowSwitch ? "neither MinCheck nor MaxCheck is on" : "a distance of 0 or less");
 }
 
 // filter_grid: each criterion on when its value is not negative.
@@ -482,8 +484,9 @@ bool pointObjectsAndScans(const std::vector<StandInDocObject*>& objects) {
 std::string stepValue(const ScriptStep& step, StandInDialog* dialog, const std::string& key) {
     for (const auto& [name, value] : step.arguments)
         if (name == key) return scriptValueText(value);
-    for (const auto& [name, value] : step.entries)
-        if (name == key) return value;
+    // A key entered more than once holds the last value entered.
+    for (auto entry = step.entries.rbegin(); entry != step.entries.rend(); ++entry)
+        if (entry->first == key) return entry->second;
     return dialogValue(dialog, key);
 }
 

@@ -154,6 +154,12 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
          "; nothing changed: every quad faces the scanner within 80°"},
         {in.clean, "filter_by_distance_ordered min_distance=0 max_distance=0",
          "; nothing changed: both bounds are off (a distance of 0 or less)"},
+        // The dialog greys its Apply out with both bounds off: as the script
+        // form, nothing to do, pressed or not.
+        {in.sphere, "dialog \"Filter By Distance\" MinCheck=off MaxCheck=off",
+         "; nothing changed: both bounds are off (neither MinCheck nor MaxCheck is on)"},
+        {in.clean, "dialog \"Filter By Distance\" MinCheck=off MaxCheck=off Apply=press",
+         "; nothing changed: both bounds are off (neither MinCheck nor MaxCheck is on)"},
         // A 1 x 1 grid has no quad to refine: its one point stays where it is.
         {in.one, "refine_point_grid", "; nothing changed: no scan has a grid quad to refine"},
         // A cancelled dialog says so, whatever its values, and leaves the
@@ -254,6 +260,32 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
         {in.sphere, {"dialog \"Add Points\" PickPoint=on"}, "No point was added"},
         // A step at or above the rows.
         {in.clean, {"dialog \"Resample Scan\" Step=20"}, "nothing-clean.ply"},
+        // Distances from the axis that keep no point of an object, in both
+        // forms: the dialog sets a maximum typed below the minimum back to
+        // it, a shell of no width. A scan loses a point whose quad has a
+        // corner out of range as well.
+        {in.sphere,
+         {"dialog \"Filter By Distance\" MinCheck=on MaxCheck=on MinCombo=0.5 MaxCombo=0.2 "
+          "Apply=press"},
+         "nothing-sphere.ply keeps no point between 0.5 and 0.5 from the axis: every point would "
+         "go; nothing was changed"},
+        {in.sphere,
+         {"filter_by_distance_unordered min_distance=0.5 max_distance=0.5"},
+         "nothing-sphere.ply keeps no point between 0.5 and 0.5 from the axis: every point would "
+         "go; nothing was changed"},
+        {in.clean,
+         {"dialog \"Filter By Distance\" MinCheck=on MaxCheck=on MinCombo=0.55 MaxCombo=0.2 "
+          "Apply=press"},
+         "nothing-clean.ply keeps no point between 0.55 and 0.55 from the axis: every point "
+         "would go; nothing was changed"},
+        {in.clean,
+         {"filter_by_distance_ordered min_distance=0.55 max_distance=0.55"},
+         "nothing-clean.ply keeps no point between 0.55 and 0.55 from the axis: every point "
+         "would go; nothing was changed"},
+        {in.one,
+         {"filter_by_distance_ordered min_distance=0.5 max_distance=0"},
+         "nothing-one.ply keeps no point at 0.5 or more from the axis: every point would go; "
+         "nothing was changed"},
         // OK before the Apply that does the work.
         {in.sphere, {"dialog \"Fill Point Holes\""}, "OK before any Apply does nothing on "},
         {in.clean + " " + in.holed,
