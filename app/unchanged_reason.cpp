@@ -150,7 +150,13 @@ std::string distanceFilterReason(const Seen& seen, const char* low, const char* 
                                  const char* lowSwitch = nullptr,
                                  const char* highSwitch = nullptr) {
     double min = 0, max = 0;
-    if (!seen.number(low, min) || !seen.number(high, max)) return "";
+    if (lowSwitch) {
+        // The dialog's values as it held them: it sets a distance typed
+        // past the other back to it.
+        if (!seen.dialogNumber(low, min) || !seen.dialogNumber(high, max)) return "";
+    } else if (!seen.number(low, min) || !seen.number(high, max)) {
+        return "";
+    }
     // The dialog's check boxes switch a bound off whatever its value.
     if (lowSwitch && !seen.on(lowSwitch)) min = 0;
     if (highSwitch && !seen.on(highSwitch)) max = 0;
