@@ -150,11 +150,33 @@ bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog) {
            dialogValue(dialog, "MaxCheck") == "off";
 }
 
+namespace {
+
+// Why Repair Normals greys a button out, in the words its script form
+// uses: the points it works on (the selected ones when only part of an
+// object is selected) need normals, and oriented ones for every button but
+// Recompute and Remove Normals.
+std::string repairButtonReason(const std::vector<StandInDocObject*>& active) {
+    bool partial = false, normals = false;
+    for (const StandInDocObject* object : active) {
+        if (!object->isPointObject()) continue;
+        const int selected = object->selectedCount();
+        partial = partial || (selected > 0 && selected < object->liveCount());
+        normals = normals || normalsStateOf(*object) != "none";
+    }
+    if (!normals) return "no active object has normals";
+    if (partial) return "with part of the points selected, their normals must be oriented first";
+    return "the normals are not oriented";
+}
+
+}  // namespace
+
 std::string disabledControlReason(const std::string& command, const std::string& key,
                                   StandInDialog*, const std::vector<StandInDocObject*>& active) {
     if (command == "Fill Point Holes" && key == kApplyKey)
         return selectedPointsText(GenFillPointHolesAutoCmd::kMinimumSelection, active) +
                " (a fill clears the ring it used)";
+    if (command == "Repair Normals") return repairButtonReason(active);
     if (command == "Select Primitive" && key == "Fill")
         return selectedPointsText(GenSelectPrimitiveCmd::kFewestPoints, active);
     if (command == "Order Scanlines" && key == "OrderMaxEdgeLength")

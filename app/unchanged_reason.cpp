@@ -97,6 +97,12 @@ public:
         const std::string text = stepValue(*sight_.step, sight_.dialog, key);
         return text == "true" || text == "on" || text == "1";
     }
+    // Whether the line pressed the dialog's button of that key.
+    bool pressed(const std::string& key) const {
+        for (const auto& [name, value] : sight_.step->entries)
+            if (name == key && value == "press") return true;
+        return false;
+    }
     // Whether every point object among the active objects has normals in
     // that state ("none", "unoriented", "oriented") before the step; false
     // without a point object.
@@ -342,6 +348,7 @@ const std::vector<Reason>& reasons() {
                         : std::string();
          }},
         {"offset_points", atZero("offset", "an offset of 0 moves no point")},
+        {"Offset Points", atZero("Offset", "an offset of 0 moves no point")},
         {"select_outliers",
          [](const Seen& seen) {
              return seen.fill(seen.sight().selectedBefore == 0
@@ -361,6 +368,12 @@ const std::vector<Reason>& reasons() {
          [](const Seen& seen) {
              return seen.sight().selectedBefore == 0
                         ? seen.fill("the two objects do not overlap at level %level")
+                        : std::string();
+         }},
+        {"Select Overlap",
+         [](const Seen& seen) {
+             return seen.sight().selectedBefore == 0
+                        ? seen.fill("the two objects do not overlap at level %vLevel")
                         : std::string();
          }},
         {"shade_points",
@@ -384,6 +397,13 @@ const std::vector<Reason>& reasons() {
              if (seen.number("action", action) && action < 0)
                  return std::string("action=-1 applies no action");
              return action == 3 && seen.everyPointObjectsNormals("oriented")
+                        ? std::string("the normals are consistently oriented already")
+                        : std::string();
+         }},
+        // The dialog's button of the script's action 3.
+        {"Repair Normals",
+         [](const Seen& seen) {
+             return seen.pressed("MakeOriented") && seen.everyPointObjectsNormals("oriented")
                         ? std::string("the normals are consistently oriented already")
                         : std::string();
          }},
@@ -440,15 +460,16 @@ const std::vector<KindOfChange>& kindsOfChange() {
           "Remove Outliers Scanlines", "grid_crop", "grid_delete", "grid_erase", "ordered_sample",
           "Resample Scan"}},
         {"no point moved",
-         {"Add Noise", "Perturb", "offset_points", "Align Point Grid", "Smooth Scanlines",
-          "fit_to_plane", "fit_to_cylinder"}},
+         {"Add Noise", "Perturb", "offset_points", "Offset Points", "Align Point Grid",
+          "Smooth Scanlines", "fit_to_plane", "fit_to_cylinder"}},
         {"the selection is as it was",
-         {"select_outliers", "select_disconnected_components", "select_overlap", "Select Primitive",
-          "grid_select_best_data"}},
+         {"select_outliers", "select_disconnected_components", "select_overlap", "Select Overlap",
+          "Select Primitive", "grid_select_best_data"}},
         {"the normals are as they were",
          {"shade_points", "unshade_points", "Orient Normals", "repair_point_normals",
-          "flip_point_normals", "remove_unoriented_point_normals", "Remove_Point_Normals",
-          "Recompute Normals", "flip_point_grid_normals", "Flip Normals", "Shade Scanlines"}},
+          "Repair Normals", "flip_point_normals", "remove_unoriented_point_normals",
+          "Remove_Point_Normals", "Recompute Normals", "flip_point_grid_normals", "Flip Normals",
+          "Shade Scanlines"}},
         {"no point added",
          {"refine_point_grid", "fill_grid_holes", "grid_fill_holes_simple", "Fill Point Holes",
           "Fill Holes", "interpolate_scanlines", "Interpolate Points", "Reload Scans",
