@@ -177,6 +177,10 @@ std::string disabledControlReason(const std::string& command, const std::string&
         return selectedPointsText(GenFillPointHolesAutoCmd::kMinimumSelection, active) +
                " (a fill clears the ring it used)";
     if (command == "Repair Normals") return repairButtonReason(active);
+    // The best data of the overlaps make one set of points, no clusters
+    // (the script form's create_clusters is then passed over).
+    if (command == "Combine Point Objects" && key == "CreateClusters")
+        return "RemoveOverlap is on, which keeps the best data and makes no clusters";
     if (command == "Select Primitive" && key == "Fill")
         return selectedPointsText(GenSelectPrimitiveCmd::kFewestPoints, active);
     if (command == "Order Scanlines" && key == "OrderMaxEdgeLength")

@@ -279,6 +279,12 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
          {"filter_by_distance_ordered min_distance=0.5 max_distance=0"},
          "nothing-one.ply keeps no point at 0.5 or more from the axis: every point would go; "
          "nothing was changed"},
+        // A check box greyed out by another: what greys it.
+        {in.clean + " " + in.holed,
+         {"dialog \"Combine Point Objects\" Name=M RemoveOverlap=on CreateClusters=on "
+          "Apply=press"},
+         "CreateClusters=on: the control is disabled: RemoveOverlap is on, which keeps the best "
+         "data and makes no clusters; the command was cancelled"},
         // OK before the Apply that does the work.
         {in.sphere, {"dialog \"Fill Point Holes\""}, "OK before any Apply does nothing on "},
         {in.clean + " " + in.holed,
