@@ -202,6 +202,9 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
             const auto& [key, value] = step.entries[i];
             int id = 0;
             std::string why;
+            // An Apply greyed out for want of anything to do does nothing,
+            // as a click on it does.
+            if (pass == 1 && key == kApplyKey && applyWouldDoNothing(command, &dialog)) continue;
             const bool found = findDialogKey(dialog, key, id);
             const bool ok = found && (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
                                                 : enterDialogValue(dialog, id, value, why));
@@ -236,7 +239,7 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
     }
     // A dialog whose work is done by Apply does nothing on an OK before any
     // Apply: the line is refused rather than reported as done.
-    if (okBeforeAnyApply(step)) {
+    if (okBeforeAnyApply(step) && !applyWouldDoNothing(command, &dialog)) {
         container.closeDialog(false);
         reason = "OK before any Apply does nothing on " + objectNamesText(active) +
                  " (add Apply=press before the dialog's OK); nothing was changed";

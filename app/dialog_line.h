@@ -42,7 +42,9 @@ std::string dialogLineText(const ScriptStep& step);
 // command did not start, a value was refused (the command cancelled), OK
 // was refused (the command cancelled), the line presses OK before any
 // Apply in a dialog whose work is done by Apply (the command cancelled; the
-// reason names the active objects, `active`) or the command answered
+// reason names the active objects, `active`; not when its Apply is greyed
+// out for want of anything to do, applyWouldDoNothing, which a line's
+// Apply=press then passes over) or the command answered
 // false. Where the command shows no message of its own, the reason names
 // the condition the program sees (refusal_reason.h).
 bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,

@@ -65,7 +65,7 @@ std::string objectsReason(const std::string& command,
         return anyNormals("oriented") || anyNormals("unoriented")
                    ? ""
                    : "no active point object has normals";
-    if (command == "offset_points") {
+    if (command == "offset_points" || command == "Offset Points") {
         for (StandInDocObject* object : active) {
             if (!object->isPointObject() || normalsStateOf(*object) == "oriented") continue;
             return "it moves points along oriented normals; " + object->name() +
@@ -81,7 +81,7 @@ std::string objectsReason(const std::string& command,
                        objectKindText(*object);
         return "";
     }
-    if (command == "select_overlap") {
+    if (command == "select_overlap" || command == "Select Overlap") {
         for (StandInDocObject* object : active)
             if (object->liveCount() > 0) return "";
         return "the objects hold no points";

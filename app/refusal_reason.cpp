@@ -145,17 +145,44 @@ std::string outOfCommandRangeText(const std::string& command, const std::string&
     return outOfRangeText(value, range);
 }
 
+bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog) {
+    return command == "Filter By Distance" && dialogValue(dialog, "MinCheck") == "off" &&
+           dialogValue(dialog, "MaxCheck") == "off";
+}
+
+namespace {
+
+// Why Repair Normals greys a button out, in the words its script form
+// uses: the points it works on (the selected ones when only part of an
+// object is selected) need normals, and oriented ones for every button but
+// Recompute and Remove Normals.
+std::string repairButtonReason(const std::vector<StandInDocObject*>& active) {
+    bool partial = false, normals = false;
+    for (const StandInDocObject* object : active) {
+        if (!object->isPointObject()) continue;
+        const int selected = object->selectedCount();
+        partial = partial || (selected > 0 && selected < object->liveCount());
+        normals = normals || normalsStateOf(*object) != "none";
+    }
+    if (!normals) return "no active object has normals";
+    if (partial) return "with part of the points selected, their normals must be oriented first";
+    return "the normals are not oriented";
+}
+
+}  // namespace
+
 std::string disabledControlReason(const std::string& command, const std::string& key,
-                                  StandInDialog* dialog,
-                                  const std::vector<StandInDocObject*>& active) {
+                                  StandInDialog*, const std::vector<StandInDocObject*>& active) {
     if (command == "Fill Point Holes" && key == kApplyKey)
         return selectedPointsText(GenFillPointHolesAutoCmd::kMinimumSelection, active) +
                " (a fill clears the ring it used)";
+    if (command == "Repair Normals") return repairButtonReason(active);
+    // The best data of the overlaps make one set of points, no clusters
+    // (the script form's create_clusters is then passed over).
+    if (command == "Combine Point Objects" && key == "CreateClusters")
+        return "RemoveOverlap is on, which keeps the best data and makes no clusters";
     if (command == "Select Primitive" && key == "Fill")
         return selectedPointsText(GenSelectPrimitiveCmd::kFewestPoints, active);
-    if (command == "Filter By Distance" && key == kApplyKey &&
-        dialogValue(dialog, "MinCheck") == "off" && dialogValue(dialog, "MaxCheck") == "off")
-        return "neither MinCheck nor MaxCheck is on";
     if (command == "Order Scanlines" && key == "OrderMaxEdgeLength")
         return "it takes a value once the first Apply=press has ordered the lines";
     return "";

@@ -39,6 +39,13 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
 std::string outOfCommandRangeText(const std::string& command, const std::string& key,
                                   const std::string& value, StandInDialog* dialog);
 
+// Whether the dialog's Apply is greyed out now because an Apply would do
+// nothing with the values entered: Filter By Distance with neither MinCheck
+// nor MaxCheck on has no bound to filter by. A line that presses it, or
+// ends with OK before any Apply, then has nothing to do, as the script form
+// with both bounds off.
+bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog);
+
 // A control the dialog greys out now (key "Apply" for its Apply button):
 // what it waits for.
 std::string disabledControlReason(const std::string& command, const std::string& key,

@@ -101,6 +101,12 @@ public:
         const std::string text = stepValue(*sight_.step, sight_.dialog, key);
         return text == "true" || text == "on" || text == "1";
     }
+    // Whether the line pressed the dialog's button of that key.
+    bool pressed(const std::string& key) const {
+        for (const auto& [name, value] : sight_.step->entries)
+            if (name == key && value == "press") return true;
+        return false;
+    }
     // Whether every point object among the active objects has normals in
     // that state ("none", "unoriented", "oriented") before the step; false
     // without a point object. `holding`: only the point objects that hold
@@ -146,10 +152,11 @@ private:
     const StepSight& sight_;
 };
 
-// A distance bound of the distance filters: on when above 0.
-std::string distanceBounds(double low, double high) {
+// A distance bound of the distance filters: on when above 0. `off` says
+// how a bound is switched off.
+std::string distanceBounds(double low, double high, const char* off) {
     const bool lowOn = low > 0, highOn = high > 0;
-    if (!lowOn && !highOn) return "both bounds are off (a distance of 0 or less)";
+    if (!lowOn && !highOn) return std::string("both bounds are off (") + off + ")";
     const auto text = [](double v) { return scriptValueText(StandInScriptArgs::Value(v)); };
     if (lowOn && highOn)
         return "every point lies " + text(low) + " to " + text(high) + " from the axis";
@@ -161,11 +168,18 @@ std::string distanceFilterReason(const Seen& seen, const char* low, const char* 
                                  const char* lowSwitch = nullptr,
                                  const char* highSwitch = nullptr) {
     double min = 0, max = 0;
-    if (!seen.number(low, min) || !seen.number(high, max)) return "";
+    if (lowSwitch) {
+        // The dialog's values as it held them: it sets a distance typed
+        // past the other back to it.
+        if (!seen.dialogNumber(low, min) || !seen.dialogNumber(high, max)) return "";
+    } else if (!seen.number(low, min) || !seen.number(high, max)) {
+        return "";
+    }
     // The dialog's check boxes switch a bound off whatever its value.
     if (lowSwitch && !seen.on(lowSwitch)) min = 0;
     if (highSwitch && !seen.on(highSwitch)) max = 0;
-    return distanceBounds(min, max);
+    return distanceBounds(
+        min, max, lowSwitch ? "neither MinCheck nor MaxCheck is on" : "a distance of 0 or less");
 }
 
 // filter_grid: each criterion on when its value is not negative.
@@ -359,6 +373,7 @@ const std::vector<Reason>& reasons() {
                         : std::string();
          }},
         {"offset_points", atZero("offset", "an offset of 0 moves no point")},
+        {"Offset Points", atZero("Offset", "an offset of 0 moves no point")},
         {"select_outliers",
          [](const Seen& seen) {
              return seen.fill(seen.sight().selectedBefore == 0
@@ -378,6 +393,12 @@ const std::vector<Reason>& reasons() {
          [](const Seen& seen) {
              return seen.sight().selectedBefore == 0
                         ? seen.fill("the two objects do not overlap at level %level")
+                        : std::string();
+         }},
+        {"Select Overlap",
+         [](const Seen& seen) {
+             return seen.sight().selectedBefore == 0
+                        ? seen.fill("the two objects do not overlap at level %vLevel")
                         : std::string();
          }},
         // An object without a point has no normal to compute.
@@ -405,6 +426,13 @@ const std::vector<Reason>& reasons() {
              if (seen.number("action", action) && action < 0)
                  return std::string("action=-1 applies no action");
              return action == 3 && seen.everyPointObjectsNormals("oriented")
+                        ? std::string("the normals are consistently oriented already")
+                        : std::string();
+         }},
+        // The dialog's button of the script's action 3.
+        {"Repair Normals",
+         [](const Seen& seen) {
+             return seen.pressed("MakeOriented") && seen.everyPointObjectsNormals("oriented")
                         ? std::string("the normals are consistently oriented already")
                         : std::string();
          }},
@@ -461,15 +489,16 @@ const std::vector<KindOfChange>& kindsOfChange() {
           "Remove Outliers Scanlines", "grid_crop", "grid_delete", "grid_erase", "ordered_sample",
           "Resample Scan"}},
         {"no point moved",
-         {"Add Noise", "Perturb", "offset_points", "Align Point Grid", "Smooth Scanlines",
-          "fit_to_plane", "fit_to_cylinder"}},
+         {"Add Noise", "Perturb", "offset_points", "Offset Points", "Align Point Grid",
+          "Smooth Scanlines", "fit_to_plane", "fit_to_cylinder"}},
         {"the selection is as it was",
-         {"select_outliers", "select_disconnected_components", "select_overlap", "Select Primitive",
-          "grid_select_best_data"}},
+         {"select_outliers", "select_disconnected_components", "select_overlap", "Select Overlap",
+          "Select Primitive", "grid_select_best_data"}},
         {"the normals are as they were",
          {"shade_points", "unshade_points", "Orient Normals", "repair_point_normals",
-          "flip_point_normals", "remove_unoriented_point_normals", "Remove_Point_Normals",
-          "Recompute Normals", "flip_point_grid_normals", "Flip Normals", "Shade Scanlines"}},
+          "Repair Normals", "flip_point_normals", "remove_unoriented_point_normals",
+          "Remove_Point_Normals", "Recompute Normals", "flip_point_grid_normals", "Flip Normals",
+          "Shade Scanlines"}},
         {"no point added",
          {"refine_point_grid", "fill_grid_holes", "grid_fill_holes_simple", "Fill Point Holes",
           "Fill Holes", "interpolate_scanlines", "Interpolate Points", "Reload Scans",
@@ -511,8 +540,9 @@ bool pointObjectsAndScans(const std::vector<StandInDocObject*>& objects) {
 std::string stepValue(const ScriptStep& step, StandInDialog* dialog, const std::string& key) {
     for (const auto& [name, value] : step.arguments)
         if (name == key) return scriptValueText(value);
-    for (const auto& [name, value] : step.entries)
-        if (name == key) return value;
+    // A key entered more than once holds the last value entered.
+    for (auto entry = step.entries.rbegin(); entry != step.entries.rend(); ++entry)
+        if (entry->first == key) return entry->second;
     return dialogValue(dialog, key);
 }
 

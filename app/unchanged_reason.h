@@ -60,8 +60,8 @@ bool numberOfText(const std::string& text, double& value);
 // Whether the objects are point objects and ordered scans both.
 bool pointObjectsAndScans(const std::vector<StandInDocObject*>& objects);
 
-// The value of a parameter or dialog key as the line gave it, else as the
-// dialog holds it; "" when neither has it.
+// The value of a parameter or dialog key as the line gave it (the last
+// one entered), else as the dialog holds it; "" when neither has it.
 std::string stepValue(const ScriptStep& step, StandInDialog* dialog, const std::string& key);
 // The value the dialog's control of that key holds; "" without one.
 std::string dialogValue(StandInDialog* dialog, const std::string& key);

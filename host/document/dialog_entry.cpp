@@ -145,16 +145,14 @@ bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value
     }
     if (!checkDialogValueForm(c, value, reason)) return false;
     if (c.kind == Kind::Edit && c.takesText) {
-        const int length = LumWString::fromUtf8(value.c_str()).length();
-        const auto characters = [](int n) {
-            return std::to_string(n) + (n == 1 ? " character" : " characters");
-        };
-        if (length < c.textMin) {
-            reason = "'" + value + "' is shorter than " + characters(c.textMin);
-            return false;
-        }
-        if (c.textMax >= 0 && length > c.textMax) {
-            reason = "'" + value + "' is longer than " + characters(c.textMax);
+        // Counted and told as a script parameter of the same length range.
+        const LumWString text = LumWString::fromUtf8(value.c_str());
+        const long long characters =
+            characterCount(std::u16string(text.text(), static_cast<size_t>(text.length())));
+        const ScriptValueRange length = {c.textMin > 0, false, static_cast<double>(c.textMin),
+                                         c.textMax >= 0, static_cast<double>(c.textMax)};
+        if (length.bounded() && !length.contains(static_cast<double>(characters))) {
+            reason = outOfLengthText(value, characters, length);
             return false;
         }
         return true;

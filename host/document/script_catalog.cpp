@@ -92,6 +92,10 @@ const DocumentedRange kDocumentedRanges[] = {
     // level), the global one the number of an item of its list.
     {"merge_grid_objects", "local_noise_reduction", {true, false, -1.0, true, 3.0}},
     {"merge_grid_objects", "global_noise_reduction", {true, false, 0.0, true, 4.0}},
+    // The registration's fields have their own keys ("MaxErr", "MaxIter");
+    // a negative deviation leaves the field as it is.
+    {"merge_grid_objects", "max_deviation", {false, false, 0.0, true, 1.0}},
+    {"merge_grid_objects", "max_iterations", {true, false, 1.0, true, 1000.0}},
 };
 
 // A list's value in a script is the number of its item: 0 to the last.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "commands/command_frame.h"
 #include "commands/proximity_history.h"
@@ -64,6 +66,28 @@ struct FilterTarget {
         }
     }
 };
+
+// What one pass removes of one object.
+struct DistanceRemoval {
+    INaxDocObject* object;
+    BitVector removed;
+    int live;  // the object's points before the pass
+};
+
+// Tells the user that the distances keep no point of the object, whose
+// every point would go.
+bool refuseEmptyShell(INaxDocObject* object, bool minOn, double minimum, bool maxOn,
+                      double maximum) {
+    const LumWString name = objectNameText(object);
+    if (minOn && maxOn)
+        return refuse("%1 keeps no point between %2 and %3 from the axis: every point would go.",
+                      name, numberText(minimum), numberText(maximum));
+    if (minOn)
+        return refuse("%1 keeps no point at %2 or more from the axis: every point would go.", name,
+                      numberText(minimum));
+    return refuse("%1 keeps no point within %2 of the axis: every point would go.", name,
+                  numberText(maximum));
+}
 
 void storeSetting(const char* key, double value) {
     if (SPtr<IDataStore> settings; settings) settings->setDouble(0, key, value);
@@ -154,6 +178,7 @@ bool GenProximityFilterCmd::start() {
     else
         table_ = new ProximityHistoryTable;
     step_ = 0;
+    refused_ = RefusedValues();
     minGroup_ = maxGroup_ = nullptr;
     double largest = 0.0, smallest = 0.0;
     estimateAxis(largest, smallest);
@@ -187,12 +212,12 @@ bool GenProximityFilterCmd::start() {
     return true;
 }
 
-bool GenProximityFilterCmd::filterPass() {
+GenProximityFilterCmd::Pass GenProximityFilterCmd::filterPass(bool quietRepeat) {
     IGuiDialogBuilder* d = dialog();
-    if (!d || !table_) return false;
+    if (!d || !table_) return Pass::Off;
     const bool minOn = d->getBool(kMinCheck);
     const bool maxOn = d->getBool(kMaxCheck);
-    if (!minOn && !maxOn) return false;
+    if (!minOn && !maxOn) return Pass::Off;
     const double minimum = d->getDouble(kMinField);
     const double maximum = d->getDouble(kMaxField);
     const double lo = minOn ? minimum * minimum : -1.0;
@@ -201,14 +226,16 @@ bool GenProximityFilterCmd::filterPass() {
     SPtr<IGenGfxService> gfx;
     const int n = objectCount();
     INaxDocObject* reference = object(1);
-    bool recorded = false;
+    // Every object's removals are found first: a pass that would leave an
+    // object with points without any changes no object.
+    std::vector<DistanceRemoval> removals;
+    removals.reserve(n > 0 ? n : 0);
     for (int i = 1; i <= n; ++i) {
         INaxDocObject* doc = object(i);
         FilterTarget target(doc);
         if (!target.usable()) continue;
-        ProximityHistory& history = table_->findOrCreate(doc);
+        table_->findOrCreate(doc);
         const Matrix4 placed = gfx ? gfx->relativeTransform(doc, reference) : Matrix4();
-        history.cutTo(step_);
 
         // The squared radial distance of a point from the axis.
         const auto outOfRange = [&](int k) {
@@ -220,12 +247,14 @@ bool GenProximityFilterCmd::filterPass() {
             return d2 < lo || d2 > hi;
         };
         const int count = target.positions->size();
-        BitVector removed(count);
+        DistanceRemoval removal{doc, BitVector(count), 0};
+        BitVector& removed = removal.removed;
         if (target.scan) {
             BitVector out(count);
             for (int k = count; k >= 1; --k)
                 if (outOfRange(k)) out.set(k);
             target.mask->forEachMember(1, [&](int k) {
+                ++removal.live;
                 int corners[4];
                 target.scan->cornerPoints(k, corners);
                 for (int c : corners)
@@ -236,25 +265,44 @@ bool GenProximityFilterCmd::filterPass() {
                 return true;
             });
         } else {
-            for (int k = count; k >= 1; --k)
-                if (!target.mask->isSet(k) && outOfRange(k)) removed.set(k);
+            for (int k = count; k >= 1; --k) {
+                if (target.mask->isSet(k)) continue;
+                ++removal.live;
+                if (outOfRange(k)) removed.set(k);
+            }
         }
-        if (removed.getNumSet() == 0 && n == 1) continue;
+        if (removal.live > 0 && removed.getNumSet() == removal.live) {
+            const RefusedValues values{minOn, minimum, maxOn, maximum};
+            if (!quietRepeat || !(refused_ == values))
+                refuseEmptyShell(doc, minOn, minimum, maxOn, maximum);
+            refused_ = values;
+            return Pass::Refused;
+        }
+        removals.push_back(std::move(removal));
+    }
+
+    bool recorded = false;
+    for (DistanceRemoval& removal : removals) {
+        FilterTarget target(removal.object);
+        ProximityHistory& history = table_->findOrCreate(removal.object);
+        history.cutTo(step_);
+        if (removal.removed.getNumSet() == 0 && n == 1) continue;
         history.push(*target.mask, *target.selection);
         if (target.scan) {
-            target.scan->removePoints(&removed, 1);
+            target.scan->removePoints(&removal.removed, 1);
         } else {
-            *target.mask |= removed;
+            *target.mask |= removal.removed;
             target.points->pointsChanged();
             target.points->selectionChanged();
             target.points->update();
         }
-        objectChanged(doc, 0);
+        objectChanged(removal.object, 0);
         recorded = true;
     }
     if (recorded) ++step_;
+    refused_ = RefusedValues();
     requestRedraw(0);
-    return true;
+    return Pass::Done;
 }
 
 void GenProximityFilterCmd::apply() {
@@ -292,7 +340,13 @@ void GenProximityFilterCmd::onEvent(IGuiEvent* event) {
 }
 
 bool GenProximityFilterCmd::ok() {
-    if (table_ && table_->size() > 0) filterPass();
+    // The last pass is refused as an Apply is: every object goes back to
+    // its state at start and the edit ends unchanged.
+    if (table_ && table_->size() > 0 && filterPass(true) == Pass::Refused) {
+        backToStart();
+        endEdit(false);
+        return false;
+    }
     IGuiDialogBuilder* d = dialog();
     if (step_ <= 0 || !table_) {
         endEdit(false);
@@ -330,14 +384,17 @@ bool GenProximityFilterCmd::ok() {
     return true;
 }
 
+void GenProximityFilterCmd::backToStart() {
+    if (step_ <= 0 || !table_) return;
+    step_ = 1;
+    for (int i = 1; i <= objectCount(); ++i)
+        if (ProximityHistory* history = table_->find(object(i))) history->cutTo(1);
+    step_ = 0;
+    swapStep(1);
+}
+
 bool GenProximityFilterCmd::cancel() {
-    if (step_ > 0 && table_) {
-        step_ = 1;
-        for (int i = 1; i <= objectCount(); ++i)
-            if (ProximityHistory* history = table_->find(object(i))) history->cutTo(1);
-        step_ = 0;
-        swapStep(1);
-    }
+    backToStart();
     endEdit(false);
     return true;
 }
@@ -391,7 +448,9 @@ bool GenProximityFilterCmd::runScript(IScriptArgs* arguments, int, int) {
         d->setDouble(kMinField, minimum, 0);
         d->setDouble(kMaxField, maximum, 0);
     }
-    filterPass();
+    // A pass that would empty an object is refused: the host ends the run
+    // with cancel.
+    if (filterPass() == Pass::Refused) return false;
     return endScriptRun();
 }
 

@@ -19,6 +19,13 @@
 // its points out of range, every point whose grid quad has a corner out of
 // range.
 //
+// A pass that would leave an object with points without any (a shell that
+// keeps none of them: the dialog sets a maximum typed below the minimum
+// back to it, which leaves a shell of no width) is refused with one
+// message naming the object and the distances, and changes nothing: an
+// Apply, OK's last pass (OK then puts every object back as at start and
+// answers false) and a script run alike.
+//
 // GenProximityFilterCmd is the common base; the registered variants take
 // the ordered scans ("filter_by_distance_ordered") or the point clouds
 // ("filter_by_distance_unordered").
@@ -64,6 +71,8 @@ public:
     bool start() override;
     // One filter pass.
     void apply() override;
+    // One more pass with the current values, then the fold; false, every
+    // object back as at start, when that pass is refused.
     bool ok() override;
     bool cancel() override;
     void finish() override;
@@ -76,9 +85,10 @@ public:
     void onEvent(IGuiEvent* event) override;
 
     IScriptCommand* declareScript() override;
-    // Refuses (false, nothing changed) values that are not finite and a
-    // minimum above the maximum when both are on; false as well when the
-    // run could not begin. Otherwise one pass, and the run's end answers.
+    // Refuses (false, nothing changed) values that are not finite, a
+    // minimum above the maximum when both are on and, as Apply does, a
+    // pass that would empty an object; false as well when the run could
+    // not begin. Otherwise one pass, and the run's end answers.
     bool runScript(IScriptArgs* arguments, int a, int b) override;
     bool recordScript(IScriptArgs* arguments) override;
 
@@ -91,9 +101,15 @@ public:
     const ProximityHistoryTable* historyTable() const { return table_; }
 
 private:
-    // One pass over the objects with the dialog's values; false when both
-    // distances are off.
-    bool filterPass();
+    enum class Pass { Off, Refused, Done };
+    // One pass over the objects with the dialog's values: Off (nothing
+    // done) when both distances are off; Refused, with the message and
+    // nothing changed, when an object with points would keep none. With
+    // `quietRepeat` (OK's pass) a refusal of the values the last pass was
+    // refused for is not told again: the user saw it at the Apply.
+    Pass filterPass(bool quietRepeat = false);
+    // Every object back to its state at start; the step counter 0.
+    void backToStart();
     // Undo (k = the step) or redo (k = the step + 1) of the own history.
     void swapStep(int k);
     // Estimates the axis, the preview height and the largest and smallest
@@ -118,6 +134,16 @@ private:
     INaxSceneNode* minGroup_ = nullptr;  // held by the scene
     INaxSceneNode* maxGroup_ = nullptr;
     int step_ = 0;
+    // The distances of the last pass when it was refused; none (both off)
+    // after a pass that was not.
+    struct RefusedValues {
+        bool minOn = false;
+        double minimum = 0.0;
+        bool maxOn = false;
+        double maximum = 0.0;
+        bool operator==(const RefusedValues&) const = default;
+    };
+    RefusedValues refused_;
 };
 
 // The variant on ordered scans.

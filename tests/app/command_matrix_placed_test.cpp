@@ -52,6 +52,10 @@ const std::vector<std::string> kIdlePlaced = {
     // 0.1 lies outside the dialog's range at these coordinates (which
     // starts at 17 km); lines below filter at them.
     "dialog \"Filter By Distance\" MinCheck=on MinCombo=0.1",
+    // The typical distances lie far inside these coordinates: they would
+    // leave no point, which is refused (lines below filter at them too).
+    "filter_by_distance_ordered min_distance=0.1 max_distance=2.05",
+    "filter_by_distance_unordered min_distance=0.1 max_distance=0.6",
     // The kinds' surfaces have no outlier on a line, nothing to clean, no
     // cylinder, no primitive beyond what is selected, no single empty cell
     // and no cell turned by 60 degrees.

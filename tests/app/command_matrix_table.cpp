@@ -78,15 +78,21 @@ const std::vector<CommandValues>& commandValues() {
          {},
          {{"spacing=0.0002", {{"lines", 0}}}, {"spacing=1e-300", {{"lines", 1}}}}},
         // The noise reductions take -1 (the local step) up to 3 (maximum)
-        // and 0 to 4 (the global list).
+        // and 0 to 4 (the global list); the registration at most 1 as its
+        // deviation (a negative one leaves the dialog's) and 1 to 1000
+        // rounds, as the dialog's fields do.
         {"merge_grid_objects",
          E::Changes,
-         {kMerge, merge("local_noise_reduction=1"), merge("global_registration=true")},
+         {kMerge, merge("local_noise_reduction=1"), merge("global_registration=true"),
+          merge("max_deviation=-1")},
          {{merge("local_noise_reduction=4"), 2},
           {merge("local_noise_reduction=10000"), 2},
           {merge("local_noise_reduction=2147483647"), 2},
           {merge("global_noise_reduction=5"), 2},
-          {merge("global_noise_reduction=2147483647"), 2}}},
+          {merge("global_noise_reduction=2147483647"), 2},
+          {merge("max_deviation=5"), 2},
+          {merge("max_iterations=0"), 2},
+          {merge("max_iterations=1001"), 2}}},
         // An empty name is refused before the run.
         {"merge_point_grid_objects",
          E::Changes,

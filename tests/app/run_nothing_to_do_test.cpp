@@ -38,14 +38,17 @@ ScanCloud flatLatticeScan(int rows, int columns, std::vector<SyntheticScan::Rect
 // The generated inputs, written once for the file's tests and removed at
 // its end.
 struct NothingInputs {
-    std::string clean = temp("nothing-clean.ply");          // a 20 x 20 scan without a hole
-    std::string holed = temp("nothing-holed.ply");          // with a 6 x 6 hole (24 edges)
-    std::string single = temp("nothing-single.ply");        // 5 x 6, one empty cell
-    std::string sphere = temp("nothing-sphere.ply");        // a smooth sphere, no normals
-    std::string pass = temp("nothing-pass.ply");            // a line scan of one pass
-    std::string line = temp("nothing-line.ply");            // a single scan line
-    std::string collinear = temp("nothing-collinear.ply");  // points on one line
-    std::string one = temp("nothing-one.ply");              // a scan of one point
+    std::string clean = temp("nothing-clean.ply");            // a 20 x 20 scan without a hole
+    std::string holed = temp("nothing-holed.ply");            // with a 6 x 6 hole (24 edges)
+    std::string single = temp("nothing-single.ply");          // 5 x 6, one empty cell
+    std::string sphere = temp("nothing-sphere.ply");          // a smooth sphere, no normals
+    std::string pass = temp("nothing-pass.ply");              // a line scan of one pass
+    std::string line = temp("nothing-line.ply");              // a single scan line
+    std::string collinear = temp("nothing-collinear.ply");    // points on one line
+    std::string one = temp("nothing-one.ply");                // a scan of one point
+    std::string unoriented = temp("nothing-unoriented.ply");  // the sphere, normals unoriented
+    std::string oriented = temp("nothing-oriented.ply");      // ... oriented outward
+    std::string far = temp("nothing-far.ply");                // a sphere 10 away, no normals
     // Scans whose files give no scanner position (the origin assumed): of
     // one point, and a 3 x 3 grid without a point; a cloud of no point.
     std::string lone = temp("nothing-lone.ply");
@@ -65,9 +68,17 @@ struct NothingInputs {
         // Row 2, column 4 counted from 0: the last column a single cell can
         // be filled in (its right neighbour is the last column).
         writeCloud(single, flatLatticeScan(5, 6, {{3, 5, 1, 1}}));
+        const NormalShape shape = sphereShape(2000, 1.0, 0, 0, 0, 0.0);
         ScanCloud ball;
-        ball.positions = sphereShape(2000, 1.0, 0, 0, 0, 0.0).xyz;
+        ball.positions = shape.xyz;
         writeCloud(sphere, ball);
+        ball.normals = shape.normals;
+        writeCloud(unoriented, ball);
+        ball.normalsOriented = true;
+        writeCloud(oriented, ball);
+        ScanCloud away;
+        away.positions = sphereShape(500, 1.0, 10, 0, 0, 0.0).xyz;
+        writeCloud(far, away);
         LineSheetScan sheet;
         sheet.lines = 10;
         sheet.pointsPerLine = 50;
@@ -103,8 +114,9 @@ struct NothingInputs {
     }
     ~NothingInputs() {
         for (const std::string* path :
-             {&clean, &holed, &single, &sphere, &pass, &line, &collinear, &one, &lone, &blank,
-              &none, &row, &column, &square, &strip, &plus, &dot})
+             {&clean, &holed,      &single,   &sphere, &pass, &line,  &collinear,
+              &one,   &unoriented, &oriented, &far,    &lone, &blank, &none,
+              &row,   &column,     &square,   &strip,  &plus, &dot})
             std::remove(path->c_str());
     }
 };
@@ -182,6 +194,12 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
          "; nothing changed: every quad faces the scanner within 80°"},
         {in.clean, "filter_by_distance_ordered min_distance=0 max_distance=0",
          "; nothing changed: both bounds are off (a distance of 0 or less)"},
+        // The dialog greys its Apply out with both bounds off: as the script
+        // form, nothing to do, pressed or not.
+        {in.sphere, "dialog \"Filter By Distance\" MinCheck=off MaxCheck=off",
+         "; nothing changed: both bounds are off (neither MinCheck nor MaxCheck is on)"},
+        {in.clean, "dialog \"Filter By Distance\" MinCheck=off MaxCheck=off Apply=press",
+         "; nothing changed: both bounds are off (neither MinCheck nor MaxCheck is on)"},
         // A 1 x 1 grid has no quad to refine: its one point stays where it is.
         {in.one, "refine_point_grid", "; nothing changed: no scan has a grid quad to refine"},
         // A turn about the one point of a scan moves only the scanner's
@@ -293,6 +311,18 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
         {in.sphere, {"dialog \"Add Points\" PickPoint=on"}, "No point was added"},
         // A step at or above the rows.
         {in.clean, {"dialog \"Resample Scan\" Step=20"}, "nothing-clean.ply"},
+        // A minimum beyond the one point of a scan (the dialog offers no
+        // distance but 0 for it).
+        {in.one,
+         {"filter_by_distance_ordered min_distance=0.5 max_distance=0"},
+         "nothing-one.ply keeps no point at 0.5 or more from the axis: every point would go; "
+         "nothing was changed"},
+        // A check box greyed out by another: what greys it.
+        {in.clean + " " + in.holed,
+         {"dialog \"Combine Point Objects\" Name=M RemoveOverlap=on CreateClusters=on "
+          "Apply=press"},
+         "CreateClusters=on: the control is disabled: RemoveOverlap is on, which keeps the best "
+         "data and makes no clusters; the command was cancelled"},
         // OK before the Apply that does the work.
         {in.sphere, {"dialog \"Fill Point Holes\""}, "OK before any Apply does nothing on "},
         {in.clean + " " + in.holed,
@@ -413,6 +443,66 @@ TEST(RunNothingToDo, NoThinningLeavesAnObjectWithoutAPoint) {
         EXPECT_GT(readCloud(out).size(), 0u) << "the object keeps a point";
     }
     std::remove(out.c_str());
+}
+
+// A command's script form and its dialog form answer alike for the same
+// values: the same status and the same words, a refusal naming the same
+// condition, or the same reason why nothing changed.
+TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
+    const NothingInputs& in = nothingInputs();
+    struct Case {
+        std::string open;
+        std::string script, dialog;
+        int status;
+        std::string says;  // in the error line (status 1) or the step's line
+    };
+    const std::string shell = "Filter By Distance\" MinCheck=on MaxCheck=on ";
+    const Case cases[] = {
+        // Distances that keep no point of an object: the dialog sets a
+        // maximum typed below the minimum back to it, a shell of no width.
+        // A scan loses a point whose quad has a corner out of range as well.
+        {in.sphere, "filter_by_distance_unordered min_distance=0.5 max_distance=0.5",
+         "dialog \"" + shell + "MinCombo=0.5 MaxCombo=0.2 Apply=press", 1,
+         "nothing-sphere.ply keeps no point between 0.5 and 0.5 from the axis: every point would "
+         "go; nothing was changed"},
+        {in.clean, "filter_by_distance_ordered min_distance=0.55 max_distance=0.55",
+         "dialog \"" + shell + "MinCombo=0.55 MaxCombo=0.2 Apply=press", 1,
+         "nothing-clean.ply keeps no point between 0.55 and 0.55 from the axis: every point "
+         "would go; nothing was changed"},
+        {in.clean, "filter_by_distance_ordered min_distance=0 max_distance=0",
+         "dialog \"Filter By Distance\" MinCheck=off MaxCheck=off Apply=press", 0,
+         "; nothing changed: both bounds are off ("},
+        // Offsets along normals that are not oriented, and of 0.
+        {in.unoriented, "offset_points offset=0.01 flip=0 delete_outliers=0",
+         "dialog \"Offset Points\" Offset=0.01 DeleteOutliers=off Apply=press", 1,
+         "cannot run on the active objects: it moves points along oriented normals; "
+         "nothing-unoriented.ply's normals are not oriented"},
+        {in.oriented, "offset_points offset=0 flip=0 delete_outliers=0",
+         "dialog \"Offset Points\" Offset=0 DeleteOutliers=off Apply=press", 0,
+         "; nothing changed: an offset of 0 moves no point"},
+        // Objects apart, or without points.
+        {in.sphere + " " + in.far, "select_overlap level=3",
+         "dialog \"Select Overlap\" vLevel=3 Apply=press", 0,
+         "; nothing changed: the two objects do not overlap at level 3"},
+        {in.none + " " + in.none, "select_overlap level=3",
+         "dialog \"Select Overlap\" vLevel=3 Apply=press", 1,
+         "cannot run on the active objects: the objects hold no points"},
+        // Repairs that need oriented normals, or that find them so.
+        {in.unoriented, "repair_point_normals action=1", "dialog \"Repair Normals\" Flip=press", 1,
+         "the normals are not oriented"},
+        {in.oriented, "repair_point_normals action=3",
+         "dialog \"Repair Normals\" MakeOriented=press", 0,
+         "; nothing changed: the normals are consistently oriented already"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& line : {c.script, c.dialog}) {
+            SCOPED_TRACE(line);
+            const ProgramRun result = run({"run", "--quiet", "-e", "open " + c.open, "-e", line});
+            EXPECT_EQ(result.status, c.status) << result.err;
+            EXPECT_TRUE(contains(c.status == 0 ? result.out : result.err, c.says))
+                << result.out << result.err;
+        }
+    }
 }
 
 // A batch over scans with and without a hole runs through: every scan is

@@ -61,7 +61,8 @@ std::vector<std::string> fourCommands(const std::string& name, const std::string
             "unknown_02=-1 unknown_03=-1 unknown_04=-1 unknown_05=-1 unknown_06=-1 "
             "unknown_07=-1",
             "select_overlap level=5", "activate \"" + name + "\"", "write_qpx filename=part",
-            "filter_by_distance_unordered min_distance=0.1 max_distance=0.6", "undo",
+            // 7,211,102.55 from the z axis to the first corner.
+            "filter_by_distance_unordered min_distance=7211102.9 max_distance=7211103.5", "undo",
             // Out of the range the dialog proposes, which the error names: the
             // run ends there (status 1).
             "dialog \"Filter By Distance\" MinCheck=on MinCombo=1e12"};
@@ -134,7 +135,7 @@ TEST_F(PlacementRunTest, AFarMergeInFloatsAnswersAsTheSameMergeInDoubles) {
     EXPECT_EQ(printed[0], printed[1]);
     // What the doubles answer (not what the merge's local frame gives).
     for (const char* part :
-         {"Samples: 8958", "7437 selected", "6000 -> 0 points", "out of its range (17306.6"})
+         {"Samples: 8958", "7437 selected", "6000 -> 2931 points", "out of its range (17306.6"})
         EXPECT_NE(printed[1].find(part), std::string::npos) << part << "\n" << printed[1];
     EXPECT_FALSE(written[0].empty());
     EXPECT_TRUE(written[0] == written[1]) << "the QPX files differ";

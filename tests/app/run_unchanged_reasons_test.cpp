@@ -267,6 +267,14 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "no point lies farther than 1.6 from the axis",
          "dialog \"Filter By Distance\" MinCheck=on MinCombo=0.1 MaxCheck=on MaxCombo=0.6 "
          "Apply=press"},
+        // The dialog sets a maximum typed below the minimum back to it: the
+        // reason names the distance it filtered at (every point lies within
+        // 0.71 of the axis).
+        {{open("flat.xyz")},
+         "dialog \"Filter By Distance\" MinCheck=on MaxCheck=on MaxCombo=0.8 MinCombo=0.75 "
+         "MaxCombo=0.2 MinCheck=off Apply=press",
+         "no point lies farther than 0.75 from the axis",
+         "dialog \"Filter By Distance\" MinCheck=off MaxCheck=on MaxCombo=0.5 Apply=press"},
 
         // Samplings.
         {{open("cloud.ply")},

@@ -439,7 +439,7 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          {"open {cloud} {flat}", "dialog \"Combine Point Objects\" Name= Clusters=off"},
          1,
          "",
-         "Name=: '' is shorter than 1 character; the command was cancelled"},
+         "Name=: '' has 0 characters (it takes 1 to 500); the command was cancelled"},
         // Values a command refuses, named with the reason.
         {"sample with a spacing of 0",
          {"open {cloud}", "sample max_spacing=0 curvature=0 preserve_boundary=0"},

@@ -232,7 +232,9 @@ TEST_F(ProximityFilter, OkFoldsTheStepsIntoOneAndCancelGoesBack) {
 }
 
 TEST_F(ProximityFilter, RemembersSignedValuesAndClampsTheFields) {
-    addCloud(ring());
+    std::vector<NaxVector> at = ring();
+    at.push_back({0, 5, 0});
+    addCloud(at);
     services().settings().setDouble(0, kMinKey, 4.5);
     services().settings().setDouble(0, kMaxKey, -12);
     IPtr<GenProximityFilterUnordCmd> command(new GenProximityFilterUnordCmd);
@@ -242,7 +244,7 @@ TEST_F(ProximityFilter, RemembersSignedValuesAndClampsTheFields) {
     EXPECT_EQ(dialog().getDouble(ProximityFilterCmd::kMaxField), 12);
     EXPECT_TRUE(dialog().getBool(ProximityFilterCmd::kMinCheck));
     EXPECT_FALSE(dialog().getBool(ProximityFilterCmd::kMaxCheck));
-    command->apply();  // everything lies within 4.5
+    command->apply();  // everything but the last point lies within 4.5
     command->ok();
     command->finish();
     EXPECT_EQ(services().settings().getDouble(kMinKey, nullptr), 4.5);
@@ -334,6 +336,123 @@ TEST_F(ProximityFilter, ScriptRunsOnePassAndRefusesBadValues) {
     args->put("min_distance", 1.0);
     args->put("max_distance", 2.0);
     EXPECT_FALSE(command->runScript(args.get(), 0, 0));
+}
+
+// A pass that would leave an object with points without any is refused,
+// by an Apply, by OK's last pass and by a script run alike: one message
+// naming the object and the distances, nothing changed, no step. The dialog
+// sets a maximum typed below the minimum back to it; the script takes the
+// values as given.
+TEST_F(ProximityFilter, APassThatWouldEmptyAnObjectIsRefusedInBothForms) {
+    struct Case {
+        const char* name;
+        bool scan;  // the 2 x 3 scan (columns at 1, 2, 3), else the ring
+        // Negative: off, the field holding the value's magnitude. The dialog
+        // gets the fields of the bounds that are off first, then the
+        // minimum and the maximum.
+        double minimum, maximum;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a shell of no width", false, 2.2, 1, "keeps no point between 2.2 and 2.2 from the axis"},
+        {"beyond every point", false, 3, -4, "keeps no point at 3 or more from the axis"},
+        {"within no point", false, -0.1, 0.2, "keeps no point within 0.2 of the axis"},
+        {"a scan's shell of no width", true, 2.5, 1,
+         "keeps no point between 2.5 and 2.5 from the axis"},
+        // Column 2 lies in range, but its quad's corner in column 3 does not.
+        {"a scan's quads", true, 1.5, 2.5, "keeps no point between 1.5 and 2.5 from the axis"},
+    };
+    for (const bool script : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (script ? ", script" : ", dialog"));
+            container().objects.clear();
+            container().current = nullptr;
+            services().simpleDlg().clear();
+            StandInPoints* points = c.scan ? nullptr : &addCloud(ring());
+            StandInScanObject* scan = c.scan ? &addScan(2, 3) : nullptr;
+            const auto unchanged = [&] {
+                if (points) {
+                    EXPECT_EQ(points->deletedBits()->getNumSet(), 0);
+                    EXPECT_EQ(points->history().undoCount(), 0);
+                } else {
+                    EXPECT_EQ(scan->pointMask()->getNumSet(), 6);
+                    EXPECT_EQ(scan->history().undoCount(), 0);
+                }
+            };
+            // The messages shown, each without the object's name.
+            const auto told = [&] {
+                std::vector<std::string> texts;
+                for (const auto& m : services().simpleDlg().messages())
+                    texts.push_back(m.text.substr(m.text.find(' ') + 1));
+                return texts;
+            };
+            const std::vector<std::string> once = {std::string(c.says) + ": every point would go."};
+            IPtr<GenProximityFilterCmd> command;
+            if (c.scan)
+                command = new GenProximityFilterOrdCmd;
+            else
+                command = new GenProximityFilterUnordCmd;
+            if (script) {
+                attach(*command, true);
+                // The values as the dialog holds them.
+                const double maximum =
+                    c.minimum > 0 && c.maximum > 0 ? std::max(c.minimum, c.maximum) : c.maximum;
+                IPtr<StandInScriptArgs> args(new StandInScriptArgs);
+                args->put("min_distance", c.minimum);
+                args->put("max_distance", maximum);
+                EXPECT_FALSE(command->runScript(args.get(), 0, 0));
+                // The host ends a run refused while open with cancel.
+                ASSERT_TRUE(container().runOpen());
+                command->cancel();
+                command->finish();
+                EXPECT_EQ(told(), once);
+                unchanged();
+                EXPECT_EQ(endEdits(true), 0);
+                continue;
+            }
+            attach(*command);
+            ASSERT_TRUE(command->start());
+            dialog().listenWith(command.get());
+            dialog().setBool(ProximityFilterCmd::kMinCheck, c.minimum > 0);
+            dialog().setBool(ProximityFilterCmd::kMaxCheck, c.maximum > 0);
+            if (c.minimum < 0) dialog().enterDouble(ProximityFilterCmd::kMinField, -c.minimum);
+            if (c.maximum < 0) dialog().enterDouble(ProximityFilterCmd::kMaxField, -c.maximum);
+            if (c.minimum > 0) dialog().enterDouble(ProximityFilterCmd::kMinField, c.minimum);
+            if (c.maximum > 0) dialog().enterDouble(ProximityFilterCmd::kMaxField, c.maximum);
+            command->apply();
+            EXPECT_EQ(told(), once);
+            EXPECT_EQ(command->stepCount(), 0);
+            unchanged();
+            // OK's pass is refused as well, without telling it again; after
+            // an Apply that did something it goes back to the start.
+            EXPECT_FALSE(command->ok());
+            command->finish();
+            EXPECT_EQ(told(), once);
+            EXPECT_EQ(endEdits(true), 0);
+            unchanged();
+        }
+    }
+
+    // A refused Apply leaves the command as it was: an Apply with other
+    // values filters, and OK then refuses values that would empty the
+    // object, putting it back as it was at start.
+    container().objects.clear();
+    container().current = nullptr;
+    services().simpleDlg().clear();
+    StandInPoints& points = addCloud(ring());
+    IPtr<GenProximityFilterUnordCmd> command(new GenProximityFilterUnordCmd);
+    startWith(*command, 3, -1);
+    command->apply();
+    EXPECT_EQ(points.deletedBits()->getNumSet(), 0);
+    dialog().setDouble(ProximityFilterCmd::kMinField, 1, 0);
+    command->apply();
+    EXPECT_EQ(bitMembers(points.deletedBits()), (std::vector<int>{1}));
+    dialog().setDouble(ProximityFilterCmd::kMinField, 2.6, 0);
+    EXPECT_FALSE(command->ok());
+    command->finish();
+    EXPECT_EQ(points.deletedBits()->getNumSet(), 0);
+    EXPECT_EQ(points.history().undoCount(), 0);
+    EXPECT_EQ(services().simpleDlg().messages().size(), 2u);
 }
 
 TEST_F(ProximityFilter, TheAxisIsTheZAxisAndItsExtentsComeFromTheData) {
