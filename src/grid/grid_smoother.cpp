@@ -67,7 +67,10 @@ void Grid_Smoother_Thread::run() {
     const bool selected = s.useSelection_;
     const int fewest = 2 * s.type_ + 3;
     const double clamp = s.clampDistance_;
-    const int reportEvery = std::max(1, rowCount_ / 50);
+    // Reports (and so asks for a cancel) every kReportPoints centre points:
+    // a report by rows came a second or more apart on wide scans with a
+    // large window.
+    constexpr int kReportPoints = 1024;
     int sinceReport = 0;
     for (int first = takeChunk(); first < rowCount_; first = takeChunk()) {
         const int last = std::min(first + chunk_, rowCount_);
@@ -89,10 +92,10 @@ void Grid_Smoother_Thread::run() {
                 if (std::fabs(v) > clamp) v = v > 0 ? clamp : -clamp;
                 shared_.displacement[p] = static_cast<float>(v);
                 shared_.smoothed[p] = 1;
-            }
-            if (++sinceReport >= reportEvery) {
-                sinceReport = 0;
-                if (!reportProgress(r0, rowCount_)) return;
+                if (++sinceReport >= kReportPoints) {
+                    sinceReport = 0;
+                    if (!reportProgress(r0, rowCount_)) return;
+                }
             }
         }
     }

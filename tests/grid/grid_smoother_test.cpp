@@ -134,6 +134,21 @@ TEST_F(GridSmootherTest, OneAndEightThreadsGiveTheSameDisplacementsBitForBit) {
     EXPECT_EQ(results[0], results[1]);
 }
 
+// A run reports (and asks for a cancel) every 1024 points, so that Ctrl+C
+// is answered soon however wide a row: one thread over three rows of 6000
+// points reports more than once a row.
+TEST_F(GridSmootherTest, AWideScanReportsEvery1024Points) {
+    thread_seam::setProcessorCount(1);
+    IPtr<StandInScan> scan =
+        lattice(3, 6000, [](int r, int c) { return 0.001 * ((7 * r + 13 * c) % 5); });
+    IPtr<Grid_Smoother> smoother(new Grid_Smoother);
+    ASSERT_TRUE(smoother->setScan(scan.get(), nullptr));
+    smoother->setProgressSink(true);
+    const size_t before = progress().updates().size();
+    ASSERT_EQ(smoother->smooth(2, 2, DBL_MAX), 1);
+    EXPECT_GE(progress().updates().size() - before, static_cast<size_t>(3 * 6000 / 1024));
+}
+
 TEST_F(GridSmootherTest, ApplyingRerunningAndClamping) {
     IPtr<StandInScan> scan = makeStandInScan(generateScan(noisyPlane(30, 0.001, false)));
     const int n = scan->points()->size();
