@@ -206,6 +206,11 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
             // as a click on it does.
             if (pass == 1 && key == kApplyKey && applyWouldDoNothing(command, &dialog)) continue;
             const bool found = findDialogKey(dialog, key, id);
+            // A control greyed out where the line leaves the command nothing
+            // to do takes no value, as a click on it does nothing.
+            if (pass == 1 && found && dialog.hasControl(id) && dialog.control(id).shown &&
+                !dialog.control(id).enabled && lineLeavesNothingToDo(command, step, &dialog))
+                continue;
             const bool ok = found && (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
                                                 : enterDialogValue(dialog, id, value, why));
             if (!ok) {

@@ -152,6 +152,45 @@ bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog) {
 
 namespace {
 
+// Filter Points: each criterion's check box and the field it enables.
+struct GridFilterCheck {
+    const char* check;
+    const char* field;
+};
+constexpr GridFilterCheck kGridFilterChecks[] = {
+    {"AngleCheck", "Angle"}, {"RatioCheck", "Ratio"}, {"EdgeLengthCheck", "EdgeLength"}};
+
+// The value the line leaves a control with: its last entry, else the
+// dialog's.
+std::string valueLeftByLine(const ScriptStep& step, StandInDialog* dialog, const std::string& key) {
+    for (auto entry = step.entries.rbegin(); entry != step.entries.rend(); ++entry)
+        if (entry->first == key) return entry->second;
+    return dialogValue(dialog, key);
+}
+
+// Why Filter Points greys a control out: its criterion is off, or every
+// criterion is (Avoid Holes).
+std::string gridFilterControlReason(const std::string& key) {
+    if (key == "AvoidHoles")
+        return "it takes a value once AngleCheck, RatioCheck or EdgeLengthCheck is on";
+    for (const GridFilterCheck& criterion : kGridFilterChecks)
+        if (key == criterion.field)
+            return std::string("it takes a value once ") + criterion.check + " is on";
+    return "";
+}
+
+}  // namespace
+
+bool lineLeavesNothingToDo(const std::string& command, const ScriptStep& step,
+                           StandInDialog* dialog) {
+    if (command != "Filter Points") return false;
+    for (const GridFilterCheck& criterion : kGridFilterChecks)
+        if (valueLeftByLine(step, dialog, criterion.check) != "off") return false;
+    return true;
+}
+
+namespace {
+
 // Why Repair Normals greys a button out, in the words its script form
 // uses: the points it works on (the selected ones when only part of an
 // object is selected) need normals, and oriented ones for every button but
@@ -183,6 +222,7 @@ std::string disabledControlReason(const std::string& command, const std::string&
         return "RemoveOverlap is on, which keeps the best data and makes no clusters";
     if (command == "Select Primitive" && key == "Fill")
         return selectedPointsText(GenSelectPrimitiveCmd::kFewestPoints, active);
+    if (command == "Filter Points") return gridFilterControlReason(key);
     if (command == "Order Scanlines" && key == "OrderMaxEdgeLength")
         return "it takes a value once the first Apply=press has ordered the lines";
     return "";

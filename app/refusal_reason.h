@@ -46,6 +46,16 @@ std::string outOfCommandRangeText(const std::string& command, const std::string&
 // with both bounds off.
 bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog);
 
+// Whether the dialog line leaves its command nothing to do whatever else it
+// enters: Filter Points with the check box of every criterion off as the
+// line leaves them (AngleCheck, RatioCheck, EdgeLengthCheck). A value the
+// line enters into a control the dialog greys out for that (the field of a
+// criterion that is off, AvoidHoles) then does nothing, as a click on a
+// greyed control does, and the line changes nothing, as the script form
+// with every criterion off.
+bool lineLeavesNothingToDo(const std::string& command, const ScriptStep& step,
+                           StandInDialog* dialog);
+
 // A control the dialog greys out now (key "Apply" for its Apply button):
 // what it waits for.
 std::string disabledControlReason(const std::string& command, const std::string& key,

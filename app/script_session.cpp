@@ -541,7 +541,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         const std::string names = objectNamesText(objects, 4);
         reason = name + ": cannot run on the active objects" + (why.empty() ? "" : ": " + why) +
                  " (" + std::to_string(objects.size()) + " active: " + names + "; " +
-                 std::to_string(liveCount(objects)) + " live points, " +
+                 livePointsText(liveCount(objects)) + ", " +
                  std::to_string(selectedCount(objects)) + " selected, normals " + normals + ")";
         return false;
     }

@@ -50,6 +50,10 @@ std::string pointsText(long long count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
 
+std::string livePointsText(long long count) {
+    return std::to_string(count) + (count == 1 ? " live point" : " live points");
+}
+
 std::string normalsStateOf(const StandInDocObject& object) {
     // A scan's normals are not marked oriented.
     if (object.isScan()) return object.scanObject().scan().normals() ? "unoriented" : "none";

@@ -16,6 +16,8 @@ class StandInMesh;
 
 // "1 point", "0 points", "25 points".
 std::string pointsText(long long count);
+// "1 live point", "0 live points".
+std::string livePointsText(long long count);
 
 // "none", "unoriented" or "oriented" (normals consistently oriented).
 std::string normalsStateOf(const StandInDocObject& object);

@@ -35,7 +35,12 @@ const char* const kReportOnly[] = {
     "write_ac",
     "write_cwk",
     "write_qpx",
+    "Write QPX",
 };
+
+// The file writers among them: both forms of one say alike that objects
+// without a point gave them nothing to write.
+const char* const kWriters[] = {"write_ac", "write_cwk", "write_qpx", "Write QPX"};
 
 // The dialogs whose OK keeps what Apply did and does no work of its own.
 const char* const kWorkByApply[] = {
@@ -132,6 +137,16 @@ public:
         }
         return any;
     }
+    // The point objects that hold a point whose normals were in that state
+    // ("none") or, with `other`, in any other state before the step.
+    std::vector<StandInDocObject*> pointObjectsWithNormals(const std::string& state,
+                                                           bool other = false) const {
+        std::vector<StandInDocObject*> found;
+        for (size_t k = 0; k < sight_.objects.size() && k < sight_.normalsBefore.size(); ++k)
+            if (countedPointObject(k, true) && (sight_.normalsBefore[k] == state) != other)
+                found.push_back(sight_.objects[k]);
+        return found;
+    }
     // Whether the active objects are point objects and ordered scans both.
     bool everyScan(bool (*test)(const StandInDocObject&)) const {
         bool any = false;
@@ -182,27 +197,70 @@ std::string distanceFilterReason(const Seen& seen, const char* low, const char* 
         min, max, lowSwitch ? "neither MinCheck nor MaxCheck is on" : "a distance of 0 or less");
 }
 
-// filter_grid: each criterion on when its value is not negative.
-std::string filterGridReason(const Seen& seen) {
+// A number as a script line shows it ("0.25", "1e-06"), so that both forms
+// of a command name a value in the same words.
+std::string numberWords(double value) {
+    return scriptValueText(StandInScriptArgs::Value(value));
+}
+
+// Filter Points' three criteria and Avoid Holes, in either form: the
+// script's signed numbers (negative: off), or the dialog's check boxes and
+// fields as the command left them.
+struct GridFilterCriteria {
     double angle = -1, ratio = -1, length = -1;
-    seen.number("angle", angle);
-    seen.number("ratio", ratio);
-    seen.number("edgeLength", length);
-    if (angle < 0 && ratio < 0 && length < 0)
-        return "every criterion is off (angle, ratio and edgeLength negative)";
+    bool avoidHoles = false;
+    const char* allOff = "";          // how every criterion is off, in the form's terms
+    const char* avoidHolesName = "";  // the form's name of Avoid Holes
+};
+
+GridFilterCriteria scriptGridFilterCriteria(const Seen& seen) {
+    GridFilterCriteria c;
+    seen.number("angle", c.angle);
+    seen.number("ratio", c.ratio);
+    seen.number("edgeLength", c.length);
+    c.avoidHoles = seen.on("avoid_holes");
+    c.allOff = "angle, ratio and edgeLength negative";
+    c.avoidHolesName = "avoid_holes";
+    return c;
+}
+
+GridFilterCriteria dialogGridFilterCriteria(const Seen& seen) {
+    GridFilterCriteria c;
+    StandInDialog* dialog = seen.sight().dialog;
+    const auto criterion = [&](const char* check, const char* field, double& value) {
+        if (dialogValue(dialog, check) != "on" || !seen.dialogNumber(field, value)) value = -1;
+    };
+    criterion("AngleCheck", "Angle", c.angle);
+    criterion("RatioCheck", "Ratio", c.ratio);
+    criterion("EdgeLengthCheck", "EdgeLength", c.length);
+    c.avoidHoles = dialogValue(dialog, "AvoidHoles") == "on";
+    c.allOff = "neither AngleCheck, RatioCheck nor EdgeLengthCheck is on";
+    c.avoidHolesName = "AvoidHoles";
+    return c;
+}
+
+// filter_grid and Filter Points: each criterion on when its value is not
+// negative.
+std::string gridFilterReason(const Seen& seen, const GridFilterCriteria& c) {
+    // An unchecked field holding 0 reads as -0: off as well.
+    const bool angle = !std::signbit(c.angle), ratio = !std::signbit(c.ratio),
+               length = !std::signbit(c.length);
+    if (!angle && !ratio && !length)
+        return std::string("every criterion is off (") + c.allOff + ")";
     bool anyQuad = false;
     for (const StandInDocObject* object : seen.sight().objects)
         anyQuad = anyQuad || scanHasQuad(*object);
     if (!anyQuad) return "no scan has a grid quad to filter";
     std::vector<std::string> parts;
-    if (angle >= 0) parts.push_back(seen.fill("faces the scanner within %angle°"));
-    if (ratio >= 0) parts.push_back(seen.fill("has edges within a ratio of %ratio"));
-    if (length >= 0) parts.push_back(seen.fill("has no edge longer than %edgeLength"));
+    if (angle) parts.push_back("faces the scanner within " + numberWords(c.angle) + "°");
+    if (ratio) parts.push_back("has edges within a ratio of " + numberWords(c.ratio));
+    if (length) parts.push_back("has no edge longer than " + numberWords(c.length));
     std::string text = "every quad";
     for (size_t k = 0; k < parts.size(); ++k)
         text += (k == 0 ? " " : k + 1 == parts.size() ? " and " : ", ") + parts[k];
-    if (angle >= 0 && seen.on("avoid_holes"))
-        text += ", or lies in a region inside the grid that avoid_holes keeps";
+    if (angle && c.avoidHoles)
+        text += std::string(", or lies in a region inside the grid that ") + c.avoidHolesName +
+                " keeps";
     return text;
 }
 
@@ -303,6 +361,33 @@ std::function<std::string(const Seen&)> atZero(const char* key, const char* reas
     };
 }
 
+// Point objects that each hold a single point: "NAME holds a single point:
+// ..."; "" when one of them holds more (or there are none).
+std::string lonePointsText(const std::vector<StandInDocObject*>& objects) {
+    if (objects.empty()) return "";
+    for (const StandInDocObject* object : objects)
+        if (object->liveCount() != 1) return "";
+    return objectNamesText(objects) + (objects.size() == 1 ? " holds" : " hold") +
+           " a single point: a point alone has no neighbours to compute a normal from";
+}
+
+// A sampler thins an object of at least 2 points (sample drops the others
+// as it starts).
+constexpr char kNothingToThin[] = "no active object holds 2 points to thin";
+
+bool holdsPointsToThin(const Seen& seen) {
+    for (const StandInDocObject* object : seen.sight().objects)
+        if (object->isPointObject() && object->liveCount() >= 2) return true;
+    return false;
+}
+
+// uniform_sample and its dialog: one point in each cell of the size.
+std::string cellSizeReason(const Seen& seen, bool known, double size) {
+    if (!holdsPointsToThin(seen)) return kNothingToThin;
+    if (!known || !(size > 0)) return "";
+    return "a cell size of " + numberWords(size) + " keeps every point";
+}
+
 std::string noSelection(const Seen& seen) {
     return seen.sight().selectedBefore == 0 ? "no point selected" : "";
 }
@@ -316,6 +401,16 @@ const std::vector<Reason>& reasons() {
         {"grid_fill_holes_simple", fromValues("no empty cell has points on all four sides")},
         {"Resample Scan", fromValues("a step of %Step keeps every row and column")},
         {"ordered_sample", fromValues("a ratio of %ratio keeps every row and column")},
+        // The dialog's entry k of its list is the script's ratio k + 1.
+        {"Ordered Sample",
+         [](const Seen& seen) {
+             StandInDialog* dialog = seen.sight().dialog;
+             int id = 0;
+             if (!dialog || !findDialogKey(*dialog, "Sampling", id) || !dialog->hasControl(id))
+                 return std::string();
+             return "a ratio of " + std::to_string(dialog->control(id).integer + 1) +
+                    " keeps every row and column";
+         }},
         // It turns each object about the centre of its box: points that
         // all lie at that centre, without normals, stay as they are (an
         // object without a point has none to turn).
@@ -344,15 +439,25 @@ const std::vector<Reason>& reasons() {
         {"Split Scanlines", fromValues("every object holds a single pass")},
         {"random_sample", fromValues("a percentage of %percentage keeps every point")},
         {"curvature_sample", fromValues("a percentage of %percentage keeps every point")},
-        {"uniform_sample", fromValues("a cell size of %size keeps every point")},
+        // Grid Sample is uniform_sample's dialog; a spacing it did not take
+        // (not a length above 0) sampled nothing.
+        {"uniform_sample",
+         [](const Seen& seen) {
+             double size = 0;
+             const bool known = seen.number("size", size);
+             return cellSizeReason(seen, known, size);
+         }},
+        {"Grid Sample",
+         [](const Seen& seen) {
+             double size = 0;
+             const bool known = seen.dialogNumber("Size", size);
+             return cellSizeReason(seen, known, size);
+         }},
         // With preserve_boundary the sampler keeps the boundary points
         // whatever the spacing (100 points at one place are all boundary).
         {"sample",
          [](const Seen& seen) {
-             bool thinnable = false;
-             for (const StandInDocObject* object : seen.sight().objects)
-                 thinnable = thinnable || (object->isPointObject() && object->liveCount() >= 2);
-             if (!thinnable) return std::string("no active object holds 2 points to thin");
+             if (!holdsPointsToThin(seen)) return std::string(kNothingToThin);
              double spacing = 0;
              if (!seen.number("max_spacing", spacing) || !(spacing > 0)) return std::string();
              return seen.fill(seen.on("preserve_boundary")
@@ -401,14 +506,29 @@ const std::vector<Reason>& reasons() {
                         ? seen.fill("the two objects do not overlap at level %vLevel")
                         : std::string();
          }},
-        // An object without a point has no normal to compute.
+        // It computes normals where an object holding points has none: one
+        // that still has none found no plane through any point's
+        // neighbours (an object without a point has no normal to compute).
         {"shade_points",
          [](const Seen& seen) {
-             if (!seen.everyPointObjectHoldingPointsHasNormals()) return "";
+             const std::vector<StandInDocObject*> without = seen.pointObjectsWithNormals("none");
+             if (!without.empty()) {
+                 if (const std::string lone = lonePointsText(without); !lone.empty()) return lone;
+                 return "no point of " + objectNamesText(without) +
+                        " has neighbours that a plane fits through";
+             }
+             if (!seen.everyPointObjectHoldingPointsHasNormals()) return std::string();
              for (const StandInDocObject* object : seen.sight().objects)
                  if (object->isPointObject() && object->liveCount() == 0)
-                     return "every active object that holds points has normals already";
-             return "every active object has normals already";
+                     return std::string(
+                         "every active object that holds points has normals already");
+             return std::string("every active object has normals already");
+         }},
+        // It recomputes the normals an object has from each point's
+        // neighbours, a point alone keeping its own.
+        {"Recompute Normals",
+         [](const Seen& seen) {
+             return lonePointsText(seen.pointObjectsWithNormals("none", true));
          }},
         {"unshade_points",
          [](const Seen& seen) {
@@ -447,7 +567,10 @@ const std::vector<Reason>& reasons() {
                         ? "no scan has a grid quad to refine"
                         : "";
          }},
-        {"filter_grid", filterGridReason},
+        {"filter_grid",
+         [](const Seen& seen) { return gridFilterReason(seen, scriptGridFilterCriteria(seen)); }},
+        {"Filter Points",
+         [](const Seen& seen) { return gridFilterReason(seen, dialogGridFilterCriteria(seen)); }},
         {"filter_by_distance_unordered",
          [](const Seen& seen) {
              return distanceFilterReason(seen, "min_distance", "max_distance");
@@ -577,9 +700,11 @@ std::string unchangedReason(const StepSight& sight) {
     if (!sight.step) return "";
     const std::string name = stepCommandName(*sight.step);
     if (sight.cancelled) return "nothing changed: cancelled";
-    if (onlyReports(*sight.step)) return "";
-    if (sight.liveBefore == 0 && !sight.objects.empty())
+    const bool holdNoPoints = sight.liveBefore == 0 && !sight.objects.empty();
+    if (holdNoPoints && named(kWriters, std::size(kWriters), name))
         return "nothing changed: the active objects hold no points";
+    if (onlyReports(*sight.step)) return "";
+    if (holdNoPoints) return "nothing changed: the active objects hold no points";
     const Seen seen(sight);
     for (const Reason& reason : reasons()) {
         if (name != reason.command) continue;

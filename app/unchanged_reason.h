@@ -8,8 +8,10 @@
 // edges", "an offset of 0 moves no point"), else what the command, by its
 // kind, certainly did not do ("no point removed", "no point moved"). A
 // reason is named only where it holds for the objects as they were.
-// Commands that only report or show something (Scan Info, Display Normals,
-// ...) get no such note: changing nothing is what they do.
+// Commands that only report, show or write something (Scan Info, Display
+// Normals, write_qpx and its dialog, ...) get no such note: changing nothing
+// is what they do; a file writer on objects without a point says that they
+// hold none, in either form.
 //
 // It also names the dialogs whose work is done by their Apply button: a
 // dialog line that ends with OK before any Apply=press does nothing there,

@@ -64,8 +64,10 @@ struct DocumentedRange {
 };
 
 const DocumentedRange kDocumentedRanges[] = {
-    // A cell edge: any positive length.
-    {"uniform_sample", "size", {true, true, 0.0, false, 0.0}},
+    // A cell edge: a positive length within the range its field takes (a
+    // millionth of the objects' size up to it), which the dialog's start
+    // sets.
+    {"uniform_sample", "size", {true, true, 0.0, false, 0.0}, "Size"},
     // A point spacing: any positive length (the dialog's range follows the
     // data).
     {"interpolate_scanlines", "spacing", {true, true, 0.0, false, 0.0}},

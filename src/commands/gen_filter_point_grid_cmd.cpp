@@ -324,26 +324,24 @@ bool GenFilterPointGridCmd::acceptable(const FilterGridValues& v) const {
             return refuse("%1: %2 is not a finite number.", LumWString::fromUtf8(name),
                           numberText(value));
     // A negative value turns its criterion off; one that is on takes the
-    // range of its dialog field.
-    const auto outside = [](const char* name, double value, double low, double high,
-                            const char* what) {
+    // range of its dialog field, told in the words a refused field's value
+    // is told in.
+    const auto outside = [](const char* name, double value, double low, double high) {
         return refuse(
-            (std::string("%1: %2 is outside %3, ") + what + " (a negative value turns it off).")
-                .c_str(),
+            "%1: '%2' is out of its range (%3); a negative %1 turns the criterion off.",
             LumWString::fromUtf8(name), numberText(value),
             LumWString::fromUtf8(
                 (std::string(numberText(low).utf8()) + " to " + numberText(high).utf8()).c_str()));
     };
-    if (isOn(v.angle) && v.angle > 90)
-        return outside("angle", v.angle, 0, 90, "the angles in degrees the criterion takes");
+    if (isOn(v.angle) && v.angle > 90) return outside("angle", v.angle, 0, 90);
     const double most = std::numeric_limits<float>::max();
     if (isOn(v.ratio) && !(v.ratio >= 0.1 && v.ratio <= most))
-        return outside("ratio", v.ratio, 0.1, most, "the edge ratios the criterion takes");
+        return outside("ratio", v.ratio, 0.1, most);
+    // The edge length's field takes a thousandth of the scans' largest half
+    // diagonal up to it.
     const double h = state_ ? state_->maxHalfDiagonal : 0;
     if (isOn(v.edgeLength) && !(v.edgeLength >= 0.001 * h && v.edgeLength <= h))
-        return outside("edgeLength", v.edgeLength, 0.001 * h, h,
-                       "the edge lengths the criterion takes on these objects, a thousandth "
-                       "of their largest half diagonal up to it");
+        return outside("edgeLength", v.edgeLength, 0.001 * h, h);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "frame/lum_wstring_stack.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
+#include "frame/translate_message.h"
 #include "grid/grid_sampler.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
@@ -39,6 +40,13 @@ int orderedSampleCount(INaxScan* scan, int factor) {
     IPtr<Grid_Sampler> sampler(new Grid_Sampler);
     if (!sampler->setScan(scan->scanData(), scan->selection())) return -1;
     return sampler->sampleCount(factor);
+}
+
+// "1 row", "60 rows" (with `one` "%1 row" and `many` "%1 rows").
+LumWString orderedSampleCountText(int count, const char* one, const char* many) {
+    LumWString text;
+    const LumWString number = decimalText(count);
+    return translateMessage(text, count == 1 ? one : many, &number);
 }
 
 }  // namespace
@@ -145,10 +153,11 @@ int GenGridSampleCmd::emptiedScan(int factor, int count) {
 
 bool GenGridSampleCmd::refuseEmptying(int i, int factor, int rows, int columns) {
     return refuse(
-        "Ratio %1 keeps no point of %2 (%3 rows and %4 columns): a point stays only where a "
-        "block of %5 rows and %5 columns has points along its sides; every point would go.",
-        decimalText(factor), objectNameText(object(i)), decimalText(rows), decimalText(columns),
-        decimalText(factor + 1));
+        "Ratio %1 keeps no point of %2 (%3 and %4): a point stays only where a block of %5 rows "
+        "and %5 columns has points along its sides; every point would go.",
+        decimalText(factor), objectNameText(object(i)),
+        orderedSampleCountText(rows, "%1 row", "%1 rows"),
+        orderedSampleCountText(columns, "%1 column", "%1 columns"), decimalText(factor + 1));
 }
 
 bool GenGridSampleCmd::ok() {

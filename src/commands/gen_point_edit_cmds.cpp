@@ -1,7 +1,10 @@
 #include "commands/gen_point_edit_cmds.h"
 
+#include <algorithm>
+
 #include "commands/busy_indicator.h"
 #include "commands/command_frame.h"
+#include "data/points/real_p_array.h"
 #include "frame/query_context.h"
 #include "frame/script_declaration.h"
 #include "host_api/icomponent_command_state.h"
@@ -9,9 +12,30 @@
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_object_iter.h"
 #include "host_api/inax_points.h"
+#include "runtime/bit_vector.h"
 #include "runtime/lum_progress_split.h"
 #include "tools/ipoint_eraser.h"
 #include "tools/ipoint_normal_calculator.h"
+
+namespace {
+
+// Whether a live point of the set has a normal that is not zero. The
+// calculator leaves a zero normal where no plane fits the point's
+// neighbourhood: a point alone, points on one line.
+bool anyPointHasNormal(INaxPoints* points) {
+    RealPArray* normals = points->normals();
+    if (!normals) return false;
+    const BitVector* deleted = points->deletedBits();
+    const int count = std::min(points->pointCount(), normals->size());
+    for (int i = 1; i <= count; ++i) {
+        if (deleted && deleted->isSet(i)) continue;
+        double n[3] = {0.0, 0.0, 0.0};
+        if (normals->getDoubles(i, n) && (n[0] != 0.0 || n[1] != 0.0 || n[2] != 0.0)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 GenPointEditCmd::GenPointEditCmd(const char* displayName, const char* scriptName)
     : scriptName_(scriptName) {
@@ -119,6 +143,13 @@ bool GenShadePointsCmd::execute() {
             if (!calculator || !calculator->attach(points) ||
                 !calculator->computeNormals(true, true))
                 break;
+            // Where no point found neighbours a plane fits through, the
+            // object keeps no normals: it stays as it was, unshaded.
+            if (!anyPointHasNormal(points)) {
+                points->dropNormals();
+                parts.step();
+                continue;
+            }
         }
         object->setDisplayStyle(LumCString::borrowed("PrimViewShadedPoints"), 1, 1);
         objectChanged(object, 0);

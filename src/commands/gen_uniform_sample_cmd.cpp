@@ -16,12 +16,14 @@
 #include "host_api/inax_points.h"
 #include "host_api/ipoint_spacing_finder.h"
 #include "host_api/iscript_factory.h"
-#include "modifiers/complex0d_uniform_sampler.h"
 #include "tools/ipoint_uniform_sampler.h"
 
 namespace {
 
 constexpr const char kUniformSampleSource[] = "gen/genuniformsamplecmd";
+
+// The spacing field's range: this share of the objects' size up to it.
+constexpr double kSmallestSizeShare = 1e-6;
 
 // A length the sampler can work with.
 bool validLength(double length) {
@@ -103,7 +105,7 @@ bool GenUniformSampleCmd::start() {
     sampler_ = sampler;
 
     if (d) {
-        d->setRange(kSize, measure_ * 1e-6, measure_, measure_ * 0.0005, 4, 0);
+        d->setRange(kSize, measure_ * kSmallestSizeShare, measure_, measure_ * 0.0005, 4, 0);
         d->setDouble(kSize, estimate, 0);
         d->setBool(kSelection, false);
         d->setBool(kFirstPoint, true);
@@ -228,12 +230,13 @@ bool GenUniformSampleCmd::runScript(IScriptArgs* arguments, int, int) {
     const double size = arguments->getReal(LumCString::borrowed("size"), 0);
     if (!validLength(size)) return refuse("size: %1 is not a length above 0", numberText(size));
     if (!beginScriptRun()) return false;
-    // The sampler's cells are a share of the objects' size: one too fine
-    // for it is refused before anything is sampled.
-    if (!Complex0D_UniformSampler::acceptsSpacing(size / measure_))
-        return refuse("size: %1 is too small for these objects (their smallest cell edge is %2)",
-                      numberText(size),
-                      numberText(measure_ * Complex0D_UniformSampler::kSmallestSpacing));
+    // The size takes the range its dialog's field takes (which keeps the
+    // sampler's cells within what it can index), told in the words a
+    // refused field's value is told in; nothing is sampled.
+    const double smallest = measure_ * kSmallestSizeShare;
+    if (!(size >= smallest && size <= measure_))
+        return refuse("size: '%1' is out of its range (%2 to %3) for these objects.",
+                      numberText(size), numberText(smallest), numberText(measure_));
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kSize, size, 0);
     // Ending the run calls ok, which applies: the unset size makes it sample.
     size_ = -1.0;

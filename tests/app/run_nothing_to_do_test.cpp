@@ -61,6 +61,7 @@ struct NothingInputs {
     std::string strip = temp("nothing-strip.ply");    // 2 rows of 60 columns
     std::string plus = temp("nothing-plus.ply");      // 3 x 3 without its corners
     std::string dot = temp("nothing-dot.ply");        // a point object of one point
+    std::string spot = temp("nothing-spot.ply");      // ... with its normal
 
     NothingInputs() {
         writeCloud(clean, flatLatticeScan(20, 20));
@@ -111,12 +112,14 @@ struct NothingInputs {
         ScanCloud solo;
         solo.positions = {0.5, 0.25, 2.0};
         writeCloud(dot, solo);
+        solo.normals = {0.0, 0.0, 1.0};
+        writeCloud(spot, solo);
     }
     ~NothingInputs() {
         for (const std::string* path :
              {&clean, &holed,      &single,   &sphere, &pass, &line,  &collinear,
               &one,   &unoriented, &oriented, &far,    &lone, &blank, &none,
-              &row,   &column,     &square,   &strip,  &plus, &dot})
+              &row,   &column,     &square,   &strip,  &plus, &dot,   &spot})
             std::remove(path->c_str());
     }
 };
@@ -211,6 +214,17 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
         {in.blank, "dialog \"Perturb\" Angle=10",
          "; nothing changed: the active objects hold no points"},
         {in.none, "shade_points", "; nothing changed: the active objects hold no points"},
+        // A point alone, or points on one line, fit no plane: no normal to
+        // compute, and none to recompute from neighbours.
+        {in.dot, "shade_points",
+         "; nothing changed: nothing-dot.ply holds a single point: a point alone has no "
+         "neighbours to compute a normal from"},
+        {in.collinear, "shade_points",
+         "; nothing changed: no point of nothing-collinear.ply has neighbours that a plane fits "
+         "through"},
+        {in.spot, "dialog \"Recompute Normals\"",
+         "; nothing changed: nothing-spot.ply holds a single point: a point alone has no "
+         "neighbours to compute a normal from"},
         {in.none, "dialog \"Orient Normals\"",
          "; nothing changed: the active objects hold no points"},
         // A cancelled dialog says so, whatever its values, and leaves the
@@ -295,6 +309,7 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
         {in.sphere, {"repair_point_normals action=1"}, "Flip Normals is greyed out"},
         {in.sphere, {"flip_point_normals"}, "nothing-sphere.ply"},
         {in.sphere, {"flip_point_normals"}, ": no active point object has oriented normals ("},
+        {in.dot, {"flip_point_normals"}, "(1 active: nothing-dot.ply; 1 live point, 0 selected"},
         {in.sphere, {"Remove_Point_Normals"}, ": no active point object has oriented normals ("},
         {in.sphere,
          {"offset_points offset=0.01 flip=0 delete_outliers=0"},
@@ -317,6 +332,10 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
          {"filter_by_distance_ordered min_distance=0.5 max_distance=0"},
          "nothing-one.ply keeps no point at 0.5 or more from the axis: every point would go; "
          "nothing was changed"},
+        // A field greyed out while its criterion is off (another one on).
+        {in.clean,
+         {"dialog \"Filter Points\" AngleCheck=off Angle=60 RatioCheck=on"},
+         "Angle=60: the control is disabled: it takes a value once AngleCheck is on"},
         // A check box greyed out by another: what greys it.
         {in.clean + " " + in.holed,
          {"dialog \"Combine Point Objects\" Name=M RemoveOverlap=on CreateClusters=on "
@@ -374,10 +393,10 @@ TEST(RunNothingToDo, NoThinningLeavesAnObjectWithoutAPoint) {
          {sampling},
          1,
          "Ratio 2 keeps no point of nothing-strip.ply (2 rows and 60 columns)"},
-        {in.row, {"ordered_sample ratio=2"}, 1, "nothing-row.ply (1 rows and 60 columns)"},
-        {in.column, {"ordered_sample ratio=3"}, 1, "nothing-column.ply (60 rows and 1 columns)"},
+        {in.row, {"ordered_sample ratio=2"}, 1, "nothing-row.ply (1 row and 60 columns)"},
+        {in.column, {"ordered_sample ratio=3"}, 1, "nothing-column.ply (60 rows and 1 column)"},
         {in.square, {"ordered_sample ratio=2"}, 1, "nothing-square.ply (2 rows and 2 columns)"},
-        {in.one, {"ordered_sample ratio=2"}, 1, "nothing-one.ply (1 rows and 1 columns)"},
+        {in.one, {"ordered_sample ratio=2"}, 1, "nothing-one.ply (1 row and 1 column)"},
         {in.plus, {"ordered_sample ratio=2"}, 1, "nothing-plus.ply (3 rows and 3 columns)"},
         {in.clean, {"ordered_sample ratio=10"}, 0, "ordered_sample ratio=10: 400 -> "},
         // Resample Scan keeps a sample only where the points around it
@@ -454,9 +473,13 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
         std::string open;
         std::string script, dialog;
         int status;
-        std::string says;  // in the error line (status 1) or the step's line
+        std::string says;        // in the error line (status 1) or the step's line
+        std::string never = "";  // in neither line's output
     };
     const std::string shell = "Filter By Distance\" MinCheck=on MaxCheck=on ";
+    // The writer's files go into the test's folder, named by this base.
+    const std::string qpx = temp("nothing-pair");
+    const std::string filter = "dialog \"Filter Points\" ";
     const Case cases[] = {
         // Distances that keep no point of an object: the dialog sets a
         // maximum typed below the minimum back to it, a shell of no width.
@@ -493,6 +516,36 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
         {in.oriented, "repair_point_normals action=3",
          "dialog \"Repair Normals\" MakeOriented=press", 0,
          "; nothing changed: the normals are consistently oriented already"},
+        // Filter Points with every criterion off (the dialog greys Avoid
+        // Holes out then), on a grid without a quad, and with an angle its
+        // field does not take.
+        {in.clean, "filter_grid angle=-1 avoid_holes=1",
+         filter + "AngleCheck=off RatioCheck=off EdgeLengthCheck=off AvoidHoles=on Apply=press", 0,
+         "; nothing changed: every criterion is off ("},
+        {in.one, "filter_grid angle=75 avoid_holes=0",
+         filter + "AngleCheck=on Angle=75 AvoidHoles=off Apply=press", 0,
+         "; nothing changed: no scan has a grid quad to filter"},
+        {in.clean, "filter_grid angle=95 avoid_holes=0", filter + "AngleCheck=on Angle=95", 1,
+         "'95' is out of its range (0 to 90)"},
+        // Grid Sample and Ordered Sample where nothing changes; a spacing
+        // outside the field's range (a millionth of the object's size up to
+        // it, a point alone measuring 1).
+        {in.sphere, "uniform_sample size=0.001", "dialog \"Grid Sample\" Size=0.001 Selection=off",
+         0, "; nothing changed: a cell size of 0.001 keeps every point"},
+        {in.dot, "uniform_sample size=0.5", "dialog \"Grid Sample\" Size=0.5 Selection=off", 0,
+         "; nothing changed: no active object holds 2 points to thin"},
+        {in.dot, "uniform_sample size=2", "dialog \"Grid Sample\" Size=2 Selection=off", 1,
+         "'2' is out of its range (1e-06 to 1)"},
+        {in.clean, "ordered_sample ratio=1", "dialog \"Ordered Sample\" Sampling=\"1 /   1\"", 0,
+         "; nothing changed: a ratio of 1 keeps every row and column"},
+        {in.row, "ordered_sample ratio=2", "dialog \"Ordered Sample\" Sampling=\"1 /   4\"", 1,
+         "keeps no point of nothing-row.ply (1 row and 60 columns)"},
+        // A writer has nothing to write of objects without a point; of
+        // others it writes the file, and changing nothing is what it does.
+        {in.none, "write_qpx filename=" + qpx, "dialog \"Write QPX\" BaseName=" + qpx, 0,
+         "; nothing changed: the active objects hold no points\n"},
+        {in.clean, "write_qpx filename=" + qpx, "dialog \"Write QPX\" BaseName=" + qpx, 0,
+         ": 400 -> 400 points in ", "nothing changed"},
     };
     for (const Case& c : cases) {
         for (const std::string& line : {c.script, c.dialog}) {
@@ -501,8 +554,11 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
             EXPECT_EQ(result.status, c.status) << result.err;
             EXPECT_TRUE(contains(c.status == 0 ? result.out : result.err, c.says))
                 << result.out << result.err;
+            if (!c.never.empty())
+                EXPECT_FALSE(contains(result.out + result.err, c.never)) << result.out;
         }
     }
+    std::remove((qpx + "-0001.qpx").c_str());
 }
 
 // A batch over scans with and without a hole runs through: every scan is

@@ -108,6 +108,9 @@ struct ReasonFiles {
         writeCloud(path("same.xyz"), same);
         same.positions.resize(3);
         writeCloud(path("single.xyz"), same);
+        // One point with its normal.
+        same.normals = {0.0, 0.0, 1.0};
+        writeCloud(path("spot.ply"), same);
         // A single scan line, 50 points 0.5 mm apart.
         LineSheetScan one;
         one.lines = 1;
@@ -212,6 +215,10 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "ordered_sample ratio=1",
          "a ratio of 1 keeps every row and column",
          "ordered_sample ratio=2"},
+        {{open("scan.ply")},
+         "dialog \"Ordered Sample\" Sampling=\"1 /   1\"",
+         "a ratio of 1 keeps every row and column",
+         "dialog \"Ordered Sample\" Sampling=\"1 /   4\""},
         {{open("one.ply")},
          "flip_point_grid_normals",
          "a scan of a single row is the same mirrored"},
@@ -244,6 +251,22 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "every quad faces the scanner within 80°, or lies in a region inside the grid that "
          "avoid_holes keeps",
          "filter_grid angle=10 avoid_holes=1"},
+        // Its dialog: the criteria its check boxes turn on, in its fields.
+        {{open("grid.ply")},
+         "dialog \"Filter Points\" ShowArrows=off Apply=press",
+         "every criterion is off (neither AngleCheck, RatioCheck nor EdgeLengthCheck is on)"},
+        {{open("one.ply")},
+         "dialog \"Filter Points\" AngleCheck=on Angle=80 AvoidHoles=off",
+         "no scan has a grid quad to filter"},
+        {{open("grid.ply")},
+         "dialog \"Filter Points\" RatioCheck=on Ratio=1.5 AvoidHoles=off",
+         "every quad has edges within a ratio of 1.5",
+         "dialog \"Filter Points\" RatioCheck=on Ratio=1.01 AvoidHoles=off"},
+        {{open("scan.ply")},
+         "dialog \"Filter Points\" AngleCheck=on Angle=80 AvoidHoles=on",
+         "every quad faces the scanner within 80°, or lies in a region inside the grid that "
+         "AvoidHoles keeps",
+         "dialog \"Filter Points\" AngleCheck=on Angle=10 AvoidHoles=on"},
 
         // Distances from the axis (points exactly at a bound stay).
         {{open("cloud.ply")},
@@ -351,9 +374,20 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "a percentage of 100 keeps every point",
          "curvature_sample percentage=50"},
         {{open("cloud.ply")},
-         "uniform_sample size=1e-06",
-         "a cell size of 1e-06 keeps every point",
+         "uniform_sample size=2e-06",
+         "a cell size of 2e-06 keeps every point",
          "uniform_sample size=0.2"},
+        {{open("cloud.ply")},
+         "dialog \"Grid Sample\" Size=2e-06 Selection=off",
+         "a cell size of 2e-06 keeps every point",
+         "dialog \"Grid Sample\" Size=0.2 Selection=off"},
+        // One point has nothing to thin.
+        {{open("single.xyz")},
+         "uniform_sample size=0.5",
+         "no active object holds 2 points to thin"},
+        {{open("single.xyz")},
+         "dialog \"Grid Sample\" Size=0.5 Selection=off",
+         "no active object holds 2 points to thin"},
         {{open("cloud.ply")},
          "sample max_spacing=1e-06 curvature=0 preserve_boundary=0",
          "a spacing of 1e-06 keeps every point",
@@ -399,6 +433,23 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
 
         // Normals.
         {{open("normals.ply")}, "shade_points", "every active object has normals already"},
+        // A point alone, or points at one place, fit no plane: no normal.
+        {{open("single.xyz")},
+         "shade_points",
+         "single.xyz holds a single point: a point alone has no neighbours to compute a normal "
+         "from"},
+        {{open("same.xyz")},
+         "shade_points",
+         "no point of same.xyz has neighbours that a plane fits through"},
+        {{open("spot.ply")},
+         "dialog \"Recompute Normals\"",
+         "spot.ply holds a single point: a point alone has no neighbours to compute a normal "
+         "from"},
+        // A writer has no point to write.
+        {{open("empty.xyz")}, "write_qpx filename=part", "the active objects hold no points"},
+        {{open("empty.xyz")},
+         "dialog \"Write QPX\" BaseName=part",
+         "the active objects hold no points"},
         // An object without a point has no normal to compute.
         {{open("normals.ply empty.xyz")},
          "shade_points",
@@ -472,9 +523,6 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
         {{open("normals.ply far.ply")},
          distance + "true" + kDistanceRest,
          "no point's colour or selection changed"},
-        {{open("grid.ply")},
-         "dialog \"Filter Points\" ShowArrows=off Apply=press",
-         "the objects' points, normals and colours are as they were"},
     };
     MatrixProgram program;
     std::string error;

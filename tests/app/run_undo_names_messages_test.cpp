@@ -451,12 +451,14 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          1,
          "",
          "sample: max_spacing: -0.5 asks for a number of points outside 1 to 2147483647"},
+        // The size takes the range of the dialog's field: a millionth of
+        // the objects' size up to it.
         {"uniform_sample too fine for the objects",
          {"open {cloud}", "uniform_sample size=1e-300"},
          1,
          "",
-         "uniform_sample: size: 1e-300 is too small for these objects (their smallest cell edge "
-         "is "},
+         "uniform_sample: size: '1e-300' is out of its range (9e-07 to 0.9) for these objects; "
+         "nothing was changed"},
         {"interpolate_scanlines with a spacing of 0",
          {"open {lines}", "interpolate_scanlines spacing=0"},
          2,
@@ -471,8 +473,8 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          {"open {plane}", "filter_grid angle=15 avoid_holes=0 ratio=0"},
          1,
          "",
-         "filter_grid: ratio: 0 is outside 0.1 to 3.4028234663852886e+38, the edge ratios the "
-         "criterion takes (a negative value turns it off); nothing was changed"},
+         "filter_grid: ratio: '0' is out of its range (0.1 to 3.4028234663852886e+38); a "
+         "negative ratio turns the criterion off; nothing was changed"},
         {"filter_by_distance_ordered with the bounds crossed",
          {"open {plane}", "filter_by_distance_ordered min_distance=2 max_distance=1"},
          1,

@@ -170,10 +170,12 @@ TEST_F(GridResampleCommands, OrderedSampleRefusesARatioThatLeavesAScanWithoutAPo
         EXPECT_EQ(scan.history().size(), 0) << "no sampling recorded";
         ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
         std::ostringstream expected;
-        expected << "Ratio " << c.ratio << " keeps no point of Part1 (" << c.rows << " rows and "
-                 << c.columns << " columns): a point stays only where a block of " << c.ratio + 1
-                 << " rows and " << c.ratio + 1
-                 << " columns has points along its sides; every point would go.";
+        // One row or column is told in the singular.
+        expected << "Ratio " << c.ratio << " keeps no point of Part1 (" << c.rows
+                 << (c.rows == 1 ? " row and " : " rows and ") << c.columns
+                 << (c.columns == 1 ? " column" : " columns")
+                 << "): a point stays only where a block of " << c.ratio + 1 << " rows and "
+                 << c.ratio + 1 << " columns has points along its sides; every point would go.";
         EXPECT_EQ(services().simpleDlg().messages()[0].text, expected.str());
     }
 }
