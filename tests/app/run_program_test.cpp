@@ -256,7 +256,8 @@ TEST(RunProgram, CommandsListsTheDeclaredParameters) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out,
                          "uniform_sample  (GenUniformSampleCmd)\n"
-                         "    size  real   required  default -1  values greater than 0\n"))
+                         "    size  real   required  default -1  values greater than 0, within "
+                         "the range set when it starts\n"))
         << result.out;
     EXPECT_TRUE(contains(result.out,
                          "random_sample  (GenRandomSampleCmd)\n"
