@@ -77,6 +77,12 @@ LumWString decimalText(int value) {
     return LumWString::fromUtf8(std::to_string(value).c_str());
 }
 
+LumWString countText(int count, const char* one, const char* many) {
+    LumWString text;
+    const LumWString number = decimalText(count);
+    return translateMessage(text, count == 1 ? one : many, &number);
+}
+
 LumWString dialogText(IGuiDialogBuilder* dialog, int id) {
     LumWString text;
     if (dialog) dialog->getText(text, id, 0);

@@ -65,6 +65,9 @@ void notifyModelChanged();
 LumWString translated(const char* message);
 // The number in decimal as a wide string.
 LumWString decimalText(int value);
+// A count with its noun, translated: `one` ("%1 row") for 1, else `many`
+// ("%1 rows").
+LumWString countText(int count, const char* one, const char* many);
 // The text of a dialog control; empty without a dialog.
 LumWString dialogText(IGuiDialogBuilder* dialog, int id);
 

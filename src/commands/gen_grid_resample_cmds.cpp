@@ -127,13 +127,15 @@ bool GenResamplePointGridCmd::ok() {
         if (!scanGridSize(scan, rows, columns)) continue;
         const LumWString name = object(i) ? object(i)->objectName() : LumWString();
         if (step >= rows || step >= columns)
-            return refuse("Step %1 is not below the %2 rows and %3 columns of %4.",
-                          resampleStepText(step), decimalText(rows), decimalText(columns), name);
+            return refuse("Step %1 is not below the %2 and %3 of %4.", resampleStepText(step),
+                          countText(rows, "%1 row", "%1 rows"),
+                          countText(columns, "%1 column", "%1 columns"), name);
         if (scan->pointCount() > 0 && resampledPointCount(scan, step) == 0)
             return refuse(
-                "Step %1 keeps no point of %4 (%2 rows and %3 columns): a sample needs points in "
-                "the cells around it, and no sample has them; every point would go.",
-                resampleStepText(step), decimalText(rows), decimalText(columns), name);
+                "Step %1 keeps no point of %4 (%2 and %3): a sample needs points in the cells "
+                "around it, and no sample has them; every point would go.",
+                resampleStepText(step), countText(rows, "%1 row", "%1 rows"),
+                countText(columns, "%1 column", "%1 columns"), name);
     }
     for (int i = 1; i <= objectCount(); ++i) {
         IPtr<IPointGridResampler> resampler = createByName<IPointGridResampler>();

@@ -42,13 +42,6 @@ int orderedSampleCount(INaxScan* scan, int factor) {
     return sampler->sampleCount(factor);
 }
 
-// "1 row", "60 rows" (with `one` "%1 row" and `many` "%1 rows").
-LumWString orderedSampleCountText(int count, const char* one, const char* many) {
-    LumWString text;
-    const LumWString number = decimalText(count);
-    return translateMessage(text, count == 1 ? one : many, &number);
-}
-
 }  // namespace
 
 GenGridSampleCmd::GenGridSampleCmd() {
@@ -155,9 +148,8 @@ bool GenGridSampleCmd::refuseEmptying(int i, int factor, int rows, int columns) 
     return refuse(
         "Ratio %1 keeps no point of %2 (%3 and %4): a point stays only where a block of %5 rows "
         "and %5 columns has points along its sides; every point would go.",
-        decimalText(factor), objectNameText(object(i)),
-        orderedSampleCountText(rows, "%1 row", "%1 rows"),
-        orderedSampleCountText(columns, "%1 column", "%1 columns"), decimalText(factor + 1));
+        decimalText(factor), objectNameText(object(i)), countText(rows, "%1 row", "%1 rows"),
+        countText(columns, "%1 column", "%1 columns"), decimalText(factor + 1));
 }
 
 bool GenGridSampleCmd::ok() {

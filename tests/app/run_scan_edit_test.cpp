@@ -61,8 +61,10 @@ TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
     const std::string small = files("resample-5x5.ply");
     const std::string wide = files("resample-20x30.ply");
     const std::string ptx = files("resample-sphere.ptx");
+    const std::string row = files("resample-1x8.ply");
     writeCloud(small, editLattice(5, 5));
     writeCloud(wide, editLattice(20, 30));
+    writeCloud(row, editLattice(1, 8));
     SphericalPtx sphere;  // 12 rows, 36 columns
     sphere.scanner = NaxVector(0.5, 0.2, 1.0);
     std::ofstream(ptx) << sphere.text();
@@ -110,7 +112,8 @@ TEST(RunScanEdit, ResampleScanKeepsTheLastRowAndRefusesAStepAboveTheGrid) {
     const Refusal refusals[] = {{small, "5", "Step 5 is not below the 5 rows and 5 columns"},
                                 {small, "100", "Step 100 is not below the 5 rows and 5 columns"},
                                 {wide, "20", "Step 20 is not below the 20 rows and 30 columns"},
-                                {ptx, "12", "Step 12 is not below the 12 rows and 36 columns"}};
+                                {ptx, "12", "Step 12 is not below the 12 rows and 36 columns"},
+                                {row, "1.5", "Step 1.5 is not below the 1 row and 8 columns"}};
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.in + " at " + r.step);
         const std::string out = files("resample-refused.ply");
