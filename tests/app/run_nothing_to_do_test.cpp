@@ -554,8 +554,9 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
             EXPECT_EQ(result.status, c.status) << result.err;
             EXPECT_TRUE(contains(c.status == 0 ? result.out : result.err, c.says))
                 << result.out << result.err;
-            if (!c.never.empty())
+            if (!c.never.empty()) {
                 EXPECT_FALSE(contains(result.out + result.err, c.never)) << result.out;
+            }
         }
     }
     std::remove((qpx + "-0001.qpx").c_str());
