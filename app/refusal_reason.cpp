@@ -160,14 +160,6 @@ struct GridFilterCheck {
 constexpr GridFilterCheck kGridFilterChecks[] = {
     {"AngleCheck", "Angle"}, {"RatioCheck", "Ratio"}, {"EdgeLengthCheck", "EdgeLength"}};
 
-// The value the line leaves a control with: its last entry, else the
-// dialog's.
-std::string valueLeftByLine(const ScriptStep& step, StandInDialog* dialog, const std::string& key) {
-    for (auto entry = step.entries.rbegin(); entry != step.entries.rend(); ++entry)
-        if (entry->first == key) return entry->second;
-    return dialogValue(dialog, key);
-}
-
 // Why Filter Points greys a control out: its criterion is off, or every
 // criterion is (Avoid Holes).
 std::string gridFilterControlReason(const std::string& key) {
@@ -185,7 +177,7 @@ bool lineLeavesNothingToDo(const std::string& command, const ScriptStep& step,
                            StandInDialog* dialog) {
     if (command != "Filter Points") return false;
     for (const GridFilterCheck& criterion : kGridFilterChecks)
-        if (valueLeftByLine(step, dialog, criterion.check) != "off") return false;
+        if (stepValue(step, dialog, criterion.check) != "off") return false;
     return true;
 }
 

@@ -126,17 +126,6 @@ public:
         return any;
     }
     bool noPointObjectHasNormals() const { return everyPointObjectsNormals("none"); }
-    // The same, for normals in any state, of the point objects that hold a
-    // point.
-    bool everyPointObjectHoldingPointsHasNormals() const {
-        bool any = false;
-        for (size_t k = 0; k < sight_.objects.size() && k < sight_.normalsBefore.size(); ++k) {
-            if (!countedPointObject(k, true)) continue;
-            if (sight_.normalsBefore[k] == "none") return false;
-            any = true;
-        }
-        return any;
-    }
     // The point objects that hold a point whose normals were in that state
     // ("none") or, with `other`, in any other state before the step.
     std::vector<StandInDocObject*> pointObjectsWithNormals(const std::string& state,
@@ -517,7 +506,9 @@ const std::vector<Reason>& reasons() {
                  return "no point of " + objectNamesText(without) +
                         " has neighbours that a plane fits through";
              }
-             if (!seen.everyPointObjectHoldingPointsHasNormals()) return std::string();
+             // Here every point object holding points has normals: none
+             // holding points leaves no reason.
+             if (seen.pointObjectsWithNormals("none", true).empty()) return std::string();
              for (const StandInDocObject* object : seen.sight().objects)
                  if (object->isPointObject() && object->liveCount() == 0)
                      return std::string(

@@ -213,10 +213,7 @@ bool writeACFileInto(INaxDocObject* object, const LumWString& path, SafeOutputFi
 }  // namespace
 
 bool writeACFile(INaxDocObject* object, const LumWString& path) {
-    SafeOutputFile file;
-    if (!writeACFileInto(object, path, file) || !file.commit()) return false;
-    addRecentFile(path);
-    return true;
+    return writeOneFile(writeACFileInto, object, path);
 }
 
 GenWriteACCmd::GenWriteACCmd() {

@@ -67,10 +67,7 @@ bool writeCWKFileInto(INaxDocObject* object, const LumWString& path, SafeOutputF
 }  // namespace
 
 bool writeCWKFile(INaxDocObject* object, const LumWString& path) {
-    SafeOutputFile file;
-    if (!writeCWKFileInto(object, path, file) || !file.commit()) return false;
-    addRecentFile(path);
-    return true;
+    return writeOneFile(writeCWKFileInto, object, path);
 }
 
 GenWriteCWKCmd::GenWriteCWKCmd() {

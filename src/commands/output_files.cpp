@@ -6,6 +6,7 @@
 #include "commands/command_frame.h"
 #include "commands/step_files.h"
 #include "data/io/os_path.h"
+#include "data/io/safe_output_file.h"
 #include "frame/comp_base_cmd_int.h"
 #include "frame/host_hook.h"
 #include "frame/iptr.h"
@@ -106,12 +107,19 @@ bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* f
     return dialogs && dialogs->saveFileDialog(name, nullptr, proposed, translated(filter));
 }
 
+bool writeOneFile(FileWriter write, INaxDocObject* object, const LumWString& path) {
+    SafeOutputFile file;
+    if (!write(object, path, file) || !file.commit()) return false;
+    addRecentFile(path);
+    return true;
+}
+
 bool writeEachObject(CompBaseCmdInt& command, INaxDocObject* single, const LumWString& name,
                      const char* suffix, FileWriter write, const char* sourceFile, int line) {
     StepFiles files(sourceFile, line);
     LumProgressSplit split(command.objectCount());
+    const bool several = command.objectCount() != 1;
     for (int i = 1; i <= command.objectCount(); ++i) {
-        const bool several = command.objectCount() != 1;
         INaxDocObject* object = several ? command.object(i) : single;
         const LumWString path = several ? numberedFileName(name, i, suffix) : name;
         if (!write(object, path, files.add(path))) return files.fail(path);

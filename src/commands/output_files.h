@@ -67,6 +67,10 @@ bool askSaveFileName(LumWString& name, const LumWString& proposed, const char* f
 // cancelled.
 using FileWriter = bool (*)(INaxDocObject* object, const LumWString& path, SafeOutputFile& file);
 
+// One object's file for `path` with `write`, committed and added to the
+// host's recent files; false (nothing left behind) when it was not written.
+bool writeOneFile(FileWriter write, INaxDocObject* object, const LumWString& path);
+
 // Writes every object of the command with `write`, each its part of the
 // progress display: a single one under `name` as given, several under
 // numberedFileName(name, i, suffix). The files are committed together once

@@ -13,25 +13,14 @@ void StepFiles::dropLast() {
 
 bool StepFiles::fail(const LumWString& path) {
     if (!files_.empty() && files_.back().path == path) files_.pop_back();
-    if (writeCancelled()) {
-        files_.clear();
-        return false;
-    }
-    if (commitAll()) reportCantCreate(path, sourceFile_, line_);
+    if (commit()) reportCantCreate(path, sourceFile_, line_);
     return false;
 }
 
 bool StepFiles::commit() {
-    if (writeCancelled()) {
-        files_.clear();
-        return false;
-    }
-    return commitAll();
-}
-
-bool StepFiles::commitAll() {
     std::vector<Pending> files;
     files.swap(files_);
+    if (writeCancelled()) return false;
     for (Pending& pending : files) {
         if (!pending.file->commit()) {
             reportCantCreate(pending.path, sourceFile_, line_);

@@ -41,8 +41,6 @@ private:
         LumWString path;
         std::unique_ptr<SafeOutputFile> file;
     };
-    // Commits the files in turn; false at the first that fails.
-    bool commitAll();
 
     const char* sourceFile_;
     int line_;

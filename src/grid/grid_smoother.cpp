@@ -67,9 +67,10 @@ void Grid_Smoother_Thread::run() {
     const bool selected = s.useSelection_;
     const int fewest = 2 * s.type_ + 3;
     const double clamp = s.clampDistance_;
-    // Reports (and so asks for a cancel) every kReportPoints centre points:
-    // a report by rows came a second or more apart on wide scans with a
-    // large window.
+    // Reports (and so asks for a cancel) every kReportPoints centre cells,
+    // holes and points left out included (a point with too few neighbours
+    // costs its gathering all the same): a report by rows came a second or
+    // more apart on wide scans with a large window.
     constexpr int kReportPoints = 1024;
     int sinceReport = 0;
     for (int first = takeChunk(); first < rowCount_; first = takeChunk()) {
@@ -80,6 +81,10 @@ void Grid_Smoother_Thread::run() {
             around.setWindow(*window);
             const int length = window->rowLength();
             for (int i = 0; i < length; ++i) {
+                if (++sinceReport >= kReportPoints) {
+                    sinceReport = 0;
+                    if (!reportProgress(r0, rowCount_)) return;
+                }
                 const int p = around.centrePoint(i);
                 if (p <= 0) continue;
                 if (selected && !s.smoothSet_.isSet(p)) continue;
@@ -92,10 +97,6 @@ void Grid_Smoother_Thread::run() {
                 if (std::fabs(v) > clamp) v = v > 0 ? clamp : -clamp;
                 shared_.displacement[p] = static_cast<float>(v);
                 shared_.smoothed[p] = 1;
-                if (++sinceReport >= kReportPoints) {
-                    sinceReport = 0;
-                    if (!reportProgress(r0, rowCount_)) return;
-                }
             }
         }
     }

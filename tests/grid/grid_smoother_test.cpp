@@ -134,7 +134,7 @@ TEST_F(GridSmootherTest, OneAndEightThreadsGiveTheSameDisplacementsBitForBit) {
     EXPECT_EQ(results[0], results[1]);
 }
 
-// A run reports (and asks for a cancel) every 1024 points, so that Ctrl+C
+// A run reports (and asks for a cancel) every 1024 cells, so that Ctrl+C
 // is answered soon however wide a row: one thread over three rows of 6000
 // points reports more than once a row.
 TEST_F(GridSmootherTest, AWideScanReportsEvery1024Points) {
