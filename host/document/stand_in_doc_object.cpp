@@ -29,10 +29,27 @@ StandInDocObject::StandInDocObject(std::string name, StandInMesh* mesh)
     makeSubObjectMgrs();
 }
 
+StandInDocObject::~StandInDocObject() {
+    // The manager may outlive the object (an undo record holds it).
+    csys_->setOwnFrame({});
+}
+
 void StandInDocObject::makeSubObjectMgrs() {
     datums_ = new StandInSubObjectMgr(datumSubObjectKind());
     features_ = new StandInSubObjectMgr(featureSubObjectKind());
     csys_ = new StandInSubObjectMgr(csysSubObjectKind());
+    csys_->setOwnFrame([this](Matrix4& frame) { return scannerFrame(frame); });
+}
+
+bool StandInDocObject::scannerFrame(Matrix4& frame) const {
+    if (!scan_) return false;
+    StandInScan& scan = scan_->scan();
+    if (scan.scanType() != IScan::kFromCentre || scan.centreAssumed()) return false;
+    ScannerFrame scanner;
+    scan.scannerFrame(scanner);
+    frame = Matrix4(scanner.axes.column(0), scanner.axes.column(1), scanner.axes.column(2),
+                    scanner.position);
+    return true;
 }
 
 StandInSubObjectMgr* StandInDocObject::subObjects(const NaxID& kind) const {

@@ -20,7 +20,10 @@
 // service reads and sets it, and the document's undo steps take it back.
 // Its bounds are the box of its live points in its own coordinates.
 // It has one sub-object manager of each kind (stand_in_sub_objects.h);
-// their sub-objects are placed in the object's own coordinates.
+// their sub-objects are placed in the object's own coordinates. A scan seen
+// from a scanner position it knows carries its scanner's frame (position
+// and axes, as the scan holds them now) as its coordinate-system manager's
+// own frame.
 
 #include <map>
 #include <set>
@@ -55,6 +58,7 @@ public:
     StandInDocObject(std::string name, StandInScanObject* scan);
     // Holds one reference on the mesh.
     StandInDocObject(std::string name, StandInMesh* mesh);
+    ~StandInDocObject() override;
 
     // What the object holds: its model parts and its phase.
     struct Model {
@@ -206,6 +210,10 @@ public:
 
 private:
     void makeSubObjectMgrs();
+    // The scanner's frame of a scan seen from a known position: its axes
+    // as columns, its position as the translation. False for any other
+    // object.
+    bool scannerFrame(Matrix4& frame) const;
     // The transform into the data and the sub-objects' places.
     void bakeData(const Matrix4& transform);
 

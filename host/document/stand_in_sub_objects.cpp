@@ -129,7 +129,12 @@ void StandInSubObjectMgr::take(StandInSubObject* item) {
 INaxCSysSubObject* StandInSubObjectMgr::activeCSys() {
     for (const IPtr<StandInSubObject>& item : items_)
         if (item.get() == active_) return static_cast<INaxCSysSubObject*>(active_);
-    return nullptr;
+    Matrix4 frame;
+    if (!items_.empty() || !ownFrame_ || !ownFrame_(frame)) return nullptr;
+    // A system another manager took in (moveTo) is its own from then on.
+    if (!ownSystem_ || ownSystem_->owner()) ownSystem_ = new StandInSubObject(kind_, "Own frame");
+    ownSystem_->setPlace(frame);
+    return static_cast<INaxCSysSubObject*>(ownSystem_.get());
 }
 
 bool StandInSubObjectMgr::setActive(StandInSubObject* item) {

@@ -10,6 +10,11 @@
 // manager may have one of its sub-objects active (setActive); a
 // coordinate system's frame is its place. Files give no
 // sub-objects: tests and callers attach them (StandInSubObjectMgr::add).
+// A coordinate-system manager may also be given its object's own frame
+// (setOwnFrame: a scan's scanner frame), which it answers as the active
+// coordinate system while it holds none of its own; that system is derived
+// afresh at every ask and held in no list, so nothing walks, moves, records
+// or saves it.
 //
 // A sub-object is drawn (isShown) from the start; a datum manager's
 // detachAll takes its datums out of the graphics document while their
@@ -18,6 +23,7 @@
 // document's undo steps note and put back each manager's list (held) and
 // each sub-object's place and display (sub_object_record.h).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,8 +108,13 @@ public:
     INaxSubObjectIter* iterator() override;
     bool isEmpty() override { return items_.empty(); }
     void clear() override;
-    // The sub-object made active (setActive) while the manager holds it.
+    // The sub-object made active (setActive) while the manager holds it;
+    // with no sub-object held, the object's own frame when it has one
+    // (setOwnFrame), as a coordinate system "Own frame" placed there now.
     INaxCSysSubObject* activeCSys() override;
+    // Where the object's own frame lies, in its own coordinates (false:
+    // none now); an empty function: none at all.
+    void setOwnFrame(std::function<bool(Matrix4&)> frame) { ownFrame_ = std::move(frame); }
     // Makes a held sub-object the active one (null: none); false for one
     // the manager does not hold.
     bool setActive(StandInSubObject* item);
@@ -133,4 +144,6 @@ private:
     NaxID kind_;
     std::vector<IPtr<StandInSubObject>> items_;
     StandInSubObject* active_ = nullptr;  // one of items_, or null
+    std::function<bool(Matrix4&)> ownFrame_;
+    IPtr<StandInSubObject> ownSystem_;  // what activeCSys answered for it last
 };

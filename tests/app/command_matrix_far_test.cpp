@@ -44,8 +44,9 @@ const double kZero[3] = {0, 0, 0};
 
 // Commands whose result depends on where the data lie, by design.
 const char* const kPlaceBound[] = {
-    // Distances from an axis through the origin of the object's frame (or
-    // of a coordinate system an object carries): far data lie 7e6 away.
+    // A point object's distances from an axis through the origin of its
+    // frame: far data lie 7e6 away (a scan's axis is its scanner's, which
+    // moves with it).
     "filter_by_distance_ordered", "filter_by_distance_unordered", "Filter By Distance",
     // Offsets drawn from a generator seeded by the command object's
     // address: no two runs add the same noise, near or far.

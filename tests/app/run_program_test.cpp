@@ -2939,6 +2939,147 @@ TEST(RunProgram, FilterByDistanceOnAScanTakesABandAtTheEdgeAsWell) {
         std::remove(path.c_str());
 }
 
+// A range scan of 60 x 40 points 1 cm apart on a plane half a metre in
+// front of its scanner: in the scanner's frame the point of row r and
+// column c lies at (0.01 (c - 30) + 0.003, 0.01 (r - 20) + 0.004, -0.5), so
+// that no point lies exactly 0.1 or 0.2 from the scanner's z axis or from
+// the world's. The scanner stands at `position` turned by `axes` (X, Y, Z);
+// the file names it or not.
+ScanCloud scannerScan(const double position[3], const double axes[9], bool named) {
+    ScanCloud cloud;
+    cloud.grid.rows = 40;
+    cloud.grid.columns = 60;
+    cloud.grid.hasScanner = named;
+    std::copy(position, position + 3, cloud.grid.scanner);
+    std::copy(axes, axes + 9, cloud.grid.axes);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 60; ++c) {
+            const double local[3] = {0.01 * (c - 30) + 0.003, 0.01 * (r - 20) + 0.004, -0.5};
+            for (int k = 0; k < 3; ++k)
+                cloud.positions.push_back(position[k] + local[0] * axes[k] +
+                                          local[1] * axes[3 + k] + local[2] * axes[6 + k]);
+            cloud.grid.cells.push_back(static_cast<uint32_t>(r * 60 + c));
+        }
+    return cloud;
+}
+
+// The same scan as a PTX file (its transform the identity).
+std::string ptxOf(const ScanCloud& cloud) {
+    const ScanGrid& grid = cloud.grid;
+    std::ostringstream text;
+    text.precision(17);
+    text << grid.columns << "\n" << grid.rows << "\n";
+    for (int line = 0; line < 4; ++line) {
+        const double* v = line == 0 ? grid.scanner : grid.axes + 3 * (line - 1);
+        text << v[0] << " " << v[1] << " " << v[2] << "\n";
+    }
+    text << "1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
+    for (int c = 0; c < grid.columns; ++c)
+        for (int r = 0; r < grid.rows; ++r) {
+            const double* p = &cloud.positions[3 * static_cast<size_t>(r * grid.columns + c)];
+            text << p[0] << " " << p[1] << " " << p[2] << " 0.5\n";
+        }
+    return text.str();
+}
+
+// The positions a filter between `least` and `most` (0: that side off)
+// from the axis through `origin` along `axis` keeps of a whole grid: the
+// points whose quad (the point and its next column, next row and column and
+// next row, where the grid has them) lies in range.
+std::set<std::vector<double>> keptByQuads(const ScanCloud& cloud, const double origin[3],
+                                          const double axis[3], double least, double most) {
+    const int rows = cloud.grid.rows, columns = cloud.grid.columns;
+    const auto inRange = [&](int r, int c) {
+        if (r >= rows || c >= columns) return true;
+        const double* p = &cloud.positions[3 * static_cast<size_t>(r * columns + c)];
+        const double q[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
+        const double s = q[0] * axis[0] + q[1] * axis[1] + q[2] * axis[2];
+        const double d2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] - s * s;
+        return (least <= 0 || d2 >= least * least) && (most <= 0 || d2 <= most * most);
+    };
+    std::set<std::vector<double>> kept;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (inRange(r, c) && inRange(r, c + 1) && inRange(r + 1, c + 1) && inRange(r + 1, c)) {
+                const auto at = cloud.positions.begin() + 3 * static_cast<long>(r * columns + c);
+                kept.emplace(at, at + 3);
+            }
+    return kept;
+}
+
+std::set<std::vector<double>> positionsOf(const ScanCloud& cloud) {
+    std::set<std::vector<double>> out;
+    for (size_t i = 0; i < cloud.size(); ++i)
+        out.emplace(cloud.positions.begin() + static_cast<long>(3 * i),
+                    cloud.positions.begin() + static_cast<long>(3 * i + 3));
+    return out;
+}
+
+TEST(RunProgram, FilterByDistanceOnAScanThatNamesItsScannerTakesTheScannersAxis) {
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // The scanner's z axis along the world's x.
+    const double turned[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    const double near[3] = {0.3, 0.2, 0}, far[3] = {6e6 + 0.3, 4e6 + 0.2, 100};
+    struct Case {
+        const char* name;
+        const char* type;
+        const double* position;
+        const double* axes;
+        bool named;
+    };
+    const Case cases[] = {
+        {"scanner off the origin", "ply", near, identity, true},
+        {"the same scan far away", "ply", far, identity, true},
+        {"a turned scanner", "ply", near, turned, true},
+        {"a PTX scan far away, turned", "ptx", far, turned, true},
+        // No scanner position: the z axis through the origin, as before.
+        {"no scanner position", "ply", near, identity, false},
+    };
+    const std::string steps[3] = {
+        "filter_by_distance_ordered min_distance=-1 max_distance=0.2",
+        "dialog \"Filter By Distance\" MinCheck=off MaxCheck=on MaxCombo=0.2 Apply=press",
+        "filter_by_distance_ordered min_distance=0.1 max_distance=-1"};
+    size_t aroundTheScanner = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScanCloud cloud = scannerScan(c.position, c.axes, c.named);
+        const std::string in = temp(std::string("scanner_axis.") + c.type);
+        if (std::string(c.type) == "ptx") {
+            std::ofstream(in) << ptxOf(cloud);
+        } else {
+            writeCloud(in, cloud);
+        }
+        std::vector<std::string> arguments = {"run", "-e", "open " + in};
+        std::vector<std::string> outs;
+        for (int k = 0; k < 3; ++k) {
+            outs.push_back(temp("scanner_axis_" + std::to_string(k) + ".ply"));
+            arguments.insert(arguments.end(), {"-e", steps[k], "-e", "save " + outs.back()});
+            if (k < 2) arguments.insert(arguments.end(), {"-e", "undo"});
+        }
+        const ProgramRun result = run(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const double zero[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+        const double* origin = c.named ? c.position : zero;
+        const double* axis = c.named ? c.axes + 6 : up;
+        const std::set<std::vector<double>> within = keptByQuads(cloud, origin, axis, 0, 0.2);
+        EXPECT_EQ(positionsOf(readBack(outs[0])), within);
+        EXPECT_EQ(positionsOf(readBack(outs[1])), within) << "the dialog keeps the same";
+        EXPECT_EQ(positionsOf(readBack(outs[2])), keptByQuads(cloud, origin, axis, 0.1, 0));
+        if (c.named) {
+            // The circle of 0.2 around the scanner (1,188 of the 1,257
+            // points within it keep their quads), near and far alike.
+            EXPECT_GT(within.size(), 1100u);
+            if (aroundTheScanner == 0) aroundTheScanner = within.size();
+            EXPECT_EQ(within.size(), aroundTheScanner);
+        } else {
+            EXPECT_LT(within.size(), 400u) << "a quarter circle around the world's origin";
+        }
+        std::remove(in.c_str());
+        for (const std::string& path : outs)
+            std::remove(path.c_str());
+    }
+}
+
 // ---- Best data selection on four scans of one scene ---------------------------
 
 TEST(RunProgram, BestDataSelectionKeepsEachPlaceOnceAcrossFourScans) {

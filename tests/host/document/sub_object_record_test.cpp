@@ -3,7 +3,8 @@
 // removed), places, display and clearing are taken back by undo exactly
 // (each sub-object in its manager, in its order) and done again by redo;
 // baking a placement moves the sub-objects with the data; a datum manager
-// takes its datums out of the display and back.
+// takes its datums out of the display and back; a scan seen from its
+// scanner carries the scanner's frame, which no step records.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,11 @@
 #include "geometry/matrix4.h"
 #include "host/document/stand_in_doc_object.h"
 #include "host/document/stand_in_document.h"
+#include "host/grid/stand_in_scan.h"
+#include "host/grid/stand_in_scan_object.h"
 #include "host/points/stand_in_points.h"
 #include "host_api/sub_object_kinds.h"
+#include "support/paged_fixture.h"
 
 namespace {
 
@@ -173,4 +177,74 @@ TEST(SubObjectSteps, DatumsLeaveTheDisplayAndAMovedOneIsDrawnAgain) {
     datums->attachAll();
     EXPECT_TRUE(d2->isShown());
     EXPECT_EQ(describe({a, b}), "a: [ d2@0 ] [ ] [ ]\nb: [ d1@0 ] [ ] [ ]\n");
+}
+
+// A scan seen from a scanner position it knows carries its scanner's frame
+// as a coordinate system: derived from the scan as it is held now (a bake
+// moves it, its undo takes it back), answered as the active system while the
+// scan holds none of its own, and held in no list, so that no walk, move or
+// step sees it. A scan whose centre was assumed, a scan seen along one
+// direction and a point object carry none, and neither does a manager that
+// outlived its object.
+class ScanSubObjectSteps : public PagedTest {};  // scans take the host's memory
+
+TEST_F(ScanSubObjectSteps, AScanSeenFromItsScannerCarriesItsScannersFrame) {
+    const auto scanAt = [](const NaxVector& centre) {
+        IPtr<StandInScan> data(new StandInScan);
+        data->addPoint(1, 1, NaxVector(1, 2, 2));
+        data->addPoint(1, 2, NaxVector(1.5, 2, 2));
+        data->setCentre(centre);
+        return IPtr<StandInScanObject>(new StandInScanObject(data.get()));
+    };
+    // The translation and third column of the active system's frame.
+    const auto activeFrame = [](StandInDocObject& object) {
+        INaxCSysSubObject* system = object.subObjects(csysSubObjectKind())->activeCSys();
+        Matrix4 frame;
+        if (!system || !system->coordinateFrame(frame)) return std::string("none");
+        std::ostringstream text;
+        text << frame.translationPart().x << " " << frame.translationPart().y << " "
+             << frame.translationPart().z << " z " << frame.column(2).x << " " << frame.column(2).y
+             << " " << frame.column(2).z;
+        return text.str();
+    };
+    StandInDocument document;
+    StandInDocObject* seen = document.add("seen", scanAt(NaxVector(1, 2, 3)).get());
+    seen->scanObject().scan().setAxes(
+        Matrix4(NaxVector(0, 1, 0), NaxVector(0, 0, 1), NaxVector(1, 0, 0), NaxVector(0, 0, 0)));
+    StandInSubObjectMgr* frames = seen->subObjects(csysSubObjectKind());
+    EXPECT_EQ(activeFrame(*seen), "1 2 3 z 1 0 0");
+    EXPECT_TRUE(frames->isEmpty());
+    IPtr<INaxSubObjectIter> walk(frames->iterator());
+    walk->first();
+    EXPECT_TRUE(walk->atEnd());
+
+    document.beginStep();
+    seen->bakeTransform(Matrix4::translation(NaxVector(100, 0, 0)), 1);
+    ASSERT_TRUE(document.endStep());
+    EXPECT_EQ(activeFrame(*seen), "101 2 3 z 1 0 0");
+    EXPECT_EQ(describe({seen}), "seen: [ ] [ ] [ ]\n");
+    ASSERT_TRUE(document.undo());
+    EXPECT_EQ(activeFrame(*seen), "1 2 3 z 1 0 0");
+
+    StandInSubObject* own = attach(*seen, csysSubObjectKind(), "c1", 5);
+    EXPECT_EQ(activeFrame(*seen), "none") << "the first it holds is the one to take";
+    frames->setActive(own);
+    EXPECT_EQ(activeFrame(*seen), "5 0 0 z 0 0 1");
+    frames->clear();
+    EXPECT_EQ(activeFrame(*seen), "1 2 3 z 1 0 0");
+
+    StandInDocObject* assumed = document.add("assumed", scanAt(NaxVector(0, 0, 0)).get());
+    assumed->scanObject().scan().setCentreAssumed(true);
+    StandInDocObject* along = document.add("along", scanAt(NaxVector(0, 0, 0)).get());
+    along->scanObject().scan().setScanType(IScan::kAlongDirection);
+    for (StandInDocObject* object : {assumed, along, pointObject(document, "points")})
+        EXPECT_EQ(activeFrame(*object), "none") << object->name();
+
+    IPtr<StandInSubObjectMgr> kept;
+    {
+        IPtr<StandInDocObject> alone(new StandInDocObject("alone", scanAt(NaxVector()).get()));
+        kept = alone->subObjects(csysSubObjectKind());
+        EXPECT_NE(kept->activeCSys(), nullptr);
+    }
+    EXPECT_EQ(kept->activeCSys(), nullptr);
 }
