@@ -63,6 +63,17 @@ std::string distanceKindsReason(const std::vector<StandInDocObject*>& active) {
     return pointObjectsAndScans(active) ? wanted + ", not both at once" : "";
 }
 
+// "the file PATH is gone" for an object named after its file, else
+// "NAME's file PATH is gone" (`problem`: the words after the path).
+std::string fileProblemText(const StandInDocObject& object, const std::string& problem) {
+    const std::string& path =
+        object.isScan() ? object.scanObject().sourceFilePath() : object.points().sourceFilePath();
+    const size_t slash = path.rfind('/');
+    const bool namedAfterIt =
+        path.substr(slash == std::string::npos ? 0 : slash + 1) == object.name();
+    return (namedAfterIt ? "the file " : object.name() + "'s file ") + path + " " + problem;
+}
+
 }  // namespace
 
 std::string notStartedReason(const std::string& command,
@@ -81,6 +92,17 @@ std::string notStartedReason(const std::string& command,
 std::string cannotRunReason(const std::string& command,
                             const std::vector<StandInDocObject*>& active) {
     if (command != "Reload Scans") return "";
+    // A thinned object (a scan whose step factor, a point object whose
+    // sample ratio is not 1) is reloaded from its file: from one gone,
+    // unreadable or changed since it was opened nothing is read.
+    for (StandInDocObject* object : active) {
+        std::string problem;
+        if (object->isScan() && object->scanObject().settings().sampling != 1)
+            problem = object->scanObject().sourceFileProblem();
+        else if (object->isPointObject() && object->points().info()->sampleRatio() != 1.0)
+            problem = object->points().sourceFileProblem();
+        if (!problem.empty()) return fileProblemText(*object, problem);
+    }
     // The command thins the full points it counts to the target: with
     // none, whatever the target, the objects that hold points have nothing
     // to reload them from (objects without points have nothing to do, which
@@ -99,6 +121,17 @@ std::string cannotRunReason(const std::string& command,
     if (holding.empty() || full > 0) return "";
     return objectNamesText(holding, 4) + (holding.size() == 1 ? " has" : " have") +
            (withFile ? " no file with points to reload from" : " no file to reload from");
+}
+
+std::string refusedReloadReason(const std::vector<StandInDocObject*>& objects) {
+    std::string reason;
+    for (StandInDocObject* object : objects) {
+        const std::string refused = object->isScan() ? object->scanObject().takeSourceRefusal()
+                                    : object->isPointObject() ? object->points().takeSourceRefusal()
+                                                              : "";
+        if (!refused.empty() && reason.empty()) reason = fileProblemText(*object, refused);
+    }
+    return reason;
 }
 
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,

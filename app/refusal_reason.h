@@ -18,12 +18,20 @@ std::string notStartedReason(const std::string& command,
                              const std::vector<StandInDocObject*>& active);
 
 // A dialog command that cannot do what any line asks of the active objects,
-// seen before it runs: Reload Scans on objects holding points none of
-// which has a file with points to reload from (a merge's object, a file
-// gone since), which fails alike for every target. "" where the program
-// sees no such condition.
+// seen before it runs: Reload Scans on a thinned object whose file is gone,
+// unreadable or changed since it was opened (the file named and what is
+// wrong with it), or on objects holding points none of which has a file
+// with points to reload from (a merge's object, a file gone since), which
+// fails alike for every target. "" where the program sees no such
+// condition.
 std::string cannotRunReason(const std::string& command,
                             const std::vector<StandInDocObject*>& active);
+
+// A reload of an object's file that the host refused while a command ran
+// (the file gone, unreadable or changed since it was opened: nothing was
+// read), whatever the command answered: the first object's file and what
+// is wrong with it. Takes every object's refusal; "" when none.
+std::string refusedReloadReason(const std::vector<StandInDocObject*>& objects);
 
 // A command that refused the line's values: its OK, or its script run.
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,

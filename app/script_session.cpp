@@ -566,9 +566,16 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     const std::vector<int> livesBefore = documentLiveCounts();
     const auto started = std::chrono::steady_clock::now();
     std::string why;
-    const bool answered = body(why);
+    bool answered = body(why);
     // The document's history step of the command ends when it lets go.
     container_.detachCommand();
+    // A reload that found its file gone or changed read nothing: the step
+    // failed, whatever the command answered (a reload's answer goes unread).
+    const std::string refused = refusedReloadReason(objects);
+    if (!refused.empty()) {
+        answered = false;
+        why = refused + "; nothing was changed";
+    }
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     progress_.endCommand();
@@ -595,7 +602,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         restoreSelections(objects, selectionsBefore);
         restoreHiddenMasks(objects, hiddenBefore);
         document_.setActive(objects);
-        const std::string told = lastErrorSince(messagesBefore);
+        const std::string told = refused.empty() ? lastErrorSince(messagesBefore) : "";
         reason = name + ": " + (told.empty() ? why : told + "; nothing was changed");
         return false;
     }

@@ -1,7 +1,9 @@
 #include "host/grid/stand_in_scan_object.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 #include "data/grid/inax_grid_array.h"
 #include "frame/host_hook.h"
@@ -44,6 +46,7 @@ StandInScanObject::StandInScanObject(StandInScan* scan) : data_(scan) {
         data_ = new StandInScan;
         data_->setScanType(IScan::kAlongDirection);
     }
+    fullStep_ = measureGridStep(*data_);
 }
 
 StandInScanObject::~StandInScanObject() {
@@ -231,15 +234,22 @@ bool StandInScanObject::gridPosition(int i, int& row, int& column) {
 void StandInScanObject::resampled(int) {
     data_->takeResampling();
     samplings_.clear();
+    // The samples are no longer the file's data at step 1: a reload reads
+    // the file again, and Scan Info's sampling is the step they were taken at.
+    int& factor = data_->processingRecord()->values().stepFactor;
+    const double steps = gridStepRatio(fullStep_, measureGridStep(*data_));
+    factor = steps > 0.0 ? static_cast<int>(std::clamp(std::round(steps), 2.0, double{INT_MAX}))
+                         : std::max(2, factor);
     notices_.push_back({ScanNotice::NotifyChanged, 1, 1, -1});
 }
 
 bool StandInScanObject::hasSourceFile() {
-    return !sourceFile_.isEmpty();
+    return source_.isSet();
 }
 
 LumWString StandInScanObject::sourceFile() {
-    return LumWString::copyOf(sourceFile_.text());
+    // Another file's data, or a file's cut short, never become the scan's.
+    return LumWString::fromUtf8(source_.pathToRead().c_str());
 }
 
 void StandInScanObject::prepareReload() {
@@ -247,7 +257,7 @@ void StandInScanObject::prepareReload() {
 }
 
 void StandInScanObject::setSourceFile(const LumWString& path, int fullPointCount) {
-    sourceFile_ = LumWString::copyOf(path.text());
+    source_.set(path.utf8());
     fullPointCount_ = fullPointCount;
 }
 
@@ -366,8 +376,10 @@ void StandInScanObject::removePoints(BitVector* points, int flag) {
 
 void StandInScanObject::update(int a, int, int) {
     if (a == 1 && dataJustSet_) data_->makeAllValid();
-    dataJustSet_ = false;
+    const bool madeWithData = std::exchange(dataJustSet_, false);
     data_->update();
+    // The data the scan is made with: its full data.
+    if (madeWithData) fullStep_ = measureGridStep(*data_);
 }
 
 bool StandInScanObject::setData(RealPArray* points, INaxGridArray* grid, int) {

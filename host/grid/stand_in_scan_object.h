@@ -20,7 +20,9 @@
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"
 #include "frame/query_context.h"
+#include "host/grid/scan_grid_step.h"
 #include "host/grid/stand_in_scan.h"
+#include "host/io/source_file.h"
 #include "host/points/point_history.h"
 #include "host_api/inax_scan.h"
 
@@ -75,8 +77,14 @@ public:
     // The points the last markFiltered handed over.
     int filteredCount() const { return filtered_; }
     // The file the scan was opened from (holding this one scan) and the
-    // number of points it holds.
+    // number of points it holds; what identifies the file is noted now.
     void setSourceFile(const LumWString& path, int fullPointCount);
+    // The source file's path as noted (UTF-8), what is wrong with it for a
+    // reload, and why sourceFile last refused it (SourceFile::problem,
+    // takeRefusal: words that follow the path).
+    const std::string& sourceFilePath() const { return source_.path(); }
+    std::string sourceFileProblem() const { return source_.problem(); }
+    std::string takeSourceRefusal() { return source_.takeRefusal(); }
     // How many samplings are in force (resetSampling takes the newest back).
     int samplingsInForce() const { return static_cast<int>(samplings_.size()); }
     const std::vector<ScanNotice>& notices() const { return notices_; }
@@ -109,8 +117,19 @@ public:
     RealPArray* points() override { return data_->pointArray(); }
     void selectionInto(BitVector& out) override { out = *data_->selection(); }
     bool bounds(Box3& box, int flag) override;
+    // The points become the samples (StandInScan::takeResampling) and the
+    // processing record's step factor says how many of the full data's grid
+    // steps one step of the grid spans now: the grid step measured against
+    // that of the data the scan was made with (scan_grid_step.h), rounded,
+    // and at least 2, so that a reload reads the file again; at least 2 and
+    // no smaller than before where it cannot be measured.
     void resampled(int flag) override;
+    // Whether the scan was opened from a file of this one scan (also once
+    // that file has gone or changed: a reload then reads nothing).
     bool hasSourceFile() override;
+    // The source file while it is the file opened and can be read; else an
+    // empty path (the reader then fails and the scan stays as it was), the
+    // problem kept for takeSourceRefusal.
     LumWString sourceFile() override;
     void prepareReload() override;
     // Recorded; the scan's data are released (IScan::releasePages).
@@ -188,8 +207,10 @@ private:
     int filtered_ = 0;
     bool dataJustSet_ = false;
     std::vector<ScanNotice> notices_;
-    LumWString sourceFile_;
+    SourceFile source_;
     int fullPointCount_ = 0;
+    // The grid step of the data the scan was made with (its full data).
+    ScanGridStep fullStep_;
     int displayValues_[2] = {1, 2};
     // For every sampling in force, the history's undo count with its step.
     std::vector<int> samplings_;

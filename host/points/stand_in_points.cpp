@@ -142,9 +142,9 @@ IComplex0D* StandInPoints::complexView() {
 }
 
 bool StandInPoints::canReload() const {
-    if (sourcePath_.isEmpty()) return false;
+    if (!source_.isSet()) return false;
     std::error_code failed;
-    return std::filesystem::is_regular_file(std::filesystem::path(sourcePath_.utf8()), failed);
+    return std::filesystem::is_regular_file(std::filesystem::path(source_.path()), failed);
 }
 
 NaxFullDataInfo StandInPoints::fullDataInfo() {
@@ -167,7 +167,7 @@ INaxPoints* StandInPoints::copy() {
     hold(c->groups_, groups_ ? groups_->clone() : nullptr);
     hold(c->extra_, extra_ ? extra_->clone() : nullptr);
     c->info_ = info_;
-    c->setSourcePath(sourcePath_);
+    c->source_ = source_;
     c->fullPointCount_ = fullPointCount_;
     c->sweepAxis_ = sweepAxis_;
     c->colourType_ = colourType_;
@@ -493,7 +493,12 @@ void StandInPoints::setExtraData(INaxPointExtraData* extra) {
 }
 
 void StandInPoints::setSourcePath(const LumWString& path) {
-    sourcePath_ = LumWString::copyOf(path.text());
+    source_.set(path.utf8());
+}
+
+LumWString StandInPoints::sourcePath() const {
+    // Another file's points, or a file's cut short, never become the object's.
+    return LumWString::fromUtf8(source_.pathToRead().c_str());
 }
 
 int StandInPoints::reloadResolution(int n) {

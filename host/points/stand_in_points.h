@@ -28,6 +28,7 @@
 #include "frame/inax_progress_object.h"
 #include "geometry/nax_vector.h"
 #include "host/io/scan_cloud.h"
+#include "host/io/source_file.h"
 #include "host/points/point_history.h"
 #include "host/points/selection_history.h"
 #include "host_api/inax_points.h"
@@ -106,7 +107,10 @@ public:
     IComplex0D* complexView() override;
     // A source path that names an existing regular file.
     bool canReload() const override;
-    LumWString sourcePath() const override { return sourcePath_; }
+    // The source path while it names the file the object was opened from
+    // and that can be read; else an empty path (the reader then fails and
+    // the object stays as it was), the problem kept for takeSourceRefusal.
+    LumWString sourcePath() const override;
     INaxPoints* copy() override;
     bool readFrom(BinInput& in) override;
     bool assignFrom(INaxPoints* other) override;
@@ -213,7 +217,14 @@ public:
     void setScanLines(INaxScanLineArray* lines);
     void setPointGroups(INaxPointGroups* groups);
     void setExtraData(INaxPointExtraData* extra);
+    // The file becomes the source; what identifies it is noted now.
     void setSourcePath(const LumWString& path);
+    // The source file's path as noted (UTF-8), what is wrong with it for a
+    // reload, and why sourcePath last refused it (SourceFile::problem,
+    // takeRefusal: words that follow the path).
+    const std::string& sourceFilePath() const { return source_.path(); }
+    std::string sourceFileProblem() const { return source_.problem(); }
+    std::string takeSourceRefusal() { return source_.takeRefusal(); }
     // After the object was loaded from the file at `path`: the file becomes
     // its source, its point count the full count, and the information
     // record gets the reload box: the box of the loaded points (widened by
@@ -263,7 +274,7 @@ private:
     INaxPointGroups* groups_ = nullptr;
     INaxPointExtraData* extra_ = nullptr;
     NaxPointsInfo info_;
-    LumWString sourcePath_;
+    SourceFile source_;
     int fullPointCount_ = 0;
     NaxVector sweepAxis_;
     ScannerFrame scanner_;

@@ -100,11 +100,8 @@ bool PointGridReloader::reload(double step) {
         recordScanHistory(scan_);
         scan_->prepareReload();
         scan_->clearSelection();
-        const double used = resample(step);
-        if (used > 1.0) {
-            scan_->resampled(1);
-            recordStep(used);
-        }
+        // The scan records the resampling in its processing record.
+        if (resample(step) > 1.0) scan_->resampled(1);
         return true;
     }
     // A scan thinned before (a sampling, or a reload at a larger step):

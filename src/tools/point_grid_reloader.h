@@ -6,9 +6,10 @@
 //     (step factor 1): the scan is told prepareReload, its selection
 //     cleared and, for a step above 1, its grid resampled (Grid_Resampler)
 //     and the scan told `resampled`;
-//   - a scan thinned before (a sampling or a reload multiplied its step
-//     factor): the source file is read into a new scan data object (made
-//     by the name "IScan", IScan::read); when that fails the scan's data
+//   - a scan thinned before (its step factor is not 1: a sampling, a
+//     resampling or a reload changed it): the source file is read into a
+//     new scan data object (made by the name "IScan", IScan::read); when
+//     that fails (also when the scan hands out no file) the scan's data
 //     stays as it was (only its selection is cleared) and reload answers
 //     false. Else the new data takes the scan's progress settings and
 //     replaces the scan's data (exchangeData, step factor 1), the scan
@@ -23,10 +24,11 @@
 // the scan stay (a grid of fewer than three rows or columns is not
 // resampled), and made smaller where the samples it gives would all fall
 // into the scan's holes, so that at least one point stays.
-// A resampling multiplies the record's step factor by the step rounded (at
-// least 2), so that a later reload with a smaller step reads the file again
-// and brings its points back; a step of 1 on a thinned scan gives the
-// file's data.
+// A resampling leaves a step factor above 1, so that a later reload with a
+// smaller step reads the file again and brings its points back (a step of 1
+// on a thinned scan gives the file's data): on the data read from the file
+// the reloader multiplies the factor by the step rounded (at least 2); on
+// the data the scan held, the scan records it when told `resampled`.
 // Before its first change the scan's undo step is recorded (when it records
 // history), so `undo` brings the data before the reload back.
 //
@@ -54,7 +56,8 @@ private:
     // where it would keep no point; answers the step used (1 when nothing
     // was resampled).
     double resample(double step);
-    // Multiplies the record's step factor for a resampling at the step.
+    // Multiplies the record's step factor for a resampling at the step (of
+    // the data read from the file, which the scan is not told of).
     void recordStep(double step);
 
     INaxScan* scan_ = nullptr;  // not owned

@@ -7,17 +7,24 @@
 // above what the file holds; and a sampling taken back with `undo` (or
 // done again with `redo`) leaves the sample ratio and step factor it found,
 // so that a later reload writes the same bytes as it would without the
-// sampling.
+// sampling. A resampled scan is reloaded from its file too, and a file gone,
+// cut short or replaced since `open` is read by no reload: the step fails
+// and says which file and what became of it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/io/scan_file.h"
 #include "program_run.h"
+#include "support/fifo_peer.h"
 #include "support/normal_shapes.h"
 #include "support/synthetic_scanner.h"
 #include "support/temp_files.h"
@@ -311,6 +318,130 @@ TEST(RunReload, ASamplingTakenBackOrDoneAgainLeavesTheReloadItsBytes) {
                 << "redo gives the sampling's ratio back";
             EXPECT_FALSE(readFile(sampled) == readFile(alone))
                 << "the sampling matters to the reload";
+        }
+    }
+}
+
+namespace {
+
+// A range scan of a plane seen from a centre, `rows` x `columns` cells with
+// a block at one corner without returns.
+ScanCloud smallRangeScan(int rows, int columns) {
+    SyntheticScan s;
+    s.rows = rows;
+    s.columns = columns;
+    s.step = 0.01;
+    s.holes = {{1, 1, rows / 4, columns / 4}};
+    return toScanCloud(generateScan(s));
+}
+
+}  // namespace
+
+// Resample Scan leaves a scan that is no longer its file's data at step 1
+// (Scan Info's sampling is the step): Reload Scans reads the file and
+// resamples it at the command's step, as it does on the scan as opened,
+// rather than thinning the samples further. Undo of the reload and of the
+// resampling gives each record back.
+TEST(RunReload, AResampledScanIsReloadedFromItsFile) {
+    TempFiles files;
+    const std::string in = files("resampled.ply"), reloaded = files("resampled-reloaded.ply"),
+                      direct = files("resampled-direct.ply");
+    writeCloud(in, smallRangeScan(40, 50));
+    const ProgramRun result = run({"run", "--quiet",
+                                   "-e",  "open " + in,
+                                   "-e",  "dialog \"Resample Scan\" Step=3",
+                                   "-e",  "dialog \"Scan Info\"",
+                                   "-e",  reloadScans(1200),
+                                   "-e",  "save " + reloaded,
+                                   "-e",  "undo",
+                                   "-e",  "dialog \"Scan Info\"",
+                                   "-e",  "undo",
+                                   "-e",  "dialog \"Scan Info\"",
+                                   "-e",  reloadScans(1200),
+                                   "-e",  "save " + direct});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto [opened, resampled] = reloadCounts(result.out, "dialog \"Resample Scan\" Step=3");
+    EXPECT_LT(resampled, opened / 8) << result.out;
+    const size_t first = result.out.find(reloadScans(1200) + ": ");
+    const auto [held, fromFile] = reloadCounts(result.out, reloadScans(1200));
+    EXPECT_EQ(held, resampled);
+    EXPECT_EQ(reloadCounts(result.out, reloadScans(1200), first + 1),
+              std::make_pair(opened, fromFile))
+        << "the file at the step, as on the scan opened: " << result.out;
+    EXPECT_GE(fromFile, 1200) << result.out;
+    EXPECT_TRUE(readFile(reloaded) == readFile(direct));
+    // After the resampling, after the reload's undo, after the resampling's.
+    const size_t resampledInfo = result.out.find("Sampling: 3\n");
+    const size_t undoneReload = result.out.find("Sampling: 3\n", resampledInfo + 1);
+    const size_t undoneResampling = result.out.find("Sampling: 1\n");
+    EXPECT_NE(resampledInfo, std::string::npos) << result.out;
+    EXPECT_NE(undoneReload, std::string::npos) << result.out;
+    EXPECT_TRUE(undoneResampling != std::string::npos && undoneResampling > undoneReload)
+        << result.out;
+}
+
+// A reload reads only the file an object was opened from: once that file
+// is gone, cut short or replaced by another scan (done while the run waits
+// for a FIFO to open), Reload Scans on a thinned scan or point cloud fails,
+// naming the file and what became of it, and changes nothing; so does a
+// merge that reloads its scans' full data.
+TEST(RunReload, AFileGoneCutShortOrReplacedSinceOpenIsNotReloaded) {
+    TempFiles files;
+    const std::string scan = files("changed-scan.ply"), cloud = files("changed-cloud.ply"),
+                      other = files("changed-other.ply"), sync = files("changed-sync.xyz");
+    const ScanCloud scanData = smallRangeScan(30, 40);
+    ScanCloud cloudData;
+    cloudData.positions = sphereShape(2000, 1.0, 0, 0, 0, 0.0, 5).xyz;
+    const ScanCloud otherData = smallRangeScan(6, 5);
+    const std::string merge =
+        std::string(kMergeLine).replace(std::string(kMergeLine).find("=false"), 6, "=true");
+    struct Change {
+        const char* what;
+        std::function<void(const std::string&)> apply;
+        const char* problem;  // the words after the file's path
+    };
+    const Change changes[] = {
+        {"gone", [](const std::string& path) { std::remove(path.c_str()); }, " is gone"},
+        {"cut short",
+         [](const std::string& path) {
+             ASSERT_EQ(::truncate(path.c_str(), std::filesystem::file_size(path) / 2), 0);
+         },
+         " has changed since it was opened ("},
+        {"replaced", [&](const std::string& path) { writeCloud(path, otherData); },
+         " has changed since it was opened ("},
+    };
+    struct Object {
+        const std::string& path;
+        const ScanCloud& data;
+        std::string thin;
+        std::string step;  // the step that reads the file
+    };
+    const Object objects[] = {{scan, scanData, "ordered_sample ratio=2", reloadScans(900)},
+                              {cloud, cloudData, "random_sample percentage=25", reloadScans(1500)},
+                              {scan, scanData, "ordered_sample ratio=2", merge}};
+    for (const Object& object : objects) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(object.step + ", the file " + change.what);
+            writeCloud(object.path, object.data);
+            writeCloud(other, object.data);
+            ASSERT_EQ(mkfifo(sync.c_str(), 0600), 0);
+            const std::string name = std::filesystem::path(object.path).filename();
+            std::unique_ptr<FifoPeer> writer =
+                FifoPeer::writer(sync, "0 0 0\n", [&] { change.apply(object.path); });
+            const ProgramRun result =
+                run({"run", "--quiet", "-e", "open " + object.path + " " + other, "-e", object.thin,
+                     "-e", "open " + sync, "-e",
+                     "activate " + name + " " + std::filesystem::path(other).filename().string(),
+                     "-e", object.step});
+            writer->stop();
+            std::remove(sync.c_str());
+            EXPECT_EQ(result.status, 1) << result.out;
+            const std::string failed = "cloudops: -e:5: ";
+            EXPECT_EQ(result.err.rfind(failed, 0), 0u) << result.err;
+            EXPECT_TRUE(contains(result.err, ": the file " + object.path + change.problem))
+                << result.err;
+            EXPECT_TRUE(contains(result.err, "; nothing was changed\n")) << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         }
     }
 }

@@ -24,14 +24,16 @@ std::unique_ptr<FifoPeer> FifoPeer::reader(const std::string& path) {
     return owned;
 }
 
-std::unique_ptr<FifoPeer> FifoPeer::writer(const std::string& path, std::string bytes) {
+std::unique_ptr<FifoPeer> FifoPeer::writer(const std::string& path, std::string bytes,
+                                           std::function<void()> opened) {
     std::unique_ptr<FifoPeer> owned(new FifoPeer);
     FifoPeer* peer = owned.get();
-    peer->thread_ = std::thread([peer, path, bytes = std::move(bytes)] {
+    peer->thread_ = std::thread([peer, path, bytes = std::move(bytes), opened = std::move(opened)] {
         StreamFile stream;
         const auto stopping = [peer] { return peer->stopping_.load(); };
-        peer->complete_ = stream.openForWriting(path, stopping) &&
-                          stream.write(bytes.data(), bytes.size()) && stream.close();
+        const bool open = stream.openForWriting(path, stopping);
+        if (open && opened) opened();
+        peer->complete_ = open && stream.write(bytes.data(), bytes.size()) && stream.close();
         peer->finished_ = true;
     });
     return owned;

@@ -8,6 +8,7 @@
 // node of /dev/null's numbers made inside the test's own folder.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,8 +17,11 @@ class FifoPeer {
 public:
     // A thread that takes everything written into the FIFO at `path`.
     static std::unique_ptr<FifoPeer> reader(const std::string& path);
-    // A thread that writes `bytes` into the FIFO at `path`, then closes it.
-    static std::unique_ptr<FifoPeer> writer(const std::string& path, std::string bytes);
+    // A thread that writes `bytes` into the FIFO at `path`, then closes it;
+    // `opened`, when given, runs once the reader has come, before the bytes
+    // go out (the reader waits for them meanwhile).
+    static std::unique_ptr<FifoPeer> writer(const std::string& path, std::string bytes,
+                                            std::function<void()> opened = {});
     ~FifoPeer() { stop(); }
     FifoPeer(const FifoPeer&) = delete;
     FifoPeer& operator=(const FifoPeer&) = delete;

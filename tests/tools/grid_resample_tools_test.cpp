@@ -1,11 +1,16 @@
 // The grid sampling tools on stand-in scan objects: the step factor of the
 // processing record, undo steps and the sampling in force.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/io/bin_input_file.h"
@@ -70,10 +75,16 @@ protected:
         points = generateScan(s);
         std::string error;
         EXPECT_TRUE(writePly(path, toScanCloud(points), PlyWriteOptions(), error)) << error;
+        return openedScan(path, points.size());
+    }
+
+    // The scan of the range-grid PLY file at `path` (of `count` points) as
+    // a document opens it: its source is that file.
+    static IPtr<StandInScanObject> openedScan(const std::string& path, int count) {
         const LumWString source = LumWString::fromUtf8(path.c_str());
         IPtr<StandInScan> data = scanFromFile(source);
         IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
-        scan->setSourceFile(source, points.size());
+        scan->setSourceFile(source, count);
         return scan;
     }
 
@@ -262,6 +273,87 @@ TEST_F(GridResampleToolTest, AThinnedScanIsReloadedFromItsFileAndNeverEmptied) {
     EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
 }
 
+// A resampling leaves the record saying the scan no longer holds its
+// file's data at step 1: the step it was taken at, at least 2, as Scan Info
+// shows it. A reload then reads the file (a step of 1 gives its points
+// back) rather than thinning the samples further. Each is one undo step,
+// which gives the points and the record back.
+TEST_F(GridResampleToolTest, AResampledScanIsReloadedFromItsFile) {
+    TempFiles files;
+    const std::string path = files("reload_resampled.ply");
+    for (const auto& [step, factor] : {std::pair{3.0, 3}, std::pair{1.5, 2}}) {
+        SCOPED_TRACE(step);
+        SyntheticPoints points;
+        IPtr<StandInScanObject> scan = scanWithSource(path, {}, points);
+        const ScanFingerprint original = fingerprintOf(scan->scan());
+        IPtr<IPointGridResampler> resampler = newHostObject<IPointGridResampler>();
+        ASSERT_TRUE(resampler && resampler->attach(static_cast<INaxScan*>(scan.get())));
+        resampler->resample(step);
+        const ScanFingerprint resampled = fingerprintOf(scan->scan());
+        EXPECT_LT(scan->pointCount(), points.size());
+        EXPECT_EQ(scan->settings().sampling, factor);
+
+        IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+        ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
+        EXPECT_TRUE(reloader->reload(1.0));
+        EXPECT_EQ(scan->pointCount(), points.size());
+        EXPECT_EQ(fingerprintOf(scan->scan()).positions, original.positions);
+        EXPECT_EQ(stepFactor(*scan), 1);
+        ASSERT_TRUE(scan->undo());
+        EXPECT_EQ(fingerprintOf(scan->scan()), resampled);
+        EXPECT_EQ(stepFactor(*scan), factor);
+        ASSERT_TRUE(scan->undo());
+        EXPECT_EQ(fingerprintOf(scan->scan()), original);
+        EXPECT_EQ(stepFactor(*scan), 1);
+    }
+}
+
+// A reload reads only the file the scan was opened from: once it is gone,
+// cut short or replaced by another scan, the scan is not handed it, the
+// reload answers false and the scan keeps its points and record; the scan
+// keeps the problem until it is taken.
+TEST_F(GridResampleToolTest, AReloadReadsNoFileGoneOrChangedSinceItWasOpened) {
+    TempFiles files;
+    const std::string path = files("reload_changed.ply");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string problem;
+    };
+    SyntheticScan other;
+    other.rows = 6;
+    other.columns = 5;
+    const Case cases[] = {
+        {"gone", [&] { std::remove(path.c_str()); }, "is gone"},
+        {"cut short", [&] { ASSERT_EQ(::truncate(path.c_str(), 600), 0); },
+         "has changed since it was opened (600 bytes, "},
+        {"replaced",
+         [&] {
+             std::string error;
+             ASSERT_TRUE(
+                 writePly(path, toScanCloud(generateScan(other)), PlyWriteOptions(), error));
+         },
+         "has changed since it was opened ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticPoints points;
+        IPtr<StandInScanObject> scan = scanWithSource(path, {}, points);
+        sample(*scan, 2);
+        const ScanFingerprint sampled = fingerprintOf(scan->scan());
+        c.change();
+        EXPECT_EQ(scan->sourceFileProblem().rfind(c.problem, 0), 0u) << scan->sourceFileProblem();
+        IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
+        ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
+        EXPECT_FALSE(reloader->reload(1.0));
+        EXPECT_EQ(fingerprintOf(scan->scan()), sampled);
+        EXPECT_EQ(stepFactor(*scan), 2);
+        EXPECT_EQ(scan->takeSourceRefusal().rfind(c.problem, 0), 0u);
+        EXPECT_EQ(scan->sourceFilePath(), path);
+        EXPECT_EQ(scan->takeSourceRefusal(), "") << "taken";
+    }
+}
+
 // A reload resamples at the step it is given, whatever the scan holds: a
 // scan sampled by 2 has its file's data read and resampled at the step (the
 // points the file's scan resampled at that step holds, more or fewer than
@@ -285,7 +377,7 @@ TEST_F(GridResampleToolTest, AReloadResamplesAtItsStepWhateverTheScanHolds) {
                 {1, 1, 7, 7}, {1, 18, 7, 7}, {14, 1, 7, 7}, {14, 18, 7, 7}};
             scan = scanWithSource(path, corners, points);
             sample(*scan, 2);
-            expected = scanWithSource(path, corners, points);
+            expected = openedScan(path, points.size());
         } else {
             scan = scanObject(11, 13);
             scan->setSourceFile(LumWString::fromUtf8(path.c_str()), 4 * 11 * 13);

@@ -1,12 +1,14 @@
 // The reloader on host point objects: the file's points come back in the
 // cells the sample still occupies, the thinning keeps an even share, and a
 // reload that cannot be done changes nothing (an unreadable file, which is
-// closed again, or an unset reload box). Undo brings the object back.
+// closed again, a file replaced since it was opened, or an unset reload
+// box). Undo brings the object back.
 
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "host/io/scan_file.h"
@@ -145,8 +147,8 @@ TEST_F(ReloaderTest, AShareAtLeastWhatTheObjectHoldsNeverLeavesFewerPoints) {
     EXPECT_EQ(complete->liveCount(), 1500);
 }
 
-// Nothing changes, and no file stays open, when the source cannot be read
-// or the reload box was never set.
+// Nothing changes, and no file stays open, when the source cannot be read,
+// is another file than the one opened, or the reload box was never set.
 TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
     std::string path;
     IPtr<StandInPoints> points = loadedPlane(path);
@@ -168,6 +170,18 @@ TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
     const std::vector<Case> cases = {
         {"unreadable file",
          [&](StandInPoints& p) { p.setSourcePath(LumWString::fromUtf8(garbage.c_str())); }},
+        // Another file's points in the place of the one the object was
+        // opened from: it is not read.
+        {"file replaced",
+         [&](StandInPoints& p) {
+             const std::string replaced = tempFile("replaced.ply");
+             std::filesystem::copy_file(path, replaced);
+             p.setSourcePath(LumWString::fromUtf8(replaced.c_str()));
+             ScanCloud other;
+             other.positions = {0.5, 0.5, 0.0, 0.2, 0.3, 0.0};
+             std::string error;
+             ASSERT_TRUE(writeScanFile(replaced, other, {}, error)) << error;
+         }},
         {"unset box", [](StandInPoints& p) { p.info()->setReloadBox(NaxReloadBox()); }},
         {"no resolution",
          [](StandInPoints& p) {

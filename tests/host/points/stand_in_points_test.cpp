@@ -3,6 +3,7 @@
 // points in every per-point part, selection, and the whole-object
 // operations (copy, assign, attributes, transform, reset, stream form).
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "host_api/inax_point_extra_info.h"
 #include "host_api/inax_point_groups.h"
 #include "points_fixture.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -334,11 +336,15 @@ TEST_F(StandInPointsTest, SelectionOperations) {
 
 TEST_F(StandInPointsTest, CopyIsEqualAndIndependent) {
     auto points = fullPoints();
-    points->setSourcePath(LumWString("scan.ply"));
+    // The source path is handed out while it names the file noted.
+    TempFiles files;
+    const std::string source = files("copy-source.xyz");
+    std::ofstream(source).put('\n');
+    points->setSourcePath(LumWString::fromUtf8(source.c_str()));
     IPtr<INaxPoints> copy(points->copy());
     EXPECT_EQ(copy.unknown()->refCount(), 1);
     EXPECT_EQ(fingerprintDifference(fingerprintOf(*points), fingerprintOf(*copy)), "");
-    EXPECT_STREQ(copy->sourcePath().utf8(), "scan.ply") << "the source goes with the copy";
+    EXPECT_EQ(copy->sourcePath().utf8(), source) << "the source goes with the copy";
     EXPECT_NE(copy->positions(), points->positions());
     EXPECT_NE(copy->selectedBits(), points->selectedBits());
     EXPECT_NE(copy->pointGroups(), points->pointGroups());
