@@ -19,6 +19,12 @@
 //   `open` does (read, then the scan built);
 // - BM_GridFlip/n: one Grid_Flipper run carrying the selection (the rows
 //   mirrored, the points re-sorted, the normals turned by the host);
+// - BM_GridSample/n/check: one Grid_Sampler run at step 2 (ordered_sample
+//   ratio=2) on a fresh scan of 1000 rows of 2000 (made, its grid indexed,
+//   outside the timing),
+//   alone (check 0, as before the check), after the check Ordered Sample
+//   makes first (1: a sampler of its own bound to the scan walks up to the
+//   first point it keeps), or the check alone (2);
 // - BM_GridEnvel/n: one Grid_Enveler run over the valid points (the host's
 //   triangulation and its mesh built: two triangles per cell);
 // - BM_MeshPlyWrite/n: the enveled scan's mesh saved by the document as a
@@ -50,6 +56,7 @@
 #include "grid/grid_enveler.h"
 #include "grid/grid_flipper.h"
 #include "grid/grid_modifier.h"
+#include "grid/grid_sampler.h"
 #include "grid/grid_sliver_selector.h"
 #include "host/document/stand_in_document.h"
 #include "host/grid/scan_cloud_io.h"
@@ -321,6 +328,35 @@ void BM_GridFlip(benchmark::State& state) {
     setItems(state, n);
 }
 
+void BM_GridSample(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int check = static_cast<int>(state.range(1));
+    pointsOf(n);
+    IPtr<StandInScan> scan;
+    Memory memory;
+    int kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scan = scanOf(n);  // the last run's scan goes outside the timing too
+        scan->grid()->buildIndex();
+        BitVector selection(10);
+        state.ResumeTiming();
+        if (check) {
+            IPtr<Grid_Sampler> checker(new Grid_Sampler);
+            if (!checker->setScan(scan.get(), &selection) || !checker->keepsAPoint(2))
+                state.SkipWithError("the check keeps no point");
+        }
+        if (check == 2) continue;
+        IPtr<Grid_Sampler> sampler(new Grid_Sampler);
+        sampler->setScan(scan.get(), &selection);
+        sampler->sample(2);
+        kept = scan->validPoints()->getNumSet();
+    }
+    state.counters["kept"] = kept;
+    memory.report(state);
+    setItems(state, n);
+}
+
 // The mesh of one Grid_Enveler run over the scan's valid points.
 IPtr<StandInComplex2D> envelOf(StandInScan& scan) {
     IPtr<Grid_Enveler> enveler(new Grid_Enveler);
@@ -387,6 +423,12 @@ BENCHMARK(BM_RangeGridPlyWrite)->Apply(sizes);
 BENCHMARK(BM_RangeGridPlyRead)->Apply(sizes);
 BENCHMARK(BM_ScanOpen)->Apply(sizes);
 BENCHMARK(BM_GridFlip)->Apply(sizes);
+BENCHMARK(BM_GridSample)
+    ->Args({2000000, 0})
+    ->Args({2000000, 1})
+    ->Args({2000000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_GridEnvel)->Apply(sizes);
 BENCHMARK(BM_MeshPlyWrite)->Apply(sizes);
 BENCHMARK(BM_PtxRead)->Apply([](benchmark::internal::Benchmark* b) {

@@ -27,20 +27,24 @@ bool StandInGridIter::init(INaxGridArray* grid, const BitVector* mask, int rows,
     rowLength_ = std::max(colMax - colMin_ + 1, 0) + 2 * margin_;
 
     const int n = grid->size();
-    order_.resize(static_cast<size_t>(n));
-    if (grid->isSorted()) {
-        for (int i = 0; i < n; ++i)
-            order_[static_cast<size_t>(i)] = i + 1;
-    } else {
-        std::unique_ptr<INaxGridArray::IndexArray> perm(grid->sortPermutation());
-        for (int i = 0; i < n; ++i)
-            order_[static_cast<size_t>(i)] = perm->get(i + 1);
-    }
     const int rowCount = std::max(rowMax_ - rowMin_ + 1, 0);
     rowFirst_.assign(static_cast<size_t>(rowCount) + 1, n);
-    for (int p = n - 1; p >= 0; --p) {
-        const int r = grid->at(order_[static_cast<size_t>(p)]).row - rowMin_;
-        if (r >= 0 && r < rowCount) rowFirst_[static_cast<size_t>(r)] = p;
+    // A sorted grid is its own order, and its index holds the first cell
+    // of every row (an empty row's is the next row's): nothing to gather.
+    sorted_ = grid->isSorted();
+    order_.clear();
+    if (sorted_) {
+        for (int r = 0; r < rowCount; ++r)
+            rowFirst_[static_cast<size_t>(r)] = std::clamp(grid->rowStart(rowMin_ + r) - 1, 0, n);
+    } else {
+        std::unique_ptr<INaxGridArray::IndexArray> perm(grid->sortPermutation());
+        order_.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order_[static_cast<size_t>(i)] = perm->get(i + 1);
+        for (int p = n - 1; p >= 0; --p) {
+            const int r = grid->at(order_[static_cast<size_t>(p)]).row - rowMin_;
+            if (r >= 0 && r < rowCount) rowFirst_[static_cast<size_t>(r)] = p;
+        }
     }
     // Rows without cells start where the next row starts.
     for (int r = rowCount - 1; r >= 0; --r)
@@ -69,7 +73,7 @@ const int* StandInGridIter::row(int j) {
         if (gridRow >= rowMin_ && gridRow <= rowMax_) {
             const size_t r = static_cast<size_t>(gridRow - rowMin_);
             for (int p = rowFirst_[r]; p < rowFirst_[r + 1]; ++p) {
-                const int point = order_[static_cast<size_t>(p)];
+                const int point = sorted_ ? p + 1 : order_[static_cast<size_t>(p)];
                 const int c = grid_->at(point).col - colMin_ + margin_;
                 if (c >= 0 && c < rowLength_) entries[static_cast<size_t>(c)] = point;
             }

@@ -2,8 +2,10 @@
 // The stand-in host's grid window walker (INaxGridIter; see its header for
 // the window numbering, columns and validity). At init it orders the cells
 // by (row, column) when the grid is not sorted already and indexes the
-// first cell of every row, so any grid can be walked; row arrays are filled
-// on first use in each window position.
+// first cell of every row, so any grid can be walked; a sorted grid is
+// walked in its own order by its own row index, so that binding a walk
+// costs one pass over the cells (the sortedness test), not three. Row
+// arrays are filled on first use in each window position.
 
 #include <vector>
 
@@ -40,7 +42,8 @@ private:
     int colMin_ = 1;
     int rowLength_ = 0;
     int current_ = 0;
-    std::vector<int> order_;               // cell indices in (row, column) order
+    bool sorted_ = false;                  // the grid is in (row, column) order
+    std::vector<int> order_;               // unsorted: cell indices in that order
     std::vector<int> rowFirst_;            // per grid row: first position in order_ (+ end)
     std::vector<std::vector<int>> cache_;  // per window row: its row array
     std::vector<int> cachedRow_;           // grid row held by each cache entry

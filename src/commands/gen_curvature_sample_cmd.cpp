@@ -43,8 +43,6 @@ void GenCurvatureSampleCmd::buildDialog(IGuiDialogBuilder* builder) {
 
 bool GenCurvatureSampleCmd::start() {
     samplers_.releaseAll();
-    liveAtStart_ = livePointCounts(*this);
-    applied_ = 100.0;
     if (IGuiDialogBuilder* d = dialog()) d->prepare(1);
     int ranked = 0;
     {
@@ -96,7 +94,6 @@ void GenCurvatureSampleCmd::apply() {
     if (!d) return;
     const double percentage = d->getDouble(kPercentage);
     if (!validSamplePercentage(percentage)) return;
-    applied_ = percentage;
     for (int i = 1; i <= objectCount(); ++i) {
         if (IPointCurvatureSampler* sampler = samplers_.at(i)) {
             sampler->setPercentage(static_cast<float>(percentage));
@@ -108,9 +105,6 @@ void GenCurvatureSampleCmd::apply() {
 }
 
 bool GenCurvatureSampleCmd::ok() {
-    // A percentage that took every point of an object is not kept; the
-    // dialog stays open for another.
-    if (!keepsAPointOfEveryObject(*this, liveAtStart_, applied_)) return false;
     BusyIndicator busy;
     for (int i = 1; i <= objectCount(); ++i) {
         if (IPointCurvatureSampler* sampler = samplers_.at(i)) {
@@ -157,8 +151,6 @@ bool GenCurvatureSampleCmd::runScript(IScriptArgs* arguments, int, int) {
     if (!beginScriptRun()) return false;
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kPercentage, percentage, 0);
     apply();
-    // Refused before OK: the run is cancelled and every object restored.
-    if (!keepsAPointOfEveryObject(*this, liveAtStart_, applied_)) return false;
     return endScriptRun();
 }
 

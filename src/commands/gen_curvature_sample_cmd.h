@@ -7,10 +7,8 @@
 // re-selects. Its dialog, script parameter and enabled test are Random
 // Sample's. An object whose ranking failed or was aborted gets no sampler
 // and stays as it is; when every object failed, start ends the command and
-// answers false. A percentage that leaves an object without a point is
-// refused as Random Sample refuses it.
-
-#include <vector>
+// answers false. A percentage of 0 marks every point of an object deleted,
+// as Random Sample's does.
 
 #include "commands/operation_list.h"
 #include "frame/comp_base_cmd_int.h"
@@ -46,8 +44,4 @@ public:
 
 private:
     OperationList<IPointCurvatureSampler> samplers_;
-    // Per object: its live points at start.
-    std::vector<int> liveAtStart_;
-    // The percentage last handed to the samplers.
-    double applied_ = 100.0;
 };

@@ -34,12 +34,16 @@ LumWString resampleStepText(double value) {
     return LumWString::fromUtf8(text.str().c_str());
 }
 
-// The points resampling the scan with the step would give (the resampler's
-// own walk, nothing changed); -1 when the resampler cannot take the scan.
-int resampledPointCount(INaxScan* scan, double step) {
-    IPtr<Grid_Resampler> resampler(new Grid_Resampler);
-    if (!resampler->setScan(scan->scanData())) return -1;
-    return resampler->sampleCount(step);
+// Whether resampling the scan with the step leaves a point: the resampler
+// made by the name "IGrid_Resampler" walks the grid up to its first sample,
+// nothing changed. True when that resampler cannot answer (no such object,
+// a scan it cannot take): the check then refuses nothing.
+bool resampleKeepsAPoint(INaxScan* scan, double step) {
+    IPtr<IGrid_Resampler> resampler = createByName<IGrid_Resampler>();
+    if (!resampler || !resampler->setScan(scan->scanData())) return true;
+    void* found = nullptr;
+    resampler->queryInterface(Grid_Resampler::kClassName, &found, false);
+    return !found || static_cast<Grid_Resampler*>(found)->keepsAPoint(step);
 }
 
 }  // namespace
@@ -130,7 +134,7 @@ bool GenResamplePointGridCmd::ok() {
             return refuse("Step %1 is not below the %2 and %3 of %4.", resampleStepText(step),
                           countText(rows, "%1 row", "%1 rows"),
                           countText(columns, "%1 column", "%1 columns"), name);
-        if (scan->pointCount() > 0 && resampledPointCount(scan, step) == 0)
+        if (scan->pointCount() > 0 && !resampleKeepsAPoint(scan, step))
             return refuse(
                 "Step %1 keeps no point of %4 (%2 and %3): a sample needs points in the cells "
                 "around it, and no sample has them; every point would go.",

@@ -33,13 +33,16 @@ void setEditingState(bool enter) {
         states->leaveState(name);
 }
 
-// The valid points sampling the scan with the factor would leave (the
-// sampler's own walk, nothing changed); -1 when the sampler cannot take the
-// scan.
-int orderedSampleCount(INaxScan* scan, int factor) {
-    IPtr<Grid_Sampler> sampler(new Grid_Sampler);
-    if (!sampler->setScan(scan->scanData(), scan->selection())) return -1;
-    return sampler->sampleCount(factor);
+// Whether sampling the scan with the factor leaves a point: the sampler the
+// tool makes, by the name "IGrid_Sampler", walks the grid up to the first
+// point it keeps, nothing changed. True when that sampler cannot answer
+// (no such object, a scan it cannot take): the check then refuses nothing.
+bool orderedSampleKeepsAPoint(INaxScan* scan, int factor) {
+    IPtr<IGrid_Sampler> sampler = createByName<IGrid_Sampler>();
+    if (!sampler || !sampler->setScan(scan->scanData(), scan->selection())) return true;
+    void* found = nullptr;
+    sampler->queryInterface(Grid_Sampler::kClassName, &found, false);
+    return !found || static_cast<Grid_Sampler*>(found)->keepsAPoint(factor);
 }
 
 }  // namespace
@@ -139,7 +142,7 @@ void GenGridSampleCmd::sampleScans(int factor, int count) {
 int GenGridSampleCmd::emptiedScan(int factor, int count) {
     for (int i = 1; i <= count; ++i) {
         INaxScan* scan = iNaxScan(object(i));
-        if (scan && scan->pointCount() > 0 && orderedSampleCount(scan, factor) == 0) return i;
+        if (scan && scan->pointCount() > 0 && !orderedSampleKeepsAPoint(scan, factor)) return i;
     }
     return 0;
 }

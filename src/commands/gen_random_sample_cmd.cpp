@@ -44,29 +44,6 @@ void buildSamplePercentageDialog(IGuiDialogBuilder* builder) {
     builder->endGroup();
 }
 
-std::vector<int> livePointCounts(CompBaseCmdInt& command) {
-    std::vector<int> counts;
-    for (int i = 1; i <= command.objectCount(); ++i) {
-        INaxPoints* points = iNaxPoints(command.object(i));
-        counts.push_back(points ? points->liveCount() : 0);
-    }
-    return counts;
-}
-
-bool keepsAPointOfEveryObject(CompBaseCmdInt& command, const std::vector<int>& liveBefore,
-                              double percentage) {
-    for (int i = 1; i <= command.objectCount() && i <= static_cast<int>(liveBefore.size()); ++i) {
-        const int before = liveBefore[static_cast<size_t>(i - 1)];
-        INaxPoints* points = iNaxPoints(command.object(i));
-        if (before == 0 || !points || points->liveCount() > 0) continue;
-        return refuse(
-            "percentage: %1 keeps no point of %3 (%1 % of %2 rounds to none); every point would "
-            "go.",
-            numberText(percentage), decimalText(before), objectNameText(command.object(i)));
-    }
-    return true;
-}
-
 GenRandomSampleCmd::GenRandomSampleCmd() {
     hadNoSelection_.reserve(21);
     setText(translated("Random Sample"));
@@ -98,8 +75,6 @@ void GenRandomSampleCmd::showKeptPercentage(double keptSum) {
 bool GenRandomSampleCmd::start() {
     hadNoSelection_.clear();
     samplers_.releaseAll();
-    liveAtStart_ = livePointCounts(*this);
-    applied_ = 100.0;
     double keptSum = 0.0;
     const int n = objectCount();
     for (int i = 1; i <= n; ++i) {
@@ -127,7 +102,6 @@ void GenRandomSampleCmd::apply() {
     // not a number) is not handed to the samplers.
     if (!validSamplePercentage(percentage)) return;
     const double fraction = percentage / 100.0;
-    applied_ = percentage;
     for (int i = 1; i <= objectCount(); ++i) {
         if (IPointRandomSampler* sampler = samplers_.at(i)) {
             // A sampler that refuses has changed nothing; the next one goes on.
@@ -140,9 +114,6 @@ void GenRandomSampleCmd::apply() {
 }
 
 bool GenRandomSampleCmd::ok() {
-    // A percentage that took every point of an object is not kept; the
-    // dialog stays open for another.
-    if (!keepsAPointOfEveryObject(*this, liveAtStart_, applied_)) return false;
     BusyIndicator busy;
     for (int i = 1; i <= objectCount(); ++i) {
         if (IPointRandomSampler* sampler = samplers_.at(i)) {
@@ -264,8 +235,6 @@ bool GenRandomSampleCmd::runScript(IScriptArgs* arguments, int, int) {
     if (!beginScriptRun()) return false;
     if (IGuiDialogBuilder* d = dialog()) d->setDouble(kPercentage, percentage, 0);
     apply();
-    // Refused before OK: the run is cancelled and every object restored.
-    if (!keepsAPointOfEveryObject(*this, liveAtStart_, applied_)) return false;
     return endScriptRun();
 }
 

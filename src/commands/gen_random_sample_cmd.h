@@ -9,9 +9,8 @@
 // A sampler's undo snapshot, taken when it attaches, is what cancel goes
 // back to and what OK leaves in the host's history. finish clears the
 // selection again on the objects that had none when the command started.
-// A percentage that leaves an object without a point is refused: OK
-// answers false (the dialog stays open), a script run fails and is
-// cancelled.
+// A percentage of 0, or one that rounds to none of an object's candidates,
+// marks every candidate deleted: what was asked, and undone as any other.
 
 #include <vector>
 
@@ -37,16 +36,6 @@ double scriptSamplePercentage(IScriptArgs* arguments);
 // Writes the dialog's percentage into the script's arguments; false
 // without either.
 bool recordSamplePercentage(IScriptArgs* arguments, IGuiDialogBuilder* dialog);
-// The live points of each active object of the command, in object order.
-std::vector<int> livePointCounts(CompBaseCmdInt& command);
-// Whether the percentage applied left every active object that had live
-// points (`liveBefore`, in object order) with one at least. A sampler keeps
-// int(candidates x percentage / 100 + 0.5) of its candidates, every live
-// point of an object without a selection being one, so a small percentage
-// of few points keeps none. False, with a message naming the first object
-// left without a point, its points and the percentage, when one was.
-bool keepsAPointOfEveryObject(CompBaseCmdInt& command, const std::vector<int>& liveBefore,
-                              double percentage);
 
 class GenRandomSampleCmd : public virtual CompBaseCmdInt, public virtual IScriptable {
 public:
@@ -84,8 +73,4 @@ private:
     OperationList<IPointRandomSampler> samplers_;
     // Per object: 1 when its point set had no selection at start.
     std::vector<unsigned char> hadNoSelection_;
-    // Per object: its live points at start.
-    std::vector<int> liveAtStart_;
-    // The percentage last handed to the samplers.
-    double applied_ = 100.0;
 };

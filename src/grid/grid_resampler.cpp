@@ -36,7 +36,7 @@ bool Grid_Resampler::setScan(INaxUnknown* scan) {
     return true;
 }
 
-int Grid_Resampler::walk(double s, Samples* out) {
+int Grid_Resampler::walk(double s, Samples* out, int enough) {
     // A step below 1 would give at most one sample per column and divide by
     // zero at 0; an infinite one would cut every point.
     if (!scan_ || !std::isfinite(s) || s < 1) return -1;
@@ -85,6 +85,7 @@ int Grid_Resampler::walk(double s, Samples* out) {
                 }
                 ++samples;
                 if (!out) {
+                    if (samples >= enough) return samples;
                     ++column;
                     continue;
                 }
@@ -118,6 +119,10 @@ int Grid_Resampler::walk(double s, Samples* out) {
 
 int Grid_Resampler::sampleCount(double s) {
     return std::max(walk(s, nullptr), 0);
+}
+
+bool Grid_Resampler::keepsAPoint(double s) {
+    return walk(s, nullptr, 1) > 0;
 }
 
 void Grid_Resampler::resample(double s) {

@@ -33,10 +33,13 @@
 // leaves the last row (column) alone.
 // sampleCount(s) walks the grid as resample(s) does and answers how many
 // samples it would produce, changing nothing (0 for a step resample leaves
-// alone): a caller picks a step that keeps points with it.
+// alone): a caller picks a step that keeps points with it. keepsAPoint(s)
+// is the same walk stopped at the first sample: whether resample(s) would
+// leave a point.
 //
 // Registered; made by the interface name "IGrid_Resampler".
 
+#include <climits>
 #include <vector>
 
 #include "data/grid/nax_grid_point.h"
@@ -61,6 +64,8 @@ public:
 
     // The samples resample(step) would produce, nothing changed.
     int sampleCount(double step);
+    // Whether resample(step) would produce a sample, nothing changed.
+    bool keepsAPoint(double step);
 
 private:
     // One walk's samples: positions, colours (when the points have them)
@@ -72,8 +77,8 @@ private:
     };
     // Walks the grid with the step and answers how many samples it gives,
     // gathering them into `out` when given; -1 for a step or scan it leaves
-    // alone.
-    int walk(double step, Samples* out);
+    // alone. Without `out` the walk stops once it has `enough` samples.
+    int walk(double step, Samples* out, int enough = INT_MAX);
 
     BitVector* mask_ = nullptr;
 };

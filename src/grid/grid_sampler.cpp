@@ -42,21 +42,26 @@ bool Grid_Sampler::forEachPassingBlock(int n, F f) {
     for (window->begin(n); !window->atEnd(0); window->next(n)) {
         const int length = window->rowLength();
         for (int c0 = 0; c0 < length; c0 += n)
-            if (blockPasses(*window, c0, n)) f(*window, c0);
+            if (blockPasses(*window, c0, n) && !f(*window, c0)) return true;
     }
     return true;
 }
 
-int Grid_Sampler::sampleCount(int n) {
-    if (!scan_ || n < 1) return 0;
+int Grid_Sampler::anchorOf(INaxGridIter& window, int c0, int n, int count) {
+    const int* points = window.row(n);
+    const int old = points ? points[c0] : 0;
+    return old > 0 && old <= count ? old : 0;
+}
+
+bool Grid_Sampler::keepsAPoint(int n) {
+    if (!scan_ || n < 1) return false;
     const int count = points_->size();
-    int valid = 0;
+    bool kept = false;
     forEachPassingBlock(n, [&](INaxGridIter& window, int c0) {
-        const int* points = window.row(n);
-        const int old = points ? points[c0] : 0;
-        if (old > 0 && old <= count) ++valid;
+        kept = anchorOf(window, c0, n, count) > 0;
+        return !kept;
     });
-    return valid;
+    return kept;
 }
 
 void Grid_Sampler::sample(int n) {
@@ -70,6 +75,7 @@ void Grid_Sampler::sample(int n) {
             for (int column : {c0, c0 + n})
                 if (points && column < length && points[column] > 0) kept_.set(points[column]);
         }
+        return true;
     });
     if (!walked) return;
 
@@ -83,11 +89,11 @@ void Grid_Sampler::sample(int n) {
     });
     BitVector valid(10), selection(10);
     forEachPassingBlock(n, [&](INaxGridIter& window, int c0) {
-        const int* points = window.row(n);
-        const int old = points ? points[c0] : 0;
-        if (old <= 0 || old > count) return;
-        valid.set(renumbered.get(old));
-        if (selection_->isSet(old)) selection.set(renumbered.get(old));
+        if (const int old = anchorOf(window, c0, n, count)) {
+            valid.set(renumbered.get(old));
+            if (selection_->isSet(old)) selection.set(renumbered.get(old));
+        }
+        return true;
     });
 
     const int remaining = next;

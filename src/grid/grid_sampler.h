@@ -22,11 +22,13 @@
 //      selection become the new ones (the same objects); the scan is told
 //      gridChanged, then update.
 // Kept corners other than the (n, c0) ones stay in the arrays, not valid.
-// sampleCount(n) walks the grid as sample(n) does and answers how many
-// valid points it would leave (one per passing block), changing nothing (0
-// for a step below 1): a caller refuses a step that would leave a scan
-// without a point with it. A grid with fewer than n + 1 rows (for n above
-// 1 also: columns) has no passing block.
+// keepsAPoint(n) walks the grid as sample(n) does up to the first passing
+// block whose corner (n, c0) holds a point and answers whether there is one:
+// whether sample(n) would leave a valid point, changing nothing (false for
+// a step below 1). A caller refuses a step that would leave a scan without
+// a point with it; stopping at the first block, the check costs a fraction
+// of the sampling on any scan that keeps points. A grid with fewer than
+// n + 1 rows (for n above 1 also: columns) has no passing block.
 //
 // Registered; made by the interface name "IGrid_Sampler".
 
@@ -48,14 +50,19 @@ public:
     void sample(int step) override;
     BitVector* keptPoints() override { return &kept_; }
 
-    // The valid points sample(step) would leave, nothing changed.
-    int sampleCount(int step);
+    // Whether sample(step) would leave a valid point, nothing changed.
+    bool keepsAPoint(int step);
 
 private:
-    // Calls f(window, c0) for every passing block of every window.
+    // Calls f(window, c0) for every passing block of every window in walk
+    // order until f answers false; false when the grid cannot be walked.
     template <class F>
     bool forEachPassingBlock(int step, F f);
     static bool blockPasses(INaxGridIter& window, int c0, int step);
+    // The point of the passing block's corner (step, c0), which becomes a
+    // valid point of the new grid; 0 when the cell holds none of the scan's
+    // `count` points.
+    static int anchorOf(INaxGridIter& window, int c0, int step, int count);
 
     BitVector* validMask_ = nullptr;
     BitVector* selection_ = nullptr;

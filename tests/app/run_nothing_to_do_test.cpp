@@ -370,14 +370,17 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
 // point, a line scan of one line): where it would leave an object without a
 // point it fails with one line naming the object and the value, and the
 // script stops before its save; elsewhere it keeps points (or says that
-// nothing changed) and the save writes them.
+// nothing changed) and the save writes them. A percentage sampler asked for
+// a percentage that keeps none of the points does what was asked: every
+// point goes, and the undo after it gives them back.
 TEST(RunNothingToDo, NoThinningLeavesAnObjectWithoutAPoint) {
     const NothingInputs& in = nothingInputs();
     struct Case {
         std::string open;
-        std::vector<std::string> lines;  // the last one is the step looked at
+        std::vector<std::string> lines;  // the steps, the one looked at last or before an undo
         int status;
         std::string says;  // part of the error line (status 1) or of the step line
+        size_t saved = 0;  // the points the save writes; 0: some
     };
     const std::string sampling = "dialog \"Ordered Sample\" Sampling=\"1 /   4\"";
     const std::string blocks = ": a point stays only where a block of ";
@@ -408,18 +411,26 @@ TEST(RunNothingToDo, NoThinningLeavesAnObjectWithoutAPoint) {
          "in the cells around it, and no sample has them; every point would go"},
         {in.square, {"dialog \"Resample Scan\" Step=1.5"}, 0, "Step=1.5: 4 -> 1 point"},
         {in.strip, {"dialog \"Resample Scan\" Step=1.5"}, 0, "Step=1.5: 120 -> "},
-        // The percentage samplers keep int(points x percentage / 100 + 0.5).
+        // The percentage samplers keep int(points x percentage / 100 + 0.5):
+        // at 0, or a percentage that rounds to none, every point goes, as
+        // asked, and undo gives them back.
         {in.sphere,
-         {"random_sample percentage=0"},
-         1,
-         "random_sample: percentage: 0 keeps no point of nothing-sphere.ply (0 % of 2000 rounds to "
-         "none); every point would go; nothing was changed"},
+         {"random_sample percentage=0", "undo"},
+         0,
+         "random_sample percentage=0: 2000 -> 0 points in ",
+         2000},
         {in.sphere,
-         {"curvature_sample percentage=0.01"},
-         1,
-         "percentage: 0.01 keeps no point of nothing-sphere.ply (0.01 % of 2000 rounds to none)"},
-        {in.dot, {"random_sample percentage=49"}, 1, "(49 % of 1 rounds to none)"},
-        {in.line, {"random_sample percentage=0"}, 1, "keeps no point of nothing-line.ply"},
+         {"curvature_sample percentage=0", "undo"},
+         0,
+         "curvature_sample percentage=0: 2000 -> 0 points in ",
+         2000},
+        {in.sphere,
+         {"curvature_sample percentage=0.01", "undo"},
+         0,
+         "curvature_sample percentage=0.01: 2000 -> 0 points in ",
+         2000},
+        {in.dot, {"random_sample percentage=49", "undo"}, 0, "percentage=49: 1 -> 0 points", 1},
+        {in.line, {"random_sample percentage=0", "undo"}, 0, "percentage=0: 50 -> 0 points", 50},
         {in.dot, {"random_sample percentage=50"}, 0, "keeps every point"},
         {in.line, {"curvature_sample percentage=2"}, 0, "percentage=2: 50 -> 1 point"},
         {in.sphere,
@@ -444,10 +455,13 @@ TEST(RunNothingToDo, NoThinningLeavesAnObjectWithoutAPoint) {
     };
     const std::string out = temp("nothing-thinned.ply");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines.back() + " on " + nameOf(c.open));
         std::vector<std::string> arguments = {"run", "--quiet", "-e", "open " + c.open};
-        for (const std::string& line : c.lines)
+        std::string steps;
+        for (const std::string& line : c.lines) {
             arguments.insert(arguments.end(), {"-e", line});
+            steps += line + "; ";
+        }
+        SCOPED_TRACE(steps + "on " + nameOf(c.open));
         arguments.insert(arguments.end(), {"-e", "save " + out});
         std::remove(out.c_str());
         const ProgramRun result = run(arguments);
@@ -459,7 +473,11 @@ TEST(RunNothingToDo, NoThinningLeavesAnObjectWithoutAPoint) {
             continue;
         }
         EXPECT_TRUE(contains(result.out, c.says)) << result.out;
-        EXPECT_GT(readCloud(out).size(), 0u) << "the object keeps a point";
+        if (c.saved > 0) {
+            EXPECT_EQ(readCloud(out).size(), c.saved) << "every point back";
+        } else {
+            EXPECT_GT(readCloud(out).size(), 0u) << "the object keeps a point";
+        }
     }
     std::remove(out.c_str());
 }

@@ -120,31 +120,23 @@ TEST_F(SampleCommands, RandomSampleKeepsTheShareAndRepeats) {
 }
 
 // The percentage samplers keep int(candidates x percentage / 100 + 0.5) of
-// their candidates: a percentage that keeps none of an object's points is
-// refused (the message names the first such object), the run cancelled and
-// every object restored; one that keeps a point of every object, or takes
-// only selected points, runs.
-TEST_F(SampleCommands, PercentageSamplersKeepAPointOfEveryObject) {
+// their candidates, every live point of an object without a selection being
+// one: a percentage of 0, or one that rounds to none of an object's
+// candidates, marks them all deleted, as asked (with points selected, the
+// others stay), and the host's undo gives every object back.
+TEST_F(SampleCommands, PercentageSamplersMarkEveryCandidateDeletedAtNone) {
     struct Case {
         bool curvature;
         std::vector<int> counts;  // points per object
         int selected;             // the first object's points selected
         double percentage;
-        std::vector<int> live;  // after the run; empty: refused
-        size_t emptied;         // the object the refusal names (from 0)
-        const char* says;       // what it says of the percentage and the points
+        std::vector<int> live;  // after the run
     };
     const Case cases[] = {
-        {false, {400}, 0, 100, {400}, 0, ""},
-        {false, {400}, 0, 0, {}, 0, "0 (0 % of 400 rounds to none)"},
-        {false, {10}, 0, 4, {}, 0, "4 (4 % of 10 rounds to none)"},
-        {false, {10}, 0, 5, {1}, 0, ""},
-        {false, {1}, 0, 49, {}, 0, "49 (49 % of 1 rounds to none)"},
-        {false, {1}, 0, 50, {1}, 0, ""},
-        {false, {400, 10}, 0, 4, {}, 1, "4 (4 % of 10 rounds to none)"},
-        {false, {400}, 100, 0, {300}, 0, ""},
-        {true, {400}, 0, 0.1, {}, 0, "0.1 (0.1 % of 400 rounds to none)"},
-        {true, {400}, 0, 0.2, {1}, 0, ""},
+        {false, {400}, 0, 100, {400}},     {false, {400}, 0, 0, {0}},     {false, {10}, 0, 4, {0}},
+        {false, {10}, 0, 5, {1}},          {false, {1}, 0, 49, {0}},      {false, {1}, 0, 50, {1}},
+        {false, {400, 10}, 0, 4, {16, 0}}, {false, {400}, 100, 0, {300}}, {true, {400}, 0, 0, {0}},
+        {true, {400}, 0, 0.1, {0}},        {true, {400}, 0, 0.2, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.curvature ? "curvature " : "random ") +
@@ -156,58 +148,44 @@ TEST_F(SampleCommands, PercentageSamplersKeepAPointOfEveryObject) {
         std::vector<PointFingerprint> before;
         for (int n : c.counts) {
             objects.push_back(&addPoints(scattered(n)));
-            before.push_back(fingerprintOf(*objects.back()));
+            before.push_back(fingerprintOf(*objects.back(), false));
         }
         for (int i = 1; i <= c.selected; ++i)
             objects.front()->selectedBits()->set(i);
-        if (c.selected > 0) before.front() = fingerprintOf(*objects.front());
+        if (c.selected > 0) before.front() = fingerprintOf(*objects.front(), false);
         GenRandomSampleCmd random;
         GenCurvatureSampleCmd curvature;
-        IComponentCommand& command = c.curvature ? static_cast<IComponentCommand&>(curvature)
-                                                 : static_cast<IComponentCommand&>(random);
         const bool ran = c.curvature ? run(curvature, curvature, "percentage", c.percentage)
                                      : run(random, random, "percentage", c.percentage);
-        EXPECT_EQ(ran, !c.live.empty());
-        if (ran) {
-            for (size_t k = 0; k < objects.size() && k < c.live.size(); ++k)
-                EXPECT_EQ(objects[k]->liveCount(), c.live[k]) << k;
-            continue;
-        }
-        // As the host ends a script run that failed.
-        command.cancel();
-        command.finish();
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(services().simpleDlg().messages().empty()) << "nothing refused";
         for (size_t k = 0; k < objects.size(); ++k) {
-            const PointFingerprint after = fingerprintOf(*objects[k]);
+            EXPECT_EQ(objects[k]->liveCount(), c.live[k]) << k;
+            // The host's undo of the run gives the object back.
+            ASSERT_TRUE(objects[k]->undoLastItem()) << k;
+            const PointFingerprint after = fingerprintOf(*objects[k], false);
             EXPECT_EQ(after, before[k]) << fingerprintDifference(after, before[k]);
-            EXPECT_FALSE(objects[k]->undoLastItem()) << "nothing left in the history";
         }
-        ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
-        const std::string says = c.says;
-        const std::string percentage = says.substr(0, says.find(' '));
-        const LumWString name = container().objects[c.emptied]->objectName();
-        EXPECT_EQ(services().simpleDlg().messages()[0].text,
-                  "percentage: " + percentage + " keeps no point of " + name.utf8() +
-                      says.substr(percentage.size()) + "; every point would go.");
     }
 }
 
-// In the dialog the preview may take every point, but OK refuses to keep
-// that and the dialog stays open: another percentage then goes.
-TEST_F(SampleCommands, RandomSampleOkRefusesAnEmptiedObjectAndTakesAnotherPercentage) {
+// In the dialog the preview of 0 takes every point, and OK keeps that; the
+// host's undo gives them back.
+TEST_F(SampleCommands, RandomSampleOkKeepsAPercentageOfNone) {
     INaxPoints& points = addPoints(scattered(400));
+    const PointFingerprint before = fingerprintOf(points, false);
     GenRandomSampleCmd command;
     attach(command);
     ASSERT_TRUE(command.start());
     dialog().setDouble(GenRandomSampleCmd::kPercentage, 0.0, 0);
     command.apply();
-    ASSERT_EQ(points.liveCount(), 0);
-    EXPECT_FALSE(command.ok());
-    ASSERT_EQ(services().simpleDlg().messages().size(), 1u);
-    dialog().setDouble(GenRandomSampleCmd::kPercentage, 25.0, 0);
-    command.apply();
     EXPECT_TRUE(command.ok());
     command.finish();
-    EXPECT_EQ(points.liveCount(), 100);
+    EXPECT_EQ(points.liveCount(), 0);
+    EXPECT_TRUE(services().simpleDlg().messages().empty()) << "nothing refused";
+    ASSERT_TRUE(points.undoLastItem());
+    const PointFingerprint after = fingerprintOf(points, false);
+    EXPECT_EQ(after, before) << fingerprintDifference(after, before);
 }
 
 TEST_F(SampleCommands, RandomSampleCancelRestoresEverything) {

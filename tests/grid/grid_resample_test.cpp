@@ -118,6 +118,8 @@ TEST_F(GridResamplerTest, FractionalStepsInterpolateOnlyBetweenPoints) {
         const ScanFingerprint before = fingerprintOf(*scan);
         const int count = resampler->sampleCount(1.5);
         EXPECT_EQ(resampler->sampleCount(0.5), 0) << "a step resample leaves alone";
+        EXPECT_TRUE(resampler->keepsAPoint(1.5));
+        EXPECT_FALSE(resampler->keepsAPoint(0.5));
         EXPECT_EQ(fingerprintOf(*scan), before);
         resampler->resample(1.5);
         EXPECT_EQ(scan->points()->size(), count);
@@ -131,6 +133,16 @@ TEST_F(GridResamplerTest, FractionalStepsInterpolateOnlyBetweenPoints) {
     EXPECT_EQ(full->points()->size(), 11 * 13);
     EXPECT_LT(holed->points()->size(), full->points()->size());
     EXPECT_GT(holed->points()->size(), 100);
+    // 3 x 3 without its corners: above step 1 no sample has its points
+    // around it, and the walk that stops at the first sample finds none
+    // either.
+    IPtr<StandInScan> plus = lattice(3, 3, plane, [](int r, int c) { return r == 2 || c == 2; });
+    IPtr<Grid_Resampler> resampler(new Grid_Resampler);
+    ASSERT_TRUE(resampler->setScan(plus.get()));
+    for (double step : {1.0, 1.5, 2.0}) {
+        EXPECT_EQ(resampler->sampleCount(step), step == 1.0 ? 5 : 0) << step;
+        EXPECT_EQ(resampler->keepsAPoint(step), step == 1.0) << step;
+    }
 }
 
 TEST_F(GridSubdividerTest, MapSelectionOfAnEmptyCoarseSetIsEmpty) {

@@ -69,34 +69,55 @@ TEST_F(GridSamplerTest, StepTwoOnANineByNineGrid) {
     EXPECT_EQ(scan->dataCount(), 25);
 }
 
-// sampleCount answers the valid points sample leaves, changing nothing:
-// none where the grid has fewer than n + 1 rows or columns, or no block of
-// n + 1 with points along its sides.
-TEST_F(GridSamplerTest, SampleCountIsWhatSampleLeavesValid) {
-    const auto noCorners = [](int r, int c) { return r == 2 || c == 2; };
+// keepsAPoint walks as sample does and stops at the first block that keeps
+// a valid point: on every grid and step it answers whether the whole walk
+// finds one (what sample then leaves valid), changing nothing. None where
+// the grid has fewer than n + 1 rows or columns, or no block of n + 1 with
+// points along its sides.
+TEST_F(GridSamplerTest, KeepsAPointIsWhetherSampleLeavesAValidPoint) {
+    const auto plus = [](int r, int c) { return r == 2 || c == 2; };
+    const auto checkerboard = [](int r, int c) { return (r + c) % 2 == 0; };
+    const auto lastBlock = [](int r, int c) { return r >= 7 && c >= 7; };
+    const auto firstBlock = [](int r, int c) { return r <= 3 && c <= 3; };
     struct Case {
-        int rows, columns, step;
+        int rows, columns;
         std::function<bool(int, int)> present;
-        int count;
+        int counts[3];  // valid points sample leaves at steps 1, 2, 3
     };
     const Case cases[] = {
-        {9, 9, 2, nullptr, 16}, {3, 3, 2, nullptr, 1},   {3, 60, 2, nullptr, 29},
-        {2, 60, 2, nullptr, 0}, {60, 2, 2, nullptr, 0},  {1, 1, 2, nullptr, 0},
-        {3, 3, 3, nullptr, 0},  {3, 3, 2, noCorners, 0},
+        {9, 9, nullptr, {72, 16, 4}},   {3, 3, nullptr, {6, 1, 0}},
+        {3, 60, nullptr, {120, 29, 0}}, {2, 60, nullptr, {60, 0, 0}},
+        {60, 2, nullptr, {118, 0, 0}},  {1, 1, nullptr, {0, 0, 0}},
+        {1, 60, nullptr, {0, 0, 0}},    {60, 1, nullptr, {59, 0, 0}},
+        {2, 2, nullptr, {2, 0, 0}},     {6, 6, checkerboard, {0, 0, 0}},
+        {3, 3, plus, {2, 0, 0}},        {9, 9, lastBlock, {6, 1, 0}},
+        {9, 9, firstBlock, {6, 1, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) + ", step " +
-                     std::to_string(c.step));
-        IPtr<StandInScan> scan = lattice(c.rows, c.columns, nullptr, c.present);
-        BitVector selection(10);
-        IPtr<Grid_Sampler> sampler(new Grid_Sampler);
-        ASSERT_TRUE(sampler->setScan(scan.get(), &selection));
-        const ScanFingerprint before = fingerprintOf(*scan);
-        EXPECT_EQ(sampler->sampleCount(c.step), c.count);
-        EXPECT_EQ(fingerprintOf(*scan), before) << "nothing changed";
-        sampler->sample(c.step);
-        EXPECT_EQ(scan->validPoints()->getNumSet(), c.count);
+        for (int step = 1; step <= 3; ++step) {
+            SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) +
+                         (c.present ? " (some cells empty)" : "") + ", step " +
+                         std::to_string(step));
+            IPtr<StandInScan> scan = lattice(c.rows, c.columns, nullptr, c.present);
+            BitVector selection(10);
+            IPtr<Grid_Sampler> sampler(new Grid_Sampler);
+            ASSERT_TRUE(sampler->setScan(scan.get(), &selection));
+            const ScanFingerprint before = fingerprintOf(*scan);
+            const bool keeps = sampler->keepsAPoint(step);
+            EXPECT_EQ(fingerprintOf(*scan), before) << "nothing changed";
+            sampler->sample(step);
+            const int count = scan->validPoints()->getNumSet();
+            EXPECT_EQ(count, c.counts[step - 1]);
+            EXPECT_EQ(keeps, count > 0);
+        }
     }
+    // Nothing bound, or a step below 1: nothing kept.
+    IPtr<Grid_Sampler> idle(new Grid_Sampler);
+    EXPECT_FALSE(idle->keepsAPoint(2));
+    IPtr<StandInScan> scan = lattice(3, 3);
+    BitVector selection(10);
+    ASSERT_TRUE(idle->setScan(scan.get(), &selection));
+    EXPECT_FALSE(idle->keepsAPoint(0));
 }
 
 // 20 x 20 with the hole of rows and columns 8 to 11.

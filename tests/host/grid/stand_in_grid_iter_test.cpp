@@ -93,4 +93,42 @@ TEST_F(GridIterTest, UnsortedGridAndBadArguments) {
     EXPECT_TRUE(it->atEnd(0));
 }
 
+// A sorted grid is walked by its own row index, any other by the order the
+// walker makes: the same cells in either order give the same rows, an empty
+// row and rows after it included.
+TEST_F(GridIterTest, SortedAndUnsortedCellsGiveTheSameRows) {
+    const std::vector<NaxGridPoint> sorted = {{2, 1}, {2, 3}, {4, 2}, {5, 1}, {5, 2}, {7, 3}};
+    const std::vector<int> shuffled = {4, 1, 6, 3, 5, 2};  // indices into `sorted`
+    NaxGridArray a, b;
+    for (const NaxGridPoint& c : sorted)
+        a.append(c);
+    for (int k : shuffled)
+        b.append(sorted[static_cast<size_t>(k - 1)]);
+    ASSERT_TRUE(a.isSorted());
+    ASSERT_FALSE(b.isSorted());
+    // The cells of a window row, by column ((0, 0) for none).
+    const auto cellsOf = [](INaxGridIter& it, NaxGridArray& g) {
+        std::vector<NaxGridPoint> cells;
+        for (int point : rowOf(it, 0))
+            cells.push_back(point > 0 ? g.at(point) : NaxGridPoint(0, 0));
+        return cells;
+    };
+    IPtr<INaxGridIter> first(new StandInGridIter), second(new StandInGridIter);
+    ASSERT_TRUE(first->init(&a, nullptr, 1, 0, 1, 1));
+    ASSERT_TRUE(second->init(&b, nullptr, 1, 0, 1, 1));
+    int rows = 0;
+    for (first->begin(0), second->begin(0); !first->atEnd(0); first->next(1), second->next(1)) {
+        ASSERT_FALSE(second->atEnd(0));
+        SCOPED_TRACE(first->rowNumber(0));
+        EXPECT_EQ(cellsOf(*first, a), cellsOf(*second, b));
+        ++rows;
+    }
+    EXPECT_TRUE(second->atEnd(0));
+    EXPECT_EQ(rows, 6);  // rows 2 to 7, 3 and 6 empty
+    first->begin(1);
+    EXPECT_EQ(rowOf(*first, 0), (std::vector<int>{0, 0, 0}));  // row 3
+    first->next(1);
+    EXPECT_EQ(rowOf(*first, 0), (std::vector<int>{0, 3, 0}));  // row 4
+}
+
 }  // namespace
