@@ -73,6 +73,9 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     container_.setMacroManager(&services_.macros());
     services_.simpleDlg().setOutput(&out_);
     services_.recentFiles().setOutput(&out_);
+    services_.recentFiles().setListener([](const std::string& path) {
+        if (RunProbe* probe = RunProbe::installed()) probe->fileCommitted(path);
+    });
     services_.setDocument(&document_);
     // New objects record their undo history (an absent key would read 0).
     services_.settings().setInt(0, "General/History Mode", 1);
@@ -564,6 +567,8 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     // alignment moves its target), to tell a run that changed nothing.
     const int objectsBefore = document_.objectCount();
     const std::vector<int> livesBefore = documentLiveCounts();
+    // A writer adds each file to the recent files once it is in place.
+    const size_t filesBefore = services_.recentFiles().files().size();
     const auto started = std::chrono::steady_clock::now();
     std::string why;
     const bool answered = body(why);
@@ -573,7 +578,12 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     progress_.endCommand();
 
-    if (TerminalProgress::interruptRequested()) {
+    // A command whose files are in place has finished, whenever the
+    // interrupt came: its writers commit a step's files together, so none
+    // is in place when it stopped. Its line is printed as any finished
+    // step's and the run ends by the signal before the next step.
+    const bool filesPlaced = services_.recentFiles().files().size() > filesBefore;
+    if (TerminalProgress::interruptRequested() && !filesPlaced) {
         *interrupted = true;
         // Every undo item the command recorded is taken back: those of a
         // command that finished before it saw the request, and those a
@@ -597,6 +607,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         document_.setActive(objects);
         const std::string told = lastErrorSince(messagesBefore);
         reason = name + ": " + (told.empty() ? why : told + "; nothing was changed");
+        *interrupted = TerminalProgress::interruptRequested();
         return false;
     }
     // A run that left every object as it was made no change to take back:
@@ -761,9 +772,9 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
             return interrupted ? kInterrupted : 1;
         }
     }
-    // An interrupt after the last step had done its work (a save whose
-    // file was in place) still ends the run as interrupted; the line says
-    // that step finished.
+    // An interrupt after the last step had done its work (a save or a
+    // writer whose files were in place) still ends the run as interrupted;
+    // the line says that step finished.
     if (TerminalProgress::interruptRequested() && !steps.empty()) {
         const ScriptStep& last = steps.back();
         err_ << "cloudops: interrupted after the last step had finished ("
