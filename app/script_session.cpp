@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -320,33 +321,55 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
                  " given); nothing was written";
         return false;
     }
-    // Ctrl+C stops the save up to the moment its file is renamed into place.
+    // Ctrl+C stops the save up to the moment its files are renamed into
+    // place, all together once every one is written: a save stopped at any
+    // file leaves none of them new.
     const ScanWriteCancel cancelled = [] {
         if (RunProbe* probe = RunProbe::installed()) probe->saveAsked();
         return TerminalProgress::interruptRequested();
     };
-    for (size_t k = 0; k < active.size(); ++k) {
-        const std::string& file = step.files[k];
-        if (!StandInDocument::save(*active[k], file, reason, cancelled)) {
-            if (TerminalProgress::interruptRequested()) {
-                *interrupted = true;
-                // A FIFO or a device keeps what reached it before the stop.
-                reason = "save " + file + ": cancelled; " +
-                         (reason.find(AtomicFile::kPartlyStreamed) != std::string::npos
-                              ? AtomicFile::kPartlyStreamed
-                              : "nothing was written");
-            }
-            return false;
-        }
-        out_ << "save " << file << ": " << pointsText(active[k]->liveCount());
+    AtomicFileGroup written;
+    // Each file's place among those waiting in the group (none for a FIFO
+    // or a device, written into as it stands).
+    std::vector<size_t> waiting;
+    std::string failure;
+    while (waiting.size() < active.size()) {
+        const size_t k = waiting.size(), before = written.size();
+        if (!StandInDocument::save(*active[k], step.files[k], failure, cancelled, &written)) break;
+        waiting.push_back(written.size() > before ? before : SIZE_MAX);
+    }
+    // The last moment to stop is before the renames; a file streamed whole
+    // into a FIFO or a device is in place already.
+    const bool allWritten = waiting.size() == active.size();
+    if (allWritten ? written.size() == active.size() && cancelled()
+                   : TerminalProgress::interruptRequested()) {
+        *interrupted = true;
+        std::string files;
+        for (const std::string& file : step.files)
+            files += " " + file;
+        // A FIFO or a device keeps what reached it before the stop.
+        reason = "save" + files + ": cancelled; " +
+                 (failure.find(AtomicFile::kPartlyStreamed) != std::string::npos
+                      ? AtomicFile::kPartlyStreamed
+                      : "nothing was written");
+        return false;
+    }
+    // The files written before one that failed are kept, as a file that
+    // stands already.
+    const bool renamed = written.commit();
+    for (size_t k = 0; k < waiting.size(); ++k) {
+        if (waiting[k] != SIZE_MAX && waiting[k] >= written.committed()) continue;
+        out_ << "save " << step.files[k] << ": " << pointsText(active[k]->liveCount());
         // A mesh's faces go into a PLY file only.
         ScanFileType type = ScanFileType::Xyz;
         std::string why;
-        if (active[k]->isMesh() && scanFileTypeOf(file, type, why) && type == ScanFileType::Ply)
+        if (active[k]->isMesh() && scanFileTypeOf(step.files[k], type, why) &&
+            type == ScanFileType::Ply)
             out_ << ", " << active[k]->mesh().triangleCount() << " triangles";
         out_ << "\n";
     }
-    return true;
+    reason = renamed ? failure : written.error();
+    return renamed && allWritten;
 }
 
 bool ScriptSession::select(const ScriptStep& step, std::string& reason, bool* interrupted) {
