@@ -21,6 +21,9 @@ public:
     // its file is renamed into place (the temporary file of a regular file
     // exists by then).
     virtual void saveAsked() {}
+    // A file a command wrote is in place (renamed over its target) and
+    // joined the host's recent files; the command has not returned yet.
+    virtual void fileCommitted(const std::string& path) { (void)path; }
     // A step of the script ended, whatever its outcome; `text` is its line.
     virtual void stepEnded(const std::string& text) { (void)text; }
 

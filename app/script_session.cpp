@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -73,6 +74,9 @@ ScriptSession::ScriptSession(StandInHost& host, const ScriptCatalog& catalog,
     container_.setMacroManager(&services_.macros());
     services_.simpleDlg().setOutput(&out_);
     services_.recentFiles().setOutput(&out_);
+    services_.recentFiles().setListener([](const std::string& path) {
+        if (RunProbe* probe = RunProbe::installed()) probe->fileCommitted(path);
+    });
     services_.setDocument(&document_);
     // New objects record their undo history (an absent key would read 0).
     services_.settings().setInt(0, "General/History Mode", 1);
@@ -317,33 +321,55 @@ bool ScriptSession::save(const ScriptStep& step, std::string& reason, bool* inte
                  " given); nothing was written";
         return false;
     }
-    // Ctrl+C stops the save up to the moment its file is renamed into place.
+    // Ctrl+C stops the save up to the moment its files are renamed into
+    // place, all together once every one is written: a save stopped at any
+    // file leaves none of them new.
     const ScanWriteCancel cancelled = [] {
         if (RunProbe* probe = RunProbe::installed()) probe->saveAsked();
         return TerminalProgress::interruptRequested();
     };
-    for (size_t k = 0; k < active.size(); ++k) {
-        const std::string& file = step.files[k];
-        if (!StandInDocument::save(*active[k], file, reason, cancelled)) {
-            if (TerminalProgress::interruptRequested()) {
-                *interrupted = true;
-                // A FIFO or a device keeps what reached it before the stop.
-                reason = "save " + file + ": cancelled; " +
-                         (reason.find(AtomicFile::kPartlyStreamed) != std::string::npos
-                              ? AtomicFile::kPartlyStreamed
-                              : "nothing was written");
-            }
-            return false;
-        }
-        out_ << "save " << file << ": " << pointsText(active[k]->liveCount());
+    AtomicFileGroup written;
+    // Each file's place among those waiting in the group (none for a FIFO
+    // or a device, written into as it stands).
+    std::vector<size_t> waiting;
+    std::string failure;
+    while (waiting.size() < active.size()) {
+        const size_t k = waiting.size(), before = written.size();
+        if (!StandInDocument::save(*active[k], step.files[k], failure, cancelled, &written)) break;
+        waiting.push_back(written.size() > before ? before : SIZE_MAX);
+    }
+    // The last moment to stop is before the renames; a file streamed whole
+    // into a FIFO or a device is in place already.
+    const bool allWritten = waiting.size() == active.size();
+    if (allWritten ? written.size() == active.size() && cancelled()
+                   : TerminalProgress::interruptRequested()) {
+        *interrupted = true;
+        std::string files;
+        for (const std::string& file : step.files)
+            files += " " + file;
+        // A FIFO or a device keeps what reached it before the stop.
+        reason = "save" + files + ": cancelled; " +
+                 (failure.find(AtomicFile::kPartlyStreamed) != std::string::npos
+                      ? AtomicFile::kPartlyStreamed
+                      : "nothing was written");
+        return false;
+    }
+    // The files written before one that failed are kept, as a file that
+    // stands already.
+    const bool renamed = written.commit();
+    for (size_t k = 0; k < waiting.size(); ++k) {
+        if (waiting[k] != SIZE_MAX && waiting[k] >= written.committed()) continue;
+        out_ << "save " << step.files[k] << ": " << pointsText(active[k]->liveCount());
         // A mesh's faces go into a PLY file only.
         ScanFileType type = ScanFileType::Xyz;
         std::string why;
-        if (active[k]->isMesh() && scanFileTypeOf(file, type, why) && type == ScanFileType::Ply)
+        if (active[k]->isMesh() && scanFileTypeOf(step.files[k], type, why) &&
+            type == ScanFileType::Ply)
             out_ << ", " << active[k]->mesh().triangleCount() << " triangles";
         out_ << "\n";
     }
-    return true;
+    reason = renamed ? failure : written.error();
+    return renamed && allWritten;
 }
 
 bool ScriptSession::select(const ScriptStep& step, std::string& reason, bool* interrupted) {
@@ -564,6 +590,8 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     // alignment moves its target), to tell a run that changed nothing.
     const int objectsBefore = document_.objectCount();
     const std::vector<int> livesBefore = documentLiveCounts();
+    // A writer adds each file to the recent files once it is in place.
+    const size_t filesBefore = services_.recentFiles().files().size();
     const auto started = std::chrono::steady_clock::now();
     std::string why;
     bool answered = body(why);
@@ -580,7 +608,12 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     progress_.endCommand();
 
-    if (TerminalProgress::interruptRequested()) {
+    // A command whose files are in place has finished, whenever the
+    // interrupt came: its writers commit a step's files together, so none
+    // is in place when it stopped. Its line is printed as any finished
+    // step's and the run ends by the signal before the next step.
+    const bool filesPlaced = services_.recentFiles().files().size() > filesBefore;
+    if (TerminalProgress::interruptRequested() && !filesPlaced) {
         *interrupted = true;
         // Every undo item the command recorded is taken back: those of a
         // command that finished before it saw the request, and those a
@@ -604,6 +637,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         document_.setActive(objects);
         const std::string told = refused.empty() ? lastErrorSince(messagesBefore) : "";
         reason = name + ": " + (told.empty() ? why : told + "; nothing was changed");
+        *interrupted = TerminalProgress::interruptRequested();
         return false;
     }
     // A run that left every object as it was made no change to take back:
@@ -768,9 +802,9 @@ int ScriptSession::run(const std::vector<ScriptStep>& steps, const std::string& 
             return interrupted ? kInterrupted : 1;
         }
     }
-    // An interrupt after the last step had done its work (a save whose
-    // file was in place) still ends the run as interrupted; the line says
-    // that step finished.
+    // An interrupt after the last step had done its work (a save or a
+    // writer whose files were in place) still ends the run as interrupted;
+    // the line says that step finished.
     if (TerminalProgress::interruptRequested() && !steps.empty()) {
         const ScriptStep& last = steps.back();
         err_ << "cloudops: interrupted after the last step had finished ("

@@ -26,10 +26,13 @@
 //       undo item it recorded taken back and the objects' selections and
 //       hidden masks (which make no undo step) put back, so its objects are
 //       as they were, also when the command had already finished; or the
-//       running save stopped and left no file; later steps do not run. An
-//       interrupt that came once the last step had finished is answered
-//       so too, its line naming that step as finished. The program then
-//       ends by the signal (TerminalProgress::endByReceivedSignal).
+//       running save stopped and left no file; later steps do not run. A
+//       step whose files are in place (a save, a writer command) has
+//       finished whenever the interrupt came: its line is printed, its
+//       files stay, and the run ends before the next step. An interrupt
+//       that came once the last step had finished is answered so too, its
+//       line naming that step as finished. The program then ends by the
+//       signal (TerminalProgress::endByReceivedSignal).
 
 #include <cstdint>
 #include <functional>

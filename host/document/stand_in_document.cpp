@@ -123,7 +123,7 @@ bool StandInDocument::nameTaken(const std::string& name) const {
 }
 
 bool StandInDocument::save(StandInDocObject& object, const std::string& path, std::string& error,
-                           const ScanWriteCancel& cancelled) {
+                           const ScanWriteCancel& cancelled, AtomicFileGroup* group) {
     ScanCloud cloud;
     if (object.isScan()) {
         saveScanToCloud(object.scanObject().scan(), cloud);
@@ -144,6 +144,7 @@ bool StandInDocument::save(StandInDocObject& object, const std::string& path, st
     if (!object.placement().isIdentity()) placeCloud(cloud, object.placement());
     ScanWriteOptions options;
     options.cancelled = cancelled;
+    options.group = group;
     // Floats when they hold every coordinate exactly (a scan read from a
     // float file): the same values in half the space.
     options.plyFloatPositions = true;

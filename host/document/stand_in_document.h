@@ -95,9 +95,9 @@ public:
     // coordinates as floats when floats hold every one of them exactly, else
     // as doubles. False with a one-line reason. `cancelled` (when given) is
     // asked while the file is written; when it answers true nothing is
-    // written.
+    // written. With a group the file waits in it for its rename.
     static bool save(StandInDocObject& object, const std::string& path, std::string& error,
-                     const ScanWriteCancel& cancelled = {});
+                     const ScanWriteCancel& cancelled = {}, AtomicFileGroup* group = nullptr);
 
     int objectCount() const { return static_cast<int>(objects_.size()); }
     StandInDocObject* object(int index) const;  // 0-based; null outside

@@ -38,6 +38,16 @@ std::string directoryPrefixOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// Makes a rename in the target's folder durable; a failure here no longer
+// loses data.
+void syncDirectoryOf(const std::string& target) {
+    const int dir = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 // A name beside the target that no other writer is likely to pick; O_EXCL
 // settles the rest.
 std::string temporaryName(const std::string& path) {
@@ -235,9 +245,10 @@ bool AtomicFile::commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && ok) ok = fail("cannot close", errno);
-    // The last moment to stop: after the rename the new file stands.
+    // The last moment to stop: after the rename the new file stands. A
+    // group's file waits for the group's commit, renamed with the others.
     if (ok) ok = checkCancel();
-    if (ok && ::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    if (ok && !group_ && ::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         ok = fail("cannot rename " + tempPath_ + " into place", errno);
     }
     if (!ok) {
@@ -245,15 +256,35 @@ bool AtomicFile::commit() {
         buffer_ = {};
         return false;
     }
-    forgetTemporary(slot_);
+    if (group_) {
+        group_->held_.push_back({path_, target_, tempPath_, slot_});
+    } else {
+        forgetTemporary(slot_);
+        syncDirectoryOf(target_);
+    }
     slot_ = -1;
     tempPath_.clear();
     buffer_ = {};
-    // Make the rename itself durable; a failure here no longer loses data.
-    const int dir = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    return true;
+}
+
+AtomicFileGroup::~AtomicFileGroup() {
+    for (std::size_t i = committed_; i < held_.size(); ++i) {
+        ::unlink(held_[i].temporary.c_str());
+        forgetTemporary(held_[i].slot);
+    }
+}
+
+bool AtomicFileGroup::commit() {
+    for (; committed_ < held_.size(); ++committed_) {
+        const Held& file = held_[committed_];
+        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+            error_ = file.path + ": cannot rename " + file.temporary +
+                     " into place: " + std::strerror(errno);
+            return false;
+        }
+        forgetTemporary(file.slot);
+        syncDirectoryOf(file.target);
     }
     return true;
 }

@@ -21,6 +21,10 @@
 // signal handler that ends the process can remove them
 // (removeTemporaryFiles).
 //
+// Several files that appear together or not at all: each given the same
+// AtomicFileGroup does all of its commit but the rename, which waits in the
+// group until the group's commit.
+//
 // Errors read "<path>: <what failed>: <system reason>".
 
 #include <cstddef>
@@ -29,6 +33,8 @@
 #include <vector>
 
 #include "data/io/stream_file.h"
+
+class AtomicFileGroup;
 
 class AtomicFile {
 public:
@@ -41,6 +47,9 @@ public:
     // answers true the write stops, the temporary file is removed and
     // commit fails ("<path>: interrupted; not written").
     void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+    // With a group (not owned; it outlives this file's commit), commit
+    // leaves the renamed temporary file to the group.
+    void setGroup(AtomicFileGroup* group) { group_ = group; }
 
     // Creates the temporary file (opens the stream). False (with error())
     // when it cannot or the target may not be replaced.
@@ -50,7 +59,8 @@ public:
     bool write(const void* data, std::size_t size);
     bool write(const std::string& text) { return write(text.data(), text.size()); }
     // Flushes, syncs and closes the temporary file and renames it over the
-    // target (flushes and closes a stream). The new file gets the target's permission bits when it
+    // target, or hands it to its group to rename (flushes and closes a
+    // stream). The new file gets the target's permission bits when it
     // exists already, otherwise those of a new file under the process umask.
     bool commit();
     // Drops the temporary file; the target stays as it was.
@@ -81,9 +91,43 @@ private:
     std::string tempPath_;
     std::string error_;
     std::function<bool()> cancelled_;
+    AtomicFileGroup* group_ = nullptr;
     int fd_ = -1;
     StreamFile stream_;  // open instead of fd_ for a FIFO or a character device
     int slot_ = -1;      // in the process-wide list of temporary files
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+};
+
+// The files of one step, renamed into place together: until commit every
+// target is as it was. Files not renamed (a group dropped before its
+// commit, or the files after one whose rename failed) are removed with the
+// group.
+class AtomicFileGroup {
+public:
+    AtomicFileGroup() = default;
+    ~AtomicFileGroup();
+    AtomicFileGroup(const AtomicFileGroup&) = delete;
+    AtomicFileGroup& operator=(const AtomicFileGroup&) = delete;
+
+    // The files waiting for their rename.
+    std::size_t size() const { return held_.size(); }
+    // Renames every file waiting, in the order their commits came. False
+    // (with error()) at the first that cannot be renamed; committed() says
+    // how many were.
+    bool commit();
+    std::size_t committed() const { return committed_; }
+    const std::string& error() const { return error_; }
+
+private:
+    friend class AtomicFile;
+    struct Held {
+        std::string path;  // as given, for messages
+        std::string target;
+        std::string temporary;
+        int slot;
+    };
+    std::vector<Held> held_;
+    std::size_t committed_ = 0;
+    std::string error_;
 };

@@ -1259,6 +1259,7 @@ bool writePly(const std::string& path, const ScanCloud& cloud, const PlyWriteOpt
     }
     AtomicFile file(path);
     file.setCancelCheck(options.cancelled);
+    file.setGroup(options.group);
     if (!file.open() || !file.write(headerText(cloud, count, faceCount, options))) {
         error = file.error();
         return false;

@@ -92,6 +92,8 @@ struct PlyWriteOptions {
     ScanPointFilter keep;
     // Stops the write (see AtomicFile::setCancelCheck).
     ScanWriteCancel cancelled;
+    // With a group the file waits in it for its rename (AtomicFileGroup).
+    AtomicFileGroup* group = nullptr;
 };
 
 // Writes the points of `cloud` that `options.keep` selects. Refused when the

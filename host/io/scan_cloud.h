@@ -109,6 +109,9 @@ using ScanPointFilter = std::function<bool(std::size_t)>;
 // neither a partial file nor a changed one. Empty: never stops.
 using ScanWriteCancel = std::function<bool()>;
 
+// Files renamed into place together (host/io/atomic_file.h).
+class AtomicFileGroup;
+
 // A filter that keeps point i when mask[i] is true (points beyond the mask are
 // not kept). The mask must outlive the filter.
 ScanPointFilter keepMaskFilter(const std::vector<bool>& mask);

@@ -121,6 +121,7 @@ bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWr
             ply.floatPositions = options.plyFloatPositions;
             ply.keep = options.keep;
             ply.cancelled = options.cancelled;
+            ply.group = options.group;
             if (!writePly(path, cloud, ply, error)) return false;
             // Scan 0 marks the points on no line: the passes that came
             // numbered from 0 keep the numbers they are held with.
@@ -137,6 +138,7 @@ bool writeScanFile(const std::string& path, const ScanCloud& cloud, const ScanWr
             XyzWriteOptions xyz;
             xyz.keep = options.keep;
             xyz.cancelled = options.cancelled;
+            xyz.group = options.group;
             if (!writeXyz(path, cloud, xyz, error)) return false;
             // XYZ has no place for them: the user is told what the file lacks.
             if (cloud.hasScanLines())

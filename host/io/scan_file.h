@@ -38,6 +38,8 @@ struct ScanWriteOptions {
     ScanPointFilter keep;
     // Stops the write, leaving nothing written (see AtomicFile::setCancelCheck).
     ScanWriteCancel cancelled;
+    // With a group the file waits in it for its rename (AtomicFileGroup).
+    AtomicFileGroup* group = nullptr;
     // PLY only.
     PlyEncoding plyEncoding = PlyEncoding::BinaryLittleEndian;
     bool plyFloatPositions = false;

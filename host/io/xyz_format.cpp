@@ -313,6 +313,7 @@ bool writeXyz(const std::string& path, const ScanCloud& cloud, const XyzWriteOpt
     }
     AtomicFile file(path);
     file.setCancelCheck(options.cancelled);
+    file.setGroup(options.group);
     if (!file.open()) {
         error = file.error();
         return false;

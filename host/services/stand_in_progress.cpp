@@ -24,6 +24,13 @@ bool StandInProgress::isCancelled() {
     return cancelled_.load();
 }
 
+void StandInProgress::reset() {
+    LumProgress::reset();
+    std::lock_guard lock(mutex_);
+    sinceArmed_ = 0;
+    cancelled_.store(false);
+}
+
 void StandInProgress::cancelAtUpdate(int k) {
     std::lock_guard lock(mutex_);
     cancelAt_ = k;

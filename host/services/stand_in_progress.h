@@ -5,7 +5,8 @@
 // through the top frame), can be told to answer "cancel" from the k-th
 // update on or from the first update that reaches a fraction, and checks that `update` is only ever
 // called on the thread that created it (the thread that runs the command). `isCancelled` may be
-// called from any thread.
+// called from any thread. A reset ends a round: the cancel it answered goes and the updates are
+// counted afresh, so that the same cancel point can be armed for every round.
 
 #include <atomic>
 #include <mutex>
@@ -30,6 +31,9 @@ public:
     bool update(float fraction) override;
     // True once an update answered false or cancel() was called.
     bool isCancelled() override;
+    // Starts again from one root frame and a new round: no cancel answered
+    // yet, the k of cancelAtUpdate counted from here.
+    void reset() override;
 
     // From the k-th update on (1-based, counted from now), update answers
     // false and isCancelled true. 0 switches this off.

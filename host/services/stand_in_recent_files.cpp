@@ -17,4 +17,5 @@ void StandInRecentFiles::addFile(const LumWString& path) {
     if (!pathToOs(path, &osPath)) osPath = path.utf8();
     files_.push_back(osPath);
     if (out_) *out_ << "wrote " << osPath << '\n';
+    if (listener_) listener_(osPath);
 }

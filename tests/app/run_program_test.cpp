@@ -615,6 +615,70 @@ TEST(RunProgram, InterruptAfterTheLastSaveKeepsItsFileAndEndsBySignal) {
     EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"in.xyz", "out.xyz"}));
 }
 
+// A Ctrl+C that comes once a writer's file is in place, before the command
+// returns: the step has finished. Its line and the file written are
+// printed, the file is the new one, and the program ends by the signal as
+// after a last step, or before the next step, which does not run.
+TEST(RunProgram, InterruptOnceAWritersFileIsInPlaceFinishesTheStep) {
+    const TempFolder folder("writer-placed");
+    const auto file = [&](const std::string& name) { return folder.path() + "/" + name; };
+    LineSheetScan sheet;
+    sheet.lines = 4;
+    sheet.pointsPerLine = 20;
+    writeCloud(file("lines.ply"), sheet.make());
+    SyntheticScan grid;
+    grid.rows = 6;
+    grid.columns = 7;
+    writeCloud(file("grid.ply"), toScanCloud(generateScan(grid)));
+    struct Case {
+        std::string open, line, target, magic;
+        std::string printed;  // how its line starts, when not as given
+        std::string next;     // a step after it, which does not run
+    };
+    const Case cases[] = {
+        {"lines.ply", "write_qpx filename=part", "part-0001.qpx", std::string("QPX\0", 4),
+         "write_qpx filename=\"part\"", ""},
+        {"lines.ply", "dialog \"Write QPX\" BaseName=part", "part-0001.qpx",
+         std::string("QPX\0", 4), "", "save " + file("never.ply")},
+        {"lines.ply", "write_cwk filename=" + file("lines.cwk"), "lines.cwk", "CWK",
+         "write_cwk filename=\"" + file("lines.cwk") + "\"", ""},
+        {"grid.ply", "write_ac", "grid.ply.ac", "II\r\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(file(c.target)) << "OLD\n";
+        InterruptOptions options;
+        options.withOutput = true;
+        options.pauses = {"--pause-at-file", "/" + c.target};
+        std::vector<std::string> arguments = {"run",
+                                              "--set",
+                                              "Directories/Save Directory=" + folder.path(),
+                                              "-e",
+                                              "open " + file(c.open),
+                                              "-e",
+                                              c.line};
+        if (!c.next.empty()) arguments.insert(arguments.end(), {"-e", c.next});
+        const InterruptedRun result = runInterruptedWhen(
+            arguments,
+            [](const std::string& err) { return contains(err, "pause: file in place\n"); }, 1,
+            options);
+        ASSERT_TRUE(result.sent) << result.err;
+        EXPECT_EQ(result.signal, SIGINT) << result.err;
+        EXPECT_FALSE(contains(result.err, "cancelled")) << result.err;
+        EXPECT_TRUE(contains(result.err, "wrote " + file(c.target) + "\n" +
+                                             (c.printed.empty() ? c.line : c.printed) + ": "))
+            << result.err;
+        EXPECT_TRUE(contains(result.err, c.next.empty()
+                                             ? "cloudops: interrupted after the last step had "
+                                               "finished (-e:2: " +
+                                                   c.line + ")\n"
+                                             : std::string("cloudops: interrupted before -e:3\n")))
+            << result.err;
+        EXPECT_EQ(readFile(file(c.target)).substr(0, c.magic.size()), c.magic);
+        EXPECT_FALSE(exists(file("never.ply")));
+    }
+}
+
 TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
     const TempFolder folder("links");
     const std::string& directory = folder.path();

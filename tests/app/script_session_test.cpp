@@ -16,11 +16,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/known_settings.h"
 #include "app/loaded_module.h"
 #include "app/program_services.h"
+#include "app/run_probe.h"
 #include "data/points/real_p_array.h"
 #include "geometry/nax_vector.h"
 #include "host/io/scan_file.h"
@@ -669,6 +671,66 @@ TEST_F(SessionTest, SmoothAndMeasureRefuseAScanBeforeTouchingTheOtherObjects) {
     }
     std::remove(cloud.c_str());
     std::remove(scan.c_str());
+}
+
+// Presses Ctrl+C at the first moment a save asks whether to stop once the
+// temporary file of `name` stands beside it: that file is being written,
+// every file before it is complete.
+class InterruptWhileSaving : public RunProbe {
+public:
+    InterruptWhileSaving(std::string folder, std::string name)
+        : folder_(std::move(folder)), prefix_("." + std::move(name) + ".tmp-") {}
+    void saveAsked() override {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            if (entry.path().filename().string().rfind(prefix_, 0) == 0)
+                TerminalProgress::setInterrupted(true);
+    }
+
+private:
+    std::string folder_, prefix_;
+};
+
+// A save of several objects puts its files in place together: a Ctrl+C
+// while the second file is written leaves the first one as it was (and no
+// temporary file); not interrupted, both are written.
+TEST_F(SessionTest, AnInterruptedSaveOfSeveralObjectsLeavesNoNewFile) {
+    const TempFolder folder("session_saves");
+    const std::string first = folder.path() + "/first.ply", second = folder.path() + "/second.xyz";
+    const std::string cloud = sphereFile("save_first.ply", 2000, false);
+    const std::string other = sphereFile("save_second.ply", 3000, true);
+    std::ofstream(first) << "OLD\n";
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+    ASSERT_EQ(session.run(steps({"open " + cloud + " " + other}), "test"), 0) << err.str();
+    InterruptWhileSaving probe(folder.path(), "second.xyz");
+    RunProbe::install(&probe);
+    EXPECT_EQ(session.run(steps({"save " + first + " " + second}), "test"),
+              ScriptSession::kInterrupted);
+    RunProbe::install(nullptr);
+    TerminalProgress::setInterrupted(false);
+    EXPECT_NE(err.str().find("test:1: save " + first + " " + second +
+                             ": cancelled; nothing was written\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    std::ifstream kept(first);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == "OLD\n")
+        << "the first file is as it was";
+
+    ASSERT_EQ(session.run(steps({"save " + first + " " + second}), "test"), 0) << err.str();
+    EXPECT_NE(out.str().find("save " + first + ": 2000 points\nsave " + second + ": 3000 points\n"),
+              std::string::npos)
+        << out.str();
+    std::string error;
+    ScanCloud read;
+    EXPECT_TRUE(readScanFile(first, read, error)) << error;
+    EXPECT_EQ(read.size(), 2000u);
+    EXPECT_TRUE(readScanFile(second, read, error)) << error;
+    EXPECT_EQ(read.size(), 3000u);
+    std::remove(cloud.c_str());
+    std::remove(other.c_str());
 }
 
 }  // namespace

@@ -721,9 +721,12 @@ TEST_F(FileWriters, CancelledDialogWritesNothing) {
 
 // Each writer on two objects of 5000 points (so that a report falls inside
 // each file), the first file's name taken by an older file. The progress
-// display rises while the files are written; a cancel at any report of the
-// step fails it without a message, and leaves no new file, no temporary
-// file and the older file as it was.
+// display rises while the files are written. A cancel at any report of the
+// step, the last ones included, either fails it without a message before
+// its files are in place, leaving no new file, no temporary file and the
+// older file as it was, with the work stopped at that report; or
+// comes once both files are committed together, when the step has finished:
+// it answers true and both files are complete and new.
 TEST_F(FileWriters, ACancelAtAnyReportLeavesNoNewFileAndKeepsTheOldOne) {
     host().removeService(IScanLineUtil::kInterfaceName);
     host().addServiceFactory(IScanLineUtil::kInterfaceName, FixedLines::create);
@@ -774,11 +777,13 @@ TEST_F(FileWriters, ACancelAtAnyReportLeavesNoNewFileAndKeepsTheOldOne) {
                 addPointObject(line);
         }
         writeFile(file(c.first), "old");
+        progress->cancelAtUpdate(0);
         progress->reset();
         progress->clearRecord();
-        progress->cancelAtUpdate(0);
         ASSERT_TRUE(c.run());
         ASSERT_EQ(files(), (std::vector<std::string>{c.first, c.second}));
+        const std::string firstBytes = readFile(file(c.first));
+        const std::string secondBytes = readFile(file(c.second));
         const std::vector<float> shown = progress->shown();
         EXPECT_EQ(shown.empty() ? -1.0f : shown.front(), 0.0f);
         EXPECT_EQ(shown.empty() ? -1.0f : shown.back(), 1.0f);
@@ -786,24 +791,48 @@ TEST_F(FileWriters, ACancelAtAnyReportLeavesNoNewFileAndKeepsTheOldOne) {
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float f) {
             return f > 0.0f && f < 0.5f;
         })) << "a report inside the first file";
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float f) {
+            return f > 0.5f && f < 1.0f;
+        })) << "a report inside the second file";
 
-        // Every report of that run, the first at least.
-        const int reports = std::max(progress->updateCount(), 1);
+        // Every report of that run, the first and the last included; each
+        // round (reset) is cancelled at its own k-th report.
+        const int reports = progress->updateCount();
+        std::vector<bool> finishedAt;
         for (int k = 1; k <= reports; ++k) {
-            SCOPED_TRACE("cancelled at report " + std::to_string(k));
+            SCOPED_TRACE("cancelled at report " + std::to_string(k) + " of " +
+                         std::to_string(reports));
             writeFile(file(c.first), "old");
             std::filesystem::remove(file(c.second));
             services().simpleDlg().clear();
             services().recentFiles().clear();
             progress->reset();
+            progress->clearRecord();
             progress->cancelAtUpdate(k);
-            EXPECT_FALSE(c.run());
-            EXPECT_EQ(files(), std::vector<std::string>{c.first});
-            EXPECT_EQ(readFile(file(c.first)), "old");
+            const bool finished = c.run();
+            finishedAt.push_back(finished);
+            EXPECT_TRUE(progress->isCancelled()) << "the cancel was answered";
             EXPECT_TRUE(messages().empty());
-            EXPECT_TRUE(services().recentFiles().files().empty());
+            if (!finished) {
+                // The work stopped there: after the cancel only the
+                // progress ranges close (the object's part and the step's).
+                EXPECT_LE(progress->updateCount(), k + 2);
+                EXPECT_EQ(files(), std::vector<std::string>{c.first});
+                EXPECT_TRUE(readFile(file(c.first)) == "old") << "the old file is kept";
+                EXPECT_TRUE(services().recentFiles().files().empty());
+            } else {
+                EXPECT_EQ(files(), (std::vector<std::string>{c.first, c.second}));
+                EXPECT_TRUE(readFile(file(c.first)) == firstBytes) << "the first file is new";
+                EXPECT_TRUE(readFile(file(c.second)) == secondBytes) << "the second file is new";
+                EXPECT_EQ(services().recentFiles().files(),
+                          (std::vector<std::string>{file(c.first), file(c.second)}));
+            }
         }
+        // Cancelled up to the commit, finished after it.
+        EXPECT_FALSE(finishedAt.empty() || finishedAt.front());
+        EXPECT_TRUE(std::is_sorted(finishedAt.begin(), finishedAt.end()));
         progress->cancelAtUpdate(0);
+        progress->reset();
         std::filesystem::remove(file(c.first));
         std::filesystem::remove(file(c.second));
     }

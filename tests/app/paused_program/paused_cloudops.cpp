@@ -12,6 +12,8 @@
 //                            (its temporary file there), until N signals came
 //   --pause-after-step TEXT  once the first script step whose line starts
 //                            with TEXT ended
+//   --pause-at-file NAME     once the first file whose path ends with NAME
+//                            is in place, before its command returns
 // Every pause but the first says on standard error when it begins to wait
 // ("pause: ..."), a pause in a save also when the first signal came.
 
@@ -47,6 +49,7 @@ public:
     std::optional<std::string> atStep;
     std::optional<std::string> inWork;
     std::optional<std::string> afterStep;
+    std::optional<std::string> atFile;
     int inSave = 0;
 
     void stepShown(const std::string& text) override {
@@ -75,6 +78,14 @@ public:
         say("interrupted once");
         waitForSignals(wanted);
     }
+    void fileCommitted(const std::string& path) override {
+        if (!atFile || path.size() < atFile->size() ||
+            path.compare(path.size() - atFile->size(), atFile->size(), *atFile) != 0)
+            return;
+        atFile.reset();
+        say("file in place");
+        waitForSignals(1);
+    }
     void stepEnded(const std::string& text) override {
         if (!startsWith(text, afterStep)) return;
         afterStep.reset();
@@ -100,6 +111,8 @@ int main(int argc, char** argv) {
             probe.inWork = value;
         else if (option == "--pause-after-step")
             probe.afterStep = value;
+        else if (option == "--pause-at-file")
+            probe.atFile = value;
         else if (option == "--pause-in-save")
             probe.inSave = std::atoi(value);
         else

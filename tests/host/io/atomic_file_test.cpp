@@ -259,6 +259,35 @@ TEST_F(AtomicFileTest, CancelledWriteLeavesTheTargetAndNoTemporaryFile) {
     }
 }
 
+// Files of one group appear together at the group's commit; a group
+// dropped before it leaves every target as it was and no temporary file.
+TEST_F(AtomicFileTest, GroupedFilesAppearTogetherOrNotAtAll) {
+    const std::string first = writeFile("first.ply", "old contents");
+    const std::string second = path("second.ply");
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed);
+        // The group dropped last round left nothing of its files.
+        EXPECT_EQ(entries(), std::set<std::string>{"first.ply"});
+        EXPECT_EQ(readFile(first), "old contents");
+        AtomicFileGroup group;
+        for (const std::string& target : {first, second}) {
+            AtomicFile file(target);
+            file.setGroup(&group);
+            ASSERT_TRUE(file.open());
+            ASSERT_TRUE(file.write("new " + target));
+            ASSERT_TRUE(file.commit()) << file.error();
+        }
+        EXPECT_EQ(group.size(), 2u);
+        EXPECT_EQ(entries().size(), 3u) << "first.ply and two temporary files";
+        if (!committed) continue;
+        ASSERT_TRUE(group.commit()) << group.error();
+        EXPECT_EQ(group.committed(), 2u);
+        EXPECT_EQ(readFile(first), "new " + first);
+        EXPECT_EQ(readFile(second), "new " + second);
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"first.ply", "second.ply"}));
+}
+
 TEST_F(AtomicFileTest, TemporaryFilesCanBeRemovedAtOnce) {
     // What a signal handler does before the process ends: no partial file
     // is left, and the target is as it was.

@@ -25,6 +25,20 @@ TEST(StandInProgressTest, CancelsFromTheKthUpdateOn) {
     EXPECT_TRUE(progress->update(0.5f));
 }
 
+// A reset ends a round: the same cancel point holds again in the next.
+TEST(StandInProgressTest, EachRoundCancelsAtTheKthUpdate) {
+    IPtr<StandInProgress> progress(new StandInProgress);
+    progress->cancelAtUpdate(2);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        progress->reset();
+        EXPECT_FALSE(progress->isCancelled());
+        EXPECT_TRUE(progress->update(0.1f));
+        EXPECT_FALSE(progress->update(0.2f));
+        EXPECT_TRUE(progress->isCancelled());
+    }
+}
+
 TEST(StandInProgressTest, CountsUpdatesFromOtherThreads) {
     IPtr<StandInProgress> progress(new StandInProgress);
     progress->update(0.5f);
