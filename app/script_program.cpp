@@ -340,18 +340,22 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
         }
         given.emplace_back(name, value);
     }
+    // Every required parameter the line lacks is named at once.
+    std::vector<std::string> missing;
     for (const ScriptParameterInfo& parameter : command.parameters) {
         const StandInScriptArgs::Value* value = &parameter.defaultValue;
         for (const auto& entry : given)
             if (entry.first == parameter.name) value = &entry.second;
-        if (value == &parameter.defaultValue && parameter.required) {
-            reason = command.name + ": missing required parameter '" + parameter.name + "' (" +
-                     parameter.type + ")";
-            return false;
-        }
+        if (value == &parameter.defaultValue && parameter.required)
+            missing.push_back("'" + parameter.name + "' (" + parameter.type + ")");
         step.arguments.emplace_back(parameter.name, *value);
     }
-    return true;
+    if (missing.empty()) return true;
+    reason = command.name + ": missing required parameter" + (missing.size() == 1 ? " " : "s ");
+    for (size_t k = 0; k < missing.size(); ++k)
+        reason += (k == 0 ? "" : k + 1 == missing.size() ? " and " : ", ") + missing[k];
+    step.arguments.clear();
+    return false;
 }
 
 bool parseSmooth(const std::vector<std::string>& words, ScriptStep& step, std::string& reason) {
