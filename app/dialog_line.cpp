@@ -20,10 +20,8 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-// Whether the line sets a key that the command's script form has no
-// parameter for (names compared without case).
-static bool needsDialog(const DialogCommandInfo& command, const ScriptStep& step,
-                        const ScriptCatalog& catalog) {
+bool isDialogOnlyKey(const DialogCommandInfo& command, const std::string& key,
+                     const ScriptCatalog& catalog) {
     const ScriptCommandInfo* script = catalog.find(command.scriptName);
     if (!script) return false;
     const auto lower = [](std::string text) {
@@ -31,13 +29,19 @@ static bool needsDialog(const DialogCommandInfo& command, const ScriptStep& step
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
     };
-    for (const auto& entry : step.entries) {
-        if (entry.first == kApplyKey || entry.first == kCancelKey) continue;
-        bool known = false;
-        for (const ScriptParameterInfo& parameter : script->parameters)
-            known = known || lower(parameter.name) == lower(entry.first);
-        if (!known) return true;
-    }
+    for (const ScriptParameterInfo& parameter : script->parameters)
+        if (lower(parameter.name) == lower(key)) return false;
+    return true;
+}
+
+// Whether the line sets a key that the command's script form has no
+// parameter for.
+static bool needsDialog(const DialogCommandInfo& command, const ScriptStep& step,
+                        const ScriptCatalog& catalog) {
+    for (const auto& entry : step.entries)
+        if (entry.first != kApplyKey && entry.first != kCancelKey &&
+            isDialogOnlyKey(command, entry.first, catalog))
+            return true;
     return false;
 }
 
@@ -160,6 +164,11 @@ bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog&
     return true;
 }
 
+std::string okBeforeApplyText(const std::vector<StandInDocObject*>& active) {
+    return "OK before any Apply does nothing on " + objectNamesText(active) +
+           " (add Apply=press before the dialog's OK); nothing was changed";
+}
+
 std::string dialogLineText(const ScriptStep& step) {
     std::string text =
         "dialog " + quoted(step.dialogCommand ? step.dialogCommand->displayName : "");
@@ -187,6 +196,7 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
         return false;
     }
     if (!container.openDialog()) {
+        if (startFoundNothingToDo(command, active)) return true;
         reason = withCondition("the command did not start", notStartedReason(command, active)) +
                  "; nothing was changed";
         return false;
@@ -246,8 +256,7 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
     // Apply: the line is refused rather than reported as done.
     if (okBeforeAnyApply(step) && !applyWouldDoNothing(command, &dialog)) {
         container.closeDialog(false);
-        reason = "OK before any Apply does nothing on " + objectNamesText(active) +
-                 " (add Apply=press before the dialog's OK); nothing was changed";
+        reason = okBeforeApplyText(active);
         return false;
     }
     const StandInDialog::Control& okButton = dialog.control(StandInDialog::kOkButton);

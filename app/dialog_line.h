@@ -32,13 +32,27 @@ class StandInDocObject;
 bool parseDialogLine(const std::vector<std::string>& words, const ScriptCatalog& catalog,
                      ScriptStep& step, std::string& reason);
 
+// Whether a key of the command's dialog is one its script form has no
+// parameter for (names compared without case): a dialog line that gives it
+// runs the dialog, where the command otherwise runs by its script name.
+// False for a command without a script form.
+bool isDialogOnlyKey(const DialogCommandInfo& command, const std::string& key,
+                     const ScriptCatalog& catalog);
+
+// Why a line that presses OK before any Apply in a dialog whose work is
+// done by Apply is refused (unchanged_reason.h, okBeforeAnyApply), naming
+// the active objects.
+std::string okBeforeApplyText(const std::vector<StandInDocObject*>& active);
+
 // The line as written back: dialog "Name" KEY=VALUE...
 std::string dialogLineText(const ScriptStep& step);
 
 // Runs a dialog step on the command attached to `container` (its enabled
 // test passed). `finished` tells whether the command ran to its end (OK
 // or execute answered true, or Cancel=press ended it); `cancelled` whether
-// the line ended it with Cancel=press. False with the reason when the
+// the line ended it with Cancel=press; a command whose start refused
+// objects it has nothing to do on (startFoundNothingToDo) answers true too,
+// having changed nothing. False with the reason when the
 // command did not start, a value was refused (the command cancelled), OK
 // was refused (the command cancelled), the line presses OK before any
 // Apply in a dialog whose work is done by Apply (the command cancelled; the

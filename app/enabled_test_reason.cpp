@@ -128,6 +128,41 @@ std::string enabledTestReason(const std::vector<Question>& questions,
     return "";
 }
 
+bool refusedWhatIsActive(const std::vector<Question>& questions,
+                         const std::vector<StandInDocObject*>& active) {
+    if (questions.empty()) return false;
+    const Question& last = questions.back();
+    // The tests that look into the objects look for a point object's part.
+    const auto lookedForPointObjects = [&] {
+        return std::any_of(questions.begin(), questions.end(),
+                           [](const Question& q) { return q.kind == Question::Kind::Objects; }) &&
+               std::any_of(active.begin(), active.end(),
+                           [](StandInDocObject* object) { return !object->isPointObject(); });
+    };
+    switch (last.kind) {
+        case Question::Kind::ActiveType:
+            return !last.answer;
+        case Question::Kind::ActiveCount:
+        case Question::Kind::ObjectCount:
+            return true;
+        case Question::Kind::Objects:
+            return lookedForPointObjects();
+        case Question::Kind::Flag:
+            break;
+    }
+    const std::string& name = last.name;
+    if (name == "singleObjectActive") return !last.answer;
+    if (name == "inCommand" || name == "sectionCurrent" || name == "recordingMacro") {
+        if (last.answer) return true;
+    } else if (name == "allObjectsEmpty" ? last.answer : !last.answer) {
+        // No points, no selection, no scan lines.
+        return false;
+    }
+    // A flag answered as the command wants it: the test looked into the
+    // objects before.
+    return lookedForPointObjects();
+}
+
 bool deletesNothingSelected(const std::vector<Question>& questions, const std::string& command) {
     if (command != "grid_delete" && command != "grid_erase") return false;
     return !questions.empty() && questions.back().kind == Question::Kind::Flag &&

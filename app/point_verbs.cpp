@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/no_points_rule.h"
 #include "app/step_report.h"
 #include "app/terminal_progress.h"
 #include "data/points/typed_p_arrays.h"
@@ -138,16 +139,17 @@ bool smoothThroughDisk(StandInPoints& points, const ScriptStep& step, std::strin
     return true;
 }
 
-// Whether every object has a point part with points to work on: false with
-// "VERB: NAME is a mesh, not a point object; OUTCOME" (an ordered scan, a
-// mesh) or "VERB: NAME has no points; OUTCOME" for the first that has not.
+// Whether every object is a point object, and with `withPoints` holds
+// points to work on: false with "VERB: NAME is a mesh, not a point object;
+// OUTCOME" (an ordered scan, a mesh) or "VERB: NAME has no points; OUTCOME"
+// for the first that is not.
 bool checkPointObjects(const std::vector<StandInDocObject*>& objects, const std::string& verb,
-                       const std::string& outcome, std::string& reason) {
+                       const std::string& outcome, bool withPoints, std::string& reason) {
     for (StandInDocObject* object : objects) {
         if (!object->isPointObject())
             reason = verb + ": " + object->name() + " is " + objectKindText(*object) +
                      ", not a point object; " + outcome;
-        else if (object->points().liveCount() == 0)
+        else if (withPoints && object->points().liveCount() == 0)
             reason = verb + ": " + object->name() + " has no points; " + outcome;
         else
             continue;
@@ -222,22 +224,30 @@ std::vector<double> coordinatesOf(StandInPoints& points) {
 
 bool runSmooth(StandInDocument& document, TerminalProgress& progress, const ScriptStep& step,
                std::ostream& out, std::string& reason, bool* interrupted) {
-    const std::vector<StandInDocObject*> objects = document.active();
-    if (objects.empty()) {
+    const std::vector<StandInDocObject*> active = document.active();
+    if (active.empty()) {
         reason = "smooth: no active object (open a scan file first)";
         return false;
     }
     // The smoother works on point objects only: every object is checked
-    // before any is changed.
-    if (!checkPointObjects(objects, "smooth", "nothing was changed", reason)) return false;
+    // before any is changed. Those without points have nothing to smooth.
+    if (!checkPointObjects(active, "smooth", "nothing was changed", false, reason)) return false;
+    std::vector<StandInDocObject*> objects;
+    for (StandInDocObject* object : active)
+        if (object->liveCount() > 0) objects.push_back(object);
+    const std::string line =
+        "smooth level=" + levelText(step.smoothLevel) + " type=" + std::to_string(step.smoothType) +
+        (step.smoothMemory ? " memory=" + std::to_string(step.smoothMemory) : "");
+    if (objects.empty()) {
+        out << line << ": " << pointsText(0)
+            << ", 0 passes in 0.00 s; nothing changed: " << kHoldNoPoints << "\n";
+        return true;
+    }
     IPtr<IPointSmoother> tool = newHostObject<IPointSmoother>();
     if (!tool) {
         reason = "smooth: the module has no point smoother";
         return false;
     }
-    const std::string line =
-        "smooth level=" + levelText(step.smoothLevel) + " type=" + std::to_string(step.smoothType) +
-        (step.smoothMemory ? " memory=" + std::to_string(step.smoothMemory) : "");
     for (StandInDocObject* object : objects) {
         if (step.smoothMemory && !budgetFits(object->points(), step, reason)) {
             reason = line + ": " + reason + "; nothing was changed";
@@ -330,7 +340,7 @@ bool runMeasure(StandInDocument& document, std::ostream& out, std::string& reaso
     }
     // The calculators measure point objects only; nothing is printed for any
     // object unless every one can be measured.
-    if (!checkPointObjects(objects, "measure", "nothing was measured", reason)) return false;
+    if (!checkPointObjects(objects, "measure", "nothing was measured", true, reason)) return false;
     for (StandInDocObject* object : objects) {
         IPtr<IPointNoiseCalculator> noise = newHostObject<IPointNoiseCalculator>();
         IPtr<IPointCreaseCalculator> crease = newHostObject<IPointCreaseCalculator>();

@@ -2,8 +2,10 @@
 // The program's own verbs on point objects: `smooth` (the module's point
 // smoother on every active object, one undo step for the whole verb) and
 // `measure` (each active object's noise level and crease angle). Both refuse
-// an object without points of its own (an ordered scan, a mesh) before
-// anything is done.
+// an object that is no point object (an ordered scan, a mesh) before
+// anything is done. `smooth` passes over point objects that hold no points
+// (objects that all hold none have nothing to do: no_points_rule.h);
+// `measure` refuses them, having no points to measure.
 
 #include <ostream>
 #include <string>

@@ -89,6 +89,11 @@ std::string notStartedReason(const std::string& command,
     return "";
 }
 
+bool startFoundNothingToDo(const std::string& command,
+                           const std::vector<StandInDocObject*>& active) {
+    return command == "Uniform Sample" && !holdsPointsToThin(active);
+}
+
 std::string cannotRunReason(const std::string& command,
                             const std::vector<StandInDocObject*>& active) {
     if (command != "Reload Scans") return "";
@@ -167,7 +172,7 @@ std::string outOfCommandRangeText(const std::string& command, const std::string&
     range.hasMax = dialogMax(dialog, key, range.max);
     if (range.contains(number)) return "";
     if (range.hasMax && range.max < range.min) {
-        // Objects without a point to keep or reload take no target.
+        // Objects without a point to keep or reload (a mesh) take no target.
         ScriptValueRange least, most;
         least.hasMin = most.hasMax = true;
         least.min = range.min;
@@ -178,9 +183,13 @@ std::string outOfCommandRangeText(const std::string& command, const std::string&
     return outOfRangeText(value, range);
 }
 
-bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog) {
-    return command == "Filter By Distance" && dialogValue(dialog, "MinCheck") == "off" &&
-           dialogValue(dialog, "MaxCheck") == "off";
+bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog,
+                         const ScriptStep* step) {
+    const auto value = [&](const char* key) {
+        return step ? stepValue(*step, dialog, key) : dialogValue(dialog, key);
+    };
+    return command == "Filter By Distance" && value("MinCheck") == "off" &&
+           value("MaxCheck") == "off";
 }
 
 namespace {

@@ -17,6 +17,14 @@ class StandInDocObject;
 std::string notStartedReason(const std::string& command,
                              const std::vector<StandInDocObject*>& active);
 
+// Whether a dialog command whose start refused the active objects found
+// nothing to do on them, as its script form finds: Uniform Sample, whose
+// start leaves out every object of fewer than 2 points, when no active
+// point object holds 2 (sample then changes nothing). The line then
+// succeeds changing nothing.
+bool startFoundNothingToDo(const std::string& command,
+                           const std::vector<StandInDocObject*>& active);
+
 // A dialog command that cannot do what any line asks of the active objects,
 // seen before it runs: Reload Scans on a thinned object whose file is gone,
 // unreadable or changed since it was opened (the file named and what is
@@ -42,8 +50,8 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
 // value names the one range: Reload Points and Reload Scans take a Target
 // of at least 1 (a target below one point would keep nothing) up to the
 // control's bound ("'0' is out of its range (1 to 226)"; objects that
-// allow at most 0 take none). "" for a value it takes, or a key without
-// such a range.
+// allow at most 0, a mesh, take none). "" for a value it takes, or a key
+// without such a range.
 std::string outOfCommandRangeText(const std::string& command, const std::string& key,
                                   const std::string& value, StandInDialog* dialog);
 
@@ -51,8 +59,10 @@ std::string outOfCommandRangeText(const std::string& command, const std::string&
 // nothing with the values entered: Filter By Distance with neither MinCheck
 // nor MaxCheck on has no bound to filter by. A line that presses it, or
 // ends with OK before any Apply, then has nothing to do, as the script form
-// with both bounds off.
-bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog);
+// with both bounds off. With `step`, the values are the line's where it
+// gives them (the dialog's otherwise; none without a dialog).
+bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog,
+                         const ScriptStep* step = nullptr);
 
 // Whether the dialog line leaves its command nothing to do whatever else it
 // enters: Filter Points with the check box of every criterion off as the

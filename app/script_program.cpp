@@ -46,14 +46,16 @@ const char kScriptVerbsHelp[] =
     "                        set \"Advanced/LDH Flag=1\")\n"
     "  smooth [level=1|2|3|4|auto] [type=0|1|2] [memory=BYTES]\n"
     "                        reduce the noise of the selected points of the\n"
-    "                        active objects (all live points when none is\n"
+    "                        active point objects (all live points when none is\n"
     "                        selected): each point moved onto a plane (type 0),\n"
     "                        a crease-preserving quadric (1) or a quadric (2)\n"
     "                        fitted to its neighbours, level the neighbourhood\n"
     "                        size; auto (the default) chooses passes, levels and\n"
     "                        types from the crease angle; with memory the points\n"
     "                        are streamed through a temporary disk object in\n"
-    "                        chunks of that budget\n"
+    "                        chunks of that budget. An ordered scan is refused:\n"
+    "                        scans are smoothed on their grids as they are merged\n"
+    "                        (merge_grid_objects local_noise_reduction=1..3)\n"
     "  measure               print each active object's noise level (model units)\n"
     "                        and mean crease angle\n"
     "  NAME [PARAM=VALUE]... run a module command on the active objects as the\n"
@@ -340,18 +342,22 @@ bool parseCommand(const std::vector<std::string>& words, const ScriptCommandInfo
         }
         given.emplace_back(name, value);
     }
+    // Every required parameter the line lacks is named at once.
+    std::vector<std::string> missing;
     for (const ScriptParameterInfo& parameter : command.parameters) {
         const StandInScriptArgs::Value* value = &parameter.defaultValue;
         for (const auto& entry : given)
             if (entry.first == parameter.name) value = &entry.second;
-        if (value == &parameter.defaultValue && parameter.required) {
-            reason = command.name + ": missing required parameter '" + parameter.name + "' (" +
-                     parameter.type + ")";
-            return false;
-        }
+        if (value == &parameter.defaultValue && parameter.required)
+            missing.push_back("'" + parameter.name + "' (" + parameter.type + ")");
         step.arguments.emplace_back(parameter.name, *value);
     }
-    return true;
+    if (missing.empty()) return true;
+    reason = command.name + ": missing required parameter" + (missing.size() == 1 ? " " : "s ");
+    for (size_t k = 0; k < missing.size(); ++k)
+        reason += (k == 0 ? "" : k + 1 == missing.size() ? " and " : ", ") + missing[k];
+    step.arguments.clear();
+    return false;
 }
 
 bool parseSmooth(const std::vector<std::string>& words, ScriptStep& step, std::string& reason) {

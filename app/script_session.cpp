@@ -15,6 +15,7 @@
 #include "app/dialog_line.h"
 #include "app/enabled_test_reason.h"
 #include "app/known_settings.h"
+#include "app/no_points_rule.h"
 #include "app/out_of_memory_exit.h"
 #include "app/point_verbs.h"
 #include "app/printable_text.h"
@@ -499,10 +500,28 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
 bool ScriptSession::enabledOnActive(const NaxID& classId) {
     IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, classId);
     if (!object || !container_.attachCommand(object.get())) return false;
-    document_.describe(*state_, false, false);
-    const bool enabled = container_.command()->isEnabled(state_.get());
+    const bool enabled = askEnabled(*container_.command(), liveCount(document_.active()) == 0);
     container_.detachCommand();
     return enabled;
+}
+
+bool ScriptSession::askEnabled(IComponentCommand& command, bool asHoldingPoints) {
+    document_.describe(*state_, false, false);
+    if (asHoldingPoints) {
+        state_->setFlag("allObjectsEmpty", false);
+        state_->setFlag("anyObjectsSelected", true);
+        state_->setFlag("hasPointScanLines", true);
+    }
+    return command.isEnabled(state_.get());
+}
+
+void ScriptSession::nothingToDo(const ScriptStep& step, const std::string& lineText,
+                                const std::vector<StandInDocObject*>& objects,
+                                const std::string& why) {
+    const int live = liveCount(objects);
+    out_ << lineText << ": " << live << " -> " << pointsText(live) << " in " << seconds(0)
+         << "; nothing changed: " << why << "\n";
+    if (!onlyReports(step)) history_.add(step.text, StepHistory::Left::Nothing);
 }
 
 bool ScriptSession::runDialog(const ScriptStep& step, std::string& reason, bool* interrupted) {
@@ -546,14 +565,27 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         return false;
     }
     IComponentCommand* command = container_.command();
-    document_.describe(*state_, false, false);
-    if (!command->isEnabled(state_.get())) {
+    // Objects that hold no points: the test is asked as if they held some,
+    // so that only what is active can refuse the line (no_points_rule.h).
+    const bool noPoints = liveCount(objects) == 0;
+    const bool enabled = askEnabled(*command, noPoints);
+    if (noPoints && (enabled || !refusedWhatIsActive(state_->questions(), objects))) {
+        container_.detachCommand();
+        if (okBeforeAnyApply(step) && !applyWouldDoNothing(stepCommandName(step), nullptr, &step)) {
+            reason = name + ": " + okBeforeApplyText(objects);
+            return false;
+        }
+        if (const std::string purpose = pointsNeededTo(className); !purpose.empty()) {
+            reason = name + ": " + kHoldNoPoints + " " + purpose + "; nothing was changed";
+            return false;
+        }
+        nothingToDo(step, lineText, objects, kHoldNoPoints);
+        return true;
+    }
+    if (!enabled) {
         container_.detachCommand();
         if (deletesNothingSelected(state_->questions(), stepCommandName(step))) {
-            const int live = liveCount(objects);
-            out_ << lineText << ": " << live << " -> " << pointsText(live) << " in " << seconds(0)
-                 << "; nothing changed: no point selected\n";
-            history_.add(step.text, StepHistory::Left::Nothing);
+            nothingToDo(step, lineText, objects, "no point selected");
             return true;
         }
         // The last question the test asked the state names what failed.
@@ -677,6 +709,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
          << pointsText(liveCount(counted)) << selectedText(objects, selectionsBefore) << " in "
          << seconds(took) << normalsChangeText(objects, normalsBefore)
+         << (normalsStates(objects) != normalsBefore ? zeroNormalsText(objects) : "")
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
          << newMeshesText(objects, meshesBefore) << createdText;
     // A step of the history undo walks over; a command that only reports

@@ -49,6 +49,7 @@
 #include "host/document/stand_in_document.h"
 #include "runtime/bit_vector.h"
 
+class IComponentCommand;
 class StandInHost;
 
 class ScriptSession {
@@ -105,8 +106,19 @@ private:
     bool runCommand(const ScriptStep& step, std::string& reason, bool* interrupted);
     bool runDialog(const ScriptStep& step, std::string& reason, bool* interrupted);
     // Whether the command of that class passes its enabled test on the
-    // active objects (made, attached, asked and let go again).
+    // active objects (made, attached, asked and let go again), on objects
+    // that hold no points as if they held some.
     bool enabledOnActive(const NaxID& classId);
+    // The attached command's enabled test on the document's state; with
+    // `asHoldingPoints`, the objects answer as objects with points, a
+    // selection and scan lines do, so that the test can refuse only the
+    // kind and number of the objects.
+    bool askEnabled(IComponentCommand& command, bool asHoldingPoints);
+    // The line of a command that had nothing to do: its objects' points,
+    // "; nothing changed: WHY"; a step undo walks over (unless the command
+    // only reports).
+    void nothingToDo(const ScriptStep& step, const std::string& lineText,
+                     const std::vector<StandInDocObject*>& objects, const std::string& why);
     // What both kinds of command line share: the command made from its
     // class, attached, its enabled test; `body` runs it (false with the
     // reason); then the interrupt check and the step's line, which starts

@@ -8,6 +8,7 @@
 #include "host/document/stand_in_dialog.h"
 #include "host/document/stand_in_display_nodes.h"
 #include "host/document/stand_in_doc_object.h"
+#include "host/points/stand_in_points.h"
 #include "runtime/bit_vector.h"
 
 namespace {
@@ -76,6 +77,45 @@ std::string objectKindText(const StandInDocObject& object) {
     if (object.isScan()) return "an ordered scan";
     if (object.isMesh()) return "a mesh";
     return object.isPointObject() ? "a point object" : "an object without points";
+}
+
+std::string noNeighboursText(const std::vector<StandInDocObject*>& objects) {
+    const bool lone = std::all_of(objects.begin(), objects.end(), [](StandInDocObject* object) {
+        return object->liveCount() == 1;
+    });
+    if (lone)
+        return objectNamesText(objects) + (objects.size() == 1 ? " holds" : " hold") +
+               " a single point: a point alone has no neighbours to compute a normal from";
+    return "no point of " + objectNamesText(objects) + " has neighbours that a plane fits through";
+}
+
+std::string zeroNormalsText(const std::vector<StandInDocObject*>& objects) {
+    std::vector<StandInDocObject*> whole;
+    std::string partly;
+    for (StandInDocObject* object : objects) {
+        if (!object->isPointObject()) continue;
+        StandInPoints& points = object->points();
+        RealPArray* normals = points.normals();
+        if (!normals) continue;
+        const BitVector* deleted = points.deletedBits();
+        long long zero = 0;
+        for (int i = 1; i <= points.positions()->size() && i <= normals->size(); ++i) {
+            if (deleted && deleted->isSet(i)) continue;
+            float n[3];
+            normals->getFloats(i, n);
+            zero += n[0] == 0 && n[1] == 0 && n[2] == 0;
+        }
+        if (zero == 0) continue;
+        if (zero == object->liveCount()) {
+            whole.push_back(object);
+            continue;
+        }
+        partly += "; " + pointsText(zero) + " of " + object->name() +
+                  (zero == 1 ? " has" : " have") + " no neighbours that a plane fits through";
+    }
+    if (whole.empty() && partly.empty()) return "";
+    const std::string why = whole.empty() ? partly.substr(2) : noNeighboursText(whole) + partly;
+    return "; zero normals, which have no orientation: " + why;
 }
 
 std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& objects) {

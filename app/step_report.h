@@ -22,6 +22,21 @@ std::string livePointsText(long long count);
 // "none", "unoriented" or "oriented" (normals consistently oriented).
 std::string normalsStateOf(const StandInDocObject& object);
 
+// Why points got no normal from their neighbours, in the words of every
+// step on normals: "NAME holds a single point: a point alone has no
+// neighbours to compute a normal from" when each object holds a single
+// point ("NAMES hold"), else "no point of NAMES has neighbours that a plane
+// fits through".
+std::string noNeighboursText(const std::vector<StandInDocObject*>& objects);
+
+// The live points of the point objects whose normal is zero (a normal
+// computed from neighbours a plane does not fit through, which orienting
+// keeps): "; zero normals, which have no orientation: " and why
+// (noNeighboursText for objects all of whose points have one, "N points
+// of NAME have no neighbours that a plane fits through" for others); ""
+// when there are none.
+std::string zeroNormalsText(const std::vector<StandInDocObject*>& objects);
+
 // What the object holds, for messages: "a point object", "an ordered
 // scan", "a mesh" or "an object without points".
 std::string objectKindText(const StandInDocObject& object);

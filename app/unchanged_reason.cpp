@@ -38,10 +38,6 @@ const char* const kReportOnly[] = {
     "Write QPX",
 };
 
-// The file writers among them: both forms of one say alike that objects
-// without a point gave them nothing to write.
-const char* const kWriters[] = {"write_ac", "write_cwk", "write_qpx", "Write QPX"};
-
 // The dialogs whose OK keeps what Apply did and does no work of its own.
 const char* const kWorkByApply[] = {
     "Align Point Grid", "Combine Point Objects", "Evaluate Point Grids", "Fill Holes",
@@ -57,7 +53,8 @@ bool named(const char* const* list, size_t count, const std::string& name) {
 std::string controlValue(StandInDialog& dialog, int id) {
     const StandInDialog::Control& control = dialog.control(id);
     if (control.kind == StandInDialog::Kind::CheckBox ||
-        control.kind == StandInDialog::Kind::CheckGroup)
+        control.kind == StandInDialog::Kind::CheckGroup ||
+        control.kind == StandInDialog::Kind::RadioItem)
         return control.on ? "on" : "off";
     // A slider and a whole-number edit hold their value as an integer.
     const bool whole = control.kind == StandInDialog::Kind::Slider || control.wholeNumbers;
@@ -356,25 +353,59 @@ std::string lonePointsText(const std::vector<StandInDocObject*>& objects) {
     if (objects.empty()) return "";
     for (const StandInDocObject* object : objects)
         if (object->liveCount() != 1) return "";
-    return objectNamesText(objects) + (objects.size() == 1 ? " holds" : " hold") +
-           " a single point: a point alone has no neighbours to compute a normal from";
+    return noNeighboursText(objects);
 }
 
 // A sampler thins an object of at least 2 points (sample drops the others
 // as it starts).
 constexpr char kNothingToThin[] = "no active object holds 2 points to thin";
 
-bool holdsPointsToThin(const Seen& seen) {
-    for (const StandInDocObject* object : seen.sight().objects)
-        if (object->isPointObject() && object->liveCount() >= 2) return true;
-    return false;
-}
-
 // uniform_sample and its dialog: one point in each cell of the size.
 std::string cellSizeReason(const Seen& seen, bool known, double size) {
-    if (!holdsPointsToThin(seen)) return kNothingToThin;
+    if (!holdsPointsToThin(seen.sight().objects)) return kNothingToThin;
     if (!known || !(size > 0)) return "";
     return "a cell size of " + numberWords(size) + " keeps every point";
+}
+
+// sample and its dialog (Uniform Sample): a spacing, or a target number of
+// points (a negative max_spacing; the dialog's ByTarget and TargetPoints).
+// With the boundary kept the sampler keeps the boundary points whatever the
+// spacing (100 points at one place are all boundary).
+std::string sweepSampleReason(const Seen& seen, bool dialogForm) {
+    if (!holdsPointsToThin(seen.sight().objects)) return kNothingToThin;
+    double spacing = 0, target = 0;
+    if (!seen.number(dialogForm ? "MaxSpacing" : "max_spacing", spacing)) return "";
+    const bool byTarget = dialogForm ? seen.on("ByTarget") : spacing < 0;
+    if (byTarget) {
+        if (!dialogForm)
+            target = -spacing;
+        else if (!seen.number("TargetPoints", target))
+            return "";
+        // The points it thins: each object's selected ones, else its live
+        // ones; a target above them keeps every one.
+        long long points = 0;
+        for (const StandInDocObject* object : seen.sight().objects)
+            if (object->isPointObject() && object->liveCount() >= 2)
+                points +=
+                    object->selectedCount() > 0 ? object->selectedCount() : object->liveCount();
+        if (!(std::floor(target) > static_cast<double>(points))) return "";
+        return "a target of " + std::to_string(static_cast<long long>(target)) +
+               " points keeps every point";
+    }
+    if (!(spacing > 0)) return "";
+    const char* boundary = dialogForm ? "PreserveBoundary" : "preserve_boundary";
+    if (!seen.on(boundary)) return "a spacing of " + numberWords(spacing) + " keeps every point";
+    return std::string(boundary) + (dialogForm ? "=on" : "=1") +
+           " keeps the boundary points and a spacing of " + numberWords(spacing) +
+           " keeps the others";
+}
+
+// Whether the dialog's list of that key has an item chosen (a target
+// object): false without the control.
+bool itemChosen(StandInDialog* dialog, const std::string& key) {
+    int id = 0;
+    return dialog && findDialogKey(*dialog, key, id) && dialog->hasControl(id) &&
+           dialog->control(id).integer >= 0;
 }
 
 std::string noSelection(const Seen& seen) {
@@ -442,17 +473,16 @@ const std::vector<Reason>& reasons() {
              const bool known = seen.dialogNumber("Size", size);
              return cellSizeReason(seen, known, size);
          }},
-        // With preserve_boundary the sampler keeps the boundary points
-        // whatever the spacing (100 points at one place are all boundary).
-        {"sample",
+        {"sample", [](const Seen& seen) { return sweepSampleReason(seen, false); }},
+        {"Uniform Sample", [](const Seen& seen) { return sweepSampleReason(seen, true); }},
+        // Apply aligns the active scan to the scan Target names.
+        {"Align Point Grid",
          [](const Seen& seen) {
-             if (!holdsPointsToThin(seen)) return std::string(kNothingToThin);
-             double spacing = 0;
-             if (!seen.number("max_spacing", spacing) || !(spacing > 0)) return std::string();
-             return seen.fill(seen.on("preserve_boundary")
-                                  ? "preserve_boundary=1 keeps the boundary points and a spacing "
-                                    "of %max_spacing keeps the others"
-                                  : "a spacing of %max_spacing keeps every point");
+             return itemChosen(seen.sight().dialog, "Target")
+                        ? std::string()
+                        : std::string(
+                              "no target scan was chosen (Target=NAME names the scan "
+                              "to align to)");
          }},
         {"delete", noSelection},
         {"erase", noSelection},
@@ -501,11 +531,7 @@ const std::vector<Reason>& reasons() {
         {"shade_points",
          [](const Seen& seen) {
              const std::vector<StandInDocObject*> without = seen.pointObjectsWithNormals("none");
-             if (!without.empty()) {
-                 if (const std::string lone = lonePointsText(without); !lone.empty()) return lone;
-                 return "no point of " + objectNamesText(without) +
-                        " has neighbours that a plane fits through";
-             }
+             if (!without.empty()) return noNeighboursText(without);
              // Here every point object holding points has normals: none
              // holding points leaves no reason.
              if (seen.pointObjectsWithNormals("none", true).empty()) return std::string();
@@ -597,10 +623,25 @@ struct KindOfChange {
 const std::vector<KindOfChange>& kindsOfChange() {
     static const std::vector<KindOfChange> kinds = {
         {"no point removed",
-         {"sample", "uniform_sample", "random_sample", "curvature_sample", "Reload Points",
-          "delete", "erase", "crop", "filter_grid", "filter_by_distance_unordered",
-          "filter_by_distance_ordered", "Filter By Distance", "Clean Scanlines",
-          "Remove Outliers Scanlines", "grid_crop", "grid_delete", "grid_erase", "ordered_sample",
+         {"sample",
+          "Uniform Sample",
+          "uniform_sample",
+          "random_sample",
+          "curvature_sample",
+          "Reload Points",
+          "delete",
+          "erase",
+          "crop",
+          "filter_grid",
+          "filter_by_distance_unordered",
+          "filter_by_distance_ordered",
+          "Filter By Distance",
+          "Clean Scanlines",
+          "Remove Outliers Scanlines",
+          "grid_crop",
+          "grid_delete",
+          "grid_erase",
+          "ordered_sample",
           "Resample Scan"}},
         {"no point moved",
          {"Add Noise", "Perturb", "offset_points", "Offset Points", "Align Point Grid",
@@ -640,6 +681,12 @@ bool numberOfText(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end && *end == '\0';
+}
+
+bool holdsPointsToThin(const std::vector<StandInDocObject*>& objects) {
+    for (const StandInDocObject* object : objects)
+        if (object->isPointObject() && object->liveCount() >= 2) return true;
+    return false;
 }
 
 bool pointObjectsAndScans(const std::vector<StandInDocObject*>& objects) {
@@ -691,11 +738,7 @@ std::string unchangedReason(const StepSight& sight) {
     if (!sight.step) return "";
     const std::string name = stepCommandName(*sight.step);
     if (sight.cancelled) return "nothing changed: cancelled";
-    const bool holdNoPoints = sight.liveBefore == 0 && !sight.objects.empty();
-    if (holdNoPoints && named(kWriters, std::size(kWriters), name))
-        return "nothing changed: the active objects hold no points";
     if (onlyReports(*sight.step)) return "";
-    if (holdNoPoints) return "nothing changed: the active objects hold no points";
     const Seen seen(sight);
     for (const Reason& reason : reasons()) {
         if (name != reason.command) continue;

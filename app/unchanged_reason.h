@@ -3,15 +3,15 @@
 // as it was: nothing to do is no failure (the script goes on and a later
 // save writes the objects as they are), and the step line says why, in the
 // user's terms: "cancelled" for a dialog the line cancelled, else what the
-// step saw before it ran (no point selected, no normals, the active
-// objects empty) or the line's values ("no hole of at most 100 boundary
+// step saw before it ran (no point selected, no normals) or the line's
+// values ("no hole of at most 100 boundary
 // edges", "an offset of 0 moves no point"), else what the command, by its
 // kind, certainly did not do ("no point removed", "no point moved"). A
 // reason is named only where it holds for the objects as they were.
 // Commands that only report, show or write something (Scan Info, Display
 // Normals, write_qpx and its dialog, ...) get no such note: changing nothing
-// is what they do; a file writer on objects without a point says that they
-// hold none, in either form.
+// is what they do. (Active objects that hold no points never get here:
+// no_points_rule.h.)
 //
 // It also names the dialogs whose work is done by their Apply button: a
 // dialog line that ends with OK before any Apply=press does nothing there,
@@ -59,6 +59,9 @@ bool okBeforeAnyApply(const ScriptStep& step);
 std::string stepCommandName(const ScriptStep& step);
 // The number a value's text holds; false for a text that is none.
 bool numberOfText(const std::string& text, double& value);
+// Whether a point object among the objects holds 2 points or more: the
+// fewest a sampler thins.
+bool holdsPointsToThin(const std::vector<StandInDocObject*>& objects);
 // Whether the objects are point objects and ordered scans both.
 bool pointObjectsAndScans(const std::vector<StandInDocObject*>& objects);
 

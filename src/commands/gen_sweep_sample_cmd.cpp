@@ -166,6 +166,7 @@ bool GenSweepSampleCmd::start() {
     if (!(estimate_ > 0.0) || !std::isfinite(estimate_))
         estimate_ = std::max(measure(1), 1.0) * 1e-6;
     const int count = static_cast<int>(std::min<long long>(total, INT_MAX));
+    total_ = count;
     if (d) {
         d->setRange(kMaxSpacing, estimate_ * 0.001, estimate_ * 100, estimate_ * 0.01, 4, 0);
         d->setDouble(kMaxSpacing, estimate_, 0);
@@ -282,9 +283,31 @@ void GenSweepSampleCmd::searchTarget(double curvature, double color, bool bounda
     IGuiDialogBuilder* d = dialog();
     const int target = std::max(d->getInt(kTargetPoints), 1);
     if (target == lastTarget_ && boundary == lastBoundary_) return;
+    // More points than there are to thin keeps every one: nothing is
+    // sampled (what an earlier apply sampled comes back).
+    if (target > total_) {
+        for (int i = 1; i <= samplers_.count(); ++i)
+            if (IPointSweepSampler* sampler = samplers_.at(i)) sampler->reset();
+        lastTarget_ = target;
+        lastBoundary_ = boundary;
+        lastPasses_ = 0;
+        return;
+    }
     double area = 0.0;
     for (int i = 1; i <= objectCount(); ++i)
         if (INaxPoints* points = iNaxPoints(object(i))) area += selectionArea(*points);
+    // The search starts from the area the points span: points at one place
+    // or along a line parallel to an axis span none.
+    if (!(area > 0.0)) {
+        lastTarget_ = -1;
+        lastApplyOk_ = false;
+        refuse(
+            "a target of %1: the spacing search starts from the area the points to thin "
+            "span, and these %2 lie at one place or along a line parallel to an axis, "
+            "spanning none (give a spacing instead)",
+            countText(target, "%1 point", "%1 points"), countText(total_, "%1 point", "%1 points"));
+        return;
+    }
     const double largest = 4.0 * std::sqrt(area);
     double s = std::sqrt(area / target);
 
@@ -338,6 +361,9 @@ void GenSweepSampleCmd::apply() {
 
 bool GenSweepSampleCmd::ok() {
     apply();
+    // A sampling that failed (a sample refused, a target the search cannot
+    // start from) keeps nothing: OK refuses, as the script run does.
+    if (!lastApplyOk_) return false;
     for (int i = 1; i <= objectCount(); ++i) {
         if (IPointSweepSampler* sampler = samplers_.at(i)) sampler->invalidate();
         if (INaxDocObject* o = object(i)) {

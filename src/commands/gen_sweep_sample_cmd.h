@@ -11,7 +11,11 @@
 // The target search samples at most 16 times and steers the spacing by a
 // secant rule until the live total is within 0.5 % (in the square root) of
 // the target; it is skipped when neither the target nor "Keep Boundary"
-// changed since the last one.
+// changed since the last one. A target above the points to thin keeps every
+// point without a pass; points whose box spans no area (at one place, or
+// along a line parallel to an axis) give the search no start: refused. OK
+// after a sampling that failed keeps nothing and answers false, as the
+// script run does.
 //
 // The first apply compacts every object (deleted points go for good); an
 // object that had deleted points first hands its history a snapshot of
@@ -101,6 +105,7 @@ private:
     std::vector<char> compacted_;  // per object: a snapshot went to its history
     bool prepared_ = false;
     double estimate_ = 0.0;
+    int total_ = 0;  // the points to thin when the command started
     int lastTarget_ = -1;
     bool lastBoundary_ = false;
     int lastPasses_ = 0;

@@ -87,6 +87,6 @@ public:
     virtual bool initialize() = 0;
     // slot 1: One copy per scan number, in ascending order, appended to the
     // list (each entry holds one reference for the caller). False without
-    // scan lines or with a single scan.
+    // scan lines, with a single scan, or without a live point.
     virtual bool split(INaxUnknown* object, DynArray<INaxPoints*>& out) = 0;
 };

@@ -138,7 +138,8 @@ bool PointLineSplitter::split(INaxUnknown* object, DynArray<INaxPoints*>& out) {
     std::set<int> scans;
     for (int i = 1; i <= n; ++i)
         if (!deleted->isSet(i)) scans.insert(lines->pointLine(i));
-    if (scans.size() == 1) return false;
+    // A single pass, or no live point at all, has nothing to split.
+    if (scans.size() < 2) return false;
     // The passes in their order, so that copy j holds the j-th pass; the
     // points on no line (pass 0) come last, in a copy of their own.
     std::vector<int> order(scans.begin(), scans.end());

@@ -162,7 +162,10 @@ std::string judge(const MatrixCase& matrixCase, const std::string& kind, const C
             // What is shown may change (a debug view hides the other
             // objects), the data may not.
             if (dataChanged) return "a report changed the objects: " + change;
-            if (matrixCase.effect == Effect::Writes && run.out.find("wrote ") == std::string::npos)
+            // A writer with nothing to write says why.
+            if (matrixCase.effect == Effect::Writes &&
+                run.out.find("wrote ") == std::string::npos &&
+                first.find("; nothing changed: ") == std::string::npos)
                 return "status 0 but no file written: " + run.out;
             break;
     }

@@ -11,7 +11,8 @@
 //   active objects' points before and the counted objects' points after;
 //   a command that changes its objects changed them (no success that did
 //   nothing), one that reports or writes left their data as it was (what
-//   is shown may change; a writer says what it wrote); a change of data
+//   is shown may change; a writer says what it wrote, or why it wrote
+//   nothing); a change of data
 //   (beyond what is shown: selections, hidden points, visibility) is an
 //   undo step, and `undo` then gives every object's data back exactly.
 

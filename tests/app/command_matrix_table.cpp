@@ -191,12 +191,14 @@ const std::vector<CommandValues>& commandValues() {
         {"Reload Scans", E::Changes, {"Target=100"}, {{"", 0}}},
         {"Remove Outliers Scanlines", E::Finds, {""}},
         // A step of 1 has nothing to do; one at or above the rows or columns
-        // of the scan fails.
+        // of the scan fails (a scan without points has nothing to do).
         {"Resample Scan",
          E::Changes,
          {"Step=2"},
          {{"Step=50", 1}},
-         {{"Step=2", {{"scan", 0}}}, {"Step=1", {{"scan", 0}, {"1x1", 0}}}}},
+         {{"Step=2", {{"scan", 0}}},
+          {"Step=1", {{"scan", 0}, {"1x1", 0}}},
+          {"Step=50", {{"emptygrid", 0}}}}},
         {"Scan Info", E::Reports, {""}},
         // The normals it computes for a cloud without them are an undo step,
         // and a refused press takes them back.

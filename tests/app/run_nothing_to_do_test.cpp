@@ -9,15 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/dialog_line.h"
+#include "command_matrix_kinds.h"
+#include "command_matrix_run.h"
+#include "host/document/script_catalog.h"
 #include "program_run.h"
 #include "support/line_sheet_scan.h"
 #include "support/normal_shapes.h"
 #include "support/synthetic_scanner.h"
+#include "support/temp_files.h"
 
 using namespace program_test;
 
@@ -526,8 +533,8 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
          "dialog \"Select Overlap\" vLevel=3 Apply=press", 0,
          "; nothing changed: the two objects do not overlap at level 3"},
         {in.none + " " + in.none, "select_overlap level=3",
-         "dialog \"Select Overlap\" vLevel=3 Apply=press", 1,
-         "cannot run on the active objects: the objects hold no points"},
+         "dialog \"Select Overlap\" vLevel=3 Apply=press", 0,
+         ": 0 -> 0 points in 0.00 s; nothing changed: the active objects hold no points\n"},
         // Repairs that need oriented normals, or that find them so.
         {in.unoriented, "repair_point_normals action=1", "dialog \"Repair Normals\" Flip=press", 1,
          "the normals are not oriented"},
@@ -594,5 +601,237 @@ TEST(RunNothingToDo, ABatchOverCleanAndHoledScansSavesEveryOne) {
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(readCloud(out).size(), 400u) << "the hole filled, or none to fill";
         std::remove(out.c_str());
+    }
+}
+
+namespace {
+
+// The objects without points a command may be given, each from an empty
+// file and with every point deleted (a line scan only so).
+enum class Empty { Cloud, Scan, Lines, Clouds, Scans };
+
+std::vector<std::vector<std::string>> emptySetups(Empty kind, const std::string& folder) {
+    const auto open = [&folder](const std::string& first, const std::string& second = "") {
+        return "open \"" + folder + "/" + first + "\"" +
+               (second.empty() ? "" : " \"" + folder + "/" + second + "\"");
+    };
+    switch (kind) {
+        case Empty::Cloud:
+            return {{open("empty.xyz")}, {open("cloud.ply"), "select all", "delete"}};
+        case Empty::Scan:
+            return {{open("emptygrid.ply")}, {open("grid.ply"), "select all", "grid_delete"}};
+        case Empty::Lines:
+            return {{open("lines.ply"), "select all", "delete"}};
+        case Empty::Clouds:
+            return {{open("empty.xyz", "empty.xyz")},
+                    {open("cloud.ply", "normals.ply"), "select all", "delete"}};
+        case Empty::Scans:
+            return {{open("emptygrid.ply", "emptygrid.ply")},
+                    {open("grid.ply", "scan.ply"), "select all", "grid_delete"}};
+    }
+    return {};
+}
+
+// Whether a dialog command has a dialog form of its own: no script form,
+// or a key its script form has no parameter for; else its dialog line runs
+// by the script name.
+bool hasDialogForm(const DialogCommandInfo& command, const ScriptCatalog& catalog) {
+    return command.scriptName.empty() ||
+           std::any_of(command.controls.begin(), command.controls.end(),
+                       [&](const DialogControlInfo& control) {
+                           return isDialogOnlyKey(command, control.key, catalog);
+                       });
+}
+
+}  // namespace
+
+// One rule for every command `cloudops commands` lists, in its script form
+// and in its dialog form, on active objects that hold no points (an empty
+// file, or every point deleted): nothing to do, the same line in either
+// form, nothing changed and no undo step; only a command that must make
+// something of the points (a fit, a mesh, a merge, scans ordered from
+// lines, a picked point) fails, saying so. Before that rule the line is
+// held to the kind and number of objects it takes and to its own form.
+TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) {
+    const TempFolder kept{"no_points"};
+    const std::string folder = kept.path();
+    command_matrix::writeKindFiles(folder);
+    struct Row {
+        Empty kind;
+        std::string script;     // "" for a command without a script form
+        std::string dialog;     // "" where the script form is the only one
+        std::string made = "";  // what it makes of points ("" for nothing to do)
+    };
+    const std::string distance =
+        "compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 unknown_02=0 "
+        "unknown_03=0 unknown_04=0 unknown_05=0 unknown_06=0 unknown_07=0";
+    const std::string merge =
+        "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=0 "
+        "max_deviation=0.01 max_iterations=20 spacing_enabled=1 spacing=0.05 target_enabled=0 "
+        "target=100 ratio=2 global_noise_reduction=0 keep_points=0";
+    const std::string byDistance =
+        "dialog \"Filter By Distance\" MinCheck=on MaxCheck=on Apply=press";
+    const std::string combine = "dialog \"Combine Point Objects\" Name=m ";
+    const Row rows[] = {
+        {Empty::Cloud, "Remove_Point_Normals", ""},
+        {Empty::Clouds, distance,
+         "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press"},
+        {Empty::Cloud, "crop", ""},
+        {Empty::Cloud, "curvature_sample percentage=50", ""},
+        {Empty::Cloud, "delete", ""},
+        {Empty::Cloud, "erase", ""},
+        {Empty::Scan, "fill_grid_holes max_size=100",
+         "dialog \"Fill Holes\" MaxSize=100 Apply=press"},
+        {Empty::Scan, "filter_by_distance_ordered min_distance=0.1 max_distance=2", byDistance},
+        {Empty::Cloud, "filter_by_distance_unordered min_distance=0.1 max_distance=2", byDistance},
+        {Empty::Scan, "filter_grid angle=60 avoid_holes=0",
+         "dialog \"Filter Points\" AngleCheck=on Angle=60 AvoidHoles=off Apply=press"},
+        {Empty::Cloud, "fit_to_cylinder", "", "to fit a cylinder to"},
+        {Empty::Cloud, "fit_to_plane", "", "to fit a plane to"},
+        {Empty::Scan, "flip_point_grid_normals", ""},
+        {Empty::Cloud, "flip_point_normals", ""},
+        {Empty::Scan, "grid_crop", ""},
+        {Empty::Scan, "grid_delete", ""},
+        {Empty::Scan, "grid_envel", "", "to mesh"},
+        {Empty::Scan, "grid_erase", ""},
+        {Empty::Scan, "grid_fill_holes_simple", ""},
+        {Empty::Scans, "grid_select_best_data", ""},
+        {Empty::Lines, "interpolate_scanlines spacing=0.0002", ""},
+        {Empty::Scans, merge, "dialog \"Merge Scans\" KeepPoints=off",
+         "to merge into a new object"},
+        {Empty::Scans,
+         "merge_point_grid_objects name=m remove_overlap=0 create_clusters=0 retain_normals=0 "
+         "keep_original_data=0",
+         combine + "KeepOldData=off Apply=press", "to combine into a new object"},
+        {Empty::Clouds, "merge_point_objects name=m create_clusters=0 double_precision=1",
+         combine + "DoublePrec=on Apply=press", "to combine into a new object"},
+        {Empty::Cloud, "offset_points offset=0.01 flip=0 delete_outliers=0",
+         "dialog \"Offset Points\" Offset=0.01 DeleteOutliers=off Apply=press"},
+        {Empty::Scan, "ordered_sample ratio=2", "dialog \"Ordered Sample\" Sampling=\"1 /   4\""},
+        {Empty::Cloud, "random_sample percentage=50", ""},
+        {Empty::Scan, "refine_point_grid", ""},
+        {Empty::Cloud, "remove_unoriented_point_normals", ""},
+        {Empty::Cloud, "repair_point_normals action=3",
+         "dialog \"Repair Normals\" MakeOriented=press"},
+        {Empty::Cloud, "sample max_spacing=0.05 curvature=0 preserve_boundary=0",
+         "dialog \"Uniform Sample\" MaxSpacing=0.05 Curvature=0 PreserveBoundary=off Apply=press"},
+        {Empty::Cloud, "select_disconnected_components separation=1 size=10", ""},
+        {Empty::Cloud, "select_outliers sensitivity=50", ""},
+        {Empty::Clouds, "select_overlap level=5", "dialog \"Select Overlap\" vLevel=5 Apply=press"},
+        {Empty::Cloud, "shade_points", ""},
+        {Empty::Cloud, "uniform_sample size=0.05",
+         "dialog \"Grid Sample\" Size=0.05 Selection=off"},
+        {Empty::Cloud, "unshade_points", ""},
+        {Empty::Scan, "write_ac", ""},
+        {Empty::Lines, "write_cwk filename=lines.cwk", ""},
+        {Empty::Cloud, "write_qpx filename=part", "dialog \"Write QPX\" BaseName=part"},
+        {Empty::Cloud, "", "dialog \"Add Noise\" NoiseAmountSlider=3"},
+        {Empty::Cloud, "", "dialog \"Add Points\" PickPoint=on", "to pick a new point on"},
+        {Empty::Scan, "", "dialog \"Align Point Grid\" Apply=press"},
+        {Empty::Cloud, "", "dialog \"Align Project Debug\" Apply=press"},
+        {Empty::Scan, "", "dialog \"Analyze Point Grid\" ShowSPos=on"},
+        {Empty::Lines, "", "dialog \"Clean Scanlines\""},
+        {Empty::Cloud, "", "dialog \"Display Normals\""},
+        {Empty::Lines, "", "dialog \"Display Scan Line\" ShowScan=on Scan=1 Apply=press"},
+        {Empty::Scan, "", "dialog \"Evaluate Point Grids\" UseNormal=on Apply=press"},
+        {Empty::Cloud, "", "dialog \"Fill Point Holes\" Apply=press"},
+        {Empty::Lines, "", "dialog \"Interpolate Points\" Spacing=0.0002 GapWidth=0.001"},
+        {Empty::Cloud, "", "dialog \"Local Frame\" Apply=press"},
+        {Empty::Clouds, "", "dialog \"Merge Points Debug\"", "to merge into a new object"},
+        {Empty::Lines, "", "dialog \"Mesh Scan Lines\"", "to mesh"},
+        {Empty::Lines, "", "dialog \"Order Scanlines\" Apply=press", "to order into scans"},
+        {Empty::Cloud, "", "dialog \"Orient Normals\""},
+        {Empty::Cloud, "", "dialog \"Perturb\" Angle=10"},
+        {Empty::Scan, "", "dialog \"Perturb\" Angle=10"},
+        {Empty::Cloud, "", "dialog \"Point Normal Info\""},
+        {Empty::Cloud, "", "dialog \"Recompute Normals\""},
+        {Empty::Cloud, "", "dialog \"Reload Points\" Target=0"},
+        {Empty::Scan, "", "dialog \"Reload Scans\""},
+        {Empty::Lines, "", "dialog \"Remove Outliers Scanlines\""},
+        {Empty::Scan, "", "dialog \"Resample Scan\" Step=2"},
+        {Empty::Scan, "", "dialog \"Scan Info\""},
+        {Empty::Cloud, "", "dialog \"Select Primitive\" Fill=press"},
+        {Empty::Lines, "", "dialog \"Shade Scanlines\""},
+        {Empty::Scan, "", "dialog \"Slice Point Grid\" Apply=press"},
+        {Empty::Lines, "", "dialog \"Smooth Scanlines\" Smooth=10 Apply=press"},
+        {Empty::Scan, "", "dialog \"Spherical Scan Debug\" Apply=press"},
+        {Empty::Lines, "", "dialog \"Split Scanlines\""},
+        // The program's own smoothing verb.
+        {Empty::Cloud, "smooth level=1", ""},
+    };
+    command_matrix::MatrixProgram program;
+    std::string error;
+    ASSERT_TRUE(program.load(error)) << error;
+    const ScriptCatalog& catalog = program.catalog();
+    const auto commandOf = [](const std::string& line) {
+        return line.rfind("dialog \"", 0) == 0 ? line.substr(8, line.find('"', 8) - 8)
+                                               : line.substr(0, line.find(' '));
+    };
+    // Every command of the catalogue has its row, in every form it has.
+    for (const ScriptCommandInfo& command : catalog.commands())
+        EXPECT_TRUE(
+            std::any_of(std::begin(rows), std::end(rows),
+                        [&](const Row& row) { return commandOf(row.script) == command.name; }))
+            << "no row for " << command.name;
+    for (const DialogCommandInfo& command : catalog.dialogCommands()) {
+        if (!hasDialogForm(command, catalog)) continue;
+        EXPECT_TRUE(std::any_of(
+            std::begin(rows), std::end(rows),
+            [&](const Row& row) { return commandOf(row.dialog) == command.displayName; }))
+            << "no dialog row for " << command.displayName;
+    }
+    for (const Row& row : rows) {
+        for (const std::string& line : {row.script, row.dialog}) {
+            if (line.empty()) continue;
+            for (const std::vector<std::string>& setup : emptySetups(row.kind, folder)) {
+                SCOPED_TRACE(line + " after " + setup.back());
+                const command_matrix::MatrixCase matrixCase{commandOf(line), line,
+                                                            command_matrix::Effect::Changes,
+                                                            row.made.empty() ? 0 : 1};
+                const command_matrix::CaseRun run = program.run(setup, matrixCase, folder);
+                // The program's own verb has a line of its own.
+                if (matrixCase.command == "smooth")
+                    EXPECT_TRUE(run.status == 0 && run.before.objects == run.after.objects);
+                else
+                    EXPECT_EQ(command_matrix::judge(matrixCase, "", run), "");
+                if (row.made.empty()) {
+                    EXPECT_TRUE(contains(run.out,
+                                         "; nothing changed: the active objects hold no "
+                                         "points\n"))
+                        << run.out;
+                    EXPECT_EQ(run.after.undoSteps, run.before.undoSteps);
+                } else {
+                    EXPECT_TRUE(contains(run.err, ": the active objects hold no points " +
+                                                      row.made + "; nothing was changed\n"))
+                        << run.err;
+                }
+            }
+        }
+    }
+    // What the line asks of the objects' kind and number, and its own form,
+    // come first.
+    struct Refused {
+        Empty kind;
+        std::string line;
+        std::string says;
+    };
+    const Refused refused[] = {
+        {Empty::Cloud, "ordered_sample ratio=2",
+         "cannot run on the active objects: it works on ordered scans; "},
+        {Empty::Scan, "fit_to_plane",
+         "cannot run on the active objects: it works on point objects; "},
+        {Empty::Cloud, "merge_point_objects name=m create_clusters=0 double_precision=1",
+         "cannot run on the active objects: it does not run with 1 object open"},
+        {Empty::Cloud, "dialog \"Fill Point Holes\"", "OK before any Apply does nothing on "},
+    };
+    for (const Refused& r : refused) {
+        for (const std::vector<std::string>& setup : emptySetups(r.kind, folder)) {
+            SCOPED_TRACE(r.line + " after " + setup.back());
+            const command_matrix::MatrixCase matrixCase{commandOf(r.line), r.line,
+                                                        command_matrix::Effect::Changes, 1};
+            const command_matrix::CaseRun run = program.run(setup, matrixCase, folder);
+            EXPECT_EQ(command_matrix::judge(matrixCase, "", run), "");
+            EXPECT_TRUE(contains(run.err, r.says)) << run.err;
+        }
     }
 }

@@ -1596,7 +1596,12 @@ TEST(RunProgram, ComputeDistanceReportsTheGapOfTwoPlanes) {
     const ProgramRun refused = run({"run", "--quiet", "-e", "open " + files[0] + " " + files[1],
                                     "-e", "compute_distance radius=0.5 sampling=1 select=0"});
     EXPECT_NE(refused.status, 0);
-    EXPECT_TRUE(contains(refused.err, "missing required parameter 'unknown_00'")) << refused.err;
+    EXPECT_TRUE(contains(refused.err,
+                         ": compute_distance: missing required parameters 'unknown_00' (int), "
+                         "'unknown_01' (int), 'unknown_02' (int), 'unknown_03' (real), "
+                         "'unknown_04' (real), 'unknown_05' (real), 'unknown_06' (real) and "
+                         "'unknown_07' (int)\n"))
+        << refused.err;
     for (const std::string& path : files)
         std::remove(path.c_str());
 }

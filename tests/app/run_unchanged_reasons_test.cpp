@@ -111,6 +111,13 @@ struct ReasonFiles {
         // One point with its normal.
         same.normals = {0.0, 0.0, 1.0};
         writeCloud(path("spot.ply"), same);
+        // Two points 0.1 apart, and 50 points 0.01 apart, along the x axis.
+        ScanCloud axis;
+        for (int i = 0; i < 50; ++i)
+            axis.positions.insert(axis.positions.end(), {0.01 * i, 0.5, 1.0});
+        writeCloud(path("axis.xyz"), axis);
+        axis.positions = {0.25, 0.5, 1.0, 0.35, 0.5, 1.0};
+        writeCloud(path("two.xyz"), axis);
         // A single scan line, 50 points 0.5 mm apart.
         LineSheetScan one;
         one.lines = 1;
@@ -381,10 +388,26 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "dialog \"Grid Sample\" Size=2e-06 Selection=off",
          "a cell size of 2e-06 keeps every point",
          "dialog \"Grid Sample\" Size=0.2 Selection=off"},
-        // One point has nothing to thin.
+        // One point has nothing to thin, in either form.
         {{open("single.xyz")},
          "uniform_sample size=0.5",
          "no active object holds 2 points to thin"},
+        {{open("single.xyz")},
+         "sample max_spacing=0.02 curvature=0 preserve_boundary=0",
+         "no active object holds 2 points to thin"},
+        {{open("single.xyz")},
+         "dialog \"Uniform Sample\" MaxSpacing=0.02 Curvature=0 PreserveBoundary=off Apply=press",
+         "no active object holds 2 points to thin"},
+        // A negative spacing asks for about that many points: more than
+        // there are keeps every one.
+        {{open("two.xyz")},
+         "sample max_spacing=-10 curvature=0 preserve_boundary=0",
+         "a target of 10 points keeps every point",
+         "sample max_spacing=1 curvature=0 preserve_boundary=0"},
+        {{open("sphere.xyz")},
+         "sample max_spacing=-100000 curvature=0 preserve_boundary=0",
+         "a target of 100000 points keeps every point",
+         "sample max_spacing=-100 curvature=0 preserve_boundary=0"},
         {{open("single.xyz")},
          "dialog \"Grid Sample\" Size=0.5 Selection=off",
          "no active object holds 2 points to thin"},
@@ -441,6 +464,9 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
         {{open("same.xyz")},
          "shade_points",
          "no point of same.xyz has neighbours that a plane fits through"},
+        {{open("two.xyz")},
+         "shade_points",
+         "no point of two.xyz has neighbours that a plane fits through"},
         {{open("spot.ply")},
          "dialog \"Recompute Normals\"",
          "spot.ply holds a single point: a point alone has no neighbours to compute a normal "
@@ -506,8 +532,8 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "dialog \"Align Point Grid\" Target=flat2.ply Apply=press",
          "no point moved"},
         {{open("flat.ply lifted.ply"), "activate flat.ply"},
-         "",
-         "",
+         "dialog \"Align Point Grid\" Apply=press",
+         "no target scan was chosen (Target=NAME names the scan to align to)",
          "dialog \"Align Point Grid\" Target=lifted.ply Apply=press"},
         {{open("flat.xyz"), "shade_points", "select all"},
          "dialog \"Select Primitive\" Fill=press",
@@ -542,8 +568,7 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
 }
 
 // Reload Points takes a target of 1 up to the object's points: a target
-// above them and one below 1 are refused, each naming that one range; an
-// object without points takes none.
+// above them and one below 1 are refused, each naming that one range.
 TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
     const ReasonFiles files;
     MatrixProgram program;
@@ -558,8 +583,6 @@ TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
         {"cloud.ply", "0", "'0' is out of its range (1 to 226)"},
         {"cloud.ply", "227", "'227' is out of its range (1 to 226)"},
         {"cloud.ply", "-5", "'-5' is out of its range (1 to 226)"},
-        {"empty.xyz", "0", "'0' is refused: it takes at least 1, these objects allow at most 0"},
-        {"empty.xyz", "1", "'1' is refused: it takes at least 1, these objects allow at most 0"},
     };
     for (const Case& c : cases) {
         const std::string line = std::string("dialog \"Reload Points\" Target=") + c.target;
@@ -568,5 +591,76 @@ TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
         const CaseRun run = program.run({files.open(c.file)}, matrixCase, files.folder);
         EXPECT_EQ(judge(matrixCase, "", run), "");
         EXPECT_TRUE(program_test::contains(run.err, c.says)) << run.err;
+    }
+}
+
+// Lines that meet the same situation answer alike: a negative spacing over
+// points that span no area is refused naming the value and why; the
+// orienters give a point without neighbours the zero normal and say so in
+// the words shade_points uses when it computes none; Split Scanlines
+// passes over an object whose points are all deleted beside one it splits.
+TEST(RunUnchangedReasons, EachSituationGetsOneAnswer) {
+    const ReasonFiles files;
+    MatrixProgram program;
+    std::string error;
+    ASSERT_TRUE(program.load(error)) << error;
+    struct Case {
+        std::vector<std::string> setup;
+        std::string line;
+        int status;
+        std::string says;  // in the error line (status 1) or the output
+    };
+    const std::string nowhere =
+        ": the spacing search starts from the area the points to thin span, and these ";
+    const std::string zero = "; zero normals, which have no orientation: ";
+    const std::string lone =
+        "single.xyz holds a single point: a point alone has no neighbours to compute a normal "
+        "from\n";
+    const Case cases[] = {
+        {{files.open("same.xyz")},
+         "sample max_spacing=-10 curvature=0 preserve_boundary=0",
+         1,
+         "sample: a target of 10 points" + nowhere +
+             "100 points lie at one place or along a line parallel to an axis, spanning none "
+             "(give a spacing instead); nothing was changed\n"},
+        {{files.open("same.xyz")},
+         "dialog \"Uniform Sample\" ByTarget=on TargetPoints=10 Apply=press",
+         1,
+         "dialog \"Uniform Sample\": a target of 10 points" + nowhere + "100 points lie"},
+        {{files.open("axis.xyz")},
+         "sample max_spacing=-10 curvature=0 preserve_boundary=0",
+         1,
+         "sample: a target of 10 points" + nowhere + "50 points lie"},
+        {{files.open("two.xyz")},
+         "repair_point_normals action=3",
+         0,
+         "; normals: oriented" + zero +
+             "no point of two.xyz has neighbours that a plane fits through\n"},
+        {{files.open("two.xyz")},
+         "dialog \"Orient Normals\"",
+         0,
+         "; normals: oriented" + zero +
+             "no point of two.xyz has neighbours that a plane fits through\n"},
+        {{files.open("single.xyz")},
+         "dialog \"Orient Normals\"",
+         0,
+         "; normals: oriented" + zero + lone},
+        {{files.open("single.xyz")},
+         "repair_point_normals action=3",
+         0,
+         "; normals: oriented" + zero + lone},
+        {{files.open("lines.ply lines.ply"), "activate \"lines.ply 2\"", "select all", "delete",
+          "activate lines.ply \"lines.ply 2\""},
+         "dialog \"Split Scanlines\"",
+         0,
+         "; new: lines.ply/1, lines.ply/2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line + " after " + c.setup.back());
+        const MatrixCase matrixCase{commandOf(c.line), c.line, Effect::Changes, c.status};
+        const CaseRun run = program.run(c.setup, matrixCase, files.folder);
+        EXPECT_EQ(judge(matrixCase, "", run), "");
+        EXPECT_TRUE(program_test::contains(c.status == 0 ? run.out : run.err, c.says))
+            << run.out << run.err;
     }
 }

@@ -541,10 +541,10 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          "a point of a point object; nothing was changed"},
         {"Local Frame on a cloud without points",
          {"open {bare}", "dialog \"Local Frame\""},
-         1,
-         "",
-         "dialog \"Local Frame\": [bare] has no points: Local Frame shows the frame at one of its "
-         "points; nothing was changed"},
+         0,
+         "dialog \"Local Frame\": 0 -> 0 points in 0.00 s; nothing changed: the active objects "
+         "hold no points\n",
+         ""},
         {"Align Point Grid with one scan",
          {"open {plane}", "dialog \"Align Point Grid\""},
          1,

@@ -28,6 +28,13 @@ ScriptCatalog catalog() {
         {"keep", "bool", false, true},
         {"label", "string", false, std::u16string(u"x"), {}, {}, {true, false, 1, true, 3}}};
     c.add(other);
+    ScriptCommandInfo many;
+    many.name = "many";
+    many.parameters = {{"first", "bool", true, false},
+                       {"second", "int", true, -1},
+                       {"third", "real", false, -1.0},
+                       {"fourth", "real", true, -1.0}};
+    c.add(many);
     return c;
 }
 
@@ -98,6 +105,12 @@ TEST(ScriptProgram, RefusesBeforeAnythingRunsWithTheLineNumber) {
          "test.cloudops:1: random_sample: unknown parameter 'percent' (known: percentage)"},
         {{"", "random_sample"},
          "test.cloudops:2: random_sample: missing required parameter 'percentage' (real)"},
+        // Every required parameter the line lacks, at once.
+        {{"many third=2"},
+         "test.cloudops:1: many: missing required parameters 'first' (bool), 'second' (int) and "
+         "'fourth' (real)"},
+        {{"many second=1"},
+         "test.cloudops:1: many: missing required parameters 'first' (bool) and 'fourth' (real)"},
         {{"random_sample percentage=many"},
          "test.cloudops:1: random_sample: percentage (real): 'many' is not a number"},
         {{"random_sample percentage=nan"},

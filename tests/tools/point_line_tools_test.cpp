@@ -218,6 +218,11 @@ TEST_F(PointLineToolsTest, SplitterMakesOneCompactedCopyPerScan) {
     DynArray<INaxPoints*> none;
     EXPECT_FALSE(splitter->split(single.get(), none));
     EXPECT_EQ(none.count(), 0);
+    // Every point deleted: no live point, no scan to split.
+    IPtr<StandInPoints> gone = lineScan({{1, row(5, 0.1, 0)}, {2, row(5, 0.1, 1)}});
+    gone->deletedBits()->setRange(1, 10);
+    EXPECT_FALSE(splitter->split(gone.get(), none));
+    EXPECT_EQ(none.count(), 0);
 
     // Points on no line (the records 0 0 0, as interpolation adds them
     // between lines) come after the scans: copy j is still scan j.
