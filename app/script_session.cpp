@@ -567,6 +567,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     const auto started = std::chrono::steady_clock::now();
     std::string why;
     const bool answered = body(why);
+    if (RunProbe* probe = RunProbe::installed()) probe->commandAnswered(answered);
     // The document's history step of the command ends when it lets go.
     container_.detachCommand();
     const double took =
