@@ -17,6 +17,10 @@ public:
     virtual void stepShown(const std::string& text) { (void)text; }
     // A command reported its progress; `shown` is the share of the bar.
     virtual void progressReported(float shown) { (void)shown; }
+    // A module command of the script returned from its work, before the
+    // program looks whether a signal came; `finished`: the command answered
+    // that it did its work.
+    virtual void commandAnswered(bool finished) { (void)finished; }
     // A save asks whether to stop: before each block it writes and before
     // its file is renamed into place (the temporary file of a regular file
     // exists by then).

@@ -627,6 +627,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     const auto started = std::chrono::steady_clock::now();
     std::string why;
     bool answered = body(why);
+    if (RunProbe* probe = RunProbe::installed()) probe->commandAnswered(answered);
     // The document's history step of the command ends when it lets go.
     container_.detachCommand();
     // A reload that found its file gone or changed read nothing: the step

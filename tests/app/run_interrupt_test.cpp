@@ -3,13 +3,17 @@
 // temporary file or folder behind and then ends by the signal (a shell shows
 // status 130 and stops a loop running it); SIGTERM and SIGHUP end it the
 // same way. Each command is interrupted as soon as it shows that it runs (at
-// its busy text, where the paused program waits for the interrupt, or once
-// its temporary disk object is there), so that nearly all of its work is
-// still ahead: the octree or locator build over every point, then the
-// rating, orientation, component or neighbourhood passes; some halfway
-// through their work (at a progress report past half of the bar). Nothing
-// here is timed: the unit tests of the algorithms show where each of them
-// stops, and scripts/interrupt-latency measures how long a user waits.
+// its busy text, where the paused program waits for the interrupt), so that
+// nearly all of its work is still ahead: the octree or locator build over
+// every point, then the rating, orientation, component or neighbourhood
+// passes; some halfway through their work (at a progress report past half
+// of the bar; the chunked smoothing there, its temporary disk object made).
+// The program takes back a step that finished all the same, so each case
+// also shows that the work stopped at the cancel: the paused program says
+// what the work did from the signal on (its progress reports, the
+// command's answer). Nothing here is timed: the unit tests of the
+// algorithms show where each of them stops, and scripts/interrupt-latency
+// measures how long a user waits.
 //
 // The inputs are small, so that the test stays cheap: a sphere of 100,000
 // points with normals pointing every which way, and a line scan of 2,000
@@ -62,6 +66,36 @@ ScanCloud scatteredSphere() {
 // What the paused program says once a step's work is past half of its bar.
 const char kPausedInWork[] = "pause: in work, past half";
 
+// A command that honours the cancel stops at its first progress report
+// after the signal; what it reports after that are the ends of the progress
+// ranges it leaves (of its passes, of its pools of worker threads): 8 at
+// most here, whatever the number of threads. One that goes on reports the
+// rest of its work: 70 reports or more here.
+constexpr int kUnwindReports = 16;
+
+// What the paused program says of the interrupted step's work from the
+// signal on (--tell-work): its progress reports (-1 when it said nothing)
+// and the command's answer ("finished", "stopped", or "-" for the verbs of
+// the program itself).
+struct WorkAfterSignal {
+    int reports = -1;
+    std::string answer;
+};
+
+WorkAfterSignal workAfterSignal(const std::string& err) {
+    WorkAfterSignal work;
+    const size_t at = err.find("work after the signal: ");
+    char answer[16] = "";
+    if (at != std::string::npos &&
+        std::sscanf(err.c_str() + at,
+                    "work after the signal: %d progress reports; the command answered %15s",
+                    &work.reports, answer) == 2)
+        work.answer = answer;
+    else
+        work.reports = -1;
+    return work;
+}
+
 // Whether `folder` holds an entry whose name starts with `prefix`.
 bool holds(const std::string& folder, const std::string& prefix) {
     std::error_code error;
@@ -84,8 +118,9 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
     const std::string resample = "interpolate_scanlines spacing=0.001";
     const std::string sphereCount = " (" + std::to_string(kSpherePoints) + " points)";
     const std::string cancelled = ": cancelled; the objects are as they were";
-    // Interrupt as soon as the output shows `text`, or the temporary
-    // folder a disk object whose name starts with "cloudops-disk-".
+    // Interrupt as soon as the output shows `text`, or, for `disk`, past
+    // half of the smoothing's bar, the temporary folder then holding a disk
+    // object (its name starts with "cloudops-disk-").
     const std::string disk = "cloudops-disk-";
     struct Case {
         const std::string* file;
@@ -95,6 +130,10 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
         std::string later = "";          // a later stage's text, never shown
         int signal = SIGINT;
         bool inWork = false;  // interrupted past half of the step's bar, not at its start
+        // The command itself answers that it stopped (for Select
+        // Disconnected Components, whose work reports no progress, the only
+        // sign).
+        bool answersStopped = false;
     };
     const std::string opened = "open " + sphere + ": " + std::to_string(kSpherePoints) + " points";
     const Case cases[] = {
@@ -122,11 +161,19 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
         {&sphere,
          {"select_disconnected_components separation=1 size=10"},
          "Computing point to model distances...",
-         "select_disconnected_components" + cancelled + sphereCount},
+         "select_disconnected_components" + cancelled + sphereCount,
+         "",
+         SIGINT,
+         false,
+         true},
         {&sphere,
          {"curvature_sample percentage=50"},
          "Computing local curvature values...",
-         "curvature_sample" + cancelled + sphereCount},
+         "curvature_sample" + cancelled + sphereCount,
+         "",
+         SIGINT,
+         false,
+         true},
         // A patch at the top grows to the whole sphere, pass by pass.
         {&sphere,
          {"select box -0.3 -0.3 0.8 0.3 0.3 1.2", "dialog \"Select Primitive\" Fill=press"},
@@ -147,7 +194,8 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
          "",
          SIGINT,
          true},
-        // Through a disk object in chunks of 22,727 points (88 bytes each).
+        // Through a disk object in chunks of 22,727 points (88 bytes each),
+        // interrupted halfway.
         {&sphere,
          {"smooth level=1 memory=2000000"},
          disk,
@@ -177,43 +225,66 @@ TEST(RunInterrupt, CtrlCStopsTheLongPointCommands) {
          {"interpolate_scanlines spacing=0.0005"},
          "Resampling...",
          "interpolate_scanlines" + cancelled + " (" + std::to_string(sheet.lines * 100) +
-             " points)"},
+             " points)",
+         "",
+         SIGINT,
+         false,
+         true},
         // The resampled line scan: its normals computed (the points of no
         // line fitted over large neighbourhoods), then oriented.
         {&lines,
          {resample, "repair_point_normals action=3"},
          "Computing normals...",
          "repair_point_normals" + cancelled + " (",
-         "Orienting normals..."},
+         "Orienting normals...",
+         SIGINT,
+         false,
+         true},
         {&lines,
          {resample, "dialog \"Orient Normals\""},
          "Orienting normals...",
          "dialog \"Orient Normals\"" + cancelled + " ("},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines.back() + " " + strsignal(c.signal) + (c.inWork ? " in work" : ""));
+        SCOPED_TRACE(c.lines.back() + (c.file == &lines ? " on the line scan " : " ") +
+                     strsignal(c.signal) + (c.inWork ? " in work" : ""));
         std::filesystem::remove_all(temporary);
         std::filesystem::create_directories(temporary);
         std::vector<std::string> arguments = {"run", "-e", "open " + *c.file};
         for (const std::string& line : c.lines)
             arguments.insert(arguments.end(), {"-e", line});
         arguments.insert(arguments.end(), {"-e", "save " + out});
-        const auto started = [&](const std::string& output) {
-            return c.start == disk ? holds(temporary, disk)
-                                   : contains(output, c.inWork ? kPausedInWork : c.start);
-        };
         // At a text, or past half of its bar, the paused program waits for
         // the interrupt (the step's work ahead, however fast the machine);
-        // the disk object is there for the whole of the chunked smoothing.
+        // the chunked smoothing halfway, its disk object there.
+        const bool onDisk = c.start == disk;
+        const bool inWork = c.inWork || onDisk;
+        bool diskThere = false;
+        const auto started = [&](const std::string& output) {
+            if (!contains(output, inWork ? kPausedInWork : c.start)) return false;
+            diskThere = holds(temporary, disk);
+            return true;
+        };
         InterruptOptions options;
         options.withOutput = true;
         options.environment = {"TMPDIR=" + temporary};
-        if (c.start != disk)
-            options.pauses = c.inWork ? std::vector<std::string>{"--pause-in-work", c.start}
-                                      : pauseAtStep(c.start);
+        const std::string work = onDisk ? "Smoothing points..." : c.start;
+        options.pauses =
+            inWork ? std::vector<std::string>{"--pause-in-work", work} : pauseAtStep(work);
+        options.pauses.insert(options.pauses.end(), {"--tell-work", c.lines.back()});
         options.signal = c.signal;
         const InterruptedRun result = runInterruptedWhen(arguments, started, 1, options);
         ASSERT_TRUE(result.sent) << result.err;
+        if (onDisk) {
+            EXPECT_TRUE(diskThere) << "no disk object when the signal was sent";
+        }
+        // The work stopped at the cancel, not only its objects came back.
+        const WorkAfterSignal after = workAfterSignal(result.err);
+        EXPECT_GE(after.reports, 0) << result.err;
+        EXPECT_LE(after.reports, kUnwindReports) << "the work went on after the signal";
+        if (c.answersStopped) {
+            EXPECT_EQ(after.answer, "stopped");
+        }
         EXPECT_EQ(result.signal, c.signal) << result.err;
         EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
         if (!c.later.empty()) {

@@ -1,7 +1,7 @@
 // The grid smoother: noise removed along the rays on planes seen along one
 // direction and from a centre, every row smoothed, the same displacements
-// whatever the thread count, and the edge cases of applying, re-running,
-// clamping and small neighbourhoods.
+// whatever the thread count, a cancel that stops the run, and the edge
+// cases of applying, re-running, clamping and small neighbourhoods.
 
 #include <cfloat>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "grid_fixture.h"
 #include "runtime/distance_info.h"
 #include "runtime/thread_seam.h"
+#include "support/cancelling_progress.h"
 
 namespace {
 
@@ -147,6 +148,37 @@ TEST_F(GridSmootherTest, AWideScanReportsEvery1024Points) {
     const size_t before = progress().updates().size();
     ASSERT_EQ(smoother->smooth(2, 2, DBL_MAX), 1);
     EXPECT_GE(progress().updates().size() - before, static_cast<size_t>(3 * 6000 / 1024));
+}
+
+// A cancel answered at a report of the worker stops the run there: the
+// worker reports no more (what follows is the end of the run's range, 1),
+// the run answers 0, every displacement is 0 and applying them leaves the
+// scan as it was. One thread over three rows of 6000 points makes 17
+// reports between the run's first (0) and its last (1); the cancel comes
+// at the first of them and at a middle one.
+TEST_F(GridSmootherTest, ACancelAtAReportStopsTheRunThere) {
+    thread_seam::setProcessorCount(1);
+    IPtr<StandInScan> scan =
+        lattice(3, 6000, [](int r, int c) { return 0.001 * ((7 * r + 13 * c) % 5); });
+    const int n = scan->points()->size();
+    const std::vector<NaxVector> before = positions(*scan);
+    for (const size_t at : {size_t{2}, size_t{9}}) {
+        SCOPED_TRACE(at);
+        auto* shown = new CancellingFrom(at);
+        ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, shown));
+        IPtr<Grid_Smoother> smoother(new Grid_Smoother);
+        ASSERT_TRUE(smoother->setScan(scan.get(), nullptr));
+        smoother->setProgressSink(true);
+        EXPECT_EQ(smoother->smooth(2, 2, DBL_MAX), 0);
+        const std::vector<float> updates = shown->updates();
+        ASSERT_GE(updates.size(), at);
+        EXPECT_LT(updates[at - 1], 1.0f) << "the cancel came at the end";
+        const std::vector<float> after(updates.begin() + static_cast<long>(at), updates.end());
+        EXPECT_EQ(after, std::vector<float>(after.size(), 1.0f)) << "reports after the cancel";
+        EXPECT_EQ(displacements(*smoother, n), std::vector<double>(size_t(n) + 1, 0.0));
+        smoother->applyDisplacements(DBL_MAX, 1);
+        EXPECT_EQ(positions(*scan), before);
+    }
 }
 
 TEST_F(GridSmootherTest, ApplyingRerunningAndClamping) {

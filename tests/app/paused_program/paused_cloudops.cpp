@@ -14,9 +14,18 @@
 //                            with TEXT ended
 //   --pause-at-file NAME     once the first file whose path ends with NAME
 //                            is in place, before its command returns
+//   --tell-work TEXT         (no pause) once the first script step whose
+//                            line starts with TEXT ended after a signal
+//                            came: says what its work did from the signal
+//                            on, "work after the signal: N progress reports;
+//                            the command answered finished" (or "stopped",
+//                            or "-" for a step that runs no module command)
 // Every pause but the first says on standard error when it begins to wait
-// ("pause: ..."), a pause in a save also when the first signal came.
+// ("pause: ..."), a pause in a save also when the first signal came. The
+// program takes a step that finished after a signal back as it takes back
+// one that stopped at it; --tell-work lets a test tell the two apart.
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +59,7 @@ public:
     std::optional<std::string> inWork;
     std::optional<std::string> afterStep;
     std::optional<std::string> atFile;
+    std::optional<std::string> tellWork;
     int inSave = 0;
 
     void stepShown(const std::string& text) override {
@@ -63,6 +73,7 @@ public:
         }
     }
     void progressReported(float shown) override {
+        if (TerminalProgress::interruptRequested()) ++reportsAfterSignal_;
         if (!working_ || !(shown > 0.5f)) return;
         working_ = false;
         say("in work, past half");
@@ -86,7 +97,16 @@ public:
         say("file in place");
         waitForSignals(1);
     }
+    void commandAnswered(bool finished) override { answer_ = finished ? "finished" : "stopped"; }
     void stepEnded(const std::string& text) override {
+        if (TerminalProgress::interruptRequested() && startsWith(text, tellWork)) {
+            tellWork.reset();
+            std::fprintf(stderr,
+                         "work after the signal: %d progress reports; the command answered %s\n",
+                         reportsAfterSignal_.load(), answer_.c_str());
+            std::fflush(stderr);
+        }
+        answer_ = "-";
         if (!startsWith(text, afterStep)) return;
         afterStep.reset();
         say("after step");
@@ -95,6 +115,11 @@ public:
 
 private:
     bool working_ = false;
+    // The progress reports since the first signal (on the thread that runs
+    // the command: the only one that reports), and the answer of the last
+    // command.
+    std::atomic<int> reportsAfterSignal_{0};
+    std::string answer_ = "-";
 };
 
 }  // namespace
@@ -113,6 +138,8 @@ int main(int argc, char** argv) {
             probe.afterStep = value;
         else if (option == "--pause-at-file")
             probe.atFile = value;
+        else if (option == "--tell-work")
+            probe.tellWork = value;
         else if (option == "--pause-in-save")
             probe.inSave = std::atoi(value);
         else
