@@ -23,13 +23,15 @@
 //   (tests/support/object_views.h: 512 x 400 each, the object about 15 cm
 //   across, each seen along its own direction, with pose errors; floats at
 //   the origin, moved to (6e6, 4e6, 100) in doubles), merged in memory at
-//   the origin and far away with the registration alone (0: at most 20
-//   rounds, until a round moves less than 10^-6; 1: at most 200 rounds,
-//   down to 10^-9; no best data, spacing or noise reduction), with the
-//   README example's stages and the dialog's spacing (2: `spacing=-1`, the
-//   first scan's point spacing), or the first four views with the
-//   registration alone (3: as 0), compared as above (near_far_*,
-//   far_near_*).
+//   the origin and far away, and through temporary files at the origin,
+//   with the registration alone (0: at most 20 rounds, until a round moves
+//   less than 10^-6; 1: at most 200 rounds, down to 10^-9; no best data,
+//   spacing or noise reduction), with the README example's stages and the
+//   dialog's spacing (2: `spacing=-1`, the first scan's point spacing), the
+//   first four views with the registration alone (3: as 0), or the README
+//   example's stages with a spacing of 0.5 mm (4: `spacing=0.0005`, which
+//   goes into the offset), compared as above (near_far_*, far_near_*,
+//   memory_files_*, files_memory_*).
 //
 // The figures it gave are in docs/commands-notes.md (Merge Scans).
 
@@ -246,10 +248,15 @@ const ObjectMerge kObjectMerges[] = {
      "target=0 ratio=4 global_noise_reduction=1 keep_points=0 envel_adv_flags=-1 "
      "remove_overlap_enabled=1 remove_overlap_maxdist=0.02"},
     {4, registrationAlone("20", "0.000001")},
+    {10,
+     "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=1 "
+     "max_deviation=0.000001 max_iterations=20 spacing_enabled=1 spacing=0.0005 "
+     "target_enabled=0 target=0 ratio=4 global_noise_reduction=1 keep_points=0 "
+     "envel_adv_flags=-1 remove_overlap_enabled=1 remove_overlap_maxdist=0.02"},
 };
 
 // The merge of the small object's views at the origin and far away, in
-// memory.
+// memory, and at the origin through temporary files.
 void BM_RegistrationFarSmallObject(benchmark::State& state) {
     static const std::vector<std::vector<std::string>> paths = writeObjectViews();
     const std::string out = benchDirectory("cloudops-merge-far") + "/merged-object.ply";
@@ -258,10 +265,12 @@ void BM_RegistrationFarSmallObject(benchmark::State& state) {
     for (size_t side = 0; side < 2; ++side)
         for (size_t k = 0; k < merge.views && k < paths[side].size(); ++k)
             open[side] += " " + paths[side][k];
-    std::vector<double> results[2];
-    for (auto _ : state)
+    std::vector<double> results[3];  // at the origin, far away, through files
+    for (auto _ : state) {
         for (int far = 0; far < 2; ++far)
             results[far] = merged(open[far], merge.line, false, out);
+        results[2] = merged(open[0], merge.line, true, out);
+    }
     for (const auto& result : results)
         if (result.empty()) {
             state.SkipWithError("a merge failed");
@@ -273,8 +282,13 @@ void BM_RegistrationFarSmallObject(benchmark::State& state) {
            compare(results[0], results[1], kFar));
     report(state, "far_near", "in memory: far away / at the origin",
            compare(results[1], results[0], back));
+    const double zero[3] = {0, 0, 0};
+    report(state, "memory_files", "at the origin: in memory / through files",
+           compare(results[0], results[2], zero));
+    report(state, "files_memory", "at the origin: through files / in memory",
+           compare(results[2], results[0], zero));
 }
 
-BENCHMARK(BM_RegistrationFarSmallObject)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RegistrationFarSmallObject)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

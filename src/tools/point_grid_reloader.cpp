@@ -67,11 +67,11 @@ double PointGridReloader::resample(double step) {
     // scan's holes (a corner of the grid in the sky) a large step may keep
     // none. The largest step that keeps a sample is taken then; a step of 1
     // keeps every valid point.
-    if (resampler->sampleCount(step) < 1) {
+    if (!resampler->keepsAPoint(step)) {
         double low = 1.0, high = step;
         for (int k = 0; k < kStepTries && high - low > kStepTolerance; ++k) {
             const double middle = 0.5 * (low + high);
-            (resampler->sampleCount(middle) >= 1 ? low : high) = middle;
+            (resampler->keepsAPoint(middle) ? low : high) = middle;
         }
         step = low;
     }
