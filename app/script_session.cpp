@@ -709,8 +709,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     const std::vector<StandInDocObject*>& counted = created.empty() ? objects : created;
     out_ << lineText << ": " << (cancelled && *cancelled ? "cancelled, " : "") << before << " -> "
          << pointsText(liveCount(counted)) << selectedText(objects, selectionsBefore) << " in "
-         << seconds(took) << normalsChangeText(objects, normalsBefore)
-         << (normalsStates(objects) != normalsBefore ? zeroNormalsText(objects) : "")
+         << seconds(took) << normalsStepText(objects, normalsBefore)
          << drawnSegmentsText(objects, nodesBefore) << placedFramesText(objects, nodesBefore)
          << newMeshesText(objects, meshesBefore) << createdText;
     // A step of the history undo walks over; a command that only reports

@@ -89,9 +89,10 @@ std::string noNeighboursText(const std::vector<StandInDocObject*>& objects) {
     return "no point of " + objectNamesText(objects) + " has neighbours that a plane fits through";
 }
 
-std::string zeroNormalsText(const std::vector<StandInDocObject*>& objects) {
+std::string zeroNormalsText(const std::vector<StandInDocObject*>& objects, bool* everyPoint) {
     std::vector<StandInDocObject*> whole;
     std::string partly;
+    bool others = false;  // an object whose normals are not all zero
     for (StandInDocObject* object : objects) {
         if (!object->isPointObject()) continue;
         StandInPoints& points = object->points();
@@ -105,6 +106,7 @@ std::string zeroNormalsText(const std::vector<StandInDocObject*>& objects) {
             normals->getFloats(i, n);
             zero += n[0] == 0 && n[1] == 0 && n[2] == 0;
         }
+        if (zero == 0 || zero < object->liveCount()) others = true;
         if (zero == 0) continue;
         if (zero == object->liveCount()) {
             whole.push_back(object);
@@ -113,9 +115,22 @@ std::string zeroNormalsText(const std::vector<StandInDocObject*>& objects) {
         partly += "; " + pointsText(zero) + " of " + object->name() +
                   (zero == 1 ? " has" : " have") + " no neighbours that a plane fits through";
     }
+    if (everyPoint) *everyPoint = !whole.empty() && !others;
     if (whole.empty() && partly.empty()) return "";
-    const std::string why = whole.empty() ? partly.substr(2) : noNeighboursText(whole) + partly;
-    return "; zero normals, which have no orientation: " + why;
+    return whole.empty() ? partly.substr(2) : noNeighboursText(whole) + partly;
+}
+
+std::string normalsStepText(const std::vector<StandInDocObject*>& objects,
+                            const std::vector<std::string>& before) {
+    const std::string change = normalsChangeText(objects, before);
+    if (change.empty()) return "";
+    bool everyPoint = false;
+    const std::string why = zeroNormalsText(objects, &everyPoint);
+    if (why.empty()) return change;
+    // A zero normal has no direction to orient: objects that got nothing
+    // else are not called oriented.
+    if (everyPoint) return "; normals: zero, which have no orientation: " + why;
+    return change + "; zero normals, which have no orientation: " + why;
 }
 
 std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& objects) {

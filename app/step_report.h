@@ -29,13 +29,14 @@ std::string normalsStateOf(const StandInDocObject& object);
 // fits through".
 std::string noNeighboursText(const std::vector<StandInDocObject*>& objects);
 
-// The live points of the point objects whose normal is zero (a normal
+// Why live points of the point objects have a zero normal (a normal
 // computed from neighbours a plane does not fit through, which orienting
-// keeps): "; zero normals, which have no orientation: " and why
-// (noNeighboursText for objects all of whose points have one, "N points
-// of NAME have no neighbours that a plane fits through" for others); ""
-// when there are none.
-std::string zeroNormalsText(const std::vector<StandInDocObject*>& objects);
+// keeps): noNeighboursText for objects all of whose points have one, "N
+// points of NAME have no neighbours that a plane fits through" for others;
+// "" when there are none. `everyPoint` (when given) tells whether every
+// live point of every point object with normals has a zero one.
+std::string zeroNormalsText(const std::vector<StandInDocObject*>& objects,
+                            bool* everyPoint = nullptr);
 
 // What the object holds, for messages: "a point object", "an ordered
 // scan", "a mesh" or "an object without points".
@@ -52,6 +53,13 @@ std::vector<std::string> normalsStates(const std::vector<StandInDocObject*>& obj
 // objects now share one state, else "; normals: NAME STATE, NAME STATE...".
 std::string normalsChangeText(const std::vector<StandInDocObject*>& objects,
                               const std::vector<std::string>& before);
+
+// What a step did to the normals: normalsChangeText, then "; zero normals,
+// which have no orientation: " and why (zeroNormalsText) for the points
+// left with a zero normal; "; normals: zero, which have no orientation: "
+// and why when every point got one. "" when no object's state changed.
+std::string normalsStepText(const std::vector<StandInDocObject*>& objects,
+                            const std::vector<std::string>& before);
 
 // The frames a command placed under the objects' scene nodes since
 // `before` was taken (matrix nodes shown): "; frame at (x, y, z) axes

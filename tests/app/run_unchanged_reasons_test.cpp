@@ -612,7 +612,6 @@ TEST(RunUnchangedReasons, EachSituationGetsOneAnswer) {
     };
     const std::string nowhere =
         ": the spacing search starts from the area the points to thin span, and these ";
-    const std::string zero = "; zero normals, which have no orientation: ";
     const std::string lone =
         "single.xyz holds a single point: a point alone has no neighbours to compute a normal "
         "from\n";
@@ -634,21 +633,21 @@ TEST(RunUnchangedReasons, EachSituationGetsOneAnswer) {
         {{files.open("two.xyz")},
          "repair_point_normals action=3",
          0,
-         "; normals: oriented" + zero +
-             "no point of two.xyz has neighbours that a plane fits through\n"},
+         "; normals: zero, which have no orientation: no point of two.xyz has neighbours "
+         "that a plane fits through\n"},
         {{files.open("two.xyz")},
          "dialog \"Orient Normals\"",
          0,
-         "; normals: oriented" + zero +
-             "no point of two.xyz has neighbours that a plane fits through\n"},
+         "; normals: zero, which have no orientation: no point of two.xyz has neighbours "
+         "that a plane fits through\n"},
         {{files.open("single.xyz")},
          "dialog \"Orient Normals\"",
          0,
-         "; normals: oriented" + zero + lone},
+         "; normals: zero, which have no orientation: " + lone},
         {{files.open("single.xyz")},
          "repair_point_normals action=3",
          0,
-         "; normals: oriented" + zero + lone},
+         "; normals: zero, which have no orientation: " + lone},
         {{files.open("lines.ply lines.ply"), "activate \"lines.ply 2\"", "select all", "delete",
           "activate lines.ply \"lines.ply 2\""},
          "dialog \"Split Scanlines\"",
