@@ -145,28 +145,36 @@ ScannerView scannerViewOf(IScan* scan) {
     return view;
 }
 
-bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out) {
+bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out,
+                     const std::function<bool()>& stop) {
     if (!scan || !scan->points()) return false;
     IRealPArray* positions = scan->points();
     INaxGridArray* grid = scan->grid();
     const int n = positions->size();
     if (!grid || n <= 0) return true;
+    // Whether `stop` answered true; it is not asked again then.
+    bool stopped = false;
+    const std::function<bool()> ask = [&] { return stopped = stopped || (stop && stop()); };
     // The normals and scores the module's best-data selection takes: grid
     // normals from the quads, the normal quality blurred over the grid, times
-    // the boundary distance.
+    // the boundary distance. The passes ask `stop` as they go.
     IPtr<LumNormal2Array> normals(new LumNormal2Array(n));
     normals->pageIn();
     StandInGridNormalCalculator calculator;
     if (calculator.setScan(scan) && calculator.setOutput(normals.get()))
         calculator.computeFromQuads();
+    if (ask()) return false;
     NaxGridAttribute score(scan, 0.0f, 1.0f);
     score.fill(1.0f);
     NaxGridNormalQuality quality(scan, normals.get());
-    quality.compute();
-    NaxGridAttributeBlur(kScoreBlurRadius).apply(quality);
+    quality.compute(ask);
+    if (stopped) return false;
+    NaxGridAttributeBlur(kScoreBlurRadius).apply(quality, ask);
+    if (stopped) return false;
     score.multiply(quality);
     NaxGridBoundaryDistance boundary(scan);
-    boundary.compute();
+    boundary.compute(ask);
+    if (stopped) return false;
     score.multiply(boundary);
 
     const BitVector* valid = scan->validPoints();

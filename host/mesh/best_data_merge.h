@@ -57,8 +57,12 @@ ScannerView scannerViewOf(IScan* scan);
 
 // Appends every valid point of the scan with a finite position to `out`,
 // numbered `number`, with its grid normal (computed from the grid's quads)
-// and its score. False without a scan or a point array.
-bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out);
+// and its score. False without a scan or a point array. `stop` (when given)
+// is asked between the scoring's passes and as they go (every few rows of
+// the blur, every few ten thousand points of the others); once it answers
+// true the scoring ends there, nothing is appended and the answer is false.
+bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out,
+                     const std::function<bool()>& stop = {});
 
 // Applies the rule above to the points of scans 1 .. views.size() (view k -
 // 1 is scan k's): `kept` gets one flag per point, and the kept points'

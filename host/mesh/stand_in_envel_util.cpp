@@ -97,7 +97,7 @@ bool StandInEnvelUtil::write(const std::string& path, const Points& points) {
 
 bool StandInEnvelUtil::addScan(INaxScan* scan) {
     if (failed_) return false;
-    if (!scan) return true;
+    if (!scan || cancelled_) return true;
     QueryCast<IScan> data(scan->scanData());
     if (!data || !data->points()) return true;
     if (!folder_.create()) return fail(folder_.error());
@@ -105,7 +105,15 @@ bool StandInEnvelUtil::addScan(INaxScan* scan) {
     doubles_ = doubles_ || holdsDoubles(data->points());
     views_.push_back(scannerViewOf(data.get()));
     Points points;
-    scoreScanPoints(data.get(), scans_, points);
+    // The scoring asks the host's progress for a cancel as it goes; with
+    // the scan and its points there, it answers false only when cancelled.
+    ProgressCallbackBase progress;
+    progress.setProgressSink(true);
+    if (!scoreScanPoints(data.get(), scans_, points,
+                         [&progress] { return progress.isCancelled(); })) {
+        cancelled_ = true;
+        return true;
+    }
     const std::string path = folder_.newFile();
     if (path.empty()) return fail(folder_.error());
     files_.push_back(path);
@@ -180,7 +188,7 @@ bool StandInEnvelUtil::smoothPoints(std::vector<double>& xyz, const std::vector<
 }
 
 INaxMesh* StandInEnvelUtil::envel(double spacing, INaxTargetTriWidget* widget, int) {
-    if (failed_) return nullptr;
+    if (failed_ || cancelled_) return nullptr;
     ProgressCallbackBase progress;
     progress.setProgressSink(true);
     Points points;

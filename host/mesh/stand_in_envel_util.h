@@ -12,7 +12,11 @@
 // the scanner saw the scan (from a centre or along one direction) stays in
 // memory. The scan itself is not changed. Every write and the close are
 // checked; after a failure nothing more is written and finishInput and
-// smooth answer false.
+// smooth answer false. The scoring (the blur above all) asks the host's
+// progress service for a cancel as it goes: a scan whose scoring was
+// cancelled is not written, no later scan is taken and envel answers null;
+// that is no failure of the files (addScan and finishInput answer true),
+// so the command, which sees the cancel itself, reports none.
 //
 // smooth (level 1-3, 4 "Auto"; the smoother's type) asks for the noise
 // reduction of the points the triangulation takes: envel smooths them, once
@@ -94,5 +98,6 @@ private:
     int smoothType_ = 0;
     bool doubles_ = false;  // some scan holds its points in doubles
     bool failed_ = false;
+    bool cancelled_ = false;  // a scan's scoring was cancelled
     std::string error_;
 };

@@ -159,4 +159,27 @@ TEST_F(BestDataMergeTest, TheAnswerDoesNotDependOnTheThreadsAndAStopChangesNothi
     EXPECT_EQ(std::count(kept.begin(), kept.end(), 1), static_cast<long>(points_.size()));
 }
 
+// The scoring asks its stop between its passes and as they go (the blur
+// every few rows): a stop answered at any of its asks ends the scoring
+// there, with nothing appended, and it is not asked again.
+TEST_F(BestDataMergeTest, AStopAtAnyAskEndsTheScoringThere) {
+    static int asked, stopAt;
+    asked = 0;
+    stopAt = 0;
+    const auto stop = [] { return ++asked == stopAt; };
+    BestDataPoints full;
+    ASSERT_TRUE(scoreScanPoints(scans_[0].get(), 1, full, stop));
+    EXPECT_EQ(full.score, std::vector<float>(points_.score.begin(), points_.score.begin() + 900));
+    const int asks = asked;
+    ASSERT_GE(asks, 5) << "the blur over 30 rows asks more than once";
+    for (stopAt = 1; stopAt <= asks; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        asked = 0;
+        BestDataPoints stopped;
+        EXPECT_FALSE(scoreScanPoints(scans_[0].get(), 1, stopped, stop));
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_EQ(stopped.size(), 0u);
+    }
+}
+
 }  // namespace

@@ -164,6 +164,30 @@ TEST_F(EnvelUtilTest, ACancelledTriangulationGivesNothingAndLeavesNoFiles) {
     EXPECT_FALSE(exists(folder));
 }
 
+// A cancel while a scan is scored (the host's progress asked as the blur
+// goes) ends the scoring at its first ask: the scan is not written, no
+// later scan is taken, and nothing is triangulated, with no failure
+// reported, since the command sees the cancel itself.
+TEST_F(EnvelUtilTest, ACancelWhileAScanIsScoredWritesNothingMore) {
+    auto* recording = new RecordingProgress();
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, recording));
+    IPtr<StandInScanObject> a = planeScan(0.0), b = planeScan(0.5);
+    IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
+    recording->setCancelling(true);  // the user cancels
+    EXPECT_TRUE(util->addScan(a.get()));
+    EXPECT_EQ(recording->polls(), 1) << "the scoring stopped at its first ask";
+    EXPECT_TRUE(util->addScan(b.get()));
+    EXPECT_EQ(recording->polls(), 1) << "the next scan was not scored";
+    const std::string folder = util->folder();
+    EXPECT_FALSE(exists(folder + "/part-1"));
+    EXPECT_TRUE(util->finishInput());
+    EXPECT_EQ(util->error(), "");
+    recording->setCancelling(false);
+    EXPECT_EQ(util->envel(0.0, nullptr, 0), nullptr);
+    util.release();
+    EXPECT_FALSE(exists(folder));
+}
+
 TEST(ScratchFolder, RemoveAllClearsEveryLiveFolderAsASignalHandlerWould) {
     ScratchFolder folder;
     ASSERT_TRUE(folder.create());
