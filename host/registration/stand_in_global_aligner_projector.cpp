@@ -47,6 +47,13 @@ bool StandInGlobalAlignerProjector::queryInterface(const char* name, void* conte
                               IGlobalAlignerProjector::kInterfaceName);
 }
 
+bool StandInGlobalAlignerProjector::dropSource() {
+    cloud_.reset();
+    faces_.clear();
+    vertexFaces_.clear();
+    return !userStopRequested();
+}
+
 bool StandInGlobalAlignerProjector::buildCloud(std::vector<double> xyz, double maxDistance) {
     cloud_ = std::make_unique<IcpCloud>();
     if (!cloud_->build(std::move(xyz), {})) {
@@ -58,10 +65,7 @@ bool StandInGlobalAlignerProjector::buildCloud(std::vector<double> xyz, double m
 }
 
 bool StandInGlobalAlignerProjector::setPoints(INaxPoints* points, int flags, double maxDistance) {
-    cloud_.reset();
-    faces_.clear();
-    vertexFaces_.clear();
-    if (!points || flags != 0 || !points->positions()) return false;
+    if (!dropSource() || !points || flags != 0 || !points->positions()) return false;
     RealPArray* positions = points->positions();
     const BitVector* deleted = points->deletedBits();
     std::vector<double> xyz;
@@ -75,9 +79,7 @@ bool StandInGlobalAlignerProjector::setPoints(INaxPoints* points, int flags, dou
 }
 
 bool StandInGlobalAlignerProjector::setScan(INaxScan* scan, double maxDistance) {
-    cloud_.reset();
-    faces_.clear();
-    vertexFaces_.clear();
+    if (!dropSource()) return false;
     IScan* data = scan ? QueryCast<IScan>(scan->scanData()).get() : nullptr;
     if (!data) return false;
     ScanSamples samples = sampleScan(data, 1);
@@ -85,9 +87,7 @@ bool StandInGlobalAlignerProjector::setScan(INaxScan* scan, double maxDistance) 
 }
 
 bool StandInGlobalAlignerProjector::setMesh(INaxMesh* mesh, double maxDistance) {
-    cloud_.reset();
-    faces_.clear();
-    vertexFaces_.clear();
+    if (!dropSource()) return false;
     auto* own = dynamic_cast<StandInMesh*>(mesh);
     if (!own) return false;
     const MeshData& data = own->data();
