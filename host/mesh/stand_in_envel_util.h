@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/progress_callback_base.h"
 #include "host/io/scratch_folder.h"
 #include "host/mesh/best_data_merge.h"
 #include "host_api/inax_envel_util.h"
@@ -83,7 +84,9 @@ public:
 private:
     bool fail(const std::string& why);
     bool write(const std::string& path, const Points& points);
-    bool readAll(Points& points);
+    // Reads the files' points, reporting the share read as `share` of the
+    // progress; false on a failure (error()) or a cancel.
+    bool readAll(Points& points, ProgressCallbackBase& progress, float share);
     // The smoothing smooth asked for, of the points (three doubles each)
     // with their normals; false when there is no smoother.
     bool smoothPoints(std::vector<double>& xyz, const std::vector<double>& normals);
