@@ -68,8 +68,9 @@ bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out,
 // 1 is scan k's): `kept` gets one flag per point, and the kept points'
 // positions are replaced by their merged ones. With a tolerance of 0 or
 // less, or fewer than two scans, every point stays where it is. `progress`
-// is told the fraction done (0..1) now and then; when it answers false the
-// work stops, the points stay as they were, and the answer is false.
+// is told the fraction done (0..1) now and then (0 while the scans are
+// rebuilt, every few thousand points); when it answers false the work
+// stops, the points stay as they were, and the answer is false.
 bool mergeBestData(BestDataPoints& points, const std::vector<ScannerView>& views, double tolerance,
                    int threads, std::vector<char>& kept,
                    const std::function<bool(double)>& progress = {});

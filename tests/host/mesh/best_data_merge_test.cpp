@@ -151,10 +151,17 @@ TEST_F(BestDataMergeTest, TheAnswerDoesNotDependOnTheThreadsAndAStopChangesNothi
     EXPECT_EQ(keptOne, keptFour);
     EXPECT_EQ(one.xyz, four.xyz);
 
+    // A stop at the first ask, as the scans are rebuilt (before any point
+    // is merged), changes nothing.
     BestDataPoints stopped = points_;
     std::vector<char> kept;
-    EXPECT_FALSE(
-        mergeBestData(stopped, views_, 3 * kSpacing, 2, kept, [](double) { return false; }));
+    static std::vector<double> asked;
+    asked.clear();
+    EXPECT_FALSE(mergeBestData(stopped, views_, 3 * kSpacing, 2, kept, [](double done) {
+        asked.push_back(done);
+        return false;
+    }));
+    EXPECT_EQ(asked, std::vector<double>{0.0});
     EXPECT_EQ(stopped.xyz, points_.xyz);
     EXPECT_EQ(std::count(kept.begin(), kept.end(), 1), static_cast<long>(points_.size()));
 }
