@@ -24,6 +24,7 @@
 #include "app/step_report.h"
 #include "app/unchanged_reason.h"
 #include "data/grid/inax_grid_array.h"
+#include "data/io/stream_file.h"
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
@@ -127,11 +128,37 @@ bool ScriptSession::applySetting(const std::string& assignment, std::string& rea
 
 bool ScriptSession::applySettingsFile(const std::string& path, std::string& reason, bool* refused) {
     if (refused) *refused = false;
-    std::ifstream in(path);
-    if (!in) {
-        reason = path + ": cannot read the settings file";
-        return false;
+    std::ifstream file;
+    std::istringstream streamed;
+    const bool isStream = StreamFile::isStream(path);
+    if (isStream) {
+        // A FIFO or a character device is taken whole as a stream, whose
+        // waits (for a FIFO's writer, for its bytes) answer Ctrl+C: the
+        // interrupt handler, in place by now, restarts the system calls it
+        // interrupts, so that a blocking open or read would wait on through
+        // the signal. A stream that ended as the signal came is not taken
+        // either: the run ends before its first line.
+        StreamFile stream;
+        std::vector<unsigned char> bytes;
+        const bool read = stream.openForReading(path, &TerminalProgress::interruptRequested) &&
+                          stream.readAll(bytes);
+        if (TerminalProgress::interruptRequested()) {
+            reason = path + ": cancelled; no setting was read from it";
+            return false;
+        }
+        if (!read) {
+            reason = path + ": cannot read the settings file";
+            return false;
+        }
+        streamed.str(std::string(bytes.begin(), bytes.end()));
+    } else {
+        file.open(path);
+        if (!file) {
+            reason = path + ": cannot read the settings file";
+            return false;
+        }
     }
+    std::istream& in = isStream ? static_cast<std::istream&>(streamed) : file;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

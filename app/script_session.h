@@ -77,7 +77,8 @@ public:
     // warning line on the error stream, naming the nearest known key.
     // False with the reason; `refused` (when given) tells whether a line of
     // the file was refused (as --set refuses it) rather than the file not
-    // read.
+    // read. A FIFO or a character device is read whole as a stream, its
+    // waits ended by an interrupt (the reason then says "cancelled").
     bool applySettingsFile(const std::string& path, std::string& reason, bool* refused = nullptr);
 
     // Runs the steps; answers the exit status (see the file comment).

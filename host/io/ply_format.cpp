@@ -601,6 +601,7 @@ bool PlyReader::readBinaryElement(const PlyElement& element, const VertexLayout*
     double values[kRoles] = {};
     std::uint64_t valueOffsets[kRoles] = {};
     for (std::uint64_t k = 0; k < element.count; ++k) {
+        if (input_.stopRequested()) return fail(input_.error());
         const std::uint64_t recordStart = input_.offset();
         if (!input_.ensure(minSize)) return failTruncated(element, k, recordStart);
         for (std::size_t j = 0; j < props.size(); ++j) {
@@ -660,6 +661,7 @@ bool PlyReader::readAsciiElement(const PlyElement& element, const VertexLayout* 
     const bool fixedCount = !element.hasLists();
     double values[kRoles] = {};
     for (std::uint64_t k = 0; k < element.count; ++k) {
+        if (input_.stopRequested()) return fail(input_.error());
         std::string_view line;
         do {
             if (!input_.nextLine(line)) {
@@ -854,6 +856,7 @@ bool PlyReader::readBinaryRangeGrid(const PlyElement& element) {
     const std::size_t countSize = plyTypeSize(list.countType);
     const std::size_t itemSize = plyTypeSize(list.type);
     for (std::uint64_t k = 0; k < element.count; ++k) {
+        if (input_.stopRequested()) return fail(input_.error());
         const std::uint64_t recordStart = input_.offset();
         if (!input_.ensure(countSize)) return failTruncated(element, k, recordStart);
         const double length = decodeScalar(input_.data(), list.countType, swap_);
@@ -880,6 +883,7 @@ bool PlyReader::readAsciiRangeGrid(const PlyElement& element) {
     const PlyProperty& list = element.properties[0];
     const IntegerRange itemRange = integerRange(list.type);
     for (std::uint64_t k = 0; k < element.count; ++k) {
+        if (input_.stopRequested()) return fail(input_.error());
         std::string_view line;
         do {
             if (!input_.nextLine(line)) {

@@ -164,6 +164,7 @@ bool PtxReader::readScan(ScanCloud& scan, int number) {
     std::vector<bool> returned(cells, false);
     int kind = 0;  // 4 or 7 values once a line decides
     for (std::uint64_t k = 0; k < cells; ++k) {
+        if (input_.stopRequested()) return fail(input_.error());
         if (!nextValues()) {
             if (!end_) return false;
             return fail(which + ": the file ends after " + std::to_string(k) + " of its " +

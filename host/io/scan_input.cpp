@@ -121,6 +121,12 @@ bool ScanInput::fill(std::size_t n) {
     return true;
 }
 
+bool ScanInput::stopAsked() {
+    if (!userStopRequested()) return false;
+    error_ = "interrupted";
+    return true;
+}
+
 bool ScanInput::skip(std::uint64_t n) {
     if (n > remaining()) return false;
     const std::size_t inBuffer = end_ - begin_;

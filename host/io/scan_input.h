@@ -63,6 +63,13 @@ public:
     std::uint64_t lineNumber() const { return line_; }
     bool lineTooLong() const { return lineTooLong_; }
 
+    // Asked by the readers once per record they read: at every
+    // kStopCheckEvery-th record, whether the user stopped the program
+    // (host/services/user_stop.h), as a FIFO's wait asks. Once stopped, true
+    // with error() "interrupted": the reader ends with nothing loaded.
+    bool stopRequested() { return ++records_ % kStopCheckEvery == 0 && stopAsked(); }
+    static constexpr std::uint64_t kStopCheckEvery = 1024;
+
     bool ioFailed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
@@ -70,6 +77,7 @@ public:
 
 private:
     bool fill(std::size_t n);
+    bool stopAsked();
 
     int fd_ = -1;
     std::uint64_t size_ = 0;
@@ -79,5 +87,6 @@ private:
     std::size_t end_ = 0;
     std::uint64_t line_ = 0;
     bool lineTooLong_ = false;
+    std::uint64_t records_ = 0;  // records the readers asked about
     std::string error_;
 };

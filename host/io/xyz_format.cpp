@@ -188,6 +188,7 @@ bool XyzReader::readAll(ScanCloud& cloud) {
     double values[kMaxXyzValues];
     std::string reason;
     while (input_.nextLine(line, kMaxXyzLine)) {
+        if (input_.stopRequested()) return fail(input_.error());
         if (isSkipped(line)) continue;
         const std::uint64_t lineNumber = input_.lineNumber();
         int count = 0;

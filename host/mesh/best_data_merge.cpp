@@ -56,16 +56,20 @@ struct RebuiltScan {
     }
 };
 
-void rebuild(RebuiltScan& r, const BestDataPoints& points, const ScannerView& view,
-             double tolerance) {
-    if (r.members.empty()) return;
-    auto* positions = new DoublePArray(static_cast<int>(r.members.size()));
-    auto* grid = new NaxGridArray;
+// Rebuilds scan r from its members; false, with r half built, once `stop`
+// answered true (asked every kMergeBlock members and before the bind).
+bool rebuild(RebuiltScan& r, const BestDataPoints& points, const ScannerView& view,
+             double tolerance, const std::function<bool()>& stop) {
+    if (r.members.empty()) return true;
+    IPtr<DoublePArray> positions(new DoublePArray(static_cast<int>(r.members.size())));
+    IPtr<NaxGridArray> grid(new NaxGridArray);
     for (int k = 0; k < 3; ++k) {
         r.box[k] = points.xyz[3 * r.members.front() + static_cast<std::size_t>(k)];
         r.box[k + 3] = r.box[k];
     }
+    std::size_t taken = 0;
     for (std::size_t i : r.members) {
+        if (++taken % kMergeBlock == 0 && stop()) return false;
         const double* p = &points.xyz[3 * i];
         positions->append(NaxVector(p[0], p[1], p[2]));
         const NaxGridPoint cell(points.row[i], points.column[i]);
@@ -77,17 +81,19 @@ void rebuild(RebuiltScan& r, const BestDataPoints& points, const ScannerView& vi
         }
     }
     r.scan = IPtr<StandInScan>(new StandInScan);
-    r.scan->setData(positions, grid);
+    r.scan->setData(positions.get(), grid.get());
     r.scan->makeAllValid();
     r.scan->setScanType(view.fromCentre ? IScan::kFromCentre : 0);
     r.scan->setCentre(view.centre);
     if (!view.fromCentre) r.scan->setDirection(view.direction);
+    if (stop()) return false;
     r.projector = IPtr<StandInGridProjector>(new StandInGridProjector);
     if (!r.projector->bind(static_cast<IScan*>(r.scan.get()), 0, 0)) {
         r.projector.release();
-        return;
+        return true;
     }
     r.projector->setTolerance(tolerance);
+    return true;
 }
 
 NaxVector positionOf(const BestDataPoints& points, std::size_t i) {
@@ -145,28 +151,36 @@ ScannerView scannerViewOf(IScan* scan) {
     return view;
 }
 
-bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out) {
+bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out,
+                     const std::function<bool()>& stop) {
     if (!scan || !scan->points()) return false;
     IRealPArray* positions = scan->points();
     INaxGridArray* grid = scan->grid();
     const int n = positions->size();
     if (!grid || n <= 0) return true;
+    // Whether `stop` answered true; it is not asked again then.
+    bool stopped = false;
+    const std::function<bool()> ask = [&] { return stopped = stopped || (stop && stop()); };
     // The normals and scores the module's best-data selection takes: grid
     // normals from the quads, the normal quality blurred over the grid, times
-    // the boundary distance.
+    // the boundary distance. The passes ask `stop` as they go.
     IPtr<LumNormal2Array> normals(new LumNormal2Array(n));
     normals->pageIn();
     StandInGridNormalCalculator calculator;
     if (calculator.setScan(scan) && calculator.setOutput(normals.get()))
         calculator.computeFromQuads();
+    if (ask()) return false;
     NaxGridAttribute score(scan, 0.0f, 1.0f);
     score.fill(1.0f);
     NaxGridNormalQuality quality(scan, normals.get());
-    quality.compute();
-    NaxGridAttributeBlur(kScoreBlurRadius).apply(quality);
+    quality.compute(ask);
+    if (stopped) return false;
+    NaxGridAttributeBlur(kScoreBlurRadius).apply(quality, ask);
+    if (stopped) return false;
     score.multiply(quality);
     NaxGridBoundaryDistance boundary(scan);
-    boundary.compute();
+    boundary.compute(ask);
+    if (stopped) return false;
     score.multiply(boundary);
 
     const BitVector* valid = scan->validPoints();
@@ -203,9 +217,12 @@ bool mergeBestData(BestDataPoints& points, const std::vector<ScannerView>& views
     for (std::size_t i = 0; i < n; ++i)
         if (points.scan[i] >= 1 && points.scan[i] <= scans)
             rebuilt[static_cast<std::size_t>(points.scan[i] - 1)].members.push_back(i);
+    // The scans are rebuilt asking the progress, unmoved, for a cancel.
+    const std::function<bool()> stopped = [&progress] { return progress && !progress(0.0); };
     for (int k = 0; k < scans; ++k)
-        rebuild(rebuilt[static_cast<std::size_t>(k)], points, views[static_cast<std::size_t>(k)],
-                tolerance);
+        if (!rebuild(rebuilt[static_cast<std::size_t>(k)], points,
+                     views[static_cast<std::size_t>(k)], tolerance, stopped))
+            return false;
     // Each scan's competitors: the other scans whose boxes meet its box.
     std::vector<std::vector<int>> overlaps(static_cast<std::size_t>(scans));
     for (int a = 0; a < scans; ++a)

@@ -57,15 +57,20 @@ ScannerView scannerViewOf(IScan* scan);
 
 // Appends every valid point of the scan with a finite position to `out`,
 // numbered `number`, with its grid normal (computed from the grid's quads)
-// and its score. False without a scan or a point array.
-bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out);
+// and its score. False without a scan or a point array. `stop` (when given)
+// is asked between the scoring's passes and as they go (every few rows of
+// the blur, every few ten thousand points of the others); once it answers
+// true the scoring ends there, nothing is appended and the answer is false.
+bool scoreScanPoints(IScan* scan, std::int32_t number, BestDataPoints& out,
+                     const std::function<bool()>& stop = {});
 
 // Applies the rule above to the points of scans 1 .. views.size() (view k -
 // 1 is scan k's): `kept` gets one flag per point, and the kept points'
 // positions are replaced by their merged ones. With a tolerance of 0 or
 // less, or fewer than two scans, every point stays where it is. `progress`
-// is told the fraction done (0..1) now and then; when it answers false the
-// work stops, the points stay as they were, and the answer is false.
+// is told the fraction done (0..1) now and then (0 while the scans are
+// rebuilt, every few thousand points); when it answers false the work
+// stops, the points stay as they were, and the answer is false.
 bool mergeBestData(BestDataPoints& points, const std::vector<ScannerView>& views, double tolerance,
                    int threads, std::vector<char>& kept,
                    const std::function<bool(double)>& progress = {});

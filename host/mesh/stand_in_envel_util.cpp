@@ -1,6 +1,8 @@
 #include "host/mesh/stand_in_envel_util.h"
 
+#include <sys/stat.h>
 #include <algorithm>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +42,9 @@ void put(std::vector<unsigned char>& out, T value) {
     std::memcpy(bytes, &value, sizeof(T));
     out.insert(out.end(), bytes, bytes + sizeof(T));
 }
+
+// Records read from a file at a time (about 200 KB).
+constexpr std::size_t kReadBlockRecords = 4096;
 
 template <class T>
 T take(const unsigned char*& in) {
@@ -97,7 +102,7 @@ bool StandInEnvelUtil::write(const std::string& path, const Points& points) {
 
 bool StandInEnvelUtil::addScan(INaxScan* scan) {
     if (failed_) return false;
-    if (!scan) return true;
+    if (!scan || cancelled_) return true;
     QueryCast<IScan> data(scan->scanData());
     if (!data || !data->points()) return true;
     if (!folder_.create()) return fail(folder_.error());
@@ -105,38 +110,70 @@ bool StandInEnvelUtil::addScan(INaxScan* scan) {
     doubles_ = doubles_ || holdsDoubles(data->points());
     views_.push_back(scannerViewOf(data.get()));
     Points points;
-    scoreScanPoints(data.get(), scans_, points);
+    // The scoring asks the host's progress for a cancel as it goes; with
+    // the scan and its points there, it answers false only when cancelled.
+    ProgressCallbackBase progress;
+    progress.setProgressSink(true);
+    if (!scoreScanPoints(data.get(), scans_, points,
+                         [&progress] { return progress.isCancelled(); })) {
+        cancelled_ = true;
+        return true;
+    }
     const std::string path = folder_.newFile();
     if (path.empty()) return fail(folder_.error());
     files_.push_back(path);
     return write(path, points);
 }
 
-bool StandInEnvelUtil::readAll(Points& points) {
+bool StandInEnvelUtil::readAll(Points& points, ProgressCallbackBase& progress, float share) {
+    // The files' bytes: room for their records, and the share read so far.
+    std::uint64_t total = 0;
+    for (const std::string& path : files_) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            return fail(path + ": cannot open: " + std::strerror(errno));
+        total += static_cast<std::uint64_t>(info.st_size);
+    }
+    const std::size_t records = static_cast<std::size_t>(total / kRecordBytes);
+    points.xyz.reserve(3 * records);
+    points.normals.reserve(3 * records);
+    points.score.reserve(records);
+    points.scan.reserve(records);
+    points.row.reserve(records);
+    points.column.reserve(records);
+    // Whole records a block at a time; the user may cancel between blocks.
+    std::vector<unsigned char> block(kReadBlockRecords * kRecordBytes);
+    std::uint64_t done = 0;
     for (const std::string& path : files_) {
         File file(std::fopen(path.c_str(), "rb"));
         if (!file) return fail(path + ": cannot open: " + std::strerror(errno));
-        std::vector<unsigned char> bytes;
-        unsigned char buffer[1 << 16];
+        std::uint64_t whole = 0;  // the file's bytes of whole records taken
         std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + got);
-        if (std::ferror(file.get())) return fail(path + ": cannot read: " + std::strerror(errno));
-        if (bytes.size() % kRecordBytes != 0)
-            return fail(path + ": at byte " +
-                        std::to_string(bytes.size() / kRecordBytes * kRecordBytes) +
-                        ": a point record is cut short");
-        const unsigned char* in = bytes.data();
-        for (std::size_t r = 0; r < bytes.size() / kRecordBytes; ++r) {
-            for (int k = 0; k < 3; ++k)
-                points.xyz.push_back(take<double>(in));
-            for (int k = 0; k < 3; ++k)
-                points.normals.push_back(take<float>(in));
-            points.score.push_back(take<float>(in));
-            points.scan.push_back(take<std::int32_t>(in));
-            points.row.push_back(take<std::int32_t>(in));
-            points.column.push_back(take<std::int32_t>(in));
+        while ((got = std::fread(block.data(), 1, block.size(), file.get())) > 0) {
+            done += got;
+            if (!progress.reportFraction(static_cast<float>(share * static_cast<double>(done) /
+                                                            static_cast<double>(total))))
+                return false;
+            if (got % kRecordBytes != 0) {
+                if (std::ferror(file.get())) break;
+                return fail(path + ": at byte " +
+                            std::to_string(whole + got / kRecordBytes * kRecordBytes) +
+                            ": a point record is cut short");
+            }
+            whole += got;
+            const unsigned char* in = block.data();
+            for (std::size_t r = 0; r < got / kRecordBytes; ++r) {
+                for (int k = 0; k < 3; ++k)
+                    points.xyz.push_back(take<double>(in));
+                for (int k = 0; k < 3; ++k)
+                    points.normals.push_back(take<float>(in));
+                points.score.push_back(take<float>(in));
+                points.scan.push_back(take<std::int32_t>(in));
+                points.row.push_back(take<std::int32_t>(in));
+                points.column.push_back(take<std::int32_t>(in));
+            }
         }
+        if (std::ferror(file.get())) return fail(path + ": cannot read: " + std::strerror(errno));
     }
     return true;
 }
@@ -180,12 +217,11 @@ bool StandInEnvelUtil::smoothPoints(std::vector<double>& xyz, const std::vector<
 }
 
 INaxMesh* StandInEnvelUtil::envel(double spacing, INaxTargetTriWidget* widget, int) {
-    if (failed_) return nullptr;
+    if (failed_ || cancelled_) return nullptr;
     ProgressCallbackBase progress;
     progress.setProgressSink(true);
     Points points;
-    if (!readAll(points) || points.size() < 3) return nullptr;
-    if (!progress.reportFraction(0.1F)) return nullptr;
+    if (!readAll(points, progress, 0.1F) || points.size() < 3) return nullptr;
     // The best data where the scans overlap, each kept point on the mean
     // of the surfaces there.
     std::vector<char> kept;

@@ -12,7 +12,11 @@
 // the scanner saw the scan (from a centre or along one direction) stays in
 // memory. The scan itself is not changed. Every write and the close are
 // checked; after a failure nothing more is written and finishInput and
-// smooth answer false.
+// smooth answer false. The scoring (the blur above all) asks the host's
+// progress service for a cancel as it goes: a scan whose scoring was
+// cancelled is not written, no later scan is taken and envel answers null;
+// that is no failure of the files (addScan and finishInput answer true),
+// so the command, which sees the cancel itself, reports none.
 //
 // smooth (level 1-3, 4 "Auto"; the smoother's type) asks for the noise
 // reduction of the points the triangulation takes: envel smooths them, once
@@ -47,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/progress_callback_base.h"
 #include "host/io/scratch_folder.h"
 #include "host/mesh/best_data_merge.h"
 #include "host_api/inax_envel_util.h"
@@ -79,7 +84,9 @@ public:
 private:
     bool fail(const std::string& why);
     bool write(const std::string& path, const Points& points);
-    bool readAll(Points& points);
+    // Reads the files' points, reporting the share read as `share` of the
+    // progress; false on a failure (error()) or a cancel.
+    bool readAll(Points& points, ProgressCallbackBase& progress, float share);
     // The smoothing smooth asked for, of the points (three doubles each)
     // with their normals; false when there is no smoother.
     bool smoothPoints(std::vector<double>& xyz, const std::vector<double>& normals);
@@ -94,5 +101,6 @@ private:
     int smoothType_ = 0;
     bool doubles_ = false;  // some scan holds its points in doubles
     bool failed_ = false;
+    bool cancelled_ = false;  // a scan's scoring was cancelled
     std::string error_;
 };

@@ -13,6 +13,7 @@
 #include <Eigen/SVD>
 
 #include "host/services/pool_ranges.h"
+#include "host/services/user_stop.h"
 
 namespace {
 
@@ -34,11 +35,17 @@ NaxVector at(const std::vector<double>& values, int i) {
 
 }  // namespace
 
-void IcpCloud::build(std::vector<double> xyz, std::vector<double> normals) {
+bool IcpCloud::build(std::vector<double> xyz, std::vector<double> normals) {
     xyz_ = std::move(xyz);
     normals_ = std::move(normals);
     if (normals_.size() != xyz_.size()) normals_.clear();
-    index_.build(xyz_.data(), size());
+    if (!index_.build(xyz_.data(), size(), &userStopRequested)) {
+        // Stopped: no point, as the index holds none.
+        xyz_ = std::vector<double>();
+        normals_ = std::vector<double>();
+        diagonal_ = spacing_ = 0.0;
+        return false;
+    }
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
     double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (std::size_t k = 0; k < xyz_.size(); k += 3) {
@@ -54,6 +61,7 @@ void IcpCloud::build(std::vector<double> xyz, std::vector<double> normals) {
         if (lo[a] <= hi[a]) sum += (hi[a] - lo[a]) * (hi[a] - lo[a]);
     diagonal_ = std::sqrt(sum);
     spacing_ = index_.radiusForCount(2, 500);
+    return true;
 }
 
 bool IcpCloud::beyondBorder(const NaxVector& given, int id) const {
@@ -263,7 +271,7 @@ std::shared_ptr<const IcpCloud> IcpCloudCache::cloudFor(std::vector<double> xyz,
             if (e.key == key && e.cloud->xyz() == xyz) return e.cloud;
     }
     auto cloud = std::make_shared<IcpCloud>();
-    cloud->build(std::move(xyz), std::move(normals));
+    if (!cloud->build(std::move(xyz), std::move(normals))) return cloud;
     std::lock_guard<std::mutex> lock(impl_->mutex);
     ++impl_->builds;
     impl_->entries.push_front({key, cloud});

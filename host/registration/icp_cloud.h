@@ -53,8 +53,11 @@ public:
     IcpCloud& operator=(const IcpCloud&) = delete;
 
     // Takes the points (3 doubles each) and their normals (empty, or 3 per
-    // point; zero for unknown) and indexes them.
-    void build(std::vector<double> xyz, std::vector<double> normals);
+    // point; zero for unknown) and indexes them. The index's build stops
+    // between its stages once the program is interrupted
+    // (host/services/user_stop.h): the cloud then holds no point and the
+    // answer is false.
+    bool build(std::vector<double> xyz, std::vector<double> normals);
 
     int size() const { return static_cast<int>(xyz_.size() / 3); }
     bool hasNormals() const { return !normals_.empty(); }
@@ -111,7 +114,8 @@ unsigned long long fingerprintDoubles(const std::vector<double>& values,
 // Safe to use from several threads.
 class IcpCloudCache {
 public:
-    // The cloud built from these values, built now unless kept.
+    // The cloud built from these values, built now unless kept (a build
+    // the user stopped gives an empty cloud, not kept).
     std::shared_ptr<const IcpCloud> cloudFor(std::vector<double> xyz, std::vector<double> normals);
     // How many clouds were built (tests see the reuse).
     int builds() const;

@@ -47,11 +47,25 @@ bool StandInGlobalAlignerProjector::queryInterface(const char* name, void* conte
                               IGlobalAlignerProjector::kInterfaceName);
 }
 
-bool StandInGlobalAlignerProjector::setPoints(INaxPoints* points, int flags, double maxDistance) {
+bool StandInGlobalAlignerProjector::dropSource() {
     cloud_.reset();
     faces_.clear();
     vertexFaces_.clear();
-    if (!points || flags != 0 || !points->positions()) return false;
+    return !userStopRequested();
+}
+
+bool StandInGlobalAlignerProjector::buildCloud(std::vector<double> xyz, double maxDistance) {
+    cloud_ = std::make_unique<IcpCloud>();
+    if (!cloud_->build(std::move(xyz), {})) {
+        cloud_.reset();
+        return false;
+    }
+    maxDistance_ = maxDistance;
+    return true;
+}
+
+bool StandInGlobalAlignerProjector::setPoints(INaxPoints* points, int flags, double maxDistance) {
+    if (!dropSource() || !points || flags != 0 || !points->positions()) return false;
     RealPArray* positions = points->positions();
     const BitVector* deleted = points->deletedBits();
     std::vector<double> xyz;
@@ -61,34 +75,23 @@ bool StandInGlobalAlignerProjector::setPoints(INaxPoints* points, int flags, dou
         positions->get(i, p);
         if (isFinite(p)) xyz.insert(xyz.end(), {p.x, p.y, p.z});
     }
-    cloud_ = std::make_unique<IcpCloud>();
-    cloud_->build(std::move(xyz), {});
-    maxDistance_ = maxDistance;
-    return true;
+    return buildCloud(std::move(xyz), maxDistance);
 }
 
 bool StandInGlobalAlignerProjector::setScan(INaxScan* scan, double maxDistance) {
-    cloud_.reset();
-    faces_.clear();
-    vertexFaces_.clear();
+    if (!dropSource()) return false;
     IScan* data = scan ? QueryCast<IScan>(scan->scanData()).get() : nullptr;
     if (!data) return false;
     ScanSamples samples = sampleScan(data, 1);
-    cloud_ = std::make_unique<IcpCloud>();
-    cloud_->build(std::move(samples.xyz), {});
-    maxDistance_ = maxDistance;
-    return true;
+    return buildCloud(std::move(samples.xyz), maxDistance);
 }
 
 bool StandInGlobalAlignerProjector::setMesh(INaxMesh* mesh, double maxDistance) {
-    cloud_.reset();
-    faces_.clear();
-    vertexFaces_.clear();
+    if (!dropSource()) return false;
     auto* own = dynamic_cast<StandInMesh*>(mesh);
     if (!own) return false;
     const MeshData& data = own->data();
-    cloud_ = std::make_unique<IcpCloud>();
-    cloud_->build(data.positions, {});
+    if (!buildCloud(data.positions, maxDistance)) return false;
     vertexFaces_.resize(data.vertexCount());
     for (std::size_t f = 0; f < data.faceCount(); ++f) {
         for (int k = 0; k < 3; ++k) {
@@ -98,7 +101,6 @@ bool StandInGlobalAlignerProjector::setMesh(INaxMesh* mesh, double maxDistance) 
                 vertexFaces_[static_cast<std::size_t>(v)].push_back(static_cast<int>(f));
         }
     }
-    maxDistance_ = maxDistance;
     return true;
 }
 

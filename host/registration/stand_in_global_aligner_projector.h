@@ -4,9 +4,12 @@
 // indexed as clouds (IcpCloud); a mesh by its vertices, a point's nearest
 // point on the mesh being the nearest over the triangles around its
 // kNearVertices nearest vertices (exact wherever the triangles are not much
-// larger than the gaps between vertices). A projection asks the host's user
-// stop every kStopCheckEvery points and, once asked to stop, answers false
-// with nothing projected.
+// larger than the gaps between vertices). Once the program is interrupted
+// (the host's user stop) no source is gathered and the source's index stops
+// building: setting the source then answers false and every projection
+// fails. A projection
+// asks the user stop every kStopCheckEvery points and, once asked to stop,
+// answers false with nothing projected.
 
 #include <memory>
 #include <vector>
@@ -30,6 +33,12 @@ public:
     bool project(NaxVectorArray* points, NaxVectorArray* projections, BitVector* hits) override;
 
 private:
+    // Drops the source; false once the program is interrupted, so that no
+    // new source is gathered then.
+    bool dropSource();
+    // Indexes the source's points (IcpCloud::build); false, with no
+    // cloud, when the user stopped the build.
+    bool buildCloud(std::vector<double> xyz, double maxDistance);
     // The nearest point of the source to p; false when there is none.
     bool nearest(const NaxVector& p, NaxVector& out) const;
 

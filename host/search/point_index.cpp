@@ -560,6 +560,12 @@ bool PointIndex::build(const double* xyz, int n, std::span<const int> liveIds,
     return built;
 }
 
+bool PointIndex::build(const double* xyz, int n, const std::function<bool()>& stop) {
+    const bool built = impl_->build(xyz, n, nullptr, &stop);
+    positions_ = impl_->xyz.data();
+    return built;
+}
+
 int PointIndex::idRange() const {
     return impl_->idRange;
 }

@@ -137,6 +137,8 @@ public:
     // ends with an empty index and answers false (the user cancelled).
     bool build(const double* xyz, int n, std::span<const int> liveIds,
                const std::function<bool()>& stop);
+    // All of points 1..n, asking `stop` as above.
+    bool build(const double* xyz, int n, const std::function<bool()>& stop);
 
     // The number range 1..idRange() the index was built for (n).
     int idRange() const;

@@ -786,6 +786,42 @@ TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// A settings file that is a FIFO is read as a stream: while it waits for
+// its bytes the first Ctrl+C or SIGTERM ends the run by that signal, the
+// script not begun. (The writer goes at once after the signal, so that a
+// program that took no notice would read an empty file and go on.)
+TEST(RunProgram, ASettingsFifoAnswersTheFirstSignalWhileItWaits) {
+    const TempFolder folder("fifo-settings");
+    const std::string fifo = folder.path() + "/set.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file = folder.file("a.xyz");
+    std::ofstream(file) << "1 2 3\n";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // Ready once the program holds the FIFO open; asked again at once
+        // after the signal, the writer goes.
+        int held = -1;
+        bool signalled = false;
+        InterruptOptions options;
+        options.signal = signal;
+        const InterruptedRun stopped = runInterruptedWhen(
+            {"run", "--settings", fifo, "-e", "open " + file},
+            [&](const std::string&) {
+                if (signalled) {
+                    if (held >= 0) close(held);
+                    held = -1;
+                    return false;
+                }
+                held = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return signalled = held >= 0;
+            },
+            2, options);
+        if (held >= 0) close(held);
+        EXPECT_EQ(stopped.signal, signal) << stopped.err;
+        EXPECT_EQ(stopped.err, "cloudops: " + fifo + ": cancelled; no setting was read from it\n");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Ordered scans
 

@@ -175,6 +175,53 @@ TEST_F(ScanFileTest, ReadsFifosAsStreamsAndRefusesWhatIsNoFile) {
     EXPECT_TRUE(isSentinel(kept));
 }
 
+// The readers ask the user's stop once every ScanInput::kStopCheckEvery
+// records they read (a range grid's cells counted with the vertices): a
+// stop at any of those asks ends the read there, nothing loaded.
+TEST_F(ScanFileTest, AStopAtAnyAskEndsTheReadWithNothingLoaded) {
+    constexpr int kRows = 50, kColumns = 62;  // 3100 points
+    ScanCloud cloud;
+    cloud.grid.rows = kRows;
+    cloud.grid.columns = kColumns;
+    std::string ptx = std::to_string(kColumns) + "\n" + std::to_string(kRows) +
+                      "\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
+    for (int k = 0; k < kRows * kColumns; ++k) {
+        cloud.positions.insert(cloud.positions.end(),
+                               {0.01 * (k % kColumns), 0.01 * (k / kColumns), 2.0});
+        cloud.grid.cells.push_back(static_cast<std::uint32_t>(k));
+        ptx += std::to_string(0.01 * k) + " 0.5 2 0.5\n";
+    }
+    std::string error;
+    ASSERT_TRUE(writeScanFile(path("grid.ply"), cloud, {}, error)) << error;
+    cloud.grid = ScanGrid();
+    ASSERT_TRUE(writeScanFile(path("binary.ply"), cloud, {}, error)) << error;
+    ScanWriteOptions ascii;
+    ascii.plyEncoding = PlyEncoding::Ascii;
+    ASSERT_TRUE(writeScanFile(path("ascii.ply"), cloud, ascii, error)) << error;
+    ASSERT_TRUE(writeScanFile(path("points.xyz"), cloud, {}, error)) << error;
+    writeFile("scan.ptx", ptx);
+    static int asked, stopAt;
+    setUserStop([] { return ++asked == stopAt; });
+    for (const char* name : {"binary.ply", "ascii.ply", "grid.ply", "points.xyz", "scan.ptx"}) {
+        SCOPED_TRACE(name);
+        asked = stopAt = 0;
+        ScanCloud read;
+        EXPECT_TRUE(readScanFile(path(name), read, error)) << error;
+        EXPECT_EQ(read.size(), static_cast<std::size_t>(kRows * kColumns));
+        const int asks = asked;
+        EXPECT_GE(asks, 3);
+        for (stopAt = 1; stopAt <= asks; ++stopAt) {
+            asked = 0;
+            ScanCloud kept = sentinelCloud();
+            EXPECT_FALSE(readScanFile(path(name), kept, error));
+            EXPECT_EQ(error, path(name) + ": interrupted");
+            EXPECT_EQ(asked, stopAt) << "the read ended at the stop";
+            EXPECT_TRUE(isSentinel(kept));
+        }
+    }
+    setUserStop(nullptr);
+}
+
 // The committed example scan (made by examples/make_example_scan) reads as
 // the scene it shows: a few hundred thousand coloured points around a crate.
 TEST(ExampleScan, ReadsAsAColouredScan) {

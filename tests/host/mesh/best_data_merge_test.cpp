@@ -151,12 +151,42 @@ TEST_F(BestDataMergeTest, TheAnswerDoesNotDependOnTheThreadsAndAStopChangesNothi
     EXPECT_EQ(keptOne, keptFour);
     EXPECT_EQ(one.xyz, four.xyz);
 
+    // A stop at the first ask, as the scans are rebuilt (before any point
+    // is merged), changes nothing.
     BestDataPoints stopped = points_;
     std::vector<char> kept;
-    EXPECT_FALSE(
-        mergeBestData(stopped, views_, 3 * kSpacing, 2, kept, [](double) { return false; }));
+    static std::vector<double> asked;
+    asked.clear();
+    EXPECT_FALSE(mergeBestData(stopped, views_, 3 * kSpacing, 2, kept, [](double done) {
+        asked.push_back(done);
+        return false;
+    }));
+    EXPECT_EQ(asked, std::vector<double>{0.0});
     EXPECT_EQ(stopped.xyz, points_.xyz);
     EXPECT_EQ(std::count(kept.begin(), kept.end(), 1), static_cast<long>(points_.size()));
+}
+
+// The scoring asks its stop between its passes and as they go (the blur
+// every few rows): a stop answered at any of its asks ends the scoring
+// there, with nothing appended, and it is not asked again.
+TEST_F(BestDataMergeTest, AStopAtAnyAskEndsTheScoringThere) {
+    static int asked, stopAt;
+    asked = 0;
+    stopAt = 0;
+    const auto stop = [] { return ++asked == stopAt; };
+    BestDataPoints full;
+    ASSERT_TRUE(scoreScanPoints(scans_[0].get(), 1, full, stop));
+    EXPECT_EQ(full.score, std::vector<float>(points_.score.begin(), points_.score.begin() + 900));
+    const int asks = asked;
+    ASSERT_GE(asks, 5) << "the blur over 30 rows asks more than once";
+    for (stopAt = 1; stopAt <= asks; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        asked = 0;
+        BestDataPoints stopped;
+        EXPECT_FALSE(scoreScanPoints(scans_[0].get(), 1, stopped, stop));
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_EQ(stopped.size(), 0u);
+    }
 }
 
 }  // namespace

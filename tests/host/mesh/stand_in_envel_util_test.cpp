@@ -35,11 +35,11 @@ bool exists(const std::string& path) {
 
 class EnvelUtilTest : public PagedTest {
 protected:
-    // A 40 x 40 scan of the plane z = 5 with normals, seen from a centre
-    // at x = `x`, with noise of that deviation along the rays.
-    IPtr<StandInScanObject> planeScan(double x, double noise = 0.0) {
+    // A `size` x `size` scan of the plane z = 5 with normals, seen from a
+    // centre at x = `x`, with noise of that deviation along the rays.
+    IPtr<StandInScanObject> planeScan(double x, double noise = 0.0, int size = 40) {
         SyntheticScan settings;
-        settings.rows = settings.columns = 40;
+        settings.rows = settings.columns = size;
         settings.centre = NaxVector(x, 0, 0);
         settings.normals = true;
         settings.noise = noise;
@@ -150,16 +150,44 @@ TEST_F(EnvelUtilTest, AnUnfinishedRunLeavesNoFiles) {
     EXPECT_TRUE(base.names().empty()) << "the folder went with the utility";
 }
 
+// The points are read back a block of records at a time, with a report
+// after each: a cancel at the first report ends the triangulation there,
+// before the rest of the file is read.
 TEST_F(EnvelUtilTest, ACancelledTriangulationGivesNothingAndLeavesNoFiles) {
     auto* recording = new RecordingProgress();
     ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, recording));
-    IPtr<StandInScanObject> a = planeScan(0.0);
+    IPtr<StandInScanObject> a = planeScan(0.0, 0.0, 70);  // 4900 points: two blocks
     IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
     ASSERT_TRUE(util->addScan(a.get()));
     const std::string folder = util->folder();
     recording->setCancelling(true);  // the user cancels
     EXPECT_EQ(util->envel(0.0, nullptr, 0), nullptr);
-    EXPECT_FALSE(recording->updates().empty()) << "it reported before it stopped";
+    ASSERT_EQ(recording->updates().size(), 1u) << "nothing reported after the cancel";
+    EXPECT_LT(recording->updates()[0], 0.09f) << "reported before the whole file was read";
+    util.release();
+    EXPECT_FALSE(exists(folder));
+}
+
+// A cancel while a scan is scored (the host's progress asked as the blur
+// goes) ends the scoring at its first ask: the scan is not written, no
+// later scan is taken, and nothing is triangulated, with no failure
+// reported, since the command sees the cancel itself.
+TEST_F(EnvelUtilTest, ACancelWhileAScanIsScoredWritesNothingMore) {
+    auto* recording = new RecordingProgress();
+    ASSERT_TRUE(host().addService(INaxProgress::kInterfaceName, recording));
+    IPtr<StandInScanObject> a = planeScan(0.0), b = planeScan(0.5);
+    IPtr<StandInEnvelUtil> util(new StandInEnvelUtil);
+    recording->setCancelling(true);  // the user cancels
+    EXPECT_TRUE(util->addScan(a.get()));
+    EXPECT_EQ(recording->polls(), 1) << "the scoring stopped at its first ask";
+    EXPECT_TRUE(util->addScan(b.get()));
+    EXPECT_EQ(recording->polls(), 1) << "the next scan was not scored";
+    const std::string folder = util->folder();
+    EXPECT_FALSE(exists(folder + "/part-1"));
+    EXPECT_TRUE(util->finishInput());
+    EXPECT_EQ(util->error(), "");
+    recording->setCancelling(false);
+    EXPECT_EQ(util->envel(0.0, nullptr, 0), nullptr);
     util.release();
     EXPECT_FALSE(exists(folder));
 }

@@ -90,4 +90,49 @@ TEST_F(ProjectorTest, AStopAtTheFirstCheckEndsTheProjection) {
     EXPECT_EQ(projections->size(), points->size());
 }
 
+// An interrupted program (the host's user stop) stops the index of the
+// source between the stages of its build, at whichever ask the stop comes:
+// the source is refused, and no projection is made onto what was built.
+TEST_F(ProjectorTest, AStopWhileTheSourceIsIndexedLeavesNoSource) {
+    IPtr<StandInMesh> mesh(new StandInMesh);
+    MeshData data;
+    data.positions = {0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0};
+    data.faces = {0, 1, 2, 1, 3, 2};
+    mesh->setData(data);
+    IPtr<StandInPoints> cloud(new StandInPoints());
+    auto* positions = new FloatPArray(3);
+    positions->append(NaxVector(3, 4, 0));
+    positions->append(NaxVector(7, 6, 0));
+    cloud->setPositions(positions);
+    IPtr<NaxVectorArray> points(new NaxVectorArray(16));
+    points->append(NaxVector(3, 4, 0.5));
+    IPtr<NaxVectorArray> projections(new NaxVectorArray(16));
+    BitVector hits;
+    static int asked, stopAt;
+    setUserStop([] { return ++asked == stopAt; });
+    for (const bool onMesh : {false, true}) {
+        SCOPED_TRACE(onMesh ? "mesh" : "points");
+        IPtr<StandInGlobalAlignerProjector> projector(new StandInGlobalAlignerProjector);
+        const auto source = [&] {
+            return onMesh ? projector->setMesh(mesh.get(), 1.0)
+                          : projector->setPoints(cloud.get(), 0, 1.0);
+        };
+        asked = stopAt = 0;
+        ASSERT_TRUE(source());
+        const int asks = asked;
+        ASSERT_GE(asks, 2);
+        for (stopAt = 1; stopAt <= asks; ++stopAt) {
+            SCOPED_TRACE(stopAt);
+            asked = 0;
+            EXPECT_FALSE(source());
+            EXPECT_EQ(asked, stopAt) << "the build ended at the stop";
+            stopAt = -stopAt;  // no stop while projecting
+            EXPECT_FALSE(projector->project(points.get(), projections.get(), &hits));
+            stopAt = -stopAt;
+            EXPECT_EQ(projections->size(), 0);
+        }
+    }
+    setUserStop(nullptr);
+}
+
 }  // namespace

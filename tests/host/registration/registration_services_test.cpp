@@ -23,6 +23,7 @@
 #include "host/registration/stand_in_aligner.h"
 #include "host/registration/stand_in_point_grid_projector.h"
 #include "host/registration/stand_in_ref_set_sampler.h"
+#include "host/services/user_stop.h"
 #include "host_api/ialigner.h"
 #include "host_api/ialigner_input_points.h"
 #include "host_api/ialigner_input_scan.h"
@@ -190,6 +191,15 @@ TEST_F(RegistrationTest, InputsKeepTheirIndexForTheSamePoints) {
     IPtr<StandInAlignerInputScan> input(new StandInAlignerInputScan(cache));
     ASSERT_TRUE(input->setScan(static_cast<IScan*>(scan.get()), 1));
     EXPECT_EQ(cache.builds(), 2);
+    // A build an interrupted program stopped gives an empty cloud, not kept.
+    scan->points()->transform(Matrix4::translation(NaxVector(0, 0, 1)));
+    setUserStop([] { return true; });
+    input->setScan(static_cast<IScan*>(scan.get()), 1);
+    setUserStop(nullptr);
+    EXPECT_EQ(input->cloud()->size(), 0);
+    ASSERT_TRUE(input->setScan(static_cast<IScan*>(scan.get()), 1));
+    EXPECT_GT(input->cloud()->size(), 0);
+    EXPECT_EQ(cache.builds(), 3);
 }
 
 TEST_F(RegistrationTest, RefSetSamplerSpreadsOverDirections) {
