@@ -66,8 +66,7 @@ std::string distanceKindsReason(const std::vector<StandInDocObject*>& active) {
 // "the file PATH is gone" for an object named after its file, else
 // "NAME's file PATH is gone" (`problem`: the words after the path).
 std::string fileProblemText(const StandInDocObject& object, const std::string& problem) {
-    const std::string& path =
-        object.isScan() ? object.scanObject().sourceFilePath() : object.points().sourceFilePath();
+    const std::string& path = object.source()->path();
     const size_t slash = path.rfind('/');
     const bool namedAfterIt =
         path.substr(slash == std::string::npos ? 0 : slash + 1) == object.name();
@@ -101,12 +100,12 @@ std::string cannotRunReason(const std::string& command,
     // sample ratio is not 1) is reloaded from its file: from one gone,
     // unreadable or changed since it was opened nothing is read.
     for (StandInDocObject* object : active) {
-        std::string problem;
-        if (object->isScan() && object->scanObject().settings().sampling != 1)
-            problem = object->scanObject().sourceFileProblem();
-        else if (object->isPointObject() && object->points().info()->sampleRatio() != 1.0)
-            problem = object->points().sourceFileProblem();
-        if (!problem.empty()) return fileProblemText(*object, problem);
+        const bool thinned =
+            (object->isScan() && object->scanObject().settings().sampling != 1) ||
+            (object->isPointObject() && object->points().info()->sampleRatio() != 1.0);
+        if (!thinned) continue;
+        if (const std::string problem = object->source()->problem(); !problem.empty())
+            return fileProblemText(*object, problem);
     }
     // The command thins the full points it counts to the target: with
     // none, whatever the target, the objects that hold points have nothing
@@ -131,9 +130,7 @@ std::string cannotRunReason(const std::string& command,
 std::string refusedReloadReason(const std::vector<StandInDocObject*>& objects) {
     std::string reason;
     for (StandInDocObject* object : objects) {
-        const std::string refused = object->isScan() ? object->scanObject().takeSourceRefusal()
-                                    : object->isPointObject() ? object->points().takeSourceRefusal()
-                                                              : "";
+        const std::string refused = object->source() ? object->source()->takeRefusal() : "";
         if (!refused.empty() && reason.empty()) reason = fileProblemText(*object, refused);
     }
     return reason;

@@ -55,6 +55,13 @@ std::string argumentsText(const ScriptStep& step) {
     return text;
 }
 
+IPtr<StandInScriptArgs> scriptArguments(const ScriptStep& step) {
+    IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
+    for (const auto& [name, value] : step.arguments)
+        arguments->put(name, value);
+    return arguments;
+}
+
 std::string seconds(double s) {
     std::ostringstream out;
     out << std::fixed << std::setprecision(s < 10.0 ? 2 : 1) << s << " s";
@@ -497,12 +504,11 @@ bool ScriptSession::select(const ScriptStep& step, std::string& reason, bool* in
 
 bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool* interrupted) {
     const ScriptCommandInfo& info = *step.command;
-    IPtr<StandInScriptArgs> arguments(new StandInScriptArgs);
+    IPtr<StandInScriptArgs> arguments = scriptArguments(step);
     // Values whose range follows the data are checked once the command has
     // set its dialog up for the active objects.
     std::vector<RecordingCommandContainer::StartRangeCheck> checks;
     for (const auto& [name, value] : step.arguments) {
-        arguments->put(name, value);
         const ScriptParameterInfo* parameter = info.parameter(name);
         if (!parameter || parameter->startRangeKey.empty()) continue;
         const double* real = std::get_if<double>(&value);
@@ -522,6 +528,38 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
     };
     return runModuleCommand(step, info.name + argumentsText(step), info.name, info.classId,
                             info.className, body, nullptr, reason, interrupted);
+}
+
+std::string ScriptSession::refusedBeforeRun(const ScriptStep& step) {
+    if (step.kind != ScriptStep::Kind::Command || !step.command) return "";
+    const ScriptCommandInfo& info = *step.command;
+    IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, info.classId);
+    if (!object || !container_.attachCommand(object.get())) return "";
+    // No object to work on and a run that does not begin: the command gets
+    // only as far as the checks it makes of the values alone. What it shows
+    // on the way is kept from the output; only a refusal of one of its
+    // values is told.
+    container_.objects.clear();
+    container_.current = nullptr;
+    container_.beginScriptAnswer = false;
+    StandInSimpleDlg& messages = services_.simpleDlg();
+    const size_t messagesBefore = messages.messages().size();
+    std::ostream* output = messages.output();
+    messages.setOutput(nullptr);
+    IPtr<StandInScriptArgs> arguments = scriptArguments(step);
+    container_.runScript(arguments.get());
+    messages.setOutput(output);
+    container_.beginScriptAnswer = true;
+    const std::string told = lastErrorSince(messagesBefore);
+    const size_t colon = told.find(':');
+    if (colon == std::string::npos || !info.parameter(told.substr(0, colon))) return "";
+    // Shown as the command showed it.
+    for (size_t k = messages.messages().size(); output && k > messagesBefore; --k)
+        if (messages.messages()[k - 1].kind == IGuiSimpleDlg::kError) {
+            *output << messages.messages()[k - 1].text << '\n';
+            break;
+        }
+    return told;
 }
 
 bool ScriptSession::enabledOnActive(const NaxID& classId) {
@@ -598,6 +636,12 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     const bool enabled = askEnabled(*command, noPoints);
     if (noPoints && (enabled || !refusedWhatIsActive(state_->questions(), objects))) {
         container_.detachCommand();
+        // A value no data could make good is refused as on objects with
+        // points.
+        if (const std::string refused = refusedBeforeRun(step); !refused.empty()) {
+            reason = name + ": " + refused + "; nothing was changed";
+            return false;
+        }
         if (okBeforeAnyApply(step) && !applyWouldDoNothing(stepCommandName(step), nullptr, &step)) {
             reason = name + ": " + okBeforeApplyText(objects);
             return false;

@@ -106,6 +106,11 @@ private:
     // False with the reason; *interrupted when the user stopped it.
     bool runCommand(const ScriptStep& step, std::string& reason, bool* interrupted);
     bool runDialog(const ScriptStep& step, std::string& reason, bool* interrupted);
+    // A script line's refusal of its values alone (a spacing of 0, a
+    // minimum above the maximum), as its command words it; "" when the
+    // command finds nothing wrong with them before it would look at the
+    // objects (a dialog line: always "").
+    std::string refusedBeforeRun(const ScriptStep& step);
     // Whether the command of that class passes its enabled test on the
     // active objects (made, attached, asked and let go again), on objects
     // that hold no points as if they held some.

@@ -176,6 +176,11 @@ public:
     StandInPoints& points() const { return *points_; }
     // The scan object (scans only).
     StandInScanObject& scanObject() const { return *scan_; }
+    // The file a scan or point object was opened from, as noted (null for a
+    // mesh or an object without a model).
+    SourceFile* source() const {
+        return scan_ ? &scan_->source() : points_ ? &points_->source() : nullptr;
+    }
     // The undo history of the object's model (a mesh, or an object without
     // a model: the object's own, which stays empty).
     PointHistory& history() const;

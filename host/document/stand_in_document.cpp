@@ -68,10 +68,14 @@ StandInDocObject* StandInDocument::added(IPtr<StandInDocObject> object) {
 }
 
 std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, std::string& error) {
+    // What identifies the file is noted before it is read: one rewritten or
+    // replaced while it was read is not the file noted, and nothing is
+    // reloaded from it. A FIFO's or device's stream is gone once read:
+    // nothing reloads from it.
+    const bool rereadable = !StreamFile::isStream(path);
+    const SourceFile source(rereadable ? path : "");
     std::vector<ScanCloud> clouds;
     if (!readScanFile(path, clouds, error)) return {};
-    // A FIFO's or device's stream is gone once read: nothing reloads from it.
-    const bool rereadable = !StreamFile::isStream(path);
     // Every scan of the file is loaded before any object is added.
     std::vector<IPtr<StandInPoints>> points;
     std::vector<IPtr<StandInScanObject>> scans;
@@ -83,13 +87,12 @@ std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, st
             scans.emplace_back(new StandInScanObject(scan.get()));
             // Only a file of one scan can give that scan's data back.
             if (clouds.size() == 1 && rereadable)
-                scans.back()->setSourceFile(LumWString::fromUtf8(path.c_str()),
-                                            static_cast<int>(cloud.size()));
+                scans.back()->setSourceFile(source, static_cast<int>(cloud.size()));
             points.emplace_back();
         } else {
             points.emplace_back(new StandInPoints);
             loaded = loadPointsFromCloud(*points.back(), cloud);
-            if (rereadable) points.back()->setLoadedFrom(LumWString::fromUtf8(path.c_str()));
+            if (rereadable) points.back()->setLoadedFrom(source);
             scans.emplace_back();
         }
         if (!loaded) {

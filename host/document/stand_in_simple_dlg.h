@@ -34,6 +34,7 @@ public:
     void setQuestionAnswer(int answer) { questionAnswer_ = answer; }
     // Where the messages are written (null: nowhere).
     void setOutput(std::ostream* out) { out_ = out; }
+    std::ostream* output() const { return out_; }
     const std::vector<Message>& messages() const { return messages_; }
     void clear() { messages_.clear(); }
 

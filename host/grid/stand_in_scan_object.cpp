@@ -256,8 +256,8 @@ void StandInScanObject::prepareReload() {
     samplings_.clear();
 }
 
-void StandInScanObject::setSourceFile(const LumWString& path, int fullPointCount) {
-    source_.set(path.utf8());
+void StandInScanObject::setSourceFile(const SourceFile& source, int fullPointCount) {
+    source_ = source;
     fullPointCount_ = fullPointCount;
 }
 

@@ -76,15 +76,12 @@ public:
     bool canonicalize(const std::function<bool()>& stop = {}) { return data_->canonicalize(stop); }
     // The points the last markFiltered handed over.
     int filteredCount() const { return filtered_; }
-    // The file the scan was opened from (holding this one scan) and the
-    // number of points it holds; what identifies the file is noted now.
-    void setSourceFile(const LumWString& path, int fullPointCount);
-    // The source file's path as noted (UTF-8), what is wrong with it for a
-    // reload, and why sourceFile last refused it (SourceFile::problem,
-    // takeRefusal: words that follow the path).
-    const std::string& sourceFilePath() const { return source_.path(); }
-    std::string sourceFileProblem() const { return source_.problem(); }
-    std::string takeSourceRefusal() { return source_.takeRefusal(); }
+    // The file the scan was opened from (holding this one scan), as noted
+    // before it was read, and the number of points it holds.
+    void setSourceFile(const SourceFile& source, int fullPointCount);
+    // The source file as noted: what is wrong with it for a reload, and why
+    // sourceFile last refused it.
+    SourceFile& source() { return source_; }
     // How many samplings are in force (resetSampling takes the newest back).
     int samplingsInForce() const { return static_cast<int>(samplings_.size()); }
     const std::vector<ScanNotice>& notices() const { return notices_; }

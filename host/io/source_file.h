@@ -15,6 +15,10 @@
 
 class SourceFile {
 public:
+    SourceFile() = default;
+    // The file at `path`, noted as it is now.
+    explicit SourceFile(const std::string& path) { set(path); }
+
     // The file at `path` becomes the source, noted as it is now ("" for
     // none).
     void set(const std::string& path);

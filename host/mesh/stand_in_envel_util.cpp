@@ -1,8 +1,8 @@
 #include "host/mesh/stand_in_envel_util.h"
 
 #include <sys/stat.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>

@@ -506,8 +506,8 @@ int StandInPoints::reloadResolution(int n) {
     return std::clamp(r, 1, 1024);
 }
 
-void StandInPoints::setLoadedFrom(const LumWString& path) {
-    setSourcePath(path);
+void StandInPoints::setLoadedFrom(const SourceFile& source) {
+    source_ = source;
     fullPointCount_ = pointCount();
     NaxReloadBox box;
     NaxVector low, high;

@@ -219,18 +219,15 @@ public:
     void setExtraData(INaxPointExtraData* extra);
     // The file becomes the source; what identifies it is noted now.
     void setSourcePath(const LumWString& path);
-    // The source file's path as noted (UTF-8), what is wrong with it for a
-    // reload, and why sourcePath last refused it (SourceFile::problem,
-    // takeRefusal: words that follow the path).
-    const std::string& sourceFilePath() const { return source_.path(); }
-    std::string sourceFileProblem() const { return source_.problem(); }
-    std::string takeSourceRefusal() { return source_.takeRefusal(); }
-    // After the object was loaded from the file at `path`: the file becomes
-    // its source, its point count the full count, and the information
+    // The source file as noted: what is wrong with it for a reload, and why
+    // sourcePath last refused it.
+    SourceFile& source() { return source_; }
+    // After the object was loaded from the file: the file, as noted before
+    // it was read, becomes its source, its point count the full count, and the information
     // record gets the reload box: the box of the loaded points (widened by
     // 1e-5 of its largest side on every side, as a reloading sampler widens
     // the box it fits) and the resolution reloadResolution(n).
-    void setLoadedFrom(const LumWString& path);
+    void setLoadedFrom(const SourceFile& source);
     // The reload resolution for n loaded points: trunc(sqrt(n / 400)) in
     // 1..1024, so that a cell of a scanned surface holds about 400 of them
     // and even a 1 % sample of the points still occupies it.

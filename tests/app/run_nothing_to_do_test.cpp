@@ -808,8 +808,8 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
             }
         }
     }
-    // What the line asks of the objects' kind and number, and its own form,
-    // come first.
+    // What the line asks of the objects' kind and number, its own form and
+    // a value no data could make good come first.
     struct Refused {
         Empty kind;
         std::string line;
@@ -823,6 +823,10 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
         {Empty::Cloud, "merge_point_objects name=m create_clusters=0 double_precision=1",
          "cannot run on the active objects: it does not run with 1 object open"},
         {Empty::Cloud, "dialog \"Fill Point Holes\"", "OK before any Apply does nothing on "},
+        {Empty::Scan, "filter_by_distance_ordered min_distance=1 max_distance=0.5",
+         "min_distance: 1 is above max_distance 0.5: "},
+        {Empty::Cloud, "sample max_spacing=0 curvature=0 preserve_boundary=0",
+         "max_spacing: 0 is neither a spacing "},
     };
     for (const Refused& r : refused) {
         for (const std::vector<std::string>& setup : emptySetups(r.kind, folder)) {

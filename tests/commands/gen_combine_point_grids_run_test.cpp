@@ -146,7 +146,7 @@ bool giveSourceFile(StandInScanObject& object, const std::string& path) {
     ScanCloud cloud;
     saveScanToCloud(object.scan(), cloud);
     if (!writeScenePtx(path, cloud)) return false;
-    object.setSourceFile(LumWString::fromUtf8(path.c_str()), static_cast<int>(cloud.size()));
+    object.setSourceFile(SourceFile(path), static_cast<int>(cloud.size()));
     return true;
 }
 

@@ -84,7 +84,7 @@ protected:
         const LumWString source = LumWString::fromUtf8(path.c_str());
         IPtr<StandInScan> data = scanFromFile(source);
         IPtr<StandInScanObject> scan(new StandInScanObject(data.get()));
-        scan->setSourceFile(source, count);
+        scan->setSourceFile(SourceFile(path), count);
         return scan;
     }
 
@@ -342,15 +342,15 @@ TEST_F(GridResampleToolTest, AReloadReadsNoFileGoneOrChangedSinceItWasOpened) {
         sample(*scan, 2);
         const ScanFingerprint sampled = fingerprintOf(scan->scan());
         c.change();
-        EXPECT_EQ(scan->sourceFileProblem().rfind(c.problem, 0), 0u) << scan->sourceFileProblem();
+        EXPECT_EQ(scan->source().problem().rfind(c.problem, 0), 0u) << scan->source().problem();
         IPtr<IPointGridReloader> reloader = newHostObject<IPointGridReloader>();
         ASSERT_TRUE(reloader && reloader->attach(static_cast<INaxScan*>(scan.get())));
         EXPECT_FALSE(reloader->reload(1.0));
         EXPECT_EQ(fingerprintOf(scan->scan()), sampled);
         EXPECT_EQ(stepFactor(*scan), 2);
-        EXPECT_EQ(scan->takeSourceRefusal().rfind(c.problem, 0), 0u);
-        EXPECT_EQ(scan->sourceFilePath(), path);
-        EXPECT_EQ(scan->takeSourceRefusal(), "") << "taken";
+        EXPECT_EQ(scan->source().takeRefusal().rfind(c.problem, 0), 0u);
+        EXPECT_EQ(scan->source().path(), path);
+        EXPECT_EQ(scan->source().takeRefusal(), "") << "taken";
     }
 }
 
@@ -380,7 +380,7 @@ TEST_F(GridResampleToolTest, AReloadResamplesAtItsStepWhateverTheScanHolds) {
             expected = openedScan(path, points.size());
         } else {
             scan = scanObject(11, 13);
-            scan->setSourceFile(LumWString::fromUtf8(path.c_str()), 4 * 11 * 13);
+            scan->setSourceFile(SourceFile(path), 4 * 11 * 13);
             expected = scanObject(11, 13);
         }
         IPtr<IPointGridResampler> resampler = newHostObject<IPointGridResampler>();
@@ -447,7 +447,7 @@ TEST_F(GridResampleToolTest, ReloadReplaysTheRecordedHoleFillingAndSmoothing) {
 
     // The scan in the document: sampled by 2, filled and smoothed.
     IPtr<StandInScanObject> scan = scanObject(12, 12);
-    scan->setSourceFile(source, points.size());
+    scan->setSourceFile(SourceFile(path), points.size());
     auto* record = scan->scan().processingRecord();
     record->setStepFactor(2);
     record->values().holeSize = 20;

@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(readScanFile(path, read, error)) << error;
         IPtr<StandInPoints> points(new StandInPoints());
         EXPECT_TRUE(loadPointsFromCloud(*points, read));
-        points->setLoadedFrom(LumWString::fromUtf8(path.c_str()));
+        points->setLoadedFrom(SourceFile(path));
         return points;
     }
 

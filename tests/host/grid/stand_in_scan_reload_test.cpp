@@ -113,7 +113,7 @@ TEST_F(StandInScanReloadTest, ReadTakesARangeGridPlyOrOnePtxScanAndRefusesTheRes
 
 TEST_F(StandInScanReloadTest, ExchangeDataHandsTheOldObjectBackWithItsReference) {
     IPtr<StandInScanObject> object(new StandInScanObject(ring().get()));
-    object->setSourceFile(LumWString::fromUtf8("/data/ring.ply"), 9);
+    object->setSourceFile(SourceFile("/data/ring.ply"), 9);
     EXPECT_TRUE(object->hasSourceFile());
     EXPECT_TRUE(object->hasFullData());
     EXPECT_EQ(object->settings().fullPointCount, 9);
