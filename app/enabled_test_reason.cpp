@@ -9,6 +9,9 @@ namespace {
 
 using Question = StandInCommandState::Question;
 
+// What a test that looked for points found.
+constexpr char kNoPoints[] = "the objects hold no points";
+
 // The objects of a type, as a command's type question names them.
 std::string kindsOf(const std::string& type) {
     if (type == "Point") return "point objects";
@@ -84,7 +87,7 @@ std::string objectsReason(const std::string& command,
     if (command == "select_overlap" || command == "Select Overlap") {
         for (StandInDocObject* object : active)
             if (object->liveCount() > 0) return "";
-        return "the objects hold no points";
+        return kNoPoints;
     }
     return "";
 }
@@ -113,7 +116,7 @@ std::string enabledTestReason(const std::vector<Question>& questions,
     const std::string& name = last.name;
     if (name == "singleObjectActive" && !last.answer)
         return "it works on one object at a time; " + objectsText(count) + " are active";
-    if (name == "allObjectsEmpty" && last.answer) return "the objects hold no points";
+    if (name == "allObjectsEmpty" && last.answer) return kNoPoints;
     if (name == "anyObjectsSelected" && !last.answer)
         return "no point of the active objects is selected";
     if (name == "hasPointScanLines" && !last.answer)
@@ -129,15 +132,21 @@ std::string enabledTestReason(const std::vector<Question>& questions,
 }
 
 bool refusedWhatIsActive(const std::vector<Question>& questions,
-                         const std::vector<StandInDocObject*>& active) {
+                         const std::vector<StandInDocObject*>& active, const std::string& command) {
     if (questions.empty()) return false;
     const Question& last = questions.back();
-    // The tests that look into the objects look for a point object's part.
-    const auto lookedForPointObjects = [&] {
-        return std::any_of(questions.begin(), questions.end(),
-                           [](const Question& q) { return q.kind == Question::Kind::Objects; }) &&
-               std::any_of(active.begin(), active.end(),
-                           [](StandInDocObject* object) { return !object->isPointObject(); });
+    // The tests that look into the objects look for a point object's part,
+    // or for the normals a point object carries; only a look for points
+    // asks what the objects hold.
+    const auto refusedWhatTheObjectsAre = [&] {
+        if (!std::any_of(questions.begin(), questions.end(),
+                         [](const Question& q) { return q.kind == Question::Kind::Objects; }))
+            return false;
+        if (std::any_of(active.begin(), active.end(),
+                        [](StandInDocObject* object) { return !object->isPointObject(); }))
+            return true;
+        const std::string lacking = objectsReason(command, active);
+        return !lacking.empty() && lacking != kNoPoints;
     };
     switch (last.kind) {
         case Question::Kind::ActiveType:
@@ -146,21 +155,24 @@ bool refusedWhatIsActive(const std::vector<Question>& questions,
         case Question::Kind::ObjectCount:
             return true;
         case Question::Kind::Objects:
-            return lookedForPointObjects();
+            return refusedWhatTheObjectsAre();
         case Question::Kind::Flag:
             break;
     }
     const std::string& name = last.name;
     if (name == "singleObjectActive") return !last.answer;
+    // Scan lines are what a line scan is made of, whatever of its points
+    // are left.
+    if (name == "hasPointScanLines" && !last.answer) return true;
     if (name == "inCommand" || name == "sectionCurrent" || name == "recordingMacro") {
         if (last.answer) return true;
     } else if (name == "allObjectsEmpty" ? last.answer : !last.answer) {
-        // No points, no selection, no scan lines.
+        // No points, or no point selected.
         return false;
     }
     // A flag answered as the command wants it: the test looked into the
     // objects before.
-    return lookedForPointObjects();
+    return refusedWhatTheObjectsAre();
 }
 
 bool deletesNothingSelected(const std::vector<Question>& questions, const std::string& command) {

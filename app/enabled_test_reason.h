@@ -27,12 +27,13 @@ std::string enabledTestReason(const std::vector<StandInCommandState::Question>& 
 
 // Whether the test gave up on what is active rather than on what the
 // objects hold: their type, how many are active or open, more than one
-// active, an object other than a point object where the test looked for a
-// point object's data, or the program's own state (a command or a macro
-// running). A test that gave up on the points, a selection, scan lines or
-// normals answers false.
+// active, scan lines none of them has, an object other than a point object
+// or normals it lacks where the test looked into the objects, or the
+// program's own state (a command or a macro running). A test that gave up
+// on the points or on a selection of them answers false. `command` is the
+// command's script or display name.
 bool refusedWhatIsActive(const std::vector<StandInCommandState::Question>& questions,
-                         const std::vector<StandInDocObject*>& active);
+                         const std::vector<StandInDocObject*>& active, const std::string& command);
 
 // Whether a command whose enabled test said no has nothing to do rather
 // than cannot run: a step that deletes the selection (grid_delete,

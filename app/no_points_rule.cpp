@@ -1,5 +1,8 @@
 #include "app/no_points_rule.h"
 
+#include <algorithm>
+#include <iterator>
+
 const char kHoldNoPoints[] = "the active objects hold no points";
 
 namespace {
@@ -14,8 +17,6 @@ struct MadeOfPoints {
 constexpr MadeOfPoints kMadeOfPoints[] = {
     {"GenFitToPlaneCmd", "to fit a plane to"},
     {"GenFitToCylinderCmd", "to fit a cylinder to"},
-    {"GenGridEnvelCmd", "to mesh"},
-    {"GenMeshScanLinesCmd", "to mesh"},
     {"GenCombinePointGridsCmd", "to merge into a new object"},
     {"GenMergePointGridsCmd", "to combine into a new object"},
     {"GenMergePointsCmd", "to combine into a new object"},
@@ -24,10 +25,36 @@ constexpr MadeOfPoints kMadeOfPoints[] = {
     {"GenAddPtCmd", "to pick a new point on"},
 };
 
+// The commands that do something with objects without points.
+constexpr const char* kRunWithoutPoints[] = {
+    // A file for every object: a QPX file of no point records, an AC file
+    // whose header counts no point; CWK's own test refuses empty objects.
+    "GenWriteQPXCmd",
+    "GenWriteACCmd",
+    "GenWriteCWKCmd",
+    // The file of a thinned scan is read again; other objects keep what
+    // they hold.
+    "GenReloadScansCmd",
+    // What the object's record and normals say, whatever it holds.
+    "GenScanInfoCmd",
+    "GenPointNormalInfoCmd",
+    // The scan's sphere with the points it maps (none).
+    "GenDebugSphericalScanCmd",
+    // A mesh of what there is: none, which the line says; grid_envel's own
+    // test refuses empty objects.
+    "GenGridEnvelCmd",
+    "GenMeshScanLinesCmd",
+};
+
 }  // namespace
 
 std::string pointsNeededTo(const std::string& className) {
     for (const MadeOfPoints& made : kMadeOfPoints)
         if (className == made.className) return made.purpose;
     return "";
+}
+
+bool runsWithoutPoints(const std::string& className) {
+    return std::any_of(std::begin(kRunWithoutPoints), std::end(kRunWithoutPoints),
+                       [&](const char* name) { return className == name; });
 }

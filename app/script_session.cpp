@@ -572,10 +572,11 @@ bool ScriptSession::enabledOnActive(const NaxID& classId) {
 
 bool ScriptSession::askEnabled(IComponentCommand& command, bool asHoldingPoints) {
     document_.describe(*state_, false, false);
+    // Scan lines stay as the objects have them: they are what the objects
+    // are, not what they hold.
     if (asHoldingPoints) {
         state_->setFlag("allObjectsEmpty", false);
         state_->setFlag("anyObjectsSelected", true);
-        state_->setFlag("hasPointScanLines", true);
     }
     return command.isEnabled(state_.get());
 }
@@ -631,10 +632,15 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     }
     IComponentCommand* command = container_.command();
     // Objects that hold no points: the test is asked as if they held some,
-    // so that only what is active can refuse the line (no_points_rule.h).
+    // so that what the objects are (their kind, their number, their scan
+    // lines) refuses the line first (no_points_rule.h).
     const bool noPoints = liveCount(objects) == 0;
-    const bool enabled = askEnabled(*command, noPoints);
-    if (noPoints && (enabled || !refusedWhatIsActive(state_->questions(), objects))) {
+    bool enabled = askEnabled(*command, noPoints);
+    if (noPoints &&
+        (enabled || !refusedWhatIsActive(state_->questions(), objects, stepCommandName(step)))) {
+        // A command that writes, reads or shows something of the objects
+        // runs when its own test lets them through.
+        const bool runs = runsWithoutPoints(className) && askEnabled(*command, false);
         container_.detachCommand();
         // A value no data could make good is refused as on objects with
         // points.
@@ -646,12 +652,21 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
             reason = name + ": " + okBeforeApplyText(objects);
             return false;
         }
-        if (const std::string purpose = pointsNeededTo(className); !purpose.empty()) {
-            reason = name + ": " + kHoldNoPoints + " " + purpose + "; nothing was changed";
+        if (!runs) {
+            if (const std::string purpose = pointsNeededTo(className); !purpose.empty()) {
+                reason = name + ": " + kHoldNoPoints + " " + purpose + "; nothing was changed";
+                return false;
+            }
+            nothingToDo(step, lineText, objects, kHoldNoPoints);
+            return true;
+        }
+        object = ScriptCatalog::createCommand(host_, classId);
+        if (!object || !container_.attachCommand(object.get())) {
+            reason = name + ": the module cannot make its command " + className;
             return false;
         }
-        nothingToDo(step, lineText, objects, kHoldNoPoints);
-        return true;
+        command = container_.command();
+        enabled = true;
     }
     if (!enabled) {
         container_.detachCommand();

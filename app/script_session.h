@@ -116,9 +116,9 @@ private:
     // that hold no points as if they held some.
     bool enabledOnActive(const NaxID& classId);
     // The attached command's enabled test on the document's state; with
-    // `asHoldingPoints`, the objects answer as objects with points, a
-    // selection and scan lines do, so that the test can refuse only the
-    // kind and number of the objects.
+    // `asHoldingPoints`, the objects answer as objects with points and a
+    // selection do, so that the test can refuse only what the objects are
+    // (their kind and number, their scan lines).
     bool askEnabled(IComponentCommand& command, bool asHoldingPoints);
     // The line of a command that had nothing to do: its objects' points,
     // "; nothing changed: WHY"; a step undo walks over (unless the command

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/no_points_rule.h"
 #include "app/step_report.h"
 #include "commands/full_data_reload_step.h"
 #include "host/document/dialog_entry.h"
@@ -451,6 +452,20 @@ const std::vector<Reason>& reasons() {
              return "every point of " + objectNamesText(holding) +
                     " lies at the centre it turns about, and has no normal to turn";
          }},
+        // A scan becomes a mesh of its grid cells: a grid of one row or
+        // one column has none (a cell takes two rows and two columns).
+        {"grid_envel",
+         [](const Seen& seen) {
+             for (const StandInDocObject* object : seen.sight().objects)
+                 if (scanHasQuad(*object)) return std::string();
+             return std::string(
+                 "no scan has a grid cell to triangulate (a cell takes two rows "
+                 "and two columns)");
+         }},
+        // A line is joined to the next line of its pass.
+        {"Mesh Scan Lines",
+         fromValues("no triangle joins the scan lines with these values (lines are joined "
+                    "within a pass; Filter %Filter)")},
         {"Reload Points", fromValues("a target of %Target keeps every point")},
         {"Reload Scans", reloadScansReason},
         {"interpolate_scanlines", fromValues("a spacing of %spacing leaves every line as it is")},
@@ -739,6 +754,8 @@ std::string unchangedReason(const StepSight& sight) {
     const std::string name = stepCommandName(*sight.step);
     if (sight.cancelled) return "nothing changed: cancelled";
     if (onlyReports(*sight.step)) return "";
+    // A command that ran on objects without points (no_points_rule.h).
+    if (sight.liveBefore == 0) return std::string("nothing changed: ") + kHoldNoPoints;
     const Seen seen(sight);
     for (const Reason& reason : reasons()) {
         if (name != reason.command) continue;

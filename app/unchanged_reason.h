@@ -10,8 +10,8 @@
 // reason is named only where it holds for the objects as they were.
 // Commands that only report, show or write something (Scan Info, Display
 // Normals, write_qpx and its dialog, ...) get no such note: changing nothing
-// is what they do. (Active objects that hold no points never get here:
-// no_points_rule.h.)
+// is what they do. A command that ran on objects holding no points
+// (no_points_rule.h) says they hold none.
 //
 // It also names the dialogs whose work is done by their Apply button: a
 // dialog line that ends with OK before any Apply=press does nothing there,

@@ -144,7 +144,12 @@ void StandInScan::takeSampling(const BitVector& kept) {
         map.set(old, ++next);
         return true;
     });
+    // The sampled scan's points are the sampler's valid ones: a block's
+    // other corners stay in the arrays only to be dropped, so they leave the
+    // scan with the rest (canonicalize), and every count, selection,
+    // deletion, save and writer sees one set.
     data_.setAll(n);
+    data_ &= valid_;
     for (BitVector& set : others_) {
         BitVector moved(n);
         set.forEachMember(1, [&](int old) {
@@ -152,6 +157,7 @@ void StandInScan::takeSampling(const BitVector& kept) {
             if (kept.isSet(old) && map.get(old) <= n) moved.set(map.get(old));
             return true;
         });
+        moved &= data_;
         set.swap(moved);
     }
     valid_ &= data_;

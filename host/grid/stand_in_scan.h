@@ -138,7 +138,9 @@ public:
     // (what the spherical locators' angle tables follow).
     int cellMapStamp();
     // After the grid sampler kept `kept` (by the old indices) and compacted
-    // the arrays: the points with data and the further sets follow.
+    // the arrays: the points with data become the valid points the sampler
+    // left (the other kept corners leave the scan), and the further sets
+    // follow.
     void takeSampling(const BitVector& kept);
     // After the grid was resampled: every point is a valid point with data,
     // the selection and the further sets are empty, normals (when the scan

@@ -9,7 +9,6 @@
 #include "host_api/icomponent_command_state.h"
 #include "host_api/idata_store.h"
 #include "host_api/igfx_doc.h"
-#include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_data_receiver.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_mesh.h"
@@ -66,7 +65,6 @@ bool GenGridEnvelCmd::isEnabled(IComponentCommandState* state) {
 
 bool GenGridEnvelCmd::execute() {
     SPtr<INaxObjectUpdater> updater;
-    int enveled = 0;
     {
         BusyIndicator busy(translated("Surface enveling points..."));
         RenderSuspendGuard rendering;
@@ -76,7 +74,7 @@ bool GenGridEnvelCmd::execute() {
         // The count is asked again after every object; every object is
         // visited, a cancel does not stop the command.
         for (int i = 1; i <= objectCount(); ++i) {
-            enveled += envelObject(this->object(i), updater.get());
+            envelObject(this->object(i), updater.get());
             if (split) split->step();
         }
         // The graphics document takes the triangle setting again for the
@@ -89,15 +87,9 @@ bool GenGridEnvelCmd::execute() {
         if (updater) updater->finish();
     }
     requestRedraw(0);
-    // Scans too small or too sparse for a single cell (a 1 x 1 grid) give
-    // no mesh: a run that made none failed.
-    if (enveled > 0) return true;
-    SPtr<IGuiSimpleDlg> messages;
-    if (messages)
-        messages->showMessage(IGuiSimpleDlg::kError,
-                              translated("No scan has a grid cell to triangulate."),
-                              LumWString::space(), 0, 0, 0);
-    return false;
+    // A scan too small or too sparse for a single cell (a 1 x 1 grid) gives
+    // no mesh and stays a scan; the others are converted all the same.
+    return true;
 }
 
 IScriptCommand* GenGridEnvelCmd::declareScript() {

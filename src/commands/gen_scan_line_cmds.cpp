@@ -6,22 +6,12 @@
 #include "frame/query_context.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
-#include "host_api/igui_simple_dlg.h"
 #include "host_api/inax_doc_object.h"
 #include "host_api/inax_object_builder.h"
 #include "host_api/inax_points.h"
 #include "tools/ipoint_line_tools.h"
 
 namespace {
-
-// Tells the user why the command made nothing, through the host's message
-// dialog.
-void showError(const char* message) {
-    SPtr<IGuiSimpleDlg> messages;
-    if (messages)
-        messages->showMessage(IGuiSimpleDlg::kError, translated(message), LumWString::space(), 0, 0,
-                              0);
-}
 
 // Runs a new tool of interface T over the point set of every object.
 template <class T, class After>
@@ -167,7 +157,6 @@ bool GenMeshScanLinesCmd::ok() {
     const double filter = d->getDouble(kFilter) * 3.141592653589793 / 180;
     const double sample = d->getDouble(kSample);
     const double overlap = d->getDouble(kOverlap);
-    int meshed = 0;
     for (int i = 1; i <= objectCount(); ++i) {
         INaxDocObject* object = this->object(i);
         INaxPoints* points = iNaxPoints(object);
@@ -185,11 +174,8 @@ bool GenMeshScanLinesCmd::ok() {
         if (INaxDocObject* made = builder->commit(1))
             made->setDisplayStyle(LumCString::borrowed("PrimColorBackfacingTriangles"), 0, 1);
         object->setVisible(0);
-        ++meshed;
     }
-    // The lines may give no triangle (a Filter angle of 0 keeps none): a
-    // run that made no mesh failed.
-    if (meshed > 0) return true;
-    showError("No mesh could be made from the scan lines with these values.");
-    return false;
+    // Lines that give no triangle (a Filter angle of 0 keeps none, passes
+    // of one line, lines without points) leave their object as it is.
+    return true;
 }

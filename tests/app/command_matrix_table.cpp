@@ -60,8 +60,8 @@ const std::vector<CommandValues>& commandValues() {
         {"flip_point_normals", E::Changes, {""}},
         {"grid_crop", E::Changes, {""}},
         {"grid_delete", E::Changes, {""}},
-        // A 1 x 1 grid has no cell: no mesh is made, and the run fails.
-        {"grid_envel", E::Changes, {""}, {}, {{"", {{"scan", 0}, {"ptx2", 0}, {"1x1", 1}}}}},
+        // A 1 x 1 grid has no cell: no mesh is made, which the line says.
+        {"grid_envel", E::Changes, {""}, {}, {{"", {{"scan", 0}, {"ptx2", 0}, {"1x1", 0}}}}},
         {"grid_erase", E::Changes, {""}},
         // Single empty cells only: the kinds' scans have none, nothing to do.
         {"grid_fill_holes_simple",
@@ -161,12 +161,12 @@ const std::vector<CommandValues>& commandValues() {
         {"Local Frame", E::Finds, {"Size=Medium PtIndex=1", "Size=Large PtIndex=3 Apply=press"}},
         {"Merge Points Debug", E::Changes, {""}},
         // Lines zip only with another of their pass: passes of one line
-        // give no mesh, and the run fails.
+        // give no mesh, which the line says.
         {"Mesh Scan Lines",
          E::Changes,
          {"Smooth=10 Filter=45 Sample=1 Overlap=1"},
          {},
-         {{"Smooth=10 Filter=45 Sample=1 Overlap=1", {{"lines", 0}, {"fewlines", 1}}}}},
+         {{"Smooth=10 Filter=45 Sample=1 Overlap=1", {{"lines", 0}, {"fewlines", 0}}}}},
         // OK keeps what Apply made: OK alone made nothing and fails, and so
         // does an Apply that made no scan of the lines.
         {"Order Scanlines",

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,24 +257,32 @@ void writeFarCopy(const std::string& from, const std::string& to) {
 
 // A result made of the far copies against the one made at the origin: the
 // same vertices and faces, each vertex within a millionth of the result's
-// size once kFar is taken away, kept in doubles.
+// size once kFar is taken away, kept in doubles; but for `atThresholds`
+// vertices, which a choice made at a threshold moved by less than `bound`.
 void expectSameFarAway(const std::string& what, const std::string& nearPath,
-                       const std::string& farPath) {
+                       const std::string& farPath, int atThresholds = 0, double bound = 0) {
     const MeshFile near = readMeshFile(nearPath), far = readMeshFile(farPath);
     EXPECT_TRUE(contains(readFile(farPath).substr(0, 400), "property double x\n")) << what;
     ASSERT_EQ(near.positions.size(), far.positions.size()) << what;
     ASSERT_GT(near.positions.size(), 0u) << what;
     EXPECT_EQ(near.faceCount(), far.faceCount()) << what;
     double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
-    double worst = 0;
+    std::vector<double> moved(near.positions.size() / 3, 0.0);
     for (size_t i = 0; i < near.positions.size(); ++i) {
         const double v = near.positions[i];
         low[i % 3] = std::min(low[i % 3], v);
         high[i % 3] = std::max(high[i % 3], v);
-        worst = std::max(worst, std::fabs(far.positions[i] - kFar[i % 3] - v));
+        moved[i / 3] = std::max(moved[i / 3], std::fabs(far.positions[i] - kFar[i % 3] - v));
     }
     const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
-    EXPECT_LE(worst, 1e-6 * size) << what;
+    std::sort(moved.begin(), moved.end(), std::greater<>());
+    const size_t rest = static_cast<size_t>(atThresholds);
+    ASSERT_LT(rest, moved.size()) << what;
+    EXPECT_LE(moved[rest], 1e-6 * size) << what;
+    if (rest > 0) {
+        EXPECT_GT(moved[rest - 1], 1e-6 * size) << what << ": fewer points moved than said";
+        EXPECT_LT(moved[0], bound) << what;
+    }
 }
 
 std::string mergeLine(bool registration) {
@@ -534,6 +543,9 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
         std::string merge;
         std::string saved;     // what the save line says
         double roughness = 0;  // 0: not given
+        // Far from zero: the points a choice at a threshold moves (by less
+        // than the spacing).
+        int atThresholds = 0;
     };
     const Case cases[] = {
         {"README", "ordered_sample ratio=2",
@@ -541,7 +553,7 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
          "max_deviation=0.000001 max_iterations=20 spacing_enabled=1 spacing=0.02 "
          "target_enabled=0 target=0 ratio=4 global_noise_reduction=1 keep_points=0 "
          "envel_adv_flags=-1 remove_overlap_enabled=1 remove_overlap_maxdist=0.02",
-         ": 9570 points, 18892 triangles", 0.088e-3},
+         ": 9570 points, 18892 triangles", 0.088e-3, 2},
         {"commands page", "",
          "merge_grid_objects reload_full_data=0 local_noise_reduction=1 global_registration=1 "
          "max_deviation=0.000001 max_iterations=50 spacing_enabled=1 spacing=0.01 "
@@ -569,7 +581,7 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
                 const ProgramRun far = run(arguments);
                 ASSERT_EQ(far.status, 0) << c.page << " far from zero\n" << far.err;
                 expectSameFarAway(std::string(c.page) + ", large data " + std::to_string(largeData),
-                                  out, farOut);
+                                  out, farOut, c.atThresholds, 0.02);
             }
             std::remove(out.c_str());
         }

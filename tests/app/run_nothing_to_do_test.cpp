@@ -212,6 +212,16 @@ TEST(RunNothingToDo, NothingToDoIsASuccessThatSaysWhyAndLeavesNoUndoStep) {
          "; nothing changed: both bounds are off (neither MinCheck nor MaxCheck is on)"},
         // A 1 x 1 grid has no quad to refine: its one point stays where it is.
         {in.one, "refine_point_grid", "; nothing changed: no scan has a grid quad to refine"},
+        // Nor a cell to triangulate, nor has a grid of one row; one scan
+        // line has no other line of its pass to join.
+        {in.one, "grid_envel",
+         "; nothing changed: no scan has a grid cell to triangulate (a cell takes two rows and "
+         "two columns)"},
+        {in.row, "grid_envel",
+         "; nothing changed: no scan has a grid cell to triangulate (a cell takes two rows and "
+         "two columns)"},
+        {in.line, "dialog \"Mesh Scan Lines\"",
+         "; nothing changed: no triangle joins the scan lines with these values"},
         // A turn about the one point of a scan moves only the scanner's
         // frame the program assumed (a save writes none); an object without
         // a point has nothing to turn, and no normal to compute or orient.
@@ -565,10 +575,10 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
          "; nothing changed: a ratio of 1 keeps every row and column"},
         {in.row, "ordered_sample ratio=2", "dialog \"Ordered Sample\" Sampling=\"1 /   4\"", 1,
          "keeps no point of nothing-row.ply (1 row and 60 columns)"},
-        // A writer has nothing to write of objects without a point; of
-        // others it writes the file, and changing nothing is what it does.
+        // A writer writes its file, of no point records for an object
+        // without a point; changing nothing is what it does.
         {in.none, "write_qpx filename=" + qpx, "dialog \"Write QPX\" BaseName=" + qpx, 0,
-         "; nothing changed: the active objects hold no points\n"},
+         ": 0 -> 0 points in ", "nothing changed"},
         {in.clean, "write_qpx filename=" + qpx, "dialog \"Write QPX\" BaseName=" + qpx, 0,
          ": 400 -> 400 points in ", "nothing changed"},
     };
@@ -607,8 +617,9 @@ TEST(RunNothingToDo, ABatchOverCleanAndHoledScansSavesEveryOne) {
 namespace {
 
 // The objects without points a command may be given, each from an empty
-// file and with every point deleted (a line scan only so).
-enum class Empty { Cloud, Scan, Lines, Clouds, Scans };
+// file and with every point deleted (a line scan and a cloud with normals
+// only so).
+enum class Empty { Cloud, Normals, Scan, Lines, Clouds, Scans };
 
 std::vector<std::vector<std::string>> emptySetups(Empty kind, const std::string& folder) {
     const auto open = [&folder](const std::string& first, const std::string& second = "") {
@@ -618,6 +629,8 @@ std::vector<std::vector<std::string>> emptySetups(Empty kind, const std::string&
     switch (kind) {
         case Empty::Cloud:
             return {{open("empty.xyz")}, {open("cloud.ply"), "select all", "delete"}};
+        case Empty::Normals:  // oriented normals
+            return {{open("normals.ply"), "select all", "delete"}};
         case Empty::Scan:
             return {{open("emptygrid.ply")}, {open("grid.ply"), "select all", "grid_delete"}};
         case Empty::Lines:
@@ -645,14 +658,70 @@ bool hasDialogForm(const DialogCommandInfo& command, const ScriptCatalog& catalo
 
 }  // namespace
 
-// One rule for every command `cloudops commands` lists, in its script form
-// and in its dialog form, on active objects that hold no points (an empty
-// file, or every point deleted): nothing to do, the same line in either
-// form, nothing changed and no undo step; only a command that must make
-// something of the points (a fit, a mesh, a merge, scans ordered from
-// lines, a picked point) fails, saying so. Before that rule the line is
-// held to the kind and number of objects it takes and to its own form.
-TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) {
+// What objects without points get where the command does something with
+// them: the file of a thinned scan whose points were all deleted is read
+// again; the exchange writers write their files (a QPX file of no record,
+// an AC file whose header counts no point), on their own and beside an
+// object with points alike; the meshes have nothing to mesh.
+TEST(RunNothingToDo, ObjectsWithoutPointsAreReloadedWrittenAndShown) {
+    const NothingInputs& in = nothingInputs();
+    TempFolder kept{"no_points_files"};
+    const std::string folder = kept.path();
+    const std::string saveFolder = "Directories/Save Directory=" + folder;
+    const std::string back = folder + "/back.ply";
+    for (const char* thinning : {"dialog \"Resample Scan\" Step=2", "ordered_sample ratio=2"}) {
+        SCOPED_TRACE(thinning);
+        const ProgramRun reloaded = run(
+            {"run", "--quiet", "-e", "open " + in.clean, "-e", thinning, "-e", "select all", "-e",
+             "grid_delete", "-e", "dialog \"Reload Scans\" Target=400", "-e", "save " + back});
+        ASSERT_EQ(reloaded.status, 0) << reloaded.err;
+        EXPECT_TRUE(contains(reloaded.out, "dialog \"Reload Scans\" Target=400: 0 -> 400 points"))
+            << reloaded.out;
+        EXPECT_EQ(readCloud(back).size(), 400u) << "the file's points, every one";
+    }
+    // Every point deleted, alone and beside a scan with points; both forms
+    // of Write QPX.
+    const std::string emptied = "open " + in.clean;
+    for (const std::string& open : {emptied, emptied + " " + in.holed}) {
+        for (const std::string& qpx : {std::string("write_qpx filename=q"),
+                                       std::string("dialog \"Write QPX\" BaseName=q")}) {
+            SCOPED_TRACE(open + ", " + qpx);
+            const ProgramRun written =
+                run({"run", "--quiet", "--set", saveFolder, "-e", open, "-e",
+                     "activate " + nameOf(in.clean), "-e", "select all", "-e", "grid_delete", "-e",
+                     open == emptied ? "activate " + nameOf(in.clean)
+                                     : "activate " + nameOf(in.clean) + " " + nameOf(in.holed),
+                     "-e", qpx, "-e", "write_ac"});
+            ASSERT_EQ(written.status, 0) << written.err;
+            EXPECT_FALSE(contains(written.out, "nothing changed")) << written.out;
+            const std::string header = readFile(folder + "/q-0001.qpx");
+            ASSERT_EQ(header.size(), 32u) << "a header of no point records";
+            EXPECT_EQ(header.substr(0, 4), std::string("QPX\0", 4));
+            EXPECT_EQ(header.substr(6, 4), std::string(4, '\0'));
+            // An AC file for each object; with several, the first one's name
+            // numbered.
+            const bool alone = open == emptied;
+            const std::string ac =
+                readFile(folder + "/" + nameOf(in.clean) + (alone ? ".ac" : "_1.ac"));
+            EXPECT_TRUE(contains(ac, "\r\nNUMBER_OF_POINTS 0\r\n")) << ac.substr(0, 200);
+            if (!alone) {
+                EXPECT_GT(readFile(folder + "/q-0002.qpx").size(), 32u);
+                EXPECT_TRUE(contains(readFile(folder + "/" + nameOf(in.clean) + "_2.ac"),
+                                     "\r\nNUMBER_OF_POINTS 364\r\n"));
+            }
+        }
+    }
+}
+
+// Every command `cloudops commands` lists, in its script form and in its
+// dialog form, on active objects that hold no points (an empty file, or
+// every point deleted): first the line is held to what the objects are
+// (their kind and number, their scan lines) and to its own form; then a
+// command that writes a file, reads one or shows what it knows of the
+// objects does so, a command that must make something of the points fails
+// saying so, and every other one has nothing to do: the same line in
+// either form, nothing changed and no undo step.
+TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
     const TempFolder kept{"no_points"};
     const std::string folder = kept.path();
     command_matrix::writeKindFiles(folder);
@@ -660,7 +729,8 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
         Empty kind;
         std::string script;     // "" for a command without a script form
         std::string dialog;     // "" where the script form is the only one
-        std::string made = "";  // what it makes of points ("" for nothing to do)
+        std::string made = "";  // what it makes of points: it fails
+        std::string does = "";  // what it shows or writes: it runs
     };
     const std::string distance =
         "compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 unknown_02=0 "
@@ -673,7 +743,7 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
         "dialog \"Filter By Distance\" MinCheck=on MaxCheck=on Apply=press";
     const std::string combine = "dialog \"Combine Point Objects\" Name=m ";
     const Row rows[] = {
-        {Empty::Cloud, "Remove_Point_Normals", ""},
+        {Empty::Normals, "Remove_Point_Normals", ""},
         {Empty::Clouds, distance,
          "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press"},
         {Empty::Cloud, "crop", ""},
@@ -689,10 +759,10 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
         {Empty::Cloud, "fit_to_cylinder", "", "to fit a cylinder to"},
         {Empty::Cloud, "fit_to_plane", "", "to fit a plane to"},
         {Empty::Scan, "flip_point_grid_normals", ""},
-        {Empty::Cloud, "flip_point_normals", ""},
+        {Empty::Normals, "flip_point_normals", ""},
         {Empty::Scan, "grid_crop", ""},
         {Empty::Scan, "grid_delete", ""},
-        {Empty::Scan, "grid_envel", "", "to mesh"},
+        {Empty::Scan, "grid_envel", ""},
         {Empty::Scan, "grid_erase", ""},
         {Empty::Scan, "grid_fill_holes_simple", ""},
         {Empty::Scans, "grid_select_best_data", ""},
@@ -705,12 +775,12 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
          combine + "KeepOldData=off Apply=press", "to combine into a new object"},
         {Empty::Clouds, "merge_point_objects name=m create_clusters=0 double_precision=1",
          combine + "DoublePrec=on Apply=press", "to combine into a new object"},
-        {Empty::Cloud, "offset_points offset=0.01 flip=0 delete_outliers=0",
+        {Empty::Normals, "offset_points offset=0.01 flip=0 delete_outliers=0",
          "dialog \"Offset Points\" Offset=0.01 DeleteOutliers=off Apply=press"},
         {Empty::Scan, "ordered_sample ratio=2", "dialog \"Ordered Sample\" Sampling=\"1 /   4\""},
         {Empty::Cloud, "random_sample percentage=50", ""},
         {Empty::Scan, "refine_point_grid", ""},
-        {Empty::Cloud, "remove_unoriented_point_normals", ""},
+        {Empty::Normals, "remove_unoriented_point_normals", ""},
         {Empty::Cloud, "repair_point_normals action=3",
          "dialog \"Repair Normals\" MakeOriented=press"},
         {Empty::Cloud, "sample max_spacing=0.05 curvature=0 preserve_boundary=0",
@@ -722,39 +792,41 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
         {Empty::Cloud, "uniform_sample size=0.05",
          "dialog \"Grid Sample\" Size=0.05 Selection=off"},
         {Empty::Cloud, "unshade_points", ""},
-        {Empty::Scan, "write_ac", ""},
+        {Empty::Scan, "write_ac", "", "", "wrote "},
         {Empty::Lines, "write_cwk filename=lines.cwk", ""},
-        {Empty::Cloud, "write_qpx filename=part", "dialog \"Write QPX\" BaseName=part"},
+        {Empty::Cloud, "write_qpx filename=part", "dialog \"Write QPX\" BaseName=part", "",
+         "wrote "},
         {Empty::Cloud, "", "dialog \"Add Noise\" NoiseAmountSlider=3"},
         {Empty::Cloud, "", "dialog \"Add Points\" PickPoint=on", "to pick a new point on"},
         {Empty::Scan, "", "dialog \"Align Point Grid\" Apply=press"},
         {Empty::Cloud, "", "dialog \"Align Project Debug\" Apply=press"},
         {Empty::Scan, "", "dialog \"Analyze Point Grid\" ShowSPos=on"},
         {Empty::Lines, "", "dialog \"Clean Scanlines\""},
-        {Empty::Cloud, "", "dialog \"Display Normals\""},
+        {Empty::Normals, "", "dialog \"Display Normals\""},
         {Empty::Lines, "", "dialog \"Display Scan Line\" ShowScan=on Scan=1 Apply=press"},
         {Empty::Scan, "", "dialog \"Evaluate Point Grids\" UseNormal=on Apply=press"},
         {Empty::Cloud, "", "dialog \"Fill Point Holes\" Apply=press"},
         {Empty::Lines, "", "dialog \"Interpolate Points\" Spacing=0.0002 GapWidth=0.001"},
         {Empty::Cloud, "", "dialog \"Local Frame\" Apply=press"},
         {Empty::Clouds, "", "dialog \"Merge Points Debug\"", "to merge into a new object"},
-        {Empty::Lines, "", "dialog \"Mesh Scan Lines\"", "to mesh"},
+        {Empty::Lines, "", "dialog \"Mesh Scan Lines\""},
         {Empty::Lines, "", "dialog \"Order Scanlines\" Apply=press", "to order into scans"},
         {Empty::Cloud, "", "dialog \"Orient Normals\""},
         {Empty::Cloud, "", "dialog \"Perturb\" Angle=10"},
         {Empty::Scan, "", "dialog \"Perturb\" Angle=10"},
-        {Empty::Cloud, "", "dialog \"Point Normal Info\""},
+        {Empty::Cloud, "", "dialog \"Point Normal Info\"", "", "Normals: no\nOriented: no\n"},
         {Empty::Cloud, "", "dialog \"Recompute Normals\""},
         {Empty::Cloud, "", "dialog \"Reload Points\" Target=0"},
         {Empty::Scan, "", "dialog \"Reload Scans\""},
         {Empty::Lines, "", "dialog \"Remove Outliers Scanlines\""},
         {Empty::Scan, "", "dialog \"Resample Scan\" Step=2"},
-        {Empty::Scan, "", "dialog \"Scan Info\""},
+        {Empty::Scan, "", "dialog \"Scan Info\"", "", "\nSampling: 1\n"},
         {Empty::Cloud, "", "dialog \"Select Primitive\" Fill=press"},
         {Empty::Lines, "", "dialog \"Shade Scanlines\""},
         {Empty::Scan, "", "dialog \"Slice Point Grid\" Apply=press"},
         {Empty::Lines, "", "dialog \"Smooth Scanlines\" Smooth=10 Apply=press"},
-        {Empty::Scan, "", "dialog \"Spherical Scan Debug\" Apply=press"},
+        {Empty::Scan, "", "dialog \"Spherical Scan Debug\" Apply=press", "",
+         "dialog \"Spherical Scan Debug\" Apply=press: 0 -> 0 points in "},
         {Empty::Lines, "", "dialog \"Split Scanlines\""},
         // The program's own smoothing verb.
         {Empty::Cloud, "smooth level=1", ""},
@@ -786,7 +858,9 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
             for (const std::vector<std::string>& setup : emptySetups(row.kind, folder)) {
                 SCOPED_TRACE(line + " after " + setup.back());
                 const command_matrix::MatrixCase matrixCase{commandOf(line), line,
-                                                            command_matrix::Effect::Changes,
+                                                            row.does.empty()
+                                                                ? command_matrix::Effect::Changes
+                                                                : command_matrix::Effect::Reports,
                                                             row.made.empty() ? 0 : 1};
                 const command_matrix::CaseRun run = program.run(setup, matrixCase, folder);
                 // The program's own verb has a line of its own.
@@ -794,7 +868,11 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
                     EXPECT_TRUE(run.status == 0 && run.before.objects == run.after.objects);
                 else
                     EXPECT_EQ(command_matrix::judge(matrixCase, "", run), "");
-                if (row.made.empty()) {
+                if (!row.does.empty()) {
+                    EXPECT_TRUE(contains(run.out, row.does)) << run.out;
+                    EXPECT_FALSE(contains(run.out, "nothing changed")) << run.out;
+                    EXPECT_EQ(run.after.undoSteps, run.before.undoSteps);
+                } else if (row.made.empty()) {
                     EXPECT_TRUE(contains(run.out,
                                          "; nothing changed: the active objects hold no "
                                          "points\n"))
@@ -808,8 +886,9 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
             }
         }
     }
-    // What the line asks of the objects' kind and number, its own form and
-    // a value no data could make good come first.
+    // What the line asks of the objects' kind and number (and of their
+    // scan lines), its own form and a value no data could make good come
+    // first.
     struct Refused {
         Empty kind;
         std::string line;
@@ -823,6 +902,15 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGiveEveryCommandOneAnswerInEitherForm) 
         {Empty::Cloud, "merge_point_objects name=m create_clusters=0 double_precision=1",
          "cannot run on the active objects: it does not run with 1 object open"},
         {Empty::Cloud, "dialog \"Fill Point Holes\"", "OK before any Apply does nothing on "},
+        {Empty::Cloud, "write_cwk filename=lines.cwk", "no active object has scan lines"},
+        {Empty::Cloud, "flip_point_normals", "no active point object has oriented normals"},
+        {Empty::Cloud, "offset_points offset=0.01 flip=0 delete_outliers=0",
+         "it moves points along oriented normals; "},
+        {Empty::Cloud, "dialog \"Display Normals\"", "no active point object has normals"},
+        {Empty::Cloud, "interpolate_scanlines spacing=0.0002", "no active object has scan lines"},
+        {Empty::Cloud, "dialog \"Split Scanlines\"", "no active object has scan lines"},
+        {Empty::Cloud, "dialog \"Clean Scanlines\"", "no active object has scan lines"},
+        {Empty::Cloud, "dialog \"Mesh Scan Lines\"", "no active object has scan lines"},
         {Empty::Scan, "filter_by_distance_ordered min_distance=1 max_distance=0.5",
          "min_distance: 1 is above max_distance 0.5: "},
         {Empty::Cloud, "sample max_spacing=0 curvature=0 preserve_boundary=0",

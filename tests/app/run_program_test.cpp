@@ -2609,13 +2609,16 @@ TEST(RunProgram, OrderedSampleKeepsEverySecondCellAndScanInfoShowsTheStep) {
         run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e", "save " + sampled,
              "-e", "dialog \"Scan Info\"", "-e", "undo", "-e", "save " + undone});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(contains(result.out, "ordered_sample ratio=2: 30000 -> 7500 points")) << result.out;
+    // The kept cells are the corners the 2 x 2 blocks leave valid: every
+    // second row and column but the last of each (a block needs the row
+    // and the column after it), 74 x 99 of them.
+    EXPECT_TRUE(contains(result.out, "ordered_sample ratio=2: 30000 -> 7326 points")) << result.out;
     EXPECT_TRUE(contains(result.out, "Sampling: 2\n")) << result.out;
     EXPECT_TRUE(contains(result.out, "Hole Filling: 0\n")) << result.out;
     const ScanCloud out = readBack(sampled);
-    EXPECT_EQ(out.grid.rows, 75);
-    EXPECT_EQ(out.grid.columns, 100);
-    EXPECT_EQ(out.size(), 7500u);
+    EXPECT_EQ(out.grid.rows, 74);
+    EXPECT_EQ(out.grid.columns, 99);
+    EXPECT_EQ(out.size(), 7326u);
     expectPointsOnScaledCells(out, 2);
     const ScanCloud back = readBack(undone);
     EXPECT_EQ(back.positions, readBack(in).positions) << "undo gives the scan back";
@@ -2682,7 +2685,7 @@ TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
     const ScanCloud back = readBack(full);
     EXPECT_EQ(back.size(), 30000u);
     EXPECT_EQ(back.positions, readBack(in).positions) << "the file's points, every one";
-    EXPECT_EQ(readBack(undone).size(), 7500u) << "undo gives the sampled scan back";
+    EXPECT_EQ(readBack(undone).size(), 7326u) << "undo gives the sampled scan back";
 
     // A target of 0 reloads nothing: the command refuses it.
     const ProgramRun none = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",

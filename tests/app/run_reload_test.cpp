@@ -229,9 +229,9 @@ TEST(RunReload, AThinnedScanIsReloadedFromItsFileAtTheCommandsStep) {
     };
     const std::string deleteStrip[] = {"select box 2.25 -0.1 -1 2.45 0.1 1", "grid_delete"};
     const Case cases[] = {
-        {{"ordered_sample ratio=2"}, 4876, 5000, "1.920885212603814", 5193},
+        {{"ordered_sample ratio=2"}, 4752, 5000, "1.920885212603814", 5193},
         {{"ordered_sample ratio=2", deleteStrip[0], deleteStrip[1]},
-         4843,
+         4719,
          4800,
          "1.960495260557053",
          -1},

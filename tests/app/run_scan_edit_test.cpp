@@ -299,4 +299,56 @@ TEST(RunScanEdit, WriteQpxTakesAnEmptyBaseNameAndRefusesAMissingFolder) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/part-0001.qpx"));
 }
 
+// The points ordered_sample keeps are one set: the count on its line, a
+// save, a QPX file's records, a selection and a deletion of everything all
+// see the same points (the sampler's other block corners leave the scan),
+// whatever the ratio; `undo` gives back the scan as opened.
+TEST(RunScanEdit, OrderedSampleKeepsOneSetOfPoints) {
+    TempFiles files;
+    const std::string in = files("sampled-40x60.ply");
+    writeCloud(in, editLattice(40, 60));
+    const std::string folder = files("sampled-out");
+    std::filesystem::create_directories(folder);
+    const std::string kept = folder + "/kept.ply";
+    const std::string none = folder + "/none.ply";
+    const std::string back = folder + "/back.ply";
+    // Every other row and column but the first of each: (40 / 2 - 1) x
+    // (60 / 2 - 1).
+    const struct {
+        const char* ratio;
+        int points;
+    } cases[] = {{"2", 19 * 29}, {"3", 13 * 19}, {"4", 9 * 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("ratio=") + c.ratio);
+        const std::string count = std::to_string(c.points);
+        const ProgramRun result = run({"run",   "--quiet",
+                                       "--set", "Directories/Save Directory=" + folder,
+                                       "-e",    "open " + in,
+                                       "-e",    std::string("ordered_sample ratio=") + c.ratio,
+                                       "-e",    "write_qpx filename=q",
+                                       "-e",    "save " + kept,
+                                       "-e",    "select all",
+                                       "-e",    "grid_delete",
+                                       "-e",    "save " + none,
+                                       "-e",    "undo",
+                                       "-e",    "undo",
+                                       "-e",    "save " + back});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(contains(result.out, std::string("ordered_sample ratio=") + c.ratio +
+                                             ": 2400 -> " + count + " points"))
+            << result.out;
+        EXPECT_TRUE(contains(result.out, "grid_delete: " + count + " -> 0 points")) << result.out;
+        EXPECT_EQ(readEdited(kept).size(), static_cast<size_t>(c.points));
+        EXPECT_EQ(readEdited(none).size(), 0u);
+        EXPECT_EQ(readEdited(back).size(), 2400u);
+        std::ifstream qpx(folder + "/q-0001.qpx", std::ios::binary);
+        char header[32] = {};
+        ASSERT_TRUE(qpx.read(header, sizeof header));
+        int records = 0;
+        for (int k = 3; k >= 0; --k)
+            records = records * 256 + static_cast<unsigned char>(header[6 + k]);
+        EXPECT_EQ(records, c.points);
+    }
+}
+
 }  // namespace

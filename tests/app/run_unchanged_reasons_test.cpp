@@ -471,11 +471,6 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "dialog \"Recompute Normals\"",
          "spot.ply holds a single point: a point alone has no neighbours to compute a normal "
          "from"},
-        // A writer has no point to write.
-        {{open("empty.xyz")}, "write_qpx filename=part", "the active objects hold no points"},
-        {{open("empty.xyz")},
-         "dialog \"Write QPX\" BaseName=part",
-         "the active objects hold no points"},
         // An object without a point has no normal to compute.
         {{open("normals.ply empty.xyz")},
          "shade_points",

@@ -80,7 +80,7 @@ TEST_F(GridResampleCommands, OrderedSamplePreviewsResetsCancelsAndPutsDisplayVal
     a.setParameter(0, 4);  // changed while the command runs
     dialog().setInt(GenGridSampleCmd::kSampling, 1);
     command.apply();
-    EXPECT_EQ(a.pointCount(), 25);
+    EXPECT_EQ(a.pointCount(), 16) << "the 4 x 4 corners the sampler leaves valid";
     EXPECT_EQ(command.factor(), 2);
     command.apply();
     EXPECT_EQ(a.history().size(), 1) << "the same entry twice samples once";
@@ -108,7 +108,7 @@ TEST_F(GridResampleCommands, OrderedSamplePreviewsResetsCancelsAndPutsDisplayVal
     command.finish();
     EXPECT_EQ(a.parameter(0), 4) << "read at this start";
     EXPECT_EQ(a.parameter(1), 2) << "set back";
-    EXPECT_EQ(a.pointCount(), 25);
+    EXPECT_EQ(a.pointCount(), 16);
 }
 
 TEST_F(GridResampleCommands, OrderedSampleScriptSelectsTheEntryAndRecordsTheRatio) {

@@ -105,11 +105,12 @@ TEST_F(GridResampleToolTest, SamplingTwiceMultipliesTheStepFactorAndResetTakesEa
     scan->selection()->set(21);
     const ScanFingerprint original = fingerprintOf(scan->scan());
     sample(*scan, 2);
-    EXPECT_EQ(scan->pointCount(), 25);
+    // The 4 x 4 block corners the sampler leaves valid: the scan's points.
+    EXPECT_EQ(scan->pointCount(), 16);
     EXPECT_EQ(stepFactor(*scan), 2);
     const ScanFingerprint once = fingerprintOf(scan->scan());
     sample(*scan, 2);
-    EXPECT_LT(scan->pointCount(), 25);
+    EXPECT_LT(scan->pointCount(), 16);
     EXPECT_EQ(stepFactor(*scan), 4);
     EXPECT_EQ(scan->samplingsInForce(), 2);
     EXPECT_EQ(scan->history().size(), 2) << "one undo step per sampling";
