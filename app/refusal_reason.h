@@ -36,9 +36,10 @@ std::string cannotRunReason(const std::string& command,
                             const std::vector<StandInDocObject*>& active);
 
 // A reload of an object's file that the host refused while a command ran
-// (the file gone, unreadable or changed since it was opened: nothing was
-// read), whatever the command answered: the first object's file and what
-// is wrong with it. Takes every object's refusal; "" when none.
+// (the file gone, unreadable or changed since it was opened, or refused by
+// its reader, "cannot be read: REASON": nothing was read), whatever the
+// command answered: the first object's file and what is wrong with it.
+// Takes every object's refusal; "" when none.
 std::string refusedReloadReason(const std::vector<StandInDocObject*>& objects);
 
 // A command that refused the line's values: its OK, or its script run.

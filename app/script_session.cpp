@@ -716,8 +716,9 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
     if (RunProbe* probe = RunProbe::installed()) probe->commandAnswered(answered);
     // The document's history step of the command ends when it lets go.
     container_.detachCommand();
-    // A reload that found its file gone or changed read nothing: the step
-    // failed, whatever the command answered (a reload's answer goes unread).
+    // A reload that found its file gone or changed, or whose reader refused
+    // the file, read nothing: the step failed, whatever the command
+    // answered (a reload's answer goes unread).
     const std::string refused = refusedReloadReason(objects);
     if (!refused.empty()) {
         answered = false;

@@ -276,6 +276,9 @@ std::string reloadKeptText(StandInDocObject& object, double target, double total
         const double step = fullDataReloadStep(total, target);
         std::ostringstream stepText;
         stepText << std::setprecision(7) << step;
+        // Said of a file the reload read: one it could not read (gone,
+        // changed, or refused by its reader) fails the step before
+        // (refusedReloadReason), so no unchanged run comes here unread.
         if (scan.hasSourceFile() && scan.settings().sampling != 1)
             return name + "'s file read again at a step of " + stepText.str() + " gives the " +
                    points(held) + " it holds";

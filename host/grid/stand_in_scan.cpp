@@ -20,6 +20,7 @@
 #include "host/io/ply_format.h"
 #include "host/io/ptx_format.h"
 #include "host/io/scan_input.h"
+#include "host/io/source_file.h"
 #include "host/points/stand_in_point_extra_info.h"
 
 namespace {
@@ -690,21 +691,40 @@ void StandInScan::validityChanged() {
     valid_ &= data_;
 }
 
-bool StandInScan::read(BinInput& in) {
-    // The whole stream, then the format its first bytes name.
+namespace {
+
+// The scan a module stream holds, loaded into `scan`: "" when it is, else
+// why not (the reader's reason, without a file name). The whole stream,
+// then the format its first bytes name.
+std::string loadScanStream(StandInScan& scan, BinInput& in) {
+    const std::string name = "scan data";
     std::vector<unsigned char> bytes;
-    if (!readStreamBytes(in, bytes)) return false;
+    if (!readStreamBytes(in, bytes)) return "it gave no bytes";
     ScanCloud cloud;
     std::string error;
     if (startsAsPly(bytes)) {
-        if (!readPlyBytes("scan data", std::move(bytes), cloud, error)) return false;
+        if (!readPlyBytes(name, std::move(bytes), cloud, error))
+            return streamReadReason(name, error);
     } else {
         std::vector<ScanCloud> scans;
-        if (!readPtxBytes("scan data", std::move(bytes), scans, error) || scans.size() != 1)
-            return false;
+        if (!readPtxBytes(name, std::move(bytes), scans, error))
+            return streamReadReason(name, error);
+        if (scans.size() != 1)
+            return "it holds " + std::to_string(scans.size()) + " scans, not one";
         cloud = std::move(scans.front());
     }
-    return loadScanFromCloud(*this, cloud);
+    if (!cloud.hasGrid()) return "it holds no range grid";
+    return loadScanFromCloud(scan, cloud) ? "" : "its points are inconsistent";
+}
+
+}  // namespace
+
+bool StandInScan::read(BinInput& in) {
+    const std::string failure = loadScanStream(*this, in);
+    // A reload's file that could not be read keeps the reason: the module
+    // answers false alone, the program says why.
+    SourceFile::readEnded(in, failure);
+    return failure.empty();
 }
 
 bool StandInScan::sortByGrid(DynArray<BitVector*>* sets, NaxMM::IntArray** permutation,

@@ -34,6 +34,11 @@ bool startsAsPly(const std::vector<unsigned char>& bytes) {
            (bytes[3] == '\n' || bytes[3] == '\r');
 }
 
+std::string streamReadReason(const std::string& name, const std::string& error) {
+    const std::string prefix = name + ": ";
+    return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
+}
+
 ScanInput::~ScanInput() {
     if (fd_ >= 0) ::close(fd_);
 }

@@ -23,6 +23,11 @@ bool readStreamBytes(BinInput& in, std::vector<unsigned char>& bytes);
 // Whether the bytes start with a PLY file's first line ("ply").
 bool startsAsPly(const std::vector<unsigned char>& bytes);
 
+// A reader's error for bytes read under `name` ("NAME: REASON"), without
+// the name: the reason alone, its position first, for a caller that names
+// the file itself.
+std::string streamReadReason(const std::string& name, const std::string& error);
+
 class ScanInput {
 public:
     ScanInput() = default;

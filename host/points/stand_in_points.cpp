@@ -175,16 +175,22 @@ INaxPoints* StandInPoints::copy() {
     return c;
 }
 
-bool StandInPoints::readFrom(BinInput& in) {
-    // What a file holds, as the program opens it: a PLY file by its first
-    // line, the point array's stream form by its magic word, else XYZ text.
+namespace {
+
+// The points a module stream holds, loaded into `points`: "" when they
+// are, else why not (the reader's reason, without a file name). What a file
+// holds, as the program opens it: a PLY file by its first line, the point
+// array's stream form by its magic word, else XYZ text.
+std::string loadPointStream(StandInPoints& points, BinInput& in) {
+    const std::string name = "point data";
     std::vector<unsigned char> bytes;
-    if (!readStreamBytes(in, bytes)) return false;
+    if (!readStreamBytes(in, bytes)) return "it gave no bytes";
     ScanCloud cloud;
     std::string error;
     if (startsAsPly(bytes)) {
-        if (!readPlyBytes("point data", std::move(bytes), cloud, error)) return false;
-        return loadPointsFromCloud(*this, cloud);
+        if (!readPlyBytes(name, std::move(bytes), cloud, error))
+            return streamReadReason(name, error);
+        return loadPointsFromCloud(points, cloud) ? "" : "its points are inconsistent";
     }
     BinMemoryInput stream(bytes.data(), static_cast<int64_t>(bytes.size()));
     if (IRealPArray* found = RealPArray::arrayForStream(stream)) {
@@ -193,13 +199,23 @@ bool StandInPoints::readFrom(BinInput& in) {
         void* self = nullptr;  // asked for by the class name: a virtual base
         if (found->queryInterface(RealPArray::kClassName, &self, false))
             array = static_cast<RealPArray*>(self);
-        if (!array || !array->read(stream)) return false;
-        resetObject();
-        setPositions(array.get());
-        return true;
+        if (!array || !array->read(stream)) return "its point array is cut short or malformed";
+        points.resetObject();
+        points.setPositions(array.get());
+        return "";
     }
-    if (!readXyzBytes("point data", std::move(bytes), cloud, error)) return false;
-    return loadPointsFromCloud(*this, cloud);
+    if (!readXyzBytes(name, std::move(bytes), cloud, error)) return streamReadReason(name, error);
+    return loadPointsFromCloud(points, cloud) ? "" : "its points are inconsistent";
+}
+
+}  // namespace
+
+bool StandInPoints::readFrom(BinInput& in) {
+    const std::string failure = loadPointStream(*this, in);
+    // A reload's file that could not be read keeps the reason: the module
+    // answers false alone, the program says why.
+    SourceFile::readEnded(in, failure);
+    return failure.empty();
 }
 
 bool StandInPoints::assignFrom(INaxPoints* other) {

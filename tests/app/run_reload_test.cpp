@@ -8,8 +8,9 @@
 // done again with `redo`) leaves the sample ratio and step factor it found,
 // so that a later reload writes the same bytes as it would without the
 // sampling. A resampled scan is reloaded from its file too, and a file gone,
-// cut short or replaced since `open` is read by no reload: the step fails
-// and says which file and what became of it.
+// cut short or replaced since `open` is read by no reload, nor one changed
+// in place that no longer reads: the step fails and says which file and
+// what became of it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "host/io/scan_file.h"
 #include "program_run.h"
 #include "support/fifo_peer.h"
+#include "support/in_place_change.h"
 #include "support/normal_shapes.h"
 #include "support/synthetic_scanner.h"
 #include "support/temp_files.h"
@@ -384,8 +387,10 @@ TEST(RunReload, AResampledScanIsReloadedFromItsFile) {
 // is gone, cut short or replaced by another scan (done while the run waits
 // for a FIFO to open), Reload Scans on a thinned scan or point cloud fails,
 // naming the file and what became of it, and changes nothing; so does a
-// merge that reloads its scans' full data.
-TEST(RunReload, AFileGoneCutShortOrReplacedSinceOpenIsNotReloaded) {
+// merge that reloads its scans' full data. A file changed in place, its
+// size and modification time put back, is read and refused by its reader:
+// the step names the file and gives the reader's reason.
+TEST(RunReload, AFileGoneCutShortReplacedOrChangedInPlaceIsNotReloaded) {
     TempFiles files;
     const std::string scan = files("changed-scan.ply"), cloud = files("changed-cloud.ply"),
                       other = files("changed-other.ply"), sync = files("changed-sync.xyz");
@@ -395,30 +400,52 @@ TEST(RunReload, AFileGoneCutShortOrReplacedSinceOpenIsNotReloaded) {
     const ScanCloud otherData = smallRangeScan(6, 5);
     const std::string merge =
         std::string(kMergeLine).replace(std::string(kMergeLine).find("=false"), 6, "=true");
-    struct Change {
-        const char* what;
-        std::function<void(const std::string&)> apply;
-        const char* problem;  // the words after the file's path
-    };
-    const Change changes[] = {
-        {"gone", [](const std::string& path) { std::remove(path.c_str()); }, " is gone"},
-        {"cut short",
-         [](const std::string& path) {
-             ASSERT_EQ(::truncate(path.c_str(), std::filesystem::file_size(path) / 2), 0);
-         },
-         " has changed since it was opened ("},
-        {"replaced", [&](const std::string& path) { writeCloud(path, otherData); },
-         " has changed since it was opened ("},
-    };
     struct Object {
         const std::string& path;
         const ScanCloud& data;
         std::string thin;
         std::string step;  // the step that reads the file
+        // One byte of the file that no longer reads, and what it becomes:
+        // the scan's last cell points far beyond its vertices, the cloud's
+        // vertex element is renamed.
+        std::function<std::int64_t(const std::string& path)> spoiledByte;
+        unsigned char spoiled;
     };
-    const Object objects[] = {{scan, scanData, "ordered_sample ratio=2", reloadScans(900)},
-                              {cloud, cloudData, "random_sample percentage=25", reloadScans(1500)},
-                              {scan, scanData, "ordered_sample ratio=2", merge}};
+    const auto lastByte = [](const std::string&) -> std::int64_t { return -1; };
+    const auto vertexElement = [](const std::string& path) -> std::int64_t {
+        std::ifstream in(path, std::ios::binary);
+        std::string head(1024, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        const size_t at = head.find("element vertex");
+        return at == std::string::npos ? 0 : static_cast<std::int64_t>(at + 13);
+    };
+    const Object objects[] = {
+        {scan, scanData, "ordered_sample ratio=2", reloadScans(900), lastByte, 0x7f},
+        {cloud, cloudData, "random_sample percentage=25", reloadScans(1500), vertexElement, 'z'},
+        {scan, scanData, "ordered_sample ratio=2", merge, lastByte, 0x7f}};
+    struct Change {
+        const char* what;
+        std::function<void(const Object&)> apply;
+        const char* problem;  // the words after the file's path
+        bool readersReason;   // the reader's reason follows them
+    };
+    const Change changes[] = {
+        {"gone", [](const Object& object) { std::remove(object.path.c_str()); }, " is gone", false},
+        {"cut short",
+         [](const Object& object) {
+             ASSERT_EQ(::truncate(object.path.c_str(), std::filesystem::file_size(object.path) / 2),
+                       0);
+         },
+         " has changed since it was opened (", false},
+        {"replaced", [&](const Object& object) { writeCloud(object.path, otherData); },
+         " has changed since it was opened (", false},
+        {"changed in place",
+         [](const Object& object) {
+             ASSERT_TRUE(
+                 changeByteInPlace(object.path, object.spoiledByte(object.path), object.spoiled));
+         },
+         " cannot be read: ", true},
+    };
     for (const Object& object : objects) {
         for (const Change& change : changes) {
             SCOPED_TRACE(object.step + ", the file " + change.what);
@@ -427,7 +454,7 @@ TEST(RunReload, AFileGoneCutShortOrReplacedSinceOpenIsNotReloaded) {
             ASSERT_EQ(mkfifo(sync.c_str(), 0600), 0);
             const std::string name = std::filesystem::path(object.path).filename();
             std::unique_ptr<FifoPeer> writer =
-                FifoPeer::writer(sync, "0 0 0\n", [&] { change.apply(object.path); });
+                FifoPeer::writer(sync, "0 0 0\n", [&] { change.apply(object); });
             const ProgramRun result =
                 run({"run", "--quiet", "-e", "open " + object.path + " " + other, "-e", object.thin,
                      "-e", "open " + sync, "-e",
@@ -438,8 +465,15 @@ TEST(RunReload, AFileGoneCutShortOrReplacedSinceOpenIsNotReloaded) {
             EXPECT_EQ(result.status, 1) << result.out;
             const std::string failed = "cloudops: -e:5: ";
             EXPECT_EQ(result.err.rfind(failed, 0), 0u) << result.err;
-            EXPECT_TRUE(contains(result.err, ": the file " + object.path + change.problem))
-                << result.err;
+            std::string problem = change.problem;
+            if (change.readersReason) {
+                // As `open` would refuse the file now.
+                ScanCloud refused;
+                std::string error;
+                ASSERT_FALSE(readScanFile(object.path, refused, error));
+                problem += error.substr(object.path.size() + 2);
+            }
+            EXPECT_TRUE(contains(result.err, ": the file " + object.path + problem)) << result.err;
             EXPECT_TRUE(contains(result.err, "; nothing was changed\n")) << result.err;
             EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         }

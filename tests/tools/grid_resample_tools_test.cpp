@@ -22,6 +22,7 @@
 #include "host/grid/stand_in_scan_object.h"
 #include "host/io/ply_format.h"
 #include "runtime/bit_vector.h"
+#include "support/in_place_change.h"
 #include "support/scan_fingerprint.h"
 #include "support/synthetic_scanner.h"
 #include "support/temp_files.h"
@@ -310,23 +311,27 @@ TEST_F(GridResampleToolTest, AResampledScanIsReloadedFromItsFile) {
 }
 
 // A reload reads only the file the scan was opened from: once it is gone,
-// cut short or replaced by another scan, the scan is not handed it, the
-// reload answers false and the scan keeps its points and record; the scan
-// keeps the problem until it is taken.
+// cut short or replaced by another scan, the scan is not handed it; changed
+// in place behind its size and time, it is handed out and its reader
+// refuses it. Either way the reload answers false and the scan keeps its
+// points and record; the scan keeps the problem (the reader's reason)
+// until it is taken.
 TEST_F(GridResampleToolTest, AReloadReadsNoFileGoneOrChangedSinceItWasOpened) {
     TempFiles files;
     const std::string path = files("reload_changed.ply");
     struct Case {
         const char* what;
         std::function<void()> change;
-        std::string problem;
+        std::string problem;  // what the check of the source finds
+        std::string refusal;  // how the refusal taken starts
     };
     SyntheticScan other;
     other.rows = 6;
     other.columns = 5;
     const Case cases[] = {
-        {"gone", [&] { std::remove(path.c_str()); }, "is gone"},
+        {"gone", [&] { std::remove(path.c_str()); }, "is gone", "is gone"},
         {"cut short", [&] { ASSERT_EQ(::truncate(path.c_str(), 600), 0); },
+         "has changed since it was opened (600 bytes, ",
          "has changed since it was opened (600 bytes, "},
         {"replaced",
          [&] {
@@ -334,7 +339,10 @@ TEST_F(GridResampleToolTest, AReloadReadsNoFileGoneOrChangedSinceItWasOpened) {
              ASSERT_TRUE(
                  writePly(path, toScanCloud(generateScan(other)), PlyWriteOptions(), error));
          },
-         "has changed since it was opened ("},
+         "has changed since it was opened (", "has changed since it was opened ("},
+        // The last cell's vertex index pointed far beyond the vertices.
+        {"changed in place", [&] { ASSERT_TRUE(changeByteInPlace(path, -1, 0x7f)); }, "",
+         "cannot be read: byte "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -349,7 +357,8 @@ TEST_F(GridResampleToolTest, AReloadReadsNoFileGoneOrChangedSinceItWasOpened) {
         EXPECT_FALSE(reloader->reload(1.0));
         EXPECT_EQ(fingerprintOf(scan->scan()), sampled);
         EXPECT_EQ(stepFactor(*scan), 2);
-        EXPECT_EQ(scan->source().takeRefusal().rfind(c.problem, 0), 0u);
+        const std::string refusal = scan->source().takeRefusal();
+        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
         EXPECT_EQ(scan->source().path(), path);
         EXPECT_EQ(scan->source().takeRefusal(), "") << "taken";
     }

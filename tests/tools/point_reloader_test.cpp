@@ -9,10 +9,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/io/scan_file.h"
 #include "host/points/points_cloud_io.h"
+#include "support/in_place_change.h"
 #include "support/temp_files.h"
 #include "tools/ipoint_reloader.h"
 #include "tools_fixture.h"
@@ -147,8 +149,10 @@ TEST_F(ReloaderTest, AShareAtLeastWhatTheObjectHoldsNeverLeavesFewerPoints) {
     EXPECT_EQ(complete->liveCount(), 1500);
 }
 
-// Nothing changes, and no file stays open, when the source cannot be read,
-// is another file than the one opened, or the reload box was never set.
+// Nothing changes, and no file stays open, when the source cannot be read
+// (its reader's reason is the source's refusal, also for a file changed in
+// place behind its size and time), is another file than the one opened, or
+// the reload box was never set.
 TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
     std::string path;
     IPtr<StandInPoints> points = loadedPlane(path);
@@ -166,10 +170,27 @@ TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
     struct Case {
         const char* name;
         std::function<void(StandInPoints&)> spoil;
+        std::string refusal;  // how the source's refusal starts ("" for none)
     };
     const std::vector<Case> cases = {
         {"unreadable file",
-         [&](StandInPoints& p) { p.setSourcePath(LumWString::fromUtf8(garbage.c_str())); }},
+         [&](StandInPoints& p) { p.setSourcePath(LumWString::fromUtf8(garbage.c_str())); },
+         "cannot be read: line 2: "},
+        // Noted as opened, then its vertex element renamed in place, its
+        // size and time put back.
+        {"file changed in place",
+         [&](StandInPoints& p) {
+             const std::string changed = tempFile("changed.ply");
+             std::filesystem::copy_file(path, changed);
+             p.setSourcePath(LumWString::fromUtf8(changed.c_str()));
+             std::ifstream in(changed, std::ios::binary);
+             std::string head(1024, '\0');
+             in.read(head.data(), static_cast<std::streamsize>(head.size()));
+             const size_t at = head.find("element vertex");
+             ASSERT_NE(at, std::string::npos);
+             ASSERT_TRUE(changeByteInPlace(changed, static_cast<std::int64_t>(at + 13), 'z'));
+         },
+         "cannot be read: no vertex element"},
         // Another file's points in the place of the one the object was
         // opened from: it is not read.
         {"file replaced",
@@ -181,14 +202,16 @@ TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
              other.positions = {0.5, 0.5, 0.0, 0.2, 0.3, 0.0};
              std::string error;
              ASSERT_TRUE(writeScanFile(replaced, other, {}, error)) << error;
-         }},
-        {"unset box", [](StandInPoints& p) { p.info()->setReloadBox(NaxReloadBox()); }},
+         },
+         "has changed since it was opened ("},
+        {"unset box", [](StandInPoints& p) { p.info()->setReloadBox(NaxReloadBox()); }, ""},
         {"no resolution",
          [](StandInPoints& p) {
              NaxReloadBox box = p.info()->reloadBox();
              box.resolution = 0;
              p.info()->setReloadBox(box);
-         }},
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +227,9 @@ TEST_F(ReloaderTest, AReloadThatCannotBeDoneChangesNothing) {
         EXPECT_EQ(fingerprintDifference(before, fingerprintOf(*object)), "");
         EXPECT_EQ(openFiles(), files);
         EXPECT_EQ(object->history().size(), 0);
+        const std::string refusal = object->source().takeRefusal();
+        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        EXPECT_EQ(refusal.empty(), c.refusal.empty()) << refusal;
     }
     IPtr<IPointReloader> unattached = make<IPointReloader>();
     EXPECT_FALSE(unattached->reload(1.0, 0));

@@ -1,12 +1,14 @@
 // What the stand-in scan offers for reloading and resampling: the quad
 // neighbours of flag 1, reading scan data from a stream, handing data
-// objects over and the scan object's display values and settings.
+// objects over and the scan object's display values and settings; and the
+// source file's refusal when the scan data read from its path fails.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "data/io/bin_input_file.h"
 #include "data/io/bin_memory_input.h"
 #include "frame/iptr.h"
 #include "frame/lum_wstring.h"
@@ -14,11 +16,28 @@
 #include "host/grid/stand_in_scan.h"
 #include "host/grid/stand_in_scan_object.h"
 #include "host/io/ply_format.h"
+#include "host/io/scan_file.h"
+#include "host/io/source_file.h"
+#include "support/in_place_change.h"
 #include "support/paged_fixture.h"
 #include "support/scan_fingerprint.h"
 #include "support/temp_files.h"
 
 namespace {
+
+// A 3 x 4 range grid without cell (1, 2), as a PLY file's bytes.
+ScanCloud gridWithAHole() {
+    ScanCloud cloud;
+    cloud.grid.rows = 3;
+    cloud.grid.columns = 4;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            if (r == 1 && c == 2) continue;
+            cloud.positions.insert(cloud.positions.end(), {double(c), double(r), 1.0});
+            cloud.grid.cells.push_back(static_cast<uint32_t>(r * 4 + c));
+        }
+    return cloud;
+}
 
 class StandInScanReloadTest : public PagedTest {
 protected:
@@ -64,15 +83,7 @@ TEST_F(StandInScanReloadTest, FlagOneOfTheFourFindsOnlyQuadAnchors) {
 }
 
 TEST_F(StandInScanReloadTest, ReadTakesARangeGridPlyOrOnePtxScanAndRefusesTheRest) {
-    ScanCloud cloud;
-    cloud.grid.rows = 3;
-    cloud.grid.columns = 4;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) {
-            if (r == 1 && c == 2) continue;
-            cloud.positions.insert(cloud.positions.end(), {double(c), double(r), 1.0});
-            cloud.grid.cells.push_back(static_cast<uint32_t>(r * 4 + c));
-        }
+    const ScanCloud cloud = gridWithAHole();
     const std::string path = tempPath("reload.ply");
     std::string error;
     ASSERT_TRUE(writePly(path, cloud, PlyWriteOptions(), error)) << error;
@@ -136,6 +147,51 @@ TEST_F(StandInScanReloadTest, ExchangeDataHandsTheOldObjectBackWithItsReference)
     INaxUnknown* nothing = nullptr;
     object->exchangeData(nothing);
     EXPECT_EQ(object->pointCount(), 1);
+}
+
+// A file changed in place behind its size and time is the one noted: its
+// source hands its path out, and the scan reader's failure on it becomes
+// that source's refusal, the reader's reason as reading the file gives it.
+// A read that succeeds, a failure on a stream no source handed out (another
+// file, bytes in memory) and a copy of the source keep none; a path handed
+// out that no reader read is refused when the refusal is taken.
+TEST_F(StandInScanReloadTest, AFailedReadOfAHandedOutPathIsItsSourcesRefusal) {
+    TempFiles files;
+    const std::string path = files("handed-out.ply"), other = files("handed-out-other.ply");
+    std::string error;
+    ASSERT_TRUE(writePly(path, gridWithAHole(), PlyWriteOptions(), error)) << error;
+    ASSERT_TRUE(writePly(other, gridWithAHole(), PlyWriteOptions(), error)) << error;
+    const auto readFile = [](const std::string& file) {
+        BinInputFile in(LumWString::fromUtf8(file.c_str()));
+        IPtr<StandInScan> scan(new StandInScan);
+        const bool read = in.isGood() && scan->read(in);
+        in.close();
+        return read;
+    };
+
+    SourceFile source(path), neighbour(other);
+    EXPECT_EQ(source.pathToRead(), path);
+    EXPECT_TRUE(readFile(path));
+    EXPECT_EQ(source.takeRefusal(), "") << "read";
+
+    // The last cell's vertex index pointed far beyond the vertices.
+    ASSERT_TRUE(changeByteInPlace(path, -1, 0x7f));
+    ASSERT_EQ(source.problem(), "") << "size, time and file number as noted";
+    ScanCloud refused;
+    ASSERT_FALSE(readScanFile(path, refused, error));
+    const std::string reason = error.substr(path.size() + 2);
+    EXPECT_NE(reason.find("range_grid"), std::string::npos) << reason;
+    EXPECT_EQ(source.pathToRead(), path);
+    SourceFile copy(source);
+    EXPECT_EQ(neighbour.pathToRead(), other);
+    IPtr<StandInScan> fromBytes(new StandInScan);
+    EXPECT_FALSE(readInto(*fromBytes, "ply\nformat nonsense\n"));
+    EXPECT_FALSE(readFile(path));
+    EXPECT_EQ(source.takeRefusal(), "cannot be read: " + reason);
+    EXPECT_EQ(source.takeRefusal(), "") << "taken";
+    EXPECT_EQ(copy.takeRefusal(), "") << "the read stays with the source that handed out the path";
+    EXPECT_EQ(neighbour.takeRefusal(), "could not be read") << "handed out, never read";
+    EXPECT_EQ(neighbour.takeRefusal(), "");
 }
 
 }  // namespace
