@@ -91,6 +91,13 @@ bool parseDialogPairs(const std::vector<std::string>& words, const DialogCommand
         } else if (!checkDialogValueForm(control->state, value, why)) {
             reason = label + ": " + key + " (" + control->form + "): " + why;
             return false;
+        } else if (const std::string refused =
+                       outOfCommandRangeText(command.displayName, key, value, nullptr);
+                   !refused.empty()) {
+            // A value below every range the command takes, whatever the
+            // objects (a Target below 1).
+            reason = label + ": " + key + " (" + control->form + "): " + refused;
+            return false;
         }
         step.entries.emplace_back(key, value);
     }
@@ -221,15 +228,16 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
             if (pass == 1 && found && dialog.hasControl(id) && dialog.control(id).shown &&
                 !dialog.control(id).enabled && lineLeavesNothingToDo(command, step, &dialog))
                 continue;
-            const bool ok = found && (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
-                                                : enterDialogValue(dialog, id, value, why));
+            // A number out of the range the command takes is refused naming
+            // that range, which may be narrower than its control's, before
+            // any value is entered, as its control refuses one out of its own.
+            const std::string narrower =
+                found && pass == 0 ? outOfCommandRangeText(command, key, value, &dialog) : "";
+            const bool ok = found && narrower.empty() &&
+                            (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
+                                       : enterDialogValue(dialog, id, value, why));
             if (!ok) {
-                // A number out of the range the command takes names that
-                // range, which may be narrower than its control's.
-                if (const std::string narrower =
-                        found ? outOfCommandRangeText(command, key, value, &dialog) : "";
-                    !narrower.empty())
-                    why = narrower;
+                if (!narrower.empty()) why = narrower;
                 // A greyed control: what it waits for, seen before the
                 // dialog closes.
                 const std::string condition =

@@ -69,8 +69,10 @@ const char kRunUsage[] =
     "Runs a script (a file, '-' for standard input, or the -e lines) step by\n"
     "step on a document of point objects and ordered scans. The whole script\n"
     "is checked first: unknown commands or parameters, missing required\n"
-    "parameters, values of the wrong type and values outside a parameter's\n"
-    "range are refused with the line number before anything runs.\n"
+    "parameters, values of the wrong type, values outside a parameter's range\n"
+    "and values a command refuses whatever the data (sample max_spacing=0, a\n"
+    "min_distance above max_distance) are refused with the line number before\n"
+    "anything runs.\n"
     "\n"
     "Options:\n"
     "  -e LINE            a script line (repeatable; instead of SCRIPT)\n"
@@ -262,6 +264,8 @@ int runScriptCommand(const std::string& requestedModule, const std::vector<std::
             session.services().settings().getString(kSaveFolderSetting, nullptr);
         if (!checkSaveFolderWriters(steps, source.name, saveFolder.utf8(), error))
             return fail(error, 2);
+        // Values no data could make good, as the commands check them.
+        if (!session.checkValues(steps, source.name, error)) return fail(error, 2);
         status = session.run(steps, source.name);
         // Ended here, before what the step left half done is taken apart.
         if (session.ranOutOfMemory()) exitAfterOutOfMemory();

@@ -140,10 +140,6 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active) {
     const std::string command = stepCommandName(step);
     double value = 0;
-    if (const std::string why =
-            outOfCommandRangeText(command, "Target", stepValue(step, dialog, "Target"), dialog);
-        !why.empty())
-        return "Target: " + why;
     if (command == "compute_distance") {
         const std::string radius = stepValue(step, dialog, "radius");
         const std::string sampling = stepValue(step, dialog, "sampling");

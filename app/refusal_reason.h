@@ -49,10 +49,13 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
 // Why a command refuses a dialog value outside the range it takes, where
 // that range is narrower than its control's, so that every refusal of the
 // value names the one range: Reload Points and Reload Scans take a Target
-// of at least 1 (a target below one point would keep nothing) up to the
-// control's bound ("'0' is out of its range (1 to 226)"; objects that
-// allow at most 0, a mesh, take none). "" for a value it takes, or a key
-// without such a range.
+// of at least 1 (a target below one point would keep nothing; a target of
+// 0 would make the reload's step infinite) up to the control's bound
+// ("'900' is out of its range (1 to 226)"; objects that allow at most 0, a
+// mesh, take none). Without a dialog, the bound the command takes whatever
+// the objects ("'0' is out of its range (at least 1)"), which the script's
+// check holds a line to. "" for a value it takes, or a key without such a
+// range.
 std::string outOfCommandRangeText(const std::string& command, const std::string& key,
                                   const std::string& value, StandInDialog* dialog);
 

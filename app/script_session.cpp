@@ -562,6 +562,32 @@ std::string ScriptSession::refusedBeforeRun(const ScriptStep& step) {
     return told;
 }
 
+bool ScriptSession::checkValues(const std::vector<ScriptStep>& steps, const std::string& sourceName,
+                                std::string& error) {
+    // Nothing shows (the messages, the busy steps of commands that run
+    // without objects): the refusal is the script's, told once on the error
+    // stream.
+    StandInSimpleDlg& messages = services_.simpleDlg();
+    std::ostream* output = messages.output();
+    messages.setOutput(nullptr);
+    progress_.setHidden(true);
+    const ScriptStep* refusedStep = nullptr;
+    std::string refused;
+    for (const ScriptStep& step : steps) {
+        if (step.kind != ScriptStep::Kind::Command) continue;
+        refused = refusedBeforeRun(step);
+        if (refused.empty()) continue;
+        refusedStep = &step;
+        break;
+    }
+    messages.setOutput(output);
+    progress_.setHidden(false);
+    if (!refusedStep) return true;
+    error = sourceName + ":" + std::to_string(refusedStep->line) + ": " +
+            refusedStep->command->name + ": " + refused;
+    return false;
+}
+
 bool ScriptSession::enabledOnActive(const NaxID& classId) {
     IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, classId);
     if (!object || !container_.attachCommand(object.get())) return false;

@@ -81,6 +81,17 @@ public:
     // waits ended by an interrupt (the reason then says "cancelled").
     bool applySettingsFile(const std::string& path, std::string& reason, bool* refused = nullptr);
 
+    // The first pass over a checked script, once the settings are read and
+    // before anything runs (the document still empty): each command line's
+    // values as its command checks them before it looks at any object
+    // (refusedBeforeRun), the values no data could make good (a spacing of
+    // 0, a minimum above the maximum). False with one message
+    // "NAME:LINE: COMMAND: reason", the reason in the command's words, for
+    // the first line refused. Shows nothing (what a command shows on the
+    // way is kept from the output) and changes no object.
+    bool checkValues(const std::vector<ScriptStep>& steps, const std::string& sourceName,
+                     std::string& error);
+
     // Runs the steps; answers the exit status (see the file comment).
     int run(const std::vector<ScriptStep>& steps, const std::string& sourceName);
     // Whether the last run ended because a step ran out of memory.

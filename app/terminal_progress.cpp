@@ -122,7 +122,7 @@ void TerminalProgress::setInterrupted(bool on) {
 bool TerminalProgress::update(float fraction) {
     const float shown = map(fraction);
     draw(shown, false);
-    if (RunProbe* probe = RunProbe::installed()) probe->progressReported(shown);
+    if (RunProbe* probe = RunProbe::installed(); probe && !hidden_) probe->progressReported(shown);
     return !interruptRequested();
 }
 
@@ -153,7 +153,7 @@ void TerminalProgress::beginBusy(const std::string& text, bool abortable) {
 }
 
 void TerminalProgress::showStep(const std::string& text) {
-    if (text.empty()) return;
+    if (text.empty() || hidden_) return;
     step_ = text;
     if (terminal_) {
         draw(0.0f, true);
@@ -175,7 +175,7 @@ void TerminalProgress::endBusy() {
 }
 
 void TerminalProgress::draw(float shown, bool force) {
-    if (quiet_ || !terminal_) return;
+    if (quiet_ || !terminal_ || hidden_) return;
     if (!(shown >= 0.0f)) shown = 0.0f;
     shown = std::min(shown, 1.0f);
     const int permille = static_cast<int>(std::lround(shown * 1000.0f));

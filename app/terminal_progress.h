@@ -49,6 +49,10 @@ public:
     void beginCommand(const std::string& name);
     // Ends the bar line of the command.
     void endCommand();
+    // While hidden nothing shows and the run's probe hears of no step or
+    // progress: the script's first pass runs commands without objects only
+    // to hear which values they refuse (ScriptSession::checkValues).
+    void setHidden(bool hidden) { hidden_ = hidden; }
 
     // Installs the handler of SIGINT, SIGTERM and SIGHUP that sets the
     // interrupted flag, and the flag as the test that stops the host's
@@ -81,6 +85,7 @@ private:
     FILE* stream_;
     bool terminal_;
     bool quiet_;
+    bool hidden_ = false;
     std::string command_;
     std::string step_;
     int lastPermille_ = -1;

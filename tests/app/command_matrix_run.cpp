@@ -72,6 +72,13 @@ CaseRun runCase(StandInHost& host, const ScriptCatalog& catalog, TerminalProgres
     ScriptSession session(host, catalog, progress, out, err);
     std::string error;
     session.applySetting("Directories/Save Directory=" + saveFolder, error);
+    // The program checks the whole script, the case's line included, and
+    // the values of its command lines before anything runs, on a document
+    // that holds nothing yet.
+    std::vector<ScriptStep> lineSteps;
+    std::string refusal;
+    const bool checked = stepsOf({matrixCase.line}, catalog, lineSteps, refusal) &&
+                         session.checkValues(lineSteps, "-e", refusal);
     std::vector<ScriptStep> steps;
     if (!stepsOf(setup, catalog, steps, error) || session.run(steps, "-e") != 0) {
         run.setupFailed = true;
@@ -80,13 +87,13 @@ CaseRun runCase(StandInHost& host, const ScriptCatalog& catalog, TerminalProgres
     }
     run.before = fingerprintOf(session.document());
     const size_t mark = out.str().size();
-    if (!stepsOf({matrixCase.line}, catalog, steps, error)) {
+    if (!checked) {
         // The program refuses the script before it runs anything.
         run.status = 2;
         run.refusedBeforeRun = true;
-        run.err = "cloudops: " + error + "\n";
+        run.err = "cloudops: " + refusal + "\n";
     } else {
-        run.status = session.run(steps, "-e");
+        run.status = session.run(lineSteps, "-e");
         run.err = err.str();
     }
     run.after = fingerprintOf(session.document());

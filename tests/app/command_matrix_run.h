@@ -2,7 +2,9 @@
 // One case of the command matrix run in-process as `cloudops run` runs it:
 // a fresh session of the program (ScriptSession) on the loaded module, the
 // kind's setup lines, then the command's line, checked as a whole before it
-// runs (status 2 when refused), and the rules a run must keep:
+// runs, its command's values too as the program's first pass checks them
+// (ScriptSession::checkValues; status 2 when refused), and the rules a run
+// must keep:
 // - status 0, 1 or 2 (never an interrupt status);
 // - status 1 or 2: one line on the error stream, and the document exactly
 //   as it was (every object's data, selection, placement, sub-objects and

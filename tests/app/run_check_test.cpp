@@ -7,7 +7,8 @@
 // not there for those writing into it, and the last three of six XYZ
 // columns read as normals, colours of 0..1 or colours 0..255 as the whole
 // file says, or refused at the line that leaves no reading (and a normal of
-// nine columns that is not of unit length).
+// nine columns that is not of unit length); values no data could make
+// good (status 2, nothing run).
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,48 @@ TEST(RunCheck, SaveNamesAWriterCannotTakeAreRefusedBeforeAnyStep) {
         EXPECT_FALSE(contains(result.err, "smooth")) << result.err;
     }
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"notes.txt", "one.xyz", "two.xyz"}));
+}
+
+// Values no data could make good, as the commands word them: a spacing of
+// 0, a minimum distance above the maximum (whatever kind of object the
+// filter takes), a reload's target below 1 point. The script is refused
+// before any step (the save before them writes nothing), the line named,
+// each fault in one wording.
+TEST(RunCheck, ValuesNoDataCouldMakeGoodAreRefusedBeforeAnyStep) {
+    const TempFolder folder("check_values");
+    const std::string cloud = twoClouds(folder)[0];
+    const std::string saved = folder.file("chk1.ply");
+    const std::string aboveMax =
+        "min_distance: 5 is above max_distance 1: no point lies within both, every point would go "
+        "(a distance of 0 or less turns its bound off)";
+    const struct {
+        std::string line;
+        std::string reason;  // after "cloudops: -e:3: "
+    } cases[] = {
+        {"sample max_spacing=0 curvature=0 preserve_boundary=0",
+         "sample: max_spacing: 0 is neither a spacing (a length above 0) nor a number of points (a "
+         "negative value: -1 to -2147483647)"},
+        {"filter_by_distance_unordered min_distance=5 max_distance=1",
+         "filter_by_distance_unordered: " + aboveMax},
+        {"filter_by_distance_ordered min_distance=5 max_distance=1",
+         "filter_by_distance_ordered: " + aboveMax},
+        {"dialog \"Reload Scans\" Target=0",
+         "dialog \"Reload Scans\": Target (number): '0' is out of its range (at least 1)"},
+        {"dialog \"Reload Scans\" Target=-5",
+         "dialog \"Reload Scans\": Target (number): '-5' is out of its range (at least 1)"},
+        {"dialog \"Reload Points\" Target=0",
+         "dialog \"Reload Points\": Target (number): '0' is out of its range (at least 1)"},
+        {"dialog \"Reload Points\" Target=0.5",
+         "dialog \"Reload Points\": Target (number): '0.5' is out of its range (at least 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ProgramRun result =
+            run({"run", "-e", "open " + cloud, "-e", "save " + saved, "-e", c.line});
+        expectRefusedAtCheck(result, c.reason);
+        EXPECT_EQ(result.err, "cloudops: -e:3: " + c.reason + "\n");
+        EXPECT_FALSE(exists(saved));
+    }
 }
 
 TEST(RunCheck, ExchangeWritersWriteWhereANameWithAFolderSays) {

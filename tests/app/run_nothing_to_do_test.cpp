@@ -334,10 +334,10 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
         {in.sphere,
          {"dialog \"Fill Point Holes\" Apply=press"},
          "Apply is greyed out now: it needs at least 10 selected points; 0 are selected"},
-        // A value the dialog takes that the command refuses: its range.
+        // A value beyond the range the command takes on the objects.
         {in.sphere,
-         {"dialog \"Reload Points\" Target=0"},
-         "Target: '0' is out of its range (1 to "},
+         {"dialog \"Reload Points\" Target=1000000"},
+         "Target=1000000: '1000000' is out of its range (1 to "},
         // No surface through the points, no triangle of the grid, no pick.
         {in.collinear, {"fit_to_plane"}, "plane"},
         {in.sphere, {"dialog \"Add Points\" PickPoint=on"}, "No point was added"},
@@ -816,7 +816,7 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
         {Empty::Scan, "", "dialog \"Perturb\" Angle=10"},
         {Empty::Cloud, "", "dialog \"Point Normal Info\"", "", "Normals: no\nOriented: no\n"},
         {Empty::Cloud, "", "dialog \"Recompute Normals\""},
-        {Empty::Cloud, "", "dialog \"Reload Points\" Target=0"},
+        {Empty::Cloud, "", "dialog \"Reload Points\" Target=1"},
         {Empty::Scan, "", "dialog \"Reload Scans\""},
         {Empty::Lines, "", "dialog \"Remove Outliers Scanlines\""},
         {Empty::Scan, "", "dialog \"Resample Scan\" Step=2"},
@@ -893,6 +893,7 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
         Empty kind;
         std::string line;
         std::string says;
+        int status = 1;  // 2: refused before anything ran
     };
     const Refused refused[] = {
         {Empty::Cloud, "ordered_sample ratio=2",
@@ -912,15 +913,17 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
         {Empty::Cloud, "dialog \"Clean Scanlines\"", "no active object has scan lines"},
         {Empty::Cloud, "dialog \"Mesh Scan Lines\"", "no active object has scan lines"},
         {Empty::Scan, "filter_by_distance_ordered min_distance=1 max_distance=0.5",
-         "min_distance: 1 is above max_distance 0.5: "},
+         "min_distance: 1 is above max_distance 0.5: ", 2},
         {Empty::Cloud, "sample max_spacing=0 curvature=0 preserve_boundary=0",
-         "max_spacing: 0 is neither a spacing "},
+         "max_spacing: 0 is neither a spacing ", 2},
+        {Empty::Cloud, "dialog \"Reload Points\" Target=0",
+         "Target (number): '0' is out of its range (at least 1)", 2},
     };
     for (const Refused& r : refused) {
         for (const std::vector<std::string>& setup : emptySetups(r.kind, folder)) {
             SCOPED_TRACE(r.line + " after " + setup.back());
             const command_matrix::MatrixCase matrixCase{commandOf(r.line), r.line,
-                                                        command_matrix::Effect::Changes, 1};
+                                                        command_matrix::Effect::Changes, r.status};
             const command_matrix::CaseRun run = program.run(setup, matrixCase, folder);
             EXPECT_EQ(command_matrix::judge(matrixCase, "", run), "");
             EXPECT_TRUE(contains(run.err, r.says)) << run.err;

@@ -2543,7 +2543,7 @@ TEST(RunProgram, CurvatureAndSweepSamplingOfACorrugatedSheet) {
     const ProgramRun refused = run({"run", "-e", "open " + in, "-e",
                                     "sample max_spacing=0 curvature=0 preserve_boundary=0", "-e",
                                     "save " + temp("never.ply")});
-    EXPECT_NE(refused.status, 0);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     EXPECT_FALSE(exists(temp("never.ply")));
     for (const std::string& path : outs)
@@ -2687,13 +2687,13 @@ TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
     EXPECT_EQ(back.positions, readBack(in).positions) << "the file's points, every one";
     EXPECT_EQ(readBack(undone).size(), 7326u) << "undo gives the sampled scan back";
 
-    // A target of 0 reloads nothing: the command refuses it.
+    // A target of 0 reloads nothing: refused before anything runs.
     const ProgramRun none = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
                                  "dialog \"Reload Scans\" Target=0"});
-    EXPECT_NE(none.status, 0);
-    EXPECT_TRUE(contains(none.err, "refused its values: Target: '0' is out of its range (1 to "))
-        << none.err;
-    EXPECT_TRUE(contains(none.err, "; nothing was changed")) << none.err;
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err,
+              "cloudops: -e:3: dialog \"Reload Scans\": Target (number): '0' is out of its range "
+              "(at least 1)\n");
     for (const std::string& path : {in, full, undone})
         std::remove(path.c_str());
 }
@@ -3439,10 +3439,8 @@ TEST(RunProgram, ReloadToATinyTargetKeepsSomethingOfEveryObjectAndItsAttributes)
          {"dialog \"Reload Scans\" Target=0", "dialog \"Reload Points\" Target=0"}) {
         const ProgramRun refused =
             run({"run", "-e", "open " + cloud, "-e", line, "-e", "save " + outs[2]});
-        EXPECT_EQ(refused.status, 1) << line << ": " << refused.err;
-        EXPECT_TRUE(contains(refused.err,
-                             "refused its values: Target: '0' is out of its range (1 to 500); "
-                             "nothing was changed"))
+        EXPECT_EQ(refused.status, 2) << line << ": " << refused.err;
+        EXPECT_TRUE(contains(refused.err, "Target (number): '0' is out of its range (at least 1)"))
             << refused.err;
         EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     }

@@ -192,9 +192,9 @@ TEST(RunReload, EveryKindOfObjectIsReloadedTowardItsTargetAndNeverEmptied) {
               std::make_pair(1000L, 1L))
         << merged.out;
     // Reload Scans cannot reload an object without a file: it fails alike
-    // whatever the target (the dialog's own, 0, one above the dialog's
+    // whatever the target (the dialog's own, those above the dialog's
     // range of 0 .. 0), and the merge stays.
-    for (const std::string target : {"", " Target=0", " Target=500"}) {
+    for (const std::string target : {"", " Target=1", " Target=500"}) {
         SCOPED_TRACE(target);
         const std::string line = "dialog \"Reload Scans\"" + target;
         const ProgramRun refused =

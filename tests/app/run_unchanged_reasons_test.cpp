@@ -563,7 +563,8 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
 }
 
 // Reload Points takes a target of 1 up to the object's points: a target
-// above them and one below 1 are refused, each naming that one range.
+// below 1 is refused before anything runs, one above the points when the
+// line runs, each naming the range it is out of in one wording.
 TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
     const ReasonFiles files;
     MatrixProgram program;
@@ -572,17 +573,21 @@ TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
     struct Case {
         const char* file;
         const char* target;
+        int status;
         const char* says;
     };
     const Case cases[] = {
-        {"cloud.ply", "0", "'0' is out of its range (1 to 226)"},
-        {"cloud.ply", "227", "'227' is out of its range (1 to 226)"},
-        {"cloud.ply", "-5", "'-5' is out of its range (1 to 226)"},
+        {"cloud.ply", "0", 2, "Target (number): '0' is out of its range (at least 1)\n"},
+        {"cloud.ply", "227", 1,
+         "Target=227: '227' is out of its range (1 to 226); the command was cancelled\n"},
+        {"cloud.ply", "2000", 1,
+         "Target=2000: '2000' is out of its range (1 to 226); the command was cancelled\n"},
+        {"cloud.ply", "-5", 2, "Target (number): '-5' is out of its range (at least 1)\n"},
     };
     for (const Case& c : cases) {
         const std::string line = std::string("dialog \"Reload Points\" Target=") + c.target;
         SCOPED_TRACE(std::string(c.file) + ": " + line);
-        const MatrixCase matrixCase{"Reload Points", line, Effect::Changes, 1};
+        const MatrixCase matrixCase{"Reload Points", line, Effect::Changes, c.status};
         const CaseRun run = program.run({files.open(c.file)}, matrixCase, files.folder);
         EXPECT_EQ(judge(matrixCase, "", run), "");
         EXPECT_TRUE(program_test::contains(run.err, c.says)) << run.err;

@@ -440,17 +440,19 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          1,
          "",
          "Name=: '' has 0 characters (it takes 1 to 500); the command was cancelled"},
-        // Values a command refuses, named with the reason.
+        // Values a command refuses, named with the reason: those no data
+        // could make good before anything runs.
         {"sample with a spacing of 0",
          {"open {cloud}", "sample max_spacing=0 curvature=0 preserve_boundary=0"},
-         1,
+         2,
          "",
-         "sample: max_spacing: 0 is neither a spacing (a length above 0) nor a number of points"},
+         "-e:2: sample: max_spacing: 0 is neither a spacing (a length above 0) nor a number of "
+         "points"},
         {"sample with a fraction of a point",
          {"open {cloud}", "sample max_spacing=-0.5 curvature=0 preserve_boundary=0"},
-         1,
+         2,
          "",
-         "sample: max_spacing: -0.5 asks for a number of points outside 1 to 2147483647"},
+         "-e:2: sample: max_spacing: -0.5 asks for a number of points outside 1 to 2147483647"},
         // The size takes the range of the dialog's field: a millionth of
         // the objects' size up to it.
         {"uniform_sample too fine for the objects",
@@ -477,10 +479,10 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          "negative ratio turns the criterion off; nothing was changed"},
         {"filter_by_distance_ordered with the bounds crossed",
          {"open {plane}", "filter_by_distance_ordered min_distance=2 max_distance=1"},
-         1,
+         2,
          "",
-         "filter_by_distance_ordered: min_distance: 2 is above max_distance 1: no point lies "
-         "within both"},
+         "-e:2: filter_by_distance_ordered: min_distance: 2 is above max_distance 1: no point "
+         "lies within both"},
         {"Merge Scans with a target of one triangle",
          {"open {ptx}",
           "merge_grid_objects reload_full_data=0 local_noise_reduction=0 "

@@ -253,6 +253,12 @@ ScriptCatalog dialogCatalog() {
     scripted.displayName = "Random Sample";
     scripted.scriptName = "random_sample";
     c.addDialog(scripted);
+    // A target whose upper bound its start sets from the objects.
+    DialogCommandInfo reload;
+    reload.displayName = "Reload Points";
+    reload.controls = {control("Target", 0, StandInDialog::Kind::Edit)};
+    reload.cancelOffered = true;
+    c.addDialog(reload);
     return c;
 }
 
@@ -304,8 +310,27 @@ TEST(ScriptProgram, RefusesDialogLinesBeforeAnythingRuns) {
          show + "Cancel=press ends the dialog; it comes last"},
         {{"dialog \"Show Things\" Apply=yes"},
          show + "Apply: a button is pressed: write 'press', not 'yes'"},
+        // A reload to less than one point, whatever the objects: one
+        // wording for every such target.
+        {{"open a.ply", "dialog \"Reload Points\" Target=0"},
+         "test.cloudops:2: dialog \"Reload Points\": Target (number): '0' is out of its range (at "
+         "least 1)"},
+        {{"dialog \"Reload Points\" Target=-5"},
+         "test.cloudops:1: dialog \"Reload Points\": Target (number): '-5' is out of its range (at "
+         "least 1)"},
+        {{"dialog \"Reload Points\" Target=0.5"},
+         "test.cloudops:1: dialog \"Reload Points\": Target (number): '0.5' is out of its range "
+         "(at least 1)"},
     };
     expectRefused(commands, cases);
+    // Its upper bound is the objects': checked when the line runs.
+    for (const char* target : {"1", "1e9"}) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_TRUE(parseScript(source({std::string("dialog \"Reload Points\" Target=") + target}),
+                                commands, steps, error))
+            << error;
+    }
 }
 
 // Two commands of one display name, one for point objects and one for

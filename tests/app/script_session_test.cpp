@@ -23,6 +23,7 @@
 #include "app/loaded_module.h"
 #include "app/program_services.h"
 #include "app/run_probe.h"
+#include "command_matrix_table.h"
 #include "data/points/real_p_array.h"
 #include "geometry/nax_vector.h"
 #include "host/io/scan_file.h"
@@ -229,6 +230,58 @@ TEST_F(SessionTest, AValueRefusedWhenTheDialogLineRunsChangesNothing) {
         << out.str();
     EXPECT_EQ(fingerprintOf(points), before);
     std::remove(file.c_str());
+}
+
+// The first pass over a script's command lines (checkValues) on every line
+// of the command matrix, typical and hostile: the values no data could make
+// good are refused in their command's words, the typical ones never; the
+// pass shows nothing (no message, no progress) and makes no object or undo
+// step.
+TEST_F(SessionTest, TheFirstPassRefusesValuesNoDataCouldMakeGoodShowingNothing) {
+    std::FILE* shown = std::tmpfile();
+    ASSERT_NE(shown, nullptr);
+    IPtr<TerminalProgress> progress(new TerminalProgress(shown, false, false));
+    module_.host().removeService(INaxProgress::kInterfaceName);
+    module_.host().addService(INaxProgress::kInterfaceName,
+                              static_cast<LumProgress*>(progress.get()));
+    std::ostringstream out, err;
+    ScriptSession session(module_.host(), catalog_, *progress, out, err);
+    const command_matrix::MatrixPlan plan = command_matrix::planMatrix(catalog_);
+    const std::vector<command_matrix::MatrixCase> typical = command_matrix::typicalLines(plan);
+    std::vector<std::string> refused;
+    int checked = 0;
+    for (const command_matrix::MatrixCase& matrixCase : plan.lines) {
+        ScriptSource source;
+        source.name = "-e";
+        source.lines = {matrixCase.line};
+        std::vector<ScriptStep> read;
+        std::string error;
+        if (!parseScript(source, catalog_, read, error)) continue;
+        ++checked;
+        if (session.checkValues(read, "-e", error)) continue;
+        refused.push_back(error);
+        const bool isTypical = std::any_of(
+            typical.begin(), typical.end(),
+            [&](const command_matrix::MatrixCase& t) { return t.line == matrixCase.line; });
+        EXPECT_FALSE(isTypical) << error;
+        EXPECT_EQ(error.rfind("-e:1: " + matrixCase.command + ": ", 0), 0u) << error;
+    }
+    EXPECT_GT(checked, 100);
+    const auto refusedLine = [&](const std::string& message) {
+        return std::find(refused.begin(), refused.end(), message) != refused.end();
+    };
+    EXPECT_TRUE(refusedLine(
+        "-e:1: sample: max_spacing: 0 is neither a spacing (a length above 0) nor a number of "
+        "points (a negative value: -1 to -2147483647)"));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(std::ftell(shown), 0L) << "the progress display showed something";
+    std::fclose(shown);
+    EXPECT_EQ(session.document().objectCount(), 0);
+    EXPECT_EQ(session.document().undoSteps(), 0);
+    module_.host().removeService(INaxProgress::kInterfaceName);
+    module_.host().addService(INaxProgress::kInterfaceName,
+                              static_cast<LumProgress*>(progress_.get()));
 }
 
 // The points of shape numbers [from, to) (1-based) as an XYZ file.
