@@ -309,7 +309,7 @@ bool ScriptSession::open(const ScriptStep& step, std::string& reason, bool* inte
                 if (object->leftOut() > 0)
                     out_ << ", " << object->leftOut() << " in no cell left out";
                 if (object->scanObject().scan().centreAssumed())
-                    out_ << "; no scanner position: taken as the origin";
+                    out_ << "; no scanner position: taken as the origin, which its normals face";
             } else {
                 out_ << pointsText(object->liveCount());
                 if (object->points().hasNormals()) out_ << ", normals " << normalsStateOf(*object);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -660,6 +661,103 @@ TEST(MergeChecks, MergeScansOfScansFromTheirScannersGivesTheSameSurfaceFarFromZe
         std::remove(path.c_str());
     for (const std::string& path : out)
         std::remove(path.c_str());
+}
+
+// Two overlapping range scans of a plane, saved with their scanner
+// positions and without, at the origin and moved to survey coordinates,
+// merged with noise reduction and without registration (which slides two
+// planes freely along each other): a scan whose file names no scanner is
+// taken as seen from the world's origin, which far from zero is another
+// place, so its normals face that far point and its noise is reduced along
+// other rays; with the positions in the files the merge far away is the
+// merge at the origin.
+TEST(MergeChecks, ScansFarFromZeroMergeAsAtTheOriginWhenTheirFilesNameTheirScanners) {
+    const std::string merge =
+        "merge_grid_objects reload_full_data=false local_noise_reduction=1 "
+        "global_registration=false max_deviation=0.000001 max_iterations=20 spacing_enabled=false "
+        "spacing=0.01 target_enabled=false target=0 ratio=4 global_noise_reduction=1 "
+        "keep_points=false";
+    // Of the far result's vertices (the offset taken away): those beyond
+    // 1 µm of the result at the origin, and those whose normal turned
+    // against the nearest one's there.
+    struct Apart {
+        size_t vertices = 0, beyond = 0, turned = 0;
+        double median = 0, most = 0;
+    };
+    const auto compare = [](const MeshFile& near, const MeshFile& far) {
+        Apart apart;
+        PointIndex index;
+        index.build(near.positions.data(), static_cast<int>(near.positions.size() / 3));
+        apart.vertices = far.positions.size() / 3;
+        std::vector<double> distances;
+        for (size_t v = 0; v < apart.vertices; ++v) {
+            double p[3];
+            for (int a = 0; a < 3; ++a)
+                p[a] = far.positions[3 * v + a] - kFar[a];
+            const NearestPoint q = index.nearest(p);
+            if (!q.found()) continue;
+            distances.push_back(std::sqrt(q.squaredDistance));
+            apart.beyond += q.squaredDistance > 1e-8;
+            const size_t w = static_cast<size_t>(q.id - 1);
+            double dot = 0;
+            for (int a = 0; a < 3; ++a)
+                dot += near.normals[3 * w + a] * far.normals[3 * v + a];
+            apart.turned += dot < 0;
+        }
+        std::sort(distances.begin(), distances.end());
+        if (!distances.empty()) {
+            apart.median = distances[distances.size() / 2];
+            apart.most = distances.back();
+        }
+        return apart;
+    };
+    Apart apart[2];  // [named scanner]
+    for (const bool named : {false, true}) {
+        std::string open[2] = {"open", "open"};
+        std::vector<std::string> files;
+        for (int k = 0; k < 2; ++k) {
+            SyntheticScan settings;
+            settings.rows = settings.columns = 40;
+            settings.step = 0.012;
+            settings.noise = 0.002;
+            settings.centre = NaxVector(1.2 * k, 0, 0);
+            settings.seed = 3 + static_cast<uint32_t>(k);
+            ScanCloud near = toScanCloud(generateScan(settings));
+            near.grid.hasScanner = named;
+            const std::string tag = std::to_string(named) + std::to_string(k) + ".ply";
+            files.push_back(temp("checks_named" + tag));
+            writeCloud(files.back(), near);
+            files.push_back(temp("checks_named_far" + tag));
+            writeFarCopy(files[files.size() - 2], files.back());
+            open[0] += " " + files[files.size() - 2];
+            open[1] += " " + files.back();
+        }
+        MeshFile results[2];
+        for (int side = 0; side < 2; ++side) {
+            files.push_back(temp("checks_named_out" + std::to_string(side) + ".ply"));
+            const ProgramRun result =
+                run({"run", "-e", open[side], "-e", merge, "-e", "save " + files.back()});
+            ASSERT_EQ(result.status, 0) << open[side] << "\n" << result.err;
+            EXPECT_EQ(contains(result.out, "no scanner position: taken as the origin"), !named);
+            results[side] = readMeshFile(files.back());
+            ASSERT_FALSE(results[side].normals.empty());
+        }
+        apart[named] = compare(results[0], results[1]);
+        for (const std::string& path : files)
+            std::remove(path.c_str());
+    }
+    for (const bool named : {false, true})
+        std::cout << "far from zero, " << (named ? "scanners named: " : "no scanner named: ")
+                  << apart[named].beyond << " of " << apart[named].vertices
+                  << " vertices beyond 0.1 mm, median " << apart[named].median * 1e6 << " um, most "
+                  << apart[named].most * 1e6 << " um, " << apart[named].turned
+                  << " normals turned\n";
+    // Named: the same surface.
+    EXPECT_EQ(apart[1].turned, 0u);
+    EXPECT_EQ(apart[1].beyond, 0u);
+    EXPECT_LT(apart[1].most, 1e-6);
+    // Not named: seen from a point far away, the surface faces it.
+    EXPECT_GT(apart[0].turned * 4, apart[0].vertices);
 }
 
 // Scans of doubles near zero (the scene's PTX scans: coordinates a float

@@ -845,13 +845,15 @@ TEST(RunProgram, AGridWithoutAScannerPositionSaysSoAndSavesNone) {
         run({"run", "--quiet", "-e", "open " + in, "-e", "save " + out, "-e", filter});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(contains(first.out, "open " + in + ": scan 40 x 30, 1200 points; no scanner " +
-                                        "position: taken as the origin\n"))
+                                        "position: taken as the origin, which its normals face\n"))
         << first.out;
     EXPECT_FALSE(contains(readFile(out), "scanner_position"));
     EXPECT_FALSE(readCloud(out).grid.hasScanner);
     ProgramRun again = run({"run", "--quiet", "-e", "open " + out, "-e", filter});
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(contains(again.out, "1200 points; no scanner position: taken as the origin\n"))
+    EXPECT_TRUE(contains(again.out,
+                         "1200 points; no scanner position: taken as the origin, which its "
+                         "normals face\n"))
         << again.out;
     const size_t at = first.out.find("filter_grid angle=45 ");
     ASSERT_NE(at, std::string::npos) << first.out;
