@@ -1,10 +1,11 @@
 #pragma once
 // RunProbe: the seam through which a program built for the tests watches a
 // run and holds it at a chosen moment (before a step's work, halfway through
-// it, in a save whose temporary file exists, after a step), so that a test
-// sends its signal at that moment however fast the machine. The program that
-// users run installs no probe: each place that tells one asks installed()
-// and goes on at once without one.
+// it, in a save whose temporary file exists, after a step, at the program's
+// last look for a signal), so that a test sends its signal at that moment
+// however fast the machine. The program that users run installs no probe:
+// each place that tells one asks installed() and goes on at once without
+// one.
 
 #include <string>
 
@@ -30,6 +31,11 @@ public:
     virtual void fileCommitted(const std::string& path) { (void)path; }
     // A step of the script ended, whatever its outcome; `text` is its line.
     virtual void stepEnded(const std::string& text) { (void)text; }
+    // The program's end (TerminalProgress::endByReceivedSignal): the run is
+    // over, and the program has blocked the interrupt signals for its last
+    // look whether one came; a signal sent to this thread now waits,
+    // pending, until that look.
+    virtual void interruptsBlocked() {}
 
     // The probe told from here on (null: none). Not owned; install it
     // before the run starts.

@@ -63,6 +63,30 @@ int terminalWidth(FILE* stream) {
     return 80;
 }
 
+// Whether `signal`'s handler is the one that records an interrupt (not one
+// ignored at the start, nor one never handled).
+bool handledHere(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == onInterrupt;
+}
+
+// What the program says when a signal comes as it exits (null: nothing);
+// read by the handler below. Async-signal-safe.
+const char* volatile gExitMessage = nullptr;
+
+void writeExitMessage(const char* message) {
+    if (!message) return;
+    size_t length = 0;
+    while (message[length] != '\0')
+        ++length;
+    (void)!::write(STDERR_FILENO, message, length);
+}
+
+extern "C" void onInterruptWhileExiting(int signal) {
+    writeExitMessage(gExitMessage);
+    endBySignal(signal);
+}
+
 }  // namespace
 
 TerminalProgress::TerminalProgress(FILE* stream, bool terminal, bool quiet)
@@ -106,13 +130,43 @@ int TerminalProgress::receivedSignal() {
     return gSignal;
 }
 
-void TerminalProgress::endByReceivedSignal() {
-    const int signal = gSignal;
-    if (signal == 0) return;
+void TerminalProgress::endByReceivedSignal(const char* message) {
+    // Flushed while the signals still end a write that waits on a full
+    // pipe; nothing is written to standard output after.
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    endBySignal(signal);
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signal : kInterruptSignals)
+        sigaddset(&interrupts, signal);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &interrupts, &before);
+    if (RunProbe* probe = RunProbe::installed()) probe->interruptsBlocked();
+    // The handler records no signal from here on: one that comes now waits
+    // in the pending set. A blocked signal is kept pending even when it is
+    // ignored, so only one this program handles counts.
+    int signal = gSignal;
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (const int candidate : kInterruptSignals)
+        if (signal == 0 && sigismember(&pending, candidate) == 1 && handledHere(candidate))
+            signal = candidate;
+    if (signal != 0) {
+        writeExitMessage(message);
+        endBySignal(signal);
+    }
+    // The process exits from here (the static objects destroyed, the
+    // module's among them): a signal then ends it at once, as nothing is
+    // left to restore or remove. One ignored at the start stays ignored.
+    gExitMessage = message;
+    struct sigaction action {};
+    action.sa_handler = onInterruptWhileExiting;
+    action.sa_mask = interrupts;
+    for (const int candidate : kInterruptSignals)
+        if (handledHere(candidate)) sigaction(candidate, &action, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalProgress::setInterrupted(bool on) {

@@ -63,11 +63,17 @@ public:
     static int interruptCount();
     // The first signal received; 0 while none came.
     static int receivedSignal();
-    // Once a signal was received: flushes the output and ends the process by
-    // that signal (its default action restored); returns when none came.
-    // For the program's end, after the objects are restored and the
-    // temporary files removed; never in a process that goes on.
-    static void endByReceivedSignal();
+    // The program's last look, after the objects are restored and the
+    // temporary files removed; never in a process that goes on. Flushes the
+    // output, blocks the three signals and looks for one: the first the
+    // handler received, else one that came since and waits, pending. With
+    // one, writes `message` (when given) to standard error and ends the
+    // process by that signal (its default action restored). Otherwise
+    // returns, the signals unblocked, and one that comes from then on until
+    // the process has exited (its static objects and the module's destroyed
+    // on the way) ends it at once the same way, so that none is lost while
+    // the program exits. A signal ignored at the start stays ignored.
+    static void endByReceivedSignal(const char* message = nullptr);
     // For tests: sets or clears the flag as the handler does (no signal is
     // recorded, so nothing ends the process).
     static void setInterrupted(bool on);

@@ -216,6 +216,9 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
     close(errPipe[1]);
     char buffer[256];
     int sent = 0;
+    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.limit));
+    auto deadline = std::chrono::steady_clock::now() + limit;
     while (spawned) {
         pollfd waiting{errPipe[0], POLLIN, 0};
         if (poll(&waiting, 1, 2) < 0 && errno != EINTR) break;
@@ -227,6 +230,16 @@ InterruptedRun runInterruptedWhen(std::vector<std::string> arguments,
         while (sent < signals && ready(result.err)) {
             kill(pid, options.signal);
             result.sent = ++sent == signals;
+            deadline = std::chrono::steady_clock::now() + limit;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            result.killed = true;
+            ADD_FAILURE() << "the program was still going " << options.limit << " s after "
+                          << (sent == 0 ? "its start" : "its last signal") << " (" << sent << " of "
+                          << signals << " sent); killed. Its output:\n"
+                          << result.err;
+            break;
         }
     }
     close(errPipe[0]);

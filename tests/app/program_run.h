@@ -45,6 +45,7 @@ ProgramRun runLimited(const std::vector<std::string>& arguments, unsigned long l
 struct InterruptedRun {
     bool sent = false;    // the interrupts were sent
     bool exited = false;  // the program exited (not ended by a signal)
+    bool killed = false;  // still going at the limit: killed
     int status = -1;
     int signal = 0;  // the signal that ended it
     std::string err;
@@ -58,12 +59,16 @@ std::vector<std::string> pauseAtStep(const std::string& text);
 // with the standard error as the program writes them), NAME=VALUE entries
 // put into the test's environment, the options of paused_cloudops to run it
 // in place of the program (paused_program/paused_cloudops.cpp: where it
-// waits for the signal), and the signal sent.
+// waits for the signal), the signal sent, and how long the run may go on:
+// one still going `limit` seconds after its start or after its last signal
+// (far more than any run of the tests takes) is killed (SIGKILL), and the
+// test fails saying so, rather than waiting for the test's own end.
 struct InterruptOptions {
     bool withOutput = false;
     std::vector<std::string> environment;
     std::vector<std::string> pauses;
     int signal = SIGINT;
+    double limit = 60.0;
 };
 // The same, interrupted `signals` times: a signal whenever `ready` answers
 // true, asked again at once after each (a `ready` that stays true sends

@@ -615,6 +615,35 @@ TEST(RunProgram, InterruptAfterTheLastSaveKeepsItsFileAndEndsBySignal) {
     EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"in.xyz", "out.xyz"}));
 }
 
+// A signal that comes as the program exits, once its last look at the
+// run's end is behind it (the paused program waits there, after programMain
+// has returned, the static objects going), still ends the program by that
+// signal, after it says that every step had finished; the file stays.
+TEST(RunProgram, ASignalAsTheProgramExitsEndsItBySignal) {
+    const TempFolder folder("save-exit");
+    const std::string in = folder.path() + "/in.xyz", out = folder.path() + "/out.xyz";
+    ScanCloud cloud;
+    for (int i = 0; i < 100; ++i)
+        cloud.positions.insert(cloud.positions.end(), {i * 1.0, 2.0, 3.0});
+    writeCloud(in, cloud);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::remove(out.c_str());
+        InterruptOptions options;
+        options.pauses = {"--pause-at-exit"};
+        options.signal = signal;
+        const InterruptedRun result = runInterruptedWhen(
+            {"run", "-e", "open " + in, "-e", "save " + out},
+            [](const std::string& err) { return contains(err, "pause: at exit\n"); }, 1, options);
+        ASSERT_TRUE(result.sent) << result.err;
+        EXPECT_EQ(result.signal, signal) << "exit status " << result.status << "\n" << result.err;
+        EXPECT_TRUE(contains(
+            result.err, "pause: at exit\ncloudops: interrupted once every step had finished\n"))
+            << result.err;
+        EXPECT_EQ(readCloud(out).positions, cloud.positions);
+    }
+}
+
 // A Ctrl+C that comes once a writer's file is in place, before the command
 // returns: the step has finished. Its line and the file written are
 // printed, the file is the new one, and the program ends by the signal as

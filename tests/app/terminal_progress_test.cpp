@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/run_probe.h"
 #include "app/terminal_progress.h"
 #include "host/io/scratch_folder.h"
 #include "host/points/stand_in_disk_obj.h"
@@ -94,6 +95,69 @@ TEST(TerminalProgress, ASignalIgnoredAtTheStartStaysIgnored) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the ignored SIGHUP interrupted the run";
+}
+
+// The program's last look (endByReceivedSignal), after the run: a signal
+// the handler recorded, or one that came once the look had blocked the
+// signals and waits, pending, ends the process by that signal, as does one
+// that comes after the look, as the process exits; each time after the
+// message the look was given. A signal ignored at the start stays ignored,
+// also when it came while blocked.
+TEST(TerminalProgress, TheLastLookEndsBySignalsUpToTheExit) {
+    enum When { kBefore, kWhileBlocked, kAfter };
+    struct Case {
+        int signal;
+        bool ignoredAtStart;
+        When when;
+    };
+    const Case cases[] = {
+        {SIGINT, false, kBefore},       {SIGINT, false, kWhileBlocked}, {SIGTERM, false, kAfter},
+        {SIGHUP, false, kWhileBlocked}, {SIGHUP, true, kWhileBlocked},  {SIGHUP, true, kAfter},
+    };
+    const char* const whenNames[] = {"before the look", "while blocked", "after the look"};
+    // Sends the signal while the last look has the signals blocked.
+    struct RaisingProbe : RunProbe {
+        int signal = 0;
+        void interruptsBlocked() override { raise(signal); }
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(strsignal(test.signal)) +
+                     (test.ignoredAtStart ? " (ignored at the start) " : " ") +
+                     whenNames[test.when]);
+        int errPipe[2];
+        ASSERT_EQ(pipe(errPipe), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(errPipe[0]);
+            if (dup2(errPipe[1], STDERR_FILENO) < 0) _exit(2);
+            std::signal(test.signal, test.ignoredAtStart ? SIG_IGN : SIG_DFL);
+            TerminalProgress::installInterruptHandler();
+            RaisingProbe probe;
+            if (test.when == kWhileBlocked) {
+                probe.signal = test.signal;
+                RunProbe::install(&probe);
+            }
+            if (test.when == kBefore) raise(test.signal);
+            TerminalProgress::endByReceivedSignal("the last look saw it\n");
+            if (test.when == kAfter) raise(test.signal);
+            _exit(0);
+        }
+        close(errPipe[1]);
+        std::string err;
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0)
+            err.append(buffer, static_cast<size_t>(got));
+        close(errPipe[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const int endedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EXPECT_EQ(endedBy, test.ignoredAtStart ? 0 : test.signal) << "exit status " << exitStatus;
+        EXPECT_EQ(exitStatus, test.ignoredAtStart ? 0 : -1);
+        EXPECT_EQ(err, test.ignoredAtStart ? "" : "the last look saw it\n");
+    }
 }
 
 }  // namespace

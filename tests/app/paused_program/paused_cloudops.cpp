@@ -14,6 +14,9 @@
 //                            with TEXT ended
 //   --pause-at-file NAME     once the first file whose path ends with NAME
 //                            is in place, before its command returns
+//   --pause-at-exit          (no value) as the process exits, once
+//                            programMain has returned and its last look
+//                            for a signal is behind it
 //   --tell-work TEXT         (no pause) once the first script step whose
 //                            line starts with TEXT ended after a signal
 //                            came: says what its work did from the signal
@@ -122,13 +125,26 @@ private:
     std::string answer_ = "-";
 };
 
+void pauseAtExit() {
+    say("at exit");
+    waitForSignals(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     PausingProbe probe;
     int first = 1;
-    for (; first + 1 < argc; first += 2) {
+    while (first < argc) {
         const std::string option = argv[first];
+        if (option == "--pause-at-exit") {
+            // Registered before the module is loaded: it runs once the
+            // module's static objects and those the run made are destroyed.
+            std::atexit(pauseAtExit);
+            ++first;
+            continue;
+        }
+        if (first + 1 >= argc) break;
         const char* value = argv[first + 1];
         if (option == "--pause-at-step")
             probe.atStep = value;
@@ -144,6 +160,7 @@ int main(int argc, char** argv) {
             probe.inSave = std::atoi(value);
         else
             break;
+        first += 2;
     }
     RunProbe::install(&probe);
     // The program's arguments follow its name.
