@@ -3,6 +3,7 @@
 
 #include "host/io/atomic_file.h"
 #include "host/io/scratch_folder.h"
+#include "host/io/temporary_file_list.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -298,10 +299,46 @@ TEST_F(AtomicFileTest, TemporaryFilesCanBeRemovedAtOnce) {
     ASSERT_TRUE(second.open());
     first.write(std::string(3 << 20, 'x'));
     EXPECT_EQ(entries().size(), 3u);
-    AtomicFile::removeTemporaryFiles();
+    TemporaryFileList::removeAll();
     EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
     EXPECT_FALSE(first.commit());
     EXPECT_EQ(readFile(target), "old contents");
+}
+
+// The list of temporary files: a ticket takes off its own entry only (a
+// second time, once its slot holds another file, it takes off nothing),
+// a file that does not fit is not listed, and removeAll unlinks what is
+// listed at that moment. An AtomicFile's temporary file is on it from its
+// open until its commit.
+TEST_F(AtomicFileTest, TemporaryFileListTicketsTakeOffTheirOwnEntry) {
+    const std::string first = writeFile("first.tmp", "1");
+    const std::string second = writeFile("second.tmp", "2");
+    const std::int64_t ticket = TemporaryFileList::add(first.c_str());
+    ASSERT_GE(ticket, 0);
+    EXPECT_TRUE(TemporaryFileList::holds(first));
+    TemporaryFileList::remove(ticket);
+    EXPECT_FALSE(TemporaryFileList::holds(first));
+    // The slot freed is taken again; the old ticket leaves it alone.
+    const std::int64_t next = TemporaryFileList::add(second.c_str());
+    ASSERT_GE(next, 0);
+    TemporaryFileList::remove(ticket);
+    EXPECT_TRUE(TemporaryFileList::holds(second));
+    EXPECT_EQ(TemporaryFileList::add(std::string(TemporaryFileList::kMaxPath, 'x').c_str()), -1);
+    TemporaryFileList::removeAll();
+    EXPECT_EQ(entries(), std::set<std::string>{"first.tmp"});
+    TemporaryFileList::remove(next);
+    EXPECT_FALSE(TemporaryFileList::holds(second));
+    TemporaryFileList::remove(-1);
+
+    AtomicFile file(path("scan.ply"));
+    ASSERT_TRUE(file.open());
+    std::string temporary;
+    for (const std::string& name : entries())
+        if (name.rfind(".scan.ply.tmp-", 0) == 0) temporary = path(name);
+    EXPECT_TRUE(TemporaryFileList::holds(temporary));
+    ASSERT_TRUE(file.write("data"));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_FALSE(TemporaryFileList::holds(temporary));
 }
 
 // The files of a scratch folder are made new: a name taken meanwhile (a
