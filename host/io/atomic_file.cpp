@@ -49,6 +49,20 @@ void syncDirectoryOf(const std::string& target) {
     }
 }
 
+// Gives back the pages of a file about to be replaced that the system keeps
+// cached (clean ones; its contents stay as they are), so that the new
+// file's pages reuse them. A group keeps every replaced file until all its
+// files are written; without this their pages would stay until then and
+// the new files would take theirs from memory not used lately, which on
+// the virtual machines measured costs more to write into (a third more
+// system time for a save of three 2-million-point objects).
+void dropCachedPages(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 // A name beside the target that no other writer is likely to pick; O_EXCL
 // settles the rest.
 std::string temporaryName(const std::string& path) {
@@ -113,6 +127,7 @@ bool AtomicFile::open() {
         // everyone binds even a user whom permissions do not bind.
         if (::access(target_.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
             return fail("the file is read-only; it was not replaced", 0);
+        dropCachedPages(target_);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = temporaryName(target_);

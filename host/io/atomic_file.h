@@ -24,7 +24,9 @@
 //
 // Several files that appear together or not at all: each given the same
 // AtomicFileGroup does all of its commit but the rename, which waits in the
-// group until the group's commit.
+// group until the group's commit. An existing target's cached pages are
+// given back when its temporary file is opened (its contents stay), so that
+// the files waiting keep no pages of the files they will replace.
 //
 // Errors read "<path>: <what failed>: <system reason>".
 

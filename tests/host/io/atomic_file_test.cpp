@@ -5,6 +5,8 @@
 #include "host/io/scratch_folder.h"
 #include "host/io/temporary_file_list.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "scan_io_fixture.h"
 #include "support/fifo_peer.h"
@@ -303,6 +306,73 @@ TEST_F(AtomicFileTest, TemporaryFilesCanBeRemovedAtOnce) {
     EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
     EXPECT_FALSE(first.commit());
     EXPECT_EQ(readFile(target), "old contents");
+}
+
+// The pages of `path` in the page cache (mincore over a mapping of the
+// file); -1 when that cannot be told.
+long cachedPages(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size == 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return -1;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident((size + pageSize - 1) / pageSize);
+    long count = -1;
+    if (::mincore(mapped, size, resident.data()) == 0) {
+        count = 0;
+        for (const unsigned char page : resident)
+            count += page & 1;
+    }
+    ::munmap(mapped, size);
+    return count;
+}
+
+// A file written, flushed to disk and read back: all of it cached.
+std::string cachedFile(const std::string& path) {
+    std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x');
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        char block[65536];
+        while (::read(fd, block, sizeof block) > 0) {
+        }
+        ::close(fd);
+    }
+    return path;
+}
+
+// A file about to be replaced gives back its cached pages when its
+// replacement is opened, so that the new file's pages reuse them: the files
+// of a save of several objects are renamed together once all are written,
+// and every replaced file's pages would otherwise stay until then, the new
+// ones taken from memory not used lately (on the virtual machines measured,
+// the most costly to write into). A file system that keeps such pages
+// (tmpfs) skips the test.
+TEST_F(AtomicFileTest, ReplacingAFileGivesBackItsCachedPages) {
+    const std::string control = cachedFile(path("control.ply"));
+    const int fd = ::open(control.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    if (cachedPages(control) != 0) GTEST_SKIP() << "the file system keeps the pages";
+    const std::string target = cachedFile(path("scan.ply"));
+    ASSERT_GT(cachedPages(target), 0);
+    AtomicFileGroup group;
+    AtomicFile file(target);
+    file.setGroup(&group);
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(cachedPages(target), 0);
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(readFile(target), std::string(1 << 20, 'x'));
+    ASSERT_TRUE(group.commit()) << group.error();
+    EXPECT_EQ(readFile(target), "new");
 }
 
 // The list of temporary files: a ticket takes off its own entry only (a
