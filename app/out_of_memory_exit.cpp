@@ -14,8 +14,8 @@
 
 #include "data/io/os_path.h"
 #include "frame/lum_wstring.h"
-#include "host/io/atomic_file.h"
 #include "host/io/scratch_folder.h"
+#include "host/io/temporary_file_list.h"
 #include "host_api/inax_mmanager.h"
 #include "runtime/nax_mm_manager.h"
 #include "runtime/out_of_memory.h"
@@ -105,7 +105,7 @@ std::string reportOutOfMemory(const std::bad_alloc& failure) {
 }
 
 void exitAfterOutOfMemory() {
-    AtomicFile::removeTemporaryFiles();
+    TemporaryFileList::removeAll();
     ScratchFolder::removeAll();
     std::cout.flush();
     std::cerr.flush();

@@ -10,7 +10,7 @@
 // out-of-memory message at its end. The session names the report in one
 // line on standard error, and the program ends with status 1
 // (exitAfterOutOfMemory): no later step runs and nothing is written, no
-// save's temporary file and no temporary folder is left.
+// temporary file of a save or a writer and no temporary folder is left.
 
 #include <new>
 #include <string>
@@ -28,7 +28,8 @@ void installAllocationRetry();
 std::string reportOutOfMemory(const std::bad_alloc& failure);
 extern const char kMemoryHelpLine[];
 
-// Removes the temporary files of saves under way and the temporary folders,
+// Removes the temporary files of saves and writers under way
+// (TemporaryFileList) and the temporary folders,
 // flushes the output and ends the process with status 1, without running
 // the destructors of what the failed step left half done.
 [[noreturn]] void exitAfterOutOfMemory();

@@ -11,8 +11,8 @@
 
 #include "app/run_probe.h"
 #include "frame/query_context.h"
-#include "host/io/atomic_file.h"
 #include "host/io/scratch_folder.h"
+#include "host/io/temporary_file_list.h"
 #include "host/services/user_stop.h"
 
 namespace {
@@ -48,9 +48,9 @@ extern "C" void onInterrupt(int signal) {
         return;
     }
     // A second signal, should a step never look: end at once, leaving no
-    // partial file and no temporary folder behind.
+    // partial file (a save's or a writer's) and no temporary folder behind.
     gInterrupted = 2;
-    AtomicFile::removeTemporaryFiles();
+    TemporaryFileList::removeAll();
     ScratchFolder::removeAll();
     static const char kMessage[] = "cloudops: interrupted\n";
     (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);

@@ -18,10 +18,11 @@
 // (endByReceivedSignal), as a shell expects of a program it interrupted: a
 // shell loop running it stops, and the shell shows 128 + the signal's
 // number (130, 143, 129). A second signal ends the program at once by that
-// signal, after removing the temporary file of a save under way and the
-// temporary folders of a triangulation and of a disk object
-// (ScratchFolder). A signal the program was started with ignored (`nohup`,
-// a background job of a script) stays ignored.
+// signal, after removing the temporary files of a save or a file writer
+// under way (TemporaryFileList) and the temporary folders of a
+// triangulation and of a disk object (ScratchFolder). A signal the program
+// was started with ignored (`nohup`, a background job of a script) stays
+// ignored.
 
 #include <chrono>
 #include <cstdio>

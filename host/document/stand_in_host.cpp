@@ -3,6 +3,7 @@
 #include "host/features/feature_factory.h"
 #include "host/features/stand_in_feature_modifier.h"
 #include "host/grid/stand_in_grid_services.h"
+#include "host/io/stand_in_temporary_files.h"
 #include "host/mesh/mesh_services.h"
 #include "host/points/stand_in_disk_obj.h"
 #include "host/points/stand_in_points.h"
@@ -41,6 +42,7 @@ StandInHost::StandInHost() {
     addServiceFactory(IGfxTools::kInterfaceName, StandInGfxTools::create);
     addServiceFactory(IRegionFitter::kInterfaceName, StandInRegionFitter::create);
     addServiceFactory(INaxProgressSplit::kInterfaceName, newProgressSplit);
+    addService(ITemporaryFiles::kInterfaceName, new StandInTemporaryFiles);
 }
 
 int StandInHost::createInstance(const NaxID* classId, const LumCString* interfaceName, void** out) {

@@ -9,9 +9,10 @@
 // "IComplex2D" and "INaxMesh" (host/mesh), "IPointRegionHandler" (a new
 // region handler per look-up), the phases of document objects
 // ("IPhaseService"), the feature modifier ("INaxFeatureModifier", which
-// edits nothing here) and "INurbUtils" (the surface-patch service,
-// host/services/stand_in_nurb_utils.h). It creates the host's feature
-// objects (host/features) by class identifier.
+// edits nothing here), "INurbUtils" (the surface-patch service,
+// host/services/stand_in_nurb_utils.h) and "ITemporaryFiles" (the list of
+// the temporary files a run has open, host/io/temporary_file_list.h). It
+// creates the host's feature objects (host/features) by class identifier.
 
 #include "host/services/stand_in_hook.h"
 

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "data/io/output_target.h"
+#include "host/io/temporary_file_list.h"
 
 namespace {
 
@@ -48,6 +49,20 @@ void syncDirectoryOf(const std::string& target) {
     }
 }
 
+// Gives back the pages of a file about to be replaced that the system keeps
+// cached (clean ones; its contents stay as they are), so that the new
+// file's pages reuse them. A group keeps every replaced file until all its
+// files are written; without this their pages would stay until then and
+// the new files would take theirs from memory not used lately, which on
+// the virtual machines measured costs more to write into (a third more
+// system time for a save of three 2-million-point objects).
+void dropCachedPages(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 // A name beside the target that no other writer is likely to pick; O_EXCL
 // settles the rest.
 std::string temporaryName(const std::string& path) {
@@ -59,52 +74,7 @@ std::string temporaryName(const std::string& path) {
     return directoryPrefixOf(path) + "." + baseNameOf(path) + suffix;
 }
 
-// The temporary files of the process, for removal from a signal handler.
-// Each slot's state is (uses << 2) | phase, phase 0 free, 1 being filled,
-// 2 live; the handler copies a live path and uses it only when the state
-// did not change meanwhile.
-constexpr int kSlots = 16;
-constexpr std::size_t kMaxTemporaryPath = 4096;
-
-struct TemporarySlot {
-    std::atomic<std::uint32_t> state{0};
-    char path[kMaxTemporaryPath];
-};
-static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
-
-TemporarySlot gTemporaries[kSlots];
-
-int rememberTemporary(const std::string& path) {
-    if (path.size() >= kMaxTemporaryPath) return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        TemporarySlot& slot = gTemporaries[i];
-        std::uint32_t state = slot.state.load();
-        if ((state & 3) != 0 || !slot.state.compare_exchange_strong(state, state | 1)) continue;
-        std::memcpy(slot.path, path.c_str(), path.size() + 1);
-        slot.state.store((state & ~3u) | 2);
-        return i;
-    }
-    return -1;  // not covered: more files at once than slots
-}
-
-void forgetTemporary(int index) {
-    if (index < 0) return;
-    TemporarySlot& slot = gTemporaries[index];
-    slot.state.store(((slot.state.load() >> 2) + 1) << 2);
-}
-
 }  // namespace
-
-void AtomicFile::removeTemporaryFiles() noexcept {
-    for (TemporarySlot& slot : gTemporaries) {
-        const std::uint32_t state = slot.state.load();
-        if ((state & 3) != 2) continue;
-        char path[kMaxTemporaryPath];
-        std::memcpy(path, slot.path, sizeof path);
-        path[sizeof path - 1] = '\0';
-        if (slot.state.load() == state) ::unlink(path);
-    }
-}
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
@@ -157,20 +127,25 @@ bool AtomicFile::open() {
         // everyone binds even a user whom permissions do not bind.
         if (::access(target_.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
             return fail("the file is read-only; it was not replaced", 0);
+        dropCachedPages(target_);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = temporaryName(target_);
+        // Listed before it exists: at no moment is the file there unlisted.
+        const std::int64_t ticket = TemporaryFileList::add(candidate.c_str());
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
             tempPath_ = std::move(candidate);
-            slot_ = rememberTemporary(tempPath_);
+            ticket_ = ticket;
             buffer_.resize(kFirstBufferSize);
             used_ = 0;
             return true;
         }
-        if (errno != EEXIST) {
-            return fail("cannot create a temporary file in " + directoryOf(target_), errno);
+        const int openError = errno;
+        TemporaryFileList::remove(ticket);
+        if (openError != EEXIST) {
+            return fail("cannot create a temporary file in " + directoryOf(target_), openError);
         }
     }
     return fail("cannot create a temporary file in " + directoryOf(target_), EEXIST);
@@ -257,12 +232,12 @@ bool AtomicFile::commit() {
         return false;
     }
     if (group_) {
-        group_->held_.push_back({path_, target_, tempPath_, slot_});
+        group_->held_.push_back({path_, target_, tempPath_, ticket_});
     } else {
-        forgetTemporary(slot_);
+        TemporaryFileList::remove(ticket_);
         syncDirectoryOf(target_);
     }
-    slot_ = -1;
+    ticket_ = -1;
     tempPath_.clear();
     buffer_ = {};
     return true;
@@ -271,7 +246,7 @@ bool AtomicFile::commit() {
 AtomicFileGroup::~AtomicFileGroup() {
     for (std::size_t i = committed_; i < held_.size(); ++i) {
         ::unlink(held_[i].temporary.c_str());
-        forgetTemporary(held_[i].slot);
+        TemporaryFileList::remove(held_[i].ticket);
     }
 }
 
@@ -283,7 +258,7 @@ bool AtomicFileGroup::commit() {
                      " into place: " + std::strerror(errno);
             return false;
         }
-        forgetTemporary(file.slot);
+        TemporaryFileList::remove(file.ticket);
         syncDirectoryOf(file.target);
     }
     return true;
@@ -294,8 +269,8 @@ void AtomicFile::removeTemporary() {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
     }
-    forgetTemporary(slot_);
-    slot_ = -1;
+    TemporaryFileList::remove(ticket_);
+    ticket_ = -1;
 }
 
 void AtomicFile::discard() {

@@ -17,17 +17,21 @@
 // stream where it stopped. A folder, a block device or a socket is refused
 // by open, before anything is written.
 //
-// Every temporary file is known process-wide while it exists, so that a
-// signal handler that ends the process can remove them
-// (removeTemporaryFiles).
+// Every temporary file is on the process's list of temporary files
+// (temporary_file_list.h) from before it is created until after it is
+// renamed or removed, so that a signal handler that ends the process can
+// remove them (TemporaryFileList::removeAll).
 //
 // Several files that appear together or not at all: each given the same
 // AtomicFileGroup does all of its commit but the rename, which waits in the
-// group until the group's commit.
+// group until the group's commit. An existing target's cached pages are
+// given back when its temporary file is opened (its contents stay), so that
+// the files waiting keep no pages of the files they will replace.
 //
 // Errors read "<path>: <what failed>: <system reason>".
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,11 +74,6 @@ public:
     const std::string& error() const { return error_; }
     bool failed() const { return !error_.empty(); }
 
-    // Removes every temporary file that an AtomicFile of this process holds
-    // at this moment. Async-signal-safe: for a handler that then ends the
-    // process, so that no partial file is left behind.
-    static void removeTemporaryFiles() noexcept;
-
     // How the message of a write into a stream interrupted after some of
     // its bytes went out ends ("<path>: interrupted; " and this).
     static constexpr char kPartlyStreamed[] = "the reader got part of the file";
@@ -93,8 +92,8 @@ private:
     std::function<bool()> cancelled_;
     AtomicFileGroup* group_ = nullptr;
     int fd_ = -1;
-    StreamFile stream_;  // open instead of fd_ for a FIFO or a character device
-    int slot_ = -1;      // in the process-wide list of temporary files
+    StreamFile stream_;         // open instead of fd_ for a FIFO or a character device
+    std::int64_t ticket_ = -1;  // of tempPath_ on the list of temporary files
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };
@@ -125,7 +124,7 @@ private:
         std::string path;  // as given, for messages
         std::string target;
         std::string temporary;
-        int slot;
+        std::int64_t ticket;
     };
     std::vector<Held> held_;
     std::size_t committed_ = 0;

@@ -708,6 +708,82 @@ TEST(RunProgram, InterruptOnceAWritersFileIsInPlaceFinishesTheStep) {
     }
 }
 
+// A second Ctrl+C while a writer writes ends the program at once, from the
+// signal handler: the temporary files of the step (the file being written
+// and those written before it, waiting for their rename) are removed then,
+// whichever writer made them, and every file they would have replaced is
+// as it was. The paused program holds the writer past half of its bar, its
+// temporary files on disk, until both signals came.
+TEST(RunProgram, SecondInterruptInAWriterLeavesNoTemporaryFile) {
+    const TempFolder folder("writer-twice");
+    const auto file = [&](const std::string& name) { return folder.path() + "/" + name; };
+    LineSheetScan sheet;
+    sheet.lines = 4;
+    sheet.pointsPerLine = 20;
+    writeCloud(file("lines.ply"), sheet.make());
+    SyntheticScan grid;
+    grid.rows = 6;
+    grid.columns = 7;
+    writeCloud(file("grid.ply"), toScanCloud(generateScan(grid)));
+    writeCloud(file("grid2.ply"), toScanCloud(generateScan(grid)));
+    const std::string two = "open " + file("grid.ply") + " " + file("grid2.ply");
+    struct Case {
+        std::string open, line;
+        std::vector<std::string> pauses;
+        std::string old;  // a file the step would replace
+    };
+    const auto inWork = [](const std::string& text) {
+        return std::vector<std::string>{"--pause-in-work", text, "--in-work-signals", "2"};
+    };
+    const Case cases[] = {
+        {"open " + file("lines.ply"), "write_cwk filename=" + file("lines.cwk"),
+         inWork("Writing files..."), "lines.cwk"},
+        {two, "write_ac", inWork("Writing files..."), "grid.ply_1.ac"},
+        {two, "write_qpx filename=part", inWork("Saving data in"), "part-0001.qpx"},
+        {two, "dialog \"Write QPX\" BaseName=part", inWork("Saving data in"), "part-0002.qpx"},
+        {two, "save " + file("a.ply") + " " + file("b.ply"), {"--pause-in-save", "2"}, "b.ply"},
+    };
+    const std::set<std::string> inputs = {"lines.ply", "grid.ply", "grid2.ply"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(file(c.old)) << "OLD\n";
+        std::set<std::string> before = inputs;
+        before.insert(c.old);
+        InterruptOptions options;
+        options.withOutput = true;
+        options.pauses = c.pauses;
+        // The first once the writer waits with its temporary file on disk,
+        // the second once the first was seen.
+        bool temporarySeen = false;
+        const auto ready = [&, waited = 0](const std::string& err) mutable {
+            if (waited == 0 && (contains(err, "pause: in work, past half\n") ||
+                                contains(err, "pause: in save\n"))) {
+                temporarySeen = entriesOf(folder.path()).size() > before.size();
+                waited = 1;
+                return true;
+            }
+            if (waited == 1 && contains(err, "pause: interrupted once\n")) {
+                waited = 2;
+                return true;
+            }
+            return false;
+        };
+        const InterruptedRun result =
+            runInterruptedWhen({"run", "--set", "Directories/Save Directory=" + folder.path(), "-e",
+                                c.open, "-e", c.line},
+                               ready, 2, options);
+        ASSERT_TRUE(result.sent) << result.err;
+        EXPECT_TRUE(temporarySeen);
+        EXPECT_EQ(result.signal, SIGINT) << result.err;
+        EXPECT_TRUE(contains(result.err, "cloudops: interrupted\n")) << result.err;
+        EXPECT_EQ(entriesOf(folder.path()), before);
+        EXPECT_EQ(readFile(file(c.old)), "OLD\n");
+        // The next case finds the inputs alone.
+        for (const std::string& name : entriesOf(folder.path()))
+            if (inputs.count(name) == 0) std::filesystem::remove(file(name));
+    }
+}
+
 TEST(RunProgram, SaveWritesThroughLinksAndKeepsReadOnlyFiles) {
     const TempFolder folder("links");
     const std::string& directory = folder.path();

@@ -15,6 +15,7 @@
 #include "data/io/lum_path.h"
 #include "data/io/os_path.h"
 #include "data/io/output_target.h"
+#include "data/io/temporary_file_ticket.h"
 #include "frame/iptr.h"
 #include "host_api/inax_progress.h"
 
@@ -60,6 +61,9 @@ int openSpool() {
     const LumWString folder = tempDirectory();
     if (!folder.isEmpty()) {
         const LumWString path = folder.pathAppended(temporaryName());
+        // Listed for the moment it has a name.
+        TemporaryFileTicket listed;
+        listed.list(path);
         const int descriptor = openPath(path, O_RDWR | O_CREAT | O_EXCL, 0600);
         if (descriptor != -1) {
             removeFile(path);
@@ -113,9 +117,12 @@ bool SafeOutputFile::open(const LumWString& target) {
         return fail();
     replaced_ = replaced;
     temporary_ = replaced.pathDirectory().pathAppended(temporaryName());
+    // Listed before it exists: at no moment is the file there unlisted.
+    listed_.list(temporary_);
     descriptor_ = openPath(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (descriptor_ == -1) {
         temporary_.clear();
+        listed_.release();
         return fail();
     }
     if (exists) ::fchmod(descriptor_, existing.st_mode & 07777);
@@ -241,6 +248,7 @@ bool SafeOutputFile::commit() {
     }
     if (temporary_.isEmpty() || renamePath(temporary_, replaced_) != 0) return fail();
     temporary_.clear();
+    listed_.release();
     return true;
 }
 
@@ -255,5 +263,6 @@ void SafeOutputFile::discard() {
         removeFile(temporary_);
         temporary_.clear();
     }
+    listed_.release();
     used_ = 0;
 }

@@ -22,6 +22,11 @@
 // (a FIFO waits for its reader at the open; the wait stops when the host's
 // progress service says the user cancelled); a folder, a block device or a
 // socket is refused by open, before anything is made.
+//
+// The temporary file (and a stream's spool while it has a name) is on the
+// host's list of temporary files ("ITemporaryFiles") from before it is
+// created until after it is renamed or removed, so that a host that ends
+// the process at a signal removes it first.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "data/io/stream_file.h"
+#include "data/io/temporary_file_ticket.h"
 #include "frame/lum_wstring.h"
 
 class SafeOutputFile {
@@ -85,7 +91,8 @@ private:
     LumWString target_;
     LumWString replaced_;  // the file renamed over: target_ with its links followed
     LumWString temporary_;
-    StreamFile stream_;  // a FIFO's or device's, fed from the spool at descriptor_
+    TemporaryFileTicket listed_;  // temporary_ on the host's list
+    StreamFile stream_;           // a FIFO's or device's, fed from the spool at descriptor_
     int descriptor_ = -1;
     bool failed_ = false;
     bool finished_ = false;              // complete; only the commit is left

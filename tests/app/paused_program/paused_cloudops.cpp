@@ -8,6 +8,8 @@
 //   --pause-in-work TEXT     in the work of the first step shown whose text
 //                            starts with TEXT: at its first progress report
 //                            past half of the bar
+//   --in-work-signals N      the pause in work waits for N signals (1
+//                            unless given), as the pause in a save does
 //   --pause-in-save N        in the first save, once it asks whether to stop
 //                            (its temporary file there), until N signals came
 //   --pause-after-step TEXT  once the first script step whose line starts
@@ -24,9 +26,10 @@
 //                            the command answered finished" (or "stopped",
 //                            or "-" for a step that runs no module command)
 // Every pause but the first says on standard error when it begins to wait
-// ("pause: ..."), a pause in a save also when the first signal came. The
-// program takes a step that finished after a signal back as it takes back
-// one that stopped at it; --tell-work lets a test tell the two apart.
+// ("pause: ..."), a pause in a save (or one in work that waits for more
+// than one signal) also when the first signal came. The program takes a
+// step that finished after a signal back as it takes back one that stopped
+// at it; --tell-work lets a test tell the two apart.
 
 #include <atomic>
 #include <chrono>
@@ -64,6 +67,7 @@ public:
     std::optional<std::string> atFile;
     std::optional<std::string> tellWork;
     int inSave = 0;
+    int inWorkSignals = 1;
 
     void stepShown(const std::string& text) override {
         if (startsWith(text, inWork)) {
@@ -81,6 +85,9 @@ public:
         working_ = false;
         say("in work, past half");
         waitForSignals(1);
+        if (inWorkSignals < 2) return;
+        say("interrupted once");
+        waitForSignals(inWorkSignals);
     }
     void saveAsked() override {
         if (inSave == 0) return;
@@ -158,6 +165,8 @@ int main(int argc, char** argv) {
             probe.tellWork = value;
         else if (option == "--pause-in-save")
             probe.inSave = std::atoi(value);
+        else if (option == "--in-work-signals")
+            probe.inWorkSignals = std::atoi(value);
         else
             break;
         first += 2;

@@ -1,7 +1,8 @@
 // The safe output file: a committed file holds every byte (with patched
 // fields), and every failure (missing or unwritable folder, a name too long,
 // a write that fails midway) leaves no file and no temporary behind and an
-// existing target as it was.
+// existing target as it was; its temporary file is on the host's list of
+// temporary files while it exists.
 
 #include "data/io/safe_output_file.h"
 
@@ -19,7 +20,10 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "host/io/temporary_file_list.h"
+#include "host_api/itemporary_files.h"
 #include "support/fifo_peer.h"
+#include "support/host_fixture.h"
 #include "support/unwritable_folder.h"
 
 namespace {
@@ -114,6 +118,60 @@ TEST(SafeOutputFile, FinishedFilesWaitForTheirCommitWithoutADescriptor) {
         EXPECT_EQ(readWhole(dir.file("f" + std::to_string(i) + ".bin")),
                   "file " + std::to_string(i));
     EXPECT_EQ(entries(dir.path()).size(), 64u);
+}
+
+// The temporary file is on the host's list of temporary files
+// ("ITemporaryFiles") for as long as it exists: the list removes it while
+// the file is written or waits finished for its commit (what the program's
+// second Ctrl+C does), and a commit or a discard takes it off. Without the
+// service the file is written all the same.
+TEST(SafeOutputFile, ItsTemporaryFileIsOnTheHostsListWhileItExists) {
+    TempFolder dir;
+    const std::string target = dir.file("out.bin");
+    // The temporary file in the folder ("" when there is none).
+    const auto temporary = [&] {
+        for (const std::string& name : entries(dir.path()))
+            if (name.rfind(".cloudops-", 0) == 0) return dir.file(name);
+        return std::string();
+    };
+    enum class End { Commit, Discard, ListEmptied, ListEmptiedOnceFinished };
+    for (const bool offered : {true, false}) {
+        ScopedHost scoped;
+        if (!offered) scoped.host().removeService(ITemporaryFiles::kInterfaceName);
+        for (const End end :
+             {End::Commit, End::Discard, End::ListEmptied, End::ListEmptiedOnceFinished}) {
+            SCOPED_TRACE(std::to_string(offered) + " " + std::to_string(static_cast<int>(end)));
+            writeWhole(target, "old");
+            SafeOutputFile file;
+            ASSERT_TRUE(file.open(modulePath(target)));
+            const std::string listed = temporary();
+            ASSERT_FALSE(listed.empty());
+            EXPECT_EQ(TemporaryFileList::holds(listed), offered);
+            ASSERT_TRUE(file.write("new", 3));
+            if (end == End::ListEmptiedOnceFinished) {
+                ASSERT_TRUE(file.finish());
+                EXPECT_EQ(TemporaryFileList::holds(listed), offered);
+            }
+            switch (end) {
+                case End::Commit:
+                    EXPECT_TRUE(file.commit());
+                    break;
+                case End::Discard:
+                    file.discard();
+                    break;
+                case End::ListEmptied:
+                case End::ListEmptiedOnceFinished:
+                    TemporaryFileList::removeAll();
+                    // Without the service the file stays and is committed.
+                    EXPECT_EQ(file.commit(), !offered);
+                    break;
+            }
+            EXPECT_FALSE(TemporaryFileList::holds(listed));
+            EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.bin"});
+            const bool replaced = end == End::Commit || (!offered && end != End::Discard);
+            EXPECT_EQ(readWhole(target), replaced ? "new" : "old");
+        }
+    }
 }
 
 TEST(SafeOutputFile, RefusesFoldersItCannotWriteAndNamesTooLong) {

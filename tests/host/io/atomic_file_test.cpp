@@ -3,7 +3,10 @@
 
 #include "host/io/atomic_file.h"
 #include "host/io/scratch_folder.h"
+#include "host/io/temporary_file_list.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "scan_io_fixture.h"
 #include "support/fifo_peer.h"
@@ -298,10 +302,113 @@ TEST_F(AtomicFileTest, TemporaryFilesCanBeRemovedAtOnce) {
     ASSERT_TRUE(second.open());
     first.write(std::string(3 << 20, 'x'));
     EXPECT_EQ(entries().size(), 3u);
-    AtomicFile::removeTemporaryFiles();
+    TemporaryFileList::removeAll();
     EXPECT_EQ(entries(), std::set<std::string>{"scan.ply"});
     EXPECT_FALSE(first.commit());
     EXPECT_EQ(readFile(target), "old contents");
+}
+
+// The pages of `path` in the page cache (mincore over a mapping of the
+// file); -1 when that cannot be told.
+long cachedPages(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size == 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return -1;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident((size + pageSize - 1) / pageSize);
+    long count = -1;
+    if (::mincore(mapped, size, resident.data()) == 0) {
+        count = 0;
+        for (const unsigned char page : resident)
+            count += page & 1;
+    }
+    ::munmap(mapped, size);
+    return count;
+}
+
+// A file written, flushed to disk and read back: all of it cached.
+std::string cachedFile(const std::string& path) {
+    std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x');
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        char block[65536];
+        while (::read(fd, block, sizeof block) > 0) {
+        }
+        ::close(fd);
+    }
+    return path;
+}
+
+// A file about to be replaced gives back its cached pages when its
+// replacement is opened, so that the new file's pages reuse them: the files
+// of a save of several objects are renamed together once all are written,
+// and every replaced file's pages would otherwise stay until then, the new
+// ones taken from memory not used lately (on the virtual machines measured,
+// the most costly to write into). A file system that keeps such pages
+// (tmpfs) skips the test.
+TEST_F(AtomicFileTest, ReplacingAFileGivesBackItsCachedPages) {
+    const std::string control = cachedFile(path("control.ply"));
+    const int fd = ::open(control.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    if (cachedPages(control) != 0) GTEST_SKIP() << "the file system keeps the pages";
+    const std::string target = cachedFile(path("scan.ply"));
+    ASSERT_GT(cachedPages(target), 0);
+    AtomicFileGroup group;
+    AtomicFile file(target);
+    file.setGroup(&group);
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(cachedPages(target), 0);
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(readFile(target), std::string(1 << 20, 'x'));
+    ASSERT_TRUE(group.commit()) << group.error();
+    EXPECT_EQ(readFile(target), "new");
+}
+
+// The list of temporary files: a ticket takes off its own entry only (a
+// second time, once its slot holds another file, it takes off nothing),
+// a file that does not fit is not listed, and removeAll unlinks what is
+// listed at that moment. An AtomicFile's temporary file is on it from its
+// open until its commit.
+TEST_F(AtomicFileTest, TemporaryFileListTicketsTakeOffTheirOwnEntry) {
+    const std::string first = writeFile("first.tmp", "1");
+    const std::string second = writeFile("second.tmp", "2");
+    const std::int64_t ticket = TemporaryFileList::add(first.c_str());
+    ASSERT_GE(ticket, 0);
+    EXPECT_TRUE(TemporaryFileList::holds(first));
+    TemporaryFileList::remove(ticket);
+    EXPECT_FALSE(TemporaryFileList::holds(first));
+    // The slot freed is taken again; the old ticket leaves it alone.
+    const std::int64_t next = TemporaryFileList::add(second.c_str());
+    ASSERT_GE(next, 0);
+    TemporaryFileList::remove(ticket);
+    EXPECT_TRUE(TemporaryFileList::holds(second));
+    EXPECT_EQ(TemporaryFileList::add(std::string(TemporaryFileList::kMaxPath, 'x').c_str()), -1);
+    TemporaryFileList::removeAll();
+    EXPECT_EQ(entries(), std::set<std::string>{"first.tmp"});
+    TemporaryFileList::remove(next);
+    EXPECT_FALSE(TemporaryFileList::holds(second));
+    TemporaryFileList::remove(-1);
+
+    AtomicFile file(path("scan.ply"));
+    ASSERT_TRUE(file.open());
+    std::string temporary;
+    for (const std::string& name : entries())
+        if (name.rfind(".scan.ply.tmp-", 0) == 0) temporary = path(name);
+    EXPECT_TRUE(TemporaryFileList::holds(temporary));
+    ASSERT_TRUE(file.write("data"));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_FALSE(TemporaryFileList::holds(temporary));
 }
 
 // The files of a scratch folder are made new: a name taken meanwhile (a
