@@ -53,9 +53,9 @@ void syncDirectoryOf(const std::string& target) {
 // cached (clean ones; its contents stay as they are), so that the new
 // file's pages reuse them. A group keeps every replaced file until all its
 // files are written; without this their pages would stay until then and
-// the new files would take theirs from memory not used lately, which on
-// the virtual machines measured costs more to write into (a third more
-// system time for a save of three 2-million-point objects).
+// the new files would take theirs from memory not used lately, which on a
+// virtual machine can cost more to write into. A file saved alone, renamed
+// at once, gave its pages back as before.
 void dropCachedPages(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return;
