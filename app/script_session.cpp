@@ -546,8 +546,12 @@ std::string ScriptSession::refusedBeforeRun(const ScriptStep& step) {
     const size_t messagesBefore = messages.messages().size();
     std::ostream* output = messages.output();
     messages.setOutput(nullptr);
+    // Nor does its busy text show: the step that runs shows it.
+    const bool hidden = progress_.hidden();
+    progress_.setHidden(true);
     IPtr<StandInScriptArgs> arguments = scriptArguments(step);
     container_.runScript(arguments.get());
+    progress_.setHidden(hidden);
     messages.setOutput(output);
     container_.beginScriptAnswer = true;
     const std::string told = lastErrorSince(messagesBefore);
@@ -570,7 +574,6 @@ bool ScriptSession::checkValues(const std::vector<ScriptStep>& steps, const std:
     StandInSimpleDlg& messages = services_.simpleDlg();
     std::ostream* output = messages.output();
     messages.setOutput(nullptr);
-    progress_.setHidden(true);
     const ScriptStep* refusedStep = nullptr;
     std::string refused;
     for (const ScriptStep& step : steps) {
@@ -581,7 +584,6 @@ bool ScriptSession::checkValues(const std::vector<ScriptStep>& steps, const std:
         break;
     }
     messages.setOutput(output);
-    progress_.setHidden(false);
     if (!refusedStep) return true;
     error = sourceName + ":" + std::to_string(refusedStep->line) + ": " +
             refusedStep->command->name + ": " + refused;

@@ -51,9 +51,10 @@ public:
     // Ends the bar line of the command.
     void endCommand();
     // While hidden nothing shows and the run's probe hears of no step or
-    // progress: the script's first pass runs commands without objects only
-    // to hear which values they refuse (ScriptSession::checkValues).
+    // progress: a command run without objects only to hear which values it
+    // refuses (ScriptSession::refusedBeforeRun) shows nothing.
     void setHidden(bool hidden) { hidden_ = hidden; }
+    bool hidden() const { return hidden_; }
 
     // Installs the handler of SIGINT, SIGTERM and SIGHUP that sets the
     // interrupted flag, and the flag as the test that stops the host's

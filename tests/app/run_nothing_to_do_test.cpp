@@ -711,6 +711,17 @@ TEST(RunNothingToDo, ObjectsWithoutPointsAreReloadedWrittenAndShown) {
             }
         }
     }
+    // The writer's busy text shows once, from the step that writes (the
+    // look at its values before it runs shows nothing).
+    const ProgramRun shown = run({"run", "--set", saveFolder, "-e", emptied, "-e", "select all",
+                                  "-e", "grid_delete", "-e", "write_ac"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const std::string both = shown.out + shown.err;
+    size_t times = 0;
+    for (size_t at = both.find("Writing files..."); at != std::string::npos;
+         at = both.find("Writing files...", at + 1))
+        ++times;
+    EXPECT_EQ(times, 1u) << both;
 }
 
 // Every command `cloudops commands` lists, in its script form and in its
