@@ -3,6 +3,7 @@
 // sampled end to end, and Ctrl+C during a long command.
 
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -889,6 +890,35 @@ TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
     struct stat info {};
     ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// An interrupted run that takes no notice of its signal (here SIGWINCH,
+// which the program leaves at its default, while it waits on a FIFO no one
+// writes) is killed at the run's own limit, and the test fails saying so,
+// rather than waiting for ctest to stop it.
+TEST(RunProgram, AnInterruptedRunThatGoesOnIsKilledAtItsLimit) {
+    const TempFolder folder("fifo-limit");
+    const std::string fifo = folder.path() + "/f.xyz";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int held = -1;
+    InterruptOptions options;
+    options.signal = SIGWINCH;
+    options.limit = 1.0;
+    InterruptedRun result;
+    EXPECT_NONFATAL_FAILURE(result = runInterruptedWhen(
+                                {"run", "-e", "open " + fifo},
+                                [&](const std::string&) {
+                                    if (held < 0)
+                                        held =
+                                            open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                                    return held >= 0;
+                                },
+                                1, options),
+                            "still going 1 s after its last signal");
+    if (held >= 0) close(held);
+    EXPECT_TRUE(result.sent);
+    EXPECT_TRUE(result.killed);
+    EXPECT_EQ(result.signal, SIGKILL);
 }
 
 // A settings file that is a FIFO is read as a stream: while it waits for
