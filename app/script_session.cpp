@@ -568,9 +568,8 @@ std::string ScriptSession::refusedBeforeRun(const ScriptStep& step) {
 
 bool ScriptSession::checkValues(const std::vector<ScriptStep>& steps, const std::string& sourceName,
                                 std::string& error) {
-    // Nothing shows (the messages, the busy steps of commands that run
-    // without objects): the refusal is the script's, told once on the error
-    // stream.
+    // No message shows (refusedBeforeRun keeps the busy steps hidden): the
+    // refusal is the script's, told once on the error stream.
     StandInSimpleDlg& messages = services_.simpleDlg();
     std::ostream* output = messages.output();
     messages.setOutput(nullptr);

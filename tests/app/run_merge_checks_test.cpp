@@ -286,6 +286,18 @@ void expectSameFarAway(const std::string& what, const std::string& nearPath,
     }
 }
 
+// Scan `k` (0 or 1) of two overlapping 40 x 40 scans of a plane, 1.2 apart,
+// noisy along their rays, each seen from its scanner.
+ScanCloud overlappingPlaneScan(int k) {
+    SyntheticScan settings;
+    settings.rows = settings.columns = 40;
+    settings.step = 0.012;
+    settings.noise = 0.002;
+    settings.centre = NaxVector(1.2 * k, 0, 0);
+    settings.seed = 3 + static_cast<uint32_t>(k);
+    return toScanCloud(generateScan(settings));
+}
+
 std::string mergeLine(bool registration) {
     std::string line = kMergeLine;
     if (registration)
@@ -620,13 +632,7 @@ TEST(MergeChecks, MergeScansOfScansFromTheirScannersGivesTheSameSurfaceFarFromZe
     std::string open[2] = {"open", "open"};
     std::vector<std::string> files;
     for (int k = 0; k < 2; ++k) {
-        SyntheticScan settings;
-        settings.rows = settings.columns = 40;
-        settings.step = 0.012;
-        settings.noise = 0.002;
-        settings.centre = NaxVector(1.2 * k, 0, 0);
-        settings.seed = 3 + static_cast<uint32_t>(k);
-        const ScanCloud near = toScanCloud(generateScan(settings));
+        const ScanCloud near = overlappingPlaneScan(k);
         ScanCloud far = near;
         for (size_t i = 0; i < far.positions.size(); ++i)
             far.positions[i] += kFar[i % 3];
@@ -716,13 +722,7 @@ TEST(MergeChecks, ScansFarFromZeroMergeAsAtTheOriginWhenTheirFilesNameTheirScann
         std::string open[2] = {"open", "open"};
         std::vector<std::string> files;
         for (int k = 0; k < 2; ++k) {
-            SyntheticScan settings;
-            settings.rows = settings.columns = 40;
-            settings.step = 0.012;
-            settings.noise = 0.002;
-            settings.centre = NaxVector(1.2 * k, 0, 0);
-            settings.seed = 3 + static_cast<uint32_t>(k);
-            ScanCloud near = toScanCloud(generateScan(settings));
+            ScanCloud near = overlappingPlaneScan(k);
             near.grid.hasScanner = named;
             const std::string tag = std::to_string(named) + std::to_string(k) + ".ply";
             files.push_back(temp("checks_named" + tag));

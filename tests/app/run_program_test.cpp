@@ -54,6 +54,20 @@ ScanCloud randomCubeCloud(int n, unsigned seed) {
     return cloud;
 }
 
+// The inputs of the writer tests in `folder`: lines.ply, a line scan of 4
+// lines of 20 points, and grid.ply and grid2.ply, the same 6 x 7 scan.
+void writeWriterInputs(const std::string& folder) {
+    LineSheetScan sheet;
+    sheet.lines = 4;
+    sheet.pointsPerLine = 20;
+    writeCloud(folder + "/lines.ply", sheet.make());
+    SyntheticScan grid;
+    grid.rows = 6;
+    grid.columns = 7;
+    writeCloud(folder + "/grid.ply", toScanCloud(generateScan(grid)));
+    writeCloud(folder + "/grid2.ply", toScanCloud(generateScan(grid)));
+}
+
 TEST(RunProgram, VerbsWorkOnScanFiles) {
     ScanCloud cloud;
     for (int i = 0; i < 10; ++i)
@@ -652,14 +666,7 @@ TEST(RunProgram, ASignalAsTheProgramExitsEndsItBySignal) {
 TEST(RunProgram, InterruptOnceAWritersFileIsInPlaceFinishesTheStep) {
     const TempFolder folder("writer-placed");
     const auto file = [&](const std::string& name) { return folder.path() + "/" + name; };
-    LineSheetScan sheet;
-    sheet.lines = 4;
-    sheet.pointsPerLine = 20;
-    writeCloud(file("lines.ply"), sheet.make());
-    SyntheticScan grid;
-    grid.rows = 6;
-    grid.columns = 7;
-    writeCloud(file("grid.ply"), toScanCloud(generateScan(grid)));
+    writeWriterInputs(folder.path());
     struct Case {
         std::string open, line, target, magic;
         std::string printed;  // how its line starts, when not as given
@@ -718,15 +725,7 @@ TEST(RunProgram, InterruptOnceAWritersFileIsInPlaceFinishesTheStep) {
 TEST(RunProgram, SecondInterruptInAWriterLeavesNoTemporaryFile) {
     const TempFolder folder("writer-twice");
     const auto file = [&](const std::string& name) { return folder.path() + "/" + name; };
-    LineSheetScan sheet;
-    sheet.lines = 4;
-    sheet.pointsPerLine = 20;
-    writeCloud(file("lines.ply"), sheet.make());
-    SyntheticScan grid;
-    grid.rows = 6;
-    grid.columns = 7;
-    writeCloud(file("grid.ply"), toScanCloud(generateScan(grid)));
-    writeCloud(file("grid2.ply"), toScanCloud(generateScan(grid)));
+    writeWriterInputs(folder.path());
     const std::string two = "open " + file("grid.ply") + " " + file("grid2.ply");
     struct Case {
         std::string open, line;
