@@ -892,29 +892,22 @@ TEST(RunProgram, OpenReadsAFifoAndAnswersTheFirstCtrlCWhileItWaits) {
 }
 
 // An interrupted run that takes no notice of its signal (here SIGWINCH,
-// which the program leaves at its default, while it waits on a FIFO no one
-// writes) is killed at the run's own limit, and the test fails saying so,
-// rather than waiting for ctest to stop it.
+// which the program leaves at its default, sent at once; the program then
+// waits on a FIFO no one ever writes, however fast it starts) is killed at
+// the run's own limit, and the test fails saying so, rather than waiting
+// for ctest to stop it.
 TEST(RunProgram, AnInterruptedRunThatGoesOnIsKilledAtItsLimit) {
     const TempFolder folder("fifo-limit");
     const std::string fifo = folder.path() + "/f.xyz";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    int held = -1;
     InterruptOptions options;
     options.signal = SIGWINCH;
     options.limit = 1.0;
     InterruptedRun result;
-    EXPECT_NONFATAL_FAILURE(result = runInterruptedWhen(
-                                {"run", "-e", "open " + fifo},
-                                [&](const std::string&) {
-                                    if (held < 0)
-                                        held =
-                                            open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                                    return held >= 0;
-                                },
-                                1, options),
-                            "still going 1 s after its last signal");
-    if (held >= 0) close(held);
+    EXPECT_NONFATAL_FAILURE(
+        result = runInterruptedWhen(
+            {"run", "-e", "open " + fifo}, [](const std::string&) { return true; }, 1, options),
+        "still going 1 s after its last signal");
     EXPECT_TRUE(result.sent);
     EXPECT_TRUE(result.killed);
     EXPECT_EQ(result.signal, SIGKILL);
