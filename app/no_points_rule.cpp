@@ -44,6 +44,17 @@ constexpr const char* kRunWithoutPoints[] = {
     // test refuses empty objects.
     "GenGridEnvelCmd",
     "GenMeshScanLinesCmd",
+    // The normals an object carries, whatever points it holds: removed,
+    // flipped, oriented or computed as on objects with points (the tests
+    // of those that ask for normals or oriented normals decide).
+    "GenShadePointsCmd",
+    "GenUnshadePointsCmd",
+    "GenFlipPointNormalsCmd",
+    "GenRemoveOrientedPointNormalsCmd",
+    "GenRemoveUnorientedPointNormalsCmd",
+    "GenOrientNormalsCmd",
+    // The report of what was measured: nothing, all its figures 0.
+    "GenComputeDistanceCmd",
 };
 
 }  // namespace

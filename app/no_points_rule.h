@@ -13,10 +13,13 @@
 //   points", with no undo step;
 // - a command that writes a file, reads one or shows what it knows of the
 //   objects (the exchange writers, Reload Scans, Scan Info, Point Normal
-//   Info, Spherical Scan Debug) or that may make nothing of them and say
-//   so (the meshes) runs, when its own enabled test lets the objects
-//   through, and its line tells what it did; when its test refuses objects
-//   without points, the line says as above that they hold none;
+//   Info, Spherical Scan Debug, Compute Distance's report), that works on
+//   the normals an object carries whatever points it holds (Shade and
+//   Unshade Points, Flip Normals, the two Remove Normals, Orient Normals)
+//   or that may make nothing of them and say so (the meshes) runs, when
+//   its own enabled test lets the objects through, and its line tells what
+//   it did; when its test refuses objects without points, the line says as
+//   above that they hold none;
 // - a command that must make something of the points fails (status 1): a
 //   fit (no plane or cylinder without points), a merge or combination into
 //   a new object, scans ordered from lines, a point picked on the objects.

@@ -684,7 +684,8 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
                 reason = name + ": " + kHoldNoPoints + " " + purpose + "; nothing was changed";
                 return false;
             }
-            nothingToDo(step, lineText, objects, kHoldNoPoints);
+            const std::string kind = noScanLinesToWorkOn(stepCommandName(step), objects);
+            nothingToDo(step, lineText, objects, kind.empty() ? kHoldNoPoints : kind);
             return true;
         }
         object = ScriptCatalog::createCommand(host_, classId);

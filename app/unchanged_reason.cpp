@@ -757,6 +757,9 @@ std::string unchangedReason(const StepSight& sight) {
     const std::string name = stepCommandName(*sight.step);
     if (sight.cancelled) return "nothing changed: cancelled";
     if (onlyReports(*sight.step)) return "";
+    // What the objects are comes before what they hold.
+    if (const std::string kind = noScanLinesToWorkOn(name, sight.objects); !kind.empty())
+        return "nothing changed: " + kind;
     // A command that ran on objects without points (no_points_rule.h).
     if (sight.liveBefore == 0) return std::string("nothing changed: ") + kHoldNoPoints;
     const Seen seen(sight);
@@ -769,6 +772,14 @@ std::string unchangedReason(const StepSight& sight) {
         for (const char* command : kind.commands)
             if (name == command) return std::string("nothing changed: ") + kind.what;
     return "nothing changed: the objects' points, normals and colours are as they were";
+}
+
+std::string noScanLinesToWorkOn(const std::string& command,
+                                const std::vector<StandInDocObject*>& objects) {
+    if (command != "Mesh Scan Lines" && command != "Smooth Scanlines") return "";
+    for (StandInDocObject* object : objects)
+        if (object->isPointObject() && object->points().hasScanLines()) return "";
+    return "no active object has scan lines";
 }
 
 bool onlyReports(const ScriptStep& step) {

@@ -44,6 +44,13 @@ struct StepSight {
 // "nothing changed: REASON".
 std::string unchangedReason(const StepSight& sight);
 
+// Mesh Scan Lines and Smooth Scanlines take any point objects and pass over
+// those without scan lines: when no active object has any, the reason they
+// had nothing to do ("no active object has scan lines"), whatever points
+// the objects hold; "" otherwise and for other commands.
+std::string noScanLinesToWorkOn(const std::string& command,
+                                const std::vector<StandInDocObject*>& objects);
+
 // Whether the line's command only reports, shows or writes something
 // (Scan Info, Display Normals, write_qpx, ...): changing nothing is what it
 // does.

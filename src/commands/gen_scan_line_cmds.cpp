@@ -122,9 +122,8 @@ bool GenMeshScanLinesCmd::queryInterface(const char* name, void* context, bool f
 }
 
 bool GenMeshScanLinesCmd::isEnabled(IComponentCommandState* state) {
-    // Without scan lines there is nothing to mesh: refused, not a run that
-    // makes nothing.
-    return GenScanLineCmd::scanLineTest(state);
+    // The scan-line flag is not asked: the work skips objects without lines.
+    return state && !state->flag("inCommand") && state->activeTypeIs("Point");
 }
 
 void GenMeshScanLinesCmd::buildDialog(IGuiDialogBuilder* builder) {

@@ -7,8 +7,7 @@
 //   GenShadeScanLinesCmd           "Shade Scanlines"            IPointLineShader
 //
 // Enabled when no command runs, the active objects are points and one of
-// them has scan lines ("hasPointScanLines"), as are Split, Mesh Scan Lines
-// and Smooth Scanlines (gen_smooth_scan_lines_cmd.h). Each holds the busy indicator
+// them has scan lines ("hasPointScanLines"), as is Split. Each holds the busy indicator
 // with its text, makes a new operation object per object (attach, run),
 // then asks for a redraw; Clean and Remove Outliers end the edit with 1.
 // Shade shows each object shaded with back-facing colouring. The operation
@@ -25,8 +24,8 @@
 // Smooth (1..100, 3), Filter (degrees 0..90, 75), Sample (0..10, 1.5) and
 // Overlap (0..10, 0.5, not used by the mesher) and on OK makes a mesh object
 // (polygon phase, the source's name) of every active object with scan lines,
-// hiding the source; objects without scan lines are skipped; when no object
-// gives a mesh, OK fails with a message. The document's step of the command
+// hiding the source; objects without scan lines, and lines that give no
+// triangle, are left as they are. The document's step of the command
 // holds the objects made and hidden, so that undo takes them back.
 
 #include "frame/comp_base_cmd_int.h"
@@ -81,7 +80,8 @@ public:
     bool queryInterface(const char* name, void* context, bool flag) override;
     const char* className() const override { return "GenMeshScanLinesCmd"; }
 
-    // The scan-line commands' test: one of the active objects has lines.
+    // No command running and the active objects are points; objects
+    // without scan lines are skipped by OK.
     bool isEnabled(IComponentCommandState* state) override;
     void buildDialog(IGuiDialogBuilder* builder) override;
     bool ok() override;

@@ -1,7 +1,6 @@
 #include "commands/gen_smooth_scan_lines_cmd.h"
 
 #include "commands/command_frame.h"
-#include "commands/gen_scan_line_cmds.h"
 #include "frame/query_context.h"
 #include "host_api/icomponent_command_state.h"
 #include "host_api/igui_dialog_builder.h"
@@ -22,9 +21,9 @@ bool GenSmoothScanLinesCmd::queryInterface(const char* name, void* context, bool
 }
 
 bool GenSmoothScanLinesCmd::isEnabled(IComponentCommandState* state) {
-    // Without scan lines there is nothing to smooth: refused, not a run that
-    // changes nothing.
-    return GenScanLineCmd::scanLineTest(state);
+    // The scan-line flag is not asked: a smoother leaves a point set without
+    // lines as it is.
+    return state && !state->flag("inCommand") && state->activeTypeIs("Point");
 }
 
 void GenSmoothScanLinesCmd::buildDialog(IGuiDialogBuilder* builder) {

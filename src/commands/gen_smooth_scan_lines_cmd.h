@@ -6,9 +6,8 @@
 // dialog's factor ("Smooth", 1..100, 3 at first); OK hands each snapshot to
 // its object's history (one undo step per object for all applies), Cancel
 // puts the positions from start back; finish lets the smoothers go.
-// Enabled as the other scan-line commands: when one of the active point
-// objects has scan lines; another active object without them is left as it
-// is. Not scriptable.
+// Enabled on point objects, whether they have scan lines or not: an object
+// without them is left as it is. Not scriptable.
 
 #include "data/arrays/dyn_array.h"
 #include "frame/comp_base_cmd_int.h"

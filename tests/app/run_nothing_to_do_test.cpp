@@ -306,9 +306,6 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
     };
     const Case cases[] = {
         // The object kind or data the command needs is missing.
-        {in.sphere,
-         {"dialog \"Smooth Scanlines\" Smooth=3 Apply=press"},
-         "no active object has scan lines"},
         {in.sphere, {"dialog \"Recompute Normals\""}, "No object has normals to recompute"},
         {in.sphere, {"fill_grid_holes max_size=100"}, "nothing-sphere.ply is a point object"},
         // Compute Distance on a point object and a scan, in both forms.
@@ -742,6 +739,7 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
         std::string dialog;     // "" where the script form is the only one
         std::string made = "";  // what it makes of points: it fails
         std::string does = "";  // what it shows or writes: it runs
+        std::string acts = "";  // what it changes of the objects: it runs, an undo step
     };
     const std::string distance =
         "compute_distance radius=0.5 sampling=1 select=0 unknown_00=0 unknown_01=0 unknown_02=0 "
@@ -754,9 +752,13 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
         "dialog \"Filter By Distance\" MinCheck=on MaxCheck=on Apply=press";
     const std::string combine = "dialog \"Combine Point Objects\" Name=m ";
     const Row rows[] = {
-        {Empty::Normals, "Remove_Point_Normals", ""},
+        {Empty::Normals, "Remove_Point_Normals", "", "", "", "; normals: none\n"},
         {Empty::Clouds, distance,
-         "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press"},
+         "dialog \"Compute Distance\" Radius=0.5 Sampling=1 Color=on Apply=press", "",
+         "; nothing changed: the active objects hold no points\nMinimum Distance: 0.000000 "
+         "Unknown\nAverage Distance: 0.000000 Unknown\nMedian Distance: 0.000000 "
+         "Unknown\nMaximum Distance: 0.000000 Unknown\nStandard Deviation: 0.000000 "
+         "Unknown\nSamples: 0\n"},
         {Empty::Cloud, "crop", ""},
         {Empty::Cloud, "curvature_sample percentage=50", ""},
         {Empty::Cloud, "delete", ""},
@@ -791,7 +793,8 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
         {Empty::Scan, "ordered_sample ratio=2", "dialog \"Ordered Sample\" Sampling=\"1 /   4\""},
         {Empty::Cloud, "random_sample percentage=50", ""},
         {Empty::Scan, "refine_point_grid", ""},
-        {Empty::Normals, "remove_unoriented_point_normals", ""},
+        {Empty::Normals, "remove_unoriented_point_normals", "", "", "", "; normals: none\n"},
+        {Empty::Normals, "unshade_points", "", "", "", "; normals: none\n"},
         {Empty::Cloud, "repair_point_normals action=3",
          "dialog \"Repair Normals\" MakeOriented=press"},
         {Empty::Cloud, "sample max_spacing=0.05 curvature=0 preserve_boundary=0",
@@ -821,6 +824,11 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
         {Empty::Cloud, "", "dialog \"Local Frame\" Apply=press"},
         {Empty::Clouds, "", "dialog \"Merge Points Debug\"", "to merge into a new object"},
         {Empty::Lines, "", "dialog \"Mesh Scan Lines\""},
+        // Without scan lines, what the objects are is the reason.
+        {Empty::Cloud, "", "dialog \"Mesh Scan Lines\"", "",
+         "; nothing changed: no active object has scan lines\n"},
+        {Empty::Cloud, "", "dialog \"Smooth Scanlines\" Smooth=10 Apply=press", "",
+         "; nothing changed: no active object has scan lines\n"},
         {Empty::Lines, "", "dialog \"Order Scanlines\" Apply=press", "to order into scans"},
         {Empty::Cloud, "", "dialog \"Orient Normals\""},
         {Empty::Cloud, "", "dialog \"Perturb\" Angle=10"},
@@ -881,8 +889,13 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
                     EXPECT_EQ(command_matrix::judge(matrixCase, "", run), "");
                 if (!row.does.empty()) {
                     EXPECT_TRUE(contains(run.out, row.does)) << run.out;
-                    EXPECT_FALSE(contains(run.out, "nothing changed")) << run.out;
+                    if (!contains(row.does, "nothing changed")) {
+                        EXPECT_FALSE(contains(run.out, "nothing changed")) << run.out;
+                    }
                     EXPECT_EQ(run.after.undoSteps, run.before.undoSteps);
+                } else if (!row.acts.empty()) {
+                    EXPECT_TRUE(contains(run.out, row.acts)) << run.out;
+                    EXPECT_EQ(run.after.undoSteps, run.before.undoSteps + 1);
                 } else if (row.made.empty()) {
                     EXPECT_TRUE(contains(run.out,
                                          "; nothing changed: the active objects hold no "
@@ -922,7 +935,6 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
         {Empty::Cloud, "interpolate_scanlines spacing=0.0002", "no active object has scan lines"},
         {Empty::Cloud, "dialog \"Split Scanlines\"", "no active object has scan lines"},
         {Empty::Cloud, "dialog \"Clean Scanlines\"", "no active object has scan lines"},
-        {Empty::Cloud, "dialog \"Mesh Scan Lines\"", "no active object has scan lines"},
         {Empty::Scan, "filter_by_distance_ordered min_distance=1 max_distance=0.5",
          "min_distance: 1 is above max_distance 0.5: ", 2},
         {Empty::Cloud, "sample max_spacing=0 curvature=0 preserve_boundary=0",

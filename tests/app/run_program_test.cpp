@@ -2287,13 +2287,32 @@ TEST(RunProgram, ScanLineCommandsRefuseObjectsWithoutScanLines) {
     writeCloud(in, plain);
     for (const char* dialog :
          {"\"Clean Scanlines\"", "\"Remove Outliers Scanlines\"", "\"Shade Scanlines\"",
-          "\"Split Scanlines\"", "\"Smooth Scanlines\" Apply=press", "\"Mesh Scan Lines\"",
-          "\"Interpolate Points\""}) {
+          "\"Split Scanlines\"", "\"Interpolate Points\""}) {
         const ProgramRun refused =
             run({"run", "-e", "open " + in, "-e", std::string("dialog ") + dialog});
         EXPECT_EQ(refused.status, 1) << dialog;
         EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
     }
+    // Smooth Scanlines and Mesh Scan Lines take any point objects and pass
+    // over those without scan lines: alone, such objects leave them nothing
+    // to do; beside a line scan, that one is smoothed or meshed.
+    const std::string lines = temp("no-lines-beside.ply");
+    writeCloud(lines, line_scan_example::makeLineScan());
+    for (const char* dialog :
+         {"\"Smooth Scanlines\" Smooth=3 Apply=press", "\"Mesh Scan Lines\""}) {
+        SCOPED_TRACE(dialog);
+        const ProgramRun alone =
+            run({"run", "-e", "open " + in, "-e", std::string("dialog ") + dialog});
+        EXPECT_EQ(alone.status, 0) << alone.err;
+        EXPECT_TRUE(contains(alone.out, "100 -> 100 points in ")) << alone.out;
+        EXPECT_TRUE(contains(alone.out, "; nothing changed: no active object has scan lines\n"))
+            << alone.out;
+        const ProgramRun beside =
+            run({"run", "-e", "open " + in + " " + lines, "-e", std::string("dialog ") + dialog});
+        EXPECT_EQ(beside.status, 0) << beside.err;
+        EXPECT_FALSE(contains(beside.out, "nothing changed")) << beside.out;
+    }
+    std::remove(lines.c_str());
     std::remove(in.c_str());
 }
 
