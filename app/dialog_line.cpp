@@ -91,13 +91,6 @@ bool parseDialogPairs(const std::vector<std::string>& words, const DialogCommand
         } else if (!checkDialogValueForm(control->state, value, why)) {
             reason = label + ": " + key + " (" + control->form + "): " + why;
             return false;
-        } else if (const std::string refused =
-                       outOfCommandRangeText(command.displayName, key, value, nullptr);
-                   !refused.empty()) {
-            // A value below every range the command takes, whatever the
-            // objects (a Target below 1).
-            reason = label + ": " + key + " (" + control->form + "): " + refused;
-            return false;
         }
         step.entries.emplace_back(key, value);
     }
@@ -208,6 +201,12 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
                  "; nothing was changed";
         return false;
     }
+    // Set up, it is left as it is when nothing it could be given does
+    // anything.
+    if (nothingToDoWhateverValues(command, active)) {
+        container.closeDialog(false);
+        return true;
+    }
     StandInDialog& dialog = *container.dialog();
     const bool withCancel = endsWithCancel(step);
     const size_t entered = withCancel ? step.entries.size() - 1 : step.entries.size();
@@ -228,16 +227,9 @@ bool runDialogStep(RecordingCommandContainer& container, const ScriptStep& step,
             if (pass == 1 && found && dialog.hasControl(id) && dialog.control(id).shown &&
                 !dialog.control(id).enabled && lineLeavesNothingToDo(command, step, &dialog))
                 continue;
-            // A number out of the range the command takes is refused naming
-            // that range, which may be narrower than its control's, before
-            // any value is entered, as its control refuses one out of its own.
-            const std::string narrower =
-                found && pass == 0 ? outOfCommandRangeText(command, key, value, &dialog) : "";
-            const bool ok = found && narrower.empty() &&
-                            (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
-                                       : enterDialogValue(dialog, id, value, why));
+            const bool ok = found && (pass == 0 ? canEnterDialogValue(dialog, id, value, why, false)
+                                                : enterDialogValue(dialog, id, value, why));
             if (!ok) {
-                if (!narrower.empty()) why = narrower;
                 // A greyed control: what it waits for, seen before the
                 // dialog closes.
                 const std::string condition =

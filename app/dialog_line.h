@@ -15,13 +15,14 @@
 // Checked with the whole script, before anything runs: the display name
 // (a command with a script form is refused: it runs by its script name),
 // every key (the controls of the command's dialog, built to learn them),
-// the form of every value, and a value out of every range the command
-// takes whatever the objects (a Target below 1 of Reload Points and Reload
-// Scans: outOfCommandRangeText, refusal_reason.h). When the line runs, each
-// value is checked again against the dialog as the command set it up (its
-// ranges from `start`, or the narrower one the command takes, enabled and
-// shown controls, list items): a value refused then cancels the command
-// before any value is entered, so nothing changes.
+// the form of every value; then, once the settings are read, the values
+// against the command's own dialog (dialog_first_pass.h: a number out of
+// the range its field takes whatever the objects, a pair the dialog does
+// not take together, a value the command refuses on no object). When the
+// line runs, each value is checked again against the dialog as the command
+// set it up (its ranges from `start`, enabled and shown controls, list
+// items): a value refused then cancels the command before any value is
+// entered, so nothing changes.
 
 #include <string>
 #include <vector>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/unchanged_reason.h"
+
 const char kHoldNoPoints[] = "the active objects hold no points";
 
 namespace {
@@ -65,7 +67,14 @@ std::string pointsNeededTo(const std::string& className) {
     return "";
 }
 
-bool runsWithoutPoints(const std::string& className) {
+bool runsWithoutPoints(const std::string& className,
+                       const std::vector<StandInDocObject*>& objects) {
+    // Reload Scans reads again what a file holds: with no point in any
+    // object's file (a file of no point) it has nothing to read.
+    if (className == "GenReloadScansCmd")
+        return std::any_of(objects.begin(), objects.end(), [](StandInDocObject* object) {
+            return reloadablePointCount(*object) > 0;
+        });
     return std::any_of(std::begin(kRunWithoutPoints), std::end(kRunWithoutPoints),
                        [&](const char* name) { return className == name; });
 }

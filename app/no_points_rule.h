@@ -26,6 +26,9 @@
 // docs/commands-notes.md has the table of every command.
 
 #include <string>
+#include <vector>
+
+class StandInDocObject;
 
 // The reason the line gives.
 extern const char kHoldNoPoints[];
@@ -35,7 +38,8 @@ extern const char kHoldNoPoints[];
 // a command that does not fail on objects without points.
 std::string pointsNeededTo(const std::string& className);
 
-// Whether a command of that class runs on objects without points (its
-// enabled test permitting): it writes, reads or shows something of them,
-// or tells itself that it made nothing.
-bool runsWithoutPoints(const std::string& className);
+// Whether a command of that class runs on these objects without points
+// (its enabled test permitting): it writes, reads or shows something of
+// them, or tells itself that it made nothing; Reload Scans only where an
+// object's file holds points to read again.
+bool runsWithoutPoints(const std::string& className, const std::vector<StandInDocObject*>& objects);

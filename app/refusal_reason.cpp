@@ -93,6 +93,14 @@ bool startFoundNothingToDo(const std::string& command,
     return command == "Uniform Sample" && !holdsPointsToThin(active);
 }
 
+bool nothingToDoWhateverValues(const std::string& command,
+                               const std::vector<StandInDocObject*>& active) {
+    if (command != "Reload Scans") return false;
+    for (StandInDocObject* object : active)
+        if (reloadablePointCount(*object) > 0) return false;
+    return true;
+}
+
 std::string cannotRunReason(const std::string& command,
                             const std::vector<StandInDocObject*>& active) {
     if (command != "Reload Scans") return "";
@@ -152,28 +160,6 @@ std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
         return distanceKindsReason(active);
     }
     return "";
-}
-
-std::string outOfCommandRangeText(const std::string& command, const std::string& key,
-                                  const std::string& value, StandInDialog* dialog) {
-    if ((command != "Reload Points" && command != "Reload Scans") || key != "Target") return "";
-    double number = 0;
-    if (!numberOfText(value, number)) return "";
-    ScriptValueRange range;
-    range.hasMin = true;
-    range.min = 1;
-    range.hasMax = dialogMax(dialog, key, range.max);
-    if (range.contains(number)) return "";
-    if (range.hasMax && range.max < range.min) {
-        // Objects without a point to keep or reload (a mesh) take no target.
-        ScriptValueRange least, most;
-        least.hasMin = most.hasMax = true;
-        least.min = range.min;
-        most.max = range.max;
-        return "'" + value + "' is refused: it takes " + least.text() + ", these objects allow " +
-               most.text();
-    }
-    return outOfRangeText(value, range);
 }
 
 bool applyWouldDoNothing(const std::string& command, StandInDialog* dialog,

@@ -25,6 +25,15 @@ std::string notStartedReason(const std::string& command,
 bool startFoundNothingToDo(const std::string& command,
                            const std::vector<StandInDocObject*>& active);
 
+// Whether a dialog command has nothing to do on the active objects whatever
+// the line's values: Reload Scans where no active object's file holds a
+// point to read again (a mesh holds none; a file of no point); the line
+// then succeeds changing nothing, as the command does with a target it
+// takes. (Objects holding points none of which can be reloaded fail:
+// cannotRunReason.)
+bool nothingToDoWhateverValues(const std::string& command,
+                               const std::vector<StandInDocObject*>& active);
+
 // A dialog command that cannot do what any line asks of the active objects,
 // seen before it runs: Reload Scans on a thinned object whose file is gone,
 // unreadable or changed since it was opened (the file named and what is
@@ -45,19 +54,6 @@ std::string refusedReloadReason(const std::vector<StandInDocObject*>& objects);
 // A command that refused the line's values: its OK, or its script run.
 std::string refusedValuesReason(const ScriptStep& step, StandInDialog* dialog,
                                 const std::vector<StandInDocObject*>& active);
-
-// Why a command refuses a dialog value outside the range it takes, where
-// that range is narrower than its control's, so that every refusal of the
-// value names the one range: Reload Points and Reload Scans take a Target
-// of at least 1 (a target below one point would keep nothing; a target of
-// 0 would make the reload's step infinite) up to the control's bound
-// ("'900' is out of its range (1 to 226)"; objects that allow at most 0, a
-// mesh, take none). Without a dialog, the bound the command takes whatever
-// the objects ("'0' is out of its range (at least 1)"), which the script's
-// check holds a line to. "" for a value it takes, or a key without such a
-// range.
-std::string outOfCommandRangeText(const std::string& command, const std::string& key,
-                                  const std::string& value, StandInDialog* dialog);
 
 // Whether the dialog's Apply is greyed out now because an Apply would do
 // nothing with the values entered: Filter By Distance with neither MinCheck

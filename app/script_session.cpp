@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/dialog_first_pass.h"
 #include "app/dialog_line.h"
 #include "app/enabled_test_reason.h"
 #include "app/known_settings.h"
@@ -28,6 +29,7 @@
 #include "frame/icomponent_command.h"
 #include "frame/iscriptable.h"
 #include "frame/lum_wstring.h"
+#include "host/document/dialog_entry.h"
 #include "host/document/object_digest.h"
 #include "host/document/stand_in_host.h"
 #include "host/document/stand_in_script_args.h"
@@ -566,6 +568,66 @@ std::string ScriptSession::refusedBeforeRun(const ScriptStep& step) {
     return told;
 }
 
+std::string ScriptSession::refusedDialogBeforeRun(const ScriptStep& step) {
+    if (step.kind != ScriptStep::Kind::Dialog || !step.dialogCommand) return "";
+    std::vector<const DialogCommandInfo*> choices = step.dialogChoices;
+    if (choices.empty()) choices.push_back(step.dialogCommand);
+    // Refused when every command of the name refuses it (the line runs the
+    // first that can run on the objects then active).
+    std::string first;
+    for (const DialogCommandInfo* choice : choices) {
+        if (choice->immediate) return "";
+        ScriptStep chosen = step;
+        chosen.dialogCommand = choice;
+        std::string refused = outOfAnyDataRange(*choice, chosen);
+        if (refused.empty()) refused = refusedOnNoObject(chosen);
+        if (refused.empty()) return "";
+        if (first.empty()) first = refused;
+    }
+    return first;
+}
+
+std::string ScriptSession::refusedOnNoObject(const ScriptStep& step) {
+    const DialogCommandInfo& info = *step.dialogCommand;
+    IPtr<INaxUnknown> object = ScriptCatalog::createCommand(host_, info.classId);
+    if (!object || !container_.attachCommand(object.get())) return "";
+    container_.objects.clear();
+    container_.current = nullptr;
+    // Nothing the command shows on the way is seen, nor its busy text.
+    StandInSimpleDlg& messages = services_.simpleDlg();
+    const size_t messagesBefore = messages.messages().size();
+    std::ostream* output = messages.output();
+    messages.setOutput(nullptr);
+    const bool hidden = progress_.hidden();
+    progress_.setHidden(true);
+    const int stepsBefore = document_.undoSteps();
+    // The dialog as the command builds it and, where its start takes no
+    // object, sets it up; a dialog it does not start still hears the values
+    // typed into it (a maximum below the minimum is raised to it).
+    const bool started = container_.openDialog();
+    StandInDialog* dialog = container_.dialog();
+    const bool withCancel = !step.entries.empty() && step.entries.back().first == kCancelKey;
+    // No Apply is pressed: on no object an Apply would make what the line's
+    // values make of nothing (a combination, a report).
+    std::string refused = dialog ? fillDialogAsTheLine(*dialog, step, false) : "";
+    // A dialog whose work is its OK (it offers no Apply) is ended with OK
+    // as the line ends it: what the command refuses there whatever the
+    // objects (a reload's Target below 1) it tells.
+    const bool byOk = started && refused.empty() && !withCancel && !info.applyOffered;
+    if (started && !(byOk && container_.closeDialog(true))) container_.closeDialog(false);
+    container_.detachCommand();
+    progress_.setHidden(hidden);
+    messages.setOutput(output);
+    // With no object the command makes nothing; were it to, it goes again.
+    if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
+    if (!refused.empty()) return refused;
+    // A refusal of one of the line's values, in the command's words.
+    const std::string told = lastErrorSince(messagesBefore);
+    const size_t colon = told.find(':');
+    if (colon == std::string::npos || !lineGivesKey(step, told.substr(0, colon))) return "";
+    return told;
+}
+
 bool ScriptSession::checkValues(const std::vector<ScriptStep>& steps, const std::string& sourceName,
                                 std::string& error) {
     // No message shows (refusedBeforeRun keeps the busy steps hidden): the
@@ -576,16 +638,22 @@ bool ScriptSession::checkValues(const std::vector<ScriptStep>& steps, const std:
     const ScriptStep* refusedStep = nullptr;
     std::string refused;
     for (const ScriptStep& step : steps) {
-        if (step.kind != ScriptStep::Kind::Command) continue;
-        refused = refusedBeforeRun(step);
+        if (step.kind == ScriptStep::Kind::Command)
+            refused = refusedBeforeRun(step);
+        else if (step.kind == ScriptStep::Kind::Dialog)
+            refused = refusedDialogBeforeRun(step);
+        else
+            continue;
         if (refused.empty()) continue;
         refusedStep = &step;
         break;
     }
     messages.setOutput(output);
     if (!refusedStep) return true;
-    error = sourceName + ":" + std::to_string(refusedStep->line) + ": " +
-            refusedStep->command->name + ": " + refused;
+    const std::string name = refusedStep->kind == ScriptStep::Kind::Command
+                                 ? refusedStep->command->name
+                                 : "dialog \"" + refusedStep->dialogCommand->displayName + "\"";
+    error = sourceName + ":" + std::to_string(refusedStep->line) + ": " + name + ": " + refused;
     return false;
 }
 
@@ -667,7 +735,7 @@ bool ScriptSession::runModuleCommand(const ScriptStep& step, const std::string& 
         (enabled || !refusedWhatIsActive(state_->questions(), objects, stepCommandName(step)))) {
         // A command that writes, reads or shows something of the objects
         // runs when its own test lets them through.
-        const bool runs = runsWithoutPoints(className) && askEnabled(*command, false);
+        const bool runs = runsWithoutPoints(className, objects) && askEnabled(*command, false);
         container_.detachCommand();
         // A value no data could make good is refused as on objects with
         // points.

@@ -85,7 +85,10 @@ public:
     // before anything runs (the document still empty): each command line's
     // values as its command checks them before it looks at any object
     // (refusedBeforeRun), the values no data could make good (a spacing of
-    // 0, a minimum above the maximum). False with one message
+    // 0, a minimum above the maximum); each dialog line's values against
+    // its command's dialog (refusedDialogBeforeRun): a number outside the
+    // range its field takes whatever the objects, a pair the dialog does
+    // not take together, a value the command refuses on no object. False with one message
     // "NAME:LINE: COMMAND: reason", the reason in the command's words, for
     // the first line refused. Shows nothing (what a command shows on the
     // way is kept from the output) and changes no object.
@@ -99,6 +102,9 @@ public:
 
     StandInDocument& document() { return document_; }
     CommandHostServices& services() { return services_; }
+    // The dialog of the last dialog line or script command (null before
+    // one), as its command left it.
+    StandInDialog* lastDialog() const { return container_.dialog(); }
 
 private:
     // One step of any kind; false with the reason.
@@ -122,6 +128,14 @@ private:
     // command finds nothing wrong with them before it would look at the
     // objects (a dialog line: always "").
     std::string refusedBeforeRun(const ScriptStep& step);
+    // The same for a dialog line (dialog_first_pass.h): a number outside
+    // what its field takes whatever the objects, a pair the dialog does not
+    // take together, a value its command refuses on no object; "" when
+    // every command of the line's name takes the values.
+    std::string refusedDialogBeforeRun(const ScriptStep& step);
+    // The line's command with its dialog filled on no object: what it sets
+    // back or refuses of the line's values ("" when nothing).
+    std::string refusedOnNoObject(const ScriptStep& step);
     // Whether the command of that class passes its enabled test on the
     // active objects (made, attached, asked and let go again), on objects
     // that hold no points as if they held some.

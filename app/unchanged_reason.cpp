@@ -310,8 +310,6 @@ std::string reloadKeptText(StandInDocObject& object, double target, double total
 }
 
 std::string reloadScansReason(const Seen& seen) {
-    double target = 0;
-    if (!seen.number("Target", target) || !(target >= 1)) return "";
     std::vector<StandInDocObject*> counted;
     double total = 0;
     for (StandInDocObject* object : seen.sight().objects) {
@@ -319,8 +317,10 @@ std::string reloadScansReason(const Seen& seen) {
         counted.push_back(object);
         total += static_cast<double>(reloadablePointCount(*object));
     }
-    if (counted.empty()) return "";
+    // Whatever the target: no file holds a point to read again.
     if (total < 1) return "no object has a file to reload from";
+    double target = 0;
+    if (!seen.number("Target", target) || !(target >= 1)) return "";
     const std::string value = stepValue(*seen.sight().step, seen.sight().dialog, "Target");
     std::string text;
     for (StandInDocObject* object : counted) {

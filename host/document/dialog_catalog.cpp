@@ -28,6 +28,62 @@ std::string DialogCommandInfo::keyList() const {
 
 namespace {
 
+// The controls whose range a command sets from the objects it works on (in
+// start, or as a pick or a search moves it), with what they take whatever
+// the objects. Every other control keeps the range its command built.
+struct RangeFromData {
+    const char* command;  // display name
+    const char* key;
+    ScriptValueRange anyData;
+    bool whole = false;  // a count or an index: whole numbers
+};
+
+// A length above 0: a spacing or a cell edge is a share of the objects'
+// size or of their points' spacing, never 0.
+constexpr ScriptValueRange kPositiveLength = {true, true, 0.0, false, 0.0};
+// A count of points, from none up to those held.
+constexpr ScriptValueRange kCount = {true, false, 0.0, false, 0.0};
+// A point's, a scan's number, from 1.
+constexpr ScriptValueRange kNumber = {true, false, 1.0, false, 0.0};
+
+const RangeFromData kRangesFromData[] = {
+    {"Add Noise", "NoiseAmountEdit", {}},
+    {"Align Project Debug", "MaxDistance", {}},
+    {"Analyze Point Grid", "SPos", {}, true},
+    {"Analyze Point Grid", "TPos", {}, true},
+    {"Compute Distance", "Radius", {}},
+    {"Display Normals", "Scale", {}},
+    {"Display Scan Line", "Scan", kNumber, true},
+    {"Filter By Distance", "MinCombo", {}},
+    {"Filter By Distance", "MaxCombo", {}},
+    {"Filter Points", "EdgeLength", {}},
+    {"Grid Sample", "Size", kPositiveLength},
+    {"Interpolate Points", "Spacing", {}},
+    {"Interpolate Scanlines", "Spacing", {}},
+    {"Local Frame", "PtIndex", kNumber, true},
+    {"Offset Points", "Offset", {}},
+    {"Order Scanlines", "OrderSpacing", {}},
+    {"Order Scanlines", "OrderMaxEdgeLength", {}},
+    {"Reload Points", "Target", kCount, true},
+    // Its command refuses a target below 1 itself, whatever the objects.
+    {"Reload Scans", "Target", {}, true},
+    {"Uniform Sample", "MaxSpacing", kPositiveLength},
+    {"Uniform Sample", "TargetPoints", kCount, true},
+};
+
+// Marks the command's controls whose range follows the objects.
+void markRangesFromData(DialogCommandInfo& info) {
+    for (const RangeFromData& entry : kRangesFromData) {
+        if (info.displayName != entry.command) continue;
+        for (DialogControlInfo& control : info.controls) {
+            if (control.key != entry.key) continue;
+            control.rangeFromData = true;
+            control.anyData = entry.anyData;
+            control.anyDataWhole = entry.whole;
+        }
+    }
+}
+
 // Whether the dialog still offers the standard button (a command hides the
 // ones it has no use for).
 bool offered(StandInDialog& dialog, int button) {
@@ -72,7 +128,10 @@ std::vector<DialogCommandInfo> buildDialogCatalog(StandInHook& host,
         for (const ScriptCommandInfo& script : scripts)
             if (script.classId == classId) info.scriptName = script.name;
         info.immediate = command->stateWord() == 0;
-        if (!info.immediate) readBuiltDialog(*command, info);
+        if (!info.immediate) {
+            readBuiltDialog(*command, info);
+            markRangesFromData(info);
+        }
         commands.push_back(std::move(info));
     });
     return commands;

@@ -1,6 +1,7 @@
 #pragma once
 // The commands an attached module offers by display name, as a user picks
-// them from the host's menus, with what their dialogs let a user enter.
+// them from the host's menus, with what their dialogs let a user enter
+// (and which of their ranges the commands set from the objects).
 // Building the list creates one object of every registered class; each
 // that answers "IComponentCommand" and names itself (its display name) is
 // kept with its class, whether it runs at once (its state word is 0: no
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "frame/nax_id.h"
+#include "host/document/script_value_range.h"
 #include "host/document/stand_in_dialog.h"
 
 class IComponentCommand;
@@ -26,6 +28,14 @@ struct DialogControlInfo {
     int id = 0;
     StandInDialog::Control state;  // as built
     std::string form;              // see dialogValueForm
+    // The command's start (or a later step) sets the control's range from
+    // the objects: the range as built bounds nothing. `anyData` is what the
+    // control takes whatever the objects (unbounded when nothing is known:
+    // a Target up to the points held); other controls take their range as
+    // built, whatever the objects.
+    bool rangeFromData = false;
+    ScriptValueRange anyData = {};
+    bool anyDataWhole = false;  // it takes whole numbers whatever the objects
 };
 
 struct DialogCommandInfo {

@@ -157,23 +157,27 @@ bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value
         }
         return true;
     }
-    if (c.kind == Kind::Edit || c.kind == Kind::Slider) {
-        StandInScriptArgs::Value parsed;
-        std::string why;
-        const bool whole = takesWholeNumbers(c);
-        if (!parseScriptValue(whole ? "int" : "real", value, parsed, why)) {
-            reason = "'" + value + "' is " + why;
-            return false;
-        }
-        const double v = whole ? std::get<int>(parsed) : std::get<double>(parsed);
-        const ScriptValueRange range = dialogRange(c);
-        if (!range.contains(v)) {
-            reason = outOfRangeText(value, range);
-            return false;
-        }
-    }
+    if (!checkDialogValueRange(c, value, dialogRange(c), reason)) return false;
     if ((c.kind == Kind::ComboBox || c.kind == Kind::ListBox) && itemIndex(c, value) < 0) {
         reason = "'" + value + "' is none of its items (" + itemList(c) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool checkDialogValueRange(const StandInDialog::Control& c, const std::string& value,
+                           const ScriptValueRange& range, std::string& reason) {
+    if ((c.kind != Kind::Edit || c.takesText) && c.kind != Kind::Slider) return true;
+    StandInScriptArgs::Value parsed;
+    std::string why;
+    const bool whole = takesWholeNumbers(c);
+    if (!parseScriptValue(whole ? "int" : "real", value, parsed, why)) {
+        reason = "'" + value + "' is " + why;
+        return false;
+    }
+    const double v = whole ? std::get<int>(parsed) : std::get<double>(parsed);
+    if (!range.contains(v)) {
+        reason = outOfRangeText(value, range);
         return false;
     }
     return true;
@@ -182,6 +186,10 @@ bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value
 bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
                       std::string& reason) {
     if (!canEnterDialogValue(dialog, id, value, reason)) return false;
+    return enterDialogValueAsTyped(dialog, id, value);
+}
+
+bool enterDialogValueAsTyped(StandInDialog& dialog, int id, const std::string& value) {
     if (isStandardButton(id)) return dialog.press(id);
     const StandInDialog::Control c = dialog.control(id);
     if (c.kind == Kind::Edit && c.takesText) {
@@ -193,13 +201,12 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
         case Kind::Slider: {
             StandInScriptArgs::Value parsed;
             std::string why;
-            if (takesWholeNumbers(c)) {
-                parseScriptValue("int", value, parsed, why);
+            const bool whole = takesWholeNumbers(c);
+            if (!parseScriptValue(whole ? "int" : "real", value, parsed, why)) return false;
+            if (whole)
                 dialog.enterInt(id, std::get<int>(parsed));
-            } else {
-                parseScriptValue("real", value, parsed, why);
+            else
                 dialog.enterDouble(id, std::get<double>(parsed));
-            }
             return true;
         }
         case Kind::CheckBox:
@@ -209,6 +216,7 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value,
             return true;
         case Kind::ComboBox:
         case Kind::ListBox:
+            if (itemIndex(c, value) < 0) return false;
             dialog.chooseItem(id, itemIndex(c, value));
             return true;
         case Kind::PushButton:

@@ -52,6 +52,18 @@ bool enterDialogValue(StandInDialog& dialog, int id, const std::string& value, s
 bool canEnterDialogValue(StandInDialog& dialog, int id, const std::string& value,
                          std::string& reason, bool withStates = true);
 
+// Whether a number typed into an edit or a slider lies in `range` (the
+// control's own, or another that bounds it); false with the reason ("'150'
+// is out of its range (0 to 100)", or why the text is no number of the
+// control's kind). Other controls take any value here.
+bool checkDialogValueRange(const StandInDialog::Control& control, const std::string& value,
+                           const ScriptValueRange& range, std::string& reason);
+// Enters a value of the control's form as enterDialogValue does, without
+// its checks of the states and the range: what the line asks of a dialog
+// whose ranges are not yet those of any objects. False when the control
+// takes nothing so.
+bool enterDialogValueAsTyped(StandInDialog& dialog, int id, const std::string& value);
+
 // The range of a control as the dialog holds it (setRange, setIntRange):
 // both bounds included; unbounded when none was set. The script catalogue
 // gives a script parameter the range of its dialog's control this way.

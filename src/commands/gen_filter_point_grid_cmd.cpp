@@ -316,7 +316,7 @@ IScriptCommand* GenFilterPointGridCmd::declareScript() {
     return script.command();
 }
 
-bool GenFilterPointGridCmd::acceptable(const FilterGridValues& v) const {
+bool GenFilterPointGridCmd::acceptable(const FilterGridValues& v, bool withObjects) const {
     const std::pair<const char*, double> values[] = {
         {"angle", v.angle}, {"ratio", v.ratio}, {"edgeLength", v.edgeLength}};
     for (const auto& [name, value] : values)
@@ -337,6 +337,7 @@ bool GenFilterPointGridCmd::acceptable(const FilterGridValues& v) const {
     const double most = std::numeric_limits<float>::max();
     if (isOn(v.ratio) && !(v.ratio >= 0.1 && v.ratio <= most))
         return outside("ratio", v.ratio, 0.1, most);
+    if (!withObjects) return true;
     // The edge length's field takes a thousandth of the scans' largest half
     // diagonal up to it.
     const double h = state_ ? state_->maxHalfDiagonal : 0;
@@ -346,15 +347,18 @@ bool GenFilterPointGridCmd::acceptable(const FilterGridValues& v) const {
 }
 
 bool GenFilterPointGridCmd::runScript(IScriptArgs* arguments, int, int) {
-    if (!arguments || !beginScriptRun()) return false;
+    if (!arguments) return false;
     FilterGridValues v;
     v.angle = arguments->getReal(LumCString::borrowed("angle"), 0);
     v.avoidHoles = arguments->getBool(LumCString::borrowed("avoid_holes"));
     const bool show = arguments->getBool(LumCString::borrowed("display_direction"));
     v.ratio = arguments->getReal(LumCString::borrowed("ratio"), 0);
     v.edgeLength = arguments->getReal(LumCString::borrowed("edgeLength"), 0);
-    // A value the dialog could not hold never reaches the filters.
-    if (!acceptable(v)) return false;
+    // A value the dialog could not hold never reaches the filters: the
+    // fields of fixed range are checked before the run begins, the edge
+    // length (its range follows the scans) once it has.
+    if (!acceptable(v, false) || !beginScriptRun()) return false;
+    if (!acceptable(v, true)) return false;
     if (IGuiDialogBuilder* d = dialog()) d->setBool(kShowArrows, show);
     writeDialog(v);
     apply();

@@ -102,7 +102,7 @@ private:
                        double halfDiagonal, bool show, INaxShapeFactory* shapes);
     // Whether a script value is one the dialog could hold; a value it could
     // not is refused, named with the range it takes.
-    bool acceptable(const FilterGridValues& values) const;
+    bool acceptable(const FilterGridValues& values, bool withObjects) const;
 
     State* state_ = nullptr;
 };

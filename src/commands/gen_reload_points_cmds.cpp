@@ -60,11 +60,8 @@ bool GenReloadPointsCmd::ok() {
     INaxPoints* points = iNaxPoints(currentObject());
     IGuiDialogBuilder* d = dialog();
     if (!points || !d) return true;
-    // A target below one point would thin the object to nothing (the
-    // sampler keeps one point): refused as Reload Scans refuses it, nothing
-    // changed.
+    // A target of 0 is taken as 1: the sampler keeps about one point.
     const int target = d->getInt(kTarget);
-    if (target < 1) return false;
     IPtr<IPointReloadSampler> sampler = createByName<IPointReloadSampler>();
     if (!sampler) return true;
     // The sampler deletes every point it does not keep: the bits go to the

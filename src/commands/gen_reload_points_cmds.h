@@ -5,9 +5,9 @@
 // active point object to about "Target" points through the reload sampler
 // ("IPointReloadSampler"), which keeps every occupied cell of a grid over
 // the points and spreads the rest evenly. The target ranges over 0 .. the
-// live points in steps of 1000 and starts at a quarter of them; a target
-// below 1 is refused (OK answers false, nothing changes), as Reload Scans
-// refuses it; a target that keeps every point leaves the object as it is.
+// live points in steps of 1000 and starts at a quarter of them; the
+// sampler takes a target of 0 as 1 (about one point is kept); a target
+// that keeps every point leaves the object as it is.
 // The deleted and selected bits are recorded in the
 // object's history first, so undo brings the points back; the sample ratio
 // the sampler scales lets Reload Scans bring them back from the file.

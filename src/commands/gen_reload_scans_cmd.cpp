@@ -93,11 +93,15 @@ bool GenReloadScansCmd::start() {
 
 bool GenReloadScansCmd::ok() {
     const int target = dialog() ? dialog()->getInt(kTarget) : 0;
+    // A target of 0 would make the step infinite and the share 0: refused
+    // whatever the objects, before they are looked at.
+    if (target < 1)
+        return refuse(
+            "Target: %1 is out of its range (at least 1): a reload to no point has no grid step.",
+            LumWString(target));
     // A total of 0 (no object has a file with points to reload) leaves
-    // nothing to do, whatever the target; a target of 0 would make the step
-    // infinite and the share 0, and is refused.
+    // nothing to do.
     if (total_ < 1) return true;
-    if (target < 1) return false;
     BusyIndicator busy(translated("Loading full data"));
     scanScale_ = fullDataReloadStep(total_, target);
     pointRatio_ = static_cast<double>(target) / total_;

@@ -12,8 +12,9 @@
 // thinned scan's file again and keeps at least one row and one column and
 // a point of each scan). The 5 % head room brings the scans to the target
 // or a little above it.
-// A total below 1 (no object has a file) leaves every object as it is and
-// OK answers true; a target below 1 reloads nothing and OK answers false.
+// A target below 1 is refused first, whatever the objects (a message
+// naming Target; OK answers false); a total below 1 (no object has a file)
+// leaves every object as it is and OK answers true.
 // Meshes hold nothing to reload and are skipped; objects of any other kind
 // are reported (an assertion) and skipped.
 

@@ -120,9 +120,12 @@ TEST(RunCheck, SaveNamesAWriterCannotTakeAreRefusedBeforeAnyStep) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"notes.txt", "one.xyz", "two.xyz"}));
 }
 
-// Values no data could make good, as the commands word them: a spacing of
+// Values no data could make good, in both forms of a command: a spacing of
 // 0, a minimum distance above the maximum (whatever kind of object the
-// filter takes), a reload's target below 1 point. The script is refused
+// filter takes; the dialog sets a maximum typed below the minimum back to
+// it), a reload's target below 1 point (in its command's words), a dialog
+// value out of the range its field takes whatever the objects, a script
+// value out of the range of the field it fills. The script is refused
 // before any step (the save before them writes nothing), the line named,
 // each fault in one wording.
 TEST(RunCheck, ValuesNoDataCouldMakeGoodAreRefusedBeforeAnyStep) {
@@ -143,14 +146,43 @@ TEST(RunCheck, ValuesNoDataCouldMakeGoodAreRefusedBeforeAnyStep) {
          "filter_by_distance_unordered: " + aboveMax},
         {"filter_by_distance_ordered min_distance=5 max_distance=1",
          "filter_by_distance_ordered: " + aboveMax},
+        {"dialog \"Uniform Sample\" MaxSpacing=0 Apply=press",
+         "dialog \"Uniform Sample\": MaxSpacing (number): '0' is out of its range (greater than "
+         "0)"},
+        {"dialog \"Filter By Distance\" MinCheck=on MaxCheck=on MinCombo=0.5 MaxCombo=0.2 "
+         "Apply=press",
+         "dialog \"Filter By Distance\": MaxCombo=0.2 was set back to 0.5, the MinCombo given "
+         "before it: the dialog does not take the two together"},
         {"dialog \"Reload Scans\" Target=0",
-         "dialog \"Reload Scans\": Target (number): '0' is out of its range (at least 1)"},
+         "dialog \"Reload Scans\": Target: 0 is out of its range (at least 1): a reload to no "
+         "point has no grid step"},
         {"dialog \"Reload Scans\" Target=-5",
-         "dialog \"Reload Scans\": Target (number): '-5' is out of its range (at least 1)"},
-        {"dialog \"Reload Points\" Target=0",
-         "dialog \"Reload Points\": Target (number): '0' is out of its range (at least 1)"},
+         "dialog \"Reload Scans\": Target: -5 is out of its range (at least 1): a reload to no "
+         "point has no grid step"},
+        {"dialog \"Reload Points\" Target=-1",
+         "dialog \"Reload Points\": Target (whole number): '-1' is out of its range (at least "
+         "0)"},
         {"dialog \"Reload Points\" Target=0.5",
-         "dialog \"Reload Points\": Target (number): '0.5' is out of its range (at least 1)"},
+         "dialog \"Reload Points\": Target (whole number): '0.5' is not a whole number"},
+        {"dialog \"Resample Scan\" Step=0",
+         "dialog \"Resample Scan\": Step (number): '0' is out of its range (1 to 100)"},
+        {"dialog \"Smooth Scanlines\" Smooth=0 Apply=press",
+         "dialog \"Smooth Scanlines\": Smooth (number): '0' is out of its range (1 to 100)"},
+        {"dialog \"Mesh Scan Lines\" Smooth=101",
+         "dialog \"Mesh Scan Lines\": Smooth (number): '101' is out of its range (1 to 100)"},
+        {"dialog \"Interpolate Points\" GapWidth=0.01",
+         "dialog \"Interpolate Points\": GapWidth (number): '0.01' is out of its range (2e-05 to "
+         "0.001)"},
+        {"dialog \"Perturb\" Angle=181",
+         "dialog \"Perturb\": Angle (number): '181' is out of its range (0 to 180)"},
+        {"dialog \"Recompute Normals\" Angle=91",
+         "dialog \"Recompute Normals\": Angle (number): '91' is out of its range (0 to 90)"},
+        {"filter_grid angle=1e308 avoid_holes=0",
+         "filter_grid: angle: '1e+308' is out of its range (0 to 90); a negative angle turns the "
+         "criterion off"},
+        {"filter_grid angle=75 ratio=0 avoid_holes=0",
+         "filter_grid: ratio: '0' is out of its range (0.1 to 3.4028234663852886e+38); a negative "
+         "ratio turns the criterion off"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -334,7 +334,7 @@ TEST(RunNothingToDo, WhatACommandCannotDoFailsWithOneLine) {
         // A value beyond the range the command takes on the objects.
         {in.sphere,
          {"dialog \"Reload Points\" Target=1000000"},
-         "Target=1000000: '1000000' is out of its range (1 to "},
+         "Target=1000000: '1000000' is out of its range (0 to "},
         // No surface through the points, no triangle of the grid, no pick.
         {in.collinear, {"fit_to_plane"}, "plane"},
         {in.sphere, {"dialog \"Add Points\" PickPoint=on"}, "No point was added"},
@@ -505,23 +505,30 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
         std::string open;
         std::string script, dialog;
         int status;
-        std::string says;        // in the error line (status 1) or the step's line
-        std::string never = "";  // in neither line's output
+        std::string says;             // in the error line (status 1, 2) or the step's line
+        std::string never = "";       // in neither line's output
+        std::string dialogSays = "";  // the dialog line's, where it words it otherwise
     };
     const std::string shell = "Filter By Distance\" MinCheck=on MaxCheck=on ";
     // The writer's files go into the test's folder, named by this base.
     const std::string qpx = temp("nothing-pair");
     const std::string filter = "dialog \"Filter Points\" ";
     const Case cases[] = {
-        // Distances that keep no point of an object: the dialog sets a
-        // maximum typed below the minimum back to it, a shell of no width.
-        // A scan loses a point whose quad has a corner out of range as well.
+        // A maximum below the minimum: the script form refuses the pair,
+        // the dialog sets the maximum typed back to the minimum typed
+        // before it; both before anything runs.
+        {in.sphere, "filter_by_distance_unordered min_distance=0.5 max_distance=0.2",
+         "dialog \"" + shell + "MinCombo=0.5 MaxCombo=0.2 Apply=press", 2,
+         "min_distance: 0.5 is above max_distance 0.2: no point lies within both", "",
+         "MaxCombo=0.2 was set back to 0.5, the MinCombo given before it"},
+        // Distances that keep no point of an object, a shell of no width. A
+        // scan loses a point whose quad has a corner out of range as well.
         {in.sphere, "filter_by_distance_unordered min_distance=0.5 max_distance=0.5",
-         "dialog \"" + shell + "MinCombo=0.5 MaxCombo=0.2 Apply=press", 1,
+         "dialog \"" + shell + "MinCombo=0.5 MaxCombo=0.5 Apply=press", 1,
          "nothing-sphere.ply keeps no point between 0.5 and 0.5 from the axis: every point would "
          "go; nothing was changed"},
         {in.clean, "filter_by_distance_ordered min_distance=0.55 max_distance=0.55",
-         "dialog \"" + shell + "MinCombo=0.55 MaxCombo=0.2 Apply=press", 1,
+         "dialog \"" + shell + "MinCombo=0.55 MaxCombo=0.55 Apply=press", 1,
          "nothing-clean.ply keeps no point between 0.55 and 0.55 from the axis: every point "
          "would go; nothing was changed"},
         {in.clean, "filter_by_distance_ordered min_distance=0 max_distance=0",
@@ -557,7 +564,7 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
         {in.one, "filter_grid angle=75 avoid_holes=0",
          filter + "AngleCheck=on Angle=75 AvoidHoles=off Apply=press", 0,
          "; nothing changed: no scan has a grid quad to filter"},
-        {in.clean, "filter_grid angle=95 avoid_holes=0", filter + "AngleCheck=on Angle=95", 1,
+        {in.clean, "filter_grid angle=95 avoid_holes=0", filter + "AngleCheck=on Angle=95", 2,
          "'95' is out of its range (0 to 90)"},
         // Grid Sample and Ordered Sample where nothing changes; a spacing
         // outside the field's range (a millionth of the object's size up to
@@ -584,7 +591,9 @@ TEST(RunNothingToDo, BothFormsOfACommandAnswerAlike) {
             SCOPED_TRACE(line);
             const ProgramRun result = run({"run", "--quiet", "-e", "open " + c.open, "-e", line});
             EXPECT_EQ(result.status, c.status) << result.err;
-            EXPECT_TRUE(contains(c.status == 0 ? result.out : result.err, c.says))
+            const std::string& says =
+                line == c.dialog && !c.dialogSays.empty() ? c.dialogSays : c.says;
+            EXPECT_TRUE(contains(c.status == 0 ? result.out : result.err, says))
                 << result.out << result.err;
             if (!c.never.empty()) {
                 EXPECT_FALSE(contains(result.out + result.err, c.never)) << result.out;
@@ -939,8 +948,8 @@ TEST(RunNothingToDo, ObjectsWithoutPointsGetWhatEachCommandDoesWithThem) {
          "min_distance: 1 is above max_distance 0.5: ", 2},
         {Empty::Cloud, "sample max_spacing=0 curvature=0 preserve_boundary=0",
          "max_spacing: 0 is neither a spacing ", 2},
-        {Empty::Cloud, "dialog \"Reload Points\" Target=0",
-         "Target (number): '0' is out of its range (at least 1)", 2},
+        {Empty::Scan, "dialog \"Reload Scans\" Target=0",
+         "Target: 0 is out of its range (at least 1): a reload to no point has no grid step", 2},
     };
     for (const Refused& r : refused) {
         for (const std::vector<std::string>& setup : emptySetups(r.kind, folder)) {

@@ -496,10 +496,13 @@ TEST(RunProgram, RefusedDialogLinesWriteNothing) {
          "-e:3: dialog \"Recompute Normals\": unknown key 'Length' (known: Neighborhood, Angle, "
          "Quadrics, Cancel)"},
         {"dialog \"Orient Normal\"", 2, "-e:3: dialog: unknown command \"Orient Normal\""},
-        // Refused when the line runs: the command is cancelled.
-        {"dialog \"Recompute Normals\" Angle=45 Neighborhood=9", 1,
-         "-e:3: dialog \"Recompute Normals\": Neighborhood=9: '9' is out of its range (0 to 3); "
-         "the command was cancelled"},
+        // A value out of the range its field takes whatever the objects:
+        // refused once the settings are read, before anything runs.
+        {"dialog \"Recompute Normals\" Angle=45 Neighborhood=9", 2,
+         "-e:3: dialog \"Recompute Normals\": Neighborhood (whole number): '9' is out of its "
+         "range (0 to 3)\n"},
+        // Refused when the line runs (its range follows the objects): the
+        // command is cancelled.
         {"dialog \"Display Normals\" Scale=5", 1, "Scale=5: '5' is out of its range (0 to 0."},
     };
     for (const Case& c : cases) {
@@ -2835,13 +2838,14 @@ TEST(RunProgram, ReloadScansBringsTheFullGridBackAfterASampling) {
     EXPECT_EQ(back.positions, readBack(in).positions) << "the file's points, every one";
     EXPECT_EQ(readBack(undone).size(), 7326u) << "undo gives the sampled scan back";
 
-    // A target of 0 reloads nothing: refused before anything runs.
+    // A target of 0 reloads nothing: refused before anything runs, in the
+    // command's words.
     const ProgramRun none = run({"run", "-e", "open " + in, "-e", "ordered_sample ratio=2", "-e",
                                  "dialog \"Reload Scans\" Target=0"});
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.err,
-              "cloudops: -e:3: dialog \"Reload Scans\": Target (number): '0' is out of its range "
-              "(at least 1)\n");
+              "cloudops: -e:3: dialog \"Reload Scans\": Target: 0 is out of its range (at least "
+              "1): a reload to no point has no grid step\n");
     for (const std::string& path : {in, full, undone})
         std::remove(path.c_str());
 }
@@ -3583,15 +3587,18 @@ TEST(RunProgram, ReloadToATinyTargetKeepsSomethingOfEveryObjectAndItsAttributes)
             EXPECT_NEAR(back.colours[1], 0.4f, 0.01f);
         }
     }
-    for (const char* line :
-         {"dialog \"Reload Scans\" Target=0", "dialog \"Reload Points\" Target=0"}) {
-        const ProgramRun refused =
-            run({"run", "-e", "open " + cloud, "-e", line, "-e", "save " + outs[2]});
-        EXPECT_EQ(refused.status, 2) << line << ": " << refused.err;
-        EXPECT_TRUE(contains(refused.err, "Target (number): '0' is out of its range (at least 1)"))
-            << refused.err;
-        EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
-    }
+    // Reload Scans refuses a target of 0 (its step would be infinite);
+    // Reload Points takes it as 1 and keeps about one point.
+    const ProgramRun refused = run({"run", "-e", "open " + cloud, "-e",
+                                    "dialog \"Reload Scans\" Target=0", "-e", "save " + outs[2]});
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "Target: 0 is out of its range (at least 1)")) << refused.err;
+    EXPECT_EQ(lineCount(refused.err), 1) << refused.err;
+    const ProgramRun one = run({"run", "-e", "open " + cloud, "-e",
+                                "dialog \"Reload Points\" Target=0", "-e", "save " + outs[2]});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_GE(readCloud(outs[2]).size(), 1u);
+    EXPECT_LE(readCloud(outs[2]).size(), 4u);
     for (const std::string& path : {ply, ptx, cloud, outs[0], outs[1], outs[2]})
         std::remove(path.c_str());
 }

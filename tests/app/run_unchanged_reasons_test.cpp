@@ -297,12 +297,11 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
          "no point lies farther than 1.6 from the axis",
          "dialog \"Filter By Distance\" MinCheck=on MinCombo=0.1 MaxCheck=on MaxCombo=0.6 "
          "Apply=press"},
-        // The dialog sets a maximum typed below the minimum back to it: the
-        // reason names the distance it filtered at (every point lies within
-        // 0.71 of the axis).
+        // Every point lies within 0.71 of the axis. (A maximum typed below
+        // the minimum, which the dialog sets back to it, is refused before
+        // anything runs.)
         {{open("flat.xyz")},
-         "dialog \"Filter By Distance\" MinCheck=on MaxCheck=on MaxCombo=0.8 MinCombo=0.75 "
-         "MaxCombo=0.2 MinCheck=off Apply=press",
+         "dialog \"Filter By Distance\" MinCheck=off MaxCheck=on MaxCombo=0.75 Apply=press",
          "no point lies farther than 0.75 from the axis",
          "dialog \"Filter By Distance\" MinCheck=off MaxCheck=on MaxCombo=0.5 Apply=press"},
 
@@ -562,9 +561,9 @@ TEST(RunUnchangedReasons, EveryReasonOnTheCaseThatMakesIt) {
     }
 }
 
-// Reload Points takes a target of 1 up to the object's points: a target
-// below 1 is refused before anything runs, one above the points when the
-// line runs, each naming the range it is out of in one wording.
+// Reload Points takes a target of 0 (about one point kept) up to the
+// object's points: a target below 0 is refused before anything runs, one
+// above the points when the line runs, each naming a range from 0.
 TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
     const ReasonFiles files;
     MatrixProgram program;
@@ -577,12 +576,11 @@ TEST(RunUnchangedReasons, ReloadPointsNamesOneRangeForEveryTargetItRefuses) {
         const char* says;
     };
     const Case cases[] = {
-        {"cloud.ply", "0", 2, "Target (number): '0' is out of its range (at least 1)\n"},
         {"cloud.ply", "227", 1,
-         "Target=227: '227' is out of its range (1 to 226); the command was cancelled\n"},
+         "Target=227: '227' is out of its range (0 to 226); the command was cancelled\n"},
         {"cloud.ply", "2000", 1,
-         "Target=2000: '2000' is out of its range (1 to 226); the command was cancelled\n"},
-        {"cloud.ply", "-5", 2, "Target (number): '-5' is out of its range (at least 1)\n"},
+         "Target=2000: '2000' is out of its range (0 to 226); the command was cancelled\n"},
+        {"cloud.ply", "-5", 2, "Target (whole number): '-5' is out of its range (at least 0)\n"},
     };
     for (const Case& c : cases) {
         const std::string line = std::string("dialog \"Reload Points\" Target=") + c.target;

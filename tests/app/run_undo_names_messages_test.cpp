@@ -473,10 +473,10 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          "set: Advanced/Max Number of Threads: 'abc' is not a whole number"},
         {"filter_grid with a ratio below the filter's",
          {"open {plane}", "filter_grid angle=15 avoid_holes=0 ratio=0"},
-         1,
+         2,
          "",
          "filter_grid: ratio: '0' is out of its range (0.1 to 3.4028234663852886e+38); a "
-         "negative ratio turns the criterion off; nothing was changed"},
+         "negative ratio turns the criterion off"},
         {"filter_by_distance_ordered with the bounds crossed",
          {"open {plane}", "filter_by_distance_ordered min_distance=2 max_distance=1"},
          2,
@@ -522,12 +522,13 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          "; new: [lines]/1 2\nactivate: 1 object, 770 points\n",
          ""},
         // Objects a command cannot work on, named with the reason.
+        // A mesh holds nothing to reload, whatever the target.
         {"Reload Scans on a mesh",
          {"open {plane}", "grid_envel", "dialog \"Reload Scans\" Target=1"},
-         1,
-         "",
-         "dialog \"Reload Scans\": Target=1: '1' is refused: it takes at least 1, these objects "
-         "allow at most 0"},
+         0,
+         "dialog \"Reload Scans\" Target=1: 192 -> 192 points in 0.00 s; nothing changed: no "
+         "object has a file to reload from\n",
+         ""},
         {"Reload Scans on a mesh and a scan",
          {"open {plane}", "grid_envel", "open {ptx}", "activate [plane] \"[ptx] 1\"",
           "dialog \"Reload Scans\" Target=100"},

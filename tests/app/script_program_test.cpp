@@ -310,21 +310,11 @@ TEST(ScriptProgram, RefusesDialogLinesBeforeAnythingRuns) {
          show + "Cancel=press ends the dialog; it comes last"},
         {{"dialog \"Show Things\" Apply=yes"},
          show + "Apply: a button is pressed: write 'press', not 'yes'"},
-        // A reload to less than one point, whatever the objects: one
-        // wording for every such target.
-        {{"open a.ply", "dialog \"Reload Points\" Target=0"},
-         "test.cloudops:2: dialog \"Reload Points\": Target (number): '0' is out of its range (at "
-         "least 1)"},
-        {{"dialog \"Reload Points\" Target=-5"},
-         "test.cloudops:1: dialog \"Reload Points\": Target (number): '-5' is out of its range (at "
-         "least 1)"},
-        {{"dialog \"Reload Points\" Target=0.5"},
-         "test.cloudops:1: dialog \"Reload Points\": Target (number): '0.5' is out of its range "
-         "(at least 1)"},
     };
     expectRefused(commands, cases);
-    // Its upper bound is the objects': checked when the line runs.
-    for (const char* target : {"1", "1e9"}) {
+    // Its range is the objects': checked once the settings are read
+    // (against what it takes whatever the objects) and when the line runs.
+    for (const char* target : {"0", "1", "1e9"}) {
         std::vector<ScriptStep> steps;
         std::string error;
         EXPECT_TRUE(parseScript(source({std::string("dialog \"Reload Points\" Target=") + target}),

@@ -23,9 +23,11 @@
 #include "app/loaded_module.h"
 #include "app/program_services.h"
 #include "app/run_probe.h"
+#include "command_matrix_kinds.h"
 #include "command_matrix_table.h"
 #include "data/points/real_p_array.h"
 #include "geometry/nax_vector.h"
+#include "host/document/dialog_entry.h"
 #include "host/io/scan_file.h"
 #include "host_api/inax_progress.h"
 #include "runtime/bit_vector.h"
@@ -264,7 +266,10 @@ TEST_F(SessionTest, TheFirstPassRefusesValuesNoDataCouldMakeGoodShowingNothing) 
             typical.begin(), typical.end(),
             [&](const command_matrix::MatrixCase& t) { return t.line == matrixCase.line; });
         EXPECT_FALSE(isTypical) << error;
-        EXPECT_EQ(error.rfind("-e:1: " + matrixCase.command + ": ", 0), 0u) << error;
+        const bool dialogLine = matrixCase.line.rfind("dialog ", 0) == 0;
+        const std::string named =
+            dialogLine ? "dialog \"" + matrixCase.command + "\"" : matrixCase.command;
+        EXPECT_EQ(error.rfind("-e:1: " + named + ": ", 0), 0u) << error;
     }
     EXPECT_GT(checked, 100);
     const auto refusedLine = [&](const std::string& message) {
@@ -279,9 +284,66 @@ TEST_F(SessionTest, TheFirstPassRefusesValuesNoDataCouldMakeGoodShowingNothing) 
     std::fclose(shown);
     EXPECT_EQ(session.document().objectCount(), 0);
     EXPECT_EQ(session.document().undoSteps(), 0);
+    // Nothing was made, not even a number taken for it: the first merged
+    // object of the run is still "Merged Points 1".
+    EXPECT_EQ(session.services().counters().value("MergedObjectNumber"), 1);
+    EXPECT_EQ(session.services().queries().takePublished().size(), 0u);
     module_.host().removeService(INaxProgress::kInterfaceName);
     module_.host().addService(INaxProgress::kInterfaceName,
                               static_cast<LumProgress*>(progress_.get()));
+}
+
+// The first pass holds a dialog value to what its field takes whatever the
+// objects: the range its command built, or, for a field whose range the
+// command sets from the objects (the dialog catalogue marks them), what it
+// takes for any objects. On every kind of object of the command matrix,
+// every field that a command's start gives another range than the one it
+// built is marked so, and the range it gets lies within what it takes for
+// any objects.
+TEST_F(SessionTest, EveryFieldWhoseRangeFollowsTheObjectsIsMarkedSo) {
+    const TempFolder kinds("range_kinds");
+    command_matrix::writeKindFiles(kinds.path());
+    std::ostringstream out, err;
+    int compared = 0;
+    for (const command_matrix::ObjectKind& kind : command_matrix::objectKinds(kinds.path())) {
+        const std::vector<ScriptStep> setup = steps(kind.setup);
+        for (const DialogCommandInfo& command : catalog_.dialogCommands()) {
+            if (command.immediate || command.controls.empty()) continue;
+            SCOPED_TRACE(command.displayName + " on " + kind.name);
+            ScriptSession session(module_.host(), catalog_, *progress_, out, err);
+            if (session.run(setup, "setup") != 0) continue;
+            const StandInDialog* before = session.lastDialog();
+            ScriptStep cancel;
+            cancel.kind = ScriptStep::Kind::Dialog;
+            cancel.text = "dialog \"" + command.displayName + "\" Cancel=press";
+            cancel.dialogCommand = &command;
+            cancel.dialogChoices = {&command};
+            cancel.entries = {{kCancelKey, "press"}};
+            if (session.run({cancel}, "-e") != 0 || session.lastDialog() == before) continue;
+            StandInDialog& dialog = *session.lastDialog();
+            for (const DialogControlInfo& control : command.controls) {
+                if (!dialog.hasControl(control.id)) continue;
+                const ScriptValueRange built = dialogRange(control.state);
+                const ScriptValueRange started = dialogRange(dialog.control(control.id));
+                ++compared;
+                if (started.hasMin == built.hasMin && started.min == built.min &&
+                    started.hasMax == built.hasMax && started.max == built.max)
+                    continue;
+                EXPECT_TRUE(control.rangeFromData) << control.key << ": " << started.text();
+                if (!control.rangeFromData) continue;
+                if (control.anyData.hasMin) {
+                    EXPECT_TRUE(control.anyData.contains(started.min)) << control.key;
+                }
+                if (control.anyData.hasMax) {
+                    EXPECT_LE(started.max, control.anyData.max) << control.key;
+                }
+                if (control.anyDataWhole) {
+                    EXPECT_TRUE(dialog.control(control.id).wholeNumbers) << control.key;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 100);
 }
 
 // The points of shape numbers [from, to) (1-based) as an XYZ file.

@@ -161,12 +161,6 @@ TEST_F(ScanLinePointsCommandsTest, ReloadPointsOffersTheTargetAndUndoBringsThePo
     EXPECT_EQ(target.min, 0);
     EXPECT_EQ(target.max, 10000);
     EXPECT_EQ(target.integer, 2500);
-    // A target below one point is refused, as Reload Scans refuses it.
-    for (int refused : {0, -5}) {
-        dialog().setInt(GenReloadPointsCmd::kTarget, refused);
-        EXPECT_FALSE(command.ok()) << refused;
-        EXPECT_EQ(fingerprintDifference(start, fingerprintOf(*many)), "") << refused;
-    }
     dialog().setInt(GenReloadPointsCmd::kTarget, 2500);
     ASSERT_TRUE(command.ok());
     // A lattice: every occupied cell keeps a point, a few more than asked.
@@ -183,6 +177,14 @@ TEST_F(ScanLinePointsCommandsTest, ReloadPointsOffersTheTargetAndUndoBringsThePo
     undone.withSampleRatio = start.withSampleRatio;
     undone.sampleRatio = start.sampleRatio;
     EXPECT_EQ(fingerprintDifference(start, undone), "");
+    // A target of 0, the range's least, is taken as 1: about one point
+    // stays, and undo brings the others back.
+    dialog().setInt(GenReloadPointsCmd::kTarget, 0);
+    ASSERT_TRUE(command.ok());
+    EXPECT_GE(many->liveCount(), 1);
+    EXPECT_LE(many->liveCount(), 4);
+    ASSERT_TRUE(static_cast<StandInPoints*>(object)->undo());
+    EXPECT_EQ(many->liveCount(), 10000);
 }
 
 // A target that keeps every point thins nothing: OK answers true, the
