@@ -1,4 +1,5 @@
-# Two entry points: `make demo` and `make test`. Both install what is missing first.
+# Two entry points: `make demo` and `make test`. Both install what is missing
+# first: the demo what the program needs to build and run, the tests everything.
 JOBS ?= $(shell nproc)
 export GNUMAKEFLAGS := --no-print-directory
 PRESET ?= release
@@ -14,12 +15,15 @@ define configure
 	@cmake --preset $(1) >/dev/null
 endef
 
-.PHONY: all deps configure build test demo asan tsan bench clean
+.PHONY: all deps demo-deps configure build test demo asan tsan bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps
+
+demo-deps:
+	@scripts/install-deps --demo
 
 configure: deps
 	$(call configure,$(PRESET))
@@ -27,8 +31,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# A build configured without GoogleTest has no tests: that is a failure here.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
@@ -37,8 +42,11 @@ tsan:
 	@$(MAKE) --no-print-directory test PRESET=tsan
 
 # Only what the demo runs: the module, the program and the example scan's
-# generator (examples/scan.ply is committed; make_example_scan remakes it).
-demo: configure
+# generator (examples/scan.ply is committed; make_example_scan remakes it),
+# with only the packages they need (no GoogleTest: the configuration then
+# leaves the tests out).
+demo: demo-deps
+	$(call configure,$(PRESET))
 	@cmake --build $(BUILD) -j $(JOBS) --target cloudops cloudops_app make_example_scan
 	@$(BUILD)/cloudops run examples/sample.cloudops
 

@@ -5,9 +5,10 @@
 // the removal of points that commands and grid tools ask for.
 //
 // Operations in slot order. Some have a second name in the commands (noted
-// as "also"). Operations marked "later" belong to tools and commands not
-// built yet: the stand-in asserts "not implemented" and answers a failure
-// value.
+// as "also"). The stand-in host implements every one of them as said here
+// (host/grid/stand_in_scan_object.h); of the notices, finishFill and
+// prepareBounds ask nothing of it, and it records every notice it is sent
+// for the tests.
 //
 // A scan made by name ("INaxScan" looked up with no file) is empty and
 // stands outside the document until an object builder takes it: setData

@@ -22,8 +22,8 @@
 // row by row.
 //
 // Operations in slot order ([n]); the slots from [39] on are additions of
-// this host. Operations marked "later" belong to algorithms not built yet:
-// the stand-in asserts "not implemented" and answers a failure value.
+// this host. The stand-in host implements every one of them as said here
+// (host/grid/stand_in_scan.h).
 //
 // Grid neighbours. The neighbour operations look at the cell one row or one
 // column away from a point's cell. `neighbour` takes a direction 0 to 3,

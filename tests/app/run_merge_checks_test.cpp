@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +20,9 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -522,13 +525,51 @@ TEST(MergeChecks, GridEnvelAndMeshScanLinesAreConsistentlyWoundFacingTheScanner)
     std::remove(lines.c_str());
 }
 
+// The triangles of `a` that `b` does not have, a triangle being its three
+// vertices in any order (the two meshes hold the same vertices).
+size_t trianglesNotIn(const MeshFile& a, const MeshFile& b) {
+    const auto sorted = [](const MeshFile& mesh) {
+        std::set<std::array<std::int32_t, 3>> triangles;
+        for (size_t f = 0; f < mesh.faceCount(); ++f) {
+            std::array<std::int32_t, 3> corners = {mesh.faces[3 * f], mesh.faces[3 * f + 1],
+                                                   mesh.faces[3 * f + 2]};
+            std::sort(corners.begin(), corners.end());
+            triangles.insert(corners);
+        }
+        return triangles;
+    };
+    const auto others = sorted(b);
+    size_t count = 0;
+    for (const auto& triangle : sorted(a))
+        count += others.count(triangle) == 0;
+    return count;
+}
+
+// The angles in degrees between the vertex normals of two meshes of the
+// same vertices, smallest first.
+std::vector<double> normalAngles(const MeshFile& a, const MeshFile& b) {
+    std::vector<double> angles;
+    for (size_t i = 0; i + 2 < a.normals.size() && i + 2 < b.normals.size(); i += 3) {
+        const NaxVector u(a.normals[i], a.normals[i + 1], a.normals[i + 2]);
+        const NaxVector v(b.normals[i], b.normals[i + 1], b.normals[i + 2]);
+        const double cosine = dotProduct(u, v) / (u.length() * v.length());
+        angles.push_back(std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi);
+    }
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
 // The merge examples of the README (the tour's two scans made of the
 // example line scan, thinned to every second row and column) and of the
 // commands page (the same scans whole), merged with noise reduction before
 // and after, through both paths: the figures those pages give, measured
 // so. The same points and triangles either way, and for the README's the
 // roughness (the median distance of a vertex from the plane of its 8
-// nearest others) of 0.088 mm (the scans are in metres). The README's
+// nearest others) of 0.088 mm (the scans are in metres), the same vertices
+// bit for bit, 74 triangles of either path that join other corners than
+// the other path's, and vertex normals 1.4 degrees apart (the median; at
+// most 2.0: the merge in memory codes its merged normals once more). The
+// README's
 // merges (Merge Scans through both paths, Combine Point Objects of the
 // scans, and merge_point_objects of two copies of the line scan, in
 // floats as asked) give the same result on the scans moved to survey
@@ -574,6 +615,7 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
          "envel_adv_flags=-1 remove_overlap_enabled=1 remove_overlap_maxdist=0.01",
          ": 39313 points, 78111 triangles"},
     };
+    MeshFile readme[2];  // the README's merge: [0] in memory, [1] through files
     for (const Case& c : cases)
         for (int largeData : {0, 1}) {
             std::vector<std::string> arguments = {"run", "--set",
@@ -586,6 +628,7 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
             EXPECT_TRUE(contains(result.out, c.saved)) << c.page << "\n" << result.out;
             const MeshFile mesh = readMeshFile(out);
             if (c.roughness > 0) {
+                readme[largeData] = mesh;
                 EXPECT_NEAR(roughness(mesh.positions), c.roughness, 0.002e-3)
                     << c.page << ", large data " << largeData;
                 // The same far from zero.
@@ -598,6 +641,16 @@ TEST(MergeChecks, TheDocumentedMergeExamplesGiveTheirFiguresThroughBothPaths) {
             }
             std::remove(out.c_str());
         }
+    // The README's merge in memory and through temporary files.
+    EXPECT_EQ(readme[0].positions, readme[1].positions);
+    EXPECT_EQ(trianglesNotIn(readme[0], readme[1]), 74u);
+    EXPECT_EQ(trianglesNotIn(readme[1], readme[0]), 74u);
+    const std::vector<double> angles = normalAngles(readme[0], readme[1]);
+    EXPECT_EQ(angles.size(), 9570u);
+    if (!angles.empty()) {
+        EXPECT_NEAR(angles[angles.size() / 2], 1.4, 0.05);
+        EXPECT_NEAR(angles.back(), 2.0, 0.05);
+    }
     // Combine Point Objects of the README's scans, and merge_point_objects
     // of two copies of the line scan in floats.
     struct Combination {

@@ -312,8 +312,8 @@ TEST(RunScanEdit, OrderedSampleKeepsOneSetOfPoints) {
     const std::string kept = folder + "/kept.ply";
     const std::string none = folder + "/none.ply";
     const std::string back = folder + "/back.ply";
-    // Every other row and column but the first of each: (40 / 2 - 1) x
-    // (60 / 2 - 1).
+    // Every N-th row and column from the first, but the last row and column:
+    // (40 - 1) / N x (60 - 1) / N, rounded down.
     const struct {
         const char* ratio;
         int points;

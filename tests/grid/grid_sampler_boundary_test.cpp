@@ -1,5 +1,10 @@
 // The grid sampler and the boundary selector.
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "data/grid/nax_grid_array.h"
 #include "data/points/typed_p_arrays.h"
 #include "grid/grid_boundary_selector.h"
@@ -67,6 +72,50 @@ TEST_F(GridSamplerTest, StepTwoOnANineByNineGrid) {
     EXPECT_EQ(members(*valid), anchors);
     EXPECT_EQ(members(selection), std::vector<int>{8});
     EXPECT_EQ(scan->dataCount(), 25);
+}
+
+// On a whole grid the walk keeps the first corner (r, c) of every block of
+// n + 1 rows and columns that starts at a multiple of n from the first row
+// and column and ends on the grid: (rows - 1) / n x (columns - 1) / n
+// points, never the last row or column. A block with an empty cell among
+// those it tests keeps none; at step 2 it tests (r, c), (r, c + 1),
+// (r + 1, c) and (r + 1, c + 2).
+TEST_F(GridSamplerTest, KeepsTheFirstCornerOfEveryWholeBlockWhoseTestedCellsHoldPoints) {
+    using Cell = std::pair<int, int>;  // row, column, counted from 0
+    struct Case {
+        int step;
+        std::vector<Cell> empty;  // cells of the 30 x 40 lattice without a point
+        std::vector<Cell> lost;   // block corners that keep no point then
+        size_t kept;
+    };
+    const Case cases[] = {
+        {2, {}, {}, 14 * 19},         {3, {}, {}, 9 * 13},    {2, {{1, 4}}, {{0, 2}, {0, 4}}, 264},
+        {2, {{0, 5}}, {{0, 4}}, 265}, {2, {{1, 5}}, {}, 266},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.step) + ", " + std::to_string(c.empty.size()) +
+                     " cells empty");
+        const auto present = [&c](int r, int col) {
+            return std::find(c.empty.begin(), c.empty.end(), Cell(r - 1, col - 1)) == c.empty.end();
+        };
+        IPtr<StandInScan> scan = lattice(30, 40, nullptr, present);
+        BitVector selection(10);
+        IPtr<IGrid_Sampler> sampler = make<IGrid_Sampler>();
+        ASSERT_TRUE(sampler->setScan(scan.get(), &selection));
+        sampler->sample(c.step);
+        std::vector<Cell> expected;
+        for (int r = 0; r + c.step <= 29; r += c.step)
+            for (int col = 0; col + c.step <= 39; col += c.step)
+                if (std::find(c.lost.begin(), c.lost.end(), Cell(r, col)) == c.lost.end())
+                    expected.emplace_back(r, col);
+        std::vector<Cell> kept;  // the input cells of the valid points left
+        for (int k : members(*scan->validPoints())) {
+            const NaxVector p = scan->pointArray()->point(k);
+            kept.emplace_back(static_cast<int>(p.y) - 1, static_cast<int>(p.x) - 1);
+        }
+        EXPECT_EQ(kept.size(), c.kept);
+        EXPECT_EQ(kept, expected);
+    }
 }
 
 // keepsAPoint walks as sample does and stops at the first block that keeps

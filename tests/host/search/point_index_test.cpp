@@ -513,7 +513,14 @@ TEST(PointIndex, RadiusForCountIsTheMedianKthDistance) {
     EXPECT_EQ(index.radiusForCount(5), 2.0);
     EXPECT_EQ(index.radiusForCount(9), std::sqrt(8.0));
     EXPECT_EQ(index.radiusForCount(13), 4.0);
-    EXPECT_EQ(index.radiusForCount(5, 1), index.radiusForCount(5, 1));
+    // One sample: the member first in storage order, alone. Its 5th entry
+    // (itself counted) lies where its place on the grid puts it: at 4 for a
+    // corner, at 2 sqrt 2 for a member on a side, at 2 inside.
+    const double* first = index.positionAt(0);
+    const int onSides =
+        (first[0] == 0.0 || first[0] == 78.0) + (first[1] == 0.0 || first[1] == 78.0);
+    const double alone[3] = {2.0, std::sqrt(8.0), 4.0};
+    EXPECT_EQ(index.radiusForCount(5, 1), alone[onSides]) << first[0] << ", " << first[1];
     EXPECT_EQ(index.radiusForCount(1), 0.0);
     EXPECT_EQ(index.radiusForCount(5, 0), 0.0);
     // The same figure from the reference on the same sample.
