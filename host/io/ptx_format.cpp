@@ -206,7 +206,10 @@ bool PtxReader::readScan(ScanCloud& scan, int number) {
     scan.positions.reserve(3 * points);
     scan.colours.reserve(3 * points);
     grid.cells.reserve(points);
+    // The returns gathered in grid order: a pass as long as a large scan's
+    // reading, which the user's stop ends as it ends the reading.
     for (std::uint64_t cell = 0; cell < cells; ++cell) {
+        if (input_.stopRequested()) return fail(input_.error());
         if (!returned[cell]) continue;
         scan.positions.insert(scan.positions.end(), &xyz[3 * cell], &xyz[3 * cell] + 3);
         scan.colours.insert(scan.colours.end(), &rgb[3 * cell], &rgb[3 * cell] + 3);
