@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "app/run_probe.h"
+#include "app/stderr_line.h"
 #include "frame/query_context.h"
 #include "host/io/scratch_folder.h"
 #include "host/io/temporary_file_list.h"
@@ -52,8 +53,8 @@ extern "C" void onInterrupt(int signal) {
     gInterrupted = 2;
     TemporaryFileList::removeAll();
     ScratchFolder::removeAll();
-    static const char kMessage[] = "cloudops: interrupted\n";
-    (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    // On a line of its own, should the signal cut a line being written.
+    StderrLine::writeOwnLine("cloudops: interrupted\n");
     endBySignal(signal);
 }
 
@@ -75,11 +76,7 @@ bool handledHere(int signal) {
 const char* volatile gExitMessage = nullptr;
 
 void writeExitMessage(const char* message) {
-    if (!message) return;
-    size_t length = 0;
-    while (message[length] != '\0')
-        ++length;
-    (void)!::write(STDERR_FILENO, message, length);
+    if (message) StderrLine::writeOwnLine(message);
 }
 
 extern "C" void onInterruptWhileExiting(int signal) {
@@ -98,6 +95,9 @@ bool TerminalProgress::queryInterface(const char* name, void* context, bool flag
 }
 
 void TerminalProgress::installInterruptHandler() {
+    // The handler's line starts on a line of its own: std::cerr notes
+    // whether one is open.
+    StderrLine::track();
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
@@ -212,8 +212,7 @@ void TerminalProgress::showStep(const std::string& text) {
     if (terminal_) {
         draw(0.0f, true);
     } else if (!quiet_) {
-        std::fprintf(stream_, "%s\n", text.c_str());
-        std::fflush(stream_);
+        put(text + "\n", false);
     }
     if (RunProbe* probe = RunProbe::installed()) probe->stepShown(text);
 }
@@ -252,8 +251,7 @@ void TerminalProgress::draw(float shown, bool force) {
     // echo of Ctrl+C after it.
     line.resize(static_cast<size_t>(width - 4), ' ');
     line.insert(line.begin(), '\r');
-    std::fputs(line.c_str(), stream_);
-    std::fflush(stream_);
+    put(line, true);
     lineShown_ = true;
 }
 
@@ -263,7 +261,16 @@ void TerminalProgress::clearLine() {
     std::string blank = "\r";
     blank.append(static_cast<size_t>(width - 1), ' ');
     blank += '\r';
-    std::fputs(blank.c_str(), stream_);
-    std::fflush(stream_);
+    put(blank, false);
     lineShown_ = false;
+}
+
+void TerminalProgress::put(const std::string& text, bool leavesLineOpen) {
+    // On standard error, whether a line is open is noted for the interrupt
+    // handler's line (StderrLine).
+    const bool standardError = fileno(stream_) == STDERR_FILENO;
+    if (standardError) StderrLine::writing();
+    std::fputs(text.c_str(), stream_);
+    std::fflush(stream_);
+    if (standardError) StderrLine::wrote(leavesLineOpen);
 }

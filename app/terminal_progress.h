@@ -20,7 +20,8 @@
 // number (130, 143, 129). A second signal ends the program at once by that
 // signal, after removing the temporary files of a save or a file writer
 // under way (TemporaryFileList) and the temporary folders of a
-// triangulation and of a disk object (ScratchFolder). A signal the program
+// triangulation and of a disk object (ScratchFolder), and saying so on a
+// line of its own (StderrLine). A signal the program
 // was started with ignored (`nohup`, a background job of a script) stays
 // ignored.
 
@@ -58,7 +59,9 @@ public:
 
     // Installs the handler of SIGINT, SIGTERM and SIGHUP that sets the
     // interrupted flag, and the flag as the test that stops the host's
-    // builds (userStopRequested).
+    // builds (userStopRequested); std::cerr from then on notes whether a
+    // line is open on standard error (StderrLine::track), so that the
+    // handler's own line starts on a line of its own.
     static void installInterruptHandler();
     static bool interruptRequested();
     // The signals received so far (a second one ends the program).
@@ -89,6 +92,9 @@ private:
     void showStep(const std::string& text);
     void draw(float shown, bool force);
     void clearLine();
+    // Writes `text` to the stream at once; `leavesLineOpen`: it does not
+    // end with the end of a line (the bar).
+    void put(const std::string& text, bool leavesLineOpen);
 
     FILE* stream_;
     bool terminal_;

@@ -81,9 +81,12 @@ std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, st
     std::vector<IPtr<StandInScanObject>> scans;
     for (const ScanCloud& cloud : clouds) {
         bool loaded;
+        bool interrupted = false;
         if (cloud.hasGrid()) {
+            // A large scan takes as long to load as to read: the user's stop
+            // ends the load as it ends the reading, nothing opened.
             IPtr<StandInScan> scan(new StandInScan);
-            loaded = loadScanFromCloud(*scan, cloud);
+            loaded = loadScanFromCloud(*scan, cloud, &interrupted);
             scans.emplace_back(new StandInScanObject(scan.get()));
             // Only a file of one scan can give that scan's data back.
             if (clouds.size() == 1 && rereadable)
@@ -96,7 +99,7 @@ std::vector<StandInDocObject*> StandInDocument::open(const std::string& path, st
             scans.emplace_back();
         }
         if (!loaded) {
-            error = path + ": the points read are inconsistent";
+            error = path + (interrupted ? ": interrupted" : ": the points read are inconsistent");
             return {};
         }
     }

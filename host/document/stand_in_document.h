@@ -83,7 +83,8 @@ public:
     // object holds (nor one that an undo step may bring back): the scans'
     // numbers go on past those taken ("name.ptx 3"), the one object of a
     // file opened again is numbered from 2 ("name.ply 2"). Empty with a
-    // one-line reason; nothing added.
+    // one-line reason; nothing added. The user's stop (user_stop.h) ends
+    // the reading and the loading of the scans alike ("PATH: interrupted").
     std::vector<StandInDocObject*> open(const std::string& path, std::string& error);
     // Saves the live points of one object (a scan's points with data and its
     // grid; a mesh's vertices and, in a PLY file, its faces) to a scan file

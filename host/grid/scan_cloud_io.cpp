@@ -8,8 +8,11 @@
 
 #include "data/grid/nax_grid_array.h"
 #include "data/points/typed_p_arrays.h"
+#include "frame/iptr.h"
 #include "host/grid/stand_in_scan.h"
+#include "host/io/scan_input.h"
 #include "host/points/point_array_access.h"
+#include "host/services/user_stop.h"
 
 namespace {
 
@@ -20,13 +23,36 @@ bool floatsHoldAll(const std::vector<double>& values) {
     });
 }
 
+// The user's stop as a load asks it, when its caller wants it asked: at
+// every pass (now) and every ScanInput::kStopCheckEvery points (point).
+class LoadStop {
+public:
+    explicit LoadStop(bool* interrupted) : interrupted_(interrupted) {
+        if (interrupted_) *interrupted_ = false;
+    }
+    bool now() {
+        if (!interrupted_ || !userStopRequested()) return false;
+        *interrupted_ = true;
+        return true;
+    }
+    bool point() { return ++points_ % ScanInput::kStopCheckEvery == 0 && now(); }
+
+private:
+    bool* interrupted_;
+    std::uint64_t points_ = 0;
+};
+
 }  // namespace
 
-bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud) {
+bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud, bool* interrupted) {
+    LoadStop stop(interrupted);
     if (!cloud.hasGrid() || !cloud.isConsistent()) return false;
     const int n = static_cast<int>(cloud.size());
+    if (stop.now()) return false;
+    const bool allFloats = floatsHoldAll(cloud.positions);
+    if (stop.now()) return false;
     RealPArray* positions;
-    if (floatsHoldAll(cloud.positions)) {
+    if (allFloats) {
         auto* floats = new FloatPArray(n);
         floats->copyIn(1, n, cloud.positions.data());
         floats->setSize(n);
@@ -37,10 +63,16 @@ bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud) {
         doubles->setSize(n);
         positions = doubles;
     }
+    // Held here until the scan takes them: a stop lets them go.
+    const IPtr<RealPArray> heldPositions(positions);
+    if (stop.now()) return false;
     auto* grid = new NaxGridArray;
+    const IPtr<NaxGridArray> heldGrid(grid);
     grid->resize(n);
+    if (stop.now()) return false;
     const auto columns = static_cast<std::uint32_t>(cloud.grid.columns);
     for (int i = 0; i < n; ++i) {
+        if (stop.point()) return false;
         const std::uint32_t cell = cloud.grid.cells[static_cast<size_t>(i)];
         grid->set(i + 1, NaxGridPoint(static_cast<int>(cell / columns) + 1,
                                       static_cast<int>(cell % columns) + 1));
@@ -48,15 +80,19 @@ bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud) {
     grid->setSize(n);
     scan.setData(positions, grid);
     scan.makeAllValid();
+    if (stop.now()) return false;
     if (cloud.hasNormals()) {
         auto* normals = new FloatPArray(n);
         normals->copyIn(1, n, cloud.normals.data());
         normals->setSize(n);
         scan.setNormals(normals);
     }
+    if (stop.now()) return false;
     if (cloud.hasColours() && scan.ensureColors()) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            if (stop.point()) return false;
             positions->putColorFloats(i + 1, &cloud.colours[3 * static_cast<size_t>(i)]);
+        }
     }
     scan.setColourType(cloud.hasColours() ? cloud.colourType : ScanColourType::None);
     const double* c = cloud.grid.scanner;
@@ -79,8 +115,9 @@ bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud) {
         for (int k = 0; k < 3; ++k)
             axes.element(k, axis) = cloud.grid.axes[3 * axis + k];
     scan.setAxes(axes);
+    if (stop.now()) return false;
     scan.refreshCells();
-    return true;
+    return !stop.now();
 }
 
 void saveScanToCloud(StandInScan& scan, ScanCloud& cloud) {

@@ -23,6 +23,11 @@
 class StandInScan;
 
 // False, nothing changed, for an inconsistent record or one without a grid.
-bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud);
+// With `interrupted` given, the load also asks the user's stop
+// (host/services/user_stop.h), as the scan files' readers do: before each
+// of its passes and every ScanInput::kStopCheckEvery points within them. A
+// stop ends it false with *interrupted true and the scan part loaded: for
+// a caller that then discards the scan (a file being opened).
+bool loadScanFromCloud(StandInScan& scan, const ScanCloud& cloud, bool* interrupted = nullptr);
 // `cloud` is cleared first.
 void saveScanToCloud(StandInScan& scan, ScanCloud& cloud);

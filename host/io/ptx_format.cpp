@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "host/io/scan_input.h"
 #include "host/io/scan_text.h"
@@ -159,8 +160,12 @@ bool PtxReader::readScan(ScanCloud& scan, int number) {
                     " points announced, more than the rest of the file can hold (a scan cut "
                     "short)");
     }
-    std::vector<double> xyz(3 * cells);
-    std::vector<float> rgb(3 * cells);
+    // Left unfilled: only the cells with a return are written and read, so
+    // the pages are touched as the lines come, where the user's stop is
+    // asked, not all at once before the first line (a large scan's arrays
+    // take a good part of a second to clear).
+    const std::unique_ptr<double[]> xyz(new double[3 * cells]);
+    const std::unique_ptr<float[]> rgb(new float[3 * cells]);
     std::vector<bool> returned(cells, false);
     int kind = 0;  // 4 or 7 values once a line decides
     for (std::uint64_t k = 0; k < cells; ++k) {
@@ -206,7 +211,10 @@ bool PtxReader::readScan(ScanCloud& scan, int number) {
     scan.positions.reserve(3 * points);
     scan.colours.reserve(3 * points);
     grid.cells.reserve(points);
+    // The returns gathered in grid order: a pass as long as a large scan's
+    // reading, which the user's stop ends as it ends the reading.
     for (std::uint64_t cell = 0; cell < cells; ++cell) {
+        if (input_.stopRequested()) return fail(input_.error());
         if (!returned[cell]) continue;
         scan.positions.insert(scan.positions.end(), &xyz[3 * cell], &xyz[3 * cell] + 3);
         scan.colours.insert(scan.colours.end(), &rgb[3 * cell], &rgb[3 * cell] + 3);

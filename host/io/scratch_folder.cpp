@@ -67,11 +67,17 @@ void partPath(char* out, const char* folder, int k) {
     out[n] = '\0';
 }
 
-void removeFolder(const char* folder, int files) {
+// What ScratchFolder::remove tells after each file it unlinked (null: none).
+void (*gRemovalProbe)(const char* path) = nullptr;
+
+// Unlinks the folder's files and removes it; `probe` (when given) hears of
+// each file as it is gone.
+void removeFolder(const char* folder, int files, void (*probe)(const char*) = nullptr) {
     char path[kMaxPath];
     for (int k = 1; k <= files; ++k) {
         partPath(path, folder, k);
         ::unlink(path);
+        if (probe) probe(path);
     }
     ::rmdir(folder);
 }
@@ -121,11 +127,17 @@ std::string ScratchFolder::newFile() {
 
 void ScratchFolder::remove() {
     if (!exists()) return;
+    // The folder stays on the process's list until it is gone: a second
+    // signal during the removal (removeAll) removes what is left.
+    removeFolder(path_.c_str(), files_, gRemovalProbe);
     forget(slot_);
     slot_ = -1;
-    removeFolder(path_.c_str(), files_);
     path_.clear();
     files_ = 0;
+}
+
+void ScratchFolder::setRemovalProbe(void (*probe)(const char* path)) {
+    gRemovalProbe = probe;
 }
 
 void ScratchFolder::removeAll() noexcept {

@@ -30,12 +30,18 @@ public:
     // file, created exclusively); empty without a folder or when it cannot
     // be made (error()).
     std::string newFile();
-    // Removes the files made and the folder.
+    // Removes the files made and the folder; the folder stays known to
+    // removeAll until it is gone.
     void remove();
 
     // Removes every folder of the process with its files. For a handler
     // that then ends the process.
     static void removeAll() noexcept;
+
+    // For tests: `probe` is told the path of each file remove() has just
+    // unlinked, while the rest of the folder is still there (null: nothing
+    // is told).
+    static void setRemovalProbe(void (*probe)(const char* path));
 
     // The system's temporary directory: $TMPDIR, /tmp when that is unset or
     // empty; without a trailing '/'.

@@ -60,7 +60,8 @@ bool writeCancelled() {
     return progress && progress->isCancelled();
 }
 
-void reportCantCreate(const LumWString& path, const char* sourceFile, int line) {
+void reportCantCreate(const LumWString& path, const char* sourceFile, int line,
+                      const std::string& reason) {
     // A file the user's Ctrl+C kept from being made (a FIFO whose reader
     // never came, a write stopped midway) is no failure to create it: the
     // step ends cancelled.
@@ -72,9 +73,10 @@ void reportCantCreate(const LumWString& path, const char* sourceFile, int line) 
     }
     const LumWString shown = shownPath(path);
     LumWString text;
-    messages->showMessage(IGuiSimpleDlg::kError,
-                          translateMessage(text, "Can't create file: %1", &shown),
-                          LumWString::space(), 0, 0, 0);
+    translateMessage(text, "Can't create file: %1", &shown);
+    // The system's reason as the system gives it, after the message.
+    if (!reason.empty()) text.append(LumWString::fromUtf8((": " + reason).c_str()));
+    messages->showMessage(IGuiSimpleDlg::kError, text, LumWString::space(), 0, 0, 0);
 }
 
 void addRecentFile(const LumWString& path) {

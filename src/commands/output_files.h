@@ -5,6 +5,8 @@
 // Paths are in the module's form; those that come from settings, scripts
 // and dialogs enter through data/io/os_path.h.
 
+#include <string>
+
 #include "frame/lum_wstring.h"
 
 class CompBaseCmdInt;
@@ -36,10 +38,13 @@ LumWString shownPath(const LumWString& path);
 bool writeCancelled();
 
 // Shows "Can't create file: %1" for the path through the host's message
-// dialog (an error, caption " "); without a dialog the assertion
+// dialog (an error, caption " "), followed by ": " and `reason` when one is
+// given (the system's, SafeOutputFile::reason: "Can't create file:
+// out/a.cwk: Not a directory"); without a dialog the assertion
 // "theSimpleDlg" is reported at the given source file and line. Nothing is
 // shown once the user has cancelled the step.
-void reportCantCreate(const LumWString& path, const char* sourceFile, int line);
+void reportCantCreate(const LumWString& path, const char* sourceFile, int line,
+                      const std::string& reason = std::string());
 
 // Adds a completed file to the host's recent files (nothing without the
 // service).

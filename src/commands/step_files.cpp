@@ -12,8 +12,12 @@ void StepFiles::dropLast() {
 }
 
 bool StepFiles::fail(const LumWString& path) {
-    if (!files_.empty() && files_.back().path == path) files_.pop_back();
-    if (commit()) reportCantCreate(path, sourceFile_, line_);
+    std::string reason;
+    if (!files_.empty() && files_.back().path == path) {
+        reason = files_.back().file->reason();
+        files_.pop_back();
+    }
+    if (commit()) reportCantCreate(path, sourceFile_, line_, reason);
     return false;
 }
 
@@ -23,7 +27,7 @@ bool StepFiles::commit() {
     if (writeCancelled()) return false;
     for (Pending& pending : files) {
         if (!pending.file->commit()) {
-            reportCantCreate(pending.path, sourceFile_, line_);
+            reportCantCreate(pending.path, sourceFile_, line_, pending.file->reason());
             return false;
         }
         addRecentFile(pending.path);

@@ -29,7 +29,8 @@ public:
     // The file of `path` could not be made (the one added last is dropped).
     // Once the user cancelled nothing is kept and nothing shown; otherwise
     // the files written before are committed and "Can't create file: %1"
-    // shows the path. Answers false.
+    // shows the path, with the file's reason (SafeOutputFile::reason) when
+    // it was the one added last. Answers false.
     bool fail(const LumWString& path);
     // Commits every file in turn, each joining the host's recent files.
     // Nothing once the user cancelled (false). The first file that cannot

@@ -496,7 +496,7 @@ TEST(RunNamesAndMessages, EachRunSaysWhatItDidOrWhyNotInOneLine) {
          {"open {lines}", "write_cwk filename=."},
          1,
          "",
-         "write_cwk: Can't create file: .; nothing was changed"},
+         "write_cwk: Can't create file: .: Is a folder; nothing was changed"},
         {"a setting that nothing reads",
          {"open {cloud}", "set Directories/Save Dir=sub"},
          2,

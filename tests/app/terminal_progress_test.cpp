@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "app/run_probe.h"
@@ -80,6 +81,75 @@ TEST(TerminalProgress, ASecondInterruptEndsAtOnceAndRemovesTheTemporaryFolders) 
             struct stat info {};
             EXPECT_NE(stat(path.c_str(), &info), 0) << path << " is still there";
         }
+}
+
+// The second signal's line starts on a line of its own whatever the
+// program was writing to standard error when it came: a step's failure line
+// cut after its start, the progress bar, a line ended, a bar cleared.
+TEST(TerminalProgress, TheSecondSignalsLineStartsOnALineOfItsOwn) {
+    struct Case {
+        const char* what;
+        void (*write)();
+        const char* before;  // what stands before the handler's line
+        char afterBar;       // else: the bar, its last character this
+    };
+    static const char kBar[] = "\r[------------------------------]   0% merge";
+    const Case cases[] = {
+        {"a failure line cut after its start", [] { std::cerr << "cloudops: "; }, "cloudops: \n",
+         0},
+        {"a whole line", [] { std::cerr << "cloudops: a line\n"; }, "cloudops: a line\n", 0},
+        {"a step's line",
+         [] { TerminalProgress(stderr, false, false).beginBusy("Saving...", true); }, "Saving...\n",
+         0},
+        {"the progress bar",
+         [] { (new TerminalProgress(stderr, true, false))->beginCommand("merge"); }, nullptr, '\n'},
+        {"a bar cleared (the cursor at the line's start again)",
+         [] {
+             TerminalProgress progress(stderr, true, false);
+             progress.beginCommand("merge");
+             progress.endCommand();
+         },
+         nullptr, '\r'},
+        {"nothing", [] {}, "", 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        int errPipe[2];
+        ASSERT_EQ(pipe(errPipe), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(errPipe[0]);
+            if (dup2(errPipe[1], STDERR_FILENO) < 0) _exit(2);
+            std::signal(SIGINT, SIG_DFL);
+            TerminalProgress::installInterruptHandler();
+            raise(SIGINT);  // the run is interrupted
+            test.write();
+            raise(SIGINT);  // the second signal, right there
+            _exit(3);
+        }
+        close(errPipe[1]);
+        std::string err;
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0)
+            err.append(buffer, static_cast<size_t>(got));
+        close(errPipe[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+        const std::string line = "cloudops: interrupted\n";
+        ASSERT_GE(err.size(), line.size()) << err;
+        EXPECT_EQ(err.substr(err.size() - line.size()), line) << err;
+        const std::string before = err.substr(0, err.size() - line.size());
+        if (test.before) {
+            EXPECT_EQ(before, test.before);
+        } else {
+            EXPECT_EQ(before.rfind(kBar, 0), 0u) << before;
+            ASSERT_FALSE(before.empty());
+            EXPECT_EQ(before.back(), test.afterBar) << before;
+        }
+    }
 }
 
 TEST(TerminalProgress, ASignalIgnoredAtTheStartStaysIgnored) {

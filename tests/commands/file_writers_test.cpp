@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -454,8 +455,8 @@ TEST_F(FileWriters, QpxDialogAndItsOk) {
     std::filesystem::remove_all(file("sub"));
     dialog().setText(0, LumWString(file("none/b").c_str()));
     EXPECT_FALSE(command.ok()) << "a folder that is not there";
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"Can't create file: " + file("none/b-0001.qpx")});
+    EXPECT_EQ(messages(), std::vector<std::string>{"Can't create file: " + file("none/b-0001.qpx") +
+                                                   ": " + std::strerror(ENOENT)});
     EXPECT_EQ(files(), std::vector<std::string>{"typed-0001.qpx"});
     dialog().setText(0, LumWString(""));
     EXPECT_TRUE(command.ok()) << "an empty base name names the file by its number";
@@ -669,19 +670,22 @@ TEST_F(FileWriters, FailuresLeaveNoFileKeepTheOldOneAndFailTheCommand) {
     struct Case {
         const char* what;
         std::string target;
+        int error;  // the system's reason the message gives
     };
     std::vector<Case> cases = {
-        {"missing folder", file("missing/out.cwk")},
-        {"name too long", file(std::string(300, 'n') + ".cwk")},
+        {"missing folder", file("missing/out.cwk"), ENOENT},
+        {"name too long", file(std::string(300, 'n') + ".cwk"), ENAMETOOLONG},
     };
-    if (!rootWrites) cases.push_back({"read-only folder", file("ro/keep.cwk")});
+    if (!rootWrites) cases.push_back({"read-only folder", file("ro/keep.cwk"), EACCES});
     addPointObject({NaxVector(1, 2, 3)});
     for (const Case& c : cases) {
         services().simpleDlg().clear();
         services().recentFiles().clear();
         GenWriteCWKCmd cwk;
         EXPECT_FALSE(runScript(cwk, c.target.c_str())) << c.what;
-        EXPECT_EQ(messages(), std::vector<std::string>{"Can't create file: " + c.target}) << c.what;
+        EXPECT_EQ(messages(), std::vector<std::string>{"Can't create file: " + c.target + ": " +
+                                                       std::strerror(c.error)})
+            << c.what;
         EXPECT_TRUE(services().recentFiles().files().empty()) << c.what;
     }
     std::filesystem::permissions(file("ro"), std::filesystem::perms::owner_write,
@@ -694,7 +698,8 @@ TEST_F(FileWriters, FailuresLeaveNoFileKeepTheOldOneAndFailTheCommand) {
     GenWriteQPXCmd qpx;
     EXPECT_FALSE(runScript(qpx, "part"));
     EXPECT_EQ(messages(),
-              std::vector<std::string>{"Can't create file: " + file("missing/part-0001.qpx")});
+              std::vector<std::string>{"Can't create file: " + file("missing/part-0001.qpx") +
+                                       ": " + std::strerror(ENOENT)});
 
     // AC with its proposal in a folder that is not there.
     services().simpleDlg().clear();
@@ -705,6 +710,77 @@ TEST_F(FileWriters, FailuresLeaveNoFileKeepTheOldOneAndFailTheCommand) {
     EXPECT_FALSE(runScript(ac, nullptr));
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(files(), (std::vector<std::string>{"ro", "ro/keep.cwk"}));
+}
+
+// A file the system will not make: the message gives the system's reason
+// after the path, for each writer and the QPX dialog: a path through a
+// plain file as if it were a folder ("Not a directory", as the superuser
+// too), a name longer than the system takes.
+TEST_F(FileWriters, AFileThatCannotBeMadeSaysWhy) {
+    writeFile(file("plain"), "a file, not a folder");
+    const std::string longName(300, 'n');
+    enum Writer { kQpx, kQpxDialog, kCwk, kAc };
+    struct Case {
+        Writer writer;
+        std::string given;   // the file name; write_ac: the save folder
+        std::string target;  // the file the message names
+        int error;
+    };
+    const Case cases[] = {
+        {kQpx, file("plain/q"), file("plain/q-0001.qpx"), ENOTDIR},
+        {kQpx, file(longName), file(longName + "-0001.qpx"), ENAMETOOLONG},
+        {kQpxDialog, file("plain/d"), file("plain/d-0001.qpx"), ENOTDIR},
+        {kQpxDialog, file(longName), file(longName + "-0001.qpx"), ENAMETOOLONG},
+        {kCwk, file("plain/c.cwk"), file("plain/c.cwk"), ENOTDIR},
+        {kCwk, file(longName + ".cwk"), file(longName + ".cwk"), ENAMETOOLONG},
+        {kAc, file("plain"), file("plain/s.ac"), ENOTDIR},
+        {kAc, dir_, file(longName + ".ac"), ENAMETOOLONG},
+    };
+    const char* const names[] = {"write_qpx", "dialog Write QPX", "write_cwk", "write_ac"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(names[c.writer]) + " " + std::strerror(c.error));
+        container().objects.clear();
+        container().current = nullptr;
+        services().simpleDlg().clear();
+        // CWK writes a point object's lines, AC a scan; QPX either. The
+        // scan's name is the file AC proposes.
+        if (c.writer == kAc)
+            addScanObject({{1, 1, NaxVector(0, 0, 0), {0, 0, 0}}}, false,
+                          c.error == ENAMETOOLONG ? longName : "s");
+        else
+            addPointObject({NaxVector(1, 2, 3)});
+        bool written = true;
+        switch (c.writer) {
+            case kQpx: {
+                GenWriteQPXCmd qpx;
+                written = runScript(qpx, c.given.c_str());
+                break;
+            }
+            case kQpxDialog: {
+                GenWriteQPXCmd qpx;
+                attach(qpx);
+                ASSERT_TRUE(qpx.start());
+                dialog().setText(0, LumWString::fromUtf8(c.given.c_str()));
+                written = qpx.ok();
+                break;
+            }
+            case kCwk: {
+                GenWriteCWKCmd cwk;
+                written = runScript(cwk, c.given.c_str());
+                break;
+            }
+            case kAc: {
+                services().settings().setText("Directories/Save Directory", c.given.c_str());
+                GenWriteACCmd ac;
+                written = runScript(ac, nullptr);
+                break;
+            }
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(messages(), std::vector<std::string>{"Can't create file: " + c.target + ": " +
+                                                       std::strerror(c.error)});
+        EXPECT_EQ(files(), std::vector<std::string>{"plain"});
+    }
 }
 
 TEST_F(FileWriters, CancelledDialogWritesNothing) {

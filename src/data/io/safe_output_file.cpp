@@ -32,7 +32,8 @@ LumWString temporaryName() {
     return LumWString(name.c_str());
 }
 
-// Writes all of `size` bytes, retrying short writes and interruptions.
+// Writes all of `size` bytes, retrying short writes and interruptions;
+// false with errno set when the system refuses.
 bool writeAll(int descriptor, const unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(descriptor, data, size);
@@ -40,11 +41,23 @@ bool writeAll(int descriptor, const unsigned char* data, std::size_t size) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (written == 0) return false;
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+// A refusal of the target ("is a folder") as the reason of a failure, in
+// the form the system gives its own ("Is a folder").
+std::string refusalReason(const std::string& refusal) {
+    std::string reason = refusal;
+    if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z')
+        reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    return reason;
 }
 
 // Whether the user asked the running command to stop (the host's progress
@@ -56,7 +69,7 @@ bool userCancelled() {
 
 // A file to hold the output for a stream until it is complete: unnamed once
 // made (removed at once), in the module's temporary folder, else in the
-// system's. -1 when neither can be made.
+// system's. -1 (errno set) when neither can be made.
 int openSpool() {
     const LumWString folder = tempDirectory();
     if (!folder.isEmpty()) {
@@ -87,6 +100,7 @@ bool SafeOutputFile::open(const LumWString& target) {
     discard();
     failed_ = false;
     finished_ = false;
+    reason_.clear();
     position_ = 0;
     used_ = 0;
     target_ = LumWString::normalizedPathCopy(target);
@@ -94,16 +108,16 @@ bool SafeOutputFile::open(const LumWString& target) {
     std::string osTarget;
     OutputTarget where;
     int error = 0;
-    if (!pathToOs(target_, &osTarget) || !findOutputTarget(osTarget, where, error) ||
-        where.kind == OutputKind::Refused)
-        return fail();
+    if (!pathToOs(target_, &osTarget)) return fail();
+    if (!findOutputTarget(osTarget, where, error)) return fail(error);
+    if (where.kind == OutputKind::Refused) return fail(refusalReason(where.refusal));
     if (where.kind == OutputKind::Stream) {
         // The bytes wait in a spool, where fields can still be filled in,
         // and go to the stream (which a FIFO's reader opens meanwhile) once
         // complete.
-        if (!stream_.openForWriting(osTarget, userCancelled)) return fail();
+        if (!stream_.openForWriting(osTarget, userCancelled)) return fail(stream_.reason());
         descriptor_ = openSpool();
-        if (descriptor_ == -1) return fail();
+        if (descriptor_ == -1) return fail(errno);
         buffer_.resize(kBufferSize);
         return true;
     }
@@ -113,32 +127,39 @@ bool SafeOutputFile::open(const LumWString& target) {
     struct stat existing;
     const bool exists = statPath(replaced, &existing) == 0;
     // Only a plain file the user may write is replaced.
-    if (exists && (!S_ISREG(existing.st_mode) || ::access(where.path.c_str(), W_OK) != 0))
-        return fail();
+    if (exists && !S_ISREG(existing.st_mode)) return fail(refusalReason("is no regular file"));
+    if (exists && ::access(where.path.c_str(), W_OK) != 0) return fail(errno);
     replaced_ = replaced;
     temporary_ = replaced.pathDirectory().pathAppended(temporaryName());
     // Listed before it exists: at no moment is the file there unlisted.
     listed_.list(temporary_);
     descriptor_ = openPath(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (descriptor_ == -1) {
+        const int openError = errno;
         temporary_.clear();
         listed_.release();
-        return fail();
+        return fail(openError);
     }
     if (exists) ::fchmod(descriptor_, existing.st_mode & 07777);
     buffer_.resize(kBufferSize);
     return true;
 }
 
-bool SafeOutputFile::fail() {
+bool SafeOutputFile::fail(const std::string& reason) {
+    // The first failure's reason: what follows is its consequence.
+    if (!failed_) reason_ = reason;
     failed_ = true;
     discard();
     return false;
 }
 
+bool SafeOutputFile::fail(int error) {
+    return fail(error != 0 ? std::string(std::strerror(error)) : std::string());
+}
+
 bool SafeOutputFile::writeBuffer() {
     if (used_ == 0) return true;
-    if (!writeAll(descriptor_, buffer_.data(), used_)) return fail();
+    if (!writeAll(descriptor_, buffer_.data(), used_)) return fail(errno);
     position_ += static_cast<int64_t>(used_);
     used_ = 0;
     return true;
@@ -150,7 +171,7 @@ bool SafeOutputFile::write(const void* data, std::size_t size) {
     if (used_ + size > kBufferSize) {
         if (!writeBuffer()) return false;
         if (size >= kBufferSize) {
-            if (!writeAll(descriptor_, bytes, size)) return fail();
+            if (!writeAll(descriptor_, bytes, size)) return fail(errno);
             position_ += static_cast<int64_t>(size);
             return true;
         }
@@ -210,8 +231,8 @@ int64_t SafeOutputFile::tell() const {
 
 bool SafeOutputFile::seek(int64_t position) {
     if (!flush()) return false;
-    if (position < 0 || ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) < 0)
-        return fail();
+    if (position < 0) return fail(EINVAL);
+    if (::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) < 0) return fail(errno);
     position_ = position;
     return true;
 }
@@ -220,10 +241,10 @@ bool SafeOutputFile::finish() {
     if (finished_) return true;
     if (!flush()) return false;
     if (!stream_.isOpen()) {
-        if (::fsync(descriptor_) != 0) return fail();
+        if (::fsync(descriptor_) != 0) return fail(errno);
         const int descriptor = descriptor_;
         descriptor_ = -1;
-        if (::close(descriptor) != 0) return fail();
+        if (::close(descriptor) != 0) return fail(errno);
     }
     finished_ = true;
     return true;
@@ -234,19 +255,21 @@ bool SafeOutputFile::commit() {
     finished_ = false;
     if (stream_.isOpen()) {
         // The spool's bytes, from the start, into the stream.
-        if (::lseek(descriptor_, 0, SEEK_SET) != 0) return fail();
+        if (::lseek(descriptor_, 0, SEEK_SET) != 0) return fail(errno);
         for (;;) {
             const ssize_t got = ::read(descriptor_, buffer_.data(), buffer_.size());
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return fail();
+            if (got < 0) return fail(errno);
             if (got == 0) break;
-            if (!stream_.write(buffer_.data(), static_cast<std::size_t>(got))) return fail();
+            if (!stream_.write(buffer_.data(), static_cast<std::size_t>(got)))
+                return fail(stream_.reason());
         }
         ::close(descriptor_);
         descriptor_ = -1;
-        return stream_.close() || fail();
+        return stream_.close() || fail(stream_.reason());
     }
-    if (temporary_.isEmpty() || renamePath(temporary_, replaced_) != 0) return fail();
+    if (temporary_.isEmpty()) return fail();
+    if (renamePath(temporary_, replaced_) != 0) return fail(errno);
     temporary_.clear();
     listed_.release();
     return true;

@@ -82,10 +82,18 @@ public:
     // Open for writing: not finished, committed, discarded or failed.
     bool isOpen() const { return descriptor_ != -1 && !finished_; }
     bool failed() const { return failed_; }
+    // Why the file failed, as the system says it (the failing call's
+    // strerror: "Not a directory", "No space left on device"; a stream's
+    // "cannot open: ..."; a refused target's "Is a folder"); empty while
+    // nothing failed, and for a path that has no system form.
+    const std::string& reason() const { return reason_; }
     const LumWString& target() const { return target_; }
 
 private:
-    bool fail();
+    // Fails with `reason`, the system's `error` (errno) put in words; no
+    // reason for 0. Every failure answers false.
+    bool fail(const std::string& reason = std::string());
+    bool fail(int error);
     bool writeBuffer();
 
     LumWString target_;
@@ -95,6 +103,7 @@ private:
     StreamFile stream_;           // a FIFO's or device's, fed from the spool at descriptor_
     int descriptor_ = -1;
     bool failed_ = false;
+    std::string reason_;                 // of the first failure
     bool finished_ = false;              // complete; only the commit is left
     int64_t position_ = 0;               // of the first buffered byte
     std::vector<unsigned char> buffer_;  // kBufferSize bytes once open

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -180,19 +181,22 @@ TEST(SafeOutputFile, RefusesFoldersItCannotWriteAndNamesTooLong) {
     struct Case {
         const char* what;
         std::string path;
+        std::string reason;  // as the system says it
     };
     const Case cases[] = {
-        {"missing folder", dir.file("missing/out.bin")},
-        {"not a folder", dir.file("plain/out.bin")},
-        {"name too long", dir.file(std::string(300, 'n') + ".bin")},
-        {"target is a folder", dir.path()},
+        {"missing folder", dir.file("missing/out.bin"), std::strerror(ENOENT)},
+        {"not a folder", dir.file("plain/out.bin"), std::strerror(ENOTDIR)},
+        {"name too long", dir.file(std::string(300, 'n') + ".bin"), std::strerror(ENAMETOOLONG)},
+        {"target is a folder", dir.path(), "Is a folder"},
     };
     for (const Case& c : cases) {
         SafeOutputFile file;
         const bool opened = file.open(modulePath(c.path));
         const bool written = opened && file.write("data", 4) && file.commit();
         EXPECT_FALSE(written) << c.what;
+        EXPECT_EQ(file.reason(), c.reason) << c.what;
         EXPECT_FALSE(file.write("more", 4)) << c.what;
+        EXPECT_EQ(file.reason(), c.reason) << c.what << ": the first failure's reason stays";
         EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"plain"}) << c.what;
     }
 }
@@ -207,6 +211,7 @@ TEST(SafeOutputFile, RefusesAReadOnlyFolder) {
         std::string failures;
         SafeOutputFile file;
         if (file.open(modulePath(folder + "/out.bin"))) failures += "opened in the folder; ";
+        if (file.reason() != std::strerror(error)) failures += "said '" + file.reason() + "'; ";
         if (!entries(folder).empty()) failures += "left an entry in the folder; ";
         // A file the user may not write is kept, not replaced (a read-only
         // mount leaves only the folder to test).

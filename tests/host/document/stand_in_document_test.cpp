@@ -18,6 +18,8 @@
 #include "frame/query_context.h"
 #include "host/document/document_command_container.h"
 #include "host/document/stand_in_command_state.h"
+#include "host/io/scan_file.h"
+#include "host/services/user_stop.h"
 #include "host_api/ihistory_item.h"
 #include "host_api/inax_object_iter.h"
 #include "support/paged_fixture.h"
@@ -288,6 +290,57 @@ TEST_F(DocumentTest, OpenAndSaveGoThroughScanFiles) {
     EXPECT_EQ(p[0], 4.0);
     EXPECT_EQ(p[2], 6.0);
     std::remove(path.c_str());
+}
+
+// Opening a scan reads its file, then makes the scan of the points read,
+// which for a large scan takes about as long: the user's stop is asked in
+// both, and a stop at any ask, the last one included, ends the open there:
+// "interrupted", nothing opened, nothing asked after it.
+TEST_F(DocumentTest, AStopAtAnyAskOfAScansOpenEndsItWithNothingOpened) {
+    constexpr int kRows = 50, kColumns = 62;  // 3100 points, grey
+    ScanCloud cloud;
+    cloud.grid.rows = kRows;
+    cloud.grid.columns = kColumns;
+    std::string ptx = std::to_string(kColumns) + "\n" + std::to_string(kRows) +
+                      "\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
+    for (int k = 0; k < kRows * kColumns; ++k) {
+        const int row = k % kRows, column = k / kRows;  // a PTX file's order
+        ptx += std::to_string(0.01 * column) + " " + std::to_string(0.01 * row) + " 2 0.5\n";
+        cloud.positions.insert(cloud.positions.end(),
+                               {0.01 * (k % kColumns), 0.01 * (k / kColumns), 2.0});
+        cloud.colours.insert(cloud.colours.end(), {0.5f, 0.5f, 0.5f});
+        cloud.grid.cells.push_back(static_cast<std::uint32_t>(k));
+    }
+    cloud.colourType = ScanColourType::Float;
+    TempFiles files;
+    const std::string ptxPath = files("document_stop.ptx");
+    std::ofstream(ptxPath) << ptx;
+    const std::string plyPath = files("document_stop.ply");
+    std::string error;
+    ASSERT_TRUE(writeScanFile(plyPath, cloud, {}, error)) << error;
+    static int asked, stopAt;
+    setUserStop([] { return ++asked == stopAt; });
+    for (const std::string& path : {ptxPath, plyPath}) {
+        SCOPED_TRACE(path);
+        asked = stopAt = 0;
+        std::vector<ScanCloud> read;
+        ASSERT_TRUE(readScanFile(path, read, error)) << error;
+        const int reading = asked;
+        asked = 0;
+        StandInDocument document;
+        ASSERT_EQ(document.open(path, error).size(), 1u) << error;
+        const int asks = asked;
+        EXPECT_GT(asks, reading) << "making the scan asks too";
+        for (stopAt = 1; stopAt <= asks; ++stopAt) {
+            asked = 0;
+            StandInDocument stopped;
+            EXPECT_TRUE(stopped.open(path, error).empty());
+            EXPECT_EQ(error, path + ": interrupted");
+            EXPECT_EQ(asked, stopAt) << "the open ended at the stop";
+            EXPECT_EQ(stopped.objectCount(), 0);
+        }
+    }
+    setUserStop(nullptr);
 }
 
 TEST_F(DocumentTest, EveryObjectOpenedGetsANameOfItsOwn) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/io/scan_input.h"
 #include "host/services/user_stop.h"
 #include "scan_io_fixture.h"
 #include "support/fifo_peer.h"
@@ -176,8 +177,9 @@ TEST_F(ScanFileTest, ReadsFifosAsStreamsAndRefusesWhatIsNoFile) {
 }
 
 // The readers ask the user's stop once every ScanInput::kStopCheckEvery
-// records they read (a range grid's cells counted with the vertices): a
-// stop at any of those asks ends the read there, nothing loaded.
+// records they read (a range grid's cells counted with the vertices; a PTX
+// scan's cells again as its returns are gathered in grid order): a stop at
+// any of those asks ends the read there, nothing loaded.
 TEST_F(ScanFileTest, AStopAtAnyAskEndsTheReadWithNothingLoaded) {
     constexpr int kRows = 50, kColumns = 62;  // 3100 points
     ScanCloud cloud;
@@ -209,7 +211,10 @@ TEST_F(ScanFileTest, AStopAtAnyAskEndsTheReadWithNothingLoaded) {
         EXPECT_TRUE(readScanFile(path(name), read, error)) << error;
         EXPECT_EQ(read.size(), static_cast<std::size_t>(kRows * kColumns));
         const int asks = asked;
-        EXPECT_GE(asks, 3);
+        // A PTX file's returns are gathered in grid order once read: a
+        // second pass over the cells, which asks as the reading does.
+        const int passes = name == std::string("scan.ptx") ? 2 : 1;
+        EXPECT_GE(asks, passes * (kRows * kColumns / int(ScanInput::kStopCheckEvery)));
         for (stopAt = 1; stopAt <= asks; ++stopAt) {
             asked = 0;
             ScanCloud kept = sentinelCloud();

@@ -202,4 +202,38 @@ TEST(ScratchFolder, RemoveAllClearsEveryLiveFolderAsASignalHandlerWould) {
     EXPECT_FALSE(exists(path));
 }
 
+// A second signal while a folder is being removed (its handler's removeAll
+// between two of remove()'s unlinks, or after the last one before the
+// folder goes) removes what is left: the folder is known until it is gone.
+TEST(ScratchFolder, ASignalDuringTheRemovalRemovesWhatIsLeft) {
+    // What the probe acts on: the folder, the unlink after which the
+    // handler runs, and whether the folder outlived the handler there.
+    static std::string folderPath;
+    static int signalAfter = 0;
+    static int unlinked = 0;
+    static bool outlived = false;
+    ScratchFolder::setRemovalProbe([](const char*) {
+        if (++unlinked != signalAfter) return;
+        ScratchFolder::removeAll();  // the process would end here
+        outlived = exists(folderPath);
+    });
+    constexpr int kFiles = 3;
+    for (signalAfter = 1; signalAfter <= kFiles; ++signalAfter) {
+        SCOPED_TRACE("a signal after file " + std::to_string(signalAfter) + " of " +
+                     std::to_string(kFiles) + " is unlinked");
+        ScratchFolder folder;
+        ASSERT_TRUE(folder.create());
+        for (int k = 0; k < kFiles; ++k)
+            std::ofstream(folder.newFile()) << k;
+        folderPath = folder.path();
+        unlinked = 0;
+        outlived = false;
+        folder.remove();
+        EXPECT_EQ(unlinked, kFiles);
+        EXPECT_FALSE(outlived) << folderPath << " was left to the removal the signal ended";
+        EXPECT_FALSE(exists(folderPath));
+    }
+    ScratchFolder::setRemovalProbe(nullptr);
+}
+
 }  // namespace
