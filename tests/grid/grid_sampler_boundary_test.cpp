@@ -81,11 +81,11 @@ TEST_F(GridSamplerTest, StepTwoOnANineByNineGrid) {
 // those it tests keeps none; at step 2 it tests (r, c), (r, c + 1),
 // (r + 1, c) and (r + 1, c + 2).
 TEST_F(GridSamplerTest, KeepsTheFirstCornerOfEveryWholeBlockWhoseTestedCellsHoldPoints) {
-    using Cell = std::pair<int, int>;  // row, column, counted from 0
+    using RowColumn = std::pair<int, int>;  // row, column, counted from 0
     struct Case {
         int step;
-        std::vector<Cell> empty;  // cells of the 30 x 40 lattice without a point
-        std::vector<Cell> lost;   // block corners that keep no point then
+        std::vector<RowColumn> empty;  // cells of the 30 x 40 lattice without a point
+        std::vector<RowColumn> lost;   // block corners that keep no point then
         size_t kept;
     };
     const Case cases[] = {
@@ -96,19 +96,20 @@ TEST_F(GridSamplerTest, KeepsTheFirstCornerOfEveryWholeBlockWhoseTestedCellsHold
         SCOPED_TRACE("step " + std::to_string(c.step) + ", " + std::to_string(c.empty.size()) +
                      " cells empty");
         const auto present = [&c](int r, int col) {
-            return std::find(c.empty.begin(), c.empty.end(), Cell(r - 1, col - 1)) == c.empty.end();
+            return std::find(c.empty.begin(), c.empty.end(), RowColumn(r - 1, col - 1)) ==
+                   c.empty.end();
         };
         IPtr<StandInScan> scan = lattice(30, 40, nullptr, present);
         BitVector selection(10);
         IPtr<IGrid_Sampler> sampler = make<IGrid_Sampler>();
         ASSERT_TRUE(sampler->setScan(scan.get(), &selection));
         sampler->sample(c.step);
-        std::vector<Cell> expected;
+        std::vector<RowColumn> expected;
         for (int r = 0; r + c.step <= 29; r += c.step)
             for (int col = 0; col + c.step <= 39; col += c.step)
-                if (std::find(c.lost.begin(), c.lost.end(), Cell(r, col)) == c.lost.end())
+                if (std::find(c.lost.begin(), c.lost.end(), RowColumn(r, col)) == c.lost.end())
                     expected.emplace_back(r, col);
-        std::vector<Cell> kept;  // the input cells of the valid points left
+        std::vector<RowColumn> kept;  // the input cells of the valid points left
         for (int k : members(*scan->validPoints())) {
             const NaxVector p = scan->pointArray()->point(k);
             kept.emplace_back(static_cast<int>(p.y) - 1, static_cast<int>(p.x) - 1);
