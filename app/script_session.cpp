@@ -532,6 +532,37 @@ bool ScriptSession::runCommand(const ScriptStep& step, std::string& reason, bool
                             info.className, body, nullptr, reason, interrupted);
 }
 
+namespace {
+
+// While it lives, what a command shows is seen nowhere: its messages are
+// kept (the dialog service records them) but not written out, and its busy
+// text and progress are hidden.
+class Unseen {
+public:
+    Unseen(StandInSimpleDlg& messages, TerminalProgress& progress)
+        : messages_(messages),
+          progress_(progress),
+          output_(messages.output()),
+          hidden_(progress.hidden()) {
+        messages_.setOutput(nullptr);
+        progress_.setHidden(true);
+    }
+    Unseen(const Unseen&) = delete;
+    Unseen& operator=(const Unseen&) = delete;
+    ~Unseen() {
+        progress_.setHidden(hidden_);
+        messages_.setOutput(output_);
+    }
+
+private:
+    StandInSimpleDlg& messages_;
+    TerminalProgress& progress_;
+    std::ostream* output_;
+    bool hidden_;
+};
+
+}  // namespace
+
 std::string ScriptSession::refusedBeforeRun(const ScriptStep& step) {
     if (step.kind != ScriptStep::Kind::Command || !step.command) return "";
     const ScriptCommandInfo& info = *step.command;
@@ -547,14 +578,12 @@ std::string ScriptSession::refusedBeforeRun(const ScriptStep& step) {
     StandInSimpleDlg& messages = services_.simpleDlg();
     const size_t messagesBefore = messages.messages().size();
     std::ostream* output = messages.output();
-    messages.setOutput(nullptr);
-    // Nor does its busy text show: the step that runs shows it.
-    const bool hidden = progress_.hidden();
-    progress_.setHidden(true);
-    IPtr<StandInScriptArgs> arguments = scriptArguments(step);
-    container_.runScript(arguments.get());
-    progress_.setHidden(hidden);
-    messages.setOutput(output);
+    {
+        // Nor does its busy text show: the step that runs shows it.
+        const Unseen unseen(messages, progress_);
+        IPtr<StandInScriptArgs> arguments = scriptArguments(step);
+        container_.runScript(arguments.get());
+    }
     container_.beginScriptAnswer = true;
     const std::string told = lastErrorSince(messagesBefore);
     const size_t colon = told.find(':');
@@ -594,12 +623,8 @@ std::string ScriptSession::refusedOnNoObject(const ScriptStep& step) {
     container_.objects.clear();
     container_.current = nullptr;
     // Nothing the command shows on the way is seen, nor its busy text.
-    StandInSimpleDlg& messages = services_.simpleDlg();
-    const size_t messagesBefore = messages.messages().size();
-    std::ostream* output = messages.output();
-    messages.setOutput(nullptr);
-    const bool hidden = progress_.hidden();
-    progress_.setHidden(true);
+    const size_t messagesBefore = services_.simpleDlg().messages().size();
+    const Unseen unseen(services_.simpleDlg(), progress_);
     const int stepsBefore = document_.undoSteps();
     // The dialog as the command builds it and, where its start takes no
     // object, sets it up; a dialog it does not start still hears the values
@@ -616,8 +641,6 @@ std::string ScriptSession::refusedOnNoObject(const ScriptStep& step) {
     const bool byOk = started && refused.empty() && !withCancel && !info.applyOffered;
     if (started && !(byOk && container_.closeDialog(true))) container_.closeDialog(false);
     container_.detachCommand();
-    progress_.setHidden(hidden);
-    messages.setOutput(output);
     // With no object the command makes nothing; were it to, it goes again.
     if (document_.undoSteps() > stepsBefore) document_.dropLastStep();
     if (!refused.empty()) return refused;
