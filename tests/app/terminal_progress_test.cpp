@@ -23,6 +23,21 @@
 
 namespace {
 
+// What a forked child wrote to the write end of `errPipe` (its standard
+// error) until it ended; `status` gets its wait status, -1 when it could
+// not be waited for.
+std::string awaitChild(pid_t pid, int errPipe[2], int& status) {
+    close(errPipe[1]);
+    std::string err;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0)
+        err.append(buffer, static_cast<size_t>(got));
+    close(errPipe[0]);
+    if (waitpid(pid, &status, 0) != pid) status = -1;
+    return err;
+}
+
 TEST(TerminalProgress, ASecondInterruptEndsAtOnceAndRemovesTheTemporaryFolders) {
     // What makes a temporary folder, in the child: a triangulation's
     // folder and a disk object of `smooth ... memory=`; both answer its path.
@@ -128,15 +143,9 @@ TEST(TerminalProgress, TheSecondSignalsLineStartsOnALineOfItsOwn) {
             raise(SIGINT);  // the second signal, right there
             _exit(3);
         }
-        close(errPipe[1]);
-        std::string err;
-        char buffer[256];
-        ssize_t got = 0;
-        while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0)
-            err.append(buffer, static_cast<size_t>(got));
-        close(errPipe[0]);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const std::string err = awaitChild(pid, errPipe, status);
+        ASSERT_NE(status, -1);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
         const std::string line = "cloudops: interrupted\n";
         ASSERT_GE(err.size(), line.size()) << err;
@@ -213,15 +222,9 @@ TEST(TerminalProgress, TheLastLookEndsBySignalsUpToTheExit) {
             if (test.when == kAfter) raise(test.signal);
             _exit(0);
         }
-        close(errPipe[1]);
-        std::string err;
-        char buffer[256];
-        ssize_t got = 0;
-        while ((got = read(errPipe[0], buffer, sizeof buffer)) > 0)
-            err.append(buffer, static_cast<size_t>(got));
-        close(errPipe[0]);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const std::string err = awaitChild(pid, errPipe, status);
+        ASSERT_NE(status, -1);
         const int endedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         EXPECT_EQ(endedBy, test.ignoredAtStart ? 0 : test.signal) << "exit status " << exitStatus;
