@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -23,10 +24,22 @@
 
 namespace {
 
-// What a forked child wrote to the write end of `errPipe` (its standard
-// error) until it ended; `status` gets its wait status, -1 when it could
-// not be waited for.
-std::string awaitChild(pid_t pid, int errPipe[2], int& status) {
+// Runs `body` in a forked child whose standard error goes into a pipe
+// (the body ends the child: by a signal or _exit); answers what the child
+// wrote there until it ended, and sets `status` to its wait status (-1 when
+// it could not be started or waited for).
+std::string runInChild(const std::function<void()>& body, int& status) {
+    status = -1;
+    int errPipe[2];
+    if (pipe(errPipe) != 0) return "";
+    const pid_t pid = fork();
+    if (pid < 0) return "";
+    if (pid == 0) {
+        close(errPipe[0]);
+        if (dup2(errPipe[1], STDERR_FILENO) < 0) _exit(2);
+        body();
+        _exit(0);
+    }
     close(errPipe[1]);
     std::string err;
     char buffer[256];
@@ -129,22 +142,17 @@ TEST(TerminalProgress, TheSecondSignalsLineStartsOnALineOfItsOwn) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        int errPipe[2];
-        ASSERT_EQ(pipe(errPipe), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(errPipe[0]);
-            if (dup2(errPipe[1], STDERR_FILENO) < 0) _exit(2);
-            std::signal(SIGINT, SIG_DFL);
-            TerminalProgress::installInterruptHandler();
-            raise(SIGINT);  // the run is interrupted
-            test.write();
-            raise(SIGINT);  // the second signal, right there
-            _exit(3);
-        }
         int status = 0;
-        const std::string err = awaitChild(pid, errPipe, status);
+        const std::string err = runInChild(
+            [&] {
+                std::signal(SIGINT, SIG_DFL);
+                TerminalProgress::installInterruptHandler();
+                raise(SIGINT);  // the run is interrupted
+                test.write();
+                raise(SIGINT);  // the second signal, right there
+                _exit(3);
+            },
+            status);
         ASSERT_NE(status, -1);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
         const std::string line = "cloudops: interrupted\n";
@@ -203,27 +211,21 @@ TEST(TerminalProgress, TheLastLookEndsBySignalsUpToTheExit) {
         SCOPED_TRACE(std::string(strsignal(test.signal)) +
                      (test.ignoredAtStart ? " (ignored at the start) " : " ") +
                      whenNames[test.when]);
-        int errPipe[2];
-        ASSERT_EQ(pipe(errPipe), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(errPipe[0]);
-            if (dup2(errPipe[1], STDERR_FILENO) < 0) _exit(2);
-            std::signal(test.signal, test.ignoredAtStart ? SIG_IGN : SIG_DFL);
-            TerminalProgress::installInterruptHandler();
-            RaisingProbe probe;
-            if (test.when == kWhileBlocked) {
-                probe.signal = test.signal;
-                RunProbe::install(&probe);
-            }
-            if (test.when == kBefore) raise(test.signal);
-            TerminalProgress::endByReceivedSignal("the last look saw it\n");
-            if (test.when == kAfter) raise(test.signal);
-            _exit(0);
-        }
         int status = 0;
-        const std::string err = awaitChild(pid, errPipe, status);
+        const std::string err = runInChild(
+            [&] {
+                std::signal(test.signal, test.ignoredAtStart ? SIG_IGN : SIG_DFL);
+                TerminalProgress::installInterruptHandler();
+                RaisingProbe probe;
+                if (test.when == kWhileBlocked) {
+                    probe.signal = test.signal;
+                    RunProbe::install(&probe);
+                }
+                if (test.when == kBefore) raise(test.signal);
+                TerminalProgress::endByReceivedSignal("the last look saw it\n");
+                if (test.when == kAfter) raise(test.signal);
+            },
+            status);
         ASSERT_NE(status, -1);
         const int endedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
